@@ -1,0 +1,41 @@
+#include "MessageBoxPrompter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+int MessageBoxPrompter::Ask(const PromptRequest &request)
+{
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(request.caption);
+  QString text = request.text;
+  box.setText(text.replace(u'\r', u'\n'));
+  switch (request.flags & 0xF0) {
+  case MB::ICONERROR: box.setIcon(QMessageBox::Critical); break;
+  case MB::ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+  case MB::ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+  case MB::ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+  default: break;
+  }
+  const bool secondDefault = request.flags & MB::DEFBUTTON2;
+  switch (request.flags & 0xF) {
+  case MB::OKCANCEL:
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(secondDefault ? QMessageBox::Cancel : QMessageBox::Ok);
+    break;
+  case MB::YESNO:
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(secondDefault ? QMessageBox::No : QMessageBox::Yes);
+    break;
+  case MB::YESNOCANCEL:
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    break;
+  default:
+    box.setStandardButtons(QMessageBox::Ok);
+  }
+  switch (box.exec()) {
+  case QMessageBox::Ok: return ID::OK;
+  case QMessageBox::Yes: return ID::YES;
+  case QMessageBox::No: return ID::NO;
+  default: return ID::CANCEL;
+  }
+}

@@ -1,0 +1,15 @@
+# kv_add_test(<label> <name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>])
+# One QtTest executable, registered with CTest under the folder's label.
+function(kv_add_test label name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} kv_testsupport Qt6::Test)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    LABELS ${label}
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVANE_DATA=${KORVANE_DATA_DIR}")
+endfunction()

@@ -1,0 +1,60 @@
+#include "Http.h"
+
+#include "Gbk.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+
+namespace Http {
+
+static bool Fetch(const QString &url, int timeoutMs, QByteArray &body)
+{
+  const QUrl u(url);
+  if (!u.isValid() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")))
+    return false;
+  QNetworkAccessManager nam;
+  QNetworkRequest req(u);
+  req.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Webstall"));
+  req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+  QNetworkReply *reply = nam.get(req);
+  QEventLoop loop;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, reply, &QNetworkReply::abort);
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  timer.start(timeoutMs);
+  loop.exec();
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+  if (ok)
+    body = reply->readAll();
+  reply->deleteLater();
+  return ok;
+}
+
+QString GetText(const QString &url, int timeoutMs)
+{
+  QByteArray body;
+  if (!Fetch(url, timeoutMs, body))
+    return QString();
+  return Gbk::DecodeFile(body);
+}
+
+bool DownloadToFile(const QString &url, const QString &file, int timeoutMs)
+{
+  QByteArray body;
+  if (!Fetch(url, timeoutMs, body))
+    return false;
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly))
+    return false;
+  out.write(body);
+  return out.commit();
+}
+
+} // namespace Http

@@ -1,0 +1,17 @@
+#pragma once
+// Where the program finds its shipped files and where it writes.
+//   UserRoot():  everything the program writes (books, backups, settings, the log,
+//                generated pages). KORVANE_HOME overrides it; tests always set it.
+//   DataRoot():  read-only shipped files: KORVANE_DATA, else ../share/korvane beside
+//                the executable when installed, else the source tree's data folder.
+
+#include <QString>
+
+namespace Paths {
+QString UserRoot();                        // created when missing; no trailing '/'
+QString UserPath(const QString &relative); // UserRoot() + '/' + relative
+QString DataRoot();
+QString DataPath(const QString &relative);
+// Creates a folder with its parents; true when it exists afterwards.
+bool EnsureDir(const QString &path);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The one way the program asks a person something. The model never shows a window:
+// it hands a PromptRequest to the installed prompter. The program installs one that
+// shows message boxes; tests install a ScriptedPrompter that answers in their place.
+
+#include <QList>
+#include <QString>
+
+// Button and icon flags, and the answers, keep the numbers of the Windows message box.
+namespace MB {
+enum : int {
+  OK = 0x0, OKCANCEL = 0x1, YESNOCANCEL = 0x3, YESNO = 0x4,
+  ICONERROR = 0x10, ICONQUESTION = 0x20, ICONWARNING = 0x30, ICONINFORMATION = 0x40,
+  DEFBUTTON2 = 0x100
+};
+}
+namespace ID {
+enum : int { OK = 1, CANCEL = 2, YES = 6, NO = 7 };
+}
+
+struct PromptRequest {
+  QString text;
+  QString caption;
+  int flags = 0;
+};
+
+class IPrompter {
+public:
+  virtual ~IPrompter() = default;
+  virtual int Ask(const PromptRequest &request) = 0;
+};
+
+namespace Prompt {
+// Installs a prompter (not owned); nullptr restores the default, which answers every
+// question with the "no" button (Cancel or No) and writes the text to the error output.
+void Install(IPrompter *prompter);
+IPrompter *Installed();
+int Ask(const PromptRequest &request);
+int DefaultAnswer(int flags);
+}
+
+// A prompter for tests: records every request and answers from a queue
+// (the default answer when the queue is empty).
+class ScriptedPrompter : public IPrompter {
+public:
+  ScriptedPrompter();
+  ~ScriptedPrompter() override;
+  int Ask(const PromptRequest &request) override;
+  void Queue(int answer) { m_answers.append(answer); }
+  QList<PromptRequest> requests;
+private:
+  QList<int> m_answers;
+  IPrompter *m_previous;
+};

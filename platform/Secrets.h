@@ -1,0 +1,19 @@
+#pragma once
+// Secrets kept in a book (the online-banking password) are stored encrypted with a
+// key that belongs to the user: a random key in the per-user root, readable by the
+// user alone (mode 0600), made on first use.
+//
+// Protected form: "KVS1:" + Base64(nonce | ciphertext) of XSalsa20-Poly1305.
+
+#include <QString>
+
+namespace Secrets {
+bool IsProtected(const QString &stored);
+// An empty text stays empty. Answers an empty text when the key cannot be had.
+QString Protect(const QString &plain);
+// A value in the protected form is decrypted; any other value is an older plain
+// value and is answered as it is. ok is false when a protected value does not open
+// (another user's key, damaged text): the answer is then empty.
+QString Unprotect(const QString &stored, bool *ok = nullptr);
+QString KeyFilePath();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Test support: every test program runs with KORVANE_HOME set to a fresh temporary
+// folder, and can make small books with the rows a case needs.
+
+#include "DBAccess.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace KvTest {
+// The per-user root of this test run.
+QString Home();
+// Entries of the error log so far, and a fresh start of it.
+QString ReadLog();
+void ClearLog();
+int LogEntryCount();
+
+// A book file in its own temporary folder with a connection that is opened and made
+// the current one. script is run first (the program's own SQL).
+class ScratchBook {
+public:
+  explicit ScratchBook(const QString &script = QString(), const QString &fileName = QStringLiteral("test.kv4"));
+  ~ScratchBook();
+  QString Path() const { return m_path; }
+  QString Folder() const { return m_dir.path(); }
+  TDBConnect &Connection() { return *m_connect; }
+
+private:
+  QTemporaryDir m_dir;
+  QString m_path;
+  std::unique_ptr<TDBConnect> m_connect;
+};
+}
+
+// QTEST_MAIN with the test environment prepared first.
+#define KV_TEST_MAIN(TestClass)                            \
+  int main(int argc, char **argv)                          \
+  {                                                        \
+    QTemporaryDir home;                                    \
+    qputenv("KORVANE_HOME", home.path().toUtf8());         \
+    QCoreApplication app(argc, argv);                      \
+    TestClass tc;                                          \
+    QTEST_SET_MAIN_SOURCE_PATH                             \
+    return QTest::qExec(&tc, argc, argv);                  \
+  }
