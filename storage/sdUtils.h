@@ -1,6 +1,7 @@
 #pragma once
 // Program-wide small routines: message boxes, texts, paths, dates, colours, Base64.
 
+#include "Colors.h"
 #include "Gbk.h"
 #include "Money.h"
 #include "Prompt.h"
@@ -73,10 +74,6 @@ int YearOfDate(const QDate &date);
 
 // ---- numbers and colours ---------------------------------------------------------
 Money RoundCurrency4(double value);
-// Colours are 32-bit values with red in the low byte (0x00BBGGRR).
-using TColor = quint32;
-QString ColorToHtml(TColor color);  // "#rrggbb"
-TColor HtmlToColor(const QString &text);
 QString Base64Encode(const QByteArray &bytes, bool wrap);
 QByteArray Base64Decode(const QString &text);
 bool HasSoundCard();
