@@ -13,3 +13,12 @@ function(kv_add_test label name)
     TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVANE_DATA=${KORVANE_DATA_DIR}")
 endfunction()
+
+# Links whole static libraries into a test, so that every statement they register
+# (even of classes the test does not call) is in the catalogue.
+function(kv_link_whole target)
+  foreach(lib ${ARGN})
+    target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${lib}>" "LINKER:--no-whole-archive")
+    add_dependencies(${target} ${lib})
+  endforeach()
+endfunction()

@@ -1,5 +1,6 @@
 #include "KvTest.h"
 
+#include "BookSchema.h"
 #include "BusinessUT.h"
 #include "ErrProcess.h"
 #include "Paths.h"
@@ -34,6 +35,42 @@ ScratchBook::ScratchBook(const QString &script, const QString &fileName)
       qFatal("fixture script failed: %s", qPrintable(error));
   }
   SetCurrentConnection(m_connect.get());
+}
+
+ScratchBook::ScratchBook(FromFile, const QString &source, const QString &fileName)
+    : m_path(m_dir.filePath(fileName)), m_connect(std::make_unique<TDBConnect>())
+{
+  if (!QFile::copy(source, m_path))
+    qFatal("cannot copy %s", qPrintable(source));
+  QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+  m_connect->SetBookPath(m_path);
+  m_connect->Open();
+  SetCurrentConnection(m_connect.get());
+}
+
+QString TemplateBook::TemplatePath()
+{
+  QString error;
+  const QString path = BookSchema::EnsureTemplate(Home() + QStringLiteral("/Data"), &error);
+  if (path.isEmpty())
+    qFatal("cannot build the template book: %s", qPrintable(error));
+  return path;
+}
+
+QString TemplateBook::SharedPath()
+{
+  QString error;
+  const QString path = BookSchema::EnsureSharedDatabase(Home() + QStringLiteral("/Data"), &error);
+  if (path.isEmpty())
+    qFatal("cannot build the shared database: %s", qPrintable(error));
+  return path;
+}
+
+TemplateBook::TemplateBook(const QString &fileName) : ScratchBook(FromFile{}, TemplatePath(), fileName)
+{
+  QString error;
+  if (!BookSchema::AttachShared(*m_connect, SharedPath(), &error))
+    qFatal("cannot attach the shared database: %s", qPrintable(error));
 }
 
 ScratchBook::~ScratchBook()

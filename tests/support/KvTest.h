@@ -29,9 +29,21 @@ public:
   TDBConnect &Connection() { return *m_connect; }
 
 private:
+protected:
+  struct FromFile {};
+  ScratchBook(FromFile, const QString &source, const QString &fileName);
   QTemporaryDir m_dir;
   QString m_path;
   std::unique_ptr<TDBConnect> m_connect;
+};
+
+// A copy of the template book with the shared database attached, made the current
+// connection: a new, empty book as the program creates it.
+class TemplateBook : public ScratchBook {
+public:
+  explicit TemplateBook(const QString &fileName = QStringLiteral("book.kv4"));
+  static QString TemplatePath();  // built once per test run in the test's home
+  static QString SharedPath();
 };
 }
 

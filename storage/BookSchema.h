@@ -1,0 +1,31 @@
+#pragma once
+// The book's tables and preset rows come from the program's SQL scripts:
+//   data/sql/book.sql + data/sql/book-presets.sql   the template book "blank4"
+//   data/sql/kvlink.sql                              the shared database "kvlink.db"
+// The template is built on first use, and again whenever the scripts change (its
+// user_version holds a stamp of the scripts). The shared database holds data that
+// online updates change, so it is built only when it is missing.
+// The shared database is attached to every open book as schema "link": its tables are
+// not in the book, and unqualified names reach them.
+
+#include <QString>
+
+class TDBConnect;
+
+namespace BookSchema {
+constexpr char TemplateFileName[] = "blank4";
+constexpr char SharedFileName[] = "kvlink.db";
+constexpr char SharedSchema[] = "link";
+
+QString BookScript();   // empty when the shipped scripts cannot be read
+QString SharedScript();
+int ScriptStamp(const QString &script);
+
+// Builds a database at path from script: into a temporary file beside path, then an
+// atomic rename, so path is either the complete database or untouched.
+bool BuildDatabase(const QString &path, const QString &script, QString *error = nullptr);
+// The template in folder (built or rebuilt as needed); empty on failure.
+QString EnsureTemplate(const QString &folder, QString *error = nullptr);
+QString EnsureSharedDatabase(const QString &folder, QString *error = nullptr);
+bool AttachShared(TDBConnect &connect, const QString &sharedPath, QString *error = nullptr);
+}
