@@ -1,6 +1,8 @@
 #include "MessageBoxPrompter.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 int MessageBoxPrompter::Ask(const PromptRequest &request)
@@ -38,4 +40,15 @@ int MessageBoxPrompter::Ask(const PromptRequest &request)
   case QMessageBox::No: return ID::NO;
   default: return ID::CANCEL;
   }
+}
+
+int MessageBoxPrompter::AskPassword(const QString &bookName, QString &password)
+{
+  bool ok = false;
+  const QString text = QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("密码输入"),
+                                             bookName, QLineEdit::Password, QString(), &ok);
+  if (!ok)
+    return 2;
+  password = text;
+  return 1;
 }

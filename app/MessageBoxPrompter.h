@@ -6,4 +6,5 @@
 class MessageBoxPrompter : public IPrompter {
 public:
   int Ask(const PromptRequest &request) override;
+  int AskPassword(const QString &bookName, QString &password) override;
 };

@@ -27,6 +27,14 @@ int Ask(const PromptRequest &request)
   return DefaultAnswer(request.flags);
 }
 
+int AskPassword(const QString &bookName, QString &password)
+{
+  if (g_prompter)
+    return g_prompter->AskPassword(bookName, password);
+  std::fprintf(stderr, "[password] %s: no one to ask\n", qUtf8Printable(bookName));
+  return 2;
+}
+
 } // namespace Prompt
 
 ScriptedPrompter::ScriptedPrompter() : m_previous(Prompt::Installed())
@@ -45,4 +53,16 @@ int ScriptedPrompter::Ask(const PromptRequest &request)
   if (!m_answers.isEmpty())
     return m_answers.takeFirst();
   return Prompt::DefaultAnswer(request.flags);
+}
+
+int ScriptedPrompter::AskPassword(const QString &bookName, QString &password)
+{
+  passwordPrompts.append(bookName);
+  if (m_passwords.isEmpty())
+    return 2;
+  const QString next = m_passwords.takeFirst();
+  if (next.isNull())
+    return 2;
+  password = next;
+  return 1;
 }

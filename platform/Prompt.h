@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Button and icon flags, and the answers, keep the numbers of the Windows message box.
 namespace MB {
@@ -28,6 +29,9 @@ class IPrompter {
 public:
   virtual ~IPrompter() = default;
   virtual int Ask(const PromptRequest &request) = 0;
+  // The book password prompt: 1 and the typed text on OK, 2 on Cancel (the text is
+  // then left as it was).
+  virtual int AskPassword(const QString &bookName, QString &password) = 0;
 };
 
 namespace Prompt {
@@ -36,6 +40,7 @@ namespace Prompt {
 void Install(IPrompter *prompter);
 IPrompter *Installed();
 int Ask(const PromptRequest &request);
+int AskPassword(const QString &bookName, QString &password);
 int DefaultAnswer(int flags);
 }
 
@@ -46,9 +51,15 @@ public:
   ScriptedPrompter();
   ~ScriptedPrompter() override;
   int Ask(const PromptRequest &request) override;
+  // Password prompts take the queued texts in turn; a null text answers Cancel,
+  // as does an empty queue.
+  int AskPassword(const QString &bookName, QString &password) override;
   void Queue(int answer) { m_answers.append(answer); }
+  void QueuePassword(const QString &password) { m_passwords.append(password); }
   QList<PromptRequest> requests;
+  QStringList passwordPrompts;  // the book names shown
 private:
   QList<int> m_answers;
+  QStringList m_passwords;
   IPrompter *m_previous;
 };

@@ -1,0 +1,1 @@
+// Replaced by the model classes as they arrive.
