@@ -1,0 +1,118 @@
+#pragma once
+// The one class through which the program reads and writes its ini files
+// ("Korvane.ini", "DealOption.ini", "Theme.ini", "<book>.RPTSet", ...).
+//
+// Windows ini rules, kept on purpose:
+//   - "[section]" headers and "key=value" lines; blanks around names and values are
+//     ignored; a value in matching single or double quotes is read without them;
+//   - section and key names are compared without regard to letter case; a name keeps
+//     the case in which it was first written;
+//   - lines starting with ';' are comments and stay where they are; key lines before
+//     the first section belong to no section and are ignored;
+//   - a value is read through a buffer of 1,024 bytes and a section through one of
+//     16,384 bytes (counted in the file's encoding): longer ones are cut.
+// Every write reaches the disk at once: the whole file is written to a temporary file
+// that replaces the old one, so a crash never leaves half a file. Files are written
+// in UTF-8; a file that is not valid UTF-8 is read as GBK.
+//
+// A parsed copy is kept and read again when the file changed on disk (another object
+// or process may write the same file).
+
+#include "Colors.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class TKVIniFile {
+public:
+  static constexpr int ValueBufferSize = 1024;
+  static constexpr int SectionBufferSize = 16384;
+  static constexpr int NoColor = -999;  // an integer colour text that counts as none
+
+  TKVIniFile() = default;
+  explicit TKVIniFile(const QString &fileName) : FileName(fileName) {}
+
+  QString FileName;   // the full path; set before any use
+  QStringList Lines;  // filled by ReadSection
+
+  // The stored text; def when the key is missing or its value empty.
+  QString ReadString(const QString &section, const QString &key, const QString &def) const;
+  QString ReadValue(const QString &section, const QString &key) const;
+  int ReadInteger(const QString &section, const QString &key, int def) const;
+  // "yyyy-MM-dd" with an optional " HH:mm[:ss]"; def when the text is no date.
+  QDateTime ReadDate(const QString &section, const QString &key, const QDateTime &def) const;
+  // "1" true, "0" false, anything else def.
+  bool ReadBool(const QString &section, const QString &key, bool def) const;
+  // "#rrggbb" or an integer (but NoColor) through HtmlToColor; else a colour name
+  // ("Red", "clRed", "clBtnFace"; letter case ignored); else def.
+  TColor ReadColor(const QString &section, const QString &key, TColor def) const;
+
+  // Each creates the file and the section when needed. Line breaks in names and
+  // values are written as blanks. False when the file could not be written.
+  bool WriteString(const QString &section, const QString &key, const QString &value);
+  bool WriteInteger(const QString &section, const QString &key, int value);
+  // "yyyy-MM-dd", followed by " HH:mm:ss" when the value has a time of day.
+  bool WriteDateTime(const QString &section, const QString &key, const QDateTime &value);
+  bool WriteBool(const QString &section, const QString &key, bool value);
+  bool WriteColor(const QString &section, const QString &key, TColor value);  // "#rrggbb"
+  bool DeleteKey(const QString &section, const QString &key);
+  bool EraseSection(const QString &section);
+
+  // Fills Lines with the section's "key=value" lines; answers their number (0 for a
+  // missing file or section).
+  int ReadSection(const QString &section);
+  bool ValueExists(const QString &section, const QString &key);
+  bool SectionExists(const QString &section) const;
+  QStringList ReadSections() const;  // the section names in file order
+
+  static QString ReadFileString(const QString &fileName, const QString &section, const QString &key,
+                                const QString &def);
+
+  // Puts one empty line before every line that begins with '[' and follows a line
+  // that is not empty (never before the first line); nothing else changes. A file
+  // that is already so, or missing, is not touched.
+  bool Reformat();
+
+private:
+  enum class Kind { Blank, Comment, Section, Key, Other };
+  struct Line {
+    QString text;   // as in the file
+    Kind kind = Kind::Other;
+    QString name;   // section or key name, trimmed
+    QString value;  // key value, trimmed
+  };
+  struct Stamp {
+    bool exists = false;
+    quint64 device = 0, inode = 0;
+    qint64 size = 0, mtimeNs = 0, ctimeNs = 0;
+    bool operator==(const Stamp &) const = default;
+  };
+
+  static Line ParseLine(const QString &text);
+  static Stamp StampOf(const QString &fileName);
+  static bool Settled(const Stamp &stamp);
+  int ByteLength(const QString &text) const;
+  QString CutToBytes(const QString &text, int limit) const;
+
+  void Refresh() const;
+  void Parse(const QByteArray &bytes) const;
+  bool Save();
+  bool Replace(const QVector<Line> &lines);
+  int FindKey(const QString &section, const QString &key) const;
+  int SectionEnd(int header) const;
+  QStringList SectionLines(const QString &section) const;
+
+  // The parsed copy and what it was read from.
+  mutable QVector<Line> m_lines;
+  mutable QString m_loadedName;
+  mutable bool m_loaded = false;
+  mutable QByteArray m_raw;
+  mutable Stamp m_stamp;
+  mutable bool m_stampTrusted = false;
+  mutable bool m_gbk = false;
+  mutable bool m_bom = false;
+  mutable bool m_crlf = false;
+};
