@@ -1,8 +1,8 @@
 #include "MessageBoxPrompter.h"
 
+#include "PwdCheckUFM.h"
+
 #include <QApplication>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 
 int MessageBoxPrompter::Ask(const PromptRequest &request)
@@ -44,11 +44,5 @@ int MessageBoxPrompter::Ask(const PromptRequest &request)
 
 int MessageBoxPrompter::AskPassword(const QString &bookName, QString &password)
 {
-  bool ok = false;
-  const QString text = QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("密码输入"),
-                                             bookName, QLineEdit::Password, QString(), &ok);
-  if (!ok)
-    return 2;
-  password = text;
-  return 1;
+  return ShowPasswordDialog(bookName, password);
 }

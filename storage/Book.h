@@ -1,0 +1,112 @@
+#pragma once
+// The open account book: checks a book file before it is opened, opens it (crash
+// snapshot, connection, book settings, shared database, compaction and schema
+// upgrade of old books, the per-book objects), closes it, keeps the windows saved in
+// the book, and does the file operations on books: creating from the template,
+// compacting, dated backups, pruning and restoring.
+//
+// A book open here is held by a lock file beside it ("<book>.lock"), so that no other
+// instance of the program opens it for writing at the same time.
+
+#include "sdObject.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <memory>
+
+class TDBConnect;
+class QLockFile;
+
+using THistoryList = QList<QPair<QString, int>>;  // window class name, object number
+
+// The transaction copied in a register for pasting. The book owns it and empties it
+// when the book closes: a copied transaction never reaches another book.
+class TClipBoardRecord {
+public:
+  bool IsEmpty() const { return !m_record; }
+  void Set(std::unique_ptr<TsdObject> record) { m_record = std::move(record); }
+  TsdObject *Record() const { return m_record.get(); }
+  void Clear() { m_record.reset(); }
+
+private:
+  std::unique_ptr<TsdObject> m_record;
+};
+
+class TBook : public TsdObject {
+public:
+  // Result codes of CanOpenBook.
+  enum : int {
+    CanOpen = 0, FileMissing = -1, ReadOnly = -2, NotADatabase = -3, BackupFile = -5, Unreadable = -6,
+    OpenElsewhere = -7, NotABook = 1, BadVersion = 2, PasswordCancelled = 3, WrongPassword = 4
+  };
+
+  explicit TBook(TDBConnect *connection);
+  ~TBook() override;
+
+  int CanOpenBook(const QString &fileName, QString &passwordHash);
+  // 0 when opened, -1 when the shared database could not be attached; every other
+  // failure raises EKvError with the reason.
+  int OpenBook(const QString &fileName, const QString &passwordHash);
+  void CloseBook();
+  bool IsOpen() const;
+  void CheckOpen() const;  // raises "你必须首先打开一个账薄！"
+  static void CheckFileExists(const QString &path);
+  // Whether another running instance holds the book.
+  static bool IsBookOpenElsewhere(const QString &path);
+
+  QString GetVersion() const { return Version; }
+  static QString ReadBookVersion(TDBConnect &connect);
+  QString GetPasswordHash() const { return PasswordHash; }
+  void SetPassword(const QString &password);
+  static QString HashPassword(const QString &text);
+  int SetLinkDB();
+  int LoadHistory(THistoryList &list);
+  void SaveHistory(const THistoryList &list);
+  void CloseConnection();
+  void Reconnect();
+  void SetFileName(const QString &path);
+  QString TempBookName(const QString &path = QString()) const;
+  bool CreateTempBook();
+  bool DeleteTempBook();
+  TDBConnect &Connection() { return *m_connect; }
+
+  // ---- book files ----
+  QString TemplateFileName() const;
+  bool CreateBook(QString fileName);
+  bool CompactBook(const QString &fileName, const QString &copyTo = QString());
+  bool BackupBook(QString fileName = QString(), QString backupName = QString(), bool overwrite = false);
+  bool RestoreBook(const QString &backupFile, const QString &bookFile);
+  QString BackupBaseName(const QString &fileName, bool inUpgradeFolder = false) const;
+  QString DatedBackupName(const QString &fileName, bool inUpgradeFolder = false) const;
+  void GetBackupFiles(const QString &fileName, QString &oldestFile, QString &newestFile, int &count,
+                      QDateTime &newestDate) const;
+  QDateTime LatestBackupDate() const;
+  // Keeps the newest keep backups of the book (the open one when fileName is empty);
+  // other books' backups and settlement backups are never touched.
+  void DeleteTooMuchBackupFiles(int keep, const QString &fileName = QString());
+
+  // Folders, from the settings object when there is one.
+  static QString DataDir();
+  static QString BackupPath();
+
+  TClipBoardRecord ClipboardRecord;
+  QString FileName;
+  QString TempFileName;
+  QString PasswordHash;
+  QString Version;
+
+private:
+  void TakeSnapshot();
+  void OpenSteps(const QString &fileName, const QString &passwordHash);
+  QStringList BackupsOf(const QString &fileName) const;
+
+  TDBConnect *m_connect;
+  std::unique_ptr<QLockFile> m_lock;
+  QString m_typedPassword;  // kept between the check and the opening to renew an old digest
+};
+
+// Copies a database file into place: into a temporary file beside target, then an
+// atomic rename, so target is either the complete copy or left as it was.
+bool CopyFileAtomic(const QString &source, const QString &target);

@@ -1,0 +1,134 @@
+#pragma once
+// Brings a book written by an older version of the program to the current structure
+// while it is opened. Each step owns a window of versions: it runs only when the book's
+// version lies inside it, changes the structure or the data, and writes its target
+// version (row 0 of TBSystem) in the same database transaction: a step is written
+// whole or not at all. A step that cannot complete raises EKvError and leaves the book
+// (and the version text) at the version of the last completed step; the next opening
+// resumes from there. A book at the current version passes every step untouched.
+//
+// The version text is the book object's: each completed step raises it, so the next
+// step sees the raised version. Versions compare as numbers times 10000, rounded
+// ("4.06" is 40600); a version text that is no number raises EConvertError.
+
+#include "DBAccess.h"
+#include "SqlCatalog.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+// The category list in its display order (parents by frequency, each followed by its
+// children), as the renumbering of old category frequencies walks it.
+#define KV_UPGRADE_CATEGORY_LIST                                                                   \
+  "select ID, ID1, Freq, CName, case when ID1>0 then (select b.Freq from TBCategory as b where "   \
+  "b.ID=a.ID1) else Freq end as pFreq from TBCategory as a where CName<>'' and CType in (1,2)"
+#define KV_UPGRADE_CATEGORY_ORDER "pFreq desc, case when ID1>0 then pFreq-0.1 else pFreq end desc, Freq desc, CName"
+
+class TBookUpgrade {
+public:
+  // Every step runs on connect; version is the book's version text (raised by the
+  // steps). The version the book had now counts as its version at opening.
+  TBookUpgrade(TDBConnect &connect, QString &version);
+
+  // The steps in the order the book runs them; each answers whether it changed the book.
+  bool Upgrade406BookStructure();  // below 4.06
+  bool UpgradeTo41();              // 4.06 up to 4.1
+  bool UpgradeTo42();              // 4.1 up to 4.2
+  bool UpgradeTo43();              // 4.2 up to 4.3
+  bool UpgradeTo44();              // 4.3 up to 4.4
+  bool UpgradeTo45();              // 4.4 up to 4.5
+  bool UpgradeTo46();              // 4.5 up to 4.6
+  bool FixDepositCAcct();          // books opened at 4.05 or below
+  bool FixGroupRelations();        // every opening: one group per account
+  // All of them in order; answers the names of the steps that changed the book.
+  QStringList RunAll();
+
+  static int VersionNumber(const QString &version);
+
+  // ---- statements ---------------------------------------------------------------------
+  // 4.03
+  SQL_STATEMENT(SQL_HideSystemCategories, "update TBCategory set HideFlag=1 where CType>0 and ID<100");
+  SQL_STATEMENT(SQL_ShowUserCategories, "update TBCategory set HideFlag=0 where CType>0 and ID>=100");
+  // 4.04
+  SQL_STATEMENT(SQL_ShowAccounts, "update TBStdAcct set HideFlag=0");
+  SQL_STATEMENT(SQL_PersonIconsOfOthers, "update TBPerson set Icon=? where Type<>?");
+  SQL_STATEMENT(SQL_PersonIconsOfType, "update TBPerson set Icon=? where Type=?");
+  // old category frequencies (1000, 998, 996...) become 10 apart, the last 10
+  SQL_STATEMENT(SQL_FirstCategoryFreqs,
+                "select Freq from (" KV_UPGRADE_CATEGORY_LIST ") order by " KV_UPGRADE_CATEGORY_ORDER " limit 3");
+  SQL_STATEMENT(SQL_RenumberCategories,
+                "update TBCategory set Freq=o.NewFreq from (select ID, 10*(count(*) over () - row_number() over "
+                "(order by " KV_UPGRADE_CATEGORY_ORDER ") + 1) as NewFreq from (" KV_UPGRADE_CATEGORY_LIST
+                ")) as o where TBCategory.ID=o.ID");
+  // 4.06
+  SQL_STATEMENT(SQL_NoWriteOff, "update TBStdAcct set WriteOff=0");
+  SQL_STATEMENT(SQL_RemindDeposits, "update TBDepositAcct set RemindFlag=1");
+  SQL_STATEMENT(SQL_UpdateTimeFromDate, "update TBTransaction set UpdateTime=TDate");
+  SQL_STATEMENT(SQL_CreateBeta, "create table if not exists TBBeta (ID INTEGER)");
+  SQL_STATEMENT(SQL_WriteOffOfNull, "update TBStdAcct set WriteOff=0 where WriteOff is null");
+  // 4.1
+  SQL_STATEMENT(SQL_ReconcileCategory,
+                "update TBCategory set CName=?,CType=?,Description=?,HideFlag=1,Freq=0 where ID=?");
+  // 4.2: the tables as a new book has them
+  SQL_STATEMENT(SQL_CreateMemoTemp,
+                "create table if not exists TBMemoTemp (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT COLLATE "
+                "NOCASE, IsSys INTEGER DEFAULT 0, IsHiden INTEGER DEFAULT 0)");
+  SQL_STATEMENT(SQL_CreateGoalSetting,
+                "create table if not exists TBGoalSetting (ID INTEGER PRIMARY KEY AUTOINCREMENT, BeginDate TEXT, "
+                "EndDate TEXT, GoalValue INTEGER, GoalType INTEGER, Name TEXT COLLATE NOCASE)");
+  SQL_STATEMENT(SQL_CreateGoalAcctRelation,
+                "create table if not exists TBGoalAcctRelation (ID INTEGER PRIMARY KEY AUTOINCREMENT, GoalID "
+                "INTEGER, AcctID INTEGER)");
+  SQL_STATEMENT(SQL_IndexGoalAcctGoal,
+                "create index if not exists IX_TBGoalAcctRelation_GoalID on TBGoalAcctRelation (GoalID)");
+  SQL_STATEMENT(SQL_IndexGoalAcctAcct,
+                "create index if not exists IX_TBGoalAcctRelation_AcctID on TBGoalAcctRelation (AcctID)");
+  SQL_STATEMENT(SQL_RenameAcctType, "update TBAcctType set Name=? where Name=?");
+  // 4.3
+  SQL_STATEMENT(SQL_ShowInterestCategories, "update TBCategory set HideFlag=0 where CName=? or CName=?");
+  // 4.4
+  SQL_STATEMENT(SQL_SecuritiesInBaseCurrency, "update TBSecurities set CurrType=0");
+  SQL_STATEMENT(SQL_StatementDescriptions,
+                "update TBStatement set Description=b.Description from TBTransaction as b "
+                "where TBStatement.TransID=b.ID");
+  SQL_STATEMENT(SQL_PlanStatementDescriptions,
+                "update TBPlanStatement set Description=b.Description from TBPlanTransaction as b "
+                "where TBPlanStatement.TransID=b.ID");
+  // 4.5
+  SQL_STATEMENT(SQL_InitialItemValues, "update TBPracObj set InitValue=Value");
+  // 4.6: descriptions that the narrower column had cut
+  SQL_STATEMENT(SQL_LongStatementDescriptions,
+                "update TBStatement set Description=b.Description from TBTransaction as b "
+                "where TBStatement.TransID=b.ID and b.TransType<>3 and length(b.Description)>50");
+  SQL_STATEMENT(SQL_LongPlanStatementDescriptions,
+                "update TBPlanStatement set Description=b.Description from TBPlanTransaction as b "
+                "where TBPlanStatement.TransID=b.ID and b.TransType<>3 and length(b.Description)>50");
+  // fix-ups
+  SQL_STATEMENT(SQL_ClearDepositCashAcct, "update TBStdAcct set CAcct=0 where AcctType=5");
+  SQL_STATEMENT(SQL_HasGroupDuplicates,
+                "select AcctID from TBAcctRelation where AcctID is not null group by AcctID having count(*)>1 limit 1");
+  // Keeps the first row (in stored order) of every account listed more than once.
+  SQL_STATEMENT(SQL_DropGroupDuplicates,
+                "delete from TBAcctRelation where AcctID is not null and rowid not in "
+                "(select min(rowid) from TBAcctRelation where AcctID is not null group by AcctID)");
+
+  class TStepWork;
+
+private:
+  void CheckOpen() const;
+  // Runs work in one transaction and writes target (when not empty) with it; raises
+  // EKvError naming step when anything of it fails.
+  void RunStep(const char *step, const QString &target, const std::function<void(TStepWork &)> &work);
+  // Runs work in its step window [low, high) of the current version.
+  bool RunWindow(const char *step, int low, int high, const QString &target,
+                 const std::function<void(TStepWork &, int v)> &work);
+
+  TDBConnect &m_connect;
+  QString &m_version;
+  QString m_openedVersion;
+};
+
+#undef KV_UPGRADE_CATEGORY_LIST
+#undef KV_UPGRADE_CATEGORY_ORDER
