@@ -1,14 +1,64 @@
-// Korvane: starts the program. For now it prepares the user's folders and the
-// default book folder and says what it did.
+// Korvane: starts the program. Until the main window exists it opens the default
+// book (making "我的家.kv4" on the first run), says what it found and closes it again.
 
+#include "AcctObjBalance.h"
+#include "Book.h"
+#include "BookContext.h"
 #include "MessageBoxPrompter.h"
-#include "Paths.h"
+#include "PriceMemory.h"
+#include "SettingUT.h"
 #include "sdUtils.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QSet>
 #include <cstdio>
+
+namespace {
+
+// The per-book objects of the layers above the book object.
+void RegisterBookServices()
+{
+  RegisterPriceService();
+  RegisterBalanceService();
+}
+
+QString OpenDefaultBook(TSettings &settings, TBook &book, bool &ok)
+{
+  ok = false;
+  QString path = settings.GetDefaultDB();
+  if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    path = settings.DataDir() + QStringLiteral("我的家.kv4");
+    if (!QFileInfo(path).isFile() && !book.CreateBook(path))
+      return QStringLiteral("无法创建账簿：%1").arg(QDir::toNativeSeparators(path));
+  }
+  QString hash;
+  if (book.CanOpenBook(path, hash) != TBook::CanOpen)
+    return QStringLiteral("没有打开账簿：%1").arg(QDir::toNativeSeparators(path));
+  try {
+    if (book.OpenBook(path, hash) != 0)
+      return QStringLiteral("没有打开账簿：%1").arg(QDir::toNativeSeparators(path));
+  } catch (const std::exception &e) {
+    ShowErrorMsg(QStringLiteral("不能打开账簿：%1").arg(QString::fromUtf8(e.what())), QStringLiteral("E_00001"));
+    return QStringLiteral("没有打开账簿：%1").arg(QDir::toNativeSeparators(path));
+  }
+  int accounts = 0;
+  if (TAcctObjBalance *cache = AcctObjBalance()) {
+    QSet<int> ids;
+    for (const TAcctObjBalanceItem *item : cache->Items())
+      ids.insert(item->AcctID);
+    accounts = int(ids.size());
+  }
+  ok = true;
+  return QStringLiteral("账簿：%1\n版本：%2\n有余额的账户：%3\n备份文件夹：%4")
+      .arg(QDir::toNativeSeparators(path), book.GetVersion())
+      .arg(accounts)
+      .arg(QDir::toNativeSeparators(settings.BackupPath));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -16,11 +66,17 @@ int main(int argc, char *argv[])
   QApplication::setApplicationName(QStringLiteral("Korvane"));
   MessageBoxPrompter prompter;
   Prompt::Install(&prompter);
+  RegisterBookServices();
 
-  const QString bookDir = Paths::UserPath(QStringLiteral("Data"));
-  const bool ok = Paths::EnsureDir(bookDir);
-  const QString report = ok ? QStringLiteral("账簿文件夹：%1").arg(QDir::toNativeSeparators(bookDir))
-                            : QStringLiteral("无法创建账簿文件夹：%1").arg(bookDir);
+  bool ok = false;
+  QString report;
+  {
+    TSettings settings;
+    TBook book(&settings.Connection());
+    report = OpenDefaultBook(settings, book, ok);
+    book.CloseBook();
+  }
+  BookContext::FreeAll();
   std::printf("%s\n", qUtf8Printable(report));
   std::fflush(stdout);
   const QString platform = QGuiApplication::platformName();

@@ -17,8 +17,11 @@ endfunction()
 # Links whole static libraries into a test, so that every statement they register
 # (even of classes the test does not call) is in the catalogue.
 function(kv_link_whole target)
+  # One option for all of them: CMake drops repeated link options.
+  set(files "")
   foreach(lib ${ARGN})
-    target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${lib}>" "LINKER:--no-whole-archive")
+    string(APPEND files ",$<TARGET_FILE:${lib}>")
     add_dependencies(${target} ${lib})
   endforeach()
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive${files},--no-whole-archive")
 endfunction()

@@ -125,6 +125,10 @@ void TSettings::Load()
     m_iniFile->WriteInteger(QStringLiteral("TFinanceCenterFm"), QStringLiteral("AcctDispStyle"), 0);
     m_iniFile->WriteInteger(Key(IniSection), QStringLiteral("NavBarStyle"), 0);
     m_iniFile->WriteString(Key(IniSection), QStringLiteral("ThemeName"), QStringLiteral("dida4"));
+  } else if (!QFileInfo::exists(m_iniFile->FileName)) {
+    // A new ini file of this version carries the key from the start, so that the next
+    // start does not take it for an older version's file.
+    m_iniFile->WriteString(Key(IniSection), QStringLiteral("ThemeName"), QString());
   }
   LoadRegistryValues();
   LoadIni();

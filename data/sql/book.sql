@@ -242,7 +242,9 @@ CREATE TABLE TBStatement (
     Description   TEXT COLLATE NOCASE   -- up to 100
 );
 CREATE INDEX IX_TBStatement_TransID ON TBStatement (TransID);
-CREATE INDEX IX_TBStatement_AcctID_Obj_Date ON TBStatement (AcctID, TransObjectID, TransDate);
+-- Also holds Amount and Cost, so that the balances of the whole book are summed from
+-- the index alone when a book opens.
+CREATE INDEX IX_TBStatement_AcctID_Obj_Date ON TBStatement (AcctID, TransObjectID, TransDate, Amount, Cost);
 CREATE INDEX IX_TBStatement_TransDate ON TBStatement (TransDate);
 CREATE INDEX IX_TBStatement_CategoryID ON TBStatement (CategoryID);
 CREATE INDEX IX_TBStatement_TransObjectID ON TBStatement (TransObjectID);

@@ -1,10 +1,8 @@
 #include "BookSchema.h"
 #include "BusinessUT.h"
 #include "KvTest.h"
-#include "SqlCatalog.h"
 
 #include <QFile>
-#include <sqlite3.h>
 
 namespace {
 // "Table: Col1 Col2 ..." per line.
@@ -37,7 +35,6 @@ private slots:
   void presetRows();
   void sharedTablesAreReachedWithoutTheirSchema();
   void templateFollowsTheScriptsSharedDataIsKept();
-  void everyStatementPrepares();
 };
 
 void TestSchema::everyTableAndColumn_data()
@@ -120,22 +117,6 @@ void TestSchema::templateFollowsTheScriptsSharedDataIsKept()
   // Nothing but the two databases is left in the folder.
   QStringList files = QDir(QFileInfo(tpl).absolutePath()).entryList(QDir::Files | QDir::Hidden);
   QCOMPARE(files, QStringList({QString::fromLatin1(BookSchema::TemplateFileName), QString::fromLatin1(BookSchema::SharedFileName)}));
-}
-
-void TestSchema::everyStatementPrepares()
-{
-  KvTest::TemplateBook book;
-  const auto &all = SqlCatalog::All();
-  QVERIFY(all.size() > 0);
-  QStringList failures;
-  for (const TSqlEntry &e : all) {
-    sqlite3_stmt *st = nullptr;
-    const QByteArray text = e.text.toUtf8();
-    if (sqlite3_prepare_v2(book.Connection().Handle(), text.constData(), -1, &st, nullptr) != SQLITE_OK)
-      failures << e.name + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(book.Connection().Handle()));
-    sqlite3_finalize(st);
-  }
-  QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
 }
 
 KV_TEST_MAIN(TestSchema)

@@ -107,6 +107,7 @@ private slots:
   void installMessageOnlyWithoutDataFolder();
   void olderIniIsMigrated_data();
   void olderIniIsMigrated();
+  void aSecondStartIsNotTakenForAnOlderVersion();
   void settersWriteThrough_data();
   void settersWriteThrough();
   void setDefaultDB_data();
@@ -309,6 +310,15 @@ void TestSettings::olderIniIsMigrated()
   QCOMPARE(s.ExitKind, 0);
   QCOMPARE(IniValue(QStringLiteral("TFinanceCenterFm"), QStringLiteral("AcctDispStyle")),
            migrated ? QStringLiteral("0") : QString());
+}
+
+void TestSettings::aSecondStartIsNotTakenForAnOlderVersion()
+{
+  { TSettings first; }
+  TSettings second;
+  QCOMPARE(second.NavBarStyle, 1);
+  QCOMPARE(second.ThemeName, QString());
+  QCOMPARE(IniValue(QStringLiteral("TFinanceCenterFm"), QStringLiteral("AcctDispStyle")), QString());
 }
 
 void TestSettings::settersWriteThrough_data()

@@ -1,0 +1,148 @@
+#include "GenBook.h"
+
+#include "BookSchema.h"
+#include "Clock.h"
+#include "Paths.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QVector>
+#include <sqlite3.h>
+
+namespace {
+// A prepared statement that is finalized with its scope.
+class Stmt {
+public:
+  Stmt(sqlite3 *db, const char *sql) { sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr); }
+  ~Stmt() { sqlite3_finalize(m_st); }
+  bool Ok() const { return m_st != nullptr; }
+  sqlite3_stmt *operator*() const { return m_st; }
+  void Text(int i, const QByteArray &v) { sqlite3_bind_text(m_st, i, v.constData(), int(v.size()), SQLITE_TRANSIENT); }
+  void Int(int i, qint64 v) { sqlite3_bind_int64(m_st, i, v); }
+  bool Run()
+  {
+    const int rc = sqlite3_step(m_st);
+    sqlite3_reset(m_st);
+    return rc == SQLITE_DONE;
+  }
+
+private:
+  sqlite3_stmt *m_st = nullptr;
+};
+
+QVector<int> CategoriesOf(sqlite3 *db, int type)
+{
+  QVector<int> ids;
+  Stmt q(db, "select ID from TBCategory where CType=? and ID>=100");
+  q.Int(1, type);
+  while (sqlite3_step(*q) == SQLITE_ROW)
+    ids.append(sqlite3_column_int(*q, 0));
+  return ids;
+}
+
+bool Fail(sqlite3 *db, QString *error)
+{
+  if (error)
+    *error = QString::fromUtf8(sqlite3_errmsg(db));
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return false;
+}
+} // namespace
+
+namespace BenchBook {
+
+bool Generate(const QString &path, int transactions, QString *error, unsigned seed)
+{
+  const QString templ = BookSchema::EnsureTemplate(QFileInfo(path).absolutePath() + QStringLiteral("/Data"), error);
+  if (templ.isEmpty())
+    return false;
+  QFile::remove(path);
+  if (!QFile::copy(templ, path)) {
+    if (error) *error = QStringLiteral("cannot copy the template");
+    return false;
+  }
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+  sqlite3 *db = nullptr;
+  if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
+    return Fail(db, error);
+  sqlite3_exec(db, "PRAGMA cache_size=-200000", nullptr, nullptr, nullptr);
+  if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return Fail(db, error);
+
+  Stmt acct(db, "insert into TBStdAcct (ID, Name, AcctType, CAcct, CurrType) values (?, ?, ?, 0, 1)");
+  for (int id = 1; id <= AccountCount; ++id) {
+    // 10 cash accounts, 30 current deposits, 10 credit cards.
+    const int kind = id <= 10 ? 1 : id <= 40 ? 2 : 3;
+    acct.Int(1, id);
+    acct.Text(2, QStringLiteral("账户%1").arg(id).toUtf8());
+    acct.Int(3, kind);
+    if (!acct.Run())
+      return Fail(db, error);
+  }
+  const QVector<int> incomes = CategoriesOf(db, 1), expenses = CategoriesOf(db, 2);
+  if (incomes.isEmpty() || expenses.isEmpty()) {
+    if (error) *error = QStringLiteral("the template has no categories");
+    sqlite3_close(db);
+    return false;
+  }
+
+  Stmt header(db, "insert into TBTransaction (TransType,Price,PersonID,Description,FIID,Commission,TotalFee,TDate,"
+                  "UpdateTime,ItemID,CategoryID,AcctNo1,AcctNo2,Sum1,Sum2,AssetID1,AssetID2) "
+                  "values (?,0,0,?,'',0,0,?,?,0,?,?,?,?,?,1,?)");
+  Stmt row(db, "insert into TBStatement (TransID,AcctID,CategoryID,TransObjectID,Amount,Cost,ESum,TransDate,Description) "
+               "values (?,?,?,1,?,0,0,?,?)");
+  if (!header.Ok() || !row.Ok())
+    return Fail(db, error);
+  QRandomGenerator rng(seed);
+  const QDate last = Clock::Today();
+  const QDate first = last.addYears(-10);
+  const qint64 days = first.daysTo(last);
+  const QByteArray text = QByteArrayLiteral("日常");
+  for (int i = 0; i < transactions; ++i) {
+    const QDate date = first.addDays(days * i / qMax(1, transactions));
+    const QByteArray dateText = date.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+    const int pick = int(rng.bounded(100));
+    const int type = pick < 60 ? 2 : pick < 75 ? 1 : 4;  // expense, income, transfer
+    const int a1 = 1 + int(rng.bounded(AccountCount));
+    int a2 = 1 + int(rng.bounded(AccountCount - 1));
+    if (a2 >= a1) ++a2;
+    const qint64 amount = (1 + rng.bounded(500000)) * 100;  // 0.01 .. 5000.00
+    const int category = type == 1 ? incomes[rng.bounded(int(incomes.size()))]
+                       : type == 2 ? expenses[rng.bounded(int(expenses.size()))] : 0;
+    const qint64 sum1 = type == 1 ? amount : -amount;
+    header.Int(1, type);
+    header.Text(2, text);
+    header.Text(3, dateText);
+    header.Text(4, dateText + " 12:00:00");
+    header.Int(5, category);
+    header.Int(6, a1);
+    header.Int(7, type == 4 ? a2 : 0);
+    header.Int(8, sum1);
+    header.Int(9, type == 4 ? amount : 0);
+    header.Int(10, type == 4 ? 1 : 0);
+    if (!header.Run())
+      return Fail(db, error);
+    const qint64 transID = sqlite3_last_insert_rowid(db);
+    const int other = type == 4 ? a2 : -1;
+    for (const auto &[acctID, value] : {std::pair<int, qint64>{a1, sum1}, std::pair<int, qint64>{other, -sum1}}) {
+      row.Int(1, transID);
+      row.Int(2, acctID);
+      row.Int(3, category);
+      row.Int(4, value);
+      row.Text(5, dateText);
+      row.Text(6, text);
+      if (!row.Run())
+        return Fail(db, error);
+    }
+  }
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return Fail(db, error);
+  sqlite3_close(db);
+  return true;
+}
+
+} // namespace BenchBook

@@ -1,1 +1,0 @@
-// Replaced by the model classes as they arrive.

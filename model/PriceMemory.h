@@ -1,0 +1,79 @@
+#pragma once
+// The price cache: the newest price of every pair of objects that the book keeps in
+// TBStdPrice, held in memory, and the conversion factor between any two objects
+// (GetRate) that balances and reports use for valuations and currency conversion.
+// Object 1 is the base currency.
+
+#include "BusinessUT.h"
+#include "Money.h"
+
+#include <QDate>
+#include <QVector>
+
+// ObjectQuant units of ObjectID are worth MessureQuant units of MessureObjectID.
+struct TPriceEntry {
+  QDate PriceDate;
+  int MessureObjectID = 0;
+  Money MessureQuant;
+  int ObjectID = 0;
+  Money ObjectQuant;
+};
+
+class TPriceMemory : public TsdObject {
+public:
+  SQL_STATEMENT(SQL_Load,
+                "select a.TransObjID as ObjectID,b.MessureObjectID,b.MessureQuant,b.ObjectQuant,b.PriceDate "
+                "from TBStdTransObject as a, TBStdPrice as b where b.ObjectID=a.TransObjID order by b.PriceDate desc");
+  SQL_STATEMENT(SQL_DeleteQuotedPrices,
+                "delete from TBStdPrice where ObjectID in (select TransObjID from TBStdTransObject where ObjectTypeID in (3,4))");
+  SQL_STATEMENT(SQL_InsertNewestSecuPrices,
+                "insert into TBStdPrice (PriceDate,ObjectID,MessureQuant,MessureObjectID,ObjectQuant) "
+                "select a.PriceDate, c.TransObjID, a.Price, a.CurrType, a.ObjectQuant from TBSecuPrice as a, "
+                "(select SecuCode, max(PriceDate) as PriceDate1 from TBSecuPrice where ObjType=3 group by SecuCode) as b, "
+                "TBSecurities as c where a.ObjType=3 and a.SecuCode=b.SecuCode and a.SecuCode=c.SecuCode "
+                "and a.PriceDate=b.PriceDate1 order by a.SecuCode");
+  SQL_STATEMENT(SQL_InsertNewestFundPrices,
+                "insert into TBStdPrice (PriceDate,ObjectID,MessureQuant,MessureObjectID,ObjectQuant) "
+                "select a.PriceDate, c.TransObjID, a.Price, a.CurrType, a.ObjectQuant from TBSecuPrice as a, "
+                "(select SecuCode, max(PriceDate) as PriceDate1 from TBSecuPrice where ObjType=4 group by SecuCode) as b, "
+                "TBOpenFund as c where a.ObjType=4 and a.SecuCode=b.SecuCode and a.SecuCode=c.Code "
+                "and a.PriceDate=b.PriceDate1 order by a.SecuCode");
+
+  void Clear() { m_entries.clear(); }
+  int Count() const { return int(m_entries.size()); }
+  const TPriceEntry &Entry(int index) const { return m_entries[index]; }
+
+  // The first entry of exactly this direction, else -1.
+  int IndexOf(int object, int measure) const;
+  void Add(int object, int measure, Money measureQuant, Money objectQuant, const QDate &date);
+  // One entry per ordered pair: a missing pair is added, an existing one overwritten
+  // unless it is dated later. replaceAll first drops every entry of the object.
+  void Put(int object, int measure, bool replaceAll, Money measureQuant, Money objectQuant, const QDate &date);
+  void RemoveObject(int object);
+
+  // Reads the newest price of every pair from TBStdPrice.
+  bool Load();
+  // Makes the newest quote of every security and fund code its book price, in one
+  // transaction.
+  bool SyncSecuPrices();
+
+  // Price of one unit of object in units of measure (this direction only).
+  bool GetPairPrice(int object, int measure, Money &price, QDate &date) const;
+  // Rate of one unit of a in units of b from the first entry of either direction.
+  bool DirectRate(int a, int b, double &rate) const;
+  // The currency an object is priced in, from its entries; -1 when unknown.
+  int ObjectCurrency(int object) const;
+  // Factor that converts one unit of a into units of b; 1 when nothing is known.
+  double GetRate(int a, int b) const;
+
+private:
+  QVector<TPriceEntry> m_entries;
+};
+
+// The open book's price cache, or nullptr.
+TPriceMemory *PriceMemory();
+// GetRate of the open book's price cache; 1 without one (or for a = b).
+double GetRate(int a, int b);
+// Registers the book service "prices": at every opening (after the upgrade steps) the
+// newest quotes become book prices and the cache is loaded; closing empties it.
+void RegisterPriceService();

@@ -1,0 +1,352 @@
+#include "TransBase.h"
+
+#include "AcctObjBalance.h"
+#include "Clock.h"
+#include "ErrProcess.h"
+#include "Gbk.h"
+
+#include <QVector>
+#include <cmath>
+
+namespace {
+// One amount to count in the balance cache once the work is committed.
+struct Posting {
+  int acct = 0;
+  int obj = 0;
+  Money amount;
+  Money cost;
+  QDate date;
+};
+
+void TablesOf(int store, QString &header, QString &statement)
+{
+  switch (store) {
+  case StoreBook: header = QStringLiteral("TBTransaction"); statement = QStringLiteral("TBStatement"); break;
+  case StoreArchive: header = QStringLiteral("TBOldTransaction"); statement = QStringLiteral("TBOldStatement"); break;
+  case StorePlan: header = QStringLiteral("TBPlanTransaction"); statement = QStringLiteral("TBPlanStatement"); break;
+  default: break;
+  }
+}
+
+// The rows the query stands on, negated: what leaves the cache when they are removed.
+void AppendRemovals(TBaseQuery &q, QVector<Posting> &out)
+{
+  const TField acct = q.FieldByName(QStringLiteral("AcctID"));
+  const TField obj = q.FieldByName(QStringLiteral("TransObjectID"));
+  const TField amount = q.FieldByName(QStringLiteral("Amount"));
+  const TField cost = q.FieldByName(QStringLiteral("Cost"));
+  const TField date = q.FieldByName(QStringLiteral("TransDate"));
+  for (q.First(); !q.Eof(); q.Next())
+    out.append({acct.AsInteger(), obj.AsInteger(), -amount.AsCurrency(), -cost.AsCurrency(), date.AsDate()});
+}
+
+// Counts the postings in the balance cache and raises the data version, once the
+// outermost transaction has committed.
+void PostAfterCommit(TDBConnect *connect, QVector<Posting> postings)
+{
+  TDbTransaction::AfterCommit(connect, [postings = std::move(postings)] {
+    if (TAcctObjBalance *cache = AcctObjBalance())
+      for (const Posting &p : postings)
+        cache->Post(p.acct, p.obj, p.amount, p.date, p.cost);
+    IncDataVersion();
+  });
+}
+
+double RoundedPrice(double price) { return std::round(price * 10000.0) / 10000.0; }
+} // namespace
+
+TStdTransaction::TStdTransaction(int store)
+{
+  Loaded = false;
+  SetStore(store);
+  TStdTransaction::Clear();
+}
+
+TStdTransaction::~TStdTransaction() = default;
+
+void TStdTransaction::SetStore(int store)
+{
+  TablesOf(store, HeaderTable, StatementTable);
+}
+
+bool TStdTransaction::IsBookStore() const
+{
+  return StatementTable.toUpper() == QLatin1String("TBSTATEMENT");
+}
+
+bool TStdTransaction::IsPlanStore() const
+{
+  return HeaderTable.toUpper() == QLatin1String("TBPLANTRANSACTION");
+}
+
+void TStdTransaction::Clear()
+{
+  DescriptionMax = 100;
+  ID = 0;
+  PersonID = 0;
+  Description.clear();
+  FIID.clear();
+  SetTransDate(Clock::Today());
+  Commission = TotalFee = Money();
+  Price = 0.0;
+  UpdateTime = QDateTime();
+  AcctNo1 = AcctNo2 = AssetID1 = AssetID2 = 0;
+  Sum1 = Sum2 = Money();
+}
+
+void TStdTransaction::SetTransDate(const QDate &date)
+{
+  if (ID > 0 && date == TDate)
+    return;
+  TDate = date;
+}
+
+void TStdTransaction::SetSummary(int acct1, int acct2, int asset1, int asset2, Money sum1, Money sum2)
+{
+  AcctNo1 = acct1;
+  AcctNo2 = acct2;
+  AssetID1 = asset1;
+  AssetID2 = asset2;
+  Sum1 = sum1;
+  Sum2 = sum2;
+}
+
+void TStdTransaction::AddStatement(int acct, int category, int object, Money amount, Money cost, Money eSum,
+                                   const QString &description)
+{
+  TStatement row;
+  row.AcctID = acct;
+  row.CategoryID = category;
+  row.TransObjectID = object;
+  row.Amount = amount;
+  row.Cost = cost;
+  row.ESum = eSum;
+  row.Description = description;
+  Statements.Add(row);
+}
+
+Money TStdTransaction::SumOfAcct(int acct, int *lastObject) const
+{
+  Money sum;
+  for (int i = 0; i < Statements.Count(); ++i) {
+    const TStatement row = Statements.Get(i);
+    if (row.AcctID != acct)
+      continue;
+    sum += row.Amount;
+    if (lastObject)
+      *lastObject = row.TransObjectID;
+  }
+  return sum;
+}
+
+bool TStdTransaction::Refuse(const char *message)
+{
+  TErrProcess::LogText(QString::fromUtf8(message));
+  return false;
+}
+
+bool TStdTransaction::LoadStatements(int id, TTransStatementList &list)
+{
+  if (id == 0)
+    return false;
+  list.Clear();
+  TKvQuery &q = *m_query;
+  if (!q.OpenSQL(Sql(SQL_SelectStatements, StatementTable), {id}))
+    return true;
+  const TField acct = q.FieldByName(QStringLiteral("AcctID"));
+  const TField category = q.FieldByName(QStringLiteral("CategoryID"));
+  const TField obj = q.FieldByName(QStringLiteral("TransObjectID"));
+  const TField amount = q.FieldByName(QStringLiteral("Amount"));
+  const TField cost = q.FieldByName(QStringLiteral("Cost"));
+  const TField description = q.FieldByName(QStringLiteral("Description"));
+  for (q.First(); !q.Eof(); q.Next()) {
+    TStatement row;
+    row.AcctID = acct.AsInteger();
+    row.CategoryID = category.AsInteger();
+    row.TransObjectID = obj.AsInteger();
+    row.Amount = amount.AsCurrency();
+    row.Cost = cost.AsCurrency();
+    row.Description = description.AsString();
+    list.Add(row);
+  }
+  return true;
+}
+
+bool TStdTransaction::Load(int id)
+{
+  if (id == 0)
+    return false;
+  TKvQuery &q = *m_query;
+  if (!q.OpenSQL(Sql(SQL_SelectHeader, HeaderTable), {id}) || q.RecordCount() == 0)
+    return false;
+  ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
+  const int category = q.FieldByName(QStringLiteral("CategoryID")).AsInteger();
+  if (category > 0)
+    Category.CategoryID = category;
+  Price = RoundedPrice(q.FieldByName(QStringLiteral("Price")).AsFloat());
+  PersonID = q.FieldByName(QStringLiteral("PersonID")).AsInteger();
+  Description = q.FieldByName(QStringLiteral("Description")).AsString();
+  FIID = q.FieldByName(QStringLiteral("FIID")).AsString();
+  TotalFee = q.FieldByName(QStringLiteral("TotalFee")).AsCurrency();
+  Commission = q.FieldByName(QStringLiteral("Commission")).AsCurrency();
+  TDate = q.FieldByName(QStringLiteral("TDate")).AsDate();
+  ItemID = q.FieldByName(QStringLiteral("ItemID")).AsInteger();
+  if (!IsPlanStore())
+    UpdateTime = q.FieldByName(QStringLiteral("UpdateTime")).AsDateTime();
+  AcctNo1 = q.FieldByName(QStringLiteral("AcctNo1")).AsInteger();
+  AcctNo2 = q.FieldByName(QStringLiteral("AcctNo2")).AsInteger();
+  AssetID1 = q.FieldByName(QStringLiteral("AssetID1")).AsInteger();
+  AssetID2 = q.FieldByName(QStringLiteral("AssetID2")).AsInteger();
+  Sum1 = q.FieldByName(QStringLiteral("Sum1")).AsCurrency();
+  Sum2 = q.FieldByName(QStringLiteral("Sum2")).AsCurrency();
+  LoadStatements(ID, Statements);
+  Loaded = true;
+  return true;
+}
+
+bool TStdTransaction::LoadForAcct(int id, int /*acctID*/)
+{
+  return Load(id);
+}
+
+bool TStdTransaction::Save()
+{
+  try {
+    return WriteRows();
+  } catch (...) {
+    TErrProcess::LogException(QStringLiteral("TStdTransaction.Save"));
+    return false;
+  }
+}
+
+bool TStdTransaction::WriteRows()
+{
+  Description = MBCopy(Description, 1, DescriptionMax);
+  UpdateTime = Clock::Now();
+  TotalFee = TotalFee.Rounded(2, RoundMode::HalfEven);
+
+  TKvQuery &q = *m_query;
+  TDBConnect *connect = q.Connection();
+  TDbTransaction tx(connect);
+  if (!tx.Begun())
+    return false;
+  const int oldID = ID;
+  auto fail = [&] {
+    ID = oldID;
+    return false;
+  };
+  const bool book = IsBookStore();
+  QVector<Posting> postings;
+
+  bool exists = false;
+  if (ID > 0) {
+    if (!q.OpenSQL(Sql(SQL_HeaderExists, HeaderTable), {ID}))
+      return fail();
+    exists = q.RecordCount() > 0;
+  }
+  if (exists && book) {
+    if (!q.OpenSQL(Sql(SQL_SelectStatements, StatementTable), {ID}))
+      return fail();
+    AppendRemovals(q, postings);
+  }
+  q.Close();
+  const QVariantList header = {int(Category.TransType), RoundedPrice(Price), PersonID, Description, FIID,
+                               Commission, TotalFee, TDate, UpdateTime, Category.CategoryID,
+                               AcctNo1, AcctNo2, Sum1, Sum2, AssetID1, AssetID2};
+  if (exists) {
+    if (!q.ExecSQL(Sql(SQL_UpdateHeader, HeaderTable), header + QVariantList{ID}))
+      return fail();
+  } else {
+    if (!q.ExecSQL(Sql(SQL_InsertHeader, HeaderTable), header))
+      return fail();
+    ID = int(q.LastInsertId());
+  }
+  if (!q.ExecSQL(Sql(SQL_DeleteStatements, StatementTable), {ID}))
+    return fail();
+  const QString insert = Sql(SQL_InsertStatement, StatementTable);
+  for (int i = 0; i < Statements.Count(); ++i) {
+    const TStatement row = Statements.Get(i);
+    const QString text = row.Description.isEmpty() ? Description : row.Description;
+    if (!q.ExecSQL(insert, {ID, row.AcctID, row.CategoryID, row.TransObjectID, row.Amount, row.Cost, row.ESum,
+                            TDate, text}))
+      return fail();
+    if (book)
+      postings.append({row.AcctID, row.TransObjectID, row.Amount, row.Cost, TDate});
+  }
+  PostAfterCommit(connect, std::move(postings));
+  if (!tx.Commit())
+    return fail();
+  return true;
+}
+
+bool TStdTransaction::Delete()
+{
+  if (ID == 0)
+    return false;
+  TKvQuery &q = *m_query;
+  TDBConnect *connect = q.Connection();
+  TDbTransaction tx(connect);
+  if (!tx.Begun())
+    return false;
+  QVector<Posting> postings;
+  LoadStatements(ID, Statements);
+  if (IsBookStore()) {
+    if (!q.Active())
+      return false;
+    AppendRemovals(q, postings);
+  }
+  q.Close();
+  if (!q.ExecSQL(Sql(SQL_DeleteStatements, StatementTable), {ID}) || !q.ExecSQL(Sql(SQL_DeleteHeader, HeaderTable), {ID}))
+    return false;
+  PostAfterCommit(connect, std::move(postings));
+  return tx.Commit();
+}
+
+bool TStdTransaction::SaveAsBookTransaction()
+{
+  if (ID <= 0)
+    return false;
+  try {
+    ID = 0;
+    SetStore(StoreBook);
+    return Save();
+  } catch (...) {
+    TErrProcess::LogException(QStringLiteral("TStdTransaction.SaveAsBookTransaction"));
+    return false;
+  }
+}
+
+std::unique_ptr<TStdTransaction> TStdTransaction::LoadTransaction(int id, int store)
+{
+  QString header, statement;
+  TablesOf(store, header, statement);
+  TKvQuery q;
+  if (!q.OpenSQL(QString::fromUtf8(SQL_SelectHeader).arg(header), {id}) || q.RecordCount() == 0) {
+    TErrProcess::LogText(QStringLiteral("该交易ID不存在"));
+    return nullptr;
+  }
+  std::unique_ptr<TStdTransaction> trans = CreateByType(q.FieldByName(QStringLiteral("TransType")).AsInteger(), store);
+  if (!trans)
+    return nullptr;
+  trans->SetStore(store);
+  try {
+    trans->Load(id);
+  } catch (...) {
+    trans->ID = id;
+  }
+  return trans;
+}
+
+std::unique_ptr<TStdTransaction> TStdTransaction::LoadTransactionForAcct(int id, int store, int transType, int acctID)
+{
+  std::unique_ptr<TStdTransaction> trans = CreateByType(transType, store);
+  if (!trans)
+    return nullptr;
+  trans->SetStore(store);
+  try {
+    trans->LoadForAcct(id, acctID);
+  } catch (...) {
+    trans->ID = id;
+  }
+  return trans;
+}

@@ -1,0 +1,126 @@
+#pragma once
+// The base of every transaction of a book: one header row (what the user entered and
+// a summary of the two main sides) plus its statement rows (one per effect on one
+// account and one transaction object), kept in one of three stores. Subclasses turn
+// their fields into statement rows and the summary; this base writes, loads and
+// deletes them.
+//
+// A save or delete writes all of its rows or none (one database transaction) and
+// answers false when any statement fails. Only the book store is counted in the
+// balance cache, and only after the commit; then the data version is raised.
+
+#include "BusinessUT.h"
+#include "Money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <memory>
+
+// Store kinds: where a transaction lives.
+enum TTransStore : int {
+  StoreBook = 0,     // TBTransaction, TBStatement: counted in the balance cache
+  StoreArchive = 1,  // TBOldTransaction, TBOldStatement
+  StorePlan = 2      // TBPlanTransaction, TBPlanStatement: planned transactions of schedules
+};
+
+struct TTransCategory {
+  int CategoryID = 0;  // 0 none, -1 a split
+  quint8 TransType = 0;
+};
+
+#define KV_HEADER_TABLES "TBTransaction,TBOldTransaction,TBPlanTransaction"
+#define KV_STATEMENT_TABLES "TBStatement,TBOldStatement,TBPlanStatement"
+
+class TStdTransaction : public TBaseObject {
+public:
+  SQL_STATEMENT_FOR(SQL_SelectHeader, "select * from %1 where ID=?", KV_HEADER_TABLES);
+  SQL_STATEMENT_FOR(SQL_HeaderExists, "select ID from %1 where ID=?", KV_HEADER_TABLES);
+  SQL_STATEMENT_FOR(SQL_InsertHeader,
+                    "insert into %1 (TransType,Price,PersonID,Description,FIID,Commission,TotalFee,TDate,UpdateTime,"
+                    "CategoryID,AcctNo1,AcctNo2,Sum1,Sum2,AssetID1,AssetID2) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                    KV_HEADER_TABLES);
+  SQL_STATEMENT_FOR(SQL_UpdateHeader,
+                    "update %1 set TransType=?,Price=?,PersonID=?,Description=?,FIID=?,Commission=?,TotalFee=?,TDate=?,"
+                    "UpdateTime=?,CategoryID=?,AcctNo1=?,AcctNo2=?,Sum1=?,Sum2=?,AssetID1=?,AssetID2=? where ID=?",
+                    KV_HEADER_TABLES);
+  SQL_STATEMENT_FOR(SQL_DeleteHeader, "delete from %1 where ID=?", KV_HEADER_TABLES);
+  SQL_STATEMENT_FOR(SQL_SelectStatements, "select * from %1 where TransID=? order by ID", KV_STATEMENT_TABLES);
+  SQL_STATEMENT_FOR(SQL_InsertStatement,
+                    "insert into %1 (TransID,AcctID,CategoryID,TransObjectID,Amount,Cost,ESum,TransDate,Description) "
+                    "values (?,?,?,?,?,?,?,?,?)",
+                    KV_STATEMENT_TABLES);
+  SQL_STATEMENT_FOR(SQL_DeleteStatements, "delete from %1 where TransID=?", KV_STATEMENT_TABLES);
+  SQL_STATEMENT(SQL_StoredBookRows,
+                "select AcctID,TransObjectID,Amount,Cost,TransDate from TBStatement where TransID=? order by ID");
+
+  explicit TStdTransaction(int store = StoreBook);
+  ~TStdTransaction() override;
+
+  // Reads the header and statement rows; false for ID 0 or a missing header row.
+  bool Load(int id) override;
+  // Writes the header and the statement rows (the subclass has built them).
+  bool Save() override;
+  void Clear() override;
+  bool Delete() override;
+  // Loads the transaction as seen from one account.
+  virtual bool LoadForAcct(int id, int acctID);
+
+  // The subclass of a stored transaction, loaded; nullptr (and one log entry) when
+  // the header row does not exist.
+  static std::unique_ptr<TStdTransaction> LoadTransaction(int id, int store);
+  // The subclass of transType loaded as seen from acctID (the header is not read
+  // first); nullptr for an unknown type.
+  static std::unique_ptr<TStdTransaction> LoadTransactionForAcct(int id, int store, int transType, int acctID);
+  // The factory keyed by the stored type code; nullptr for a code without a class.
+  static std::unique_ptr<TStdTransaction> CreateByType(int transType, int store = StoreBook);
+
+  void SetStore(int store);
+  bool IsBookStore() const;  // the statement table is the book's
+  bool IsPlanStore() const;
+  // Sets the date unless the transaction is stored and the date does not change.
+  void SetTransDate(const QDate &date);
+  QDate TransDate() const { return TDate; }
+  int TransType() const { return Category.TransType; }
+  int CategoryID() const { return Category.CategoryID; }
+  // Reads the statement rows of id into list (ESum is not read back); false for ID 0.
+  bool LoadStatements(int id, TTransStatementList &list);
+  // Turns a loaded archived or planned transaction into a new book transaction.
+  bool SaveAsBookTransaction();
+
+  QString HeaderTable;
+  QString StatementTable;
+  int DescriptionMax = 100;
+  QDate TDate;
+  double Price = 0.0;
+  Money Commission;
+  Money TotalFee;
+  TTransCategory Category;
+  QDateTime UpdateTime;
+  TTransStatementList Statements;
+  int ItemID = 0;
+  int PersonID = 0;
+  QString Description;
+  QString FIID;
+  int AcctNo1 = 0;
+  int AcctNo2 = 0;
+  int AssetID1 = 0;
+  int AssetID2 = 0;
+  Money Sum1;
+  Money Sum2;
+
+protected:
+  // Summary of the two main sides, set by the subclass before the base Save.
+  void SetSummary(int acct1, int acct2, int asset1, int asset2, Money sum1, Money sum2);
+  // A statement row (account, category, object, amount, cost, extra sum, description).
+  void AddStatement(int acct, int category, int object, Money amount, Money cost = Money(), Money eSum = Money(),
+                    const QString &description = QString());
+  // The sum of the amounts of the rows of acct, with the object of the last such row.
+  Money SumOfAcct(int acct, int *lastObject = nullptr) const;
+  // Logs why a save was refused and answers false.
+  static bool Refuse(const char *message);
+
+private:
+  bool WriteRows();
+  QString Sql(const char *text, const QString &table) const { return QString::fromUtf8(text).arg(table); }
+};

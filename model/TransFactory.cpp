@@ -1,0 +1,20 @@
+// The transaction classes by their stored type code.
+#include "CashTrans.h"
+
+std::unique_ptr<TStdTransaction> TStdTransaction::CreateByType(int transType, int store)
+{
+  switch (transType) {
+  case TTT_CashAdjust: return std::make_unique<TAcctBalaAdjust>(store);  // the plain adjustment class
+  case TTT_Inc:
+  case TTT_Exp: return std::make_unique<TIncExp>(store);
+  case TTT_Split: return std::make_unique<TSplit>(store);
+  case TTT_CashXfer: return std::make_unique<TCashXfer>(store);
+  case TTT_CurrExchange: return std::make_unique<TCurrExchange>(store);
+  case TTT_CurrChgXfer: return std::make_unique<TCurrChgXfer>(store);
+  case TTT_Reconcile: return std::make_unique<TReconcile>(store);
+  case TTT_LZCashDeposit: return std::make_unique<TFixedLZDeposit>(store);
+  case TTT_DebtAdjust: return std::make_unique<TDebtAdjust>(store);
+  case TTT_InvestFee: return std::make_unique<TInvestFee>(store);
+  default: return nullptr;  // no class for this code (yet)
+  }
+}

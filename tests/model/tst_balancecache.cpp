@@ -1,0 +1,321 @@
+#include "CashTrans.h"
+#include "ModelFixture.h"
+#include "PriceMemory.h"
+
+using namespace ModelTest;
+
+namespace {
+const int StockAcct = 8, FundAcct = 9, BondAcct = 10;
+const int Share = 100, ExchangeBond = 101, Fund = 110, Bond = 120;
+
+// An adjustment that puts amount (and cost) of obj into acct.
+void Hold(int acct, int obj, double amount, double cost = 0, const QDate &date = Today())
+{
+  TAcctBalaAdjust t;
+  t.SetAccount(acct);
+  t.TransObjectID = obj;
+  t.SetAmount(M(amount));
+  t.SetCost(M(cost));
+  t.SetTransDate(date);
+  QVERIFY(t.Save());
+}
+
+void AddObject(int id, int kind, const QString &name)
+{
+  Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (?, ?, ?)"),
+       {id, kind, name});
+}
+
+void Quote(const QString &code, int objType, const QDate &date, double price)
+{
+  Exec(QStringLiteral("insert into TBSecuPrice (SecuCode, PriceDate, Price, ObjectQuant, CurrType, ObjType) "
+                      "values (?, ?, ?, ?, 1, ?)"),
+       {code, date, M(price), M(1), objType});
+}
+
+// Investment accounts with a share, an exchange bond, a fund and a treasury bond.
+void AddInvestments()
+{
+  AddAcct(StockAcct, 8, Rmb, QStringLiteral("股票"));
+  AddAcct(FundAcct, 10, Rmb, QStringLiteral("基金"));
+  AddAcct(BondAcct, 9, Rmb, QStringLiteral("国债"));
+  AddObject(Share, 3, QStringLiteral("600001\x04样本股"));
+  Exec(QStringLiteral("insert into TBSecurities (TransObjID, SecuName, SecuCode, SecuType, CurrType) "
+                      "values (100, '样本股', '600001', 2, 1), (101, '样本债', '100101', 3, 1)"));
+  AddObject(ExchangeBond, 3, QStringLiteral("100101\x04样本债"));
+  AddObject(Fund, 4, QStringLiteral("000901\x04样本基金"));
+  Exec(QStringLiteral("insert into TBOpenFund (TransObjID, ShortName, Code, CurrType) values (110, '样本基金', '000901', 1)"));
+  AddObject(Bond, 5, QStringLiteral("国债一期"));
+  Exec(QStringLiteral("insert into TBDebtObject (TransObjID, DebtName, CurrType) values (120, '国债一期', 1)"));
+  Quote(QStringLiteral("600001"), 3, Today().addDays(-5), 12.5);
+  Quote(QStringLiteral("600001"), 3, Today().addDays(5), 20);
+  Quote(QStringLiteral("000901"), 4, Today().addDays(-14), 1.5);
+  Hold(StockAcct, Share, 10, 100);
+  Hold(StockAcct, ExchangeBond, 10, 990);
+  Hold(StockAcct, Rmb, 300);
+  Hold(FundAcct, Fund, 1000, 1200);
+  Hold(BondAcct, Bond, 500, 500);
+}
+} // namespace
+
+class TestBalanceCache : public QObject {
+  Q_OBJECT
+private slots:
+  void cleanup() { BookContext::FreeAll(); }
+  void postingAroundToday();
+  void sumsAreExact();
+  void insuranceWithoutSavingPart_data();
+  void insuranceWithoutSavingPart();
+  void loadBuildsOneItemPerPair();
+  void reloadCountsFromTheDayItRuns();
+  void removeAcct();
+  void closingTheBookFreesTheCache();
+  void rates_data();
+  void rates();
+  void acctBalanceAtCachedPrices();
+  void heldObjectIDs();
+  void sortByObjectValue();
+  void valueByInvestKind();
+  void holdingValuations();
+};
+
+void TestBalanceCache::postingAroundToday()
+{
+  Book book;
+  TAcctObjBalance *cache = AcctObjBalance();
+  TAcctObjBalanceItem *item = cache->Post(Cash, Rmb, M(40), Today().addDays(1));
+  QVERIFY(item);
+  QCOMPARE(item->LastSum, M(40));
+  QCOMPARE(item->CurrentSum, Money());
+  item = cache->Post(Cash, Rmb, M(2), Today());
+  QCOMPARE(item->LastSum, M(42));
+  QCOMPARE(item->CurrentSum, M(2));
+  QVERIFY(cache->Post(Bank, Rmb, M(100), Today()));
+  QVERIFY(!cache->Post(Bank, Rmb, M(-100), Today()));
+  QVERIFY(!cache->FindItem(Bank, Rmb));
+}
+
+void TestBalanceCache::sumsAreExact()
+{
+  Book book;
+  for (double amount : {0.1, 0.2, 0.3, 1e9 + 0.07})
+    Hold(Cash, Rmb, amount);
+  for (double amount : {-0.1, -0.2, -0.3, -1e9 - 0.07})
+    Hold(Cash, Rmb, amount);
+  QVERIFY(!AcctObjBalance()->FindItem(Cash, Rmb));
+  QCOMPARE(AcctObjBalance()->GetAcctBalance(Cash, true), Money());
+  QVERIFY(AcctObjBalance()->Reload());
+  QCOMPARE(AcctObjBalance()->Count(), 0);
+}
+
+void TestBalanceCache::insuranceWithoutSavingPart_data()
+{
+  QTest::addColumn<int>("asSave");
+  QTest::addColumn<QString>("sums");
+  QTest::newRow("saving part off") << 0 << "";
+  QTest::newRow("saving part on") << 1 << "500.0000/500.0000/0.0000";
+}
+
+void TestBalanceCache::insuranceWithoutSavingPart()
+{
+  QFETCH(int, asSave);
+  QFETCH(QString, sums);
+  Book book;
+  AddAcct(13, 13, Rmb, QStringLiteral("保险"));
+  Exec(QStringLiteral("insert into TBInsure (AcctID, AsSave) values (13, ?)"), {asSave});
+  Hold(13, Rmb, 200);
+  Hold(13, Rmb, 300);
+  QCOMPARE(CacheSums().value(PairKey(13, Rmb)), sums);
+  QCOMPARE(AcctObjBalance()->GetAcctBalance(13, false), asSave ? M(500) : Money());
+  QVERIFY(AcctObjBalance()->Reload());
+  QCOMPARE(CacheSums().value(PairKey(13, Rmb)), sums);
+}
+
+void TestBalanceCache::loadBuildsOneItemPerPair()
+{
+  Book book;
+  Hold(Cash, Rmb, 10);
+  Hold(Cash, Rmb, 5, 0, Today().addDays(3));
+  Hold(Forex, Usd, 7);
+  Hold(Bank, Rmb, 9);
+  Hold(Bank, Rmb, -9);  // both sums 0: no item
+  TIncExp income;
+  income.SetCategory(3);
+  income.SetAccount(Cash);
+  income.SetAmount(M(1));
+  QVERIFY(income.Save());
+  TAcctObjBalance cache;
+  QVERIFY(cache.LoadFromQuery());
+  QCOMPARE(cache.Count(), 2);  // the mirror rows are not loaded
+  const TAcctObjBalanceItem *cash = cache.FindItem(Cash, Rmb);
+  QVERIFY(cash);
+  QCOMPARE(cash->LastSum, M(16));
+  QCOMPARE(cash->CurrentSum, M(11));
+  QCOMPARE(cash->AcctName, QStringLiteral("现金"));
+  QCOMPARE(cash->CurrType, Rmb);
+  QCOMPARE(cash->CurrName, QStringLiteral("人民币"));
+  TAcctObjBalanceItem *forex = cache.FindItem(Forex, Usd);
+  QCOMPARE(forex->CurrType, Usd);
+  QCOMPARE(forex->GetObjName(), QStringLiteral("美元\x04USD"));
+  QCOMPARE(TAcctObjBalance::MakeKey(Forex, Usd), QStringLiteral("         3         2"));
+}
+
+void TestBalanceCache::reloadCountsFromTheDayItRuns()
+{
+  Book book;
+  Hold(Cash, Rmb, 50, 0, Today().addDays(2));
+  QVERIFY(AcctObjBalance()->Reload());
+  QCOMPARE(AcctObjBalance()->GetAcctBalance(Cash, false), Money());
+  Clock::SetFixed(Clock::Wall(Today().addDays(2), QTime(8, 0)));
+  QVERIFY(AcctObjBalance()->Reload());
+  QCOMPARE(AcctObjBalance()->GetAcctBalance(Cash, false), M(50));
+}
+
+void TestBalanceCache::removeAcct()
+{
+  Book book;
+  Hold(Cash, Rmb, 10);
+  Hold(Cash, Usd, 3);
+  Hold(Bank, Rmb, 4);
+  QCOMPARE(AcctObjBalance()->RemoveAcct(Cash), 2);
+  QCOMPARE(CacheSums().keys(), QStringList{PairKey(Bank, Rmb)});
+  QCOMPARE(AcctObjBalance()->RemoveAcct(Cash), 0);
+}
+
+void TestBalanceCache::closingTheBookFreesTheCache()
+{
+  Book book;
+  RegisterBalanceService();
+  QVERIFY(AcctObjBalance());
+  BookServices::RunClose(BookCloseStep::Caches);
+  QVERIFY(!AcctObjBalance());
+  QCOMPARE(HeldObjectIDs({QStringLiteral("1")}), QStringLiteral("-2,-1"));
+  BookServices::Unregister(QStringLiteral("balance"));
+}
+
+void TestBalanceCache::rates_data()
+{
+  QTest::addColumn<int>("from");
+  QTest::addColumn<int>("to");
+  QTest::addColumn<double>("rate");
+  QTest::newRow("same object") << 5 << 5 << 1.0;
+  QTest::newRow("cached price") << Share << 1 << 12.5;
+  QTest::newRow("inverse of a cached price") << 1 << Share << 0.08;
+  QTest::newRow("through the base currency") << 2 << 3 << 8.0 / 1.06;
+  QTest::newRow("through the object's currency") << Share << 2 << 12.5 / 8.0;
+  QTest::newRow("nothing known") << Fund << 1 << 1.0;
+  QTest::newRow("price of 0 read inversely") << 1 << 99 << 1.0;
+}
+
+void TestBalanceCache::rates()
+{
+  QFETCH(int, from);
+  QFETCH(int, to);
+  QFETCH(double, rate);
+  Book book;
+  Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (100, 3, 's'), (99, 2, 'x')"));
+  Exec(QStringLiteral("delete from TBStdPrice"));  // the preset exchange rates
+  const QString insert = QStringLiteral(
+      "insert into TBStdPrice (PriceDate, ObjectID, MessureObjectID, ObjectQuant, MessureQuant) values (?, ?, 1, ?, ?)");
+  Exec(insert, {Today(), Share, M(1), M(12.5)});
+  Exec(insert, {Today().addDays(-9), Share, M(1), M(11)});  // older: not the cached one
+  Exec(insert, {Today(), 2, M(1), M(8)});
+  Exec(insert, {Today(), 3, M(100), M(106)});
+  Exec(insert, {Today(), 99, M(1), M(0)});
+  QVERIFY(BookContext::Ensure<TPriceMemory>().Load());
+  QCOMPARE(PriceMemory()->Count(), 4);
+  QVERIFY(qAbs(GetRate(from, to) - rate) < 1e-9);
+}
+
+void TestBalanceCache::acctBalanceAtCachedPrices()
+{
+  Book book;
+  AddAcct(StockAcct, 8, Rmb, QStringLiteral("股票"));
+  AddObject(Share, 3, QStringLiteral("s"));
+  BookContext::Ensure<TPriceMemory>().Put(Share, Rmb, false, M(12.5), M(1), Today());
+  Hold(StockAcct, Share, 10);
+  Hold(StockAcct, Rmb, 300);
+  QCOMPARE(AcctObjBalance()->GetAcctBalance(StockAcct, true), M(425));
+
+  PriceMemory()->Put(Usd, Rmb, false, M(7), M(1), Today());
+  Hold(Forex, Usd, 10);
+  QCOMPARE(AcctObjBalance()->ToCurrency(Forex, Rmb, M(10)), M(70));
+  QCOMPARE(AcctObjBalance()->ToCurrency(4711, Rmb, M(10)), M(10));
+}
+
+void TestBalanceCache::heldObjectIDs()
+{
+  Book book;
+  TAcctObjBalance *cache = AcctObjBalance();
+  cache->Post(Cash, 9, M(1), Today());
+  cache->Post(Cash, 5, M(1), Today());
+  cache->Post(Bank, 7, M(1), Today());
+  cache->Post(Bank, 5, M(1), Today());
+  QCOMPARE(HeldObjectIDs({}), QStringLiteral("-1"));
+  QCOMPARE(HeldObjectIDs({QStringLiteral("1")}), QStringLiteral("-2,5,9,-1"));
+  QCOMPARE(HeldObjectIDs({QStringLiteral("1"), QStringLiteral("2")}), QStringLiteral("-2,5,9,7,-1"));
+}
+
+void TestBalanceCache::sortByObjectValue()
+{
+  TNamedValues list = {{QStringLiteral("a"), 5}, {QStringLiteral("b"), 1}, {QStringLiteral("c"), 5}, {QStringLiteral("d"), 0}};
+  SortByObjectValue(list);
+  const TNamedValues sorted = {{QStringLiteral("d"), 0}, {QStringLiteral("b"), 1}, {QStringLiteral("c"), 5}, {QStringLiteral("a"), 5}};
+  QCOMPARE(list, sorted);
+}
+
+void TestBalanceCache::valueByInvestKind()
+{
+  Book book;
+  TNamedValues values;
+  AcctObjBalance()->ValueByInvestKind(values, Rmb);
+  const QStringList names = {QStringLiteral("其它投资"), QStringLiteral("上市基金"), QStringLiteral("股票"),
+                             QStringLiteral("上市股票"), QStringLiteral("开放式基金"), QStringLiteral("国债"),
+                             QStringLiteral("外汇投资"), QStringLiteral("证券资金")};
+  QCOMPARE(values.size(), 8);
+  for (int i = 0; i < 8; ++i)
+    QCOMPARE(values[i], (TNamedValue{names[i], 0}));
+
+  AddInvestments();
+  BookContext::Ensure<TPriceMemory>().Put(Share, Rmb, false, M(12.5), M(1), Today());
+  PriceMemory()->Put(Fund, Rmb, false, M(1.5), M(1), Today());
+  PriceMemory()->Put(Usd, Rmb, false, M(7), M(1), Today());
+  Hold(Forex, Usd, 15);
+  Exec(QStringLiteral("insert into TBStdAcct (ID, Name, AcctType, CurrType, HideFlag) values (20, '隐藏', 8, 1, 1)"));
+  Hold(20, Share, 1000);  // hidden accounts do not count
+  AcctObjBalance()->ValueByInvestKind(values, Rmb);
+  const QList<qint64> expected = {0, 0, 125 + 10, 0, 1500, 500, 105, 300};
+  for (int i = 0; i < 8; ++i)
+    QCOMPARE(values[i], (TNamedValue{names[i], expected[i]}));
+}
+
+void TestBalanceCache::holdingValuations()
+{
+  Book book;
+  AddInvestments();
+  TNamedValues values;
+  AcctObjBalance()->SecurityValues(values, 1, Today(), false);
+  QCOMPARE(values, (TNamedValues{{QStringLiteral("600001\x04样本股"), 12500}, {QStringLiteral("100101\x04样本债"), 1000}}));
+  AcctObjBalance()->SecurityValues(values, 1, Today(), true);
+  QCOMPARE(values, (TNamedValues{{QStringLiteral("600001\x04样本股"), 10000}, {QStringLiteral("100101\x04样本债"), 990}}));
+  AcctObjBalance()->SecurityValues(values, 2, Today(), false);
+  QVERIFY(values.isEmpty());
+
+  AcctObjBalance()->FundValues(values, Rmb, Today());
+  QCOMPARE(values, (TNamedValues{{QStringLiteral("000901\x04样本基金"), 150000}}));
+  AcctObjBalance()->FundValues(values, Usd, Today());
+  QCOMPARE(values, (TNamedValues{{QString(), 0}}));
+  AcctObjBalance()->BondValues(values, Rmb, Rmb);
+  QCOMPARE(values, (TNamedValues{{QStringLiteral("国债一期"), 50000}}));
+
+  QList<TCostPriceRec> costs;
+  AcctObjBalance()->SecurityCostAndValue(costs, Rmb, Today());
+  QCOMPARE(costs.size(), 2);
+  QCOMPARE(costs[0].Name, QStringLiteral("样本股"));
+  QCOMPARE(costs[0].Cost, 100.0);
+  QCOMPARE(costs[0].Value, 125.0);
+  QCOMPARE(costs[1].Value, 10.0);  // an exchange bond without a quote: 100 per 100
+}
+
+KV_TEST_MAIN(TestBalanceCache)
+#include "tst_balancecache.moc"
