@@ -183,9 +183,9 @@ public:
   SQL_STATEMENT(SQL_DeletePlanTransactions,
                 "delete from TBPlanTransaction where ID in (select TransID from TBPlanStatement where AcctID=?)");
   // Every row of the planned or archived transactions that go, not only the
-  // account's own: no statement is left without its transaction. (Kept apart from
-  // the delete by AcctID: SQLite 3.40 drops rows of the same-table subquery too
-  // early when the two are joined with OR.)
+  // account's own: no statement is left without its transaction. (Two plain
+  // statements rather than one joined with OR, whose subquery reads the table it
+  // deletes from.)
   SQL_STATEMENT(SQL_DeletePlanTransRows,
                 "delete from TBPlanStatement where TransID in (select TransID from TBPlanStatement where AcctID=?)");
   SQL_STATEMENT(SQL_DeletePlanStatements, "delete from TBPlanStatement where AcctID=?");

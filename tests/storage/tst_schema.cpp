@@ -5,19 +5,9 @@
 #include <QFile>
 
 namespace {
-// "Table: Col1 Col2 ..." per line.
 QList<QPair<QString, QStringList>> ReadColumns(const QString &file)
 {
-  QList<QPair<QString, QStringList>> out;
-  QFile f(QStringLiteral(KV_TEST_DATA_DIR "/") + file);
-  if (!f.open(QIODevice::ReadOnly))
-    qFatal("cannot read %s", qPrintable(f.fileName()));
-  for (const QByteArray &raw : f.readAll().split('\n')) {
-    const QString line = QString::fromUtf8(raw).trimmed();
-    if (line.isEmpty() || line.startsWith(u'#')) continue;
-    out.append({line.section(u':', 0, 0).trimmed(), line.section(u':', 1).split(u' ', Qt::SkipEmptyParts)});
-  }
-  return out;
+  return KvTest::ReadTableColumns(QStringLiteral(KV_TEST_DATA_DIR "/") + file);
 }
 
 int Count(const QString &sql)

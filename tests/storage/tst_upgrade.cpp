@@ -136,19 +136,10 @@ QStringList Differences(const QMap<QString, QString> &got, const QMap<QString, Q
   return out;
 }
 
-// "Table: Col1 Col2 ..." per line: the structure of a new book.
+// The structure of a new book.
 QList<QPair<QString, QStringList>> NewBookColumns()
 {
-  QList<QPair<QString, QStringList>> out;
-  QFile f(QStringLiteral(KV_TEST_DATA_DIR "/book-columns.txt"));
-  if (!f.open(QIODevice::ReadOnly))
-    qFatal("cannot read %s", qPrintable(f.fileName()));
-  for (const QByteArray &raw : f.readAll().split('\n')) {
-    const QString line = QString::fromUtf8(raw).trimmed();
-    if (line.isEmpty() || line.startsWith(u'#')) continue;
-    out.append({line.section(u':', 0, 0).trimmed(), line.section(u':', 1).split(u' ', Qt::SkipEmptyParts)});
-  }
-  return out;
+  return KvTest::ReadTableColumns(QStringLiteral(KV_TEST_DATA_DIR "/book-columns.txt"));
 }
 
 const QStringList kAllSteps = {"Upgrade406BookStructure", "UpgradeTo41", "UpgradeTo42", "UpgradeTo43",

@@ -23,6 +23,21 @@ void ClearLog() { QFile::remove(TErrProcess::LogFilePath()); }
 
 int LogEntryCount() { return int(ReadLog().count(QString(45, u'-'))); }
 
+QList<QPair<QString, QStringList>> ReadTableColumns(const QString &file)
+{
+  QList<QPair<QString, QStringList>> out;
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly))
+    qFatal("cannot read %s", qPrintable(f.fileName()));
+  for (const QByteArray &raw : f.readAll().split('\n')) {
+    const QString line = QString::fromUtf8(raw).trimmed();
+    if (line.isEmpty() || line.startsWith(u'#'))
+      continue;
+    out.append({line.section(u':', 0, 0).trimmed(), line.section(u':', 1).split(u' ', Qt::SkipEmptyParts)});
+  }
+  return out;
+}
+
 ScratchBook::ScratchBook(const QString &script, const QString &fileName)
     : m_path(m_dir.filePath(fileName)), m_connect(std::make_unique<TDBConnect>())
 {

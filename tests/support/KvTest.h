@@ -18,6 +18,9 @@ QString ReadLog();
 void ClearLog();
 int LogEntryCount();
 
+// Reads a list of tables and their columns, one "Table: Col1 Col2 ..." a line.
+QList<QPair<QString, QStringList>> ReadTableColumns(const QString &file);
+
 // A book file in its own temporary folder with a connection that is opened and made
 // the current one. script is run first (the program's own SQL).
 class ScratchBook {
