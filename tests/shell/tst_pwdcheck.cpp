@@ -1,3 +1,4 @@
+#include "KvTest.h"
 #include "PwdCheckUFM.h"
 
 #include <QApplication>
@@ -121,12 +122,8 @@ void TestPwdCheck::buttons()
 // The dialog needs a QApplication; the environment is prepared as for every test.
 int main(int argc, char **argv)
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
-  TestPwdCheck tc;
   QTEST_SET_MAIN_SOURCE_PATH
-  return QTest::qExec(&tc, argc, argv);
+  return KvTest::RunTests<QApplication, TestPwdCheck>(argc, argv);
 }
 
 #include "tst_pwdcheck.moc"

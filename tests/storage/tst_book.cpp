@@ -526,12 +526,8 @@ int main(int argc, char **argv)
     }
     return 0;
   }
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QCoreApplication app(argc, argv);
-  TestBook tc;
   QTEST_SET_MAIN_SOURCE_PATH
-  return QTest::qExec(&tc, argc, argv);
+  return KvTest::RunTests<QCoreApplication, TestBook>(argc, argv);
 }
 
 #include "tst_book.moc"

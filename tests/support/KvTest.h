@@ -50,14 +50,23 @@ public:
 };
 }
 
+namespace KvTest {
+// Runs the tests of Test under an application object of type App, with the test
+// environment prepared first.
+template <class App, class Test> int RunTests(int argc, char **argv)
+{
+  QTemporaryDir home;
+  qputenv("KORVANE_HOME", home.path().toUtf8());
+  App app(argc, argv);
+  Test tc;
+  return QTest::qExec(&tc, argc, argv);
+}
+}
+
 // QTEST_MAIN with the test environment prepared first.
-#define KV_TEST_MAIN(TestClass)                            \
-  int main(int argc, char **argv)                          \
-  {                                                        \
-    QTemporaryDir home;                                    \
-    qputenv("KORVANE_HOME", home.path().toUtf8());         \
-    QCoreApplication app(argc, argv);                      \
-    TestClass tc;                                          \
-    QTEST_SET_MAIN_SOURCE_PATH                             \
-    return QTest::qExec(&tc, argc, argv);                  \
+#define KV_TEST_MAIN(TestClass)                                              \
+  int main(int argc, char **argv)                                            \
+  {                                                                          \
+    QTEST_SET_MAIN_SOURCE_PATH                                               \
+    return KvTest::RunTests<QCoreApplication, TestClass>(argc, argv);        \
   }
