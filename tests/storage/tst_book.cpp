@@ -354,6 +354,17 @@ void TestBook::aBookHeldByAnotherInstanceIsRefused()
   QVERIFY(!TBook::IsBookOpenElsewhere(path));
   QCOMPARE(m_book->OpenBook(path, QString()), 0);
   QVERIFY(!TBook::IsBookOpenElsewhere(path));  // held by this program itself
+  m_book->CloseBook();
+
+  // The lock of an instance that died is no longer in force.
+  QProcess crashed;
+  crashed.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), path + QStringLiteral(".lock")});
+  QVERIFY(crashed.waitForReadyRead(10000));
+  crashed.kill();
+  QVERIFY(crashed.waitForFinished(10000));
+  QVERIFY(QFileInfo::exists(path + QStringLiteral(".lock")));
+  QVERIFY(!TBook::IsBookOpenElsewhere(path));
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
 }
 
 void TestBook::readOnlySharedDatabaseFailsTheOpening()
