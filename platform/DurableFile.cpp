@@ -1,0 +1,161 @@
+#include "DurableFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace DurableFile {
+
+namespace {
+
+QString ErrnoText(const QString &what, const QString &path)
+{
+  return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+bool SyncFd(const QString &path, int flags)
+{
+  const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+} // namespace
+
+QString TempNameBeside(const QString &target)
+{
+  const QFileInfo fi(target);
+  return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + u'.' +
+         QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp");
+}
+
+bool IsTempNameOf(const QString &fileName, const QString &targetName)
+{
+  static const QRegularExpression tail(QStringLiteral("^\\.[0-9a-f]{12}\\.tmp(-journal)?$"));
+  const QString head = u'.' + targetName;
+  return fileName.startsWith(head) && tail.match(fileName.mid(head.size())).hasMatch();
+}
+
+bool SyncFile(const QString &path) { return SyncFd(path, O_RDONLY); }
+
+bool SyncDir(const QString &dir) { return SyncFd(dir, O_RDONLY | O_DIRECTORY); }
+
+void RemoveWithJournal(const QString &path)
+{
+  QFile::remove(path);
+  QFile::remove(path + QStringLiteral("-journal"));
+}
+
+bool Replace(const QString &target, const Writer &write, QString *error, int perms)
+{
+  QString err;
+  const QString tmp = TempNameBeside(target);
+  bool ok = write(tmp, &err);
+  if (ok && !QFileInfo(tmp).isFile()) {
+    ok = false;
+    err = QStringLiteral("no file was written for %1").arg(target);
+  }
+  if (ok && !SyncFile(tmp)) {
+    ok = false;
+    err = ErrnoText(QStringLiteral("cannot sync"), tmp);
+  }
+  if (ok && perms >= 0)
+    QFile::setPermissions(tmp, QFileDevice::Permissions(perms));
+  if (ok && std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0) {
+    ok = false;
+    err = ErrnoText(QStringLiteral("cannot replace"), target);
+  }
+  if (!ok) {
+    RemoveWithJournal(tmp);
+    if (error)
+      *error = err.isEmpty() ? QStringLiteral("cannot write %1").arg(target) : err;
+    return false;
+  }
+  // The rename is only durable once the folder's entry is on the disk.
+  if (!SyncDir(QFileInfo(target).absolutePath())) {
+    if (error)
+      *error = ErrnoText(QStringLiteral("cannot sync folder of"), target);
+    return false;
+  }
+  return true;
+}
+
+bool CopyContents(const QString &source, const QString &dest, QString *error)
+{
+  const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    if (error) *error = ErrnoText(QStringLiteral("cannot read"), source);
+    return false;
+  }
+  const int out = ::open(QFile::encodeName(dest).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out < 0) {
+    if (error) *error = ErrnoText(QStringLiteral("cannot create"), dest);
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  bool kernel = true;
+  for (;;) {
+    ssize_t n;
+    if (kernel) {
+      n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+      if (n < 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP)) {
+        kernel = false;  // not on this file system: copy through a buffer from where we are
+        continue;
+      }
+    } else {
+      char buf[1 << 16];
+      n = ::read(in, buf, sizeof buf);
+      for (ssize_t done = 0; n > 0 && done < n;) {
+        const ssize_t w = ::write(out, buf + done, size_t(n - done));
+        if (w < 0) {
+          if (errno == EINTR) continue;
+          n = -1;
+          break;
+        }
+        done += w;
+      }
+    }
+    if (n == 0)
+      break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      if (error) *error = ErrnoText(QStringLiteral("cannot copy to"), dest);
+      break;
+    }
+  }
+  ::close(in);
+  if (::close(out) != 0 && ok) {
+    ok = false;
+    if (error) *error = ErrnoText(QStringLiteral("cannot write"), dest);
+  }
+  if (!ok)
+    QFile::remove(dest);
+  return ok;
+}
+
+bool CopyFile(const QString &source, const QString &target, QString *error)
+{
+  if (!QFileInfo(source).isFile()) {
+    if (error) *error = QStringLiteral("no file %1").arg(source);
+    return false;
+  }
+  const int perms = int(QFile::permissions(source) | QFileDevice::WriteOwner);
+  return Replace(
+      target, [&](const QString &tmp, QString *err) { return CopyContents(source, tmp, err); }, error, perms);
+}
+
+} // namespace DurableFile

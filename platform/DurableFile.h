@@ -1,0 +1,46 @@
+#pragma once
+// Replacing files so that a crash, a full disk or a killed process never leaves a
+// half-written file under the name the program reads.
+//
+// Every replacement goes the same way: the new content is written into a hidden
+// temporary file beside the target (".<name>.<random>.tmp"), that file is synced,
+// renamed over the target, and the folder is synced. When any step fails, the
+// temporary file (and an SQLite journal beside it) is removed and the target is left
+// exactly as it was.
+
+#include <QString>
+#include <functional>
+
+namespace DurableFile {
+
+// A new, unused hidden temporary name in the folder of target.
+QString TempNameBeside(const QString &target);
+// Whether fileName has the form of a temporary name made by TempNameBeside for a
+// file called targetName (either a data file or its "-journal").
+bool IsTempNameOf(const QString &fileName, const QString &targetName);
+
+// Flushes a file's or a folder's contents to the disk. False when it could not.
+bool SyncFile(const QString &path);
+bool SyncDir(const QString &dir);
+
+// write(tempPath, error) creates the new content at tempPath (which does not exist
+// yet) and answers whether it succeeded. The file is then synced, given the
+// permissions perms (when perms >= 0, as QFileDevice::Permissions), renamed over
+// target and the folder synced. Answers false, with error set, when anything
+// failed; target is then untouched and no temporary file is left.
+using Writer = std::function<bool(const QString &tempPath, QString *error)>;
+bool Replace(const QString &target, const Writer &write, QString *error = nullptr, int perms = -1);
+
+// Copies source to a new file dest through the kernel (copy_file_range, which makes
+// a reflink where the file system has them), falling back to reads and writes.
+// dest must not exist. Does not sync.
+bool CopyContents(const QString &source, const QString &dest, QString *error = nullptr);
+
+// Copies source over target durably (Replace with CopyContents), keeping source's
+// permissions plus the owner's write bit.
+bool CopyFile(const QString &source, const QString &target, QString *error = nullptr);
+
+// Removes a file together with an SQLite "-journal" left beside it.
+void RemoveWithJournal(const QString &path);
+
+} // namespace DurableFile
