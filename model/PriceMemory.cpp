@@ -148,6 +148,7 @@ void RegisterPriceService()
 {
   TBookService service;
   service.name = QStringLiteral("prices");
+  service.order = BookServiceOrder::Prices;
   service.openStep = BookOpenStep::Upgraded;
   service.open = [](TBook &) {
     TPriceMemory &prices = BookContext::Ensure<TPriceMemory>();
