@@ -53,8 +53,10 @@ bool TPriceMemory::Load()
 
 bool TPriceMemory::SyncSecuPrices()
 {
-  TDbTransaction tx(CurrentConnection());
   TKvQuery q;
+  if (q.GetValue(QString::fromUtf8(SQL_QuotedPricesCurrent), QStringLiteral("Current")) == u"1")
+    return true;
+  TDbTransaction tx(CurrentConnection());
   if (!q.ExecSQL(QString::fromUtf8(SQL_DeleteQuotedPrices)) || !q.ExecSQL(QString::fromUtf8(SQL_InsertNewestSecuPrices))
       || !q.ExecSQL(QString::fromUtf8(SQL_InsertNewestFundPrices)))
     return false;
