@@ -1,5 +1,6 @@
 #include "AcctObjBalance.h"
 
+#include "Book.h"
 #include "BookContext.h"
 #include "Clock.h"
 #include "PriceMemory.h"
@@ -480,8 +481,17 @@ void RegisterBalanceService()
 {
   TBookService service;
   service.name = QStringLiteral("balance");
+  service.order = BookServiceOrder::Balance;
   service.openStep = BookOpenStep::Caches;
-  service.open = [](TBook &) { BuildAcctObjBalance(); };
+  // A book whose balances cannot be computed is not opened: it would show every
+  // balance as 0.
+  service.open = [](TBook &book) {
+    if (!BuildAcctObjBalance()) {
+      const QString reason = book.Connection().LastError();
+      BookContext::Free<TAcctObjBalance>();
+      throw EKvError(QStringLiteral("无法计算账户余额（%1）！").arg(reason));
+    }
+  };
   service.closeStep = BookCloseStep::Caches;
   service.close = [] { BookContext::Free<TAcctObjBalance>(); };
   service.free = [] { BookContext::Free<TAcctObjBalance>(); };

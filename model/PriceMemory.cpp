@@ -53,8 +53,10 @@ bool TPriceMemory::Load()
 
 bool TPriceMemory::SyncSecuPrices()
 {
-  TDbTransaction tx(CurrentConnection());
   TKvQuery q;
+  if (q.GetValue(QString::fromUtf8(SQL_QuotedPricesCurrent), QStringLiteral("Current")) == u"1")
+    return true;
+  TDbTransaction tx(CurrentConnection());
   if (!q.ExecSQL(QString::fromUtf8(SQL_DeleteQuotedPrices)) || !q.ExecSQL(QString::fromUtf8(SQL_InsertNewestSecuPrices))
       || !q.ExecSQL(QString::fromUtf8(SQL_InsertNewestFundPrices)))
     return false;
@@ -148,6 +150,7 @@ void RegisterPriceService()
 {
   TBookService service;
   service.name = QStringLiteral("prices");
+  service.order = BookServiceOrder::Prices;
   service.openStep = BookOpenStep::Upgraded;
   service.open = [](TBook &) {
     TPriceMemory &prices = BookContext::Ensure<TPriceMemory>();

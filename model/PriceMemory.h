@@ -19,6 +19,22 @@ struct TPriceEntry {
   Money ObjectQuant;
 };
 
+// The newest quote of every security and of every open-end fund of the book, as rows
+// of TBStdPrice (PriceDate, ObjectID, MessureQuant, MessureObjectID, ObjectQuant).
+#define KV_NEWEST_SECU_PRICES                                                                                \
+  "select a.PriceDate, c.TransObjID, a.Price, a.CurrType, a.ObjectQuant from TBSecuPrice as a, "            \
+  "(select SecuCode, max(PriceDate) as PriceDate1 from TBSecuPrice where ObjType=3 group by SecuCode) as b, " \
+  "TBSecurities as c where a.ObjType=3 and a.SecuCode=b.SecuCode and a.SecuCode=c.SecuCode "                \
+  "and a.PriceDate=b.PriceDate1"
+#define KV_NEWEST_FUND_PRICES                                                                                \
+  "select a.PriceDate, c.TransObjID, a.Price, a.CurrType, a.ObjectQuant from TBSecuPrice as a, "            \
+  "(select SecuCode, max(PriceDate) as PriceDate1 from TBSecuPrice where ObjType=4 group by SecuCode) as b, " \
+  "TBOpenFund as c where a.ObjType=4 and a.SecuCode=b.SecuCode and a.SecuCode=c.Code "                      \
+  "and a.PriceDate=b.PriceDate1"
+#define KV_QUOTED_STD_PRICES                                                                                 \
+  "select PriceDate, ObjectID, MessureQuant, MessureObjectID, ObjectQuant from TBStdPrice "                 \
+  "where ObjectID in (select TransObjID from TBStdTransObject where ObjectTypeID in (3,4))"
+
 class TPriceMemory : public TsdObject {
 public:
   SQL_STATEMENT(SQL_Load,
@@ -26,18 +42,21 @@ public:
                 "from TBStdTransObject as a, TBStdPrice as b where b.ObjectID=a.TransObjID order by b.PriceDate desc");
   SQL_STATEMENT(SQL_DeleteQuotedPrices,
                 "delete from TBStdPrice where ObjectID in (select TransObjID from TBStdTransObject where ObjectTypeID in (3,4))");
+  // 1 when the quoted prices of the book already are the newest quotes (row for row),
+  // so that opening a book writes nothing when no quote has changed.
+  SQL_STATEMENT(SQL_QuotedPricesCurrent,
+                "select not exists (select * from (" KV_NEWEST_SECU_PRICES " union all " KV_NEWEST_FUND_PRICES
+                " except " KV_QUOTED_STD_PRICES ")) "
+                "and not exists (select * from (" KV_QUOTED_STD_PRICES " except " KV_NEWEST_SECU_PRICES
+                " except " KV_NEWEST_FUND_PRICES ")) "
+                "and (select count(*) from (" KV_QUOTED_STD_PRICES ")) = "
+                "(select count(*) from (" KV_NEWEST_SECU_PRICES " union all " KV_NEWEST_FUND_PRICES ")) as Current");
   SQL_STATEMENT(SQL_InsertNewestSecuPrices,
                 "insert into TBStdPrice (PriceDate,ObjectID,MessureQuant,MessureObjectID,ObjectQuant) "
-                "select a.PriceDate, c.TransObjID, a.Price, a.CurrType, a.ObjectQuant from TBSecuPrice as a, "
-                "(select SecuCode, max(PriceDate) as PriceDate1 from TBSecuPrice where ObjType=3 group by SecuCode) as b, "
-                "TBSecurities as c where a.ObjType=3 and a.SecuCode=b.SecuCode and a.SecuCode=c.SecuCode "
-                "and a.PriceDate=b.PriceDate1 order by a.SecuCode");
+                KV_NEWEST_SECU_PRICES " order by a.SecuCode");
   SQL_STATEMENT(SQL_InsertNewestFundPrices,
                 "insert into TBStdPrice (PriceDate,ObjectID,MessureQuant,MessureObjectID,ObjectQuant) "
-                "select a.PriceDate, c.TransObjID, a.Price, a.CurrType, a.ObjectQuant from TBSecuPrice as a, "
-                "(select SecuCode, max(PriceDate) as PriceDate1 from TBSecuPrice where ObjType=4 group by SecuCode) as b, "
-                "TBOpenFund as c where a.ObjType=4 and a.SecuCode=b.SecuCode and a.SecuCode=c.Code "
-                "and a.PriceDate=b.PriceDate1 order by a.SecuCode");
+                KV_NEWEST_FUND_PRICES " order by a.SecuCode");
 
   void Clear() { m_entries.clear(); }
   int Count() const { return int(m_entries.size()); }

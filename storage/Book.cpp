@@ -3,10 +3,12 @@
 #include "BookContext.h"
 #include "BookPassword.h"
 #include "BookSchema.h"
+#include "BookSnapshot.h"
 #include "BookUpgrade.h"
 #include "BusinessUT.h"
 #include "Clock.h"
 #include "DBAccess.h"
+#include "DurableFile.h"
 #include "Paths.h"
 #include "SettingUT.h"
 #include "sdUtils.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +87,8 @@ TBook::~TBook()
 {
   if (IsOpen())
     CloseBook();
+  if (m_remover.joinable())
+    m_remover.join();
   BookServices::RunFree();
   BookContext::Free<TBusiSetting>();
 }
@@ -176,24 +181,32 @@ int TBook::CanOpenBook(const QString &fileName, QString &passwordHash)
   }
   TDBConnect connect;
   QString stored;
+  const auto refuseDamaged = [&] { return refuse(Damaged, DamagedBookText(fileName), "E_01319"); };
   try {
     connect.SetBookPath(fileName);
     connect.Open();
   } catch (const std::exception &e) {
+    if (IsDamagedDatabaseMessage(QString::fromUtf8(e.what())))
+      return refuseDamaged();
     return refuse(FileMissing, QStringLiteral("不能打开账簿：%1").arg(QString::fromUtf8(e.what())), "E_01314");
   }
   {
+    // A damaged page in the tables read here fails the reading: that is damage, not
+    // a wrong format or version.
+    const auto damaged = [&connect] { return IsDamagedDatabaseMessage(connect.LastError()); };
     QStringList tables;
     if (!connect.TableExists(QStringLiteral("TbSystem"), &tables) ||
         !connect.TableExists(QStringLiteral("TBStdTransObject"), &tables))
-      return refuse(NotABook, QStringLiteral("不能打开账簿：文件格式不对！"), "E_01315");
+      return damaged() ? refuseDamaged() : refuse(NotABook, QStringLiteral("不能打开账簿：文件格式不对！"), "E_01315");
     const QString version = ReadBookVersion(connect);
     if (version.isEmpty())
-      return refuse(BadVersion, QStringLiteral("无法识别的版本！"), "E_01316");
+      return damaged() ? refuseDamaged() : refuse(BadVersion, QStringLiteral("无法识别的版本！"), "E_01316");
     if (version.at(0) < u'4')
       return refuse(BadVersion, QStringLiteral("您打开的账薄的版本是%1，请用相应版本的软件打开！").arg(version), "E_01317");
     TBaseQuery q(&connect);
     stored = q.GetValue(QStringLiteral("select * from TBsystem where ID=?"), QStringLiteral("SysValue"), {2});
+    if (stored.isEmpty() && damaged())
+      return refuseDamaged();
   }
   connect.Close();
   if (stored.isEmpty())
@@ -224,45 +237,108 @@ QString TBook::TempBookName(const QString &path) const
 
 bool TBook::CreateTempBook()
 {
-  if (QFileInfo::exists(TempFileName) && !QFile::remove(TempFileName))
+  if (QFileInfo::exists(TempFileName) && !(m_snapshotOwned && DeleteTempBook()))
     return false;
-  // A copy through the database (never a raw file copy), so that the snapshot is
-  // consistent even when the book has a journal left by a crash.
-  TDBConnect c;
-  try {
-    c.SetBookPath(FileName);
-    c.Open();
-  } catch (...) {
+  TBookSnapshot snapshot;
+  if (!snapshot.Start(FileName, TempFileName, {}) || snapshot.Wait() != TBookSnapshot::State::Done)
     return false;
-  }
-  return c.CopyBookTo(TempFileName);
+  m_snapshotOwned = true;
+  return true;
 }
 
 bool TBook::DeleteTempBook()
 {
-  return !QFileInfo::exists(TempFileName) || QFile::remove(TempFileName);
+  if (!m_snapshotOwned)
+    return true;
+  m_snapshotOwned = false;
+  if (!QFileInfo::exists(TempFileName))
+    return true;
+  // Removing a large file takes a while: it is renamed aside at once (so that the
+  // next opening does not take it for a crash snapshot) and removed in the background.
+  const QString aside = DurableFile::TempNameBeside(TempFileName);
+  if (std::rename(QFile::encodeName(TempFileName).constData(), QFile::encodeName(aside).constData()) != 0)
+    return QFile::remove(TempFileName);
+  if (m_remover.joinable())
+    m_remover.join();
+  m_remover = std::thread([file = QFile::encodeName(aside)] { ::unlink(file.constData()); });
+  return true;
 }
 
-void TBook::TakeSnapshot()
+QString TBook::DamagedBookText(const QString &fileName) const
 {
-  if (QFileInfo::exists(TempFileName)) {
-    // The book was not closed last time: keep the state it had before that opening.
-    QString backup = DatedBackupName(TempFileName);
-    for (int n = 2; QFileInfo::exists(backup); ++n)  // never replace a backup of the same day
-      backup = BackupBaseName(TempFileName) + u'_' + Clock::Today().toString(QStringLiteral("yyyy-MM-dd")) +
-               u'_' + QString::number(n) + QStringLiteral(".kv4k");
-    Paths::EnsureDir(QFileInfo(backup).absolutePath());
-    if (CopyFileAtomic(TempFileName, backup)) {
-      ShowErrorMsg(QStringLiteral("该账薄上次打开后未正常关闭，系统已经自动将其上次打开前的备份文件复制到目录 ") +
-                       QFileInfo(backup).absolutePath() + QStringLiteral(" ，") + QStringLiteral("并更名为 ") +
-                       QFileInfo(backup).fileName() + QStringLiteral(" 。") + QChar(13) +
-                       QStringLiteral("如果您发现该账薄损坏，可以使用菜单[账簿文件]下的[账薄恢复]功能将其恢复！"),
-                   QStringLiteral("E_01301"));
-      QFile::remove(TempFileName);
-    }
+  QString oldest, newest;
+  int count = 0;
+  QDateTime newestDate;
+  GetBackupFiles(fileName, oldest, newest, count, newestDate);
+  QString text = QStringLiteral("不能打开账簿：账簿 %1 已经损坏！").arg(FileNameOnly(fileName)) + QChar(13);
+  if (count > 0)
+    text += QStringLiteral("请使用菜单[账簿文件]下的[账薄恢复]功能，用目录 %1 中的备份文件将其恢复（最新的备份文件是 %2）。")
+                .arg(QFileInfo(newest).absolutePath(), QFileInfo(newest).fileName());
+  else
+    text += QStringLiteral("目录 %1 中没有该账簿的备份文件。").arg(BackupPath());
+  return text;
+}
+
+bool TBook::KeepCrashSnapshot()
+{
+  if (!QFileInfo::exists(TempFileName))
+    return true;
+  // The book was not closed last time: keep the state it had before that opening.
+  QString backup = DatedBackupName(TempFileName);
+  for (int n = 2; QFileInfo::exists(backup); ++n)  // never replace a backup of the same day
+    backup = BackupBaseName(TempFileName) + u'_' + Clock::Today().toString(QStringLiteral("yyyy-MM-dd")) +
+             u'_' + QString::number(n) + QStringLiteral(".kv4k");
+  const QString folder = QFileInfo(backup).absolutePath();
+  QString error = QStringLiteral("创建目录 %1 失败").arg(folder);
+  if (Paths::EnsureDir(folder) && DurableFile::CopyFile(TempFileName, backup, &error)) {
+    ShowErrorMsg(QStringLiteral("该账薄上次打开后未正常关闭，系统已经自动将其上次打开前的备份文件复制到目录 ") + folder +
+                     QStringLiteral(" ，") + QStringLiteral("并更名为 ") + QFileInfo(backup).fileName() +
+                     QStringLiteral(" 。") + QChar(13) +
+                     QStringLiteral("如果您发现该账薄损坏，可以使用菜单[账簿文件]下的[账薄恢复]功能将其恢复！"),
+                 QStringLiteral("E_01301"));
+    QFile::remove(TempFileName);
+    return true;
   }
-  if (!CreateTempBook())
-    throw EKvError(QStringLiteral("无法创建账簿的临时备份 %1").arg(TempFileName));
+  // Not kept: it stays where it is, and this opening makes no snapshot over it.
+  ShowErrorMsg(QStringLiteral("该账薄上次打开后未正常关闭，但系统无法将其上次打开前的备份文件复制到目录 ") + folder +
+                   QStringLiteral(" （%1）。").arg(error) + QChar(13) +
+                   QStringLiteral("该备份文件仍保留为 %1 ，本次打开将不再创建新的临时备份。").arg(TempFileName),
+               QStringLiteral("E_01320"));
+  return false;
+}
+
+void TBook::StartBackgroundWork(bool withSnapshot)
+{
+  m_snapshot = std::make_unique<TBookSnapshot>();
+  QString error;
+  const auto finished = [this](TBookSnapshot::State state) { BackgroundFinished(int(state)); };
+  if (!m_snapshot->Start(FileName, withSnapshot ? TempFileName : QString(), finished, &error)) {
+    if (m_snapshot->CurrentState() == TBookSnapshot::State::Damaged)
+      throw EDatabaseError(error);
+    throw EKvError(QStringLiteral("无法创建账簿的临时备份 %1：%2").arg(TempFileName, error));
+  }
+  m_snapshotOwned = withSnapshot;
+  m_snapshot->GuardWrites(m_connect->Handle(), m_connect->BusyTimeout());
+}
+
+// On the application's event loop, once the background work of the open book ended.
+void TBook::BackgroundFinished(int state)
+{
+  if (!IsOpen())
+    return;
+  if (state == int(TBookSnapshot::State::Damaged)) {
+    const QString text = DamagedBookText(FileName);
+    CloseBook();
+    ShowErrorMsg(text, QStringLiteral("E_01319"));
+  } else if (state == int(TBookSnapshot::State::Failed)) {
+    ShowErrorMsg(QStringLiteral("无法创建账簿的临时备份 %1：%2").arg(TempFileName, m_snapshot->Error()),
+                 QStringLiteral("E_01321"));
+  }
+}
+
+bool TBook::WaitForSnapshot() const
+{
+  return !m_snapshot || m_snapshot->Wait() == TBookSnapshot::State::Done;
 }
 
 int TBook::OpenBook(const QString &fileName, const QString &passwordHash)
@@ -277,9 +353,29 @@ int TBook::OpenBook(const QString &fileName, const QString &passwordHash)
     m_lock.reset();
     throw EKvError(QStringLiteral("账簿 %1 已经被其它的已运行的%2所打开！").arg(FileNameOnly(FileName), DefaultCaption()));
   }
-  TakeSnapshot();
+  // From here on the book is ours: whatever fails is undone by CloseBook.
+  try {
+    const int result = OpenLocked(passwordHash);
+    if (result != 0)
+      CloseBook();
+    return result;
+  } catch (const std::exception &e) {
+    const bool damaged = IsDamagedDatabaseMessage(QString::fromUtf8(e.what())) ||
+                         (m_snapshot && m_snapshot->Wait() == TBookSnapshot::State::Damaged);
+    CloseBook();
+    if (!damaged)
+      throw;
+  }
+  ShowErrorMsg(DamagedBookText(FileName), QStringLiteral("E_01319"));
+  return -1;
+}
+
+int TBook::OpenLocked(const QString &passwordHash)
+{
+  const bool ownSnapshot = KeepCrashSnapshot();
   m_connect->SetBookPath(FileName);
-  m_connect->Open();
+  m_connect->Open();  // rolls back what a write cut short left in a journal
+  StartBackgroundWork(ownSnapshot);
   SetCurrentConnection(m_connect);
   TBusiSetting &setting = BookContext::Ensure<TBusiSetting>();
   setting.Query().SetConnection(m_connect);
@@ -294,7 +390,9 @@ int TBook::OpenBook(const QString &fileName, const QString &passwordHash)
       ShowErrorMsg(QStringLiteral("连接公共数据库失败！"), QStringLiteral("E_01303"));
     return -1;
   }
-  OpenSteps(fileName, passwordHash);
+  OpenSteps(FileName, passwordHash);
+  if (m_snapshot->Finished() && m_snapshot->CurrentState() == TBookSnapshot::State::Damaged)
+    throw EDatabaseError(m_snapshot->Error());
   return 0;
 }
 
@@ -320,7 +418,10 @@ void TBook::OpenSteps(const QString &, const QString &passwordHash)
 
 void TBook::CloseBook()
 {
+  if (m_snapshot)
+    m_snapshot->Cancel();  // a copy under way ends first; a check is stopped
   CloseConnection();
+  m_snapshot.reset();
   PasswordHash.clear();
   BookServices::RunClose(BookCloseStep::Dictionaries);
   DeleteTempBook();
@@ -334,6 +435,10 @@ void TBook::CloseBook()
 
 void TBook::CloseConnection()
 {
+  // The book file may be replaced once the connection is closed (compaction): the
+  // snapshot must have been copied from the file it was taken of.
+  if (m_snapshot)
+    m_snapshot->Wait();
   if (m_connect && m_connect->Connected())
     m_connect->Close();
 }
@@ -344,6 +449,8 @@ void TBook::Reconnect()
     return;
   m_connect->SetBookPath(FileName);
   m_connect->Open();
+  if (m_snapshot)
+    m_snapshot->GuardWrites(m_connect->Handle(), m_connect->BusyTimeout());
   SetLinkDB();
   IncDataVersion();
 }

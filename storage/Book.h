@@ -7,6 +7,11 @@
 //
 // A book open here is held by a lock file beside it ("<book>.lock"), so that no other
 // instance of the program opens it for writing at the same time.
+//
+// While it is open, its crash snapshot "~$<name>" lies beside it: the file as it was
+// when it was opened, made in the background (TBookSnapshot) together with a check
+// of the book's pages. A snapshot found at an opening is that of an opening that did
+// not end through CloseBook, and is kept as a dated backup.
 
 #include "sdObject.h"
 
@@ -15,8 +20,10 @@
 #include <QPair>
 #include <QString>
 #include <memory>
+#include <thread>
 
 class TDBConnect;
+class TBookSnapshot;
 class QLockFile;
 
 using THistoryList = QList<QPair<QString, int>>;  // window class name, object number
@@ -39,17 +46,26 @@ public:
   // Result codes of CanOpenBook.
   enum : int {
     CanOpen = 0, FileMissing = -1, ReadOnly = -2, NotADatabase = -3, BackupFile = -5, Unreadable = -6,
-    OpenElsewhere = -7, NotABook = 1, BadVersion = 2, PasswordCancelled = 3, WrongPassword = 4
+    OpenElsewhere = -7, Damaged = -8, NotABook = 1, BadVersion = 2, PasswordCancelled = 3, WrongPassword = 4
   };
 
   explicit TBook(TDBConnect *connection);
   ~TBook() override;
 
   int CanOpenBook(const QString &fileName, QString &passwordHash);
-  // 0 when opened, -1 when the shared database could not be attached; every other
-  // failure raises EKvError with the reason.
+  // 0 when opened; -1 when the shared database could not be attached or the book is
+  // damaged (both reported here); every other failure raises EKvError with the
+  // reason. A failed opening leaves nothing behind: no connection, lock or snapshot.
+  // Damage found by the background check after the opening refuses every write, and
+  // then reports it and closes the book on the application's event loop.
   int OpenBook(const QString &fileName, const QString &passwordHash);
+  // Closes the book; the snapshot of this opening is removed without waiting for it.
   void CloseBook();
+  // Waits for the background work of the open book: true when its snapshot is in
+  // place (or none was to be made) and its pages are sound.
+  bool WaitForSnapshot() const;
+  // The damaged-book message, pointing to the book's backups.
+  QString DamagedBookText(const QString &fileName) const;
   bool IsOpen() const;
   void CheckOpen() const;  // raises "你必须首先打开一个账薄！"
   static void CheckFileExists(const QString &path);
@@ -68,7 +84,9 @@ public:
   void Reconnect();
   void SetFileName(const QString &path);
   QString TempBookName(const QString &path = QString()) const;
+  // Makes this opening's snapshot now (false when another snapshot lies there).
   bool CreateTempBook();
+  // Removes this opening's snapshot; a snapshot it did not make is never touched.
   bool DeleteTempBook();
   TDBConnect &Connection() { return *m_connect; }
 
@@ -98,12 +116,18 @@ public:
   QString Version;
 
 private:
-  void TakeSnapshot();
+  bool KeepCrashSnapshot();
+  int OpenLocked(const QString &passwordHash);
+  void StartBackgroundWork(bool withSnapshot);
+  void BackgroundFinished(int state);
   void OpenSteps(const QString &fileName, const QString &passwordHash);
   QStringList BackupsOf(const QString &fileName) const;
 
   TDBConnect *m_connect;
   std::unique_ptr<QLockFile> m_lock;
+  std::unique_ptr<TBookSnapshot> m_snapshot;
+  bool m_snapshotOwned = false;  // TempFileName, when it exists, was made by this opening
+  std::thread m_remover;         // removes the last closed book's snapshot
   QString m_typedPassword;  // kept between the check and the opening to renew an old digest
 };
 

@@ -1,5 +1,6 @@
 #include "BookContext.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -83,18 +84,28 @@ void Unregister(const QString &name)
 
 void Clear() { Services().clear(); }
 
+namespace {
+// The services in their stated order (a copy: a service may register another).
+QList<TBookService> Ordered(bool reverse)
+{
+  QList<TBookService> all = Services();
+  std::stable_sort(all.begin(), all.end(), [reverse](const TBookService &a, const TBookService &b) {
+    return reverse ? a.order > b.order : a.order < b.order;
+  });
+  return all;
+}
+}
+
 void RunOpen(BookOpenStep step, TBook &book)
 {
-  const auto all = Services();  // a service may register another
-  for (const auto &s : all)
+  for (const auto &s : Ordered(false))
     if (s.openStep == step && s.open)
       s.open(book);
 }
 
 void RunClose(BookCloseStep step)
 {
-  const auto all = Services();
-  for (const auto &s : all)
+  for (const auto &s : Ordered(true))
     if (s.closeStep == step && s.close)
       s.close();
 }

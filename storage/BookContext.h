@@ -5,7 +5,8 @@
 //
 // The book object does not know the classes of the layers above it: each of them
 // registers a TBookService that the book object runs at its steps of opening,
-// closing and freeing, in the order of the steps and then of registration.
+// closing and freeing: by step, and within a step by the order number each service
+// states (never by the order in which they were registered).
 
 #include <QList>
 #include <QString>
@@ -58,8 +59,20 @@ enum class BookCloseStep {
   Caches,        // price cache emptied, balance cache freed, clipboard emptied
 };
 
+// Order numbers of the program's services within their steps (lower runs first at
+// opening, last at closing). The dictionaries read object names from the balance
+// cache, so the cache is built before them.
+namespace BookServiceOrder {
+constexpr int Prices = 100;
+constexpr int Balance = 200;
+constexpr int Dictionaries = 300;
+constexpr int Budget = 400;
+constexpr int Last = 1000;
+}
+
 struct TBookService {
   QString name;
+  int order = BookServiceOrder::Last;  // within a step; equal numbers keep registration order
   BookOpenStep openStep = BookOpenStep::Caches;
   std::function<void(TBook &)> open;    // may raise: the opening fails with its message
   BookCloseStep closeStep = BookCloseStep::Caches;

@@ -69,6 +69,7 @@ public:
 
   // How long a write waits for another process that holds the book (then it fails).
   void SetBusyTimeout(int ms);
+  int BusyTimeout() const { return m_busyTimeoutMs; }
   sqlite3 *Handle() const { return m_db; }
   QString LastError() const;
   qint64 LastInsertId() const;

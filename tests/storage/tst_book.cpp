@@ -242,7 +242,6 @@ void TestBook::openAndCloseKeepTheSnapshotAndServicesInOrder()
     s.open = [&steps, name](TBook &b) {
       steps << QStringLiteral("open ") + name;
       QVERIFY(b.IsOpen());
-      QVERIFY(QFileInfo::exists(b.TempFileName));
     };
     s.closeStep = close;
     s.close = [&steps, name] { steps << QStringLiteral("close ") + name; };
@@ -262,6 +261,7 @@ void TestBook::openAndCloseKeepTheSnapshotAndServicesInOrder()
   QCOMPARE(DataVersion(), 1);
   QCOMPARE(m_book->GetVersion(), QStringLiteral("4.6"));
   QCOMPARE(m_book->TempFileName, DataDir() + QStringLiteral("~$我的家"));
+  QVERIFY(m_book->WaitForSnapshot());  // made in the background
   QVERIFY(QFileInfo::exists(m_book->TempFileName));
   QVERIFY(BookContext::Find<TBusiSetting>());
   QCOMPARE(BookContext::Find<TBusiSetting>()->BaseCurrencyName(), QStringLiteral("人民币"));
@@ -309,6 +309,7 @@ void TestBook::snapshotLeftByACrashIsKeptAsABackup()
   // The book opened normally with a fresh snapshot of its current state.
   TKvQuery b;
   QCOMPARE(b.GetValue(QStringLiteral("select NameValue from TBSystem where ID=4"), QStringLiteral("NameValue")), QStringLiteral("later"));
+  QVERIFY(m_book->WaitForSnapshot());
   QVERIFY(QFileInfo::exists(m_book->TempFileName));
 }
 

@@ -1,0 +1,422 @@
+// Opening and closing a book: the snapshot made in the background, damaged books, a
+// second instance, failed openings and the order of the book services.
+#include "AcctObjBalance.h"
+#include "Book.h"
+#include "BookContext.h"
+#include "BookSchema.h"
+#include "BookSnapshot.h"
+#include "BusinessUT.h"
+#include "Clock.h"
+#include "KvTest.h"
+#include "Paths.h"
+#include "sdUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+QString DataDir() { return TBook::DataDir(); }
+QString BackupDir() { return TBook::BackupPath(); }
+
+QString NewBook(const QString &name)
+{
+  const QString path = DataDir() + name;
+  QFile::remove(path);
+  Paths::EnsureDir(DataDir());
+  if (!CopyFileAtomic(KvTest::TemplateBook::TemplatePath(), path))
+    qFatal("cannot make %s", qPrintable(path));
+  return path;
+}
+
+QString Value(const QString &book, const QString &sql)
+{
+  TDBConnect c;
+  c.SetBookPath(book);
+  c.Open();
+  TBaseQuery q(&c);
+  return q.GetValue(sql, QStringLiteral("v"));
+}
+
+void Exec(const QString &book, const QString &sql)
+{
+  TDBConnect c;
+  c.SetBookPath(book);
+  c.Open();
+  TBaseQuery q(&c);
+  if (!q.ExecSQL(sql))
+    qFatal("fixture statement failed: %s", qPrintable(sql));
+}
+
+QString Marker(const QString &book)
+{
+  return Value(book, QStringLiteral("select NameValue as v from TBSystem where ID=4"));
+}
+
+// Overwrites the first page of the table's b-tree with garbage: one damaged page that
+// only a reading of that table (or a check of the pages) meets.
+void DamageTable(const QString &book, const QString &table)
+{
+  const int root = Value(book, QStringLiteral("select rootpage as v from sqlite_schema where name='%1'").arg(table)).toInt();
+  const int pageSize = Value(book, QStringLiteral("select page_size as v from pragma_page_size")).toInt();
+  QFile f(book);
+  if (root < 2 || !f.open(QIODevice::ReadWrite) || !f.seek(qint64(root - 1) * pageSize) ||
+      f.write(QByteArray(pageSize, char(0x5A))) != pageSize)
+    qFatal("cannot damage %s", qPrintable(book));
+}
+
+QStringList SnapshotsIn(const QString &dir)
+{
+  return QDir(dir).entryList({QStringLiteral("~$*")}, QDir::Files | QDir::Hidden);
+}
+
+// Holds the background copy up for ms after the read lock is taken.
+struct HoldTheCopy {
+  explicit HoldTheCopy(int ms)
+  {
+    TBookSnapshot::SetPauseForTests([ms] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
+  }
+  ~HoldTheCopy() { TBookSnapshot::SetPauseForTests(nullptr); }
+};
+
+QString ErrorNumberOf(const PromptRequest &r)
+{
+  return r.text.section(QChar(13), 0, 0);
+}
+
+} // namespace
+
+class TestBookOpen : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void servicesRunInTheirStatedOrder();
+  void aFailedOpeningUndoesItself_data();
+  void aFailedOpeningUndoesItself();
+  void aSaveDuringTheCopyWaitsAndStaysOutOfTheSnapshot();
+  void aCrashLeavesTheBookAsOpenedAsADatedBackup();
+  void aCrashSnapshotThatCannotBeKeptStays();
+  void aSecondInstanceNeverTouchesTheHoldersFiles();
+  void damagedBooksAreRefused_data();
+  void damagedBooksAreRefused();
+
+private:
+  std::unique_ptr<TDBConnect> m_connect;
+  std::unique_ptr<TBook> m_book;
+};
+
+void TestBookOpen::initTestCase()
+{
+  Clock::SetFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+}
+
+void TestBookOpen::init()
+{
+  m_connect = std::make_unique<TDBConnect>();
+  m_book = std::make_unique<TBook>(m_connect.get());
+  KvTest::ClearLog();
+}
+
+void TestBookOpen::cleanup()
+{
+  m_book.reset();
+  m_connect.reset();
+  BookServices::Clear();
+  BookContext::FreeAll();
+  SetCurrentConnection(nullptr);
+  QFile::remove(BackupDir());
+  QDir(DataDir()).removeRecursively();
+  QDir(BackupDir()).removeRecursively();
+}
+
+void TestBookOpen::servicesRunInTheirStatedOrder()
+{
+  QStringList steps;
+  const auto service = [&](const QString &name, int order) {
+    TBookService s;
+    s.name = name;
+    s.order = order;
+    s.open = [&steps, name](TBook &) { steps << QStringLiteral("open ") + name; };
+    s.close = [&steps, name] { steps << QStringLiteral("close ") + name; };
+    BookServices::Register(s);
+  };
+  // Registered in the reverse of the order they need.
+  service(QStringLiteral("dictionaries"), BookServiceOrder::Dictionaries);
+  service(QStringLiteral("balance"), BookServiceOrder::Balance);
+  service(QStringLiteral("late"), BookServiceOrder::Last);
+  service(QStringLiteral("early"), BookServiceOrder::Prices);
+  QCOMPARE(m_book->OpenBook(NewBook(QStringLiteral("序.kv4")), QString()), 0);
+  QCOMPARE(steps, QStringList({"open early", "open balance", "open dictionaries", "open late"}));
+  steps.clear();
+  m_book->CloseBook();
+  QCOMPARE(steps, QStringList({"close late", "close dictionaries", "close balance", "close early"}));
+}
+
+void TestBookOpen::aFailedOpeningUndoesItself_data()
+{
+  QTest::addColumn<QString>("fault");
+  QTest::addColumn<int>("result");  // 99: raises
+  QTest::addColumn<QString>("message");
+  QTest::newRow("a service raises") << "service" << 99 << "no dictionaries";
+  // Two amounts whose sum does not fit in 64 bits: the balances cannot be computed,
+  // and the book must not open showing them as 0.
+  QTest::newRow("the balances overflow") << "overflow" << 99 << "无法计算账户余额（integer overflow）！";
+  QTest::newRow("read-only shared database") << "shared" << -1 << "";
+}
+
+void TestBookOpen::aFailedOpeningUndoesItself()
+{
+  QFETCH(QString, fault);
+  QFETCH(int, result);
+  QFETCH(QString, message);
+  const QString path = NewBook(QStringLiteral("失败.kv4"));
+  RegisterBalanceService();
+  if (fault == u"service") {
+    TBookService s;
+    s.name = QStringLiteral("dictionaries");
+    s.order = BookServiceOrder::Dictionaries;
+    s.open = [](TBook &) { throw EKvError(QStringLiteral("no dictionaries")); };
+    BookServices::Register(s);
+  }
+  if (fault == u"overflow") {
+    Exec(path, QStringLiteral("insert into TBStdAcct (ID, Name, AcctType, CurrType) values (901, '现金', 1, 1)"));
+    const QString obj = Value(path, QStringLiteral("select min(TransObjID) as v from TBStdTransObject"));
+    Exec(path, QStringLiteral("insert into TBStatement (AcctID, TransObjectID, Amount, Cost, TransDate) values "
+                              "(901, %1, 5000000000000000000, 0, '2026-01-01'), (901, %1, 5000000000000000000, 0, '2026-01-02')")
+                   .arg(obj));
+  }
+  const QString shared = BookSchema::EnsureSharedDatabase(DataDir());
+  if (fault == u"shared")
+    QFile::setPermissions(shared, QFileDevice::ReadOwner);
+  ScriptedPrompter p;
+  if (result == 99) {
+    try {
+      m_book->OpenBook(path, QString());
+      QFAIL("the opening did not fail");
+    } catch (const EKvError &e) {
+      QCOMPARE(e.Message(), message);
+    }
+  } else {
+    QCOMPARE(m_book->OpenBook(path, QString()), result);
+  }
+  QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  QVERIFY(!m_book->IsOpen());
+  QVERIFY(!m_connect->Connected());
+  QCOMPARE(AcctObjBalance(), nullptr);
+  QCOMPARE(SnapshotsIn(DataDir()), QStringList());
+  QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
+  // Nothing is left that keeps the book from opening again, here or elsewhere.
+  QVERIFY(!TBook::IsBookOpenElsewhere(path));
+  BookServices::Clear();
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+}
+
+void TestBookOpen::aSaveDuringTheCopyWaitsAndStaysOutOfTheSnapshot()
+{
+  const QString path = NewBook(QStringLiteral("我的家.kv4"));
+  // The copy takes far longer than a busy database is otherwise waited for.
+  m_connect->SetBusyTimeout(20);
+  HoldTheCopy hold(400);
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  QVERIFY(!QFileInfo::exists(m_book->TempFileName));  // still being made
+  const THistoryList saved = {{QStringLiteral("TJournalFm"), 7}};
+  m_book->SaveHistory(saved);  // waits for the copy, then writes
+  THistoryList read;
+  QCOMPARE(m_book->LoadHistory(read), 1);
+  QCOMPARE(read, saved);
+  QVERIFY(m_book->WaitForSnapshot());
+  QCOMPARE(Value(m_book->TempFileName, QStringLiteral("select count(*) as v from TbHistory")), QStringLiteral("0"));
+  QCOMPARE(KvTest::LogEntryCount(), 0);
+  // Once the snapshot is made, a busy book is waited for only the set time.
+  TDBConnect other;
+  other.SetBookPath(path);
+  other.Open();
+  QVERIFY(other.ExecScript(QStringLiteral("BEGIN; SELECT count(*) FROM TbHistory;")));
+  QElapsedTimer t;
+  t.start();
+  TBaseQuery q(m_connect.get());
+  QVERIFY(!q.ExecSQL(QStringLiteral("delete from TbHistory")));
+  QVERIFY(t.elapsed() < 2000);
+  other.ExecScript(QStringLiteral("COMMIT"));
+  m_book->CloseBook();
+  QCOMPARE(SnapshotsIn(DataDir()), QStringList());
+}
+
+void TestBookOpen::aCrashLeavesTheBookAsOpenedAsADatedBackup()
+{
+  const QString path = NewBook(QStringLiteral("我的家.kv4"));
+  Exec(path, QStringLiteral("update TBSystem set NameValue='as opened' where ID=4"));
+  QProcess crashed;
+  crashed.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-save-and-wait"), path});
+  QVERIFY(crashed.waitForReadyRead(20000));
+  QCOMPARE(crashed.readLine().trimmed(), QByteArray("saved"));
+  crashed.kill();
+  QVERIFY(crashed.waitForFinished(10000));
+  QCOMPARE(Marker(path), QStringLiteral("saved after opening"));
+
+  ScriptedPrompter p;
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  QCOMPARE(p.requests.size(), 1);
+  QCOMPARE(ErrorNumberOf(p.requests[0]), QStringLiteral("错误编号：01301"));
+  const QString backup = BackupDir() + QStringLiteral("/我的家_2026-12-14.kv4k");
+  QCOMPARE(Marker(backup), QStringLiteral("as opened"));
+  QVERIFY(m_book->WaitForSnapshot());
+  QCOMPARE(Marker(m_book->TempFileName), QStringLiteral("saved after opening"));
+}
+
+void TestBookOpen::aCrashSnapshotThatCannotBeKeptStays()
+{
+  const QString path = NewBook(QStringLiteral("我的家.kv4"));
+  const QString left = DataDir() + QStringLiteral("~$我的家");
+  QFile::copy(path, left);
+  Exec(left, QStringLiteral("update TBSystem set NameValue='before the crash' where ID=4"));
+  // The backup folder cannot be made: a file has its name.
+  QFile::remove(BackupDir());
+  QDir(BackupDir()).removeRecursively();
+  {
+    QFile blocker(BackupDir());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+  }
+  ScriptedPrompter p;
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  QCOMPARE(p.requests.size(), 1);
+  QCOMPARE(ErrorNumberOf(p.requests[0]), QStringLiteral("错误编号：01320"));
+  QVERIFY(p.requests[0].text.contains(left));
+  QVERIFY(m_book->WaitForSnapshot());
+  Exec(path, QStringLiteral("update TBSystem set NameValue='this opening' where ID=4"));
+  m_book->CloseBook();
+  // Neither overwritten by this opening's snapshot nor removed at its closing.
+  QCOMPARE(Marker(left), QStringLiteral("before the crash"));
+  QFile::remove(BackupDir());
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  QCOMPARE(ErrorNumberOf(p.requests.last()), QStringLiteral("错误编号：01301"));
+  QCOMPARE(Marker(BackupDir() + QStringLiteral("/我的家_2026-12-14.kv4k")), QStringLiteral("before the crash"));
+}
+
+void TestBookOpen::aSecondInstanceNeverTouchesTheHoldersFiles()
+{
+  const QString path = NewBook(QStringLiteral("共享.kv4"));
+  QProcess holder;
+  holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-and-hold"), path});
+  QVERIFY(holder.waitForReadyRead(20000));
+  QCOMPARE(holder.readLine().trimmed(), QByteArray("open"));
+  const QString snapshot = DataDir() + QStringLiteral("~$共享");
+  QVERIFY(QFileInfo::exists(snapshot));
+  const QStringList before = QDir(DataDir()).entryList(QDir::Files | QDir::Hidden);
+  ScriptedPrompter p;
+  QVERIFY_THROWS_EXCEPTION(EKvError, m_book->OpenBook(path, QString()));
+  m_book->CloseBook();
+  m_book.reset();
+  QCOMPARE(QDir(DataDir()).entryList(QDir::Files | QDir::Hidden), before);
+  QVERIFY(TBook::IsBookOpenElsewhere(path));
+  holder.closeWriteChannel();
+  QVERIFY(holder.waitForFinished(20000));
+  QCOMPARE(holder.exitCode(), 0);
+  QCOMPARE(SnapshotsIn(DataDir()), QStringList());  // the holder removed its own
+}
+
+void TestBookOpen::damagedBooksAreRefused_data()
+{
+  QTest::addColumn<QString>("damage");
+  QTest::addColumn<QString>("when");  // check: CanOpenBook; opening; after: after OpenBook answered
+  QTest::newRow("system table, at the check") << "TBSystem" << "check";
+  QTest::newRow("cut off, at the check") << "truncated" << "check";
+  QTest::newRow("a table, during the opening") << "TBStatement" << "opening";
+  QTest::newRow("a table, after the opening") << "TBStatement" << "after";
+}
+
+void TestBookOpen::damagedBooksAreRefused()
+{
+  QFETCH(QString, damage);
+  QFETCH(QString, when);
+  const QString path = NewBook(QStringLiteral("坏.kv4"));
+  Exec(path, QStringLiteral("insert into TBStatement (AcctID, TransObjectID, Amount, TransDate, Description) "
+                            "select 1, 1, 100, '2026-01-01', hex(randomblob(100)) from TBCategory, (select 1 union all select 2)"));
+  Paths::EnsureDir(BackupDir());
+  QVERIFY(QFile::copy(path, BackupDir() + QStringLiteral("/坏_2026-12-01.kv4k")));
+  if (damage == u"truncated") {
+    QFile f(path);
+    QVERIFY(f.resize(f.size() / 3));
+  } else {
+    DamageTable(path, damage);
+  }
+  const QByteArray bytes = [&] {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  ScriptedPrompter p;
+  QString hash;
+  const int check = m_book->CanOpenBook(path, hash);
+  if (when == u"check") {
+    QCOMPARE(check, int(TBook::Damaged));
+  } else {
+    QCOMPARE(check, 0);
+    std::unique_ptr<HoldTheCopy> hold;
+    if (when == u"opening") {  // a service that waits for the check
+      TBookService s;
+      s.name = QStringLiteral("waits");
+      s.open = [](TBook &b) { b.WaitForSnapshot(); };
+      BookServices::Register(s);
+      QCOMPARE(m_book->OpenBook(path, hash), -1);
+    } else {
+      hold = std::make_unique<HoldTheCopy>(300);
+      QCOMPARE(m_book->OpenBook(path, hash), 0);
+      QCOMPARE(p.requests.size(), 0);
+      // A save meanwhile waits for the check and is refused: nothing reaches the book.
+      TBaseQuery q(m_connect.get());
+      QVERIFY(!q.ExecSQL(QStringLiteral("insert into TbHistory (ClassName, InnerNumber) values ('TJournalFm', 1)")));
+      QTRY_VERIFY(!m_book->IsOpen());  // closed from the event loop
+    }
+  }
+  QCOMPARE(p.requests.size(), 1);
+  QCOMPARE(ErrorNumberOf(p.requests[0]), QStringLiteral("错误编号：01319"));
+  QVERIFY2(p.requests[0].text.contains(QStringLiteral("坏.kv4 已经损坏")), qPrintable(p.requests[0].text));
+  QVERIFY(p.requests[0].text.contains(QStringLiteral("坏_2026-12-01.kv4k")));
+  QVERIFY(!m_book->IsOpen());
+  QCOMPARE(SnapshotsIn(DataDir()), QStringList());
+  QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QVERIFY(f.readAll() == bytes);  // not written to
+}
+
+// The other instances of the tests above:
+//   --open-and-hold <book>        opens the book, says "open", and holds it until its input closes;
+//   --open-save-and-wait <book>   opens the book, saves a change, says "saved" and waits to be killed.
+int main(int argc, char **argv)
+{
+  if (argc == 3 && (qstrcmp(argv[1], "--open-and-hold") == 0 || qstrcmp(argv[1], "--open-save-and-wait") == 0)) {
+    QCoreApplication app(argc, argv);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    TDBConnect connect;
+    TBook book(&connect);
+    if (book.OpenBook(path, QString()) != 0 || !book.WaitForSnapshot())
+      return 1;
+    if (qstrcmp(argv[1], "--open-save-and-wait") == 0) {
+      TBaseQuery q(&connect);
+      if (!q.ExecSQL(QStringLiteral("update TBSystem set NameValue='saved after opening' where ID=4")))
+        return 1;
+      std::printf("saved\n");
+    } else {
+      std::printf("open\n");
+    }
+    std::fflush(stdout);
+    char buf[16];
+    while (std::fread(buf, 1, sizeof buf, stdin) > 0) {
+    }
+    book.CloseBook();
+    return 0;
+  }
+  QTEST_SET_MAIN_SOURCE_PATH
+  return KvTest::RunTests<QCoreApplication, TestBookOpen>(argc, argv);
+}
+
+#include "tst_bookopen.moc"
