@@ -8,6 +8,7 @@
 #include "Money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QVector>
 
 // ObjectQuant units of ObjectID are worth MessureQuant units of MessureObjectID.
@@ -39,7 +40,16 @@ public:
                 "TBOpenFund as c where a.ObjType=4 and a.SecuCode=b.SecuCode and a.SecuCode=c.Code "
                 "and a.PriceDate=b.PriceDate1 order by a.SecuCode");
 
-  void Clear() { m_entries.clear(); }
+  // The currency each security, fund, bond and household item is kept in, for the
+  // objects that have no price yet.
+  SQL_STATEMENT(SQL_ObjectCurrencies,
+                "select 3 as Kind, TransObjID, SecuType, CurrType from TBSecurities "
+                "union all select 4, TransObjID, 0, CurrType from TBOpenFund "
+                "union all select 5, TransObjID, 0, CurrType from TBDebtObject "
+                "union all select 2, TransObjID, 0, MessureObjID from TBPracObj");
+
+  // Every change of the cache raises the data version.
+  void Clear();
   int Count() const { return int(m_entries.size()); }
   const TPriceEntry &Entry(int index) const { return m_entries[index]; }
 
@@ -49,9 +59,18 @@ public:
   // One entry per ordered pair: a missing pair is added, an existing one overwritten
   // unless it is dated later. replaceAll first drops every entry of the object.
   void Put(int object, int measure, bool replaceAll, Money measureQuant, Money objectQuant, const QDate &date);
+  // As Put, but the pair takes the given price whatever its date: the cache then
+  // holds what the book's price table holds after a save.
+  void Store(int object, int measure, bool replaceAll, Money measureQuant, Money objectQuant, const QDate &date);
   void RemoveObject(int object);
+  void RemovePair(int object, int measure);
+  // Drops every entry that names the object on either side, and its currency.
+  void ForgetObject(int object);
+  // The currency of an object without a price (see ObjectCurrency).
+  void SetObjectCurrency(int object, int currency);
 
-  // Reads the newest price of every pair from TBStdPrice.
+  // Reads the newest price of every pair from TBStdPrice, and the currencies of the
+  // objects.
   bool Load();
   // Makes the newest quote of every security and fund code its book price, in one
   // transaction.
@@ -61,13 +80,23 @@ public:
   bool GetPairPrice(int object, int measure, Money &price, QDate &date) const;
   // Rate of one unit of a in units of b from the first entry of either direction.
   bool DirectRate(int a, int b, double &rate) const;
-  // The currency an object is priced in, from its entries; -1 when unknown.
+  // The currency an object is priced in: from its first entry, else the currency the
+  // object is kept in (a household item's value currency); -1 when unknown.
   int ObjectCurrency(int object) const;
   // Factor that converts one unit of a into units of b; 1 when nothing is known.
   double GetRate(int a, int b) const;
 
 private:
+  static qint64 PairKey(int object, int measure) { return (qint64(object) << 32) | quint32(measure); }
+  void Reindex();
+  void Index(int i);
+  void Write(int object, int measure, bool replaceAll, Money measureQuant, Money objectQuant, const QDate &date,
+             bool force);
+
   QVector<TPriceEntry> m_entries;
+  QHash<qint64, int> m_pairIndex;     // ordered pair -> its first entry
+  QHash<int, int> m_firstOfObject;    // object -> its first entry
+  QHash<int, int> m_objectCurrency;   // object -> the currency it is kept in
 };
 
 // The open book's price cache, or nullptr.
