@@ -247,14 +247,18 @@ QString TCurrencyObj::DisplayName(const QString &name, int cashOrBill)
   return name;
 }
 
+QString TCurrencyObj::StoredName(const QString &name, int cashOrBill)
+{
+  const QString cut = Cut(name, ChineseNameMaxLen);
+  if (DisplayName(cut, cashOrBill) == cut)
+    return cut;
+  const int room = ChineseNameMaxLen - Gbk::ByteLength(DisplayName(QString(), cashOrBill));
+  return DisplayName(Cut(cut, room), cashOrBill);
+}
+
 void TCurrencyObj::PrepareTexts()
 {
-  // The stored name keeps its "(汇)" within the limit.
-  const QString suffix = DisplayName(QString(), CashOrBill);
-  const QString name = Cut(ChineseName, ChineseNameMaxLen);
-  ChineseName = DisplayName(name, CashOrBill) == name
-                    ? name
-                    : DisplayName(Cut(name, ChineseNameMaxLen - Gbk::ByteLength(suffix)), CashOrBill);
+  ChineseName = StoredName(ChineseName, CashOrBill);
   EnglishAbbr = Cut(EnglishAbbr, EnglishAbbrMaxLen);
 }
 
@@ -292,13 +296,13 @@ TObjDicEntry TCurrencyObj::DictionaryEntry() const
 bool TCurrencyObj::NameExists(const QString &name, int cashOrBill)
 {
   TKvQuery q;
-  return q.HasRows(Sql(SQL_NameExists), {DisplayName(name.trimmed(), cashOrBill), cashOrBill, ID});
+  return q.HasRows(Sql(SQL_NameExists), {StoredName(name, cashOrBill), cashOrBill, ID});
 }
 
 bool TCurrencyObj::AbbrExists(const QString &abbr, int cashOrBill)
 {
   TKvQuery q;
-  return q.HasRows(Sql(SQL_AbbrExists), {abbr.trimmed(), cashOrBill, ID});
+  return q.HasRows(Sql(SQL_AbbrExists), {Cut(abbr, EnglishAbbrMaxLen), cashOrBill, ID});
 }
 
 bool TCurrencyObj::SaveBasePrice()

@@ -139,6 +139,8 @@ public:
   // The name with "(汇)" after it for the exchange-rate variant, unless the name
   // already holds "汇".
   static QString DisplayName(const QString &name, int cashOrBill);
+  // The name as it is stored: trimmed, cut to its limit so that "(汇)" still fits.
+  static QString StoredName(const QString &name, int cashOrBill);
   bool NameExists(const QString &name, int cashOrBill);
   bool AbbrExists(const QString &abbr, int cashOrBill);
   // The currency's rate in currency object 1 as its book price.
