@@ -27,18 +27,18 @@ public:
                 "from TBStdTransObject as a, TBStdPrice as b where b.ObjectID=a.TransObjID order by b.PriceDate desc");
   SQL_STATEMENT(SQL_DeleteQuotedPrices,
                 "delete from TBStdPrice where ObjectID in (select TransObjID from TBStdTransObject where ObjectTypeID in (3,4))");
+  // The newest quote of each code, found through the index on (ObjType, SecuCode,
+  // PriceDate) with one seek per security or fund.
   SQL_STATEMENT(SQL_InsertNewestSecuPrices,
                 "insert into TBStdPrice (PriceDate,ObjectID,MessureQuant,MessureObjectID,ObjectQuant) "
-                "select a.PriceDate, c.TransObjID, a.Price, a.CurrType, a.ObjectQuant from TBSecuPrice as a, "
-                "(select SecuCode, max(PriceDate) as PriceDate1 from TBSecuPrice where ObjType=3 group by SecuCode) as b, "
-                "TBSecurities as c where a.ObjType=3 and a.SecuCode=b.SecuCode and a.SecuCode=c.SecuCode "
-                "and a.PriceDate=b.PriceDate1 order by a.SecuCode");
+                "select q.PriceDate, c.TransObjID, q.Price, q.CurrType, q.ObjectQuant from TBSecurities as c "
+                "join TBSecuPrice as q on q.ID=(select ID from TBSecuPrice where ObjType=3 and SecuCode=c.SecuCode "
+                "order by PriceDate desc, ID desc limit 1)");
   SQL_STATEMENT(SQL_InsertNewestFundPrices,
                 "insert into TBStdPrice (PriceDate,ObjectID,MessureQuant,MessureObjectID,ObjectQuant) "
-                "select a.PriceDate, c.TransObjID, a.Price, a.CurrType, a.ObjectQuant from TBSecuPrice as a, "
-                "(select SecuCode, max(PriceDate) as PriceDate1 from TBSecuPrice where ObjType=4 group by SecuCode) as b, "
-                "TBOpenFund as c where a.ObjType=4 and a.SecuCode=b.SecuCode and a.SecuCode=c.Code "
-                "and a.PriceDate=b.PriceDate1 order by a.SecuCode");
+                "select q.PriceDate, c.TransObjID, q.Price, q.CurrType, q.ObjectQuant from TBOpenFund as c "
+                "join TBSecuPrice as q on q.ID=(select ID from TBSecuPrice where ObjType=4 and SecuCode=c.Code "
+                "order by PriceDate desc, ID desc limit 1)");
 
   // The currency each security, fund, bond and household item is kept in, for the
   // objects that have no price yet.

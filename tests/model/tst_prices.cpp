@@ -218,13 +218,14 @@ void TestPrices::syncMakesTheNewestQuoteTheBookPrice()
   PriceBook book;
   Exec(QStringLiteral("insert into TBSecuPrice (SecuCode,PriceDate,Price,ObjectQuant,CurrType,ObjType) values "
                       "('600001','2024-06-10',100000,10000,1,3),('600001','2024-06-12',110000,10000,1,3),"
-                      "('F001','2024-06-12',12000,10000,1,4),('600001','2024-06-14',999,10000,1,4)"));
+                      "('F001','2024-06-12',12000,10000,1,4),('600001','2024-06-14',999,10000,1,4),"
+                      "('600001','2024-06-12',115000,10000,1,3)"));
   Exec(QStringLiteral("insert into TBStdPrice (PriceDate,ObjectID,MessureObjectID,ObjectQuant,MessureQuant) "
                       "values ('2024-06-01',?,1,10000,50000)"),
        {Share});
   QVERIFY(book.prices->SyncSecuPrices());
   QVERIFY(book.prices->Load());
-  QCOMPARE(TablePrices(Share), QStringList{QStringLiteral("1:11.0000@2024-06-12")});
+  QCOMPARE(TablePrices(Share), QStringList{QStringLiteral("1:11.5000@2024-06-12")});
   QCOMPARE(TablePrices(Fund), QStringList{QStringLiteral("1:1.2000@2024-06-12")});
   QCOMPARE(CachePrices(*book.prices, Share), TablePrices(Share));
 }
