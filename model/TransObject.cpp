@@ -149,6 +149,8 @@ bool TStdTransObject::Load(int id)
 
 bool TStdTransObject::Save()
 {
+  if (!CheckFields())
+    return false;
   PrepareTexts();
   const int oldID = ID;
   const QString oldName = ObjName;
@@ -456,6 +458,14 @@ int TSecuritiesObj::StoredCurrency(int secuType, int ownCurrency)
 {
   const int currency = SecurityMarketOf(secuType, ownCurrency).Currency;
   return currency > 0 ? currency : 1;
+}
+
+bool TSecuritiesObj::CheckFields() const
+{
+  if (SecuType >= 0 && SecuType <= 11)
+    return true;
+  TErrProcess::LogText(QStringLiteral("证券类型无效：") + QString::number(SecuType));
+  return false;
 }
 
 void TSecuritiesObj::PrepareTexts()

@@ -88,6 +88,8 @@ public:
 protected:
   // Trims the texts and cuts them to their limits.
   virtual void PrepareTexts() = 0;
+  // False (and logged) for values the kind cannot store; nothing is then written.
+  virtual bool CheckFields() const { return true; }
   virtual bool LoadOwnRow() = 0;
   // Inserts or updates the kind's row (ID is the object's key).
   virtual bool SaveOwnRow() = 0;
@@ -255,6 +257,8 @@ public:
 
 protected:
   void PrepareTexts() override;
+  // The type is one of 0-11.
+  bool CheckFields() const override;
   bool LoadOwnRow() override;
   bool SaveOwnRow() override;
   const char *DeleteOwnRowSql() const override { return SQL_Delete; }

@@ -491,6 +491,15 @@ void TestTransObjects::textsAtTheirLimits()
   auto *sec = static_cast<TSecuritiesObj *>(back.get());
   QCOMPARE(sec->SecuCode, QStringLiteral("12345678"));
   QCOMPARE(sec->SecuName, QStringLiteral("一二三四五六七八九十"));
+  // Only the types 0-11 are stored.
+  for (int type : {-1, 12}) {
+    TSecuritiesObj bad;
+    bad.SecuCode = QStringLiteral("BAD");
+    bad.SecuType = type;
+    QVERIFY(!bad.Save());
+    QCOMPARE(bad.ID, 0);
+  }
+  QCOMPARE(TSecuritiesObj::FindByCode(QStringLiteral("BAD")), 0);
   TPracType kind;
   kind.TypeName = QStringLiteral("一二三四五六七八九十甲");
   QVERIFY(kind.Save());
