@@ -1,3 +1,4 @@
+#include "Book.h"
 #include "BookContext.h"
 #include "Clock.h"
 #include "KvTest.h"
@@ -120,6 +121,7 @@ private slots:
   void quoteFromADownload();
   void pruneSparesHeldObjects();
   void depositRates();
+  void serviceOfTheOpenBook();
 };
 
 // The cache of the conversion cases: currency 2 at 8.0 and 3 at 1.06 in currency 1;
@@ -417,6 +419,32 @@ void TestPrices::depositRates()
   QVERIFY(q.RecordCount() > 1);
   QVERIFY(!OpenDepositRates(nullptr));
   Exec(QStringLiteral("delete from HBRate where CurrType=9"));
+}
+
+// Opening makes the newest quotes the book prices and loads the cache; closing
+// empties it; freeing the book object frees it.
+void TestPrices::serviceOfTheOpenBook()
+{
+  PriceBook book;
+  BookContext::Free<TPriceMemory>();
+  Exec(QStringLiteral("insert into TBSecuPrice (SecuCode,PriceDate,Price,ObjectQuant,CurrType,ObjType) values "
+                      "('600001','2024-06-10',100000,10000,1,3)"));
+  RegisterPriceService();
+  {
+    // The service works on the current connection; the book object itself is not
+    // opened here (its own connection stays closed).
+    TDBConnect unused;
+    TBook bookObject(&unused);
+    BookServices::RunOpen(BookOpenStep::Upgraded, bookObject);
+    QVERIFY(PriceMemory());
+    QCOMPARE(GetRate(Share, 1), 10.0);
+    QCOMPARE(GetRate(2, 1), 7.1);
+    BookServices::RunClose(BookCloseStep::Caches);
+    QCOMPARE(PriceMemory()->Count(), 0);
+    QCOMPARE(GetRate(Share, 1), 1.0);
+  }
+  QVERIFY(!PriceMemory());
+  BookServices::Unregister(QStringLiteral("prices"));
 }
 
 KV_TEST_MAIN(TestPrices)
