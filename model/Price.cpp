@@ -129,9 +129,12 @@ bool TPrice::Save()
     TDbTransaction work(Query().Connection());
     TKvQuery q;
     if (work.Begun() && q.OpenSQL(Sql(SQL_ObjectKind), {ObjectID})) {
+      // A price of no stored object would never be read back.
       const int kind = q.Eof() ? 0 : q.FieldByName(QStringLiteral("ObjectTypeID")).AsInteger();
+      if (kind == 0)
+        TErrProcess::LogText(QStringLiteral("没有这个交易对象：") + QString::number(ObjectID));
       const QString code = HasQuotes(kind) ? CodeOf(kind) : QString();
-      done = WriteBookPrice(kind) && (code.isNull() || WriteQuote(kind, code, false)) && work.Commit();
+      done = kind != 0 && WriteBookPrice(kind) && (code.isNull() || WriteQuote(kind, code, false)) && work.Commit();
     }
   } catch (const std::exception &e) {
     TErrProcess::LogException(e, QStringLiteral("TPrice.Save"));

@@ -45,7 +45,7 @@ void TPriceMemory::Add(int object, int measure, Money measureQuant, Money object
 }
 
 void TPriceMemory::Write(int object, int measure, bool replaceAll, Money measureQuant, Money objectQuant,
-                         const QDate &date, bool force)
+                         const QDate &date, bool force, bool raise)
 {
   if (replaceAll)
     RemoveObject(object);
@@ -57,7 +57,8 @@ void TPriceMemory::Write(int object, int measure, bool replaceAll, Money measure
     m_entries[i].MessureQuant = measureQuant;
     m_entries[i].ObjectQuant = objectQuant;
   }
-  IncDataVersion();
+  if (raise)
+    IncDataVersion();
 }
 
 void TPriceMemory::Put(int object, int measure, bool replaceAll, Money measureQuant, Money objectQuant,
@@ -113,12 +114,14 @@ bool TPriceMemory::Load()
   if (!q.OpenSQL(QString::fromUtf8(SQL_Load)))
     return false;
   m_entries.reserve(q.RecordCount());
+  // Newest first: the first row of each pair stays. One raise of the data version (by
+  // Clear) stands for the whole load.
   for (q.First(); !q.Eof(); q.Next())
-    Put(q.FieldByName(QStringLiteral("ObjectID")).AsInteger(),
-        q.FieldByName(QStringLiteral("MessureObjectID")).AsInteger(), false,
-        q.FieldByName(QStringLiteral("MessureQuant")).AsCurrency(),
-        q.FieldByName(QStringLiteral("ObjectQuant")).AsCurrency(),
-        q.FieldByName(QStringLiteral("PriceDate")).AsDate());
+    Write(q.FieldByName(QStringLiteral("ObjectID")).AsInteger(),
+          q.FieldByName(QStringLiteral("MessureObjectID")).AsInteger(), false,
+          q.FieldByName(QStringLiteral("MessureQuant")).AsCurrency(),
+          q.FieldByName(QStringLiteral("ObjectQuant")).AsCurrency(),
+          q.FieldByName(QStringLiteral("PriceDate")).AsDate(), false, false);
   if (!q.OpenSQL(QString::fromUtf8(SQL_ObjectCurrencies)))
     return false;
   for (q.First(); !q.Eof(); q.Next()) {

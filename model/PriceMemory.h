@@ -91,7 +91,7 @@ private:
   void Reindex();
   void Index(int i);
   void Write(int object, int measure, bool replaceAll, Money measureQuant, Money objectQuant, const QDate &date,
-             bool force);
+             bool force, bool raise = true);
 
   QVector<TPriceEntry> m_entries;
   QHash<qint64, int> m_pairIndex;     // ordered pair -> its first entry

@@ -288,6 +288,9 @@ void TestPrices::saveWithoutMeasureWritesNothing()
   QCOMPARE(Count(QStringLiteral("select count(*) from TBStdPrice where ObjectID=?"), {Share}), 0);
   QCOMPARE(Count(QStringLiteral("select count(*) from TBSecuPrice")), 0);
   QCOMPARE(book.prices->IndexOf(Share, 0), -1);
+  // Nor for an object the book does not have.
+  QVERIFY(!SavePrice(p, 9999, 10, Today()));
+  QCOMPARE(Count(QStringLiteral("select count(*) from TBStdPrice where ObjectID=9999")), 0);
   // A negative price is kept as 0.
   QVERIFY(SavePrice(p, Bond, -3, Today()));
   QCOMPARE(TablePrices(Bond), QStringList{QStringLiteral("1:0.0000@2024-06-15")});
