@@ -433,9 +433,17 @@ int TQuotedObject::DeletePriceAt(const QDate &date)
   return price.ID;
 }
 
-int TQuotedObject::AddPrice(Money price, const QDate &date)
+int TQuotedObject::AddPrice(Money price, const QDate &date, TPrice *reuse)
 {
-  std::unique_ptr<TPrice> record = NewPrice();
+  std::unique_ptr<TPrice> own;
+  TPrice *record = reuse;
+  if (record) {
+    record->Clear();
+    record->MessureObjectID = KeptCurrency();
+  } else {
+    own = NewPrice();
+    record = own.get();
+  }
   record->PriceDate = date;
   record->ObjectID = ID;
   record->MessureQuant = price;

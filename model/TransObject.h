@@ -221,8 +221,9 @@ public:
   // Deletes that record's quote; its ID, 0 when there is none.
   int DeletePriceAt(const QDate &date);
   // A price record of the object's class in its currency, saved; its ID, 0 when the
-  // save fails.
-  int AddPrice(Money price, const QDate &date);
+  // save fails. A record handed in is cleared and used instead (its class gives the
+  // quantity per price).
+  int AddPrice(Money price, const QDate &date, TPrice *reuse = nullptr);
   bool IsInUse() override { return HeldUses(RemindType()) != 0; }
 
 protected:

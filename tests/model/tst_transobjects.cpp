@@ -321,6 +321,14 @@ void TestTransObjects::securityTypes()
   QCOMPARE(p.MessureObjectID, currency);
   QCOMPARE(p.ObjectQuant.Format(4), priceQuant);
   QCOMPARE(sec->GetPriceAt(Today()), M(12.5));
+  // A record handed in is cleared and used.
+  TBondprice reused;
+  reused.MessureQuant = M(99);
+  QVERIFY(sec->AddPrice(M(13), Today(), &reused) > 0);
+  QCOMPARE(reused.ObjectID, other);
+  QCOMPARE(reused.MessureObjectID, currency);
+  QCOMPARE(reused.ObjectQuant, M(100));
+  QCOMPARE(sec->GetPriceAt(Today()), M(13));
   QCOMPARE(Count(QStringLiteral("select CurrType from TBSecuPrice where SecuCode='S2'")), currency);
 }
 
