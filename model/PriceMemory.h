@@ -8,6 +8,7 @@
 #include "Money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QVector>
 
 // ObjectQuant units of ObjectID are worth MessureQuant units of MessureObjectID.
@@ -20,17 +21,16 @@ struct TPriceEntry {
 };
 
 // The newest quote of every security and of every open-end fund of the book, as rows
-// of TBStdPrice (PriceDate, ObjectID, MessureQuant, MessureObjectID, ObjectQuant).
+// of TBStdPrice (PriceDate, ObjectID, MessureQuant, MessureObjectID, ObjectQuant):
+// one per code even when a day has two, found through the index on (ObjType, SecuCode, PriceDate) with one seek per security or fund.
 #define KV_NEWEST_SECU_PRICES                                                                                \
-  "select a.PriceDate, c.TransObjID, a.Price, a.CurrType, a.ObjectQuant from TBSecuPrice as a, "            \
-  "(select SecuCode, max(PriceDate) as PriceDate1 from TBSecuPrice where ObjType=3 group by SecuCode) as b, " \
-  "TBSecurities as c where a.ObjType=3 and a.SecuCode=b.SecuCode and a.SecuCode=c.SecuCode "                \
-  "and a.PriceDate=b.PriceDate1"
+  "select q.PriceDate, c.TransObjID, q.Price, q.CurrType, q.ObjectQuant from TBSecurities as c "            \
+  "join TBSecuPrice as q on q.ID=(select ID from TBSecuPrice where ObjType=3 and SecuCode=c.SecuCode "      \
+  "order by PriceDate desc, ID desc limit 1)"
 #define KV_NEWEST_FUND_PRICES                                                                                \
-  "select a.PriceDate, c.TransObjID, a.Price, a.CurrType, a.ObjectQuant from TBSecuPrice as a, "            \
-  "(select SecuCode, max(PriceDate) as PriceDate1 from TBSecuPrice where ObjType=4 group by SecuCode) as b, " \
-  "TBOpenFund as c where a.ObjType=4 and a.SecuCode=b.SecuCode and a.SecuCode=c.Code "                      \
-  "and a.PriceDate=b.PriceDate1"
+  "select q.PriceDate, c.TransObjID, q.Price, q.CurrType, q.ObjectQuant from TBOpenFund as c "              \
+  "join TBSecuPrice as q on q.ID=(select ID from TBSecuPrice where ObjType=4 and SecuCode=c.Code "          \
+  "order by PriceDate desc, ID desc limit 1)"
 #define KV_QUOTED_STD_PRICES                                                                                 \
   "select PriceDate, ObjectID, MessureQuant, MessureObjectID, ObjectQuant from TBStdPrice "                 \
   "where ObjectID in (select TransObjID from TBStdTransObject where ObjectTypeID in (3,4))"
@@ -53,12 +53,21 @@ public:
                 "(select count(*) from (" KV_NEWEST_SECU_PRICES " union all " KV_NEWEST_FUND_PRICES ")) as Current");
   SQL_STATEMENT(SQL_InsertNewestSecuPrices,
                 "insert into TBStdPrice (PriceDate,ObjectID,MessureQuant,MessureObjectID,ObjectQuant) "
-                KV_NEWEST_SECU_PRICES " order by a.SecuCode");
+                KV_NEWEST_SECU_PRICES);
   SQL_STATEMENT(SQL_InsertNewestFundPrices,
                 "insert into TBStdPrice (PriceDate,ObjectID,MessureQuant,MessureObjectID,ObjectQuant) "
-                KV_NEWEST_FUND_PRICES " order by a.SecuCode");
+                KV_NEWEST_FUND_PRICES);
 
-  void Clear() { m_entries.clear(); }
+  // The currency each security, fund, bond and household item is kept in, for the
+  // objects that have no price yet.
+  SQL_STATEMENT(SQL_ObjectCurrencies,
+                "select 3 as Kind, TransObjID, SecuType, CurrType from TBSecurities "
+                "union all select 4, TransObjID, 0, CurrType from TBOpenFund "
+                "union all select 5, TransObjID, 0, CurrType from TBDebtObject "
+                "union all select 2, TransObjID, 0, MessureObjID from TBPracObj");
+
+  // Every change of the cache raises the data version.
+  void Clear();
   int Count() const { return int(m_entries.size()); }
   const TPriceEntry &Entry(int index) const { return m_entries[index]; }
 
@@ -68,9 +77,18 @@ public:
   // One entry per ordered pair: a missing pair is added, an existing one overwritten
   // unless it is dated later. replaceAll first drops every entry of the object.
   void Put(int object, int measure, bool replaceAll, Money measureQuant, Money objectQuant, const QDate &date);
+  // As Put, but the pair takes the given price whatever its date: the cache then
+  // holds what the book's price table holds after a save.
+  void Store(int object, int measure, bool replaceAll, Money measureQuant, Money objectQuant, const QDate &date);
   void RemoveObject(int object);
+  void RemovePair(int object, int measure);
+  // Drops every entry that names the object on either side, and its currency.
+  void ForgetObject(int object);
+  // The currency of an object without a price (see ObjectCurrency).
+  void SetObjectCurrency(int object, int currency);
 
-  // Reads the newest price of every pair from TBStdPrice.
+  // Reads the newest price of every pair from TBStdPrice, and the currencies of the
+  // objects.
   bool Load();
   // Makes the newest quote of every security and fund code its book price, in one
   // transaction.
@@ -80,13 +98,23 @@ public:
   bool GetPairPrice(int object, int measure, Money &price, QDate &date) const;
   // Rate of one unit of a in units of b from the first entry of either direction.
   bool DirectRate(int a, int b, double &rate) const;
-  // The currency an object is priced in, from its entries; -1 when unknown.
+  // The currency an object is priced in: from its first entry, else the currency the
+  // object is kept in (a household item's value currency); -1 when unknown.
   int ObjectCurrency(int object) const;
   // Factor that converts one unit of a into units of b; 1 when nothing is known.
   double GetRate(int a, int b) const;
 
 private:
+  static qint64 PairKey(int object, int measure) { return (qint64(object) << 32) | quint32(measure); }
+  void Reindex();
+  void Index(int i);
+  void Write(int object, int measure, bool replaceAll, Money measureQuant, Money objectQuant, const QDate &date,
+             bool force, bool raise = true);
+
   QVector<TPriceEntry> m_entries;
+  QHash<qint64, int> m_pairIndex;     // ordered pair -> its first entry
+  QHash<int, int> m_firstOfObject;    // object -> its first entry
+  QHash<int, int> m_objectCurrency;   // object -> the currency it is kept in
 };
 
 // The open book's price cache, or nullptr.

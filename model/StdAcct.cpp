@@ -1,5 +1,6 @@
 #include "StdAcct.h"
 
+#include "AcctKinds.h"
 #include "AcctObjBalance.h"
 #include "ErrProcess.h"
 #include "Gbk.h"
@@ -9,6 +10,10 @@
 
 namespace {
 using MakeAcct = std::unique_ptr<TStdAcct> (*)();
+template <class Kind> std::unique_ptr<TStdAcct> Make()
+{
+  return std::make_unique<Kind>();
+}
 
 // One row per stored kind. make is the kind's own class; while a kind has none, the
 // base class stands in for it with the kind set.
@@ -24,19 +29,19 @@ const std::array<KindInfo, AcctKindLast + 1> &Kinds()
 {
   static const std::array<KindInfo, AcctKindLast + 1> kinds{{
       {"", "", "", 0, nullptr},
-      {"我的现金", "现金账户", "", 0, nullptr},
-      {"我的活期", "活期账户", "", 0, nullptr},
-      {"我的信用卡", "信用卡账户", "TBCreditCardAcct", 0, nullptr},
-      {"我的个人支票", "个人支票账户", "", 0, nullptr},
+      {"我的现金", "现金账户", "", 0, Make<TCashAcct>},
+      {"我的活期", "活期账户", "", 0, Make<TCurrentAcct>},
+      {"我的信用卡", "信用卡账户", "TBCreditCardAcct", 0, Make<TCreditCardAcct>},
+      {"我的个人支票", "个人支票账户", "", 0, Make<TCheckAcct>},
       {"我的定期存款", "定期账户", "TBDepositAcct", 0, nullptr},
       {"我的借贷款账户", "借贷款账户", "TBDebtAcct", 0, nullptr},
       // The asset account removes its own row.
       {"我的资产", "重大资产账户", "", 0, nullptr},
       {"我的股票", "股票账户", "TBSecurityAcct", 0, nullptr},
-      {"我的国债", "国债账户", "", 1, nullptr},
-      {"我的开放式基金", "开放式基金账户", "", 1, nullptr},
-      {"我的物品", "家居物品账户", "", 0, nullptr},
-      {"我的外汇", "外汇交易账户", "", 0, nullptr},
+      {"我的国债", "国债账户", "", 1, Make<TNMarketDebtAcct>},
+      {"我的开放式基金", "开放式基金账户", "", 1, Make<TOpenFundAcct>},
+      {"我的物品", "家居物品账户", "", 0, Make<TPracAcct>},
+      {"我的外汇", "外汇交易账户", "", 0, Make<TExchangeAcct>},
       {"我的保险", "保险账户", "TBInsure", 0, nullptr},
   }};
   return kinds;

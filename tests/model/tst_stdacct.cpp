@@ -376,7 +376,9 @@ void TestStdAcct::deleteCascades()
   const int a = NewAcct(QStringLiteral("信用卡A"), akCreditCard, 0, {QStringLiteral("1")});
   const int b = NewAcct(QStringLiteral("现金B"), akCash, 0, {QStringLiteral("1")});
   const int c = NewAcct(QStringLiteral("信用卡C"), akCreditCard);
-  Exec(QStringLiteral("insert into TBCreditCardAcct (AcctID,Limited) values (?,1),(?,2)"), {a, c});
+  // The credit card kind writes its limit row itself.
+  Exec(QStringLiteral("update TBCreditCardAcct set Limited=AcctID where AcctID in (?,?)"), {a, c});
+  QCOMPARE(Count(QStringLiteral("select count(*) from TBCreditCardAcct")), 2);
   const int t1 = AddTrans(QString(), a, b, {{a, -100}, {b, 100}});
   AddTrans(QString(), b, 0, {{b, -30}, {-1, 30}});
   const int t3 = AddTrans(QString(), c, a, {{c, -50}, {a, 50}});

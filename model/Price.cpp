@@ -1,0 +1,317 @@
+#include "Price.h"
+
+#include "AcctObjBalance.h"
+#include "Clock.h"
+#include "ErrProcess.h"
+#include "PriceMemory.h"
+#include "TransObjNotify.h"
+
+namespace {
+QString Sql(const char *text)
+{
+  return QString::fromUtf8(text);
+}
+
+// The object kinds (TBStdTransObject.ObjectTypeID) that have quotes.
+constexpr int KindCurrency = 1;
+constexpr int KindPrac = 2;
+constexpr int KindSecurity = 3;
+constexpr int KindFund = 4;
+
+bool HasQuotes(int kind)
+{
+  return kind == KindSecurity || kind == KindFund;
+}
+}
+
+// ---- TPrice ---------------------------------------------------------------------------
+
+void TPrice::Clear()
+{
+  TBaseObject::Clear();
+  ObjectQuant = DefaultObjectQuant();
+  MessureObjectID = DefaultMeasure();
+  MessureQuant = Money();
+  PriceDate = Clock::Today();
+  ObjectID = 0;
+  Loaded = false;
+}
+
+bool TPrice::LoadAt(int object, int lookup, const QDate &date)
+{
+  try {
+    TKvQuery &q = Query();
+    if (q.OpenSQL(Sql(SQL_StdPriceAt), {date, object}) && !q.Eof()) {
+      ObjectID = object;
+      MessureObjectID = q.FieldByName(QStringLiteral("MessureObjectID")).AsInteger();
+      ObjectQuant = q.FieldByName(QStringLiteral("ObjectQuant")).AsCurrency();
+      MessureQuant = q.FieldByName(QStringLiteral("MessureQuant")).AsCurrency();
+      PriceDate = q.FieldByName(QStringLiteral("PriceDate")).AsDate();
+      ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
+      Loaded = true;
+      return true;
+    }
+    const char *quote = lookup == plSecurity ? SQL_SecuQuoteAt : lookup == plFund ? SQL_FundQuoteAt : nullptr;
+    if (!quote || !q.OpenSQL(Sql(quote), {date, object}) || q.Eof())
+      return false;
+    ObjectID = object;
+    MessureObjectID = q.FieldByName(QStringLiteral("CurrType")).AsInteger();
+    ObjectQuant = q.FieldByName(QStringLiteral("ObjectQuant")).AsCurrency();
+    MessureQuant = q.FieldByName(QStringLiteral("Price")).AsCurrency();
+    PriceDate = q.FieldByName(QStringLiteral("PriceDate")).AsDate();
+    ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
+    Loaded = true;
+    return true;
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("TPrice.LoadAt"));
+    return false;
+  }
+}
+
+QString TPrice::CodeOf(int kind)
+{
+  TKvQuery q;
+  if (!q.OpenSQL(Sql(kind == KindSecurity ? SQL_SecuCode : SQL_FundCode), {ObjectID}) || q.Eof())
+    return QString();
+  return q.FieldByName(QStringLiteral("Code")).AsString();
+}
+
+bool TPrice::WriteQuote(int kind, const QString &code, bool noDelete)
+{
+  TKvQuery q;
+  if (!noDelete && !q.ExecSQL(Sql(SQL_DeleteQuote), {kind, code, PriceDate}))
+    return false;
+  return q.ExecSQL(Sql(SQL_InsertQuote), {code, PriceDate, MessureQuant, ObjectQuant, MessureObjectID, kind});
+}
+
+// The book keeps one price per currency pair and one per other object. An older
+// price than the stored one replaces it only when it is dated today or later (so a
+// price dated in the future does not stay the book price for ever); the cache takes
+// exactly what the table holds.
+bool TPrice::WriteBookPrice(int kind)
+{
+  TKvQuery q;
+  if (!q.OpenSQL(Sql(SQL_Pair), {ObjectID, MessureObjectID}))
+    return false;
+  const bool stored = !q.Eof();
+  if (stored && !AlwaysReplaces() && PriceDate < q.FieldByName(QStringLiteral("PriceDate")).AsDate()
+      && PriceDate < Clock::Today()) {
+    ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
+    return true;
+  }
+  const bool pairOnly = kind == KindCurrency;
+  if (!q.ExecSQL(Sql(pairOnly ? SQL_DeletePair : SQL_DeleteObject),
+                 pairOnly ? QVariantList{ObjectID, MessureObjectID} : QVariantList{ObjectID})
+      || !q.ExecSQL(Sql(SQL_InsertStd), {PriceDate, ObjectID, MessureObjectID, ObjectQuant, MessureQuant}))
+    return false;
+  ID = int(q.LastInsertId());
+  const int object = ObjectID, measure = MessureObjectID;
+  const Money mq = MessureQuant, oq = ObjectQuant;
+  const QDate date = PriceDate;
+  TDbTransaction::AfterCommit(q.Connection(), [=] {
+    if (TPriceMemory *prices = PriceMemory())
+      prices->Store(object, measure, !pairOnly, mq, oq, date);
+    else
+      IncDataVersion();
+  });
+  return true;
+}
+
+bool TPrice::Save()
+{
+  if (MessureObjectID <= 0 || !PriceDate.isValid())
+    return false;
+  if (MessureQuant < Money())
+    MessureQuant = Money();
+  const int oldID = ID;
+  bool done = false;
+  try {
+    TDbTransaction work(Query().Connection());
+    TKvQuery q;
+    if (work.Begun() && q.OpenSQL(Sql(SQL_ObjectKind), {ObjectID})) {
+      // A price of no stored object would never be read back.
+      const int kind = q.Eof() ? 0 : q.FieldByName(QStringLiteral("ObjectTypeID")).AsInteger();
+      if (kind == 0)
+        TErrProcess::LogText(QStringLiteral("没有这个交易对象：") + QString::number(ObjectID));
+      const QString code = HasQuotes(kind) ? CodeOf(kind) : QString();
+      done = kind != 0 && WriteBookPrice(kind) && (code.isNull() || WriteQuote(kind, code, false)) && work.Commit();
+    }
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("TPrice.Save"));
+    done = false;
+  }
+  if (!done) {
+    ID = oldID;
+    return false;
+  }
+  Loaded = true;
+  return true;
+}
+
+bool TPrice::SaveQuote(int kind, const QString &code, bool noDelete)
+{
+  if (MessureObjectID < 1 || !PriceDate.isValid())
+    return false;
+  if (MessureQuant < Money())
+    MessureQuant = Money();
+  try {
+    TDbTransaction work(Query().Connection());
+    if (!work.Begun())
+      return false;
+    if (HasQuotes(kind) && !WriteQuote(kind, code, noDelete))
+      return false;
+    return WriteBookPrice(kind) && work.Commit();
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("TPrice.SaveQuote"));
+    return false;
+  }
+}
+
+bool TPrice::Delete()
+{
+  TKvQuery q;
+  return q.ExecSQL(Sql(SQL_DeleteQuoteOfObject), {PriceDate, ObjectID, ObjectID});
+}
+
+bool TPrice::DeletePairRows()
+{
+  try {
+    TDbTransaction work(Query().Connection());
+    TKvQuery q;
+    if (!work.Begun() || !q.ExecSQL(Sql(SQL_DeletePair), {ObjectID, MessureObjectID}))
+      return false;
+    const int object = ObjectID, measure = MessureObjectID;
+    TDbTransaction::AfterCommit(q.Connection(), [object, measure] {
+      if (TPriceMemory *prices = PriceMemory())
+        prices->RemovePair(object, measure);
+      IncDataVersion();
+    });
+    return work.Commit();
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("TPrice.Delete"));
+    return false;
+  }
+}
+
+// ---- currency pairs and household item values ---------------------------------------
+
+bool TCurrencyPrice::LoadPair(int object, int measure)
+{
+  TKvQuery &q = Query();
+  if (!q.OpenSQL(Sql(SQL_Pair), {object, measure}) || q.Eof())
+    return false;
+  ObjectID = object;
+  MessureObjectID = measure;
+  ObjectQuant = q.FieldByName(QStringLiteral("ObjectQuant")).AsCurrency();
+  MessureQuant = q.FieldByName(QStringLiteral("MessureQuant")).AsCurrency();
+  PriceDate = q.FieldByName(QStringLiteral("PriceDate")).AsDate();
+  ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
+  Loaded = true;
+  return true;
+}
+
+bool TCurrencyPrice::Save()
+{
+  PriceDate = FixedPriceDate();
+  return TPrice::Save();
+}
+
+bool TPracPrice::Save()
+{
+  PriceDate = FixedPriceDate();
+  return TPrice::Save();
+}
+
+std::unique_ptr<TPrice> MakeSecurityPrice(int secuType, int ownCurrency)
+{
+  std::unique_ptr<TPrice> price;
+  if (secuType == 3 || secuType == 4)
+    price = std::make_unique<TBondprice>();
+  else if (secuType == 8 || secuType == 10)
+    price = std::make_unique<TSecuritiesPrice_HB>();
+  else if (secuType == 7 || secuType == 9)
+    price = std::make_unique<TSecuritiesPrice_SB>();
+  else
+    price = std::make_unique<TPrice>();
+  price->MessureObjectID = SecurityMarketOf(secuType, ownCurrency).Currency;
+  return price;
+}
+
+// ---- pruning ---------------------------------------------------------------------------
+
+namespace {
+// Dates are kept as "yyyy-MM-dd" texts: this one sorts before every stored date.
+const QString NoDate = QStringLiteral("0000-00-00");
+
+bool Prune(const char *stdSql, const char *quoteSql, const QVariant &from, const QDate &before)
+{
+  try {
+    TDbTransaction work(CurrentConnection());
+    TKvQuery q;
+    if (!work.Begun() || !q.ExecSQL(Sql(stdSql), {from, before}) || !q.ExecSQL(Sql(quoteSql), {from, before}))
+      return false;
+    TDbTransaction::AfterCommit(CurrentConnection(), [] {
+      if (TPriceMemory *prices = PriceMemory())
+        prices->Load();
+    });
+    return work.Commit();
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("PruneQuotes"));
+    return false;
+  }
+}
+}
+
+bool PruneSecuQuotes(const QDate &before)
+{
+  return Prune(TPricePruner::SQL_PruneSecuStd, TPricePruner::SQL_PruneSecuQuotes, NoDate, before);
+}
+
+bool PruneFundQuotes(const QDate &before)
+{
+  return Prune(TPricePruner::SQL_PruneFundStd, TPricePruner::SQL_PruneFundQuotes, NoDate, before);
+}
+
+bool PruneSecuQuotesBetween(const QDate &last, const QDate &first)
+{
+  return Prune(TPricePruner::SQL_PruneSecuStd, TPricePruner::SQL_PruneSecuQuotes, first, last.addDays(1));
+}
+
+bool PruneFundQuotesBetween(const QDate &last, const QDate &first)
+{
+  return Prune(TPricePruner::SQL_PruneFundStd, TPricePruner::SQL_PruneFundQuotes, first, last.addDays(1));
+}
+
+// ---- deposit rates -----------------------------------------------------------------------
+
+bool OpenDepositRates(TBaseQuery *query)
+{
+  return query && query->OpenSQL(Sql(TDepositRates::SQL_All));
+}
+
+int ReadDepositRate(int currType, int depoType, int depoTime)
+{
+  TKvQuery q;
+  if (!q.OpenSQL(Sql(TDepositRates::SQL_Read), {currType, depoType, depoTime}) || q.Eof())
+    return -1;
+  return q.FieldByName(QStringLiteral("ARate")).AsInteger();
+}
+
+bool WriteDepositRate(int currType, int depoType, int depoTime, int rate, TBaseQuery *query)
+{
+  TKvQuery own;
+  TBaseQuery &q = query ? *query : own;
+  try {
+    TDbTransaction work(q.Connection());
+    if (!work.Begun())
+      return false;
+    const bool present = q.HasRows(Sql(TDepositRates::SQL_Read), {currType, depoType, depoTime});
+    if (!q.ExecSQL(Sql(present ? TDepositRates::SQL_Update : TDepositRates::SQL_Insert),
+                   {rate, currType, depoType, depoTime}))
+      return false;
+    return work.Commit();
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("WriteDepositRate"));
+    return false;
+  }
+}
