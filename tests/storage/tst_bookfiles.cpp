@@ -500,6 +500,7 @@ void TestBookFiles::aFullDiskLeavesNoTempFiles_data()
   QTest::newRow("compact") << "compact";
   QTest::newRow("compact into a copy") << "copy";
   QTest::newRow("restore") << "restore";
+  QTest::newRow("create over the book") << "create";
 }
 
 // The disk is full: no file of this process may grow beyond 256 KiB.
@@ -533,6 +534,7 @@ void TestBookFiles::aFullDiskLeavesNoTempFiles()
     if (work == u"compact") done = m_book->CompactBook(path);
     if (work == u"copy") done = m_book->CompactBook(path, DataDir() + QStringLiteral("copy.kv4"));
     if (work == u"restore") done = m_book->RestoreBook(big, path);
+    if (work == u"create") done = m_book->CreateBook(path);
   }
   ::setrlimit(RLIMIT_FSIZE, &old);
   QVERIFY(!done);
