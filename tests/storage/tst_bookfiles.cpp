@@ -341,6 +341,7 @@ void TestBookFiles::staleLocks_data()
   QTest::newRow("another host") << "host" << false;
   QTest::newRow("an hour old, held by no process") << "old" << false;
   QTest::newRow("emptied while its instance lives") << "live" << true;
+  QTest::newRow("an hour old while its instance lives") << "live old" << true;
 }
 
 void TestBookFiles::staleLocks()
@@ -350,10 +351,13 @@ void TestBookFiles::staleLocks()
   const QString path = NewBook(QStringLiteral("家.kv4"));
   const QString lockFile = path + QStringLiteral(".lock");
   std::unique_ptr<Child> holder;
-  if (lock == u"live") {
+  if (lock.startsWith(u"live")) {
     holder = std::make_unique<Child>(QStringLiteral("--hold-lock"), lockFile);
     QVERIFY(holder->Ready());
-    WriteFile(lockFile, QByteArray());
+    if (lock == u"live")
+      WriteFile(lockFile, QByteArray());
+    else
+      SetDate(lockFile, QDateTime::currentDateTime().addSecs(-3600));
   } else if (lock == u"empty") {
     WriteFile(lockFile, QByteArray());
   } else if (lock == u"garbage") {
