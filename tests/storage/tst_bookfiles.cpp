@@ -153,6 +153,7 @@ private slots:
   void aNewBookOpensWholeOverAJournalLeftByACrash();
   void restoreRefusesADamagedBackup_data();
   void restoreRefusesADamagedBackup();
+  void restoreOverTheOpenBookClosesIt();
   void fileWorkRefusesABookHeldByAnotherInstance_data();
   void fileWorkRefusesABookHeldByAnotherInstance();
   void staleLocks_data();
@@ -287,6 +288,25 @@ void TestBookFiles::restoreRefusesADamagedBackup()
   TKvQuery q;
   QCOMPARE(q.GetValue(QStringLiteral("select NameValue from TBSystem where ID=4"), QStringLiteral("NameValue")), QStringLiteral("current"));
   QCOMPARE(TempFilesIn(DataDir()), QStringList());
+}
+
+void TestBookFiles::restoreOverTheOpenBookClosesIt()
+{
+  const QString path = NewBook(QStringLiteral("家.kv4"));
+  Paths::EnsureDir(BackupDir());
+  const QString backup = BackupDir() + QStringLiteral("/家_2026-12-01.kv4k");
+  DurableFile::CopyFile(KvTest::TemplateBook::TemplatePath(), backup);
+  SetMarker(backup, QStringLiteral("restored"));
+  QFile::setPermissions(backup, QFileDevice::ReadOwner);
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  ScriptedPrompter p;
+  p.Queue(ID::YES);
+  QVERIFY(m_book->RestoreBook(backup, path));
+  QVERIFY(!m_book->IsOpen());
+  QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
+  QVERIFY(QFile::permissions(path) & QFileDevice::WriteOwner);  // a read-only backup gives a writable book
+  QCOMPARE(StateOf(path), QStringLiteral("ok restored"));
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
 }
 
 void TestBookFiles::fileWorkRefusesABookHeldByAnotherInstance_data()
