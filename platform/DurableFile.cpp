@@ -32,6 +32,11 @@ bool SyncFd(const QString &path, int flags)
   return ok;
 }
 
+bool RenameFile(const QString &from, const QString &to)
+{
+  return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
 } // namespace
 
 QString TempNameBeside(const QString &target)
@@ -41,11 +46,16 @@ QString TempNameBeside(const QString &target)
          QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp");
 }
 
+QString TempTargetName(const QString &fileName)
+{
+  static const QRegularExpression form(QStringLiteral("^\\.(.+)\\.[0-9a-f]{12}\\.tmp(-journal)?$"));
+  const QRegularExpressionMatch m = form.match(fileName);
+  return m.hasMatch() ? m.captured(1) : QString();
+}
+
 bool IsTempNameOf(const QString &fileName, const QString &targetName)
 {
-  static const QRegularExpression tail(QStringLiteral("^\\.[0-9a-f]{12}\\.tmp(-journal)?$"));
-  const QString head = u'.' + targetName;
-  return fileName.startsWith(head) && tail.match(fileName.mid(head.size())).hasMatch();
+  return !targetName.isEmpty() && TempTargetName(fileName) == targetName;
 }
 
 bool SyncFile(const QString &path) { return SyncFd(path, O_RDONLY); }
@@ -73,12 +83,32 @@ bool Replace(const QString &target, const Writer &write, QString *error, int per
   }
   if (ok && perms >= 0)
     QFile::setPermissions(tmp, QFileDevice::Permissions(perms));
-  if (ok && std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0) {
+  // A journal left beside the target belongs to the content being replaced: SQLite
+  // would play it back onto the new file at its next opening. It is set aside while
+  // the new file goes in, and put back when that fails.
+  const QString journal = target + QStringLiteral("-journal");
+  const QString journalAside = tmp + QStringLiteral("-journal");
+  bool journalMoved = false;
+  if (ok && QFileInfo::exists(journal)) {
+    journalMoved = RenameFile(journal, journalAside);
+    if (!journalMoved) {
+      ok = false;
+      err = ErrnoText(QStringLiteral("cannot set aside"), journal);
+    }
+  }
+  if (ok && !RenameFile(tmp, target)) {
     ok = false;
     err = ErrnoText(QStringLiteral("cannot replace"), target);
+    if (journalMoved && RenameFile(journalAside, journal))
+      journalMoved = false;
   }
+  if (ok && journalMoved)
+    QFile::remove(journalAside);
   if (!ok) {
-    RemoveWithJournal(tmp);
+    if (journalMoved)
+      QFile::remove(tmp);  // the target's own journal could not be put back: keep it
+    else
+      RemoveWithJournal(tmp);
     if (error)
       *error = err.isEmpty() ? QStringLiteral("cannot write %1").arg(target) : err;
     return false;

@@ -18,6 +18,9 @@ QString TempNameBeside(const QString &target);
 // Whether fileName has the form of a temporary name made by TempNameBeside for a
 // file called targetName (either a data file or its "-journal").
 bool IsTempNameOf(const QString &fileName, const QString &targetName);
+// The name of the file that fileName is a temporary of; empty when fileName is no
+// temporary name.
+QString TempTargetName(const QString &fileName);
 
 // Flushes a file's or a folder's contents to the disk. False when it could not.
 bool SyncFile(const QString &path);
@@ -26,8 +29,10 @@ bool SyncDir(const QString &dir);
 // write(tempPath, error) creates the new content at tempPath (which does not exist
 // yet) and answers whether it succeeded. The file is then synced, given the
 // permissions perms (when perms >= 0, as QFileDevice::Permissions), renamed over
-// target and the folder synced. Answers false, with error set, when anything
-// failed; target is then untouched and no temporary file is left.
+// target and the folder synced. An SQLite "-journal" beside target is removed with
+// the old content, so that it is never played back onto the new file. Answers
+// false, with error set, when anything failed; target (and its journal) is then
+// untouched and no temporary file is left.
 using Writer = std::function<bool(const QString &tempPath, QString *error)>;
 bool Replace(const QString &target, const Writer &write, QString *error = nullptr, int perms = -1);
 

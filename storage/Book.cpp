@@ -18,7 +18,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QUuid>
+#include <QRegularExpression>
+#include <QSysInfo>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,27 +59,60 @@ QString PlainBookName(const QString &path)
   return dot > 0 ? name.left(dot) : name;
 }
 
-bool IsBackupOf(const QFileInfo &fi, const QString &baseName)
+QString OpenElsewhereText(const QString &book)
 {
-  return fi.isFile() && !fi.isHidden() && fi.fileName().endsWith(QLatin1String(".kv4k")) &&
-         !fi.fileName().contains(QStringLiteral("结算")) && fi.fileName().startsWith(baseName + u'_');
+  return QStringLiteral("账簿 %1 已经被其它的已运行的%2所打开！").arg(FileNameOnly(book), DefaultCaption());
+}
+
+// A lock older than this whose process still runs is checked again: the lock file's
+// own file lock, held as long as its instance lives, decides.
+constexpr int kStaleLockMs = 30000;
+
+// Takes the lock file of a book. The lock's own stale rules apply: a lock left by an
+// instance that died is removed, and so is a lock file that is empty, unreadable or
+// names another host, once no process holds it. False with lock.error() set when
+// the book stays locked (LockFailedError) or no lock can be made here.
+bool TryLockBook(QLockFile &lock)
+{
+  lock.setStaleLockTime(kStaleLockMs);
+  if (lock.tryLock(0))
+    return true;
+  if (lock.error() != QLockFile::LockFailedError)
+    return false;
+  qint64 pid = 0;
+  QString host, app;
+  const bool readable = lock.getLockInfo(&pid, &host, &app);
+  if ((!readable || (!host.isEmpty() && host != QSysInfo::machineHostName())) && lock.removeStaleLockFile())
+    return lock.tryLock(0);
+  return false;
+}
+
+// A book about to be replaced may have a journal beside it. SQLite plays a hot journal
+// (its writer died) back at the next opening, which would then be onto the new file.
+// Taking the book's write lock lets SQLite roll such a journal back onto the file it
+// belongs to, and shows that no live writer still uses it: false while one does.
+// When SQLite cannot use the old file at all, the replacement removes its journal.
+bool JournalSettled(const QString &book)
+{
+  if (!QFileInfo::exists(book + QStringLiteral("-journal")))
+    return true;
+  sqlite3 *db = nullptr;
+  int rc = sqlite3_open_v2(QFileInfo(book).absoluteFilePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 1000);
+    rc = sqlite3_exec(db, "BEGIN IMMEDIATE; SELECT count(*) FROM sqlite_schema; ROLLBACK;", nullptr, nullptr, nullptr);
+  }
+  sqlite3_close_v2(db);
+  return (rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED;
 }
 
 } // namespace
 
-bool CopyFileAtomic(const QString &source, const QString &target)
+bool TBook::IsBackupName(const QString &fileName, const QString &bookName)
 {
-  const QFileInfo ti(target);
-  const QString tmp = ti.absolutePath() + QStringLiteral("/.") + ti.fileName() + u'.' +
-                      QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp");
-  if (!QFile::copy(source, tmp))
-    return false;
-  QFile::setPermissions(tmp, QFile::permissions(source) | QFileDevice::WriteOwner);
-  if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0) {
-    QFile::remove(tmp);
-    return false;
-  }
-  return true;
+  static const QRegularExpression dated(QStringLiteral("^_[0-9]{4}-[0-9]{2}-[0-9]{2}(_[0-9]+)?\\.kv4k$"));
+  return !bookName.isEmpty() && fileName.startsWith(bookName) && dated.match(fileName.mid(bookName.size())).hasMatch() &&
+         !fileName.contains(QStringLiteral("结算"));
 }
 
 // ---- construction ----------------------------------------------------------------------
@@ -127,16 +163,18 @@ void TBook::CheckFileExists(const QString &path)
 bool TBook::IsBookOpenElsewhere(const QString &path)
 {
   QLockFile probe(LockPath(path));
-  probe.setStaleLockTime(0);
-  if (probe.tryLock(0)) {
+  if (TryLockBook(probe)) {
     probe.unlock();
     return false;
   }
+  if (probe.error() != QLockFile::LockFailedError)
+    return false;  // no lock can be made in the book's folder: no other instance holds one there
   qint64 pid = 0;
   QString host, app;
-  if (probe.getLockInfo(&pid, &host, &app) && pid == QCoreApplication::applicationPid())
+  if (probe.getLockInfo(&pid, &host, &app) && pid == QCoreApplication::applicationPid() &&
+      (host.isEmpty() || host == QSysInfo::machineHostName()))
     return false;  // held by this program itself
-  return probe.error() == QLockFile::LockFailedError;
+  return true;
 }
 
 QString TBook::ReadBookVersion(TDBConnect &connect)
@@ -163,7 +201,7 @@ int TBook::CanOpenBook(const QString &fileName, QString &passwordHash)
   const QFileInfo fi(fileName);
   if (!fi.isFile())
     return refuse(FileMissing, QStringLiteral("不能打开账簿：文件 %1 不存在！").arg(fileName), "E_01308");
-  if (IsReadOnlyFile(fileName))
+  if (IsReadOnlyFile(fileName) || !QFileInfo(fi.absolutePath()).isWritable())
     return refuse(ReadOnly, QStringLiteral("不能打开具有只读属性的账薄！"), "E_01309");
   if (fi.suffix().compare(QLatin1String("kv4k"), Qt::CaseInsensitive) == 0)
     return refuse(BackupFile, QStringLiteral("不能直接打开备份账簿，请先使用[账簿恢复]功能恢复此账簿！"), "E_01310");
@@ -175,9 +213,7 @@ int TBook::CanOpenBook(const QString &fileName, QString &passwordHash)
   if (header != QByteArray("SQLite format 3\0", 16))
     return refuse(NotADatabase, QStringLiteral("不能打开账簿：文件损坏或者格式不对！"), "E_01311");
   if (IsBookOpenElsewhere(fileName)) {
-    return refuse(OpenElsewhere,
-                  QStringLiteral("账簿 %1 已经被其它的已运行的%2所打开！").arg(FileNameOnly(fileName), DefaultCaption()),
-                  "E_00003");
+    return refuse(OpenElsewhere, OpenElsewhereText(fileName), "E_00003");
   }
   TDBConnect connect;
   QString stored;
@@ -297,6 +333,8 @@ bool TBook::KeepCrashSnapshot()
                      QStringLiteral("如果您发现该账薄损坏，可以使用菜单[账簿文件]下的[账薄恢复]功能将其恢复！"),
                  QStringLiteral("E_01301"));
     QFile::remove(TempFileName);
+    // Kept snapshots count towards the backups kept; the one just kept stays.
+    DeleteTooMuchBackupFiles(std::max(1, Settings() ? Settings()->ReserveBakFileNum : TSettings::DefaultReserveBakFileNum), FileName);
     return true;
   }
   // Not kept: it stays where it is, and this opening makes no snapshot over it.
@@ -348,10 +386,10 @@ int TBook::OpenBook(const QString &fileName, const QString &passwordHash)
   SetDataVersion(1);
   SetFileName(fileName);
   m_lock = std::make_unique<QLockFile>(LockPath(FileName));
-  m_lock->setStaleLockTime(0);
-  if (!m_lock->tryLock(0)) {
+  if (!TryLockBook(*m_lock)) {
+    const bool elsewhere = m_lock->error() == QLockFile::LockFailedError;
     m_lock.reset();
-    throw EKvError(QStringLiteral("账簿 %1 已经被其它的已运行的%2所打开！").arg(FileNameOnly(FileName), DefaultCaption()));
+    throw EKvError(elsewhere ? OpenElsewhereText(FileName) : QStringLiteral("不能打开具有只读属性的账薄！"));
   }
   // From here on the book is ours: whatever fails is undone by CloseBook.
   try {
@@ -372,6 +410,8 @@ int TBook::OpenBook(const QString &fileName, const QString &passwordHash)
 
 int TBook::OpenLocked(const QString &passwordHash)
 {
+  // Before this opening starts writing temporary files of its own.
+  RemoveLeftoverTempFiles(FileName);
   const bool ownSnapshot = KeepCrashSnapshot();
   m_connect->SetBookPath(FileName);
   m_connect->Open();  // rolls back what a write cut short left in a journal
@@ -521,6 +561,22 @@ QString TBook::TemplateFileName() const
   return BookSchema::EnsureTemplate(DataDir());
 }
 
+bool TBook::LockForFileWork(const QString &book, std::unique_ptr<QLockFile> &lock)
+{
+  lock.reset();
+  if (m_lock && SamePath(book, FileName))
+    return true;  // the book is open here: this program holds its lock
+  lock = std::make_unique<QLockFile>(LockPath(book));
+  if (TryLockBook(*lock))
+    return true;
+  const bool elsewhere = lock->error() == QLockFile::LockFailedError;
+  lock.reset();
+  if (!elsewhere)
+    return true;  // no lock file can be made in the folder: the work fails there on its own where it writes
+  ShowErrorMsg(OpenElsewhereText(book), QStringLiteral("E_00003"));
+  return false;
+}
+
 bool TBook::CreateBook(QString fileName)
 {
   const QString tpl = TemplateFileName();
@@ -530,6 +586,10 @@ bool TBook::CreateBook(QString fileName)
   }
   if (!fileName.contains(u'/'))
     fileName = DataDir() + fileName + QStringLiteral(".kv4");
+  Paths::EnsureDir(QFileInfo(fileName).absolutePath());
+  std::unique_ptr<QLockFile> hold;
+  if (!LockForFileWork(fileName, hold))
+    return false;
   if (QFileInfo::exists(fileName)) {
     if (IsOpen() && SamePath(fileName, FileName)) {
       ShowErrorMsg(QStringLiteral("创建账簿失败：账簿 ") + FileNameOnly(fileName) + QStringLiteral(" 正在使用中！"),
@@ -539,18 +599,28 @@ bool TBook::CreateBook(QString fileName)
     if (!AskYesNo(QStringLiteral("账簿 ") + FileNameOnly(fileName) + QStringLiteral(" 已经存在，是否覆盖？")))
       return false;
   }
-  Paths::EnsureDir(QFileInfo(fileName).absolutePath());
-  return CopyFileAtomic(tpl, fileName);
+  if (!JournalSettled(fileName)) {
+    ShowErrorMsg(OpenElsewhereText(fileName), QStringLiteral("E_00003"));
+    return false;
+  }
+  return DurableFile::CopyFile(tpl, fileName);
 }
 
-bool TBook::CompactBook(const QString &fileNameIn, const QString &copyToIn)
+bool TBook::CompactBook(const QString &fileNameIn, const QString &copyTo)
 {
   const QString fileName = fileNameIn.trimmed();
-  const QString copyTo = copyToIn.trimmed();
   if (QFileInfo(fileName).fileName().contains(QLatin1String("~$"))) {
     ShowErrorMsg(QStringLiteral("错误：不能压缩临时文件！"), QStringLiteral("E_01304"));
     return false;
   }
+  std::unique_ptr<QLockFile> hold;
+  if (!LockForFileWork(fileName, hold))
+    return false;
+  return CompactFile(fileName, copyTo.trimmed());
+}
+
+bool TBook::CompactFile(const QString &fileName, const QString &copyTo)
+{
   const bool reconnect = IsOpen() && SamePath(fileName, FileName);
   if (reconnect)
     CloseConnection();
@@ -565,7 +635,7 @@ bool TBook::CompactBook(const QString &fileNameIn, const QString &copyToIn)
     }
   }
   if (ok && !copyTo.isEmpty())
-    ok = CopyFileAtomic(fileName, copyTo);
+    ok = DurableFile::CopyFile(fileName, copyTo);
   if (reconnect)
     Reconnect();
   return ok;
@@ -599,41 +669,105 @@ bool TBook::BackupBook(QString fileName, QString backupName, bool overwrite)
   const QString folder = QFileInfo(backupName).absolutePath();
   if (!Paths::EnsureDir(folder))
     throw EKvError(QStringLiteral("创建目录 %1 失败！").arg(folder));
+  std::unique_ptr<QLockFile> hold;
+  if (!LockForFileWork(fileName, hold))
+    return false;
   if (QFileInfo::exists(backupName) && !overwrite &&
       !AskYesNo(QStringLiteral("备份账簿 ") + FileNameOnly(backupName) + QStringLiteral(" 已经存在，是否覆盖？")))
     return false;
   // The old backup is replaced only once the new one is complete.
-  return CompactBook(fileName, backupName);
+  return CompactFile(fileName, backupName);
+}
+
+bool TBook::CheckBackupIntact(const QString &backupFile, TDBConnect &source)
+{
+  QString damage;
+  try {
+    source.SetBookPath(backupFile);
+    source.Open();
+    QStringList tables;
+    if (!source.TableExists(QStringLiteral("TbSystem"), &tables) ||
+        !source.TableExists(QStringLiteral("TBStdTransObject"), &tables)) {
+      damage = QStringLiteral("文件格式不对");
+    } else {
+      TBaseQuery q(&source);
+      const QString answer = q.GetValue(QString::fromLatin1(SQL_IntegrityCheck), QStringLiteral("integrity_check"));
+      if (answer != u"ok")
+        damage = answer.isEmpty() ? source.LastError() : answer;
+    }
+  } catch (const std::exception &e) {
+    damage = QString::fromUtf8(e.what());
+  }
+  if (damage.isEmpty())
+    return true;
+  source.Close();
+  ShowErrorMsg(QStringLiteral("不能恢复账簿：备份文件 %1 已经损坏或者不是账簿（%2），当前账簿没有被改动。")
+                   .arg(FileNameOnly(backupFile), damage),
+               QStringLiteral("E_00702"));
+  return false;
 }
 
 bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile)
 {
   CheckFileExists(backupFile);
+  std::unique_ptr<QLockFile> hold;
+  if (!LockForFileWork(bookFile, hold))
+    return false;
+  // The backup is read through its own connection: what is restored is what was checked.
+  TDBConnect source;
+  if (!CheckBackupIntact(backupFile, source))
+    return false;
   if (QFileInfo::exists(bookFile)) {
     if (!AskYesNo(QStringLiteral("是否覆盖已存在的账薄 %1 ？").arg(FileNameOnly(bookFile))))
       return false;
-    if (IsOpen() && SamePath(bookFile, FileName))
+    if (IsOpen() && SamePath(bookFile, FileName)) {
       CloseBook();
+      if (!LockForFileWork(bookFile, hold))  // the lock went with the book
+        return false;
+    }
   }
   Paths::EnsureDir(QFileInfo(bookFile).absolutePath());
+  if (!JournalSettled(bookFile)) {
+    ShowErrorMsg(OpenElsewhereText(bookFile), QStringLiteral("E_00003"));
+    return false;
+  }
   // Written beside the book and renamed over it: the current book stays whole until
   // the restored copy is complete.
-  return CopyFileAtomic(backupFile, bookFile);
+  return source.CopyBookTo(bookFile);
 }
 
 QStringList TBook::BackupsOf(const QString &fileName) const
 {
-  const QString base = BackupBaseName(fileName);
-  const QFileInfo bi(base);
+  const QFileInfo bi(BackupBaseName(fileName));
   QFileInfoList files = QDir(bi.absolutePath()).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
   std::stable_sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
     return a.lastModified() < b.lastModified();
   });
   QStringList out;
   for (const QFileInfo &fi : files)
-    if (IsBackupOf(fi, bi.fileName()))
+    if (IsBackupName(fi.fileName(), bi.fileName()))
       out.append(fi.absoluteFilePath());
   return out;  // oldest first
+}
+
+void TBook::RemoveLeftoverTempFiles(const QString &book) const
+{
+  const QFileInfo bi(book);
+  const QString bookName = bi.fileName();
+  const QString snapshotName = QFileInfo(TempBookName(book)).fileName();
+  const QString plain = PlainBookName(book);
+  const auto sweep = [](const QString &folder, const std::function<bool(const QString &)> &ofThisBook) {
+    const QStringList names = QDir(folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+      const QString target = DurableFile::TempTargetName(name);
+      if (!target.isEmpty() && ofThisBook(target))
+        QFile::remove(QDir(folder).filePath(name));
+    }
+  };
+  sweep(bi.absolutePath(), [&](const QString &target) { return target == bookName || target == snapshotName; });
+  const auto isBackup = [&](const QString &target) { return IsBackupName(target, plain); };
+  sweep(QFileInfo(BackupBaseName(book)).absolutePath(), isBackup);
+  sweep(QFileInfo(BackupBaseName(book, true)).absolutePath(), isBackup);
 }
 
 void TBook::GetBackupFiles(const QString &fileName, QString &oldestFile, QString &newestFile, int &count,

@@ -13,6 +13,7 @@
 // of the book's pages. A snapshot found at an opening is that of an opening that did
 // not end through CloseBook, and is kept as a dated backup.
 
+#include "SqlCatalog.h"
 #include "sdObject.h"
 
 #include <QDateTime>
@@ -104,6 +105,12 @@ public:
   // Keeps the newest keep backups of the book (the open one when fileName is empty);
   // other books' backups and settlement backups are never touched.
   void DeleteTooMuchBackupFiles(int keep, const QString &fileName = QString());
+  // Whether fileName (without folder) is a dated backup of the book bookName (file name
+  // without extension): "<bookName>_<yyyy-mm-dd>[_n].kv4k", no settlement backup.
+  static bool IsBackupName(const QString &fileName, const QString &bookName);
+  // Removes the temporary files that a killed compaction, snapshot, create or backup
+  // of book left beside it and in the backup folder.
+  void RemoveLeftoverTempFiles(const QString &book) const;
 
   // Folders, from the settings object when there is one.
   static QString DataDir();
@@ -122,6 +129,11 @@ private:
   void BackgroundFinished(int state);
   void OpenSteps(const QString &fileName, const QString &passwordHash);
   QStringList BackupsOf(const QString &fileName) const;
+  bool LockForFileWork(const QString &book, std::unique_ptr<QLockFile> &lock);
+  bool CompactFile(const QString &fileName, const QString &copyTo);
+  static bool CheckBackupIntact(const QString &backupFile, TDBConnect &source);
+
+  SQL_STATEMENT(SQL_IntegrityCheck, "PRAGMA integrity_check");
 
   TDBConnect *m_connect;
   std::unique_ptr<QLockFile> m_lock;
@@ -131,6 +143,3 @@ private:
   QString m_typedPassword;  // kept between the check and the opening to renew an old digest
 };
 
-// Copies a database file into place: into a temporary file beside target, then an
-// atomic rename, so target is either the complete copy or left as it was.
-bool CopyFileAtomic(const QString &source, const QString &target);

@@ -1,15 +1,13 @@
 #include "BookSchema.h"
 
 #include "DBAccess.h"
+#include "DurableFile.h"
 #include "Paths.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
-
-#include <cstdio>
 
 namespace BookSchema {
 
@@ -49,32 +47,25 @@ bool BuildDatabase(const QString &path, const QString &script, QString *error)
     return false;
   }
   Paths::EnsureDir(QFileInfo(path).absolutePath());
-  const QString tmp = QFileInfo(path).absolutePath() + QStringLiteral("/.") + QFileInfo(path).fileName() + u'.' +
-                      QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp");
-  bool ok;
-  {
-    QFile touch(tmp);
-    ok = touch.open(QIODevice::WriteOnly);
-  }
-  if (ok) {
-    TDBConnect c;
-    c.SetBookPath(tmp);
-    try {
-      c.Open();
-      ok = c.ExecScript(QStringLiteral("BEGIN;") + script + QStringLiteral("\n;PRAGMA user_version=%1;COMMIT;").arg(ScriptStamp(script)), error);
-    } catch (const std::exception &e) {
-      if (error) *error = QString::fromUtf8(e.what());
-      ok = false;
+  const auto write = [&script](const QString &tmp, QString *e) {
+    {
+      QFile touch(tmp);
+      if (!touch.open(QIODevice::WriteOnly)) {
+        *e = touch.errorString();
+        return false;
+      }
     }
-    c.Close();
-  } else if (error) {
-    *error = QStringLiteral("cannot write %1").arg(tmp);
-  }
-  if (ok)
-    ok = std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) == 0;
-  if (!ok)
-    QFile::remove(tmp);
-  return ok;
+    TDBConnect c;
+    try {
+      c.SetBookPath(tmp);
+      c.Open(true);
+      return c.ExecScript(QStringLiteral("BEGIN;") + script + QStringLiteral("\n;PRAGMA user_version=%1;COMMIT;").arg(ScriptStamp(script)), e);
+    } catch (const std::exception &ex) {
+      *e = QString::fromUtf8(ex.what());
+      return false;
+    }
+  };
+  return DurableFile::Replace(path, write, error);
 }
 
 static int StampOf(const QString &path)

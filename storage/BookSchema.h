@@ -21,8 +21,8 @@ QString BookScript();   // empty when the shipped scripts cannot be read
 QString SharedScript();
 int ScriptStamp(const QString &script);
 
-// Builds a database at path from script: into a temporary file beside path, then an
-// atomic rename, so path is either the complete database or untouched.
+// Builds a database at path from script: into a temporary file beside path, synced and
+// renamed (DurableFile::Replace), so path is either the complete database or untouched.
 bool BuildDatabase(const QString &path, const QString &script, QString *error = nullptr);
 // The template in folder (built or rebuilt as needed); empty on failure.
 QString EnsureTemplate(const QString &folder, QString *error = nullptr);

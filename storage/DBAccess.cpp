@@ -1,6 +1,7 @@
 #define SQLITE_ENABLE_COLUMN_METADATA 1
 #include "DBAccess.h"
 
+#include "DurableFile.h"
 #include "ErrProcess.h"
 #include "QueryFilter.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimeZone>
-#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -117,19 +117,6 @@ bool BindAll(sqlite3_stmt *st, const QVariantList &params, QString *error)
     }
   }
   return true;
-}
-
-// A new, unused file name in the folder of near.
-QString TempNameBeside(const QString &near)
-{
-  const QFileInfo fi(near);
-  return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + u'.' +
-         QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp");
-}
-
-bool ReplaceFile(const QString &from, const QString &to)
-{
-  return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 bool VacuumInto(sqlite3 *db, const QString &target, QString *error)
@@ -392,6 +379,13 @@ bool TDBConnect::FieldExists(const QString &table, const QString &field, QString
   return found;
 }
 
+// The copy is a book the program writes: it keeps the source's permissions and is
+// writable by its owner.
+static int BookCopyPermissions(const QString &source)
+{
+  return int(QFile::permissions(source) | QFileDevice::WriteOwner);
+}
+
 bool TDBConnect::CopyBookTo(const QString &target, QString *error)
 {
   if (!QFileInfo(m_path).isFile()) {
@@ -409,17 +403,14 @@ bool TDBConnect::CopyBookTo(const QString &target, QString *error)
     sqlite3_busy_timeout(own, kBusyTimeoutMs);
     db = own;
   }
-  const QString tmp = TempNameBeside(target);
-  bool ok = VacuumInto(db, tmp, error);
+  QString err;
+  const bool ok = DurableFile::Replace(
+      target, [db](const QString &tmp, QString *e) { return VacuumInto(db, tmp, e); }, &err,
+      BookCopyPermissions(m_path));
   if (own) sqlite3_close_v2(own);
-  if (ok) {
-    QFile::setPermissions(tmp, QFile::permissions(m_path));
-    ok = ReplaceFile(tmp, target);
-    if (!ok && error) *error = QStringLiteral("cannot replace %1").arg(target);
-  }
   if (!ok) {
-    QFile::remove(tmp);
-    LogDbError(error ? *error : QStringLiteral("copy failed"), QStringLiteral("VACUUM main INTO ?"));
+    LogDbError(err, QStringLiteral("VACUUM main INTO ?"));
+    if (error) *error = err;
   }
   return ok;
 }
@@ -432,34 +423,32 @@ bool TDBConnect::CompactBook(qint64 /*version*/)
   // Statements of the cache hold no locks (they are reset), but finalising them keeps
   // VACUUM from waiting on anything of ours.
   ClearStatementCache();
-  const QString tmp = TempNameBeside(m_path);
-  QString error;
-  bool ok;
-  if (wasOpen) {
-    ok = VacuumInto(m_db, tmp, &error);
-  } else {
-    ok = CopyBookTo(tmp, &error);
-  }
-  if (!ok) {
-    QFile::remove(tmp);
-    LogDbError(error, QStringLiteral("VACUUM main INTO ?"));
-    return false;
-  }
-  QFile::setPermissions(tmp, QFile::permissions(m_path));
-  // Remember attached databases to restore them on the new file.
+  // Attached databases are attached again on the new file.
   QList<QPair<QString, QString>> attached;
   if (wasOpen) {
     TBaseQuery q(this);
     if (q.OpenSQL(QStringLiteral("SELECT name, file FROM pragma_database_list WHERE name NOT IN ('main','temp')")))
       for (; !q.Eof(); q.Next())
         attached.append({q.FieldByName(QStringLiteral("name")).AsString(), q.FieldByName(QStringLiteral("file")).AsString()});
+    ClearStatementCache();
+  }
+  // The compact copy is written beside the book and renamed over it; the connection
+  // is closed before the rename, as it would still read the replaced file.
+  const auto write = [this](const QString &tmp, QString *e) {
+    try {
+      Open();  // read-write, so that SQLite rolls back a journal left by a crash
+    } catch (const std::exception &ex) {
+      *e = QString::fromUtf8(ex.what());
+      return false;
+    }
+    const bool done = VacuumInto(m_db, tmp, e);
     Close();
-  }
-  ok = ReplaceFile(tmp, m_path);
-  if (!ok) {
-    QFile::remove(tmp);
-    LogDbError(QStringLiteral("cannot replace %1").arg(m_path), QStringLiteral("VACUUM main INTO ?"));
-  }
+    return done;
+  };
+  QString error;
+  const bool ok = DurableFile::Replace(m_path, write, &error, BookCopyPermissions(m_path));
+  if (!ok)
+    LogDbError(error, QStringLiteral("VACUUM main INTO ?"));
   if (wasOpen) {
     Open();
     for (const auto &a : attached)

@@ -54,12 +54,13 @@ public:
   // Tables of the connection (its own and attached ones), letter case ignored.
   bool TableExists(const QString &name, QStringList *list);
   bool FieldExists(const QString &table, const QString &field, QStringList *list);
-  // Rewrites the book compactly: VACUUM INTO a new file in the book's folder, then an
-  // atomic rename over the book. The book is never removed before its copy is complete.
+  // Rewrites the book compactly: VACUUM INTO a new file in the book's folder, which is
+  // synced and renamed over the book (DurableFile::Replace). The book is never removed
+  // before its copy is complete; a failure leaves no temporary file.
   bool CompactBook(qint64 version = 0);
   // A consistent copy of the open (or closed) book into target through VACUUM INTO a
-  // temporary file beside target and an atomic rename. Never replaces target with a
-  // partial file.
+  // temporary file beside target, synced and renamed (DurableFile::Replace). Never
+  // replaces target with a partial file. The copy is writable by its owner.
   bool CopyBookTo(const QString &target, QString *error = nullptr);
 
   // Runs trusted text of several statements (the program's own scripts).

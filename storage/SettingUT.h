@@ -97,10 +97,13 @@ public:
   QString GetDefaultDB() const { return m_v.DefaultDB.trimmed(); }
   bool IsFirstUse() const { return m_v.UsedTimes < 2; }
 
+public:
+  static constexpr int DefaultReserveBakFileNum = 10;
+
 private:
   struct Values {
     QString InstallDir, DefaultDB, BackupPath;
-    int NavBarStyle = 1, ExitKind = 2, ExchangeCurrency = 2, UsedTimes = 0, ReserveBakFileNum = 10;
+    int NavBarStyle = 1, ExitKind = 2, ExchangeCurrency = 2, UsedTimes = 0, ReserveBakFileNum = DefaultReserveBakFileNum;
     int AcctOrderWay = 1, CateSortMode = 0, UserCharacter = 0;
     bool DelConf = true, KeepOpenWindows = true, PasswordProtect = false, AllowGridEdit = false;
     bool AutoUpgrade = true, OnlyOneInstance = true, AutoCheckPluginUpdateInfo = true;

@@ -4,6 +4,7 @@
 #include "BookSchema.h"
 #include "BusinessUT.h"
 #include "Clock.h"
+#include "DurableFile.h"
 #include "KvTest.h"
 #include "Paths.h"
 #include "sdUtils.h"
@@ -25,7 +26,7 @@ QString NewBook(const QString &name)
   const QString path = DataDir() + name;
   QFile::remove(path);
   Paths::EnsureDir(DataDir());
-  if (!CopyFileAtomic(KvTest::TemplateBook::TemplatePath(), path))
+  if (!DurableFile::CopyFile(KvTest::TemplateBook::TemplatePath(), path))
     qFatal("cannot make %s", qPrintable(path));
   return path;
 }

@@ -1,5 +1,6 @@
 // Opening and closing a book: the snapshot made in the background, damaged books, a
 // second instance, failed openings and the order of the book services.
+#include "DurableFile.h"
 #include "AcctObjBalance.h"
 #include "Book.h"
 #include "BookContext.h"
@@ -29,7 +30,7 @@ QString NewBook(const QString &name)
   const QString path = DataDir() + name;
   QFile::remove(path);
   Paths::EnsureDir(DataDir());
-  if (!CopyFileAtomic(KvTest::TemplateBook::TemplatePath(), path))
+  if (!DurableFile::CopyFile(KvTest::TemplateBook::TemplatePath(), path))
     qFatal("cannot make %s", qPrintable(path));
   return path;
 }

@@ -1,0 +1,626 @@
+// The files around a book under crashes, full disks, damaged backups and a second
+// instance: creating, compacting, backing up, restoring and pruning.
+#include "Book.h"
+#include "BookContext.h"
+#include "BusinessUT.h"
+#include "Clock.h"
+#include "DurableFile.h"
+#include "KvTest.h"
+#include "Paths.h"
+#include "sdUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+
+#include <sqlite3.h>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+QString DataDir() { return TBook::DataDir(); }
+QString BackupDir() { return TBook::BackupPath(); }
+
+QString NewBook(const QString &name)
+{
+  const QString path = DataDir() + name;
+  Paths::EnsureDir(DataDir());
+  if (!DurableFile::CopyFile(KvTest::TemplateBook::TemplatePath(), path))
+    qFatal("cannot make %s", qPrintable(path));
+  return path;
+}
+
+void Exec(const QString &book, const QString &sql)
+{
+  TDBConnect c;
+  c.SetBookPath(book);
+  c.Open();
+  QString error;
+  if (!c.ExecScript(sql, &error))
+    qFatal("fixture statement failed: %s: %s", qPrintable(sql), qPrintable(error));
+}
+
+// Some hundred pages of rows, so that a write touches many pages of the file.
+void AddFiller(const QString &book)
+{
+  Exec(book, QStringLiteral("CREATE TABLE Filler (x TEXT);"
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<600) "
+                            "INSERT INTO Filler SELECT hex(randomblob(1000)) FROM n;"));
+}
+
+void SetMarker(const QString &book, const QString &marker)
+{
+  Exec(book, QStringLiteral("UPDATE TBSystem SET NameValue='%1' WHERE ID=4").arg(marker));
+}
+
+// The book's state as a fresh connection sees it: "ok" and the marker, or the error.
+QString StateOf(const QString &book)
+{
+  try {
+    TDBConnect c;
+    c.SetBookPath(book);
+    c.Open();
+    TBaseQuery q(&c);
+    const QString check = q.GetValue(QStringLiteral("PRAGMA integrity_check"), QStringLiteral("integrity_check"));
+    if (check != u"ok")
+      return check.isEmpty() ? c.LastError() : check;
+    return check + u' ' + q.GetValue(QStringLiteral("select NameValue from TBSystem where ID=4"), QStringLiteral("NameValue"));
+  } catch (const std::exception &e) {
+    return QString::fromUtf8(e.what());
+  }
+}
+
+QByteArray ReadBytes(const QString &path)
+{
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    qFatal("cannot write %s", qPrintable(path));
+  f.write(bytes);
+}
+
+void SetDate(const QString &path, const QDateTime &when)
+{
+  QFile f(path);
+  f.open(QIODevice::ReadWrite);
+  f.setFileTime(when, QFileDevice::FileModificationTime);
+}
+
+QStringList TempFilesIn(const QString &dir)
+{
+  QStringList out;
+  const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+  for (const QString &n : names)
+    if (!DurableFile::TempTargetName(n).isEmpty() || n.endsWith(QLatin1String("-journal")))
+      out << n;
+  return out;
+}
+
+// Another process of this test program in one of the roles of main() below.
+class Child {
+public:
+  Child(const QString &role, const QString &path)
+  {
+    m_p.start(QCoreApplication::applicationFilePath(), {role, path});
+  }
+  ~Child()
+  {
+    if (m_p.state() != QProcess::NotRunning) {
+      m_p.kill();
+      m_p.waitForFinished(10000);
+    }
+  }
+  bool Ready()
+  {
+    return m_p.waitForReadyRead(20000) && m_p.readLine().trimmed() == "ready";
+  }
+  void Kill()  // SIGKILL: the process dies where it stands
+  {
+    m_p.kill();
+    m_p.waitForFinished(10000);
+  }
+  void Finish()
+  {
+    m_p.closeWriteChannel();
+    m_p.waitForFinished(10000);
+  }
+
+private:
+  QProcess m_p;
+};
+
+bool IsRoot() { return ::geteuid() == 0; }
+
+} // namespace
+
+class TestBookFiles : public QObject {
+  Q_OBJECT
+private slots:
+  void init();
+  void cleanup();
+  void aNewBookOpensWholeOverAJournalLeftByACrash_data();
+  void aNewBookOpensWholeOverAJournalLeftByACrash();
+  void restoreRefusesADamagedBackup_data();
+  void restoreRefusesADamagedBackup();
+  void restoreOverTheOpenBookClosesIt();
+  void fileWorkRefusesABookHeldByAnotherInstance_data();
+  void fileWorkRefusesABookHeldByAnotherInstance();
+  void staleLocks_data();
+  void staleLocks();
+  void aBookInAReadOnlyFolderIsReadOnly();
+  void backupNames_data();
+  void backupNames();
+  void pruningKeepsOtherBooksAndSettlements();
+  void leftoverTempFilesGoAtTheNextOpening();
+  void aFullDiskLeavesNoTempFiles_data();
+  void aFullDiskLeavesNoTempFiles();
+  void aReadOnlyBackupFolderFailsTheBackup();
+
+private:
+  std::unique_ptr<TDBConnect> m_connect;
+  std::unique_ptr<TBook> m_book;
+};
+
+void TestBookFiles::init()
+{
+  Clock::SetFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+  m_connect = std::make_unique<TDBConnect>();
+  m_book = std::make_unique<TBook>(m_connect.get());
+  KvTest::ClearLog();
+}
+
+void TestBookFiles::cleanup()
+{
+  m_book.reset();
+  m_connect.reset();
+  BookServices::Clear();
+  BookContext::FreeAll();
+  SetCurrentConnection(nullptr);
+  QDir(DataDir()).removeRecursively();
+  QDir(BackupDir()).removeRecursively();
+}
+
+void TestBookFiles::aNewBookOpensWholeOverAJournalLeftByACrash_data()
+{
+  QTest::addColumn<bool>("restore");  // else create
+  QTest::newRow("create") << false;
+  QTest::newRow("restore") << true;
+}
+
+void TestBookFiles::aNewBookOpensWholeOverAJournalLeftByACrash()
+{
+  QFETCH(bool, restore);
+  const QString path = NewBook(QStringLiteral("家.kv4"));
+  AddFiller(path);
+  SetMarker(path, QStringLiteral("old"));
+  Paths::EnsureDir(BackupDir());
+  const QString backup = BackupDir() + QStringLiteral("/家_2026-12-01.kv4k");
+  DurableFile::CopyFile(KvTest::TemplateBook::TemplatePath(), backup);
+  SetMarker(backup, QStringLiteral("restored"));
+  const QString journal = path + QStringLiteral("-journal");
+  const auto replace = [&] {
+    ScriptedPrompter p;
+    p.Queue(ID::YES);
+    const bool done = restore ? m_book->RestoreBook(backup, path) : m_book->CreateBook(path);
+    return std::make_pair(done, p.requests);
+  };
+
+  Child writer(QStringLiteral("--die-mid-write"), path);
+  QVERIFY(writer.Ready());
+  QVERIFY(QFileInfo(journal).size() > 0);
+  // While the writer lives, its book is not replaced.
+  auto [done, requests] = replace();
+  QVERIFY(!done);
+  QCOMPARE(requests.last().text, ErrorMsgText(QStringLiteral("账簿 家.kv4 已经被其它的已运行的澜衡dare所打开！"), QStringLiteral("E_00003")));
+  writer.Kill();
+  QVERIFY(QFileInfo(journal).size() > 0);  // a hot journal, as a crash leaves it
+
+  std::tie(done, requests) = replace();
+  QVERIFY(done);
+  QCOMPARE(StateOf(path), restore ? QStringLiteral("ok restored") : QStringLiteral("ok "));
+  QVERIFY(!QFileInfo::exists(journal));
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  TKvQuery q;
+  QVERIFY(!q.HasRows(QStringLiteral("select 1 from sqlite_schema where name='Filler'")));
+  QCOMPARE(TempFilesIn(DataDir()), QStringList());
+}
+
+void TestBookFiles::restoreRefusesADamagedBackup_data()
+{
+  QTest::addColumn<QString>("damage");
+  QTest::newRow("a damaged page") << "page";
+  QTest::newRow("cut short") << "truncated";
+  QTest::newRow("no database") << "garbage";
+  QTest::newRow("a database but no book") << "notabook";
+}
+
+void TestBookFiles::restoreRefusesADamagedBackup()
+{
+  QFETCH(QString, damage);
+  const QString path = NewBook(QStringLiteral("家.kv4"));
+  SetMarker(path, QStringLiteral("current"));
+  Paths::EnsureDir(BackupDir());
+  const QString backup = BackupDir() + QStringLiteral("/家_2026-12-01.kv4k");
+  DurableFile::CopyFile(KvTest::TemplateBook::TemplatePath(), backup);
+  AddFiller(backup);
+  if (damage == u"page") {
+    TDBConnect c;
+    c.SetBookPath(backup);
+    c.Open();
+    TBaseQuery q(&c);
+    const int root = q.GetValue(QStringLiteral("select rootpage from sqlite_schema where name='Filler'"), QStringLiteral("rootpage")).toInt();
+    const int pageSize = q.GetValue(QStringLiteral("PRAGMA page_size"), QStringLiteral("page_size")).toInt();
+    c.Close();
+    QFile f(backup);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    f.seek(qint64(root - 1) * pageSize);
+    f.write(QByteArray(64, '\x7f'));
+  } else if (damage == u"truncated") {
+    QFile::resize(backup, QFileInfo(backup).size() / 2);
+  } else if (damage == u"garbage") {
+    WriteFile(backup, QByteArray(8192, 'k'));
+  } else {
+    WriteFile(backup, QByteArray());
+    QFile::remove(backup);
+    KvTest::ScratchBook other(QStringLiteral("CREATE TABLE Other (x TEXT);"));
+    other.Connection().Close();
+    QVERIFY(QFile::copy(other.Path(), backup));
+  }
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  ScriptedPrompter p;
+  p.Queue(ID::YES);
+  QVERIFY(!m_book->RestoreBook(backup, path));
+  QCOMPARE(p.requests.size(), 1);  // refused before the question
+  QVERIFY2(p.requests[0].text.startsWith(QStringLiteral("错误编号：00702")), qPrintable(p.requests[0].text));
+  QVERIFY(p.requests[0].text.contains(QStringLiteral("家_2026-12-01.kv4k")));
+  QVERIFY(m_book->IsOpen());  // the current book stays open and as it was
+  TKvQuery q;
+  QCOMPARE(q.GetValue(QStringLiteral("select NameValue from TBSystem where ID=4"), QStringLiteral("NameValue")), QStringLiteral("current"));
+  QCOMPARE(TempFilesIn(DataDir()), QStringList());
+}
+
+void TestBookFiles::restoreOverTheOpenBookClosesIt()
+{
+  const QString path = NewBook(QStringLiteral("家.kv4"));
+  Paths::EnsureDir(BackupDir());
+  const QString backup = BackupDir() + QStringLiteral("/家_2026-12-01.kv4k");
+  DurableFile::CopyFile(KvTest::TemplateBook::TemplatePath(), backup);
+  SetMarker(backup, QStringLiteral("restored"));
+  QFile::setPermissions(backup, QFileDevice::ReadOwner);
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  ScriptedPrompter p;
+  p.Queue(ID::YES);
+  QVERIFY(m_book->RestoreBook(backup, path));
+  QVERIFY(!m_book->IsOpen());
+  QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
+  QVERIFY(QFile::permissions(path) & QFileDevice::WriteOwner);  // a read-only backup gives a writable book
+  QCOMPARE(StateOf(path), QStringLiteral("ok restored"));
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+}
+
+void TestBookFiles::fileWorkRefusesABookHeldByAnotherInstance_data()
+{
+  QTest::addColumn<QString>("work");
+  QTest::newRow("backup") << "backup";
+  QTest::newRow("compact") << "compact";
+  QTest::newRow("restore") << "restore";
+  QTest::newRow("create") << "create";
+}
+
+void TestBookFiles::fileWorkRefusesABookHeldByAnotherInstance()
+{
+  QFETCH(QString, work);
+  const QString path = NewBook(QStringLiteral("共享.kv4"));
+  SetMarker(path, QStringLiteral("theirs"));
+  Paths::EnsureDir(BackupDir());
+  const QString backup = BackupDir() + QStringLiteral("/共享_2026-12-01.kv4k");
+  DurableFile::CopyFile(KvTest::TemplateBook::TemplatePath(), backup);
+  const QByteArray before = ReadBytes(path);
+  Child holder(QStringLiteral("--hold-lock"), path + QStringLiteral(".lock"));
+  QVERIFY(holder.Ready());
+  const auto run = [&] {
+    if (work == u"backup") return m_book->BackupBook(path);
+    if (work == u"compact") return m_book->CompactBook(path);
+    if (work == u"restore") return m_book->RestoreBook(backup, path);
+    return m_book->CreateBook(path);
+  };
+  {
+    ScriptedPrompter p;
+    p.Queue(ID::YES);
+    QVERIFY(!run());
+    QCOMPARE(p.requests.size(), 1);
+    QCOMPARE(p.requests[0].text, ErrorMsgText(QStringLiteral("账簿 共享.kv4 已经被其它的已运行的澜衡dare所打开！"), QStringLiteral("E_00003")));
+  }
+  QCOMPARE(ReadBytes(path), before);
+  QVERIFY(!QFileInfo::exists(m_book->DatedBackupName(path)));
+  QVERIFY(QFileInfo::exists(path + QStringLiteral(".lock")));  // the other instance's lock is left alone
+  holder.Finish();
+  ScriptedPrompter p;
+  p.Queue(ID::YES);
+  QVERIFY(run());
+  QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));  // and the work's own lock is gone
+}
+
+void TestBookFiles::staleLocks_data()
+{
+  QTest::addColumn<QString>("lock");
+  QTest::addColumn<bool>("held");
+  QTest::newRow("empty") << "empty" << false;
+  QTest::newRow("unreadable") << "garbage" << false;
+  QTest::newRow("another host") << "host" << false;
+  QTest::newRow("an hour old, held by no process") << "old" << false;
+  QTest::newRow("emptied while its instance lives") << "live" << true;
+  QTest::newRow("an hour old while its instance lives") << "live old" << true;
+}
+
+void TestBookFiles::staleLocks()
+{
+  QFETCH(QString, lock);
+  QFETCH(bool, held);
+  const QString path = NewBook(QStringLiteral("家.kv4"));
+  const QString lockFile = path + QStringLiteral(".lock");
+  std::unique_ptr<Child> holder;
+  if (lock.startsWith(u"live")) {
+    holder = std::make_unique<Child>(QStringLiteral("--hold-lock"), lockFile);
+    QVERIFY(holder->Ready());
+    if (lock == u"live")
+      WriteFile(lockFile, QByteArray());
+    else
+      SetDate(lockFile, QDateTime::currentDateTime().addSecs(-3600));
+  } else if (lock == u"empty") {
+    WriteFile(lockFile, QByteArray());
+  } else if (lock == u"garbage") {
+    WriteFile(lockFile, QByteArray("\xff\xfe not a lock\n"));
+  } else if (lock == u"host") {
+    WriteFile(lockFile, QByteArray::number(QCoreApplication::applicationPid()) + "\nkorvane\nanother-host.example\n");
+  } else {
+    // Names a process of this machine, but nobody holds the lock and it is an hour old.
+    WriteFile(lockFile, QByteArray("1\nsystemd\n") + QSysInfo::machineHostName().toUtf8() + '\n');
+    SetDate(lockFile, QDateTime::currentDateTime().addSecs(-3600));
+  }
+  QCOMPARE(TBook::IsBookOpenElsewhere(path), held);
+  ScriptedPrompter p;
+  QString hash;
+  QCOMPARE(m_book->CanOpenBook(path, hash), held ? int(TBook::OpenElsewhere) : int(TBook::CanOpen));
+  if (held) {
+    QVERIFY_THROWS_EXCEPTION(EKvError, m_book->OpenBook(path, QString()));
+  } else {
+    QCOMPARE(m_book->OpenBook(path, QString()), 0);
+    QVERIFY(!TBook::IsBookOpenElsewhere(path));
+    m_book->CloseBook();
+    QVERIFY(!QFileInfo::exists(lockFile));
+  }
+}
+
+void TestBookFiles::aBookInAReadOnlyFolderIsReadOnly()
+{
+  if (IsRoot())
+    QSKIP("permissions do not bind the superuser");
+  const QString folder = DataDir() + QStringLiteral("只读");
+  Paths::EnsureDir(folder);
+  const QString path = folder + QStringLiteral("/家.kv4");
+  DurableFile::CopyFile(KvTest::TemplateBook::TemplatePath(), path);
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  QVERIFY(!TBook::IsBookOpenElsewhere(path));
+  ScriptedPrompter p;
+  QString hash;
+  QCOMPARE(m_book->CanOpenBook(path, hash), int(TBook::ReadOnly));
+  QVERIFY(p.requests.value(0).text.startsWith(QStringLiteral("错误编号：01309")));
+  try {
+    m_book->OpenBook(path, QString());
+    QFAIL("a book in a read-only folder opened");
+  } catch (const EKvError &e) {
+    QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("不能打开具有只读属性的账薄！"));
+  }
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void TestBookFiles::backupNames_data()
+{
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("backup");  // a backup of the book 家
+  QTest::newRow("dated") << "家_2026-12-14.kv4k" << true;
+  QTest::newRow("a crash snapshot kept") << "家_2026-12-14_2.kv4k" << true;
+  QTest::newRow("the twelfth of a day") << "家_2026-12-14_12.kv4k" << true;
+  QTest::newRow("another book's") << "家_老_2026-12-14.kv4k" << false;
+  QTest::newRow("another book's snapshot") << "家_老_2026-12-14_2.kv4k" << false;
+  QTest::newRow("a longer name") << "家家_2026-12-14.kv4k" << false;
+  QTest::newRow("settlement") << "家_结算_2026-12-14.kv4k" << false;
+  QTest::newRow("upper-case extension") << "家_2026-12-14.KV4K" << false;
+  QTest::newRow("no date") << "家_old.kv4k" << false;
+  QTest::newRow("short date") << "家_2026-1-4.kv4k" << false;
+  QTest::newRow("words after the number") << "家_2026-12-14_2a.kv4k" << false;
+  QTest::newRow("a temporary file") << ".家_2026-12-14.kv4k.0123456789ab.tmp" << false;
+  QTest::newRow("the book") << "家.kv4" << false;
+}
+
+void TestBookFiles::backupNames()
+{
+  QFETCH(QString, name);
+  QFETCH(bool, backup);
+  QCOMPARE(TBook::IsBackupName(name, QStringLiteral("家")), backup);
+  // A book whose own name holds "结算" is never pruned.
+  QVERIFY(!TBook::IsBackupName(QStringLiteral("年终结算_2026-12-14.kv4k"), QStringLiteral("年终结算")));
+}
+
+void TestBookFiles::pruningKeepsOtherBooksAndSettlements()
+{
+  Paths::EnsureDir(BackupDir());
+  const QDateTime base(QDate(2026, 1, 1), QTime(12, 0));
+  const QStringList names = {
+      QStringLiteral("家_2026-01-01.kv4k"),     QStringLiteral("家_2026-01-02.kv4k"),
+      QStringLiteral("家_2026-01-02_2.kv4k"),   QStringLiteral("家_2026-01-02_3.kv4k"),  // crashes of one day
+      QStringLiteral("家_老_2026-01-01.kv4k"), QStringLiteral("家_老_2026-01-05.kv4k"),
+      QStringLiteral("家_结算_2025-12-31.kv4k"), QStringLiteral("家_2026-01-04.kv4k"),
+  };
+  for (int i = 0; i < names.size(); ++i) {
+    WriteFile(BackupDir() + u'/' + names[i], "b");
+    SetDate(BackupDir() + u'/' + names[i], base.addDays(i));
+  }
+  const QString book = DataDir() + QStringLiteral("家.kv4");
+  QString oldest, newest;
+  int count = 0;
+  QDateTime newestDate;
+  m_book->GetBackupFiles(book, oldest, newest, count, newestDate);
+  QCOMPARE(count, 5);
+  QCOMPARE(QFileInfo(oldest).fileName(), QStringLiteral("家_2026-01-01.kv4k"));
+  QCOMPARE(QFileInfo(newest).fileName(), QStringLiteral("家_2026-01-04.kv4k"));
+  m_book->DeleteTooMuchBackupFiles(2, book);
+  QStringList left = QDir(BackupDir()).entryList(QDir::Files);
+  left.sort();
+  QStringList expected = {QStringLiteral("家_2026-01-02_3.kv4k"), QStringLiteral("家_2026-01-04.kv4k"),
+                          QStringLiteral("家_老_2026-01-01.kv4k"), QStringLiteral("家_老_2026-01-05.kv4k"),
+                          QStringLiteral("家_结算_2025-12-31.kv4k")};
+  expected.sort();
+  QCOMPARE(left, expected);
+  m_book->GetBackupFiles(DataDir() + QStringLiteral("家_老.kv4"), oldest, newest, count, newestDate);
+  QCOMPARE(count, 2);
+}
+
+void TestBookFiles::leftoverTempFilesGoAtTheNextOpening()
+{
+  const QString path = NewBook(QStringLiteral("家.kv4"));
+  Paths::EnsureDir(BackupDir() + QStringLiteral("/Upgrade"));
+  const QString tail = QStringLiteral(".0123456789ab.tmp");
+  const QStringList gone = {
+      DataDir() + QStringLiteral(".家.kv4") + tail,                              // a killed compaction or create
+      DataDir() + QStringLiteral(".家.kv4") + tail + QStringLiteral("-journal"),
+      DataDir() + QStringLiteral(".~$家") + tail,                                // a killed snapshot
+      BackupDir() + QStringLiteral("/.家_2026-12-01.kv4k") + tail,               // a killed backup
+      BackupDir() + QStringLiteral("/.家_2026-12-01_2.kv4k") + tail + QStringLiteral("-journal"),
+      BackupDir() + QStringLiteral("/Upgrade/.家_2026-12-01.kv4k") + tail,
+  };
+  const QStringList kept = {
+      DataDir() + QStringLiteral(".家_老.kv4") + tail,  // another book's: its own opening removes them
+      DataDir() + QStringLiteral(".blank4") + tail,
+      BackupDir() + QStringLiteral("/.家_老_2026-12-01.kv4k") + tail,
+      BackupDir() + QStringLiteral("/.家_2026-12-01.kv4k.tmp"),
+      DataDir() + QStringLiteral("家.kv4.0123456789ab.tmp"),
+  };
+  for (const QString &f : gone + kept)
+    WriteFile(f, "x");
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  for (const QString &f : gone)
+    QVERIFY2(!QFileInfo::exists(f), qPrintable(f));
+  for (const QString &f : kept)
+    QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+}
+
+void TestBookFiles::aFullDiskLeavesNoTempFiles_data()
+{
+  QTest::addColumn<QString>("work");
+  QTest::newRow("backup") << "backup";
+  QTest::newRow("compact") << "compact";
+  QTest::newRow("compact into a copy") << "copy";
+  QTest::newRow("restore") << "restore";
+  QTest::newRow("create over the book") << "create";
+}
+
+// The disk is full: no file of this process may grow beyond 256 KiB.
+void TestBookFiles::aFullDiskLeavesNoTempFiles()
+{
+  QFETCH(QString, work);
+  const QString path = NewBook(QStringLiteral("家.kv4"));
+  SetMarker(path, QStringLiteral("mine"));
+  Paths::EnsureDir(BackupDir());
+  const QString backup = m_book->DatedBackupName(path);
+  WriteFile(backup, "an earlier backup of today");
+  const QString big = BackupDir() + QStringLiteral("/家_2026-12-01.kv4k");
+  DurableFile::CopyFile(KvTest::TemplateBook::TemplatePath(), big);
+  AddFiller(big);
+  AddFiller(path);
+  Exec(path, QStringLiteral("DELETE FROM Filler WHERE rowid % 2 = 0"));  // something to compact away
+  const QByteArray before = ReadBytes(path);
+  QVERIFY(before.size() > 512 * 1024);
+
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 256 * 1024;
+  QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool done = true;
+  {
+    ScriptedPrompter p;
+    p.Queue(ID::YES);
+    if (work == u"backup") done = m_book->BackupBook(path, QString(), true);
+    if (work == u"compact") done = m_book->CompactBook(path);
+    if (work == u"copy") done = m_book->CompactBook(path, DataDir() + QStringLiteral("copy.kv4"));
+    if (work == u"restore") done = m_book->RestoreBook(big, path);
+    if (work == u"create") done = m_book->CreateBook(path);
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  QVERIFY(!done);
+  QCOMPARE(TempFilesIn(DataDir()), QStringList());
+  QCOMPARE(TempFilesIn(BackupDir()), QStringList());
+  QCOMPARE(ReadBytes(path), before);
+  QCOMPARE(ReadBytes(backup), QByteArray("an earlier backup of today"));
+  QVERIFY(!QFileInfo::exists(DataDir() + QStringLiteral("copy.kv4")));
+  QCOMPARE(StateOf(path), QStringLiteral("ok mine"));
+}
+
+void TestBookFiles::aReadOnlyBackupFolderFailsTheBackup()
+{
+  if (IsRoot())
+    QSKIP("permissions do not bind the superuser");
+  const QString path = NewBook(QStringLiteral("家.kv4"));
+  Paths::EnsureDir(BackupDir());
+  QFile::setPermissions(BackupDir(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  ScriptedPrompter p;
+  QVERIFY(!m_book->BackupBook());
+  QVERIFY(m_book->IsOpen());
+  QFile::setPermissions(BackupDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QCOMPARE(QDir(BackupDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+  QCOMPARE(TempFilesIn(DataDir()), QStringList());
+}
+
+// The other processes of the tests above:
+//   --hold-lock <file>      holds that lock file until its input closes (another instance)
+//   --die-mid-write <book>  writes into the book's Filler table without committing and
+//                           waits to be killed, leaving a hot journal as a crash does
+int main(int argc, char **argv)
+{
+  if (argc == 3 && qstrcmp(argv[1], "--hold-lock") == 0) {
+    QCoreApplication app(argc, argv);
+    QLockFile lock(QString::fromLocal8Bit(argv[2]));
+    if (!lock.tryLock(0))
+      return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char buf[16];
+    while (std::fread(buf, 1, sizeof buf, stdin) > 0) {
+    }
+    return 0;
+  }
+  if (argc == 3 && qstrcmp(argv[1], "--die-mid-write") == 0) {
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+      return 1;
+    // A small page cache spills changed pages into the file before the commit.
+    if (sqlite3_exec(db, "PRAGMA cache_size=10; BEGIN; UPDATE Filler SET x=hex(randomblob(1000));", nullptr, nullptr,
+                     nullptr) != SQLITE_OK)
+      return 2;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char buf[16];
+    while (std::fread(buf, 1, sizeof buf, stdin) > 0) {
+    }
+    return 0;
+  }
+  QTEST_SET_MAIN_SOURCE_PATH
+  return KvTest::RunTests<QCoreApplication, TestBookFiles>(argc, argv);
+}
+
+#include "tst_bookfiles.moc"
