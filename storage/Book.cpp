@@ -78,7 +78,8 @@ bool CopyFileAtomic(const QString &source, const QString &target)
 
 // ---- construction ----------------------------------------------------------------------
 
-TBook::TBook(TDBConnect *connection) : m_connect(connection) {}
+// The book's connection is the current one for the life of the book object.
+TBook::TBook(TDBConnect *connection) : m_connect(connection) { BindConnection(m_connect); }
 
 TBook::~TBook()
 {
@@ -86,6 +87,7 @@ TBook::~TBook()
     CloseBook();
   BookServices::RunFree();
   BookContext::Free<TBusiSetting>();
+  ReleaseConnection(m_connect);
 }
 
 QString TBook::DataDir()
@@ -280,7 +282,6 @@ int TBook::OpenBook(const QString &fileName, const QString &passwordHash)
   TakeSnapshot();
   m_connect->SetBookPath(FileName);
   m_connect->Open();
-  SetCurrentConnection(m_connect);
   TBusiSetting &setting = BookContext::Ensure<TBusiSetting>();
   setting.Query().SetConnection(m_connect);
   setting.Load();
