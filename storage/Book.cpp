@@ -397,15 +397,17 @@ int TBook::LoadHistory(THistoryList &list)
   return int(list.size());
 }
 
-void TBook::SaveHistory(const THistoryList &list)
+bool TBook::SaveHistory(const THistoryList &list)
 {
   CheckOpen();
   TDbTransaction t(m_connect);
   TBaseQuery q(m_connect);
-  q.ExecSQL(QStringLiteral("delete from TbHistory"));
+  if (!t.Begun() || !q.ExecSQL(QStringLiteral("delete from TbHistory")))
+    return false;
   for (const auto &entry : list)
-    q.ExecSQL(QStringLiteral("insert into TbHistory (ClassName, InnerNumber) values (?, ?)"), {entry.first, entry.second});
-  t.Commit();
+    if (!q.ExecSQL(QStringLiteral("insert into TbHistory (ClassName, InnerNumber) values (?, ?)"), {entry.first, entry.second}))
+      return false;  // nothing of it is written
+  return t.Commit();
 }
 
 // ---- book files --------------------------------------------------------------------------
