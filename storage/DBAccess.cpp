@@ -389,6 +389,8 @@ void TDBConnect::Release(sqlite3_stmt *st)
 
 void TDBConnect::Failure(const QString &message, const QString &sql)
 {
+  if (!OnOwnThread())
+    return;  // refused with a warning; the owner's state and log are not touched
   // The statement that ends a transaction is logged; of the refusals that follow in
   // the same scope only the first.
   const bool refusal = TransactionLost();

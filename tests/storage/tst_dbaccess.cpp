@@ -738,6 +738,7 @@ void TestDbAccess::connectionServesOnlyItsOwnThread()
   });
   worker.join();
   QVERIFY(refused);
+  QCOMPARE(KvTest::LogEntryCount(), 0);  // the owner's log and state are not touched from there
   QVERIFY(ownThread);
   QVERIFY(ownWorks);
   QCOMPARE(c.TransactionDepth(), 0);
