@@ -27,11 +27,11 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-#include <QSet>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -151,7 +151,9 @@ private:
 // One database transaction; nested scopes become savepoints. All of the work is
 // written or none of it: a scope that is not committed rolls back when it ends, and
 // a statement that fails inside it dooms it (Commit then rolls back and answers
-// false). Actions queued with AfterCommit run once the outermost scope commits.
+// false). Actions queued with AfterCommit run once the outermost scope commits. When
+// SQLite ends the transaction by itself, every level of the scope is lost at once
+// (TDBConnect::TransactionLost).
 class TDbTransaction {
 public:
   explicit TDbTransaction(TDBConnect *connect);
