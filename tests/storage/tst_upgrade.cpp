@@ -45,15 +45,18 @@ QString NewBookScript()
 class OldBook : public KvTest::ScratchBook {
 public:
   explicit OldBook(const QString &version, const QString &nameValue = QString())
-      : ScratchBook(NewBookScript()), Version(version)
+      : Version(version)
   {
+    // Built in one transaction: one sync instead of one a statement.
+    TDbTransaction build(&Connection());
+    Run(NewBookScript());
     const int v = TBookUpgrade::VersionNumber(version);
     for (const TRemoval &r : kRemovals)
       if (v < r.below)
         Run(QString::fromUtf8(r.sql));
     TBaseQuery q(&Connection());
     if (!q.ExecSQL(QStringLiteral("update TBSystem set NameValue=?, SysValue=? where ID=0"),
-                   {nameValue.isNull() ? version : nameValue, version}))
+                   {nameValue.isNull() ? version : nameValue, version}) || !build.Commit())
       qFatal("cannot set the version");
   }
   void Run(const QString &script)
