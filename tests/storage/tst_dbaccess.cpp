@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sqlite3.h>
 #include <thread>
 
 namespace {
@@ -54,6 +55,8 @@ private slots:
   void nestedScopesAndAfterCommit();
   void busyBookFailsLoudly();
   void openRejectsWhatIsNoBook();
+  void schemaChangesDropKeptStatements_data();
+  void schemaChangesDropKeptStatements();
   void columnListFollowsTheSchema_data();
   void columnListFollowsTheSchema();
   void cursorReadsForwardOneRowAtATime();
@@ -524,6 +527,67 @@ void TestDbAccess::openRejectsWhatIsNoBook()
   QVERIFY(!c.Connected());
   TDBConnect missing;
   QVERIFY_THROWS_EXCEPTION(EKvError, missing.Open());
+}
+
+namespace {
+int PreparedStatements(TDBConnect &c)
+{
+  int n = 0;
+  for (sqlite3_stmt *st = sqlite3_next_stmt(c.Handle(), nullptr); st; st = sqlite3_next_stmt(c.Handle(), st))
+    ++n;
+  return n;
+}
+}
+
+void TestDbAccess::schemaChangesDropKeptStatements_data()
+{
+  QTest::addColumn<QString>("change");
+  QTest::addColumn<bool>("drops");
+  QTest::newRow("create table") << "create" << true;
+  QTest::newRow("script") << "script" << true;
+  QTest::newRow("AddColumn") << "addColumn" << true;
+  QTest::newRow("attach") << "attach" << true;
+  QTest::newRow("rolled-back savepoint that altered a table") << "savepoint" << true;
+  QTest::newRow("a write keeps them") << "insert" << false;
+}
+
+void TestDbAccess::schemaChangesDropKeptStatements()
+{
+  QFETCH(QString, change);
+  QFETCH(bool, drops);
+  KvTest::ScratchBook book(QString::fromUtf8(kFixture));
+  TDBConnect &c = book.Connection();
+  TBaseQuery q(&c);
+  QVERIFY(q.OpenSQL(QStringLiteral("select * from TBItem")));
+  QVERIFY(q.OpenSQL(QStringLiteral("select * from TbHistory")));
+  QVERIFY(PreparedStatements(c) >= 2);
+  if (change == u"create") {
+    QVERIFY(q.ExecSQL(QStringLiteral("create table TBNew (ID INTEGER)")));
+  } else if (change == u"script") {
+    QVERIFY(c.ExecScript(QStringLiteral("create index IX_TBItem_Name on TBItem (Name);")));
+  } else if (change == u"addColumn") {
+    QVERIFY(q.AddColumn(QStringLiteral("TBItem"), QStringLiteral("Note"), QStringLiteral("Integer")));
+  } else if (change == u"attach") {
+    QFile empty(book.Folder() + QStringLiteral("/other.db"));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QVERIFY(c.Attach(empty.fileName(), QStringLiteral("other")));
+  } else if (change == u"savepoint") {
+    TDbTransaction outer(&c);
+    {
+      TDbTransaction inner(&c);
+      QVERIFY(q.ExecSQL(QStringLiteral("alter table TBItem add column Note TEXT")));
+      // prepared against the altered table, then the change is rolled back
+      QVERIFY(q.OpenSQL(QStringLiteral("select Note from TBItem")));
+      QVERIFY(PreparedStatements(c) >= 1);
+    }
+    QVERIFY(!outer.Commit());
+  } else {
+    QVERIFY(q.ExecSQL(QStringLiteral("insert into TbHistory values ('x', 1)")));
+  }
+  QCOMPARE(PreparedStatements(c) == 0, drops);
+  QVERIFY(q.OpenSQL(QStringLiteral("select * from TBItem")));
+  QCOMPARE(q.RecordCount(), 4);
 }
 
 void TestDbAccess::columnListFollowsTheSchema_data()
