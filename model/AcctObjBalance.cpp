@@ -97,9 +97,9 @@ bool TAcctObjBalance::LoadFromQuery()
 {
   Clear();
   m_loading = true;
-  TKvQuery q;
-  const bool ok = q.OpenSQL(QString::fromUtf8(LoadSQL), {Clock::Today()});
-  if (ok) {
+  // Walked once, one row at a time: a large book's result is never held whole.
+  TRowCursor q(CurrentConnection(), QString::fromUtf8(LoadSQL), {Clock::Today()});
+  if (!q.Failed()) {
     const TField acct = q.FieldByName(kAcctID), obj = q.FieldByName(kObjID);
     const TField zero = q.FieldByName(QStringLiteral("Zero"));
     const TField lastSum = q.FieldByName(QStringLiteral("LastSum"));
@@ -109,7 +109,7 @@ bool TAcctObjBalance::LoadFromQuery()
     const TField transName = q.FieldByName(QStringLiteral("TransName"));
     const TField currName = q.FieldByName(QStringLiteral("CurrName"));
     const TField currType = q.FieldByName(QStringLiteral("CurrType"));
-    for (q.First(); !q.Eof(); q.Next()) {
+    while (q.Next()) {
       // An account whose amounts do not count has only zero sums: no item.
       if (zero.AsBoolean())
         continue;
@@ -127,6 +127,9 @@ bool TAcctObjBalance::LoadFromQuery()
       item->CurrType = currType.AsInteger();
     }
   }
+  const bool ok = !q.Failed();
+  if (!ok)
+    Clear();  // no half-built cache
   m_loading = false;
   return ok;
 }

@@ -329,6 +329,10 @@ bool TStdAcct::Save()
 
   // Refused before the work begins, so that a save inside a caller's transaction
   // does not doom it.
+  if (Name.isEmpty()) {  // blanks only, trimmed away above
+    TErrProcess::LogText(QStringLiteral("账户名称不能为空！"));
+    return false;
+  }
   if (NameExists(Name)) {
     TErrProcess::LogText(QStringLiteral("账户") + Name + QStringLiteral("已存在！"));
     return false;

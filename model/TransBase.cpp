@@ -152,7 +152,7 @@ bool TStdTransaction::LoadStatements(int id, TTransStatementList &list)
   list.Clear();
   TKvQuery &q = *m_query;
   if (!q.OpenSQL(Sql(SQL_SelectStatements, StatementTable), {id}))
-    return true;
+    return false;
   const TField acct = q.FieldByName(QStringLiteral("AcctID"));
   const TField category = q.FieldByName(QStringLiteral("CategoryID"));
   const TField obj = q.FieldByName(QStringLiteral("TransObjectID"));
@@ -199,7 +199,9 @@ bool TStdTransaction::Load(int id)
   AssetID2 = q.FieldByName(QStringLiteral("AssetID2")).AsInteger();
   Sum1 = q.FieldByName(QStringLiteral("Sum1")).AsCurrency();
   Sum2 = q.FieldByName(QStringLiteral("Sum2")).AsCurrency();
-  LoadStatements(ID, Statements);
+  // A transaction without its statement rows is no transaction.
+  if (!LoadStatements(ID, Statements))
+    return false;
   Loaded = true;
   return true;
 }
@@ -289,12 +291,10 @@ bool TStdTransaction::Delete()
   if (!tx.Begun())
     return false;
   QVector<Posting> postings;
-  LoadStatements(ID, Statements);
-  if (IsBookStore()) {
-    if (!q.Active())
-      return false;
+  if (!LoadStatements(ID, Statements))
+    return false;
+  if (IsBookStore())
     AppendRemovals(q, postings);
-  }
   q.Close();
   if (!q.ExecSQL(Sql(SQL_DeleteStatements, StatementTable), {ID}) || !q.ExecSQL(Sql(SQL_DeleteHeader, HeaderTable), {ID}))
     return false;

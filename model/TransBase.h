@@ -83,7 +83,8 @@ public:
   QDate TransDate() const { return TDate; }
   int TransType() const { return Category.TransType; }
   int CategoryID() const { return Category.CategoryID; }
-  // Reads the statement rows of id into list (ESum is not read back); false for ID 0.
+  // Reads the statement rows of id into list (ESum is not read back); false for ID 0
+  // and when the rows cannot be read.
   bool LoadStatements(int id, TTransStatementList &list);
   // Turns a loaded archived or planned transaction into a new book transaction.
   bool SaveAsBookTransaction();

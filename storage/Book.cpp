@@ -117,7 +117,8 @@ bool TBook::IsBackupName(const QString &fileName, const QString &bookName)
 
 // ---- construction ----------------------------------------------------------------------
 
-TBook::TBook(TDBConnect *connection) : m_connect(connection) {}
+// The book's connection is the current one for the life of the book object.
+TBook::TBook(TDBConnect *connection) : m_connect(connection) { BindConnection(m_connect); }
 
 TBook::~TBook()
 {
@@ -127,6 +128,7 @@ TBook::~TBook()
     m_remover.join();
   BookServices::RunFree();
   BookContext::Free<TBusiSetting>();
+  ReleaseConnection(m_connect);
 }
 
 QString TBook::DataDir()
@@ -416,7 +418,6 @@ int TBook::OpenLocked(const QString &passwordHash)
   m_connect->SetBookPath(FileName);
   m_connect->Open();  // rolls back what a write cut short left in a journal
   StartBackgroundWork(ownSnapshot);
-  SetCurrentConnection(m_connect);
   TBusiSetting &setting = BookContext::Ensure<TBusiSetting>();
   setting.Query().SetConnection(m_connect);
   setting.Load();
@@ -543,15 +544,17 @@ int TBook::LoadHistory(THistoryList &list)
   return int(list.size());
 }
 
-void TBook::SaveHistory(const THistoryList &list)
+bool TBook::SaveHistory(const THistoryList &list)
 {
   CheckOpen();
   TDbTransaction t(m_connect);
   TBaseQuery q(m_connect);
-  q.ExecSQL(QStringLiteral("delete from TbHistory"));
+  if (!t.Begun() || !q.ExecSQL(QStringLiteral("delete from TbHistory")))
+    return false;
   for (const auto &entry : list)
-    q.ExecSQL(QStringLiteral("insert into TbHistory (ClassName, InnerNumber) values (?, ?)"), {entry.first, entry.second});
-  t.Commit();
+    if (!q.ExecSQL(QStringLiteral("insert into TbHistory (ClassName, InnerNumber) values (?, ?)"), {entry.first, entry.second}))
+      return false;  // nothing of it is written
+  return t.Commit();
 }
 
 // ---- book files --------------------------------------------------------------------------

@@ -80,7 +80,8 @@ public:
   static QString HashPassword(const QString &text);
   int SetLinkDB();
   int LoadHistory(THistoryList &list);
-  void SaveHistory(const THistoryList &list);
+  // Replaces the saved windows whole; false (nothing written) when a statement fails.
+  bool SaveHistory(const THistoryList &list);
   void CloseConnection();
   void Reconnect();
   void SetFileName(const QString &path);

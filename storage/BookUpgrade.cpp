@@ -82,6 +82,20 @@ public:
     return true;
   }
 
+  // Runs sql, a "create table if not exists" of table. A table of that name is kept;
+  // anything else of that name (a view) fails the step instead of standing in for
+  // the table.
+  void CreateTable(const char *table, const char *sql)
+  {
+    if (!m_query.OpenSQL(Text(SQL_ObjectOfName), {QLatin1String(table)}))
+      Fail();
+    const QString type = m_query.RecordCount() > 0 ? m_query.FieldByName(QStringLiteral("type")).AsString() : QString();
+    m_query.Close();
+    if (!type.isEmpty() && type != QLatin1String("table"))
+      Fail(QStringLiteral("%1 %2 already exists").arg(type, QLatin1String(table)));
+    Exec(sql);
+  }
+
   // SQLite keeps no widths: this only checks that the column is there.
   void AlterColumn(const QString &table, const QString &column, const QString &type)
   {
@@ -194,7 +208,7 @@ bool TBookUpgrade::Upgrade406BookStructure()
       w.Exec(SQL_RemindDeposits);
     if (w.AddMissingColumn(QStringLiteral("TBTransaction"), QStringLiteral("UpdateTime"), QStringLiteral("DateTime")))
       w.Exec(SQL_UpdateTimeFromDate);
-    w.Exec(SQL_CreateBeta);
+    w.CreateTable("TBBeta", SQL_CreateBeta);
     for (const TNameColumn &n : kNameColumns)
       w.Exec(BlankEndsSql(n));
     w.Exec(SQL_WriteOffOfNull);
@@ -217,9 +231,9 @@ bool TBookUpgrade::UpgradeTo42()
     for (const char *column : {"AcctNo", "CardNo", "ClientNo"})
       w.AlterColumn(QStringLiteral("TBAcctDetail"), QLatin1String(column), QStringLiteral("String(50)"));
     w.AlterColumn(QStringLiteral("TBStdAcct"), QStringLiteral("Name"), QStringLiteral("String(100)"));
-    w.Exec(SQL_CreateMemoTemp);
-    w.Exec(SQL_CreateGoalSetting);
-    w.Exec(SQL_CreateGoalAcctRelation);
+    w.CreateTable("TBMemoTemp", SQL_CreateMemoTemp);
+    w.CreateTable("TBGoalSetting", SQL_CreateGoalSetting);
+    w.CreateTable("TBGoalAcctRelation", SQL_CreateGoalAcctRelation);
     w.Exec(SQL_IndexGoalAcctGoal);
     w.Exec(SQL_IndexGoalAcctAcct);
     w.Exec(SQL_RenameAcctType, {QStringLiteral("家居物品"), QStringLiteral("家庭物品")});

@@ -105,6 +105,9 @@ public:
   SQL_STATEMENT(SQL_LongPlanStatementDescriptions,
                 "update TBPlanStatement set Description=b.Description from TBPlanTransaction as b "
                 "where TBPlanStatement.TransID=b.ID and b.TransType<>3 and length(b.Description)>50");
+  // what stands under the name of a table a step creates ("table", "view"...)
+  SQL_STATEMENT(SQL_ObjectOfName,
+                "select type from pragma_table_list where schema in ('main','temp') and name=? collate nocase");
   // fix-ups
   SQL_STATEMENT(SQL_ClearDepositCashAcct, "update TBStdAcct set CAcct=0 where AcctType=5");
   SQL_STATEMENT(SQL_HasGroupDuplicates,

@@ -6,12 +6,31 @@
 
 // ---- program-wide state ---------------------------------------------------------------
 
-static TDBConnect *g_connection = nullptr;
+// Main thread only, as every connection it holds (DBAccess.h).
+static QList<TDBConnect *> g_bindings;  // the last is current
 static int g_dataVersion = 0;
 static bool g_exchangeRunning = false;
 
-TDBConnect *CurrentConnection() { return g_connection; }
-void SetCurrentConnection(TDBConnect *connect) { g_connection = connect; }
+TDBConnect *CurrentConnection() { return g_bindings.isEmpty() ? nullptr : g_bindings.last(); }
+
+void BindConnection(TDBConnect *connect)
+{
+  if (connect)
+    g_bindings.append(connect);
+}
+
+void ReleaseConnection(TDBConnect *connect)
+{
+  const qsizetype i = g_bindings.lastIndexOf(connect);
+  if (i >= 0)
+    g_bindings.removeAt(i);
+}
+
+void SetCurrentConnection(TDBConnect *connect)
+{
+  g_bindings.clear();
+  BindConnection(connect);
+}
 int DataVersion() { return g_dataVersion; }
 void SetDataVersion(int version) { g_dataVersion = version; }
 void IncDataVersion() { ++g_dataVersion; }

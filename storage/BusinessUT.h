@@ -13,9 +13,20 @@
 #include <QVector>
 
 // ---- the current connection, data version and exchange flag --------------------------
-// Every TKvQuery binds to the current connection when it is made. The settings object
-// points it at its connection; tests point it at theirs.
+// The current connection is the open book's: every TKvQuery (and every stored object)
+// binds to it when it is made. It is named only by what holds the book's connection for
+// a span of time, and given back when that span ends, so that nothing re-aims it behind
+// a caller's back: the settings object (the program's one long-lived connection) for
+// its life, the book object (TBook) for its life, a test's book. A part that
+// works on another database (a book being checked or imported, a backup, the template)
+// never binds it: it names its own TDBConnect in TBaseQuery.
 TDBConnect *CurrentConnection();
+// connect is current until ReleaseConnection(connect); the one bound before it (and not
+// yet released) is current again then. Each binding is released on its own (the book
+// object binds the connection that the settings object bound before it).
+void BindConnection(TDBConnect *connect);
+void ReleaseConnection(TDBConnect *connect);
+// Tests and tools: forgets every binding and binds connect (none for nullptr).
 void SetCurrentConnection(TDBConnect *connect);
 
 int DataVersion();

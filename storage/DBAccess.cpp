@@ -5,6 +5,7 @@
 #include "ErrProcess.h"
 #include "QueryFilter.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,17 +92,7 @@ QVariant ColumnValue(sqlite3_stmt *st, int i)
   }
 }
 
-// Resets a cached statement when it goes out of scope.
-struct StatementUse {
-  sqlite3_stmt *st;
-  ~StatementUse()
-  {
-    if (st) {
-      sqlite3_reset(st);
-      sqlite3_clear_bindings(st);
-    }
-  }
-};
+const char kOtherThread[] = "a connection is used only by the thread that opened it";
 
 bool BindAll(sqlite3_stmt *st, const QVariantList &params, QString *error)
 {
@@ -184,8 +175,27 @@ void TDBConnect::SetBookPath(const QString &path)
   m_path = QFileInfo(path).absoluteFilePath();
 }
 
+// Notes every statement that changes the schema while it is prepared; nothing is denied.
+int TDBConnect::Authorize(void *self, int action, const char *, const char *, const char *, const char *)
+{
+  switch (action) {
+  case SQLITE_CREATE_INDEX: case SQLITE_CREATE_TABLE: case SQLITE_CREATE_TEMP_INDEX:
+  case SQLITE_CREATE_TEMP_TABLE: case SQLITE_CREATE_TEMP_TRIGGER: case SQLITE_CREATE_TEMP_VIEW:
+  case SQLITE_CREATE_TRIGGER: case SQLITE_CREATE_VIEW: case SQLITE_DROP_INDEX: case SQLITE_DROP_TABLE:
+  case SQLITE_DROP_TEMP_INDEX: case SQLITE_DROP_TEMP_TABLE: case SQLITE_DROP_TEMP_TRIGGER:
+  case SQLITE_DROP_TEMP_VIEW: case SQLITE_DROP_TRIGGER: case SQLITE_DROP_VIEW: case SQLITE_ATTACH:
+  case SQLITE_DETACH: case SQLITE_ALTER_TABLE: case SQLITE_CREATE_VTABLE: case SQLITE_DROP_VTABLE:
+    static_cast<TDBConnect *>(self)->m_schemaTouched = true;
+    break;
+  default:
+    break;
+  }
+  return SQLITE_OK;
+}
+
 void TDBConnect::Configure()
 {
+  sqlite3_set_authorizer(m_db, &TDBConnect::Authorize, this);
   sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
@@ -214,6 +224,7 @@ void TDBConnect::Open(bool create)
     throw EDatabaseError(msg);
   }
   m_db = db;
+  m_thread = std::this_thread::get_id();
   Configure();
   // Reading the schema tells a database from any other file.
   if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -229,13 +240,26 @@ void TDBConnect::Close()
   if (!m_db)
     return;
   if (!m_levels.isEmpty()) {
-    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!m_lost)
+      sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_levels.clear();
     m_afterCommit.clear();
   }
+  EndOfTransaction();
   ClearStatementCache();
+  // Statements still held by a reader are finalised here; their release does nothing.
+  for (sqlite3_stmt *st : std::as_const(m_unlisted))
+    sqlite3_finalize(st);
+  m_unlisted.clear();
+  m_schemaChanging.clear();
+  m_inUse.clear();
   sqlite3_close_v2(m_db);
   m_db = nullptr;
+}
+
+bool TDBConnect::OnOwnThread() const
+{
+  return std::this_thread::get_id() == m_thread;
 }
 
 void TDBConnect::SetConnected(bool on)
@@ -263,49 +287,125 @@ qint64 TDBConnect::LastInsertId() const
 
 void TDBConnect::ClearStatementCache()
 {
-  for (sqlite3_stmt *st : std::as_const(m_cache))
-    sqlite3_finalize(st);
+  for (sqlite3_stmt *st : std::as_const(m_cache)) {
+    if (m_inUse.contains(st))
+      m_unlisted.insert(st);  // finalised when its reader releases it
+    else
+      sqlite3_finalize(st);
+  }
   m_cache.clear();
 }
 
-sqlite3_stmt *TDBConnect::Prepare(const QString &sql, QString *error)
+bool TDBConnect::Refuse(QString *error) const
 {
   if (!m_db) {
-    if (error) *error = QStringLiteral("no open database");
-    return nullptr;
+    *error = QStringLiteral("no open database");
+    return true;
   }
-  auto it = m_cache.constFind(sql);
-  if (it != m_cache.constEnd())
-    return it.value();
+  if (!OnOwnThread()) {
+    *error = QString::fromLatin1(kOtherThread);
+    qWarning("%s: %s", kOtherThread, qPrintable(m_path));
+    return true;
+  }
+  if (TransactionLost()) {
+    *error = QStringLiteral("the transaction was ended by the database (%1); the rest of its work is refused")
+                 .arg(m_lostReason);
+    return true;
+  }
+  return false;
+}
+
+sqlite3_stmt *TDBConnect::Acquire(const QString &sql, QString *error)
+{
+  if (Refuse(error))
+    return nullptr;
+  const auto kept = m_cache.constFind(sql);
+  const bool found = kept != m_cache.constEnd();
+  if (found && !m_inUse.contains(kept.value())) {
+    m_inUse.insert(kept.value());
+    return kept.value();
+  }
   const QByteArray text = sql.toUtf8();
   sqlite3_stmt *st = nullptr;
   const char *tail = nullptr;
+  m_schemaTouched = false;
   if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail) != SQLITE_OK) {
-    if (error) *error = QString::fromUtf8(sqlite3_errmsg(m_db));
+    *error = QString::fromUtf8(sqlite3_errmsg(m_db));
     return nullptr;
   }
   if (!st) {
-    if (error) *error = QStringLiteral("empty statement");
+    *error = QStringLiteral("empty statement");
     return nullptr;
   }
   for (const char *p = tail; p && *p; ++p) {
     if (*p != ';' && !QChar::isSpace(uchar(*p))) {
       sqlite3_finalize(st);
-      if (error) *error = QStringLiteral("only one statement may be run at a time");
+      *error = QStringLiteral("only one statement may be run at a time");
       return nullptr;
     }
   }
-  if (m_cache.size() >= kStatementCacheSize)
-    ClearStatementCache();
-  m_cache.insert(sql, st);
+  if (m_schemaTouched) {
+    m_unlisted.insert(st);
+    m_schemaChanging.insert(st);
+  } else if (found) {
+    m_unlisted.insert(st);  // the kept one is walked by a reader
+  } else {
+    if (m_cache.size() >= kStatementCacheSize)
+      ClearStatementCache();
+    m_cache.insert(sql, st);
+  }
+  m_inUse.insert(st);
   return st;
+}
+
+void TDBConnect::Release(sqlite3_stmt *st)
+{
+  if (!st || !m_inUse.remove(st))
+    return;  // finalised meanwhile by Close
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  if (!m_unlisted.remove(st))
+    return;
+  sqlite3_finalize(st);
+  if (m_schemaChanging.remove(st)) {
+    ClearStatementCache();
+    if (!m_levels.isEmpty())
+      m_schemaChangedInTransaction = true;
+  }
+}
+
+void TDBConnect::Failure(const QString &message, const QString &sql)
+{
+  if (!OnOwnThread())
+    return;  // refused with a warning; the owner's state and log are not touched
+  // The statement that ends a transaction is logged; of the refusals that follow in
+  // the same scope only the first.
+  const bool refusal = TransactionLost();
+  if (!refusal || !m_lostReported)
+    LogDbError(message, sql);
+  if (refusal)
+    m_lostReported = true;
+  MarkFailed();
+}
+
+bool TDBConnect::ForEachRow(const QString &sql, const QVariantList &params,
+                            const std::function<void(const TRowCursor &)> &row)
+{
+  TRowCursor cursor(this, sql, params);
+  while (cursor.Next())
+    row(cursor);
+  return !cursor.Failed();
 }
 
 bool TDBConnect::ExecSimple(const char *sql)
 {
-  if (!m_db) return false;
+  QString error;
+  if (Refuse(&error)) {
+    Failure(error, QString::fromUtf8(sql));
+    return false;
+  }
   if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    LogDbError(LastError(), QString::fromUtf8(sql));
+    Failure(LastError(), QString::fromUtf8(sql));
     return false;
   }
   return true;
@@ -313,17 +413,25 @@ bool TDBConnect::ExecSimple(const char *sql)
 
 bool TDBConnect::ExecScript(const QString &sql, QString *error)
 {
-  if (!m_db) {
-    if (error) *error = QStringLiteral("no open database");
+  QString refused;
+  if (Refuse(&refused)) {
+    if (error) *error = refused;
+    if (m_db) Failure(refused, sql.left(2000));
     return false;
   }
   char *msg = nullptr;
-  if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
+  m_schemaTouched = false;
+  const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+  if (m_schemaTouched) {
+    ClearStatementCache();
+    if (!m_levels.isEmpty())
+      m_schemaChangedInTransaction = true;
+  }
+  if (rc != SQLITE_OK) {
     const QString e = msg ? QString::fromUtf8(msg) : LastError();
     sqlite3_free(msg);
     if (error) *error = e;
-    LogDbError(e, sql.left(2000));
-    MarkFailed();
+    Failure(e, sql.left(2000));
     return false;
   }
   return true;
@@ -342,7 +450,7 @@ bool TDBConnect::Attach(const QString &file, const QString &schema, QString *err
 bool TDBConnect::Detach(const QString &schema)
 {
   TBaseQuery q(this);
-  ClearStatementCache();
+  ClearStatementCache();  // statements of the schema would keep it from detaching
   return q.ExecSQL(QStringLiteral("DETACH DATABASE ") + QuoteIdent(schema));
 }
 
@@ -459,8 +567,25 @@ bool TDBConnect::CompactBook(qint64 /*version*/)
 
 void TDBConnect::MarkFailed()
 {
-  if (!m_levels.isEmpty())
-    m_levels.last().failed = true;
+  if (m_levels.isEmpty())
+    return;
+  m_levels.last().failed = true;
+  if (!m_lost && m_db && sqlite3_get_autocommit(m_db)) {
+    // SQLite rolled the whole transaction back by itself.
+    m_lost = true;
+    m_lostReason = LastError();
+  }
+}
+
+void TDBConnect::EndOfTransaction()
+{
+  m_lost = false;
+  m_lostReported = false;
+  m_lostReason.clear();
+  if (m_schemaChangedInTransaction) {
+    m_schemaChangedInTransaction = false;
+    ClearStatementCache();
+  }
 }
 
 void TDBConnect::RunAfterCommit(std::function<void()> action)
@@ -479,10 +604,8 @@ TDbTransaction::TDbTransaction(TDBConnect *connect) : m_connect(connect)
     return;
   const int depth = m_connect->TransactionDepth();
   const QByteArray sql = depth == 0 ? QByteArray("BEGIN IMMEDIATE") : "SAVEPOINT kv_" + QByteArray::number(depth);
-  if (!m_connect->ExecSimple(sql.constData())) {
-    m_connect->MarkFailed();
+  if (!m_connect->ExecSimple(sql.constData()))  // also refused inside a lost transaction
     return;
-  }
   m_connect->m_levels.append({false, int(m_connect->m_afterCommit.size())});
   m_level = depth;
   m_begun = true;
@@ -498,7 +621,7 @@ bool TDbTransaction::Commit()
 {
   if (!m_begun || m_done || m_connect->TransactionDepth() != m_level + 1)
     return false;
-  if (m_connect->m_levels.last().failed) {
+  if (m_connect->m_levels.last().failed || m_connect->TransactionLost()) {
     Rollback();
     return false;
   }
@@ -509,6 +632,7 @@ bool TDbTransaction::Commit()
     }
     m_done = true;
     m_connect->m_levels.clear();
+    m_connect->EndOfTransaction();
     const auto actions = std::move(m_connect->m_afterCommit);
     m_connect->m_afterCommit.clear();
     for (const auto &a : actions)
@@ -531,14 +655,21 @@ void TDbTransaction::Rollback()
     return;
   m_done = true;
   auto &levels = m_connect->m_levels;
+  // A transaction that SQLite has ended is gone already: nothing is sent.
+  const bool lost = m_connect->TransactionLost();
   if (m_level == 0) {
-    m_connect->ExecSimple("ROLLBACK");
+    if (!lost)
+      m_connect->ExecSimple("ROLLBACK");
     levels.clear();
     m_connect->m_afterCommit.clear();
+    m_connect->EndOfTransaction();
     return;
   }
   const QByteArray sql = "ROLLBACK TO kv_" + QByteArray::number(m_level) + "; RELEASE kv_" + QByteArray::number(m_level);
-  m_connect->ExecSimple(sql.constData());
+  if (!lost)
+    m_connect->ExecSimple(sql.constData());
+  if (m_connect->m_schemaChangedInTransaction)
+    m_connect->ClearStatementCache();
   const int mark = levels.isEmpty() ? 0 : levels.last().actionsMark;
   while (m_connect->m_afterCommit.size() > mark)
     m_connect->m_afterCommit.removeLast();
@@ -561,14 +692,12 @@ void TDbTransaction::AfterCommit(TDBConnect *connect, std::function<void()> acti
 
 QString TField::FieldName() const
 {
-  return m_query ? m_query->m_columns.value(m_col) : QString();
+  return m_source ? m_source->FieldNameAt(m_col) : QString();
 }
 
 QVariant TField::Value() const
 {
-  if (!m_query) return QVariant();
-  const int row = m_query->CurrentRow();
-  return row < 0 ? QVariant() : m_query->m_rows[row][m_col];
+  return m_source ? m_source->FieldValue(m_col) : QVariant();
 }
 
 bool TField::IsNull() const { return !Value().isValid(); }
@@ -664,9 +793,137 @@ bool TField::AsBoolean() const
 
 void TField::SetValue(const QVariant &value) const
 {
-  if (!m_query)
+  if (!m_source)
     throw EDatabaseError(QStringLiteral("no field"));
-  m_query->SetCurrentValue(m_col, SqlValueOf(value));
+  m_source->SetFieldValue(m_col, SqlValueOf(value));
+}
+
+// ---- TRowCursor ---------------------------------------------------------------------
+
+TRowCursor::TRowCursor(TDBConnect *connect, const QString &sql, const QVariantList &params)
+    : m_connect(connect), m_sql(sql)
+{
+  if (!m_connect) {
+    m_failed = true;
+    LogDbError(QStringLiteral("no connection"), sql);
+    return;
+  }
+  QString error;
+  m_st = m_connect->Acquire(sql, &error);
+  if (!m_st) {
+    Fail(error);
+    return;
+  }
+  if (!BindAll(m_st, params, &error)) {
+    Fail(error);
+    return;
+  }
+  ReadColumns();  // read again after the first step
+}
+
+TRowCursor::~TRowCursor()
+{
+  Close();
+}
+
+void TRowCursor::Close()
+{
+  m_onRow = false;
+  if (m_st) {
+    m_connect->Release(m_st);
+    m_st = nullptr;
+  }
+}
+
+void TRowCursor::Fail(const QString &message)
+{
+  Close();
+  m_failed = true;
+  m_connect->Failure(message, m_sql);
+}
+
+void TRowCursor::ReadColumns()
+{
+  const int cols = sqlite3_column_count(m_st);
+  m_columns.clear();
+  m_originTable.clear();
+  m_originColumn.clear();
+  for (int i = 0; i < cols; ++i) {
+    m_columns.append(QString::fromUtf8(sqlite3_column_name(m_st, i)));
+    const char *schema = sqlite3_column_database_name(m_st, i);
+    const char *table = sqlite3_column_table_name(m_st, i);
+    const char *origin = sqlite3_column_origin_name(m_st, i);
+    m_originTable.append(table ? QString::fromUtf8(schema) + u'.' + QString::fromUtf8(table) : QString());
+    m_originColumn.append(origin ? QString::fromUtf8(origin) : QString());
+  }
+}
+
+bool TRowCursor::Next()
+{
+  m_onRow = false;
+  if (!m_st)
+    return false;
+  const int rc = sqlite3_step(m_st);
+  if (!m_stepped) {
+    // A statement prepared before a change of the schema is prepared again by its
+    // first step: only now is its column list certain.
+    m_stepped = true;
+    ReadColumns();
+  }
+  if (rc == SQLITE_ROW) {
+    m_onRow = true;
+    return true;
+  }
+  if (rc != SQLITE_DONE) {
+    Fail(QString::fromUtf8(sqlite3_errmsg(m_connect->Handle())));
+    return false;
+  }
+  m_rowsAffected = sqlite3_stmt_readonly(m_st) ? 0 : sqlite3_changes(m_connect->Handle());
+  Close();
+  return false;
+}
+
+QVariant TRowCursor::FieldValue(int col) const
+{
+  if (!m_onRow || col < 0 || col >= m_columns.size())
+    return QVariant();
+  return ColumnValue(m_st, col);
+}
+
+void TRowCursor::SetFieldValue(int, const QVariant &)
+{
+  throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+}
+
+int TRowCursor::ColumnIndex(const QString &name) const
+{
+  for (int i = 0; i < m_columns.size(); ++i)
+    if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0)
+      return i;
+  return -1;
+}
+
+TField TRowCursor::FieldByName(const QString &name) const
+{
+  if (m_failed)
+    return TField();
+  const int col = ColumnIndex(name);
+  if (col < 0)
+    throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+  return TField(this, col);
+}
+
+TField TRowCursor::FindField(const QString &name) const
+{
+  const int col = m_failed ? -1 : ColumnIndex(name);
+  return col < 0 ? TField() : TField(this, col);
+}
+
+TField TRowCursor::Field(int index) const
+{
+  if (m_failed || index < 0 || index >= m_columns.size())
+    return TField();
+  return TField(this, index);
 }
 
 // ---- TBaseQuery ---------------------------------------------------------------------
@@ -700,58 +957,36 @@ void TBaseQuery::Close()
 
 void TBaseQuery::Fail(const QString &sql, const QString &message)
 {
-  LogDbError(message, sql);
   if (m_connect)
-    m_connect->MarkFailed();
+    m_connect->Failure(message, sql);
+  else
+    LogDbError(message, sql);
 }
 
 bool TBaseQuery::Run(const QString &sql, const QVariantList &params, bool keepRows)
 {
   Close();
   m_rowsAffected = 0;
-  QString error;
-  sqlite3_stmt *st = m_connect ? m_connect->Prepare(sql, &error) : nullptr;
-  if (!st) {
-    Fail(sql, m_connect ? error : QStringLiteral("no connection"));
-    return false;
-  }
-  StatementUse use{st};
-  if (!BindAll(st, params, &error)) {
-    Fail(sql, error);
-    return false;
-  }
-  const int cols = sqlite3_column_count(st);
-  QStringList names;
-  if (keepRows) {
-    for (int i = 0; i < cols; ++i) {
-      names.append(QString::fromUtf8(sqlite3_column_name(st, i)));
-      const char *schema = sqlite3_column_database_name(st, i);
-      const char *table = sqlite3_column_table_name(st, i);
-      const char *origin = sqlite3_column_origin_name(st, i);
-      m_originTable.append(table ? QString::fromUtf8(schema) + u'.' + QString::fromUtf8(table) : QString());
-      m_originColumn.append(origin ? QString::fromUtf8(origin) : QString());
-    }
-  }
+  TRowCursor cursor(m_connect, sql, params);
   QVector<QVector<QVariant>> rows;
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    if (!keepRows) continue;
+  while (cursor.Next()) {
+    if (!keepRows)
+      continue;
+    const int cols = cursor.FieldCount();
     QVector<QVariant> row(cols);
     for (int i = 0; i < cols; ++i)
-      row[i] = ColumnValue(st, i);
+      row[i] = ColumnValue(cursor.m_st, i);
     rows.append(std::move(row));
   }
-  if (rc != SQLITE_DONE) {
-    m_originTable.clear();
-    m_originColumn.clear();
-    Fail(sql, QString::fromUtf8(sqlite3_errmsg(m_connect->Handle())));
+  if (cursor.Failed())
     return false;
-  }
-  m_rowsAffected = sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes(m_connect->Handle());
+  m_rowsAffected = cursor.RowsAffected();
   if (keepRows) {
-    m_columns = names;
-    for (int i = 0; i < cols; ++i) {
-      const QString key = names[i].toLower();
+    m_columns = cursor.m_columns;
+    m_originTable = cursor.m_originTable;
+    m_originColumn = cursor.m_originColumn;
+    for (int i = 0; i < m_columns.size(); ++i) {
+      const QString key = m_columns[i].toLower();
       if (!m_columnIndex.contains(key))
         m_columnIndex.insert(key, i);
     }
@@ -760,6 +995,22 @@ bool TBaseQuery::Run(const QString &sql, const QVariantList &params, bool keepRo
     RebuildView();
   }
   return true;
+}
+
+QVariant TBaseQuery::FieldValue(int col) const
+{
+  const int row = CurrentRow();
+  return row < 0 ? QVariant() : m_rows[row][col];
+}
+
+bool TBaseQuery::ForEachRow(const QString &sql, const QVariantList &params,
+                            const std::function<void(const TRowCursor &)> &row)
+{
+  if (!m_connect) {
+    Fail(sql, QStringLiteral("no connection"));
+    return false;
+  }
+  return m_connect->ForEachRow(sql, params, row);
 }
 
 bool TBaseQuery::OpenSQL(const QString &sql, const QVariantList &params)

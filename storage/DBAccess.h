@@ -4,9 +4,22 @@
 // parameters ("?"); a failing statement is written to the error log with its text
 // (never its values) and answers false.
 //
-// A result is read whole when it is opened: it can be walked both ways, filtered
-// and sorted on the client, and edited (Edit/Append, then Post writes the row back
-// to its table by key).
+// A result of OpenSQL is read whole when it is opened: it can be walked both ways,
+// filtered and sorted on the client, and edited (Edit/Append, then Post writes the
+// row back to its table by key); that is for editable lists. Registers, reports and
+// exports that walk a result once read it forward only (TRowCursor, ForEachRow),
+// holding one row at a time.
+//
+// One thread per connection: a TDBConnect is used only by the thread that opened it
+// (SQLite's statements and transactions of one connection are not shared between
+// threads). Work on another thread opens its own connection there. A statement asked
+// of a connection from another thread is refused (answers false, with a warning).
+//
+// Statements are prepared once and kept per connection. Column names are read after
+// a statement's first step (SQLite prepares a statement again when the schema changed
+// meanwhile), and the kept statements are dropped after every statement that changes
+// the schema (CREATE, ALTER, DROP, ATTACH, DETACH, scripts) and after a transaction
+// that changed it rolls back.
 
 #include "Money.h"
 #include "sdObject.h"
@@ -14,16 +27,19 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <thread>
 
 struct sqlite3;
 struct sqlite3_stmt;
 class TBaseQuery;
+class TRowCursor;
 
 // SQLite has no connection string; the callers that compose one get the file path.
 QString BuildConnectionString(const QString &path, bool secured = true);
@@ -77,35 +93,69 @@ public:
 
   // Transaction bookkeeping for TDbTransaction.
   int TransactionDepth() const { return int(m_levels.size()); }
-  void MarkFailed();  // a statement failed inside the current transaction
+  // A statement failed inside the current transaction: the scope is doomed, and when
+  // SQLite has ended the transaction itself (full disk, I/O error, RAISE(ROLLBACK))
+  // the whole scope, all levels of it, is lost.
+  void MarkFailed();
+  // SQLite ended the open transaction by itself: every further statement of the scope
+  // is refused (logged once), no ROLLBACK or RELEASE is sent, Commit answers false and
+  // the AfterCommit actions are dropped. Ends with the outermost scope.
+  bool TransactionLost() const { return m_lost && !m_levels.isEmpty(); }
   void RunAfterCommit(std::function<void()> action);
 
-  // Prepared statement of sql from the cache (reset and unbound), or nullptr with
-  // the error text.
-  sqlite3_stmt *Prepare(const QString &sql, QString *error);
+  // Calls row once for each row of the result of sql, holding one row at a time
+  // (see TRowCursor); false when the statement failed (logged), after the rows read
+  // before the failure.
+  bool ForEachRow(const QString &sql, const QVariantList &params, const std::function<void(const TRowCursor &)> &row);
+
   void ClearStatementCache();
+  // Whether the calling thread is the one that opened the connection.
+  bool OnOwnThread() const;
 
 private:
   friend class TDbTransaction;
+  friend class TBaseQuery;
+  friend class TRowCursor;
   struct Level {
     bool failed = false;
     int actionsMark = 0;
   };
   bool ExecSimple(const char *sql);
   void Configure();
+  // A prepared statement of sql for the caller's sole use until Release (the kept one,
+  // or a private one when the kept one is in use), or nullptr with the error text.
+  sqlite3_stmt *Acquire(const QString &sql, QString *error);
+  void Release(sqlite3_stmt *st);
+  // Logs a failed statement (a refusal in a lost transaction only once) and marks the
+  // transaction failed.
+  void Failure(const QString &message, const QString &sql);
+  bool Refuse(QString *error) const;  // another thread, no database, or a lost transaction
+  void EndOfTransaction();
+  static int Authorize(void *self, int action, const char *, const char *, const char *, const char *);
 
   sqlite3 *m_db = nullptr;
   QString m_path;
   int m_busyTimeoutMs = 5000;
+  std::thread::id m_thread;
   QHash<QString, sqlite3_stmt *> m_cache;
+  QSet<sqlite3_stmt *> m_inUse;
+  QSet<sqlite3_stmt *> m_unlisted;       // in use, not kept: finalised when released
+  QSet<sqlite3_stmt *> m_schemaChanging; // of m_unlisted: the kept ones are dropped when released
+  bool m_schemaTouched = false;          // set by the authorizer while a statement is prepared
+  bool m_schemaChangedInTransaction = false;
   QVector<Level> m_levels;
   QList<std::function<void()>> m_afterCommit;
+  bool m_lost = false;
+  bool m_lostReported = false;
+  QString m_lostReason;
 };
 
 // One database transaction; nested scopes become savepoints. All of the work is
 // written or none of it: a scope that is not committed rolls back when it ends, and
 // a statement that fails inside it dooms it (Commit then rolls back and answers
-// false). Actions queued with AfterCommit run once the outermost scope commits.
+// false). Actions queued with AfterCommit run once the outermost scope commits. When
+// SQLite ends the transaction by itself, every level of the scope is lost at once
+// (TDBConnect::TransactionLost).
 class TDbTransaction {
 public:
   explicit TDbTransaction(TDBConnect *connect);
@@ -126,11 +176,22 @@ private:
   bool m_done = false;
 };
 
+// What a TField reads its value from: the current row of a query or a cursor.
+class TFieldSource {
+public:
+  virtual QVariant FieldValue(int col) const = 0;
+  virtual QString FieldNameAt(int col) const = 0;
+  virtual void SetFieldValue(int col, const QVariant &value) = 0;
+
+protected:
+  ~TFieldSource() = default;
+};
+
 // A field of the current row of an open result.
 class TField {
 public:
   TField() = default;
-  bool IsValid() const { return m_query != nullptr; }
+  bool IsValid() const { return m_source != nullptr; }
   QString FieldName() const;
   QVariant Value() const;
   bool IsNull() const;
@@ -148,14 +209,71 @@ public:
 
 private:
   friend class TBaseQuery;
-  TField(const TBaseQuery *q, int col) : m_query(const_cast<TBaseQuery *>(q)), m_col(col) {}
-  TBaseQuery *m_query = nullptr;
+  friend class TRowCursor;
+  TField(const TFieldSource *source, int col) : m_source(const_cast<TFieldSource *>(source)), m_col(col) {}
+  TFieldSource *m_source = nullptr;
   int m_col = -1;
+};
+
+// A forward-only reading of one result, for registers, reports and exports that walk
+// a result once: one row is held at a time (the in-memory result of OpenSQL is for
+// editable lists). Failures are handled as OpenSQL handles them: logged with the
+// text, Failed() then true, and nothing raised. While a cursor is open its connection
+// runs other statements as usual (also the same text).
+//
+//   TRowCursor rows(connect, "select ID, Name from TBStdAcct where AcctType=?", {kind});
+//   const TField id = rows.FieldByName("ID");
+//   while (rows.Next())
+//     use(id.AsInteger());
+//   if (rows.Failed()) ...
+class TRowCursor : private TFieldSource {
+public:
+  TRowCursor(TDBConnect *connect, const QString &sql, const QVariantList &params = {});
+  ~TRowCursor();
+  TRowCursor(const TRowCursor &) = delete;
+  TRowCursor &operator=(const TRowCursor &) = delete;
+
+  // Steps to the next row (the first on the first call); false at the end of the
+  // result and on a failure.
+  bool Next();
+  bool Failed() const { return m_failed; }
+  // Frees the statement before the end of the result.
+  void Close();
+
+  // The fields of the current row; as in TBaseQuery, a name the result lacks raises
+  // EDatabaseError. The column list is read again after the first step.
+  TField FieldByName(const QString &name) const;
+  TField FindField(const QString &name) const;  // invalid when missing
+  TField Field(int index) const;
+  int FieldCount() const { return int(m_columns.size()); }
+  QStringList FieldNames() const { return m_columns; }
+  // Rows changed by the statement, once it ran to its end.
+  int RowsAffected() const { return m_rowsAffected; }
+
+private:
+  friend class TBaseQuery;
+  QVariant FieldValue(int col) const override;
+  QString FieldNameAt(int col) const override { return m_columns.value(col); }
+  void SetFieldValue(int col, const QVariant &value) override;
+  void ReadColumns();
+  void Fail(const QString &message);
+  int ColumnIndex(const QString &name) const;
+
+  TDBConnect *m_connect;
+  QString m_sql;
+  sqlite3_stmt *m_st = nullptr;
+  bool m_stepped = false;
+  bool m_onRow = false;
+  bool m_failed = false;
+  int m_rowsAffected = 0;
+  QStringList m_columns;
+  QStringList m_originTable;   // per column: "schema.table" the value came from
+  QStringList m_originColumn;  // per column: its column in that table
 };
 
 enum class LocateOption { CaseInsensitive = 1, PartialKey = 2 };
 
-class TBaseQuery : public TsdObject {
+class TBaseQuery : public TsdObject, private TFieldSource {
 public:
   enum class State { Inactive, Browse, Edit, Insert };
 
@@ -169,6 +287,9 @@ public:
   bool ExecSQL(const QString &sql, const QVariantList &params = {});
   QString GetValue(const QString &sql, const QString &field, const QVariantList &params = {});
   bool HasRows(const QString &sql, const QVariantList &params = {});
+  // A forward-only reading on the query's connection (TDBConnect::ForEachRow); the
+  // query's own result is left as it is.
+  bool ForEachRow(const QString &sql, const QVariantList &params, const std::function<void(const TRowCursor &)> &row);
   int RowsAffected() const { return m_rowsAffected; }
   qint64 LastInsertId() const;
 
@@ -214,7 +335,9 @@ public:
   QVariant ValueAt(int row, int col) const;
 
 private:
-  friend class TField;
+  QVariant FieldValue(int col) const override;
+  QString FieldNameAt(int col) const override { return m_columns.value(col); }
+  void SetFieldValue(int col, const QVariant &value) override { SetCurrentValue(col, value); }
   bool Run(const QString &sql, const QVariantList &params, bool keepRows);
   void Fail(const QString &sql, const QString &message);
   void RebuildView();

@@ -84,7 +84,7 @@ TSettings::TSettings()
       m_registry(std::make_unique<TKVRegistry>()),
       m_iniFile(std::make_unique<TKVIniFile>())
 {
-  SetCurrentConnection(m_connection.get());
+  BindConnection(m_connection.get());
   Load();
   m_registry->OpenAppKey(TKVRegistry::HKEY_CURRENT_USER);
   m_registry->WriteString(QStringLiteral("KVProjectVersion"), Key(ProjectVersion));
@@ -96,8 +96,7 @@ TSettings::~TSettings()
 {
   if (g_settings == this)
     g_settings = nullptr;
-  if (CurrentConnection() == m_connection.get())
-    SetCurrentConnection(nullptr);
+  ReleaseConnection(m_connection.get());
   m_registry.reset();
   m_connection.reset();
   m_iniFile->Reformat();

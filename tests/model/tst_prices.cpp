@@ -434,10 +434,10 @@ void TestPrices::serviceOfTheOpenBook()
                       "('600001','2024-06-10',100000,10000,1,3)"));
   RegisterPriceService();
   {
-    // The service works on the current connection; the book object itself is not
-    // opened here (its own connection stays closed).
+    // The book object is not opened here: its services work on the fixture's book.
     TDBConnect unused;
     TBook bookObject(&unused);
+    BindConnection(&book.Connection());
     BookServices::RunOpen(BookOpenStep::Upgraded, bookObject);
     QVERIFY(PriceMemory());
     QCOMPARE(GetRate(Share, 1), 10.0);
@@ -445,6 +445,7 @@ void TestPrices::serviceOfTheOpenBook()
     BookServices::RunClose(BookCloseStep::Caches);
     QCOMPARE(PriceMemory()->Count(), 0);
     QCOMPARE(GetRate(Share, 1), 1.0);
+    ReleaseConnection(&book.Connection());
   }
   QVERIFY(!PriceMemory());
   BookServices::Unregister(QStringLiteral("prices"));

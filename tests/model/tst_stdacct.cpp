@@ -303,10 +303,15 @@ void TestStdAcct::duplicateName_data()
   QTest::addColumn<QString>("existing");
   QTest::addColumn<QString>("name");
   QTest::addColumn<bool>("accepted");
-  QTest::newRow("same name") << "工资卡" << "工资卡" << false;
-  QTest::newRow("Latin letters in other case") << "Savings" << "SAVINGS" << false;
-  QTest::newRow("blanks trimmed first") << "储蓄" << "  储蓄 " << false;
-  QTest::newRow("another name") << "Savings" << "Savings 2" << true;
+  QTest::addColumn<QString>("refusal");
+  const QString dup = QStringLiteral("账户%1已存在！");
+  QTest::newRow("same name") << "工资卡" << "工资卡" << false << dup.arg("工资卡");
+  QTest::newRow("Latin letters in other case") << "Savings" << "SAVINGS" << false << dup.arg("SAVINGS");
+  QTest::newRow("blanks trimmed first") << "储蓄" << "  储蓄 " << false << dup.arg("储蓄");
+  QTest::newRow("another name") << "Savings" << "Savings 2" << true << "";
+  QTest::newRow("blanks only") << "储蓄" << "   " << false << "账户名称不能为空！";
+  QTest::newRow("ideographic blanks only") << "储蓄" << "\u3000\u3000\t" << false << "账户名称不能为空！";
+  QTest::newRow("empty") << "储蓄" << "" << false << "账户名称不能为空！";
 }
 
 void TestStdAcct::duplicateName()
@@ -314,6 +319,7 @@ void TestStdAcct::duplicateName()
   QFETCH(QString, existing);
   QFETCH(QString, name);
   QFETCH(bool, accepted);
+  QFETCH(QString, refusal);
   KvTest::TemplateBook book;
   QVERIFY(NewAcct(existing));
   const int version = DataVersion();
@@ -326,7 +332,7 @@ void TestStdAcct::duplicateName()
   QCOMPARE(DataVersion(), accepted ? version + 1 : version);
   if (!accepted) {
     QCOMPARE(a->ID, 0);
-    QVERIFY(KvTest::ReadLog().contains(QStringLiteral("账户") + name.trimmed() + QStringLiteral("已存在！")));
+    QVERIFY(KvTest::ReadLog().contains(refusal));
   }
 }
 

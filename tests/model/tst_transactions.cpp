@@ -105,6 +105,7 @@ private slots:
   void descriptions();
   void storesAndPlannedTransactions();
   void factoryAndMissingRows();
+  void unreadableStatementRowsFailTheLoad();
   void adjustmentDirection();
   void incomeFollowsItsCategory();
   void loadForAcct();
@@ -416,6 +417,27 @@ void TestTransactions::factoryAndMissingRows()
   QVERIFY(!t.Load(4711));
   QVERIFY(!t.Load(0));
   QVERIFY(!t.Delete());
+}
+
+void TestTransactions::unreadableStatementRowsFailTheLoad()
+{
+  Book book;
+  TIncExp saved;
+  saved.SetCategory(ExpenseCat);
+  saved.SetAccount(Cash);
+  saved.SetAmount(M(25));
+  QVERIFY(saved.Save());
+  TKvQuery q;
+  QVERIFY(q.ExecSQL(QStringLiteral("alter table TBStatement rename to TBStatementAway")));
+  KvTest::ClearLog();
+  TIncExp t;
+  TTransStatementList rows;
+  QVERIFY(!t.LoadStatements(saved.ID, rows));
+  QVERIFY(!t.Load(saved.ID));
+  QVERIFY(!t.Loaded);
+  QVERIFY(!saved.Delete());
+  QCOMPARE(Count(QStringLiteral("TBTransaction")), 1);  // the header was not deleted alone
+  QVERIFY(KvTest::LogEntryCount() >= 1);
 }
 
 void TestTransactions::adjustmentDirection()

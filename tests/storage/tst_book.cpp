@@ -390,11 +390,20 @@ void TestBook::historyRoundTrip()
   QVERIFY_THROWS_EXCEPTION(EKvError, m_book->SetPassword(QStringLiteral("x")));
   QCOMPARE(m_book->OpenBook(NewBook(QStringLiteral("h.kv4")), QString()), 0);
   const THistoryList saved = {{QStringLiteral("TJournalFm"), 0}, {QStringLiteral("TCashRegisterFm"), 12}, {QStringLiteral("TJournalFm"), 3}};
-  m_book->SaveHistory(saved);
-  m_book->SaveHistory(saved);  // replaces, never appends
+  QVERIFY(m_book->SaveHistory(saved));
+  QVERIFY(m_book->SaveHistory(saved));  // replaces, never appends
   QCOMPARE(m_book->LoadHistory(list), 3);
   QCOMPARE(list, saved);
-  m_book->SaveHistory({});
+  // A statement that ends the transaction (here a trigger's RAISE(ROLLBACK)): the
+  // rest is not written on its own and the saved list stays as it was.
+  QVERIFY(m_connect->ExecScript(QStringLiteral(
+      "CREATE TRIGGER TbHistoryRefuse BEFORE INSERT ON TbHistory WHEN NEW.InnerNumber<0 "
+      "BEGIN SELECT RAISE(ROLLBACK, 'refused'); END;")));
+  QVERIFY(!m_book->SaveHistory({{QStringLiteral("TJournalFm"), 1}, {QStringLiteral("TJournalFm"), -1},
+                                {QStringLiteral("TJournalFm"), 2}}));
+  QCOMPARE(m_book->LoadHistory(list), 3);
+  QCOMPARE(list, saved);
+  QVERIFY(m_book->SaveHistory({}));
   QCOMPARE(m_book->LoadHistory(list), 0);
 }
 

@@ -233,6 +233,7 @@ void TestBookFiles::aNewBookOpensWholeOverAJournalLeftByACrash()
   QCOMPARE(m_book->OpenBook(path, QString()), 0);
   TKvQuery q;
   QVERIFY(!q.HasRows(QStringLiteral("select 1 from sqlite_schema where name='Filler'")));
+  QVERIFY(m_book->WaitForSnapshot());  // the snapshot of the opening is complete
   QCOMPARE(TempFilesIn(DataDir()), QStringList());
 }
 
@@ -287,6 +288,7 @@ void TestBookFiles::restoreRefusesADamagedBackup()
   QVERIFY(m_book->IsOpen());  // the current book stays open and as it was
   TKvQuery q;
   QCOMPARE(q.GetValue(QStringLiteral("select NameValue from TBSystem where ID=4"), QStringLiteral("NameValue")), QStringLiteral("current"));
+  QVERIFY(m_book->WaitForSnapshot());  // the snapshot of the opening is complete
   QCOMPARE(TempFilesIn(DataDir()), QStringList());
 }
 
@@ -583,6 +585,7 @@ void TestBookFiles::aReadOnlyBackupFolderFailsTheBackup()
   QVERIFY(m_book->IsOpen());
   QFile::setPermissions(BackupDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   QCOMPARE(QDir(BackupDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+  QVERIFY(m_book->WaitForSnapshot());  // the snapshot of the opening is complete
   QCOMPARE(TempFilesIn(DataDir()), QStringList());
 }
 

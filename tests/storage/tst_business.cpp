@@ -1,3 +1,4 @@
+#include "Book.h"
 #include "BusinessUT.h"
 #include "Gbk.h"
 #include "KvTest.h"
@@ -29,6 +30,7 @@ private slots:
   void currentBudget();
   void passwordRow();
   void queriesBindToTheCurrentConnection();
+  void bindingsEndWithoutReaimingOthers();
   void grow_data();
   void grow();
   void statementListKeepsCopies();
@@ -169,6 +171,35 @@ void TestBusiness::queriesBindToTheCurrentConnection()
   TBaseListQ borrowing(&given);
   QVERIFY(!borrowing.OwnsQuery());
   QCOMPARE(given.Connection(), &second.Connection());
+}
+
+void TestBusiness::bindingsEndWithoutReaimingOthers()
+{
+  SetCurrentConnection(nullptr);
+  TDBConnect program, book, other;
+  BindConnection(&program);  // as the settings object does
+  {
+    TBook b(&book);
+    QCOMPARE(CurrentConnection(), &book);
+    TKvQuery q;
+    QCOMPARE(q.Connection(), &book);
+    BindConnection(&other);
+    QCOMPARE(CurrentConnection(), &other);
+  }
+  // The book's end does not take away a binding made after it.
+  QCOMPARE(CurrentConnection(), &other);
+  ReleaseConnection(&other);
+  QCOMPARE(CurrentConnection(), &program);
+  {
+    // The program's own connection borrowed by the book stays current after the book.
+    TBook b(&program);
+    QCOMPARE(CurrentConnection(), &program);
+  }
+  QCOMPARE(CurrentConnection(), &program);
+  ReleaseConnection(&program);
+  QVERIFY(!CurrentConnection());
+  ReleaseConnection(&program);  // a second release changes nothing
+  QVERIFY(!CurrentConnection());
 }
 
 void TestBusiness::grow_data()

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+#include <thread>
+
 namespace {
 const char *kFixture =
     "CREATE TABLE TBSystem (ID INTEGER PRIMARY KEY, NameValue TEXT COLLATE NOCASE, SysValue TEXT COLLATE NOCASE);"
@@ -52,6 +55,16 @@ private slots:
   void nestedScopesAndAfterCommit();
   void busyBookFailsLoudly();
   void openRejectsWhatIsNoBook();
+  void schemaChangesDropKeptStatements_data();
+  void schemaChangesDropKeptStatements();
+  void columnListFollowsTheSchema_data();
+  void columnListFollowsTheSchema();
+  void cursorReadsForwardOneRowAtATime();
+  void cursorFailuresAreLogged_data();
+  void cursorFailuresAreLogged();
+  void transactionEndedByTheDatabase_data();
+  void transactionEndedByTheDatabase();
+  void connectionServesOnlyItsOwnThread();
 };
 
 void TestDbAccess::failingStatementIsLoggedOnceAndAnswersFalse_data()
@@ -514,6 +527,287 @@ void TestDbAccess::openRejectsWhatIsNoBook()
   QVERIFY(!c.Connected());
   TDBConnect missing;
   QVERIFY_THROWS_EXCEPTION(EKvError, missing.Open());
+}
+
+namespace {
+int PreparedStatements(TDBConnect &c)
+{
+  int n = 0;
+  for (sqlite3_stmt *st = sqlite3_next_stmt(c.Handle(), nullptr); st; st = sqlite3_next_stmt(c.Handle(), st))
+    ++n;
+  return n;
+}
+}
+
+void TestDbAccess::schemaChangesDropKeptStatements_data()
+{
+  QTest::addColumn<QString>("change");
+  QTest::addColumn<bool>("drops");
+  QTest::newRow("create table") << "create" << true;
+  QTest::newRow("script") << "script" << true;
+  QTest::newRow("AddColumn") << "addColumn" << true;
+  QTest::newRow("attach") << "attach" << true;
+  QTest::newRow("rolled-back savepoint that altered a table") << "savepoint" << true;
+  QTest::newRow("a write keeps them") << "insert" << false;
+}
+
+void TestDbAccess::schemaChangesDropKeptStatements()
+{
+  QFETCH(QString, change);
+  QFETCH(bool, drops);
+  KvTest::ScratchBook book(QString::fromUtf8(kFixture));
+  TDBConnect &c = book.Connection();
+  TBaseQuery q(&c);
+  QVERIFY(q.OpenSQL(QStringLiteral("select * from TBItem")));
+  QVERIFY(q.OpenSQL(QStringLiteral("select * from TbHistory")));
+  QVERIFY(PreparedStatements(c) >= 2);
+  if (change == u"create") {
+    QVERIFY(q.ExecSQL(QStringLiteral("create table TBNew (ID INTEGER)")));
+  } else if (change == u"script") {
+    QVERIFY(c.ExecScript(QStringLiteral("create index IX_TBItem_Name on TBItem (Name);")));
+  } else if (change == u"addColumn") {
+    QVERIFY(q.AddColumn(QStringLiteral("TBItem"), QStringLiteral("Note"), QStringLiteral("Integer")));
+  } else if (change == u"attach") {
+    QFile empty(book.Folder() + QStringLiteral("/other.db"));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QVERIFY(c.Attach(empty.fileName(), QStringLiteral("other")));
+  } else if (change == u"savepoint") {
+    TDbTransaction outer(&c);
+    {
+      TDbTransaction inner(&c);
+      QVERIFY(q.ExecSQL(QStringLiteral("alter table TBItem add column Note TEXT")));
+      // prepared against the altered table, then the change is rolled back
+      QVERIFY(q.OpenSQL(QStringLiteral("select Note from TBItem")));
+      QVERIFY(PreparedStatements(c) >= 1);
+    }
+    QVERIFY(!outer.Commit());
+  } else {
+    QVERIFY(q.ExecSQL(QStringLiteral("insert into TbHistory values ('x', 1)")));
+  }
+  QCOMPARE(PreparedStatements(c) == 0, drops);
+  QVERIFY(q.OpenSQL(QStringLiteral("select * from TBItem")));
+  QCOMPARE(q.RecordCount(), 4);
+}
+
+void TestDbAccess::columnListFollowsTheSchema_data()
+{
+  // How the schema changes between two runs of one kept statement.
+  QTest::addColumn<QString>("change");
+  QTest::newRow("added column") << "add";
+  QTest::newRow("table made again") << "recreate";
+  QTest::newRow("script") << "script";
+}
+
+void TestDbAccess::columnListFollowsTheSchema()
+{
+  QFETCH(QString, change);
+  KvTest::ScratchBook book(QString::fromUtf8(kFixture));
+  TDBConnect &c = book.Connection();
+  TBaseQuery q(&c);
+  const QString sql = QStringLiteral("select * from TBItem where ID=?");
+  QVERIFY(q.OpenSQL(sql, {1}));
+  QCOMPARE(q.FieldCount(), 6);
+  if (change == u"add") {
+    QVERIFY(q.AddColumn(QStringLiteral("TBItem"), QStringLiteral("Note"), QStringLiteral("String|20")));
+    QVERIFY(q.ExecSQL(QStringLiteral("update TBItem set Note=? where ID=?"), {QStringLiteral("备注"), 1}));
+  } else if (change == u"recreate") {
+    QVERIFY(q.ExecSQL(QStringLiteral("drop table TBItem")));
+    QVERIFY(q.ExecSQL(QStringLiteral("create table TBItem (ID INTEGER PRIMARY KEY, Note TEXT)")));
+    QVERIFY(q.ExecSQL(QStringLiteral("insert into TBItem values (1, '备注')")));
+  } else {
+    // Behind the connection's back: a second connection changes the file.
+    TDBConnect other;
+    other.SetBookPath(book.Path());
+    other.Open();
+    QVERIFY(other.ExecScript(QStringLiteral("ALTER TABLE TBItem ADD COLUMN Note TEXT; UPDATE TBItem SET Note='备注';")));
+  }
+  QVERIFY(q.OpenSQL(sql, {1}));
+  QCOMPARE(q.FieldNames().size(), q.FieldCount());
+  QCOMPARE(q.FieldByName(QStringLiteral("Note")).AsString(), QStringLiteral("备注"));
+  QCOMPARE(q.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+  // An edit of the new column goes back to its table.
+  q.Edit();
+  q.FieldByName(QStringLiteral("Note")).SetValue(QStringLiteral("新"));
+  QVERIFY(q.Post());
+  QCOMPARE(q.GetValue(QStringLiteral("select Note from TBItem where ID=1"), QStringLiteral("Note")), QStringLiteral("新"));
+}
+
+void TestDbAccess::cursorReadsForwardOneRowAtATime()
+{
+  KvTest::ScratchBook book(QString::fromUtf8(kFixture));
+  TDBConnect &c = book.Connection();
+  const QString sql = QStringLiteral("select ID, Name, Amount from TBItem where Amount>=? order by ID");
+  QStringList seen;
+  {
+    TRowCursor rows(&c, sql, {0});
+    const TField id = rows.FieldByName(QStringLiteral("id"));
+    const TField amount = rows.FieldByName(QStringLiteral("Amount"));
+    while (rows.Next()) {
+      seen << QStringLiteral("%1:%2").arg(id.AsInteger()).arg(amount.AsCurrency().ToString());
+      // The connection runs other statements meanwhile, the same text too.
+      QStringList inner;
+      QVERIFY(c.ForEachRow(sql, {0}, [&](const TRowCursor &r) { inner << r.FieldByName(QStringLiteral("ID")).AsString(); }));
+      QCOMPARE(inner, QStringList({"1", "3", "4"}));
+      TBaseQuery w(&c);
+      QVERIFY(w.ExecSQL(QStringLiteral("update TBItem set Rate=? where ID=?"), {9.5, id.AsInteger()}));
+    }
+    QVERIFY(!rows.Failed());
+    QVERIFY(id.IsNull());  // no row after the end
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, rows.FieldByName(QStringLiteral("Rate")));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, id.SetValue(1));
+  }
+  QCOMPARE(seen, QStringList({"1:100.00", "3:125.00", "4:0.00"}));
+  TBaseQuery q(&c);
+  QCOMPARE(q.GetValue(QStringLiteral("select count(*) as n from TBItem where Rate=9.5"), QStringLiteral("n")), QStringLiteral("3"));
+
+  // Stopped early, the statement is given back and the connection carries on.
+  {
+    TRowCursor rows(&c, sql, {0});
+    QVERIFY(rows.Next());
+  }
+  int n = 0;
+  QVERIFY(q.ForEachRow(sql, {0}, [&](const TRowCursor &) { ++n; }));
+  QCOMPARE(n, 3);
+  // A write through the cursor reports what it changed.
+  TRowCursor write(&c, QStringLiteral("update TBItem set Done=1 where Done=0"));
+  QVERIFY(!write.Next());
+  QVERIFY(!write.Failed());
+  QCOMPARE(write.RowsAffected(), 2);
+  QCOMPARE(KvTest::LogEntryCount(), 0);
+}
+
+void TestDbAccess::cursorFailuresAreLogged_data()
+{
+  QTest::addColumn<QString>("sql");
+  QTest::addColumn<int>("values");
+  QTest::addColumn<int>("rowsBefore");
+  QTest::newRow("syntax") << "selec * from TBItem" << 0 << 0;
+  QTest::newRow("values missing") << "select * from TBItem where ID=?" << 0 << 0;
+  // Only the fourth row overflows: the rows before it were given.
+  QTest::newRow("fails on a later row") << "select ID, abs(ID-4-9223372036854775807-1) as v from TBItem order by ID" << 0 << 3;
+}
+
+void TestDbAccess::cursorFailuresAreLogged()
+{
+  QFETCH(QString, sql);
+  QFETCH(int, values);
+  QFETCH(int, rowsBefore);
+  KvTest::ScratchBook book(QString::fromUtf8(kFixture));
+  QVariantList params;
+  for (int i = 0; i < values; ++i)
+    params << i;
+  int rows = 0;
+  QVERIFY(!book.Connection().ForEachRow(sql, params, [&](const TRowCursor &) { ++rows; }));
+  QCOMPARE(rows, rowsBefore);
+  QCOMPARE(KvTest::LogEntryCount(), 1);
+  QVERIFY(KvTest::ReadLog().contains(sql));
+  // The connection is usable afterwards.
+  TBaseQuery q(&book.Connection());
+  QVERIFY(q.HasRows(QStringLiteral("select * from TBItem")));
+}
+
+void TestDbAccess::transactionEndedByTheDatabase_data()
+{
+  QTest::addColumn<QString>("cause");
+  QTest::addColumn<bool>("nested");
+  QTest::newRow("trigger RAISE(ROLLBACK)") << "trigger" << false;
+  QTest::newRow("trigger, in a nested scope") << "trigger" << true;
+  QTest::newRow("disk full") << "full" << false;
+  QTest::newRow("disk full, in a nested scope") << "full" << true;
+}
+
+void TestDbAccess::transactionEndedByTheDatabase()
+{
+  QFETCH(QString, cause);
+  QFETCH(bool, nested);
+  KvTest::ScratchBook book(QString::fromUtf8(kFixture) +
+                           QStringLiteral("CREATE TABLE TBBlob (ID INTEGER PRIMARY KEY, Data BLOB);"
+                                          "CREATE TRIGGER TBItemNoNegative BEFORE INSERT ON TBItem WHEN NEW.Amount<0 "
+                                          "BEGIN SELECT RAISE(ROLLBACK, 'negative amount'); END;"));
+  TDBConnect &c = book.Connection();
+  TBaseQuery q(&c);
+  if (cause == u"full") {
+    const int pages = q.GetValue(QStringLiteral("pragma page_count"), QStringLiteral("page_count")).toInt();
+    QVERIFY(q.OpenSQL(QStringLiteral("pragma max_page_count=%1").arg(pages + 2)));
+  }
+  KvTest::ClearLog();
+  bool ran = false;
+  {
+    TDbTransaction outer(&c);
+    QVERIFY(outer.Begun());
+    QVERIFY(q.ExecSQL(QStringLiteral("delete from TBItem where ID=1")));
+    TDbTransaction::AfterCommit(&c, [&] { ran = true; });
+    std::unique_ptr<TDbTransaction> inner;
+    if (nested) {
+      inner = std::make_unique<TDbTransaction>(&c);
+      QVERIFY(inner->Begun());
+    }
+    if (cause == u"trigger")
+      QVERIFY(!q.ExecSQL(QStringLiteral("insert into TBItem (Name, Amount) values ('x', -1)")));
+    else
+      QVERIFY(!q.ExecSQL(QStringLiteral("insert into TBBlob (Data) values (zeroblob(1000000))")));
+    QVERIFY(c.TransactionLost());
+    QCOMPARE(KvTest::LogEntryCount(), 1);
+    // Later work of the scope is refused, not written on its own.
+    QVERIFY(!q.ExecSQL(QStringLiteral("delete from TBItem where ID=2")));
+    QVERIFY(!q.ExecSQL(QStringLiteral("delete from TBItem where ID=3")));
+    QVERIFY(!q.OpenSQL(QStringLiteral("select * from TBItem")));
+    QString error;
+    QVERIFY(!c.ExecScript(QStringLiteral("delete from TBItem;"), &error));
+    {
+      TDbTransaction deeper(&c);
+      QVERIFY(!deeper.Begun());
+    }
+    QCOMPARE(KvTest::LogEntryCount(), 2);  // the refusals once
+    if (inner)
+      QVERIFY(!inner->Commit());
+    QVERIFY(!outer.Commit());
+    QVERIFY(!c.TransactionLost());
+  }
+  QVERIFY(!ran);
+  QCOMPARE(c.TransactionDepth(), 0);
+  const QString log = KvTest::ReadLog();
+  QCOMPARE(KvTest::LogEntryCount(), 2);
+  QVERIFY(!log.contains(QStringLiteral("no transaction is active")));
+  // Nothing of the scope was written; the connection works again.
+  QCOMPARE(q.GetValue(QStringLiteral("select group_concat(ID) as v from TBItem"), QStringLiteral("v")), QStringLiteral("1,2,3,4"));
+  QVERIFY(q.ExecSQL(QStringLiteral("delete from TBItem where ID=2")));
+  {
+    TDbTransaction t(&c);
+    QVERIFY(q.ExecSQL(QStringLiteral("delete from TBItem where ID=3")));
+    QVERIFY(t.Commit());
+  }
+  QCOMPARE(q.GetValue(QStringLiteral("select group_concat(ID) as v from TBItem"), QStringLiteral("v")), QStringLiteral("1,4"));
+}
+
+void TestDbAccess::connectionServesOnlyItsOwnThread()
+{
+  KvTest::ScratchBook book(QString::fromUtf8(kFixture));
+  TDBConnect &c = book.Connection();
+  QVERIFY(c.OnOwnThread());
+  bool refused = false, ownWorks = false, ownThread = false;
+  std::thread worker([&] {
+    TBaseQuery q(&c);
+    refused = !q.OpenSQL(QStringLiteral("select * from TBItem")) && !c.OnOwnThread();
+    TDbTransaction t(&c);
+    refused = refused && !t.Begun();
+    // A connection opened in the thread serves it.
+    TDBConnect mine;
+    mine.SetBookPath(book.Path());
+    mine.Open();
+    ownThread = mine.OnOwnThread();
+    TBaseQuery m(&mine);
+    ownWorks = m.GetValue(QStringLiteral("select count(*) as n from TBItem"), QStringLiteral("n")) == QStringLiteral("4");
+  });
+  worker.join();
+  QVERIFY(refused);
+  QCOMPARE(KvTest::LogEntryCount(), 0);  // the owner's log and state are not touched from there
+  QVERIFY(ownThread);
+  QVERIFY(ownWorks);
+  QCOMPARE(c.TransactionDepth(), 0);
+  TBaseQuery q(&c);
+  QVERIFY(q.HasRows(QStringLiteral("select * from TBItem")));
 }
 
 KV_TEST_MAIN(TestDbAccess)

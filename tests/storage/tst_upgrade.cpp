@@ -45,15 +45,18 @@ QString NewBookScript()
 class OldBook : public KvTest::ScratchBook {
 public:
   explicit OldBook(const QString &version, const QString &nameValue = QString())
-      : ScratchBook(NewBookScript()), Version(version)
+      : Version(version)
   {
+    // Built in one transaction: one sync instead of one a statement.
+    TDbTransaction build(&Connection());
+    Run(NewBookScript());
     const int v = TBookUpgrade::VersionNumber(version);
     for (const TRemoval &r : kRemovals)
       if (v < r.below)
         Run(QString::fromUtf8(r.sql));
     TBaseQuery q(&Connection());
     if (!q.ExecSQL(QStringLiteral("update TBSystem set NameValue=?, SysValue=? where ID=0"),
-                   {nameValue.isNull() ? version : nameValue, version}))
+                   {nameValue.isNull() ? version : nameValue, version}) || !build.Commit())
       qFatal("cannot set the version");
   }
   void Run(const QString &script)
@@ -169,6 +172,8 @@ private slots:
   void failingStepIsNotWritten();
   void versionThatIsNoNumber();
   void closedBook();
+  void viewInPlaceOfANewTable_data();
+  void viewInPlaceOfANewTable();
 };
 
 void TestUpgrade::versionNumber_data()
@@ -435,6 +440,39 @@ void TestUpgrade::closedBook()
   } catch (const EKvError &e) {
     QCOMPARE(e.Message(), QStringLiteral("你必须首先打开一个账薄！"));
   }
+}
+
+void TestUpgrade::viewInPlaceOfANewTable_data()
+{
+  QTest::addColumn<QString>("version");
+  QTest::addColumn<QString>("view");
+  QTest::addColumn<QString>("step");
+  QTest::addColumn<QString>("createdBefore");  // a table the step made before it failed
+  QTest::newRow("first step") << "4.0" << "TBBeta" << "Upgrade406BookStructure" << "";
+  QTest::newRow("second of three tables") << "4.1" << "tbgoalsetting" << "UpgradeTo42" << "TBMemoTemp";
+}
+
+void TestUpgrade::viewInPlaceOfANewTable()
+{
+  QFETCH(QString, version);
+  QFETCH(QString, view);
+  QFETCH(QString, step);
+  QFETCH(QString, createdBefore);
+  OldBook book(version);
+  book.Run(QStringLiteral("CREATE VIEW %1 AS SELECT 1 AS ID;").arg(view));
+  QString v = version;
+  try {
+    TBookUpgrade(book.Connection(), v).RunAll();
+    QFAIL("the upgrade went through");
+  } catch (const EKvError &e) {
+    QVERIFY2(e.Message().contains(step), qPrintable(e.Message()));
+    QVERIFY2(e.Message().contains(QLatin1String("view")), qPrintable(e.Message()));
+  }
+  QCOMPARE(v, version);
+  QCOMPARE(StoredVersion(book), version);
+  if (!createdBefore.isEmpty())
+    QVERIFY(!book.HasTable(createdBefore));
+  QCOMPARE(book.Connection().TransactionDepth(), 0);
 }
 
 KV_TEST_MAIN(TestUpgrade)

@@ -49,7 +49,7 @@ ScratchBook::ScratchBook(const QString &script, const QString &fileName)
     if (!m_connect->ExecScript(script, &error))
       qFatal("fixture script failed: %s", qPrintable(error));
   }
-  SetCurrentConnection(m_connect.get());
+  BindConnection(m_connect.get());
 }
 
 ScratchBook::ScratchBook(FromFile, const QString &source, const QString &fileName)
@@ -60,7 +60,7 @@ ScratchBook::ScratchBook(FromFile, const QString &source, const QString &fileNam
   QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
   m_connect->SetBookPath(m_path);
   m_connect->Open();
-  SetCurrentConnection(m_connect.get());
+  BindConnection(m_connect.get());
 }
 
 QString TemplateBook::TemplatePath()
@@ -90,8 +90,7 @@ TemplateBook::TemplateBook(const QString &fileName) : ScratchBook(FromFile{}, Te
 
 ScratchBook::~ScratchBook()
 {
-  if (CurrentConnection() == m_connect.get())
-    SetCurrentConnection(nullptr);
+  ReleaseConnection(m_connect.get());
 }
 
 } // namespace KvTest
