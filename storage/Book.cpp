@@ -377,6 +377,8 @@ int TBook::SetLinkDB()
 void TBook::SetPassword(const QString &password)
 {
   CheckOpen();
+  if (!BookPasswordFits(password))
+    throw EKvError(QStringLiteral("密码不能超过%1个字符！").arg(MaxBookPasswordLength));
   const QString hash = HashPassword(password);
   TBusiSetting *setting = BookContext::Find<TBusiSetting>();
   TBusiSetting local;
