@@ -3,6 +3,7 @@
 
 #include "ErrProcess.h"
 #include "QueryFilter.h"
+#include "sdUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,11 +31,19 @@ QString QuoteIdent(const QString &name)
 
 QString DateText(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
-QString DateTimeText(const QDateTime &dt)
+// A date-time has one stored form, also at midnight, so that the texts of a column
+// compare in time order.
+QString DateTimeText(const QDateTime &dt) { return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+// Whether a value can be stored as its text form: a date outside what the date
+// columns hold would be written as a text that sorts out of order.
+bool Storable(const QVariant &v)
 {
-  if (dt.time() == QTime(0, 0))
-    return DateText(dt.date());
-  return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (v.typeId() == QMetaType::QDate)
+    return !v.toDate().isValid() || IsStorableDate(v.toDate());
+  if (v.typeId() == QMetaType::QDateTime)
+    return !v.toDateTime().isValid() || IsStorableDate(v.toDateTime().date());
+  return true;
 }
 
 int Bind(sqlite3_stmt *st, int idx, const QVariant &v)
@@ -111,6 +120,10 @@ bool BindAll(sqlite3_stmt *st, const QVariantList &params, QString *error)
     return false;
   }
   for (int i = 0; i < params.size(); ++i) {
+    if (!Storable(params[i])) {
+      *error = QStringLiteral("value %1 is a date outside 0001-01-01 to 9999-12-31").arg(i + 1);
+      return false;
+    }
     if (Bind(st, i + 1, params[i]) != SQLITE_OK) {
       *error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st)));
       return false;
@@ -169,6 +182,7 @@ QString BuildConnectionString(const QString &path, bool /*secured*/)
 QVariant SqlValueOf(const QVariant &v)
 {
   if (!v.isValid()) return QVariant();
+  if (!Storable(v)) throw EConvertError(QStringLiteral("a date outside 0001-01-01 to 9999-12-31 cannot be stored"));
   if (v.typeId() == qMetaTypeId<Money>()) return QVariant(qlonglong(v.value<Money>().Raw()));
   switch (v.typeId()) {
   case QMetaType::Bool: return QVariant(qlonglong(v.toBool() ? 1 : 0));
