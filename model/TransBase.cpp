@@ -4,19 +4,18 @@
 #include "Clock.h"
 #include "ErrProcess.h"
 #include "Gbk.h"
+#include "sdUtils.h"
 
 #include <QVector>
 #include <cmath>
 
 namespace {
 // One amount to count in the balance cache once the work is committed.
-struct Posting {
-  int acct = 0;
-  int obj = 0;
-  Money amount;
-  Money cost;
-  QDate date;
-};
+using Posting = TBalancePosting;
+
+const char kDateRefused[] = "交易日期超出可以记录的范围（0001-01-01至9999-12-31），不能保存！";
+const char kAmountRefused[] = "金额或账户余额超出可以记录的范围，不能保存！";
+const char kUnreadable[] = "交易记录无法读取";
 
 void TablesOf(int store, QString &header, QString &statement)
 {
@@ -47,12 +46,26 @@ void PostAfterCommit(TDBConnect *connect, QVector<Posting> postings)
   TDbTransaction::AfterCommit(connect, [postings = std::move(postings)] {
     if (TAcctObjBalance *cache = AcctObjBalance())
       for (const Posting &p : postings)
-        cache->Post(p.acct, p.obj, p.amount, p.date, p.cost);
+        cache->Post(p.AcctID, p.TransObjID, p.Amount, p.Date, p.Cost);
     IncDataVersion();
   });
 }
 
 double RoundedPrice(double price) { return std::round(price * 10000.0) / 10000.0; }
+
+// The object when load answers true; otherwise nullptr and an entry in the error log
+// (a stored row that cannot be read, for example a date that is no date).
+template <class F> std::unique_ptr<TStdTransaction> LoadedOrNull(std::unique_ptr<TStdTransaction> trans, F &&load)
+{
+  try {
+    if (load(*trans))
+      return trans;
+    TErrProcess::LogText(QString::fromUtf8(kUnreadable));
+  } catch (...) {
+    TErrProcess::LogException(QString::fromUtf8(kUnreadable));
+  }
+  return nullptr;
+}
 } // namespace
 
 TStdTransaction::TStdTransaction(int store)
@@ -189,7 +202,16 @@ bool TStdTransaction::Load(int id)
   FIID = q.FieldByName(QStringLiteral("FIID")).AsString();
   TotalFee = q.FieldByName(QStringLiteral("TotalFee")).AsCurrency();
   Commission = q.FieldByName(QStringLiteral("Commission")).AsCurrency();
-  TDate = q.FieldByName(QStringLiteral("TDate")).AsDate();
+  // A date that cannot be read fails the load: the transaction would otherwise show
+  // (and be saved back with) a date it never had.
+  QDate date;
+  try {
+    date = q.FieldByName(QStringLiteral("TDate")).AsDate();
+  } catch (const EConvertError &) {
+  }
+  if (!IsStorableDate(date))
+    return false;
+  TDate = date;
   ItemID = q.FieldByName(QStringLiteral("ItemID")).AsInteger();
   if (!IsPlanStore())
     UpdateTime = q.FieldByName(QStringLiteral("UpdateTime")).AsDateTime();
@@ -221,6 +243,8 @@ bool TStdTransaction::Save()
 
 bool TStdTransaction::WriteRows()
 {
+  if (!IsStorableDate(TDate))
+    return Refuse(kDateRefused);
   Description = MBCopy(Description, 1, DescriptionMax);
   UpdateTime = Clock::Now();
   TotalFee = TotalFee.Rounded(2, RoundMode::HalfEven);
@@ -272,6 +296,12 @@ bool TStdTransaction::WriteRows()
       return fail();
     if (book)
       postings.append({row.AcctID, row.TransObjectID, row.Amount, row.Cost, TDate});
+  }
+  // The cache must be able to count what is committed: a balance it cannot hold is
+  // refused here, with nothing written.
+  if (const TAcctObjBalance *cache = book ? AcctObjBalance() : nullptr; cache && !cache->CanPost(postings)) {
+    Refuse(kAmountRefused);
+    return fail();
   }
   PostAfterCommit(connect, std::move(postings));
   if (!tx.Commit())
@@ -329,12 +359,7 @@ std::unique_ptr<TStdTransaction> TStdTransaction::LoadTransaction(int id, int st
   if (!trans)
     return nullptr;
   trans->SetStore(store);
-  try {
-    trans->Load(id);
-  } catch (...) {
-    trans->ID = id;
-  }
-  return trans;
+  return LoadedOrNull(std::move(trans), [&](TStdTransaction &t) { return t.Load(id); });
 }
 
 std::unique_ptr<TStdTransaction> TStdTransaction::LoadTransactionForAcct(int id, int store, int transType, int acctID)
@@ -343,10 +368,5 @@ std::unique_ptr<TStdTransaction> TStdTransaction::LoadTransactionForAcct(int id,
   if (!trans)
     return nullptr;
   trans->SetStore(store);
-  try {
-    trans->LoadForAcct(id, acctID);
-  } catch (...) {
-    trans->ID = id;
-  }
-  return trans;
+  return LoadedOrNull(std::move(trans), [&](TStdTransaction &t) { return t.LoadForAcct(id, acctID); });
 }
