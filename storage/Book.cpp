@@ -538,7 +538,7 @@ void TBook::GetBackupFiles(const QString &fileName, QString &oldestFile, QString
   count = int(files.size());
   oldestFile = files.isEmpty() ? QString() : files.first();
   newestFile = files.isEmpty() ? QString() : files.last();
-  newestDate = files.isEmpty() ? QDateTime() : QFileInfo(files.last()).lastModified();
+  newestDate = files.isEmpty() ? QDateTime() : Clock::FromSystemTime(QFileInfo(files.last()).lastModified());
 }
 
 QDateTime TBook::LatestBackupDate() const

@@ -7,6 +7,8 @@
 #include "Secrets.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <cmath>
 
 class TestPlatform : public QObject {
@@ -26,6 +28,7 @@ private slots:
   void gbkRoundTrip();
   void userRootFollowsEnvironment();
   void clockCanBeFixed();
+  void fileTimesBecomeWallClockValues();
   void promptDefaultsToTheSafeButton_data();
   void promptDefaultsToTheSafeButton();
   void scriptedPrompterAnswersAndRecords();
@@ -282,6 +285,21 @@ void TestPlatform::clockCanBeFixed()
   QCOMPARE(Clock::Now().time(), QTime(23, 59, 58));
   Clock::SetFixed(QDateTime());
   QVERIFY(Clock::Today().year() >= 2024);
+}
+
+void TestPlatform::fileTimesBecomeWallClockValues()
+{
+  QTemporaryDir dir;
+  QFile f(dir.filePath(QStringLiteral("a.kv4")));
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  // The clock on the user's wall when the file was written, in whatever zone the test runs.
+  const QDateTime local(QDate(2024, 6, 15), QTime(10, 30, 15, 250), Qt::LocalTime);
+  QVERIFY(f.setFileTime(local, QFileDevice::FileModificationTime));
+  f.close();
+  const QDateTime wall = Clock::FromSystemTime(QFileInfo(f.fileName()).lastModified());
+  QCOMPARE(wall, Clock::Wall(QDate(2024, 6, 15), QTime(10, 30, 15)));
+  QCOMPARE(wall.timeSpec(), Qt::UTC);
+  QVERIFY(!Clock::FromSystemTime(QDateTime()).isValid());
 }
 
 void TestPlatform::promptDefaultsToTheSafeButton_data()
