@@ -3,6 +3,8 @@
 #include "AcctObjBalance.h"
 #include "ErrProcess.h"
 #include "Gbk.h"
+#include "Secrets.h"
+#include "sdUtils.h"
 
 #include <QVector>
 #include <array>
@@ -269,10 +271,19 @@ bool TStdAcct::WriteAcctRow()
 
 bool TStdAcct::SaveDetail()
 {
+  bool protectedOk = true;
+  const QString password = Detail.StoredPassword(&protectedOk);
+  if (!protectedOk) {
+    // Never an empty password in place of the one the user typed.
+    const QString text = QStringLiteral("无法读取或生成本机的密钥文件 %1，网上银行密码不能保存！").arg(Secrets::KeyFilePath());
+    TErrProcess::LogText(text);
+    ShowErrorMsg(text, QString());
+    return false;
+  }
   TKvQuery q;
   const QVariantList values{Detail.InstitutionID, Detail.AcctNo(), Detail.CardNo(), Detail.ClientNo(),
                             Detail.Rate, Detail.Contact(), Detail.Tele(), Detail.BankID, Detail.IsOnline,
-                            Detail.StoredPassword(), Detail.Note()};
+                            password, Detail.Note()};
   if (q.HasRows(QString::fromLatin1(SQL_SelectDetail), {ID}))
     return q.ExecSQL(QString::fromLatin1(SQL_UpdateDetail), QVariantList(values) << ID);
   return q.ExecSQL(QString::fromLatin1(SQL_InsertDetail), QVariantList{ID} + values);

@@ -46,13 +46,16 @@ bool IsProtected(const QString &stored)
   return stored.startsWith(QLatin1String(kPrefix));
 }
 
-QString Protect(const QString &plain)
+QString Protect(const QString &plain, bool *ok)
 {
+  if (ok) *ok = true;
   if (plain.isEmpty())
     return QString();
   QByteArray key;
-  if (!LoadKey(key))
+  if (!LoadKey(key)) {
+    if (ok) *ok = false;
     return QString();
+  }
   const QByteArray msg = plain.toUtf8();
   QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + msg.size(), '\0');
   auto *nonce = reinterpret_cast<unsigned char *>(box.data());
