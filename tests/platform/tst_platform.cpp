@@ -35,6 +35,7 @@ private slots:
   void secretRoundTrip();
   void secretPlainValueIsTakenAsItIs();
   void secretUnderAnotherKeyDoesNotOpen();
+  void secretKeyIsNotCutOnAFullDisk();
 };
 
 void TestPlatform::moneyParse_data()
@@ -372,4 +373,19 @@ void TestPlatform::secretUnderAnotherKeyDoesNotOpen()
 }
 
 KV_TEST_MAIN(TestPlatform)
+void TestPlatform::secretKeyIsNotCutOnAFullDisk()
+{
+  QFile::remove(Secrets::KeyFilePath());
+  bool ok = true;
+  {
+    KvTest::FullDisk full;
+    QCOMPARE(Secrets::Protect(QStringLiteral("s3cret"), &ok), QString());
+  }
+  QVERIFY(!ok);
+  QVERIFY(!QFileInfo::exists(Secrets::KeyFilePath()));  // no cut key that would lock out later values
+  const QString stored = Secrets::Protect(QStringLiteral("s3cret"), &ok);
+  QVERIFY(ok);
+  QCOMPARE(Secrets::Unprotect(stored), QStringLiteral("s3cret"));
+}
+
 #include "tst_platform.moc"
