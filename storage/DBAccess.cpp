@@ -6,6 +6,7 @@
 #include "sdUtils.h"
 
 #include <QDir>
+#include <cmath>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -645,7 +646,13 @@ Money TField::AsCurrency() const
   if (!v.isValid()) return Money();
   switch (v.typeId()) {
   case QMetaType::LongLong: return Money::FromRaw(v.toLongLong());
-  case QMetaType::Double: return Money::FromRaw(qRound64(v.toDouble()));
+  case QMetaType::Double: {
+    // A real beyond Money's range (no integer column value is) cannot be rounded into it.
+    const double d = v.toDouble();
+    if (!(std::fabs(d) < 9.2e18))
+      throw EConvertError(QStringLiteral("'%1' is not a valid currency value").arg(d));
+    return Money::FromRaw(qRound64(d));
+  }
   default: {
     const QString s = v.toString().trimmed();
     if (s.isEmpty()) return Money();

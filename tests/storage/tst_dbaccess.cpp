@@ -222,6 +222,11 @@ void TestDbAccess::conversionErrors()
   QCOMPARE(q.FieldByName(QStringLiteral("n")).AsInteger(), 0);
   QCOMPARE(q.FieldByName(QStringLiteral("s")).AsInteger(), 42);
   QVERIFY(!q.FieldByName(QStringLiteral("n")).AsDateTime().isValid());
+  // Amounts beyond Money's range are errors, never wrapped values.
+  QVERIFY(q.OpenSQL(QStringLiteral("select 1e19 as r, '922337203685477.5808' as t, 9223372036854775807 as i")));
+  QVERIFY_THROWS_EXCEPTION(EConvertError, q.FieldByName(QStringLiteral("r")).AsCurrency());
+  QVERIFY_THROWS_EXCEPTION(EConvertError, q.FieldByName(QStringLiteral("t")).AsCurrency());
+  QCOMPARE(q.FieldByName(QStringLiteral("i")).AsCurrency(), Money::Max());
 }
 
 void TestDbAccess::navigation()
