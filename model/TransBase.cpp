@@ -6,7 +6,9 @@
 #include "Gbk.h"
 #include "sdUtils.h"
 
+#include <QHash>
 #include <QVector>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -45,10 +47,48 @@ void PostAfterCommit(TDBConnect *connect, QVector<Posting> postings)
 {
   TDbTransaction::AfterCommit(connect, [postings = std::move(postings)] {
     if (TAcctObjBalance *cache = AcctObjBalance())
-      for (const Posting &p : postings)
-        cache->Post(p.AcctID, p.TransObjID, p.Amount, p.Date, p.Cost);
+      for (const Posting &p : postings) {
+        // The save checked the sums against the cache (CanPost); work of several saves
+        // in one enclosing transaction is checked one save at a time, so a sum can
+        // still overflow here. The rows are committed: the item stays as it was and
+        // the log says so, rather than a committed save answering false.
+        try {
+          cache->Post(p.AcctID, p.TransObjID, p.Amount, p.Date, p.Cost);
+        } catch (const EMoneyOverflow &) {
+          TErrProcess::LogText(QStringLiteral("账户 %1 的余额超出可以记录的范围，余额没有更新").arg(p.AcctID));
+        }
+      }
     IncDataVersion();
   });
+}
+
+// Postings of saves committed inside an enclosing transaction that has not committed
+// yet, per connection. Started afresh by every save that is not nested; a rolled-back
+// enclosing transaction leaves some behind, which only makes the next nested checks
+// stricter until then.
+QVector<Posting> &PendingPostings(TDBConnect *connect)
+{
+  static QHash<TDBConnect *, QVector<Posting>> pending;
+  return pending[connect];
+}
+
+// Adds postings to the pending ones, summed per pair and per side of today, so that
+// the list stays as short as the pairs touched (a sum that would overflow is kept apart).
+void AddPending(QVector<Posting> &pending, const QVector<Posting> &postings)
+{
+  const QDate today = Clock::Today();
+  for (const Posting &p : postings) {
+    const bool upToToday = !(p.Date > today);
+    const auto same = std::find_if(pending.begin(), pending.end(), [&](const Posting &o) {
+      return o.AcctID == p.AcctID && o.TransObjID == p.TransObjID && !(o.Date > today) == upToToday;
+    });
+    if (same != pending.end() && Money::CanAdd(same->Amount, p.Amount) && Money::CanAdd(same->Cost, p.Cost)) {
+      same->Amount += p.Amount;
+      same->Cost += p.Cost;
+    } else {
+      pending.append(p);
+    }
+  }
 }
 
 double RoundedPrice(double price) { return std::round(price * 10000.0) / 10000.0; }
@@ -251,6 +291,7 @@ bool TStdTransaction::WriteRows()
 
   TKvQuery &q = *m_query;
   TDBConnect *connect = q.Connection();
+  const bool nested = connect && connect->TransactionDepth() > 0;
   TDbTransaction tx(connect);
   if (!tx.Begun())
     return false;
@@ -299,13 +340,21 @@ bool TStdTransaction::WriteRows()
   }
   // The cache must be able to count what is committed: a balance it cannot hold is
   // refused here, with nothing written.
-  if (const TAcctObjBalance *cache = book ? AcctObjBalance() : nullptr; cache && !cache->CanPost(postings)) {
+  // Saves inside an enclosing transaction are counted only when it commits: their
+  // amounts are checked together with those of the earlier saves of that work.
+  QVector<Posting> &pending = PendingPostings(connect);
+  if (!nested)
+    pending.clear();
+  if (const TAcctObjBalance *cache = book ? AcctObjBalance() : nullptr;
+      cache && !cache->CanPost(nested ? pending + postings : postings)) {
     Refuse(kAmountRefused);
     return fail();
   }
+  const QVector<Posting> mine = nested ? postings : QVector<Posting>();
   PostAfterCommit(connect, std::move(postings));
   if (!tx.Commit())
     return fail();
+  AddPending(pending, mine);
   return true;
 }
 

@@ -99,6 +99,7 @@ private slots:
   void refusedSaves();
   void savesAtTheLimits_data();
   void savesAtTheLimits();
+  void savesInOneEnclosingTransactionAreCheckedTogether();
   void unreadableStoredDateFailsTheLoad_data();
   void unreadableStoredDateFailsTheLoad();
   void failingStatementWritesNothing_data();
@@ -281,6 +282,31 @@ void TestTransactions::savesAtTheLimits()
     QVERIFY(KvTest::ReadLog().contains(refusal));
   }
   QCOMPARE(CacheSums(), DatabaseSums());
+}
+
+void TestTransactions::savesInOneEnclosingTransactionAreCheckedTogether()
+{
+  Book book;
+  const Money half = Money::FromInt(500000000000000LL);
+  auto adjust = [&] {
+    TCashAdjust t;
+    t.SetAccount(Cash);
+    t.TransObjectID = Rmb;
+    t.Amount = half;
+    t.SetTransDate(Today().addDays(-1));
+    return t.Save();
+  };
+  {
+    TDbTransaction work(CurrentConnection());
+    QVERIFY(adjust());
+    QVERIFY(!adjust());  // the first is not counted in the cache yet, but it is checked
+    QVERIFY(!work.Commit());  // the enclosing work is refused whole
+  }
+  QCOMPARE(Count(QStringLiteral("TBTransaction")), 0);
+  QCOMPARE(AcctObjBalance()->GetAcctBalance(Cash, true), Money());
+  QCOMPARE(CacheSums(), DatabaseSums());
+  QCOMPARE(KvTest::LogEntryCount(), 1);
+  QVERIFY(KvTest::ReadLog().contains(QStringLiteral("金额或账户余额超出可以记录的范围")));
 }
 
 void TestTransactions::unreadableStoredDateFailsTheLoad_data()
