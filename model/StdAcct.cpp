@@ -269,17 +269,8 @@ bool TStdAcct::WriteAcctRow()
   return ID > 0;
 }
 
-bool TStdAcct::SaveDetail()
+bool TStdAcct::SaveDetail(const QString &password)
 {
-  bool protectedOk = true;
-  const QString password = Detail.StoredPassword(&protectedOk);
-  if (!protectedOk) {
-    // Never an empty password in place of the one the user typed.
-    const QString text = QStringLiteral("无法读取或生成本机的密钥文件 %1，网上银行密码不能保存！").arg(Secrets::KeyFilePath());
-    TErrProcess::LogText(text);
-    ShowErrorMsg(text, QString());
-    return false;
-  }
   TKvQuery q;
   const QVariantList values{Detail.InstitutionID, Detail.AcctNo(), Detail.CardNo(), Detail.ClientNo(),
                             Detail.Rate, Detail.Contact(), Detail.Tele(), Detail.BankID, Detail.IsOnline,
@@ -339,6 +330,15 @@ bool TStdAcct::Save()
     TErrProcess::LogText(QStringLiteral("账户") + Name + QStringLiteral("已存在！"));
     return false;
   }
+  // Never an empty bank password in place of the one the user typed.
+  bool protectedOk = true;
+  const QString password = Detail.StoredPassword(&protectedOk);
+  if (!protectedOk) {
+    const QString text = QStringLiteral("无法读取或生成本机的密钥文件 %1，网上银行密码不能保存！").arg(Secrets::KeyFilePath());
+    TErrProcess::LogText(text);
+    ShowErrorMsg(text, QString());
+    return false;
+  }
 
   const int oldID = ID;
   const bool oldLoaded = Loaded;
@@ -346,7 +346,7 @@ bool TStdAcct::Save()
     TDbTransaction work(Query().Connection());
     if (!work.Begun())
       return false;
-    const bool written = WriteAcctRow() && SaveDetail() && SaveState() && WriteGroups(groups) && SaveOwnRow();
+    const bool written = WriteAcctRow() && SaveDetail(password) && SaveState() && WriteGroups(groups) && SaveOwnRow();
     if (!written || !work.Commit()) {
       ID = oldID;
       Loaded = oldLoaded;
