@@ -98,6 +98,7 @@ bool Money::TryParse(const QString &input, Money &out)
   bool anyDigit = false;
   int extra = 0;     // digits beyond the fourth decimal, as a number
   int extraLen = 0;
+  bool sticky = false;
   for (QChar c : text) {
     if (c == u'.') {
       if (seenDot) return false;
@@ -116,6 +117,8 @@ bool Money::TryParse(const QString &input, Money &out)
     } else if (extraLen < 9) {
       extra = extra * 10 + d;
       ++extraLen;
+    } else if (d != 0) {
+      sticky = true;  // beyond the digits kept: enough to break a tie
     }
   }
   if (!anyDigit) return false;
@@ -124,7 +127,7 @@ bool Money::TryParse(const QString &input, Money &out)
   if (extraLen > 0) {
     __int128 pow = 1;
     for (int i = 0; i < extraLen; ++i) pow *= 10;
-    num = RoundedQuotient(num * pow + extra, pow, RoundMode::HalfEven);
+    num = RoundedQuotient((num * pow + extra) * 10 + (sticky ? 1 : 0), pow * 10, RoundMode::HalfEven);
   }
   if (!InRange(num))
     return false;

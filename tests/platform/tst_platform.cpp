@@ -51,6 +51,7 @@ void TestPlatform::moneyParse_data()
   QTest::newRow("plus sign") << "+3.1" << true << qint64(31000) << "3.10" << "3.1000";
   QTest::newRow("fifth decimal tie to even") << "0.00005" << true << qint64(0) << "0.00" << "0.0000";
   QTest::newRow("fifth decimal tie to even up") << "0.00015" << true << qint64(2) << "0.00" << "0.0002";
+  QTest::newRow("just above a tie, far out") << "0.00005000000001" << true << qint64(1) << "0.00" << "0.0001";
   QTest::newRow("small negative shows no minus") << "-0.001" << true << qint64(-10) << "0.00" << "-0.0010";
   QTest::newRow("leading dot") << ".5" << true << qint64(5000) << "0.50" << "0.5000";
   QTest::newRow("empty") << "" << false << qint64(0) << "0.00" << "0.0000";
