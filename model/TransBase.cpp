@@ -377,6 +377,10 @@ bool TStdTransaction::Delete()
   q.Close();
   if (!q.ExecSQL(Sql(SQL_DeleteStatements, StatementTable), {ID}) || !q.ExecSQL(Sql(SQL_DeleteHeader, HeaderTable), {ID}))
     return false;
+  // Removing rows can take a balance out of range too (the rows left may sum beyond
+  // what the whole did).
+  if (const TAcctObjBalance *cache = AcctObjBalance(); cache && !postings.isEmpty() && !cache->CanPost(postings))
+    return Refuse(kAmountRefused);
   PostAfterCommit(connect, std::move(postings));
   return tx.Commit();
 }

@@ -100,6 +100,7 @@ private slots:
   void savesAtTheLimits_data();
   void savesAtTheLimits();
   void savesInOneEnclosingTransactionAreCheckedTogether();
+  void deleteThatWouldTakeABalanceOutOfRangeIsRefused();
   void unreadableStoredDateFailsTheLoad_data();
   void unreadableStoredDateFailsTheLoad();
   void failingStatementWritesNothing_data();
@@ -307,6 +308,29 @@ void TestTransactions::savesInOneEnclosingTransactionAreCheckedTogether()
   QCOMPARE(CacheSums(), DatabaseSums());
   QCOMPARE(KvTest::LogEntryCount(), 1);
   QVERIFY(KvTest::ReadLog().contains(QStringLiteral("金额或账户余额超出可以记录的范围")));
+}
+
+void TestTransactions::deleteThatWouldTakeABalanceOutOfRangeIsRefused()
+{
+  Book book;
+  auto adjust = [](Money amount) {
+    auto t = std::make_unique<TCashAdjust>();
+    t->SetAccount(Cash);
+    t->TransObjectID = Rmb;
+    t->Amount = amount;
+    t->SetTransDate(Today().addDays(-1));
+    return t;
+  };
+  auto a = adjust(Money::Max()), b = adjust(-Money::Max()), c = adjust(Money::Max());
+  QVERIFY(a->Save() && b->Save() && c->Save());  // the balance: largest, 0, largest
+  KvTest::ClearLog();
+  QVERIFY(!b->Delete());  // it would leave twice the largest
+  QCOMPARE(Count(QStringLiteral("TBTransaction")), 3);
+  QCOMPARE(AcctObjBalance()->GetAcctBalance(Cash, true), Money::Max());
+  QVERIFY(KvTest::ReadLog().contains(QStringLiteral("金额或账户余额超出可以记录的范围")));
+  QVERIFY(a->Delete());
+  QCOMPARE(AcctObjBalance()->GetAcctBalance(Cash, true), Money());
+  QCOMPARE(CacheSums(), DatabaseSums());
 }
 
 void TestTransactions::unreadableStoredDateFailsTheLoad_data()
