@@ -339,14 +339,13 @@ bool TStdTransaction::WriteRows()
       postings.append({row.AcctID, row.TransObjectID, row.Amount, row.Cost, TDate});
   }
   // The cache must be able to count what is committed: a balance it cannot hold is
-  // refused here, with nothing written.
-  // Saves inside an enclosing transaction are counted only when it commits: their
-  // amounts are checked together with those of the earlier saves of that work.
-  QVector<Posting> &pending = PendingPostings(connect);
+  // refused here, with nothing written. Saves inside an enclosing transaction are
+  // counted only when it commits: their amounts are checked together with those of
+  // the earlier saves of that work.
   if (!nested)
-    pending.clear();
+    PendingPostings(connect).clear();
   if (const TAcctObjBalance *cache = book ? AcctObjBalance() : nullptr;
-      cache && !cache->CanPost(nested ? pending + postings : postings)) {
+      cache && !cache->CanPost(nested ? PendingPostings(connect) + postings : postings)) {
     Refuse(kAmountRefused);
     return fail();
   }
@@ -354,7 +353,8 @@ bool TStdTransaction::WriteRows()
   PostAfterCommit(connect, std::move(postings));
   if (!tx.Commit())
     return fail();
-  AddPending(pending, mine);
+  if (nested)
+    AddPending(PendingPostings(connect), mine);
   return true;
 }
 
