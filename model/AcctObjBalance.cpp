@@ -173,16 +173,49 @@ TAcctObjBalanceItem *TAcctObjBalance::Post(int acct, int obj, Money amount, cons
     return item;
   }
   if (item->Counts) {
-    item->LastSum += amount;
-    item->LastCost += cost;
-    if (upToToday)
-      item->CurrentSum += amount;
+    // All three sums first: an overflow raises before anything changes.
+    const Money last = item->LastSum + amount, lastCost = item->LastCost + cost;
+    const Money current = upToToday ? item->CurrentSum + amount : item->CurrentSum;
+    item->LastSum = last;
+    item->LastCost = lastCost;
+    item->CurrentSum = current;
   }
   if (item->LastSum.IsZero() && item->CurrentSum.IsZero()) {
     RemoveItem(acct, obj);
     return nullptr;
   }
   return item;
+}
+
+bool TAcctObjBalance::CanPost(const QList<TBalancePosting> &postings) const
+{
+  struct Sums {
+    Money last, current, cost;
+    bool counts = true;
+  };
+  std::map<Key, Sums> sums;
+  const QDate today = Clock::Today();
+  for (const TBalancePosting &p : postings) {
+    auto it = sums.find({p.AcctID, p.TransObjID});
+    if (it == sums.end()) {
+      Sums start;
+      if (const TAcctObjBalanceItem *item = FindItem(p.AcctID, p.TransObjID))
+        start = {item->LastSum, item->CurrentSum, item->LastCost, item->Counts};
+      it = sums.emplace(Key{p.AcctID, p.TransObjID}, start).first;
+    }
+    Sums &s = it->second;
+    if (!s.counts)
+      continue;
+    const bool upToToday = !(p.Date > today);
+    if (!Money::CanAdd(s.last, p.Amount) || !Money::CanAdd(s.cost, p.Cost) ||
+        (upToToday && !Money::CanAdd(s.current, p.Amount)))
+      return false;
+    s.last += p.Amount;
+    s.cost += p.Cost;
+    if (upToToday)
+      s.current += p.Amount;
+  }
+  return true;
 }
 
 bool TAcctObjBalance::RemoveItem(int acct, int obj)

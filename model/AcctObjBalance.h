@@ -40,6 +40,15 @@ private:
   QString m_objName;
 };
 
+// One amount (and cost) of a statement row dated Date, as Post takes it.
+struct TBalancePosting {
+  int AcctID = 0;
+  int TransObjID = 0;
+  Money Amount;
+  Money Cost;
+  QDate Date;
+};
+
 // A named whole value of a valuation list (name -> value, as the investment pages
 // and reports take them).
 struct TNamedValue {
@@ -128,7 +137,12 @@ public:
   // Adds amount (and cost) of a statement row dated date. The item of a pair whose
   // sums both come back to 0 is removed (nullptr is answered); a new pair's item is
   // answered even when its sums are 0.
+  // A sum that would leave Money's range raises EMoneyOverflow and leaves the item as
+  // it was.
   TAcctObjBalanceItem *Post(int acct, int obj, Money amount, const QDate &date, Money cost = Money());
+  // Whether posting the rows in turn keeps every sum within Money's range; a save
+  // asks this before it commits rows that Post could not count.
+  bool CanPost(const QList<TBalancePosting> &postings) const;
   bool RemoveItem(int acct, int obj);
   // Drops every item of the account; answers how many.
   int RemoveAcct(int acct);

@@ -4,6 +4,8 @@
 #include "AcctObjBalance.h"
 #include "ErrProcess.h"
 #include "Gbk.h"
+#include "Secrets.h"
+#include "sdUtils.h"
 
 #include <QVector>
 #include <array>
@@ -272,12 +274,12 @@ bool TStdAcct::WriteAcctRow()
   return ID > 0;
 }
 
-bool TStdAcct::SaveDetail()
+bool TStdAcct::SaveDetail(const QString &password)
 {
   TKvQuery q;
   const QVariantList values{Detail.InstitutionID, Detail.AcctNo(), Detail.CardNo(), Detail.ClientNo(),
                             Detail.Rate, Detail.Contact(), Detail.Tele(), Detail.BankID, Detail.IsOnline,
-                            Detail.StoredPassword(), Detail.Note()};
+                            password, Detail.Note()};
   if (q.HasRows(QString::fromLatin1(SQL_SelectDetail), {ID}))
     return q.ExecSQL(QString::fromLatin1(SQL_UpdateDetail), QVariantList(values) << ID);
   return q.ExecSQL(QString::fromLatin1(SQL_InsertDetail), QVariantList{ID} + values);
@@ -337,6 +339,15 @@ bool TStdAcct::Save()
     TErrProcess::LogText(QStringLiteral("账户") + Name + QStringLiteral("已存在！"));
     return false;
   }
+  // Never an empty bank password in place of the one the user typed.
+  bool protectedOk = true;
+  const QString password = Detail.StoredPassword(&protectedOk);
+  if (!protectedOk) {
+    const QString text = QStringLiteral("无法读取或生成本机的密钥文件 %1，网上银行密码不能保存！").arg(Secrets::KeyFilePath());
+    TErrProcess::LogText(text);
+    ShowErrorMsg(text, QString());
+    return false;
+  }
 
   const int oldID = ID;
   const bool oldLoaded = Loaded;
@@ -344,7 +355,7 @@ bool TStdAcct::Save()
     TDbTransaction work(Query().Connection());
     if (!work.Begun())
       return false;
-    const bool written = WriteAcctRow() && SaveDetail() && SaveState() && WriteGroups(groups) && SaveOwnRow();
+    const bool written = WriteAcctRow() && SaveDetail(password) && SaveState() && WriteGroups(groups) && SaveOwnRow();
     if (!written || !work.Commit()) {
       ID = oldID;
       Loaded = oldLoaded;

@@ -211,7 +211,7 @@ protected:
   virtual bool DeleteOwnRow() { return true; }
 
   bool LoadDetail();
-  bool SaveDetail();
+  bool SaveDetail(const QString &password);  // password in its stored (protected) form
   bool LoadState();
   bool SaveState();
 

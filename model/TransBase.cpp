@@ -4,19 +4,20 @@
 #include "Clock.h"
 #include "ErrProcess.h"
 #include "Gbk.h"
+#include "sdUtils.h"
 
+#include <QHash>
 #include <QVector>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 // One amount to count in the balance cache once the work is committed.
-struct Posting {
-  int acct = 0;
-  int obj = 0;
-  Money amount;
-  Money cost;
-  QDate date;
-};
+using Posting = TBalancePosting;
+
+const char kDateRefused[] = "交易日期超出可以记录的范围（0001-01-01至9999-12-31），不能保存！";
+const char kAmountRefused[] = "金额或账户余额超出可以记录的范围，不能保存！";
+const char kUnreadable[] = "交易记录无法读取";
 
 void TablesOf(int store, QString &header, QString &statement)
 {
@@ -46,13 +47,65 @@ void PostAfterCommit(TDBConnect *connect, QVector<Posting> postings)
 {
   TDbTransaction::AfterCommit(connect, [postings = std::move(postings)] {
     if (TAcctObjBalance *cache = AcctObjBalance())
-      for (const Posting &p : postings)
-        cache->Post(p.acct, p.obj, p.amount, p.date, p.cost);
+      for (const Posting &p : postings) {
+        // The save checked the sums against the cache (CanPost); work of several saves
+        // in one enclosing transaction is checked one save at a time, so a sum can
+        // still overflow here. The rows are committed: the item stays as it was and
+        // the log says so, rather than a committed save answering false.
+        try {
+          cache->Post(p.AcctID, p.TransObjID, p.Amount, p.Date, p.Cost);
+        } catch (const EMoneyOverflow &) {
+          TErrProcess::LogText(QStringLiteral("账户 %1 的余额超出可以记录的范围，余额没有更新").arg(p.AcctID));
+        }
+      }
     IncDataVersion();
   });
 }
 
+// Postings of saves committed inside an enclosing transaction that has not committed
+// yet, per connection. Started afresh by every save that is not nested; a rolled-back
+// enclosing transaction leaves some behind, which only makes the next nested checks
+// stricter until then.
+QVector<Posting> &PendingPostings(TDBConnect *connect)
+{
+  static QHash<TDBConnect *, QVector<Posting>> pending;
+  return pending[connect];
+}
+
+// Adds postings to the pending ones, summed per pair and per side of today, so that
+// the list stays as short as the pairs touched (a sum that would overflow is kept apart).
+void AddPending(QVector<Posting> &pending, const QVector<Posting> &postings)
+{
+  const QDate today = Clock::Today();
+  for (const Posting &p : postings) {
+    const bool upToToday = !(p.Date > today);
+    const auto same = std::find_if(pending.begin(), pending.end(), [&](const Posting &o) {
+      return o.AcctID == p.AcctID && o.TransObjID == p.TransObjID && !(o.Date > today) == upToToday;
+    });
+    if (same != pending.end() && Money::CanAdd(same->Amount, p.Amount) && Money::CanAdd(same->Cost, p.Cost)) {
+      same->Amount += p.Amount;
+      same->Cost += p.Cost;
+    } else {
+      pending.append(p);
+    }
+  }
+}
+
 double RoundedPrice(double price) { return std::round(price * 10000.0) / 10000.0; }
+
+// The object when load answers true; otherwise nullptr and an entry in the error log
+// (a stored row that cannot be read, for example a date that is no date).
+template <class F> std::unique_ptr<TStdTransaction> LoadedOrNull(std::unique_ptr<TStdTransaction> trans, F &&load)
+{
+  try {
+    if (load(*trans))
+      return trans;
+    TErrProcess::LogText(QString::fromUtf8(kUnreadable));
+  } catch (...) {
+    TErrProcess::LogException(QString::fromUtf8(kUnreadable));
+  }
+  return nullptr;
+}
 } // namespace
 
 TStdTransaction::TStdTransaction(int store)
@@ -189,7 +242,16 @@ bool TStdTransaction::Load(int id)
   FIID = q.FieldByName(QStringLiteral("FIID")).AsString();
   TotalFee = q.FieldByName(QStringLiteral("TotalFee")).AsCurrency();
   Commission = q.FieldByName(QStringLiteral("Commission")).AsCurrency();
-  TDate = q.FieldByName(QStringLiteral("TDate")).AsDate();
+  // A date that cannot be read fails the load: the transaction would otherwise show
+  // (and be saved back with) a date it never had.
+  QDate date;
+  try {
+    date = q.FieldByName(QStringLiteral("TDate")).AsDate();
+  } catch (const EConvertError &) {
+  }
+  if (!IsStorableDate(date))
+    return false;
+  TDate = date;
   ItemID = q.FieldByName(QStringLiteral("ItemID")).AsInteger();
   if (!IsPlanStore())
     UpdateTime = q.FieldByName(QStringLiteral("UpdateTime")).AsDateTime();
@@ -223,12 +285,15 @@ bool TStdTransaction::Save()
 
 bool TStdTransaction::WriteRows()
 {
+  if (!IsStorableDate(TDate))
+    return Refuse(kDateRefused);
   Description = MBCopy(Description, 1, DescriptionMax);
   UpdateTime = Clock::Now();
   TotalFee = TotalFee.Rounded(2, RoundMode::HalfEven);
 
   TKvQuery &q = *m_query;
   TDBConnect *connect = q.Connection();
+  const bool nested = connect && connect->TransactionDepth() > 0;
   TDbTransaction tx(connect);
   if (!tx.Begun())
     return false;
@@ -275,9 +340,23 @@ bool TStdTransaction::WriteRows()
     if (book)
       postings.append({row.AcctID, row.TransObjectID, row.Amount, row.Cost, TDate});
   }
+  // The cache must be able to count what is committed: a balance it cannot hold is
+  // refused here, with nothing written. Saves inside an enclosing transaction are
+  // counted only when it commits: their amounts are checked together with those of
+  // the earlier saves of that work.
+  if (!nested)
+    PendingPostings(connect).clear();
+  if (const TAcctObjBalance *cache = book ? AcctObjBalance() : nullptr;
+      cache && !cache->CanPost(nested ? PendingPostings(connect) + postings : postings)) {
+    Refuse(kAmountRefused);
+    return fail();
+  }
+  const QVector<Posting> mine = nested ? postings : QVector<Posting>();
   PostAfterCommit(connect, std::move(postings));
   if (!tx.Commit())
     return fail();
+  if (nested)
+    AddPending(PendingPostings(connect), mine);
   return true;
 }
 
@@ -298,6 +377,10 @@ bool TStdTransaction::Delete()
   q.Close();
   if (!q.ExecSQL(Sql(SQL_DeleteStatements, StatementTable), {ID}) || !q.ExecSQL(Sql(SQL_DeleteHeader, HeaderTable), {ID}))
     return false;
+  // Removing rows can take a balance out of range too (the rows left may sum beyond
+  // what the whole did).
+  if (const TAcctObjBalance *cache = AcctObjBalance(); cache && !postings.isEmpty() && !cache->CanPost(postings))
+    return Refuse(kAmountRefused);
   PostAfterCommit(connect, std::move(postings));
   return tx.Commit();
 }
@@ -329,12 +412,7 @@ std::unique_ptr<TStdTransaction> TStdTransaction::LoadTransaction(int id, int st
   if (!trans)
     return nullptr;
   trans->SetStore(store);
-  try {
-    trans->Load(id);
-  } catch (...) {
-    trans->ID = id;
-  }
-  return trans;
+  return LoadedOrNull(std::move(trans), [&](TStdTransaction &t) { return t.Load(id); });
 }
 
 std::unique_ptr<TStdTransaction> TStdTransaction::LoadTransactionForAcct(int id, int store, int transType, int acctID)
@@ -343,10 +421,5 @@ std::unique_ptr<TStdTransaction> TStdTransaction::LoadTransactionForAcct(int id,
   if (!trans)
     return nullptr;
   trans->SetStore(store);
-  try {
-    trans->LoadForAcct(id, acctID);
-  } catch (...) {
-    trans->ID = id;
-  }
-  return trans;
+  return LoadedOrNull(std::move(trans), [&](TStdTransaction &t) { return t.LoadForAcct(id, acctID); });
 }

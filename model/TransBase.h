@@ -57,9 +57,12 @@ public:
   explicit TStdTransaction(int store = StoreBook);
   ~TStdTransaction() override;
 
-  // Reads the header and statement rows; false for ID 0 or a missing header row.
+  // Reads the header and statement rows; false for ID 0, a missing header row or a
+  // stored date that cannot be read (missing, no date, outside what the columns hold).
   bool Load(int id) override;
-  // Writes the header and the statement rows (the subclass has built them).
+  // Writes the header and the statement rows (the subclass has built them). Refused
+  // (false, one log entry, nothing written) for a date outside 0001-01-01 to
+  // 9999-12-31 and for amounts that would take a balance of the cache out of range.
   bool Save() override;
   void Clear() override;
   bool Delete() override;
@@ -67,10 +70,10 @@ public:
   virtual bool LoadForAcct(int id, int acctID);
 
   // The subclass of a stored transaction, loaded; nullptr (and one log entry) when
-  // the header row does not exist.
+  // the header row does not exist or cannot be read.
   static std::unique_ptr<TStdTransaction> LoadTransaction(int id, int store);
   // The subclass of transType loaded as seen from acctID (the header is not read
-  // first); nullptr for an unknown type.
+  // first); nullptr for an unknown type or a load that fails (one log entry).
   static std::unique_ptr<TStdTransaction> LoadTransactionForAcct(int id, int store, int transType, int acctID);
   // The factory keyed by the stored type code; nullptr for a code without a class.
   static std::unique_ptr<TStdTransaction> CreateByType(int transType, int store = StoreBook);

@@ -11,13 +11,20 @@ QDateTime Wall(const QDate &date, const QTime &time)
   return QDateTime(date, time, Qt::UTC);
 }
 
+QDateTime FromSystemTime(const QDateTime &instant)
+{
+  if (!instant.isValid())
+    return QDateTime();
+  const QDateTime local = instant.toLocalTime();
+  const QTime t = local.time();
+  return Wall(local.date(), QTime(t.hour(), t.minute(), t.second()));
+}
+
 QDateTime Now()
 {
   if (g_fixed.isValid())
     return g_fixed;
-  const QDateTime local = QDateTime::currentDateTime();
-  const QTime t = local.time();
-  return Wall(local.date(), QTime(t.hour(), t.minute(), t.second()));
+  return FromSystemTime(QDateTime::currentDateTime());
 }
 
 QDate Today()

@@ -12,4 +12,8 @@ QDate Today();
 void SetFixed(const QDateTime &now);  // an invalid value returns to the real clock
 // A naive local wall-clock value from a date (midnight) or a date and time.
 QDateTime Wall(const QDate &date, const QTime &time = QTime(0, 0));
+// A time the system gives as an instant (a file's QFileInfo::lastModified and the
+// like) as the program's wall-clock value: the local date and time, whole seconds.
+// Invalid stays invalid.
+QDateTime FromSystemTime(const QDateTime &instant);
 }

@@ -51,10 +51,9 @@ bool DownloadToFile(const QString &url, const QString &file, int timeoutMs)
   if (!Fetch(url, timeoutMs, body))
     return false;
   QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly))
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     return false;
-  out.write(body);
-  return out.commit();
+  return out.write(body) == body.size() && out.commit();  // a short write (full disk) keeps nothing
 }
 
 } // namespace Http

@@ -4,6 +4,7 @@
 #include "Gbk.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -26,6 +27,13 @@ QString OneLine(const QString &text)
   QString out = text;
   out.replace(u'\r', u' ').replace(u'\n', u' ');
   return out;
+}
+
+// A key name that reads back as itself: a '=' would end the name early, and a line
+// starting with ';' or '[' is a comment or a section header.
+bool UsableKeyName(const QString &name)
+{
+  return !name.isEmpty() && !name.contains(u'=') && !name.startsWith(u';') && !name.startsWith(u'[');
 }
 
 // The value as GetPrivateProfileString gives it: one pair of matching quotes around
@@ -358,8 +366,14 @@ bool TKVIniFile::Save()
   for (const Line &line : std::as_const(m_lines))
     text += line.text + eol;
   const QByteArray bytes = (m_bom ? Utf8Bom : QByteArray()) + text.toUtf8();
+  // A file the user made read-only is not replaced behind his back.
+  const QFileInfo existing(FileName);
+  const bool readOnly = existing.exists() && !existing.isWritable();
+  // Unbuffered: a buffered QSaveFile loses the error of a short write on a full disk
+  // and commits a cut file.
   QSaveFile f(FileName);
-  if (FileName.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+  if (FileName.isEmpty() || readOnly || !f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+      f.write(bytes) != bytes.size() || !f.commit()) {
     m_loaded = false;  // read the file afresh next time
     return false;
   }
@@ -386,7 +400,7 @@ bool TKVIniFile::WriteString(const QString &section, const QString &key, const Q
 {
   const QString sec = OneLine(section).trimmed();
   const QString name = OneLine(key).trimmed();
-  if (sec.isEmpty() || name.isEmpty())
+  if (sec.isEmpty() || !UsableKeyName(name))
     return false;
   Refresh();
   QVector<Line> lines = m_lines;

@@ -51,7 +51,10 @@ public:
   TColor ReadColor(const QString &section, const QString &key, TColor def) const;
 
   // Each creates the file and the section when needed. Line breaks in names and
-  // values are written as blanks. False when the file could not be written.
+  // values are written as blanks. False, with nothing written, for a key that would
+  // not read back as itself (empty, containing '=', starting with ';' or '['), and
+  // when the file could not be written (a full disk, a read-only file, a missing
+  // folder): what is read afterwards is then what the file holds.
   bool WriteString(const QString &section, const QString &key, const QString &value);
   bool WriteInteger(const QString &section, const QString &key, int value);
   // "yyyy-MM-dd", followed by " HH:mm:ss" when the value has a time of day.

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
-int64_t RoundedDivide(__int128 num, __int128 den, RoundMode mode)
+namespace {
+// The rounded quotient, unbounded.
+__int128 RoundedQuotient(__int128 num, __int128 den, RoundMode mode)
 {
   if (den < 0) { num = -num; den = -den; }
   const bool negative = num < 0;
@@ -25,32 +27,55 @@ int64_t RoundedDivide(__int128 num, __int128 den, RoundMode mode)
       break;
     }
   }
-  return int64_t(negative ? -q : q);
+  return negative ? -q : q;
+}
+
+bool InRange(__int128 raw) { return raw <= Money::MaxRaw && raw >= -__int128(Money::MaxRaw); }
+
+// Ten-thousandths from a decimal mantissa and exponent (value = digits * 10^exp),
+// rounded with mode; UpToCent rounds to whole cents.
+int64_t ScaledDecimal(__int128 digits, int exp, RoundMode mode)
+{
+  const int toRaw = exp + 4;  // value * 10^4 = digits * 10^toRaw
+  const int unit = mode == RoundMode::UpToCent ? 2 : 0;  // UpToCent: cents, then back to ten-thousandths
+  __int128 q;
+  if (toRaw - unit >= 0) {
+    if (toRaw - unit > 22) throw EMoneyOverflow();
+    q = digits;
+    for (int i = 0; i < toRaw - unit; ++i) q *= 10;
+  } else {
+    const int drop = unit - toRaw;
+    if (drop > 30) return 0;
+    __int128 den = 1;
+    for (int i = 0; i < drop; ++i) den *= 10;
+    q = RoundedQuotient(digits, den, mode);
+  }
+  if (unit) q *= 100;
+  if (!InRange(q)) throw EMoneyOverflow();
+  return int64_t(q);
+}
+} // namespace
+
+int64_t RoundedDivide(__int128 num, __int128 den, RoundMode mode)
+{
+  const __int128 q = RoundedQuotient(num, den, mode);
+  if (!InRange(q)) throw EMoneyOverflow();
+  return int64_t(q);
 }
 
 Money Money::FromDouble(double value, RoundMode mode)
 {
-  if (!std::isfinite(value))
-    return Money();
-  // Work on the decimal text of the value so that 0.1 + 0.2 style binary noise
-  // does not tip a tie: 15 significant digits are what a double holds exactly.
-  const double scaled = value * double(Scale);
-  if (std::fabs(scaled) > 9.0e18)
-    return FromRaw(value < 0 ? std::numeric_limits<int64_t>::min() + 1 : std::numeric_limits<int64_t>::max());
-  const QString text = QString::number(value, 'f', 10);
-  Money m;
-  const int dot = text.indexOf(u'.');
-  const bool neg = text.startsWith(u'-');
-  const QString intPart = text.mid(neg ? 1 : 0, dot - (neg ? 1 : 0));
-  const QString frac = text.mid(dot + 1);  // ten digits
-  __int128 whole = intPart.toLongLong();
-  __int128 fracDigits = frac.toLongLong();
-  __int128 num = whole * 10000000000LL + fracDigits;  // value * 1e10
-  int64_t raw = RoundedDivide(neg ? -num : num, 1000000, mode == RoundMode::UpToCent ? RoundMode::HalfEven : mode);
-  m.m_raw = raw;
-  if (mode == RoundMode::UpToCent)
-    m = m.Rounded(2, RoundMode::UpToCent);
-  return m;
+  if (!std::isfinite(value) || std::fabs(value) >= 1.0e15)
+    throw EMoneyOverflow();
+  // "d.dddddddddddddde±x": fifteen significant digits and the exponent.
+  const QString text = QString::number(value, 'e', 14);
+  const int e = text.indexOf(u'e');
+  QString mantissa = text.left(e);
+  const int exp = text.mid(e + 1).toInt();
+  const bool neg = mantissa.startsWith(u'-');
+  mantissa.remove(u'-').remove(u'.');
+  const __int128 digits = mantissa.toLongLong();
+  return FromRaw(ScaledDecimal(neg ? -digits : digits, exp - 14, mode));
 }
 
 bool Money::TryParse(const QString &input, Money &out)
@@ -73,6 +98,7 @@ bool Money::TryParse(const QString &input, Money &out)
   bool anyDigit = false;
   int extra = 0;     // digits beyond the fourth decimal, as a number
   int extraLen = 0;
+  bool sticky = false;
   for (QChar c : text) {
     if (c == u'.') {
       if (seenDot) return false;
@@ -84,27 +110,28 @@ bool Money::TryParse(const QString &input, Money &out)
     const int d = c.unicode() - '0';
     if (!seenDot) {
       whole = whole * 10 + d;
-      if (whole > (__int128)922337203685477LL) return false;
+      if (whole > __int128(MaxRaw / Scale)) return false;
     } else if (fracDigits < 4) {
       frac = frac * 10 + d;
       ++fracDigits;
     } else if (extraLen < 9) {
       extra = extra * 10 + d;
       ++extraLen;
+    } else if (d != 0) {
+      sticky = true;  // beyond the digits kept: enough to break a tie
     }
   }
   if (!anyDigit) return false;
   while (fracDigits < 4) { frac *= 10; ++fracDigits; }
   __int128 num = (whole * Scale + frac);
-  int64_t raw;
   if (extraLen > 0) {
     __int128 pow = 1;
     for (int i = 0; i < extraLen; ++i) pow *= 10;
-    raw = RoundedDivide(num * pow + extra, pow, RoundMode::HalfEven);
-  } else {
-    raw = int64_t(num);
+    num = RoundedQuotient((num * pow + extra) * 10 + (sticky ? 1 : 0), pow * 10, RoundMode::HalfEven);
   }
-  out = FromRaw(neg ? -raw : raw);
+  if (!InRange(num))
+    return false;
+  out = FromRaw(int64_t(neg ? -num : num));
   return true;
 }
 
@@ -122,7 +149,7 @@ Money Money::Rounded(int decimals, RoundMode mode) const
   if (decimals < 0) decimals = 0;
   int64_t unit = 1;
   for (int i = decimals; i < 4; ++i) unit *= 10;
-  return FromRaw(RoundedDivide(m_raw, unit, mode) * unit);
+  return FromRaw(RoundedDivide(m_raw, unit, mode)) * unit;
 }
 
 QString Money::Format(int decimals, bool thousands) const

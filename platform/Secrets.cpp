@@ -30,12 +30,12 @@ static bool LoadKey(QByteArray &key)
   }
   key.resize(crypto_secretbox_KEYBYTES);
   crypto_secretbox_keygen(reinterpret_cast<unsigned char *>(key.data()));
+  // Unbuffered, so that a short write on a full disk is seen and no cut key is kept.
   QSaveFile out(KeyFilePath());
-  if (!out.open(QIODevice::WriteOnly))
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     return false;
   out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  out.write(key);
-  if (!out.commit())
+  if (out.write(key) != key.size() || !out.commit())
     return false;
   QFile::setPermissions(KeyFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   return true;
@@ -46,13 +46,16 @@ bool IsProtected(const QString &stored)
   return stored.startsWith(QLatin1String(kPrefix));
 }
 
-QString Protect(const QString &plain)
+QString Protect(const QString &plain, bool *ok)
 {
+  if (ok) *ok = true;
   if (plain.isEmpty())
     return QString();
   QByteArray key;
-  if (!LoadKey(key))
+  if (!LoadKey(key)) {
+    if (ok) *ok = false;
     return QString();
+  }
   const QByteArray msg = plain.toUtf8();
   QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + msg.size(), '\0');
   auto *nonce = reinterpret_cast<unsigned char *>(box.data());

@@ -9,8 +9,10 @@
 
 namespace Secrets {
 bool IsProtected(const QString &stored);
-// An empty text stays empty. Answers an empty text when the key cannot be had.
-QString Protect(const QString &plain);
+// An empty text stays empty. When the key cannot be read or made (a damaged key file,
+// a folder that cannot be written) the answer is empty and ok (when given) false: the
+// caller must not store that empty text in place of the secret.
+QString Protect(const QString &plain, bool *ok = nullptr);
 // A value in the protected form is decrypted; any other value is an older plain
 // value and is answered as it is. ok is false when a protected value does not open
 // (another user's key, damaged text): the answer is then empty.

@@ -525,6 +525,8 @@ int TBook::SetLinkDB()
 void TBook::SetPassword(const QString &password)
 {
   CheckOpen();
+  if (!BookPasswordFits(password))
+    throw EKvError(QStringLiteral("密码不能超过%1个字符！").arg(MaxBookPasswordLength));
   const QString hash = HashPassword(password);
   TBusiSetting *setting = BookContext::Find<TBusiSetting>();
   TBusiSetting local;
@@ -780,7 +782,7 @@ void TBook::GetBackupFiles(const QString &fileName, QString &oldestFile, QString
   count = int(files.size());
   oldestFile = files.isEmpty() ? QString() : files.first();
   newestFile = files.isEmpty() ? QString() : files.last();
-  newestDate = files.isEmpty() ? QDateTime() : QFileInfo(files.last()).lastModified();
+  newestDate = files.isEmpty() ? QDateTime() : Clock::FromSystemTime(QFileInfo(files.last()).lastModified());
 }
 
 QDateTime TBook::LatestBackupDate() const

@@ -76,6 +76,9 @@ public:
   QString GetVersion() const { return Version; }
   static QString ReadBookVersion(TDBConnect &connect);
   QString GetPasswordHash() const { return PasswordHash; }
+  // Stores the hash of password (empty: no password). Raises EKvError when no book is
+  // open, the password is longer than the prompt takes (MaxBookPasswordLength) or the
+  // row cannot be written; the stored password is then unchanged.
   void SetPassword(const QString &password);
   static QString HashPassword(const QString &text);
   int SetLinkDB();

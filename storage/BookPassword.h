@@ -15,8 +15,10 @@ QByteArray Md5Digest(const QString &text);                 // of the text's GBK 
 QString Md5Hex(const QByteArray &digest);                  // upper-case hexadecimal digits
 
 // ---- the stored form -------------------------------------------------------------
-// The most characters a book password has; longer typed texts are cut.
+// The most characters a book password has: the prompt takes no more, and a longer
+// password is refused when it is set (it could never be typed again).
 constexpr int MaxBookPasswordLength = 12;
+inline bool BookPasswordFits(const QString &password) { return password.size() <= MaxBookPasswordLength; }
 
 // Empty for an empty text, else a crypto_pwhash_str string of the text's UTF-8 bytes
 // (raises EKvError when the hash cannot be made, for example for lack of memory).

@@ -65,7 +65,8 @@ public:
   // 4.06
   SQL_STATEMENT(SQL_NoWriteOff, "update TBStdAcct set WriteOff=0");
   SQL_STATEMENT(SQL_RemindDeposits, "update TBDepositAcct set RemindFlag=1");
-  SQL_STATEMENT(SQL_UpdateTimeFromDate, "update TBTransaction set UpdateTime=TDate");
+  SQL_STATEMENT(SQL_UpdateTimeFromDate,
+                "update TBTransaction set UpdateTime=case when length(TDate)=10 then TDate||' 00:00:00' else TDate end");
   SQL_STATEMENT(SQL_CreateBeta, "create table if not exists TBBeta (ID INTEGER)");
   SQL_STATEMENT(SQL_WriteOffOfNull, "update TBStdAcct set WriteOff=0 where WriteOff is null");
   // 4.1

@@ -295,13 +295,15 @@ void TAcctDetail::SetPassword(const QString &v)
 }
 void TAcctDetail::SetNote(const QString &v) { m_note = MBCopy(v, 1, 200); }
 
-QString TAcctDetail::StoredPassword() const
+QString TAcctDetail::StoredPassword(bool *ok) const
 {
   // A value that could not be opened (another user's key) is written back as it was,
   // unless a new password was set since.
-  if (m_unreadable)
+  if (m_unreadable) {
+    if (ok) *ok = true;
     return m_storedOriginal;
-  return Secrets::Protect(m_password);
+  }
+  return Secrets::Protect(m_password, ok);
 }
 
 void TAcctDetail::SetStoredPassword(const QString &stored)

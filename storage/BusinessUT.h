@@ -178,7 +178,9 @@ public:
 
   // The password as the book keeps it (encrypted), and back. An older plain stored
   // value is taken as the password itself.
-  QString StoredPassword() const;
+  // ok (when given) is false when the password cannot be protected (the per-user key
+  // cannot be read or made); the answer is then empty and must not be stored.
+  QString StoredPassword(bool *ok = nullptr) const;
   void SetStoredPassword(const QString &stored);
 
 private:

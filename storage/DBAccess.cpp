@@ -4,9 +4,11 @@
 #include "DurableFile.h"
 #include "ErrProcess.h"
 #include "QueryFilter.h"
+#include "sdUtils.h"
 
 #include <QDebug>
 #include <QDir>
+#include <cmath>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -31,11 +33,19 @@ QString QuoteIdent(const QString &name)
 
 QString DateText(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
-QString DateTimeText(const QDateTime &dt)
+// A date-time has one stored form, also at midnight, so that the texts of a column
+// compare in time order.
+QString DateTimeText(const QDateTime &dt) { return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+// Whether a value can be stored as its text form: a date outside what the date
+// columns hold would be written as a text that sorts out of order.
+bool Storable(const QVariant &v)
 {
-  if (dt.time() == QTime(0, 0))
-    return DateText(dt.date());
-  return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (v.typeId() == QMetaType::QDate)
+    return !v.toDate().isValid() || IsStorableDate(v.toDate());
+  if (v.typeId() == QMetaType::QDateTime)
+    return !v.toDateTime().isValid() || IsStorableDate(v.toDateTime().date());
+  return true;
 }
 
 int Bind(sqlite3_stmt *st, int idx, const QVariant &v)
@@ -102,6 +112,10 @@ bool BindAll(sqlite3_stmt *st, const QVariantList &params, QString *error)
     return false;
   }
   for (int i = 0; i < params.size(); ++i) {
+    if (!Storable(params[i])) {
+      *error = QStringLiteral("value %1 is a date outside 0001-01-01 to 9999-12-31").arg(i + 1);
+      return false;
+    }
     if (Bind(st, i + 1, params[i]) != SQLITE_OK) {
       *error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st)));
       return false;
@@ -147,6 +161,7 @@ QString BuildConnectionString(const QString &path, bool /*secured*/)
 QVariant SqlValueOf(const QVariant &v)
 {
   if (!v.isValid()) return QVariant();
+  if (!Storable(v)) throw EConvertError(QStringLiteral("a date outside 0001-01-01 to 9999-12-31 cannot be stored"));
   if (v.typeId() == qMetaTypeId<Money>()) return QVariant(qlonglong(v.value<Money>().Raw()));
   switch (v.typeId()) {
   case QMetaType::Bool: return QVariant(qlonglong(v.toBool() ? 1 : 0));
@@ -749,7 +764,13 @@ Money TField::AsCurrency() const
   if (!v.isValid()) return Money();
   switch (v.typeId()) {
   case QMetaType::LongLong: return Money::FromRaw(v.toLongLong());
-  case QMetaType::Double: return Money::FromRaw(qRound64(v.toDouble()));
+  case QMetaType::Double: {
+    // A real beyond Money's range (no integer column value is) cannot be rounded into it.
+    const double d = v.toDouble();
+    if (!(std::fabs(d) < 9.2e18))
+      throw EConvertError(QStringLiteral("'%1' is not a valid currency value").arg(d));
+    return Money::FromRaw(qRound64(d));
+  }
   default: {
     const QString s = v.toString().trimmed();
     if (s.isEmpty()) return Money();

@@ -45,8 +45,9 @@ class TRowCursor;
 QString BuildConnectionString(const QString &path, bool secured = true);
 
 // Binds a value to a statement: null, bool (0/1), integers, double, Money
-// (ten-thousandths), QDate ("yyyy-MM-dd"), QDateTime ("yyyy-MM-dd HH:mm:ss", or the
-// date alone at midnight), QString, QByteArray (blob).
+// (ten-thousandths), QDate ("yyyy-MM-dd"), QDateTime ("yyyy-MM-dd HH:mm:ss", also at
+// midnight), QString, QByteArray (blob). A date outside 0001-01-01 to 9999-12-31
+// raises EConvertError here and fails a statement it is bound to.
 QVariant SqlValueOf(const QVariant &v);
 
 class TDBConnect : public TsdObject {

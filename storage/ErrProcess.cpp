@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <cxxabi.h>
+#include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -16,12 +17,31 @@ QString TErrProcess::LogFilePath()
   return Paths::UserPath(QStringLiteral("KV4Log.txt"));
 }
 
-static void Append(const QString &entry)
+// The entry on standard error, for when the log file cannot take it.
+static void ToStandardError(const QByteArray &entry) noexcept
 {
-  QFile f(TErrProcess::LogFilePath());
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-    throw EKvError(QStringLiteral("无法写入错误日志：%1").arg(f.fileName()));
-  f.write(entry.toUtf8());
+  std::fwrite(entry.constData(), 1, size_t(entry.size()), stderr);
+  std::fflush(stderr);
+}
+
+// Appends an entry to the log; when the file cannot be opened or written (a full
+// disk, a read-only folder) the entry goes to standard error. Never raises: callers
+// log from inside their own failure paths.
+static void Append(const QString &entry) noexcept
+{
+  try {
+    const QByteArray bytes = entry.toUtf8();
+    QFile f(TErrProcess::LogFilePath());
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+      const qint64 end = f.size();
+      if (f.write(bytes) == bytes.size())
+        return;
+      f.resize(end);  // no half entry
+    }
+    ToStandardError(bytes);
+  } catch (...) {
+    ToStandardError("KV4Log: an entry could not be written\n");
+  }
 }
 
 static QString Header(const QString &message)
@@ -34,9 +54,13 @@ static QString Header(const QString &message)
   return s;
 }
 
-void TErrProcess::LogText(const QString &message)
+void TErrProcess::LogText(const QString &message) noexcept
 {
-  Append(Header(message));
+  try {
+    Append(Header(message));
+  } catch (...) {
+    ToStandardError("KV4Log: an entry could not be made\n");
+  }
 }
 
 QString TErrProcess::ExceptionClassName(const std::exception &e)
@@ -50,16 +74,20 @@ QString TErrProcess::ExceptionClassName(const std::exception &e)
   return out;
 }
 
-void TErrProcess::LogException(const std::exception &e, const QString &debugText)
+void TErrProcess::LogException(const std::exception &e, const QString &debugText) noexcept
 {
-  QString s = Header(QString::fromUtf8(e.what()));
-  s += QStringLiteral("错误对象：") + ExceptionClassName(e) + QLatin1String(kCrLf);
-  s += QLatin1String(kCrLf);
-  s += QStringLiteral("调试信息：") + debugText + QLatin1String(kCrLf);
-  Append(s);
+  try {
+    QString s = Header(QString::fromUtf8(e.what()));
+    s += QStringLiteral("错误对象：") + ExceptionClassName(e) + QLatin1String(kCrLf);
+    s += QLatin1String(kCrLf);
+    s += QStringLiteral("调试信息：") + debugText + QLatin1String(kCrLf);
+    Append(s);
+  } catch (...) {
+    ToStandardError("KV4Log: an entry could not be made\n");
+  }
 }
 
-void TErrProcess::LogException(const QString &debugText)
+void TErrProcess::LogException(const QString &debugText) noexcept
 {
   std::exception_ptr p = std::current_exception();
   if (!p)

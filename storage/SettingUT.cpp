@@ -142,7 +142,9 @@ void TSettings::LoadInstallDir()
     m_v.InstallDir = DelBackslash(m_registry->ReadString(QStringLiteral("InstallDir")));
     if (QCoreApplication::instance()) {
       const QString programDir = ExpandFileMask(QCoreApplication::applicationDirPath());
-      SetInstallDir(DelBackslash(QDir::cleanPath(programDir + QStringLiteral("/.."))));
+      const QString derived = DelBackslash(QDir::cleanPath(programDir + QStringLiteral("/..")));
+      SetInstallDir(derived);
+      m_v.InstallDir = derived;  // this run's folder, also when it could not be written
     }
     if (!QFileInfo(m_dataRoot).isDir())
       ShowErrorMsg(QStringLiteral("您没有正确安装本软件，程序某些功能可能无法正常使用！"), QStringLiteral("E_01202"));
@@ -156,9 +158,10 @@ void TSettings::LoadRegistryValues()
   m_v.DefaultDB = m_registry->ReadString(QStringLiteral("DefaultDB"));
   const QString fallback = m_userRoot + QStringLiteral("/Backup");
   const QString stored = m_registry->ReadString(QStringLiteral("BackupPath"));
-  if (stored.isEmpty())
+  if (stored.isEmpty()) {
     SetBackupPath(fallback);
-  else
+    m_v.BackupPath = fallback;  // this run's folder, also when it could not be written
+  } else
     m_v.BackupPath = QFileInfo(stored).isDir() ? stored : fallback;  // a lost folder: this run only
   Paths::EnsureDir(m_v.BackupPath);
 }
@@ -191,6 +194,11 @@ void TSettings::LoadIni()
   ReadKey("AutoCheckPluginUpdateInfo", m_v.AutoCheckPluginUpdateInfo);
   ReadKey("UserCharacter", m_v.UserCharacter);
 
+  ReadUseAcctType();
+}
+
+void TSettings::ReadUseAcctType()
+{
   m_v.UseAcctType = CashBit;
   for (int i = 0; i < int(std::size(AcctTypeKeys)); ++i)
     if (m_iniFile->ReadBool(Key(AcctTypeSection), Key(AcctTypeKeys[i]), true))
@@ -217,26 +225,36 @@ QString TSettings::HtmlDir() const { return m_dataRoot + QStringLiteral("/Html/"
 
 // ---- setters ----------------------------------------------------------------------------
 
-void TSettings::WriteKey(const char *key, int value) { m_iniFile->WriteInteger(Key(IniSection), Key(key), value); }
-void TSettings::WriteKey(const char *key, bool value) { m_iniFile->WriteBool(Key(IniSection), Key(key), value); }
-void TSettings::WriteKey(const char *key, const QString &value) { m_iniFile->WriteString(Key(IniSection), Key(key), value); }
-void TSettings::WriteKey(const char *key, const QDateTime &value) { m_iniFile->WriteDateTime(Key(IniSection), Key(key), value); }
+bool TSettings::WriteKey(const char *key, int value) { return Written(m_iniFile->WriteInteger(Key(IniSection), Key(key), value), m_iniFile->FileName); }
+bool TSettings::WriteKey(const char *key, bool value) { return Written(m_iniFile->WriteBool(Key(IniSection), Key(key), value), m_iniFile->FileName); }
+bool TSettings::WriteKey(const char *key, const QString &value) { return Written(m_iniFile->WriteString(Key(IniSection), Key(key), value), m_iniFile->FileName); }
+bool TSettings::WriteKey(const char *key, const QDateTime &value) { return Written(m_iniFile->WriteDateTime(Key(IniSection), Key(key), value), m_iniFile->FileName); }
+
+// A write that failed (a full disk, a read-only file) is told to the user; the
+// setting then keeps the value the file holds.
+bool TSettings::Written(bool ok, const QString &file)
+{
+  if (!ok)
+    ShowErrorMsg(QStringLiteral("设置无法保存：文件 %1 不能写入（磁盘已满或文件只读）！").arg(file), QString());
+  return ok;
+}
 
 template <typename T>
 void TSettings::Change(T &field, const T &value, const char *key)
 {
   if (field == value)
     return;
-  field = value;
-  WriteKey(key, value);
+  if (WriteKey(key, value))
+    field = value;
 }
 
 // The registry is left open on the user's key between calls.
-void TSettings::WriteRegistry(TKVRegistry::TRootKey root, const QString &name, const QString &value)
+bool TSettings::WriteRegistry(TKVRegistry::TRootKey root, const QString &name, const QString &value)
 {
   m_registry->OpenAppKey(root);
-  m_registry->WriteString(name, value);
+  const bool ok = m_registry->WriteString(name, value);
   m_registry->OpenAppKey(TKVRegistry::HKEY_CURRENT_USER);
+  return Written(ok, TKVRegistry::FilePath());
 }
 
 void TSettings::SetExitKind(int value) { Change(m_v.ExitKind, value, "ExitKind"); }
@@ -262,49 +280,54 @@ void TSettings::SetIMEName(const QString &value)
 {
   if (m_v.IMEName == value)
     return;
-  m_v.IMEName = value;
-  WriteKey("IMEName", QString(value).replace(Blank, StoredBlank));
+  if (WriteKey("IMEName", QString(value).replace(Blank, StoredBlank)))
+    m_v.IMEName = value;
 }
 
 void TSettings::SetThemeName(const QString &value)
 {
   if (m_v.ThemeName.compare(value, Qt::CaseInsensitive) == 0)
     return;
-  m_v.ThemeName = value;
-  WriteKey("ThemeName", value);
+  if (WriteKey("ThemeName", value))
+    m_v.ThemeName = value;
 }
 
 void TSettings::SetUseAcctType(quint16 value)
 {
   if (m_v.UseAcctType == value)
     return;
-  m_v.UseAcctType = value;
-  for (int i = 0; i < int(std::size(AcctTypeKeys)); ++i)
-    m_iniFile->WriteBool(Key(AcctTypeSection), Key(AcctTypeKeys[i]), value & (1u << (FirstKeyedAcctType + i)));
+  bool ok = true;
+  for (int i = 0; ok && i < int(std::size(AcctTypeKeys)); ++i)
+    ok = m_iniFile->WriteBool(Key(AcctTypeSection), Key(AcctTypeKeys[i]), value & (1u << (FirstKeyedAcctType + i)));
+  if (Written(ok, m_iniFile->FileName))
+    m_v.UseAcctType = value;
+  else
+    ReadUseAcctType();  // some keys may have been written before the failure
 }
 
 void TSettings::SetInstallDir(const QString &value)
 {
   if (m_v.InstallDir == value)
     return;
-  m_v.InstallDir = value;
-  WriteRegistry(TKVRegistry::HKEY_LOCAL_MACHINE, QStringLiteral("InstallDir"), value);
+  if (WriteRegistry(TKVRegistry::HKEY_LOCAL_MACHINE, QStringLiteral("InstallDir"), value))
+    m_v.InstallDir = value;
 }
 
 void TSettings::SetBackupPath(const QString &value)
 {
   if (m_v.BackupPath == value)
     return;
-  m_v.BackupPath = value;
-  WriteRegistry(TKVRegistry::HKEY_CURRENT_USER, QStringLiteral("BackupPath"), value);
+  if (WriteRegistry(TKVRegistry::HKEY_CURRENT_USER, QStringLiteral("BackupPath"), value))
+    m_v.BackupPath = value;
 }
 
 void TSettings::SetDefaultDB(const QString &value)
 {
   if (m_v.DefaultDB == value)
     return;
-  m_v.DefaultDB = value;
   const QString lower = value.toLower();
   if (lower.contains(QLatin1String(".kv4")) || lower.contains(QLatin1String(".qd1")))
-    WriteRegistry(TKVRegistry::HKEY_CURRENT_USER, QStringLiteral("DefaultDB"), value);
+    if (!WriteRegistry(TKVRegistry::HKEY_CURRENT_USER, QStringLiteral("DefaultDB"), value))
+      return;
+  m_v.DefaultDB = value;
 }

@@ -140,8 +140,9 @@ public:
   const int &UserCharacter = m_v.UserCharacter;
   const quint16 &UseAcctType = m_v.UseAcctType;
 
-  // Each does nothing when the value equals the current one, else sets it and writes
-  // it at once.
+  // Each does nothing when the value equals the current one, else writes it at once
+  // and sets it. A write that fails (a full disk, a read-only file) is reported through
+  // the message routines, and the value stays what the file holds.
   void SetExitKind(int value);
   void SetBackupPath(const QString &value);
   void SetDelConf(bool value);
@@ -174,11 +175,14 @@ private:
   void ReadKey(const char *key, bool &field);
   void ReadKey(const char *key, QString &field);
   void ReadKey(const char *key, QDateTime &field);
-  void WriteRegistry(TKVRegistry::TRootKey root, const QString &name, const QString &value);
-  void WriteKey(const char *key, int value);
-  void WriteKey(const char *key, bool value);
-  void WriteKey(const char *key, const QString &value);
-  void WriteKey(const char *key, const QDateTime &value);
+  void ReadUseAcctType();
+  // Each answers whether the value reached its file; a failure is reported (Written).
+  bool WriteRegistry(TKVRegistry::TRootKey root, const QString &name, const QString &value);
+  bool WriteKey(const char *key, int value);
+  bool WriteKey(const char *key, bool value);
+  bool WriteKey(const char *key, const QString &value);
+  bool WriteKey(const char *key, const QDateTime &value);
+  static bool Written(bool ok, const QString &file);
   template <typename T>
   void Change(T &field, const T &value, const char *key);
 

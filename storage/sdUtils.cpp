@@ -239,6 +239,11 @@ QString DateTimeToCnStr(const QDateTime &date)
   return date.isValid() ? DateTimeToCnStr(date.date()) : QString();
 }
 
+bool IsStorableDate(const QDate &date)
+{
+  return date.isValid() && date >= QDate(1, 1, 1) && date <= QDate(9999, 12, 31);
+}
+
 QString DateStrToCnStr(const QString &text)
 {
   return DateTimeToCnStr(DatePartOfText(text));

@@ -69,6 +69,9 @@ QString DateTimeToCnStr(const QDate &date);
 QString DateStrToCnStr(const QString &text);
 QDate DatePartOfText(const QString &text);       // invalid when no date
 bool IsValidDate(const QDate &date);             // after 1899-12-30 and before 3000-01-01
+// Whether the date columns of a book can hold the date: 0001-01-01 to 9999-12-31 (the
+// text form "yyyy-MM-dd" has four year digits and no sign).
+bool IsStorableDate(const QDate &date);
 QDate SameDayInYear(int year, const QDate &date);
 int YearOfDate(const QDate &date);
 

@@ -4,10 +4,13 @@
 #include "Clock.h"
 #include "Gbk.h"
 #include "KvTest.h"
+#include "Prompt.h"
 #include "Secrets.h"
 #include "SqlCatalog.h"
 #include "StdAcct.h"
 
+#include <QDir>
+#include <QFile>
 #include <sqlite3.h>
 
 namespace {
@@ -111,6 +114,8 @@ private slots:
   void roundTrip_data();
   void roundTrip();
   void secondSaveUpdatesInPlace();
+  void bankPasswordIsNeverDropped_data();
+  void bankPasswordIsNeverDropped();
   void duplicateName_data();
   void duplicateName();
   void duplicateNameOnUpdate();
@@ -272,6 +277,64 @@ void TestStdAcct::roundTrip()
   QVERIFY(b->Delete());
   QVERIFY(!TStdAcct::AcctExists(a->ID));
   QVERIFY(TStdAcct::AcctExists(cash));
+}
+
+void TestStdAcct::bankPasswordIsNeverDropped_data()
+{
+  QTest::addColumn<QString>("keyFile");  // what stands at the key file's place
+  QTest::addColumn<QString>("password");
+  QTest::addColumn<bool>("saved");
+  QTest::newRow("damaged key file") << "damaged" << "s3cret!" << false;
+  QTest::newRow("a folder in the key file's place") << "folder" << "s3cret!" << false;
+  QTest::newRow("no password needs no key") << "folder" << "" << true;
+}
+
+void TestStdAcct::bankPasswordIsNeverDropped()
+{
+  QFETCH(QString, keyFile);
+  QFETCH(QString, password);
+  QFETCH(bool, saved);
+  KvTest::TemplateBook book;
+  const int id = NewAcct(QStringLiteral("活期"), akCurrent);
+  {
+    auto a = TStdAcct::CreateByID(id);
+    a->Detail.SetPassword(QStringLiteral("old"));
+    QVERIFY(a->Save());
+  }
+  const QString stored = TKvQuery().GetValue(QStringLiteral("select Password from TBAcctDetail where AcctID=?"),
+                                             QStringLiteral("Password"), {id});
+  QVERIFY(Secrets::IsProtected(stored));
+  QVERIFY(QFile::remove(Secrets::KeyFilePath()));
+  if (keyFile == u"damaged") {
+    QFile f(Secrets::KeyFilePath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("abc");
+  } else {
+    QVERIFY(QDir().mkpath(Secrets::KeyFilePath()));
+  }
+  KvTest::ClearLog();
+  ScriptedPrompter p;
+  auto a = TStdAcct::CreateByID(id);
+  a->Name = QStringLiteral("活期存款");
+  a->Detail.SetPassword(password);
+  QCOMPARE(a->Save(), saved);
+  if (!saved) {
+    QCOMPARE(p.requests.size(), 1);
+    QVERIFY(p.requests[0].text.contains(QStringLiteral("网上银行密码不能保存")));
+    QCOMPARE(KvTest::LogEntryCount(), 1);
+    // Nothing of the save was written: the old password and name stay.
+    QCOMPARE(TKvQuery().GetValue(QStringLiteral("select Password from TBAcctDetail where AcctID=?"),
+                                 QStringLiteral("Password"), {id}),
+             stored);
+    QCOMPARE(TStdAcct::GetAcctName(id), QStringLiteral("活期"));
+  } else {
+    QVERIFY(p.requests.isEmpty());
+    QCOMPARE(TStdAcct::GetAcctName(id), QStringLiteral("活期存款"));
+  }
+  if (keyFile == u"folder")
+    QVERIFY(QDir(Secrets::KeyFilePath()).removeRecursively());
+  else
+    QVERIFY(QFile::remove(Secrets::KeyFilePath()));
 }
 
 void TestStdAcct::secondSaveUpdatesInPlace()

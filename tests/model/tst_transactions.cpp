@@ -97,6 +97,12 @@ private slots:
   void rowsOfEveryType();
   void refusedSaves_data();
   void refusedSaves();
+  void savesAtTheLimits_data();
+  void savesAtTheLimits();
+  void savesInOneEnclosingTransactionAreCheckedTogether();
+  void deleteThatWouldTakeABalanceOutOfRangeIsRefused();
+  void unreadableStoredDateFailsTheLoad_data();
+  void unreadableStoredDateFailsTheLoad();
   void failingStatementWritesNothing_data();
   void failingStatementWritesNothing();
   void rolledBackOuterWorkPostsNothing();
@@ -208,6 +214,159 @@ void TestTransactions::refusedSaves()
   QCOMPARE(DataVersion(), version);
   QCOMPARE(KvTest::LogEntryCount(), 1);
   QVERIFY(KvTest::ReadLog().contains(message));
+}
+
+void TestTransactions::savesAtTheLimits_data()
+{
+  QTest::addColumn<qint64>("first");   // raw amount of a first adjustment of the cash account (0: none)
+  QTest::addColumn<qint64>("second");  // raw amount of the adjustment saved next
+  QTest::addColumn<bool>("edit");      // the second save edits the first transaction
+  QTest::addColumn<QDate>("date");     // of the second save
+  QTest::addColumn<QString>("refusal");  // the logged reason; empty when the save goes through
+  const qint64 max = Money::MaxRaw;
+  const qint64 half = 500000000000000LL * Money::Scale;
+  const QString amount = QStringLiteral("金额或账户余额超出可以记录的范围，不能保存！");
+  const QString date = QStringLiteral("交易日期超出可以记录的范围（0001-01-01至9999-12-31），不能保存！");
+  const QDate day = Today().addDays(-1);
+  QTest::newRow("two incomes of 500 trillion") << half << half << false << day << amount;
+  QTest::newRow("one unit past the largest balance") << max << qint64(1) << false << day << amount;
+  QTest::newRow("past the smallest balance") << -max << qint64(-1) << false << day << amount;
+  QTest::newRow("back from the largest balance") << max << -max << false << day << QString();
+  QTest::newRow("editing the largest amount") << max << max << true << day << QString();
+  QTest::newRow("after today, past the largest") << max << qint64(1) << false << Today().addDays(30) << amount;
+  QTest::newRow("first day") << qint64(0) << qint64(10000) << false << QDate(1, 1, 1) << QString();
+  QTest::newRow("last day") << qint64(0) << qint64(10000) << false << QDate(9999, 12, 31) << QString();
+  QTest::newRow("after the last day") << qint64(0) << qint64(10000) << false << QDate(10000, 1, 1) << date;
+  QTest::newRow("before the first day") << qint64(0) << qint64(10000) << false << QDate(-1, 12, 31) << date;
+  QTest::newRow("no date") << qint64(0) << qint64(10000) << false << QDate() << date;
+}
+
+void TestTransactions::savesAtTheLimits()
+{
+  QFETCH(qint64, first);
+  QFETCH(qint64, second);
+  QFETCH(bool, edit);
+  QFETCH(QDate, date);
+  QFETCH(QString, refusal);
+  Book book;
+  auto adjustment = [](qint64 raw) {
+    auto t = std::make_unique<TCashAdjust>();
+    t->SetAccount(Cash);
+    t->TransObjectID = Rmb;
+    t->Amount = Money::FromRaw(raw);
+    return t;
+  };
+  auto stored = adjustment(first);
+  if (first != 0) {
+    stored->SetTransDate(Today().addDays(-2));
+    QVERIFY(stored->Save());
+  }
+  const Sums cacheBefore = CacheSums();
+  const int transCount = Count(QStringLiteral("TBTransaction")), version = DataVersion();
+  KvTest::ClearLog();
+
+  auto t = edit ? std::move(stored) : adjustment(second);
+  t->Amount = Money::FromRaw(second);
+  t->SetTransDate(date);
+  const int idBefore = t->ID;
+  QCOMPARE(t->Save(), refusal.isEmpty());
+  if (refusal.isEmpty()) {
+    QCOMPARE(KvTest::LogEntryCount(), 0);
+    auto loaded = TStdTransaction::LoadTransaction(t->ID, StoreBook);
+    QVERIFY(loaded);
+    QCOMPARE(loaded->TransDate(), date);
+  } else {
+    QCOMPARE(t->ID, idBefore);
+    QCOMPARE(Count(QStringLiteral("TBTransaction")), transCount);
+    QCOMPARE(CacheSums(), cacheBefore);
+    QCOMPARE(DataVersion(), version);
+    QCOMPARE(KvTest::LogEntryCount(), 1);
+    QVERIFY(KvTest::ReadLog().contains(refusal));
+  }
+  QCOMPARE(CacheSums(), DatabaseSums());
+}
+
+void TestTransactions::savesInOneEnclosingTransactionAreCheckedTogether()
+{
+  Book book;
+  const Money half = Money::FromInt(500000000000000LL);
+  auto adjust = [&] {
+    TCashAdjust t;
+    t.SetAccount(Cash);
+    t.TransObjectID = Rmb;
+    t.Amount = half;
+    t.SetTransDate(Today().addDays(-1));
+    return t.Save();
+  };
+  {
+    TDbTransaction work(CurrentConnection());
+    QVERIFY(adjust());
+    QVERIFY(!adjust());  // the first is not counted in the cache yet, but it is checked
+    QVERIFY(!work.Commit());  // the enclosing work is refused whole
+  }
+  QCOMPARE(Count(QStringLiteral("TBTransaction")), 0);
+  QCOMPARE(AcctObjBalance()->GetAcctBalance(Cash, true), Money());
+  QCOMPARE(CacheSums(), DatabaseSums());
+  QCOMPARE(KvTest::LogEntryCount(), 1);
+  QVERIFY(KvTest::ReadLog().contains(QStringLiteral("金额或账户余额超出可以记录的范围")));
+}
+
+void TestTransactions::deleteThatWouldTakeABalanceOutOfRangeIsRefused()
+{
+  Book book;
+  auto adjust = [](Money amount) {
+    auto t = std::make_unique<TCashAdjust>();
+    t->SetAccount(Cash);
+    t->TransObjectID = Rmb;
+    t->Amount = amount;
+    t->SetTransDate(Today().addDays(-1));
+    return t;
+  };
+  auto a = adjust(Money::Max()), b = adjust(-Money::Max()), c = adjust(Money::Max());
+  QVERIFY(a->Save() && b->Save() && c->Save());  // the balance: largest, 0, largest
+  KvTest::ClearLog();
+  QVERIFY(!b->Delete());  // it would leave twice the largest
+  QCOMPARE(Count(QStringLiteral("TBTransaction")), 3);
+  QCOMPARE(AcctObjBalance()->GetAcctBalance(Cash, true), Money::Max());
+  QVERIFY(KvTest::ReadLog().contains(QStringLiteral("金额或账户余额超出可以记录的范围")));
+  QVERIFY(a->Delete());
+  QCOMPARE(AcctObjBalance()->GetAcctBalance(Cash, true), Money());
+  QCOMPARE(CacheSums(), DatabaseSums());
+}
+
+void TestTransactions::unreadableStoredDateFailsTheLoad_data()
+{
+  QTest::addColumn<QVariant>("stored");
+  QTest::addColumn<QDate>("loaded");  // invalid: the load fails
+  QTest::newRow("date") << QVariant(QStringLiteral("2024-06-01")) << QDate(2024, 6, 1);
+  QTest::newRow("date and time") << QVariant(QStringLiteral("2024-06-01 00:00:00")) << QDate(2024, 6, 1);
+  QTest::newRow("missing") << QVariant() << QDate();
+  QTest::newRow("empty") << QVariant(QStringLiteral("")) << QDate();
+  QTest::newRow("no such day") << QVariant(QStringLiteral("2024-02-30")) << QDate();
+  QTest::newRow("no date at all") << QVariant(QStringLiteral("gestern")) << QDate();
+}
+
+void TestTransactions::unreadableStoredDateFailsTheLoad()
+{
+  QFETCH(QVariant, stored);
+  QFETCH(QDate, loaded);
+  Book book;
+  Exec(QStringLiteral("insert into TBTransaction (ID, TransType, TDate) values (7, 0, ?)"), {stored});
+  Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, TransDate) "
+                      "values (7, 1, 0, 1, 500000, 0, '2024-06-01')"));
+  auto t = TStdTransaction::LoadTransaction(7, StoreBook);
+  auto forAcct = TStdTransaction::LoadTransactionForAcct(7, StoreBook, 0, Cash);
+  if (loaded.isValid()) {
+    QVERIFY(t && forAcct);
+    QCOMPARE(t->TransDate(), loaded);
+    QCOMPARE(forAcct->TransDate(), loaded);
+    QCOMPARE(KvTest::LogEntryCount(), 0);
+  } else {
+    QVERIFY(!t);  // never a transaction dated today
+    QVERIFY(!forAcct);
+    QCOMPARE(KvTest::LogEntryCount(), 2);
+    QVERIFY(KvTest::ReadLog().contains(QStringLiteral("交易记录无法读取")));
+  }
 }
 
 void TestTransactions::failingStatementWritesNothing_data()

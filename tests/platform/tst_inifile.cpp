@@ -3,7 +3,9 @@
 #include "KVIniFile.h"
 #include "KvTest.h"
 
+#include <QDir>
 #include <QFile>
+#include <unistd.h>
 #include <QTemporaryDir>
 
 namespace {
@@ -42,6 +44,10 @@ private slots:
   void writesKeepNamesCommentsAndSections();
   void lineBreaksCannotAddKeys();
   void writeToMissingFolderFails();
+  void keysThatWouldNotReadBackAreRefused_data();
+  void keysThatWouldNotReadBackAreRefused();
+  void failedWriteLeavesWhatTheFileHolds_data();
+  void failedWriteLeavesWhatTheFileHolds();
   void writeThroughIsSeenByAnotherObject();
   void gbkFileIsRead();
   void deleteKeyAndEraseSection();
@@ -244,6 +250,65 @@ void TestIniFile::writeToMissingFolderFails()
   TKVIniFile ini(m_dir->filePath(QStringLiteral("no/such/folder.ini")));
   QVERIFY(!ini.WriteString(S, K, QStringLiteral("v")));
   QCOMPARE(ini.ReadString(S, K, QStringLiteral("def")), QStringLiteral("def"));
+}
+
+void TestIniFile::keysThatWouldNotReadBackAreRefused_data()
+{
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<bool>("written");
+  QTest::newRow("plain") << "a b" << true;
+  QTest::newRow("';' inside") << "a;b" << true;
+  QTest::newRow("'=' inside") << "a=b" << false;
+  QTest::newRow("'=' first") << "=b" << false;
+  QTest::newRow("comment") << ";b" << false;
+  QTest::newRow("comment after blanks") << "  ;b" << false;
+  QTest::newRow("section header") << "[T]" << false;
+  QTest::newRow("empty") << "" << false;
+}
+
+void TestIniFile::keysThatWouldNotReadBackAreRefused()
+{
+  QFETCH(QString, key);
+  QFETCH(bool, written);
+  TKVIniFile ini = FileWith(QStringLiteral("1"));
+  const QByteArray before = ReadBytes(m_path);
+  QCOMPARE(ini.WriteString(S, key, QStringLiteral("v")), written);
+  if (written) {
+    QCOMPARE(TKVIniFile(m_path).ReadValue(S, key), QStringLiteral("v"));
+  } else {
+    QCOMPARE(ReadBytes(m_path), before);
+    QCOMPARE(TKVIniFile(m_path).ReadSections(), QStringList{S});
+  }
+}
+
+void TestIniFile::failedWriteLeavesWhatTheFileHolds_data()
+{
+  QTest::addColumn<QString>("failure");
+  QTest::newRow("full disk") << "full";
+  QTest::newRow("read-only file") << "readonly";
+}
+
+void TestIniFile::failedWriteLeavesWhatTheFileHolds()
+{
+  QFETCH(QString, failure);
+  TKVIniFile ini = FileWith(QStringLiteral("old"));
+  QCOMPARE(ini.ReadValue(S, K), QStringLiteral("old"));
+  const QByteArray before = ReadBytes(m_path);
+  bool ok = true;
+  if (failure == u"full") {
+    KvTest::FullDisk full;
+    ok = ini.WriteString(S, K, QStringLiteral("new value"));
+  } else {
+    if (geteuid() == 0)
+      QSKIP("root writes read-only files");
+    QVERIFY(QFile::setPermissions(m_path, QFileDevice::ReadOwner));
+    ok = ini.WriteString(S, K, QStringLiteral("new value"));
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  }
+  QVERIFY(!ok);
+  QCOMPARE(ReadBytes(m_path), before);
+  QCOMPARE(ini.ReadValue(S, K), QStringLiteral("old"));  // the object, too, holds what the file holds
+  QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("test.ini")});
 }
 
 void TestIniFile::writeThroughIsSeenByAnotherObject()

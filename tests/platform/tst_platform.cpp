@@ -7,6 +7,9 @@
 #include "Secrets.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cmath>
 
 class TestPlatform : public QObject {
   Q_OBJECT
@@ -16,17 +19,23 @@ private slots:
   void moneyRounding_data();
   void moneyRounding();
   void moneyArithmetic();
+  void moneyAtItsLimits_data();
+  void moneyAtItsLimits();
+  void moneyFromDouble_data();
+  void moneyFromDouble();
   void mbCopy_data();
   void mbCopy();
   void gbkRoundTrip();
   void userRootFollowsEnvironment();
   void clockCanBeFixed();
+  void fileTimesBecomeWallClockValues();
   void promptDefaultsToTheSafeButton_data();
   void promptDefaultsToTheSafeButton();
   void scriptedPrompterAnswersAndRecords();
   void secretRoundTrip();
   void secretPlainValueIsTakenAsItIs();
   void secretUnderAnotherKeyDoesNotOpen();
+  void secretKeyIsNotCutOnAFullDisk();
 };
 
 void TestPlatform::moneyParse_data()
@@ -42,6 +51,7 @@ void TestPlatform::moneyParse_data()
   QTest::newRow("plus sign") << "+3.1" << true << qint64(31000) << "3.10" << "3.1000";
   QTest::newRow("fifth decimal tie to even") << "0.00005" << true << qint64(0) << "0.00" << "0.0000";
   QTest::newRow("fifth decimal tie to even up") << "0.00015" << true << qint64(2) << "0.00" << "0.0002";
+  QTest::newRow("just above a tie, far out") << "0.00005000000001" << true << qint64(1) << "0.00" << "0.0001";
   QTest::newRow("small negative shows no minus") << "-0.001" << true << qint64(-10) << "0.00" << "-0.0010";
   QTest::newRow("leading dot") << ".5" << true << qint64(5000) << "0.50" << "0.5000";
   QTest::newRow("empty") << "" << false << qint64(0) << "0.00" << "0.0000";
@@ -49,6 +59,13 @@ void TestPlatform::moneyParse_data()
   QTest::newRow("two dots") << "1.2.3" << false << qint64(0) << "0.00" << "0.0000";
   QTest::newRow("sign alone") << "-" << false << qint64(0) << "0.00" << "0.0000";
   QTest::newRow("overflow") << "99999999999999999999" << false << qint64(0) << "0.00" << "0.0000";
+  QTest::newRow("largest") << "922337203685477.5807" << true << qint64(Money::MaxRaw) << "922337203685477.58"
+                           << "922337203685477.5807";
+  QTest::newRow("largest negative") << "-922337203685477.5807" << true << qint64(-Money::MaxRaw) << "-922337203685477.58"
+                                    << "-922337203685477.5807";
+  QTest::newRow("one above the largest") << "922337203685477.5808" << false << qint64(0) << "0.00" << "0.0000";
+  QTest::newRow("one below the smallest") << "-922337203685477.5808" << false << qint64(0) << "0.00" << "0.0000";
+  QTest::newRow("rounded over the largest") << "922337203685477.58075" << false << qint64(0) << "0.00" << "0.0000";
 }
 
 void TestPlatform::moneyParse()
@@ -118,6 +135,104 @@ void TestPlatform::moneyArithmetic()
   QCOMPARE(Money::FromRaw(-5000).Format(0), QStringLiteral("0"));  // -0.5 to even is 0, never "-0"
 }
 
+void TestPlatform::moneyAtItsLimits_data()
+{
+  QTest::addColumn<QString>("op");
+  QTest::addColumn<qint64>("a");
+  QTest::addColumn<qint64>("b");
+  QTest::addColumn<bool>("raises");
+  QTest::addColumn<qint64>("result");
+  const qint64 max = Money::MaxRaw;
+  const qint64 half = 500000000000000LL * Money::Scale;  // 500 trillion
+  QTest::newRow("two incomes of 500 trillion") << "+" << half << half << true << qint64(0);
+  QTest::newRow("sum at the largest") << "+" << max - 1 << qint64(1) << false << max;
+  QTest::newRow("sum below the smallest") << "+" << -max << qint64(-1) << true << qint64(0);
+  QTest::newRow("difference at the smallest") << "-" << -max + 1 << qint64(1) << false << -max;
+  QTest::newRow("difference below the smallest") << "-" << -max << qint64(1) << true << qint64(0);
+  QTest::newRow("difference above the largest") << "-" << max << qint64(-1) << true << qint64(0);
+  QTest::newRow("times an integer") << "*" << max / 2 << qint64(2) << false << max - 1;
+  QTest::newRow("times an integer overflows") << "*" << max / 2 + 1 << qint64(2) << true << qint64(0);
+  QTest::newRow("times minus one") << "*" << max << qint64(-1) << false << -max;
+  QTest::newRow("Mul in range") << "Mul" << 10000LL * Money::Scale << 92233720368LL * Money::Scale << false
+                                << 922337203680000LL * Money::Scale;
+  QTest::newRow("Mul overflows") << "Mul" << 100000LL * Money::Scale << 92233720368LL * Money::Scale << true
+                                 << qint64(0);
+  QTest::newRow("Div overflows") << "Div" << max << qint64(1) << true << qint64(0);  // by 0.0001
+  QTest::newRow("Div in range") << "Div" << max << qint64(2 * Money::Scale) << false << max / 2 + 1;
+  QTest::newRow("rounding up past the largest") << "round" << max << qint64(2) << true << qint64(0);
+  QTest::newRow("FromInt overflows") << "int" << max / Money::Scale + 1 << qint64(0) << true << qint64(0);
+}
+
+void TestPlatform::moneyAtItsLimits()
+{
+  QFETCH(QString, op);
+  QFETCH(qint64, a);
+  QFETCH(qint64, b);
+  QFETCH(bool, raises);
+  QFETCH(qint64, result);
+  const Money x = Money::FromRaw(a), y = Money::FromRaw(b);
+  const auto run = [&]() -> Money {
+    if (op == u"+") return x + y;
+    if (op == u"-") return x - y;
+    if (op == u"*") return x * b;
+    if (op == u"Mul") return x.Mul(y);
+    if (op == u"Div") return x.Div(y);
+    if (op == u"round") return x.Rounded(int(b), RoundMode::UpToCent);
+    return Money::FromInt(a);
+  };
+  if (raises) {
+    QVERIFY_THROWS_EXCEPTION(EMoneyOverflow, run());
+    if (op == u"+") {
+      Money acc = x;
+      QVERIFY_THROWS_EXCEPTION(EMoneyOverflow, acc += y);
+      QCOMPARE(acc, x);  // a failed += leaves the value as it was
+      QVERIFY(!Money::CanAdd(x, y));
+    }
+  } else {
+    QCOMPARE(run().Raw(), result);
+    if (op == u"+") QVERIFY(Money::CanAdd(x, y));
+  }
+}
+
+void TestPlatform::moneyFromDouble_data()
+{
+  QTest::addColumn<double>("value");
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<bool>("raises");
+  QTest::addColumn<qint64>("raw");
+  const int even = int(RoundMode::HalfEven), up = int(RoundMode::HalfUp), trunc = int(RoundMode::Truncate),
+            cent = int(RoundMode::UpToCent);
+  QTest::newRow("binary noise is no tie-breaker") << 0.1 + 0.2 << even << false << qint64(3000);
+  QTest::newRow("tie to even, down") << 1.00005 << even << false << qint64(10000);
+  QTest::newRow("tie to even, up") << 1.00015 << even << false << qint64(10002);
+  QTest::newRow("tie half up") << 1.00005 << up << false << qint64(10001);
+  QTest::newRow("tie half up, negative") << -1.00005 << up << false << qint64(-10001);
+  QTest::newRow("large value keeps its fourth decimal") << 12345678901.2345 << even << false
+                                                         << qint64(123456789012345LL);
+  QTest::newRow("large tie to even") << 1234567890.12345 << even << false << qint64(12345678901234LL);
+  QTest::newRow("truncate") << 2.99999 << trunc << false << qint64(29999);
+  QTest::newRow("up to cent from the fifth decimal") << 0.12001 << cent << false << qint64(1300);
+  QTest::newRow("up to cent, exact cent stays") << 0.12 << cent << false << qint64(1200);
+  QTest::newRow("up to cent, negative") << -0.121 << cent << false << qint64(-1300);
+  QTest::newRow("too small to count") << 1e-9 << even << false << qint64(0);
+  QTest::newRow("beyond the range") << 1e15 << even << true << qint64(0);
+  QTest::newRow("beyond the range, negative") << -9.3e14 << even << true << qint64(0);
+  QTest::newRow("not a number") << std::nan("") << even << true << qint64(0);
+  QTest::newRow("infinity") << HUGE_VAL << even << true << qint64(0);
+}
+
+void TestPlatform::moneyFromDouble()
+{
+  QFETCH(double, value);
+  QFETCH(int, mode);
+  QFETCH(bool, raises);
+  QFETCH(qint64, raw);
+  if (raises)
+    QVERIFY_THROWS_EXCEPTION(EMoneyOverflow, Money::FromDouble(value, RoundMode(mode)));
+  else
+    QCOMPARE(Money::FromDouble(value, RoundMode(mode)).Raw(), raw);
+}
+
 void TestPlatform::mbCopy_data()
 {
   QTest::addColumn<QString>("text");
@@ -172,6 +287,21 @@ void TestPlatform::clockCanBeFixed()
   QCOMPARE(Clock::Now().time(), QTime(23, 59, 58));
   Clock::SetFixed(QDateTime());
   QVERIFY(Clock::Today().year() >= 2024);
+}
+
+void TestPlatform::fileTimesBecomeWallClockValues()
+{
+  QTemporaryDir dir;
+  QFile f(dir.filePath(QStringLiteral("a.kv4")));
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  // The clock on the user's wall when the file was written, in whatever zone the test runs.
+  const QDateTime local(QDate(2024, 6, 15), QTime(10, 30, 15, 250), Qt::LocalTime);
+  QVERIFY(f.setFileTime(local, QFileDevice::FileModificationTime));
+  f.close();
+  const QDateTime wall = Clock::FromSystemTime(QFileInfo(f.fileName()).lastModified());
+  QCOMPARE(wall, Clock::Wall(QDate(2024, 6, 15), QTime(10, 30, 15)));
+  QCOMPARE(wall.timeSpec(), Qt::UTC);
+  QVERIFY(!Clock::FromSystemTime(QDateTime()).isValid());
 }
 
 void TestPlatform::promptDefaultsToTheSafeButton_data()
@@ -244,4 +374,19 @@ void TestPlatform::secretUnderAnotherKeyDoesNotOpen()
 }
 
 KV_TEST_MAIN(TestPlatform)
+void TestPlatform::secretKeyIsNotCutOnAFullDisk()
+{
+  QFile::remove(Secrets::KeyFilePath());
+  bool ok = true;
+  {
+    KvTest::FullDisk full;
+    QCOMPARE(Secrets::Protect(QStringLiteral("s3cret"), &ok), QString());
+  }
+  QVERIFY(!ok);
+  QVERIFY(!QFileInfo::exists(Secrets::KeyFilePath()));  // no cut key that would lock out later values
+  const QString stored = Secrets::Protect(QStringLiteral("s3cret"), &ok);
+  QVERIFY(ok);
+  QCOMPARE(Secrets::Unprotect(stored), QStringLiteral("s3cret"));
+}
+
 #include "tst_platform.moc"

@@ -75,6 +75,8 @@ private slots:
   void passwordPrompts_data();
   void passwordPrompts();
   void oldDigestIsRenewedAfterOpening();
+  void passwordLongerThanThePromptIsRefused_data();
+  void passwordLongerThanThePromptIsRefused();
   void openAndCloseKeepTheSnapshotAndServicesInOrder();
   void snapshotLeftByACrashIsKeptAsABackup();
   void anOlderBookIsCompactedAndUpgraded();
@@ -230,6 +232,37 @@ void TestBook::oldDigestIsRenewedAfterOpening()
   TBusiSetting s;
   QCOMPARE(s.GetPasswordHash(), renewed);
   QVERIFY(!renewed.contains(QStringLiteral("abc")));
+}
+
+void TestBook::passwordLongerThanThePromptIsRefused_data()
+{
+  QTest::addColumn<QString>("password");
+  QTest::addColumn<bool>("accepted");
+  QTest::newRow("as long as the prompt takes") << QStringLiteral("abcdefghijkl") << true;
+  QTest::newRow("twelve Chinese characters") << QStringLiteral("一二三四五六七八九十百千") << true;
+  QTest::newRow("one more") << QStringLiteral("abcdefghijklm") << false;
+  QTest::newRow("sixteen") << QStringLiteral("abcdefghijklmnop") << false;
+}
+
+void TestBook::passwordLongerThanThePromptIsRefused()
+{
+  QFETCH(QString, password);
+  QFETCH(bool, accepted);
+  const QString path = NewBook(QStringLiteral("长密码.kv4"));
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  if (accepted) {
+    m_book->SetPassword(password);
+  } else {
+    QVERIFY_THROWS_EXCEPTION(EKvError, m_book->SetPassword(password));
+    QVERIFY(m_book->GetPasswordHash().isEmpty());
+  }
+  m_book->CloseBook();
+  // The book opens again with what the prompt lets the user type.
+  ScriptedPrompter p;
+  p.QueuePassword(password.left(MaxBookPasswordLength));
+  QString hash;
+  QCOMPARE(m_book->CanOpenBook(path, hash), 0);
+  QCOMPARE(p.passwordPrompts.size(), accepted ? 1 : 0);
 }
 
 void TestBook::openAndCloseKeepTheSnapshotAndServicesInOrder()

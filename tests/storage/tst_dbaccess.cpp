@@ -38,6 +38,9 @@ private slots:
   void closedQuery();
   void literalsRunUnchanged();
   void valuesRoundTrip();
+  void dateTimesCompareInTimeOrder();
+  void datesTheColumnsCannotHoldFailTheStatement_data();
+  void datesTheColumnsCannotHoldFailTheStatement();
   void conversionErrors();
   void navigation();
   void filterAndSort_data();
@@ -170,10 +173,53 @@ void TestDbAccess::valuesRoundTrip()
   QCOMPARE(q.FieldByName(QStringLiteral("TDate")).AsDate(), QDate(2024, 3, 11));
   QCOMPARE(q.FieldByName(QStringLiteral("Amount")).AsCurrency(), Money());
   QVERIFY(!q.FieldByName(QStringLiteral("Done")).AsBoolean());  // the column's default
-  // A midnight date and time is stored as the date alone, so ranges compare as texts.
+  // A midnight date and time keeps the full form: one column holds one form.
   QVERIFY(q.ExecSQL(QStringLiteral("update TBItem set TDate=? where ID=?"), {QDateTime(QDate(2024, 3, 12), QTime(0, 0), Qt::UTC), id}));
-  QCOMPARE(q.GetValue(QStringLiteral("select TDate from TBItem where ID=?"), QStringLiteral("TDate"), {id}), QStringLiteral("2024-03-12"));
+  QCOMPARE(q.GetValue(QStringLiteral("select TDate from TBItem where ID=?"), QStringLiteral("TDate"), {id}), QStringLiteral("2024-03-12 00:00:00"));
   QCOMPARE(q.RowsAffected(), 0);  // GetValue ran a SELECT after the update
+}
+
+void TestDbAccess::dateTimesCompareInTimeOrder()
+{
+  KvTest::ScratchBook book(QString::fromUtf8(kFixture));
+  TBaseQuery q(&book.Connection());
+  const QDate day(2024, 3, 12);
+  QVERIFY(q.ExecSQL(QStringLiteral("delete from TBItem")));
+  for (const QTime &t : {QTime(0, 0), QTime(0, 0, 1), QTime(23, 59, 59)})
+    QVERIFY(q.ExecSQL(QStringLiteral("insert into TBItem (TDate) values (?)"), {QDateTime(day, t, Qt::UTC)}));
+  QVERIFY(q.ExecSQL(QStringLiteral("insert into TBItem (TDate) values (?)"), {QDateTime(day.addDays(1), QTime(0, 0), Qt::UTC)}));
+  // The range of one whole day, given as date-times, finds its midnight row too.
+  QCOMPARE(q.GetValue(QStringLiteral("select count(*) as n from TBItem where TDate>=? and TDate<?"), QStringLiteral("n"),
+                      {QDateTime(day, QTime(0, 0), Qt::UTC), QDateTime(day.addDays(1), QTime(0, 0), Qt::UTC)}).toInt(), 3);
+  QCOMPARE(q.GetValue(QStringLiteral("select max(TDate) as m from TBItem"), QStringLiteral("m")),
+           QStringLiteral("2024-03-13 00:00:00"));
+}
+
+void TestDbAccess::datesTheColumnsCannotHoldFailTheStatement_data()
+{
+  QTest::addColumn<QVariant>("value");
+  QTest::addColumn<bool>("stored");
+  QTest::newRow("first day") << QVariant(QDate(1, 1, 1)) << true;
+  QTest::newRow("last day") << QVariant(QDate(9999, 12, 31)) << true;
+  QTest::newRow("last second") << QVariant(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC)) << true;
+  QTest::newRow("before the first day") << QVariant(QDate(-1, 12, 31)) << false;
+  QTest::newRow("after the last day") << QVariant(QDate(10000, 1, 1)) << false;
+  QTest::newRow("date-time after the last day") << QVariant(QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC)) << false;
+}
+
+void TestDbAccess::datesTheColumnsCannotHoldFailTheStatement()
+{
+  QFETCH(QVariant, value);
+  QFETCH(bool, stored);
+  KvTest::ScratchBook book(QString::fromUtf8(kFixture));
+  TBaseQuery q(&book.Connection());
+  const int before = q.GetValue(QStringLiteral("select count(*) as n from TBItem"), QStringLiteral("n")).toInt();
+  QCOMPARE(q.ExecSQL(QStringLiteral("insert into TBItem (TDate) values (?)"), {value}), stored);
+  QCOMPARE(q.GetValue(QStringLiteral("select count(*) as n from TBItem"), QStringLiteral("n")).toInt(), before + (stored ? 1 : 0));
+  if (!stored) {
+    QVERIFY_THROWS_EXCEPTION(EConvertError, SqlValueOf(value));
+    QVERIFY(KvTest::ReadLog().contains(QStringLiteral("outside 0001-01-01 to 9999-12-31")));
+  }
 }
 
 void TestDbAccess::conversionErrors()
@@ -189,6 +235,11 @@ void TestDbAccess::conversionErrors()
   QCOMPARE(q.FieldByName(QStringLiteral("n")).AsInteger(), 0);
   QCOMPARE(q.FieldByName(QStringLiteral("s")).AsInteger(), 42);
   QVERIFY(!q.FieldByName(QStringLiteral("n")).AsDateTime().isValid());
+  // Amounts beyond Money's range are errors, never wrapped values.
+  QVERIFY(q.OpenSQL(QStringLiteral("select 1e19 as r, '922337203685477.5808' as t, 9223372036854775807 as i")));
+  QVERIFY_THROWS_EXCEPTION(EConvertError, q.FieldByName(QStringLiteral("r")).AsCurrency());
+  QVERIFY_THROWS_EXCEPTION(EConvertError, q.FieldByName(QStringLiteral("t")).AsCurrency());
+  QCOMPARE(q.FieldByName(QStringLiteral("i")).AsCurrency(), Money::Max());
 }
 
 void TestDbAccess::navigation()

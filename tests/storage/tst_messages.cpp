@@ -4,6 +4,37 @@
 #include "sdObject.h"
 #include "sdUtils.h"
 
+#include <QDir>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+// What action writes to standard error (through a pipe, which a full disk does not stop).
+QString StandardErrorOf(const std::function<void()> &action)
+{
+  int fds[2];
+  if (::pipe(fds) != 0)
+    return QString();
+  std::fflush(stderr);
+  const int saved = ::dup(2);
+  ::dup2(fds[1], 2);
+  action();
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  ::close(fds[1]);
+  QByteArray out;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+    out.append(buf, n);
+  ::close(fds[0]);
+  return QString::fromUtf8(out);
+}
+}
+
 class TestMessages : public QObject {
   Q_OBJECT
 private slots:
@@ -13,6 +44,8 @@ private slots:
   void askRoutinesAnswerTrueOnlyOnTheFirstButton();
   void logEntriesHaveTheirFormat();
   void logExceptionWithoutOneWritesNothing();
+  void logThatCannotBeWrittenGoesToStandardError_data();
+  void logThatCannotBeWrittenGoesToStandardError();
   void textUtilities();
   void dates_data();
   void dates();
@@ -90,6 +123,42 @@ void TestMessages::logExceptionWithoutOneWritesNothing()
   const QString log = KvTest::ReadLog();
   QVERIFY(log.contains(QStringLiteral("错误信息：index 7")));
   QVERIFY(log.contains(QStringLiteral("错误对象：std::out_of_range")));
+}
+
+void TestMessages::logThatCannotBeWrittenGoesToStandardError_data()
+{
+  QTest::addColumn<QString>("failure");
+  QTest::newRow("full disk") << "full";
+  QTest::newRow("a folder in the log's place") << "folder";
+}
+
+void TestMessages::logThatCannotBeWrittenGoesToStandardError()
+{
+  QFETCH(QString, failure);
+  if (failure == u"folder")
+    QVERIFY(QDir().mkpath(TErrProcess::LogFilePath()));
+  else
+    TErrProcess::LogText(QStringLiteral("before"));
+  const QString before = failure == u"folder" ? QString() : KvTest::ReadLog();
+  const QString err = StandardErrorOf([&] {
+    std::optional<KvTest::FullDisk> full;
+    if (failure == u"full")
+      full.emplace();
+    // As a save logs from its catch block: nothing may leave it.
+    try {
+      throw EDatabaseError(QStringLiteral("disk I/O error"));
+    } catch (...) {
+      TErrProcess::LogException(QStringLiteral("TStdTransaction.Save"));
+      TErrProcess::LogText(QStringLiteral("收支项目、账户、币种信息不足"));
+    }
+  });
+  QVERIFY2(err.contains(QStringLiteral("错误信息：disk I/O error")), qPrintable(err));
+  QVERIFY(err.contains(QStringLiteral("调试信息：TStdTransaction.Save")));
+  QVERIFY(err.contains(QStringLiteral("错误信息：收支项目、账户、币种信息不足")));
+  if (failure == u"folder")
+    QVERIFY(QDir(TErrProcess::LogFilePath()).removeRecursively());
+  else
+    QCOMPARE(KvTest::ReadLog(), before);  // no half entry either
 }
 
 void TestMessages::textUtilities()

@@ -110,6 +110,8 @@ private slots:
   void aSecondStartIsNotTakenForAnOlderVersion();
   void settersWriteThrough_data();
   void settersWriteThrough();
+  void failedWritesAreReportedAndChangeNothing_data();
+  void failedWritesAreReportedAndChangeNothing();
   void setDefaultDB_data();
   void setDefaultDB();
   void imeNameBlanks();
@@ -341,6 +343,40 @@ void TestSettings::settersWriteThrough()
   case RegMachine: QCOMPARE(RegValue(Machine, key), c.stored); break;
   case RegUser: QCOMPARE(RegValue(User, key), c.stored); break;
   }
+}
+
+void TestSettings::failedWritesAreReportedAndChangeNothing_data()
+{
+  settersWriteThrough_data();
+}
+
+void TestSettings::failedWritesAreReportedAndChangeNothing()
+{
+  QFETCH(int, index);
+  TSettings s;
+  auto snapshot = [&s] {
+    QStringList values{s.InstallDir, s.BackupPath, s.DefaultDB};
+    for (auto it = Fields.cbegin(); it != Fields.cend(); ++it)
+      values << it.key() + u'=' + it.value()(s).toString();
+    values.sort();
+    return values;
+  };
+  auto bytes = [](const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QStringList before = snapshot();
+  const QByteArray ini = bytes(IniPath()), registry = bytes(TKVRegistry::FilePath());
+  const qsizetype shown = m_prompter->requests.size();
+  {
+    KvTest::FullDisk full;
+    SetterCases[index].set(s);
+  }
+  QCOMPARE(m_prompter->requests.size(), shown + 1);
+  QVERIFY(m_prompter->requests.last().text.contains(QStringLiteral("设置无法保存")));
+  QCOMPARE(snapshot(), before);  // memory keeps what the files hold
+  QCOMPARE(bytes(IniPath()), ini);
+  QCOMPARE(bytes(TKVRegistry::FilePath()), registry);
 }
 
 void TestSettings::setDefaultDB_data()

@@ -292,7 +292,7 @@ void TestUpgrade::dataOfAnOldBook()
      "1:00:7:信用卡 2:00:0:_定期一年"},
     {"select RemindFlag from TBDepositAcct where AcctID=2", "1"},
     {"select group_concat(Icon||Name, ' ') from TBPerson", "-1张三 0工商银行_"},
-    {"select UpdateTime from TBTransaction where ID=1", "2005-03-01"},
+    {"select UpdateTime from TBTransaction where ID=1", "2005-03-01 00:00:00"},
     {"select group_concat(ID||':'||ifnull(Description,'null'), ' ') from TBStatement", "1:午饭 2:null"},
     {"select Description from TBPlanStatement where ID=1", "房租"},
     {"select typeof(InitValue)||':'||InitValue from TBPracObj where ID=1", "real:125000.0"},  // as Value holds it

@@ -6,6 +6,8 @@
 #include "Paths.h"
 
 #include <QFile>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace KvTest {
 
@@ -91,6 +93,25 @@ TemplateBook::TemplateBook(const QString &fileName) : ScratchBook(FromFile{}, Te
 ScratchBook::~ScratchBook()
 {
   ReleaseConnection(m_connect.get());
+}
+
+FullDisk::FullDisk()
+{
+  m_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit lim;
+  getrlimit(RLIMIT_FSIZE, &lim);
+  m_soft = lim.rlim_cur;
+  lim.rlim_cur = 4;
+  setrlimit(RLIMIT_FSIZE, &lim);
+}
+
+FullDisk::~FullDisk()
+{
+  struct rlimit lim;
+  getrlimit(RLIMIT_FSIZE, &lim);
+  lim.rlim_cur = rlim_t(m_soft);
+  setrlimit(RLIMIT_FSIZE, &lim);
+  std::signal(SIGXFSZ, m_handler);
 }
 
 } // namespace KvTest

@@ -18,6 +18,20 @@ QString ReadLog();
 void ClearLog();
 int LogEntryCount();
 
+// While it lives, no file of this process grows beyond a few bytes (RLIMIT_FSIZE, with
+// SIGXFSZ ignored): writes fail as on a full disk, also for root.
+class FullDisk {
+public:
+  FullDisk();
+  ~FullDisk();
+  FullDisk(const FullDisk &) = delete;
+  FullDisk &operator=(const FullDisk &) = delete;
+
+private:
+  unsigned long long m_soft = 0;
+  void (*m_handler)(int) = nullptr;
+};
+
 // Reads a list of tables and their columns, one "Table: Col1 Col2 ..." a line.
 QList<QPair<QString, QStringList>> ReadTableColumns(const QString &file);
 
