@@ -45,23 +45,21 @@ QString NewBookScript()
 class OldBook : public KvTest::ScratchBook {
 public:
   explicit OldBook(const QString &version, const QString &nameValue = QString())
-      : ScratchBook(NewBookScript()), Version(version)
+      : Version(version)
   {
+    // All of it in one transaction: one sync instead of one per statement.
+    TDbTransaction transaction(&Connection());
+    Run(NewBookScript());
     const int v = TBookUpgrade::VersionNumber(version);
     for (const TRemoval &r : kRemovals)
       if (v < r.below)
         Run(QString::fromUtf8(r.sql));
     TBaseQuery q(&Connection());
     if (!q.ExecSQL(QStringLiteral("update TBSystem set NameValue=?, SysValue=? where ID=0"),
-                   {nameValue.isNull() ? version : nameValue, version}))
+                   {nameValue.isNull() ? version : nameValue, version}) || !transaction.Commit())
       qFatal("cannot set the version");
   }
-  void Run(const QString &script)
-  {
-    QString error;
-    if (!Connection().ExecScript(script, &error))
-      qFatal("fixture script failed: %s", qPrintable(error));
-  }
+  void Run(const QString &script) { KvTest::RunScript(Connection(), script); }
   QVariant Value(const QString &sql, const QVariantList &params = {})
   {
     TBaseQuery q(&Connection());

@@ -38,17 +38,22 @@ QList<QPair<QString, QStringList>> ReadTableColumns(const QString &file)
   return out;
 }
 
+void RunScript(TDBConnect &connect, const QString &script)
+{
+  QString error;
+  TDbTransaction transaction(&connect);
+  if (!transaction.Begun() || !connect.ExecScript(script, &error) || !transaction.Commit())
+    qFatal("fixture script failed: %s", qPrintable(error.isEmpty() ? connect.LastError() : error));
+}
+
 ScratchBook::ScratchBook(const QString &script, const QString &fileName)
     : m_path(m_dir.filePath(fileName)), m_connect(std::make_unique<TDBConnect>())
 {
   { QFile f(m_path); f.open(QIODevice::WriteOnly); }
   m_connect->SetBookPath(m_path);
   m_connect->Open();
-  if (!script.isEmpty()) {
-    QString error;
-    if (!m_connect->ExecScript(script, &error))
-      qFatal("fixture script failed: %s", qPrintable(error));
-  }
+  if (!script.isEmpty())
+    RunScript(*m_connect, script);
   SetCurrentConnection(m_connect.get());
 }
 

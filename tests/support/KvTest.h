@@ -21,6 +21,10 @@ int LogEntryCount();
 // Reads a list of tables and their columns, one "Table: Col1 Col2 ..." a line.
 QList<QPair<QString, QStringList>> ReadTableColumns(const QString &file);
 
+// Runs trusted script on connect in one transaction (one sync, not one per statement);
+// a failure ends the test program.
+void RunScript(TDBConnect &connect, const QString &script);
+
 // A book file in its own temporary folder with a connection that is opened and made
 // the current one. script is run first (the program's own SQL).
 class ScratchBook {
