@@ -4,8 +4,10 @@
 #include "BusinessUT.h"
 #include "ErrProcess.h"
 #include "Paths.h"
+#include "SqlCatalog.h"
 
 #include <QFile>
+#include <sqlite3.h>
 
 namespace KvTest {
 
@@ -44,6 +46,22 @@ void RunScript(TDBConnect &connect, const QString &script)
   TDbTransaction transaction(&connect);
   if (!transaction.Begun() || !connect.ExecScript(script, &error) || !transaction.Commit())
     qFatal("fixture script failed: %s", qPrintable(error.isEmpty() ? connect.LastError() : error));
+}
+
+int PrepareCatalogued(TDBConnect &connect, QStringList *failures, const QStringList &prefixes)
+{
+  int prepared = 0;
+  for (const TSqlEntry &e : SqlCatalog::All()) {
+    if (!prefixes.isEmpty() && std::none_of(prefixes.begin(), prefixes.end(), [&](const QString &p) { return e.name.startsWith(p); }))
+      continue;
+    ++prepared;
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = e.text.toUtf8();
+    if (sqlite3_prepare_v2(connect.Handle(), text.constData(), -1, &st, nullptr) != SQLITE_OK)
+      failures->append(e.name + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(connect.Handle())));
+    sqlite3_finalize(st);
+  }
+  return prepared;
 }
 
 ScratchBook::ScratchBook(const QString &script, const QString &fileName)
