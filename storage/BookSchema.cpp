@@ -2,6 +2,7 @@
 
 #include "DBAccess.h"
 #include "Paths.h"
+#include "SharedUpgrade.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -110,6 +111,8 @@ QString EnsureSharedDatabase(const QString &folder, QString *error)
 
 bool AttachShared(TDBConnect &connect, const QString &sharedPath, QString *error)
 {
+  if (!TSharedUpgrade::Upgrade(sharedPath, error))
+    return false;
   return connect.Attach(sharedPath, QString::fromLatin1(SharedSchema), error);
 }
 
