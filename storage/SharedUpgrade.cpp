@@ -2,6 +2,13 @@
 
 #include "ErrProcess.h"
 
+#include <algorithm>
+
+static QString NotShared(const QString &path)
+{
+  return QStringLiteral("%1 is no shared database of this program").arg(path);
+}
+
 const QList<TSharedStep> &TSharedUpgrade::Steps()
 {
   // Structure 1 is data/sql/kvlink.sql; no step follows it yet.
@@ -50,7 +57,7 @@ bool TSharedUpgrade::RunSteps(TDBConnect &connect, const QList<TSharedStep> &ste
   // Read again inside the transaction: another instance may have upgraded meanwhile.
   const int from = VersionOf(connect);
   if (from == 0)
-    return fail(QStringLiteral("%1 is no shared database of this program").arg(connect.DatabaseName()));
+    return fail(NotShared(connect.DatabaseName()));
   if (IsCurrent(connect, LatestVersion(steps)))
     return true;
   TBaseQuery q(&connect);
@@ -77,7 +84,7 @@ bool TSharedUpgrade::Upgrade(const QString &path, const QList<TSharedStep> &step
     // The usual case reads one number and writes nothing.
     const int v = VersionOf(connect);
     if (v == 0)
-      why = QStringLiteral("%1 is no shared database of this program").arg(path);
+      why = NotShared(path);
     else
       ok = IsCurrent(connect, LatestVersion(steps)) || RunSteps(connect, steps, &why);
   } catch (const std::exception &e) {

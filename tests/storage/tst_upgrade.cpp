@@ -388,12 +388,14 @@ void TestUpgrade::categoryFrequencies()
   // 29 top categories 1000, 998, 996... and a child of the tenth: 30 in the list.
   TBaseQuery q(&book.Connection());
   QMap<int, int> before;
+  TDbTransaction fixture(&book.Connection());
   for (int id = 101; id <= 129; ++id) {
     const int freq = id == 103 ? thirdFreq : 1000 - 2 * (id - 101);
     before.insert(id, freq);
     QVERIFY(q.ExecSQL(QStringLiteral("insert into TBCategory (ID, ID1, CName, CType, Freq) values (?, 0, ?, ?, ?)"),
                       {id, QStringLiteral("类目%1").arg(id), 1 + id % 2, freq}));
   }
+  QVERIFY(fixture.Commit());
   before.insert(130, 5);
   QList<int> order;
   for (int id = 101; id <= 129; ++id) {
