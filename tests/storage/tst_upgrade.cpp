@@ -566,19 +566,29 @@ void TestUpgrade::sharedFailingStepIsNotWritten()
 void TestUpgrade::sharedDatabaseOfUnknownNumber_data()
 {
   QTest::addColumn<int>("number");
-  QTest::newRow("none") << 0;
-  QTest::newRow("negative") << -4;
+  QTest::addColumn<bool>("damaged");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("none") << 0 << false << "no shared database";
+  QTest::newRow("negative") << -4 << false << "no shared database";
+  QTest::newRow("no database at all") << 1 << true << "not a database";
 }
 
 void TestUpgrade::sharedDatabaseOfUnknownNumber()
 {
   QFETCH(int, number);
+  QFETCH(bool, damaged);
+  QFETCH(QString, message);
   OldShared shared(number);
+  if (damaged) {
+    QFile f(shared.Path());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+  }
   const QByteArray before = shared.Contents();
   KvTest::ScratchBook book;
   QString error;
   QVERIFY(!BookSchema::AttachShared(book.Connection(), shared.Path(), &error));
-  QVERIFY2(error.contains(QLatin1String("no shared database")), qPrintable(error));
+  QVERIFY2(error.contains(message), qPrintable(error));
   QCOMPARE(shared.Contents(), before);
   TBaseQuery q(&book.Connection());
   QVERIFY(!q.HasRows(QStringLiteral("select 1 from pragma_database_list where name=?"), {QString::fromLatin1(BookSchema::SharedSchema)}));
