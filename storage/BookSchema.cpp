@@ -3,6 +3,7 @@
 #include "DBAccess.h"
 #include "DurableFile.h"
 #include "Paths.h"
+#include "SharedUpgrade.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -101,6 +102,8 @@ QString EnsureSharedDatabase(const QString &folder, QString *error)
 
 bool AttachShared(TDBConnect &connect, const QString &sharedPath, QString *error)
 {
+  if (!TSharedUpgrade::Upgrade(sharedPath, error))
+    return false;
   return connect.Attach(sharedPath, QString::fromLatin1(SharedSchema), error);
 }
 

@@ -4,7 +4,8 @@
 //   data/sql/kvlink.sql                              the shared database "kvlink.db"
 // The template is built on first use, and again whenever the scripts change (its
 // user_version holds a stamp of the scripts). The shared database holds data that
-// online updates change, so it is built only when it is missing.
+// online updates change, so it is built only when it is missing, and brought to the
+// program's structure in place by its upgrade steps (SharedUpgrade.h) when it is attached.
 // The shared database is attached to every open book as schema "link": its tables are
 // not in the book, and unqualified names reach them.
 
@@ -27,5 +28,7 @@ bool BuildDatabase(const QString &path, const QString &script, QString *error = 
 // The template in folder (built or rebuilt as needed); empty on failure.
 QString EnsureTemplate(const QString &folder, QString *error = nullptr);
 QString EnsureSharedDatabase(const QString &folder, QString *error = nullptr);
+// Runs the shared database's upgrade steps, then attaches it; false (nothing attached)
+// when either fails.
 bool AttachShared(TDBConnect &connect, const QString &sharedPath, QString *error = nullptr);
 }

@@ -1,7 +1,6 @@
 #include "KvTest.h"
 #include "SqlCatalog.h"
 
-#include <sqlite3.h>
 
 class TestSqlCatalog : public QObject {
   Q_OBJECT
@@ -21,13 +20,7 @@ void TestSqlCatalog::everyStatementPrepares()
   QVERIFY(listed("AcctObjBalance.h"));
   QVERIFY(listed("StdAcct.h"));
   QStringList failures;
-  for (const TSqlEntry &e : all) {
-    sqlite3_stmt *st = nullptr;
-    const QByteArray text = e.text.toUtf8();
-    if (sqlite3_prepare_v2(book.Connection().Handle(), text.constData(), -1, &st, nullptr) != SQLITE_OK)
-      failures << e.name + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(book.Connection().Handle()));
-    sqlite3_finalize(st);
-  }
+  QCOMPARE(KvTest::PrepareCatalogued(book.Connection(), &failures), int(all.size()));
   QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
   qInfo("%d statements prepared", int(all.size()));
 }

@@ -37,9 +37,12 @@ public:
   Book()
   {
     Clock::SetFixed(Clock::Wall(Today(), QTime(10, 0)));
+    TDbTransaction transaction(&Connection());
     AddAcct(Cash, 1, Rmb, QStringLiteral("现金"));
     AddAcct(Bank, 2, Rmb, QStringLiteral("活期"));
     AddAcct(Forex, 12, Usd, QStringLiteral("外汇"));
+    if (!transaction.Commit())
+      qFatal("cannot write the fixture accounts");
     BuildAcctObjBalance();
   }
   ~Book() { BookContext::FreeAll(); }

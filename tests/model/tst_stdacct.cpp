@@ -6,7 +6,6 @@
 #include "KvTest.h"
 #include "Prompt.h"
 #include "Secrets.h"
-#include "SqlCatalog.h"
 #include "StdAcct.h"
 
 #include <QDir>
@@ -167,18 +166,7 @@ void TestStdAcct::everyStatementPrepares()
 {
   KvTest::TemplateBook book;
   QStringList failures;
-  int checked = 0;
-  for (const TSqlEntry &e : SqlCatalog::All()) {
-    if (!e.name.startsWith(QLatin1String("StdAcct.h:")))
-      continue;
-    ++checked;
-    sqlite3_stmt *st = nullptr;
-    const QByteArray text = e.text.toUtf8();
-    if (sqlite3_prepare_v2(book.Connection().Handle(), text.constData(), -1, &st, nullptr) != SQLITE_OK)
-      failures << e.name + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(book.Connection().Handle()));
-    sqlite3_finalize(st);
-  }
-  QVERIFY(checked > 30);
+  QVERIFY(KvTest::PrepareCatalogued(book.Connection(), &failures, {"StdAcct.h:"}) > 30);
   QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
 }
 

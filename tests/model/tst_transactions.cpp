@@ -2,10 +2,8 @@
 #include "ErrProcess.h"
 #include "Gbk.h"
 #include "ModelFixture.h"
-#include "SqlCatalog.h"
 
 #include <QRandomGenerator>
-#include <sqlite3.h>
 
 using namespace ModelTest;
 
@@ -824,16 +822,8 @@ void TestTransactions::everyStatementPrepares()
 {
   Book book;
   QStringList failures;
-  int checked = 0;
-  for (const TSqlEntry &e : SqlCatalog::All()) {
-    sqlite3_stmt *st = nullptr;
-    const QByteArray text = e.text.toUtf8();
-    if (sqlite3_prepare_v2(book.Connection().Handle(), text.constData(), -1, &st, nullptr) != SQLITE_OK)
-      failures << e.name + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(book.Connection().Handle()));
-    sqlite3_finalize(st);
-    checked += e.name.startsWith(u"TransBase.h:") || e.name.startsWith(u"AcctObjBalance.h:") ? 1 : 0;
-  }
-  QVERIFY(checked > 10);
+  KvTest::PrepareCatalogued(book.Connection(), &failures);
+  QVERIFY(KvTest::PrepareCatalogued(book.Connection(), &failures, {"TransBase.h:", "AcctObjBalance.h:"}) > 10);
   QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
 }
 

@@ -2,7 +2,9 @@
 #include "BookUpgrade.h"
 #include "BusinessUT.h"
 #include "KvTest.h"
+#include "SharedUpgrade.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
@@ -47,8 +49,8 @@ public:
   explicit OldBook(const QString &version, const QString &nameValue = QString())
       : Version(version)
   {
-    // Built in one transaction: one sync instead of one a statement.
-    TDbTransaction build(&Connection());
+    // All of it in one transaction: one sync instead of one per statement.
+    TDbTransaction transaction(&Connection());
     Run(NewBookScript());
     const int v = TBookUpgrade::VersionNumber(version);
     for (const TRemoval &r : kRemovals)
@@ -56,15 +58,10 @@ public:
         Run(QString::fromUtf8(r.sql));
     TBaseQuery q(&Connection());
     if (!q.ExecSQL(QStringLiteral("update TBSystem set NameValue=?, SysValue=? where ID=0"),
-                   {nameValue.isNull() ? version : nameValue, version}) || !build.Commit())
+                   {nameValue.isNull() ? version : nameValue, version}) || !transaction.Commit())
       qFatal("cannot set the version");
   }
-  void Run(const QString &script)
-  {
-    QString error;
-    if (!Connection().ExecScript(script, &error))
-      qFatal("fixture script failed: %s", qPrintable(error));
-  }
+  void Run(const QString &script) { KvTest::RunScript(Connection(), script); }
   QVariant Value(const QString &sql, const QVariantList &params = {})
   {
     TBaseQuery q(&Connection());
@@ -153,6 +150,65 @@ QString StoredVersion(OldBook &book)
   return book.Value(QStringLiteral("select SysValue from TBSystem where ID=0")).toString();
 }
 
+
+// A shared database as the first builds made it (today's script and its stamp), with the
+// prices, rates and fees that updates wrote since, and then the schema number given
+// (none: the stamp stays).
+class OldShared {
+public:
+  explicit OldShared(const QVariant &number = QVariant())
+  {
+    QString error;
+    if (!BookSchema::BuildDatabase(m_path, BookSchema::SharedScript(), &error))
+      qFatal("cannot build the shared database: %s", qPrintable(error));
+    TDBConnect c;
+    c.SetBookPath(m_path);
+    c.Open();
+    KvTest::RunScript(c, QStringLiteral("INSERT INTO HbRate (ARate, CurrType, DepoType, DepoTime) VALUES (12345, 2, 40, 12);"
+                                        "INSERT INTO TBSecuPrice (SecuCode, PriceDate, Price, ObjType) VALUES ('600000', '2024-06-14', 98700, 3);"
+                                        "UPDATE TbTransFee SET ZDYJ=0.5 WHERE Type=1;"));
+    if (!number.isNull())
+      KvTest::RunScript(c, QStringLiteral("PRAGMA user_version=%1").arg(number.toInt()));
+  }
+  QString Path() const { return m_path; }
+  QByteArray Contents() const
+  {
+    QFile f(m_path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+  }
+  QString Value(const QString &sql)
+  {
+    TDBConnect c;
+    c.SetBookPath(m_path);
+    c.Open();
+    TBaseQuery q(&c);
+    return q.OpenSQL(sql) && !q.Eof() ? q.Field(0).AsString() : QStringLiteral("<none>");
+  }
+  int Number() { return Value(QStringLiteral("PRAGMA user_version")).toInt(); }
+  // What the updates wrote, as it must stay.
+  QString Updates()
+  {
+    return Value(QStringLiteral("select (select count(*) from HbRate where ARate=12345) || (select Price from TBSecuPrice "
+                                "where SecuCode='600000') || (select ZDYJ from TbTransFee where Type=1)"));
+  }
+
+private:
+  QTemporaryDir m_dir;
+  QString m_path = m_dir.filePath(QString::fromLatin1(BookSchema::SharedFileName));
+};
+const QString kUpdates = QStringLiteral("1987000.5");
+
+// A later structure, as a program with more steps would have it: a column filled from
+// the rows already there, and an index.
+QList<TSharedStep> StepsWithASecond()
+{
+  return TSharedUpgrade::Steps() + QList<TSharedStep>{{2, [](TBaseQuery &q) {
+           return q.AddColumn(QStringLiteral("TBSecuPrice"), QStringLiteral("Source"), QStringLiteral("Integer")) &&
+                  q.ExecSQL(QStringLiteral("update TBSecuPrice set Source=ObjType")) &&
+                  q.ExecSQL(QStringLiteral("create index IX_TBSecuPrice_Source on TBSecuPrice (Source)"));
+         }}};
+}
+
 } // namespace
 
 class TestUpgrade : public QObject {
@@ -174,6 +230,12 @@ private slots:
   void closedBook();
   void viewInPlaceOfANewTable_data();
   void viewInPlaceOfANewTable();
+  void sharedChain_data();
+  void sharedChain();
+  void sharedFailingStepIsNotWritten();
+  void sharedDatabaseOfUnknownNumber_data();
+  void sharedDatabaseOfUnknownNumber();
+  void sharedBaseScriptStaysAsFirstBuilt();
 };
 
 void TestUpgrade::versionNumber_data()
@@ -328,12 +390,14 @@ void TestUpgrade::categoryFrequencies()
   // 29 top categories 1000, 998, 996... and a child of the tenth: 30 in the list.
   TBaseQuery q(&book.Connection());
   QMap<int, int> before;
+  TDbTransaction fixture(&book.Connection());
   for (int id = 101; id <= 129; ++id) {
     const int freq = id == 103 ? thirdFreq : 1000 - 2 * (id - 101);
     before.insert(id, freq);
     QVERIFY(q.ExecSQL(QStringLiteral("insert into TBCategory (ID, ID1, CName, CType, Freq) values (?, 0, ?, ?, ?)"),
                       {id, QStringLiteral("类目%1").arg(id), 1 + id % 2, freq}));
   }
+  QVERIFY(fixture.Commit());
   before.insert(130, 5);
   QList<int> order;
   for (int id = 101; id <= 129; ++id) {
@@ -473,6 +537,104 @@ void TestUpgrade::viewInPlaceOfANewTable()
   if (!createdBefore.isEmpty())
     QVERIFY(!book.HasTable(createdBefore));
   QCOMPARE(book.Connection().TransactionDepth(), 0);
+}
+
+void TestUpgrade::sharedChain_data()
+{
+  QTest::addColumn<QVariant>("number");  // none: as the first builds left it
+  QTest::addColumn<bool>("secondStep");
+  QTest::addColumn<int>("final");
+  QTest::addColumn<bool>("written");
+  QTest::newRow("first build") << QVariant() << false << 1 << true;
+  QTest::newRow("first build, a later step") << QVariant() << true << 2 << true;
+  QTest::newRow("1, a later step") << QVariant(1) << true << 2 << true;
+  QTest::newRow("1 untouched") << QVariant(1) << false << 1 << false;
+  QTest::newRow("2 untouched") << QVariant(2) << true << 2 << false;
+  QTest::newRow("newer than known untouched") << QVariant(7) << false << 7 << false;
+}
+
+void TestUpgrade::sharedChain()
+{
+  QFETCH(QVariant, number);
+  QFETCH(bool, secondStep);
+  QFETCH(int, final);
+  QFETCH(bool, written);
+  OldShared shared(number);
+  const QByteArray before = shared.Contents();
+  QString error;
+  QVERIFY2(TSharedUpgrade::Upgrade(shared.Path(), secondStep ? StepsWithASecond() : TSharedUpgrade::Steps(), &error),
+           qPrintable(error));
+  QCOMPARE(shared.Number(), final);
+  QCOMPARE(shared.Contents() != before, written);
+  QCOMPARE(shared.Updates(), kUpdates);
+  if (secondStep && written)
+    QCOMPARE(shared.Value(QStringLiteral("select Source from TBSecuPrice where SecuCode='600000'")), QStringLiteral("3"));
+  QCOMPARE(KvTest::LogEntryCount(), 0);
+  // Attached to a book as the program does it: its tables answer there, and the steps the
+  // program knows leave it as it is.
+  const QByteArray upgraded = shared.Contents();
+  KvTest::ScratchBook book;
+  QVERIFY2(BookSchema::AttachShared(book.Connection(), shared.Path(), &error), qPrintable(error));
+  TBaseQuery q(&book.Connection());
+  QCOMPARE(q.GetValue(QStringLiteral("select count(*) as n from HbRate where ARate=12345"), QStringLiteral("n")), QStringLiteral("1"));
+  QCOMPARE(shared.Contents(), upgraded);
+}
+
+void TestUpgrade::sharedFailingStepIsNotWritten()
+{
+  OldShared shared;
+  const QByteArray before = shared.Contents();
+  QList<TSharedStep> steps = StepsWithASecond();
+  steps.append({3, [](TBaseQuery &q) { return q.ExecSQL(QStringLiteral("update TBNoSuchTable set Price=0")); }});
+  QString error;
+  QVERIFY(!TSharedUpgrade::Upgrade(shared.Path(), steps, &error));
+  QVERIFY2(error.contains(QLatin1String("step 3")) && error.contains(QLatin1String("no such table")), qPrintable(error));
+  // Step 2 went through before step 3 failed: none of it is written.
+  QCOMPARE(shared.Contents(), before);
+  QCOMPARE(shared.Updates(), kUpdates);
+  QCOMPARE(KvTest::LogEntryCount(), 2);  // the failing statement, and the failed upgrade
+  // Without the failing step, the next attempt goes through.
+  QVERIFY2(TSharedUpgrade::Upgrade(shared.Path(), StepsWithASecond(), &error), qPrintable(error));
+  QCOMPARE(shared.Number(), 2);
+}
+
+void TestUpgrade::sharedDatabaseOfUnknownNumber_data()
+{
+  QTest::addColumn<int>("number");
+  QTest::addColumn<bool>("damaged");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("none") << 0 << false << "no shared database";
+  QTest::newRow("negative") << -4 << false << "no shared database";
+  QTest::newRow("no database at all") << 1 << true << "not a database";
+}
+
+void TestUpgrade::sharedDatabaseOfUnknownNumber()
+{
+  QFETCH(int, number);
+  QFETCH(bool, damaged);
+  QFETCH(QString, message);
+  OldShared shared(number);
+  if (damaged) {
+    QFile f(shared.Path());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+  }
+  const QByteArray before = shared.Contents();
+  KvTest::ScratchBook book;
+  QString error;
+  QVERIFY(!BookSchema::AttachShared(book.Connection(), shared.Path(), &error));
+  QVERIFY2(error.contains(message), qPrintable(error));
+  QCOMPARE(shared.Contents(), before);
+  TBaseQuery q(&book.Connection());
+  QVERIFY(!q.HasRows(QStringLiteral("select 1 from pragma_database_list where name=?"), {QString::fromLatin1(BookSchema::SharedSchema)}));
+  QCOMPARE(KvTest::LogEntryCount(), 1);
+}
+
+void TestUpgrade::sharedBaseScriptStaysAsFirstBuilt()
+{
+  // Installations carry the stamp of the script as it was first shipped; a change of the
+  // structure is an upgrade step, never an edit of the script.
+  QCOMPARE(BookSchema::ScriptStamp(BookSchema::SharedScript()), TSharedUpgrade::FirstBuildStamp);
 }
 
 KV_TEST_MAIN(TestUpgrade)

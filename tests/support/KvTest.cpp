@@ -4,10 +4,12 @@
 #include "BusinessUT.h"
 #include "ErrProcess.h"
 #include "Paths.h"
+#include "SqlCatalog.h"
 
 #include <QFile>
 #include <csignal>
 #include <sys/resource.h>
+#include <sqlite3.h>
 
 namespace KvTest {
 
@@ -40,17 +42,38 @@ QList<QPair<QString, QStringList>> ReadTableColumns(const QString &file)
   return out;
 }
 
+void RunScript(TDBConnect &connect, const QString &script)
+{
+  QString error;
+  TDbTransaction transaction(&connect);
+  if (!transaction.Begun() || !connect.ExecScript(script, &error) || !transaction.Commit())
+    qFatal("fixture script failed: %s", qPrintable(error.isEmpty() ? connect.LastError() : error));
+}
+
+int PrepareCatalogued(TDBConnect &connect, QStringList *failures, const QStringList &prefixes)
+{
+  int prepared = 0;
+  for (const TSqlEntry &e : SqlCatalog::All()) {
+    if (!prefixes.isEmpty() && std::none_of(prefixes.begin(), prefixes.end(), [&](const QString &p) { return e.name.startsWith(p); }))
+      continue;
+    ++prepared;
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = e.text.toUtf8();
+    if (sqlite3_prepare_v2(connect.Handle(), text.constData(), -1, &st, nullptr) != SQLITE_OK)
+      failures->append(e.name + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(connect.Handle())));
+    sqlite3_finalize(st);
+  }
+  return prepared;
+}
+
 ScratchBook::ScratchBook(const QString &script, const QString &fileName)
     : m_path(m_dir.filePath(fileName)), m_connect(std::make_unique<TDBConnect>())
 {
   { QFile f(m_path); f.open(QIODevice::WriteOnly); }
   m_connect->SetBookPath(m_path);
   m_connect->Open();
-  if (!script.isEmpty()) {
-    QString error;
-    if (!m_connect->ExecScript(script, &error))
-      qFatal("fixture script failed: %s", qPrintable(error));
-  }
+  if (!script.isEmpty())
+    RunScript(*m_connect, script);
   BindConnection(m_connect.get());
 }
 

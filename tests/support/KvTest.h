@@ -35,6 +35,15 @@ private:
 // Reads a list of tables and their columns, one "Table: Col1 Col2 ..." a line.
 QList<QPair<QString, QStringList>> ReadTableColumns(const QString &file);
 
+// Runs trusted script on connect in one transaction (one sync, not one per statement);
+// a failure ends the test program.
+void RunScript(TDBConnect &connect, const QString &script);
+
+// Prepares on connect each statement of the catalogue whose name begins with one of
+// prefixes (every one when prefixes is empty), without running it. Answers how many it
+// prepared; each that does not prepare is added to failures as "name: error".
+int PrepareCatalogued(TDBConnect &connect, QStringList *failures, const QStringList &prefixes = {});
+
 // A book file in its own temporary folder with a connection that is opened and made
 // the current one. script is run first (the program's own SQL).
 class ScratchBook {
