@@ -1,6 +1,8 @@
 #define SQLITE_ENABLE_COLUMN_METADATA 1
 #include "DBAccess.h"
 
+#include "Gbk.h"
+
 #include "ErrProcess.h"
 #include "QueryFilter.h"
 
@@ -197,8 +199,23 @@ void TDBConnect::SetBookPath(const QString &path)
   m_path = QFileInfo(path).absoluteFilePath();
 }
 
+namespace {
+// Orders text by its GBK codes (Gbk::Compare) for "ORDER BY ... COLLATE GBK".
+int GbkCollate(void *, int lenA, const void *a, int lenB, const void *b)
+{
+  return Gbk::Compare(QStringView(static_cast<const char16_t *>(a), lenA / 2),
+                      QStringView(static_cast<const char16_t *>(b), lenB / 2));
+}
+
+void RegisterGbkCollation(sqlite3 *db)
+{
+  sqlite3_create_collation(db, Gbk::CollationName, SQLITE_UTF16_ALIGNED, nullptr, GbkCollate);
+}
+} // namespace
+
 void TDBConnect::Configure()
 {
+  RegisterGbkCollation(m_db);
   sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
