@@ -55,9 +55,20 @@ QString TDicTable::NameOf(int id, bool squeeze) const
   return rec ? CleanDicName(rec->Text, squeeze) : QString();
 }
 
+int TDicTable::IDOfName(const QString &name) const
+{
+  const int at = IndexOfName(name);
+  return at < 0 ? 0 : m_items[size_t(at)]->ID;
+}
+
 void TDicTable::Append(std::unique_ptr<ADicRec> rec)
 {
-  m_first.insert(rec->ID, m_first.value(rec->ID, int(m_items.size())));
+  const int at = int(m_items.size());
+  if (!m_first.contains(rec->ID))
+    m_first.insert(rec->ID, at);
+  const QString name = CleanDicName(rec->Text);
+  if (!m_firstByName.contains(name))
+    m_firstByName.insert(name, at);
   m_items.push_back(std::move(rec));
 }
 
@@ -65,9 +76,16 @@ void TDicTable::Reindex(int from)
 {
   for (auto it = m_first.begin(); it != m_first.end();)
     it = it.value() >= from ? m_first.erase(it) : std::next(it);
-  for (int i = from; i < Count(); ++i)
-    if (!m_first.contains(m_items[size_t(i)]->ID))
-      m_first.insert(m_items[size_t(i)]->ID, i);
+  for (auto it = m_firstByName.begin(); it != m_firstByName.end();)
+    it = it.value() >= from ? m_firstByName.erase(it) : std::next(it);
+  for (int i = from; i < Count(); ++i) {
+    const ADicRec &rec = *m_items[size_t(i)];
+    if (!m_first.contains(rec.ID))
+      m_first.insert(rec.ID, i);
+    const QString name = CleanDicName(rec.Text);
+    if (!m_firstByName.contains(name))
+      m_firstByName.insert(name, i);
+  }
 }
 
 void TDicTable::RemoveAllOf(int id)
@@ -115,6 +133,7 @@ void TDicTable::Clear()
 {
   m_items.clear();
   m_first.clear();
+  m_firstByName.clear();
 }
 
 namespace {

@@ -84,6 +84,10 @@ public:
   const ADicRec *FindID(int id) const;
   // The clean name of an ID (CleanDicName); empty when the ID is unknown.
   QString NameOf(int id, bool squeeze = false) const;
+  // Position and ID of the first entry whose clean name (CleanDicName without squeeze)
+  // is name; -1 and 0 when none.
+  int IndexOfName(const QString &name) const { return m_firstByName.value(name, -1); }
+  int IDOfName(const QString &name) const;
 
   // Replace the entries of this ID (unless loading) by a new last entry with Int1 1,
   // Int2 0 and the texts given.
@@ -108,6 +112,7 @@ protected:
   void Reindex(int from);
   std::vector<std::unique_ptr<ADicRec>> m_items;
   QHash<int, int> m_first;
+  QHash<QString, int> m_firstByName;
 };
 
 class TCategoryDicTable : public TDicTable {

@@ -189,10 +189,15 @@ void TestDictionaries::lookupKeepsFirstEntryThroughDeletes()
   QCOMPARE(dic.IndexOfID(3), -1);
   QCOMPARE(dic.NameOf(3), QString());
   QCOMPARE(dic.IndexOfID(9), 2);
+  QCOMPARE(dic.IDOfName(QStringLiteral("e5")), 9);
   dic.Add(QStringLiteral("new"), 8, QString());  // replaces and moves to the end
   QCOMPARE(Ids(dic), (QList<int>{5, 9, 8}));
   QCOMPARE(dic.IndexOfID(8), 2);
   QCOMPARE(dic.NameOf(8), QStringLiteral("new"));
+  QCOMPARE(dic.IDOfName(QStringLiteral("new")), 8);
+  QCOMPARE(dic.IndexOfName(QStringLiteral("e5")), 1);
+  QCOMPARE(dic.IDOfName(QStringLiteral("e3")), 0);  // the old text of 8 is gone
+  QCOMPARE(dic.IndexOfName(QStringLiteral("e0")), -1);
 }
 
 void TestDictionaries::categoryOrder()
@@ -213,6 +218,7 @@ void TestDictionaries::categoryOrder()
   QCOMPARE(dic.FindID(104)->Text, QStringLiteral("  早餐,支  出`$00426CC4"));
   QCOMPARE(dic.FindID(104)->Extra->PFreq, 3);
   QCOMPARE(dic.NameOf(105), QStringLiteral("午餐"));
+  QCOMPARE(dic.IDOfName(QStringLiteral("早餐")), 104);
   QCOMPARE(dic.NameOf(999), QString());
 }
 
