@@ -50,6 +50,7 @@ private slots:
   void nameCutAtCharacter();
   void nameExistsOverTree();
   void deleteChecks();
+  void failedSaveWritesNothing();
   void captions();
   void personReferences_data();
   void personReferences();
@@ -151,6 +152,36 @@ void TestCategories::deleteChecks()
   QVERIFY(cat.Delete());
   QCOMPARE(Count(QStringLiteral("TBCategory")), 0);
   QCOMPARE(DicTableList()->CategoryTable().Count(), 0);
+}
+
+void TestCategories::failedSaveWritesNothing()
+{
+  CategoryBook book;
+  const int top = NewCategory(QStringLiteral("工资"), 0, 1);
+  const int child = NewCategory(QStringLiteral("奖金"), top, 1);
+  // Passing the new type on to the children fails: the top category keeps its row.
+  Exec(QStringLiteral("create trigger NoRetype before update of CType on TBCategory when old.ID1<>0 "
+                      "begin select raise(abort, 'refused'); end"));
+  TCategory cat;
+  QVERIFY(cat.Load(top));
+  cat.CType = 2;
+  cat.Name = QStringLiteral("薪水");
+  const int version = DataVersion();
+  QVERIFY(!cat.Save());
+  QCOMPARE(Column(QStringLiteral("TBCategory"), QStringLiteral("CName"), top), QStringLiteral("工资"));
+  QCOMPARE(Column(QStringLiteral("TBCategory"), QStringLiteral("CType"), top), QStringLiteral("1"));
+  QCOMPARE(DicTableList()->CategoryTable().NameOf(top), QStringLiteral("工资"));
+  QVERIFY(DicTableList()->CategoryTable().FindID(child)->Text.contains(QStringLiteral("收  入")));
+  QCOMPARE(DataVersion(), version);
+  // A new category whose save fails keeps no ID.
+  TCategory fresh;
+  fresh.Name = QStringLiteral("红包");
+  fresh.ParentID = top;
+  fresh.CType = 2;
+  QVERIFY(!fresh.Save());
+  QCOMPARE(fresh.ID, 0);
+  QVERIFY(!DicTableList()->CategoryTable().IDOfName(QStringLiteral("红包")));
+  QCOMPARE(Count(QStringLiteral("TBCategory")), 2);
 }
 
 void TestCategories::captions()

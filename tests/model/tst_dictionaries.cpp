@@ -1,6 +1,7 @@
 // The dictionaries: display-text markup, filters, the category order, lookups, and
 // entries that stay current when the model saves and deletes.
 
+#include "Book.h"
 #include "Category.h"
 #include "DicFill.h"
 #include "DicTableUT.h"
@@ -56,6 +57,7 @@ private slots:
   void accountSavesAndDeletes();
   void personSavesAndDeletes();
   void recreateReplacesAndFreeForgets();
+  void openedAfterBalanceCacheFreedAtClosing();
 };
 
 void TestDictionaries::displayText_data()
@@ -409,6 +411,29 @@ void TestDictionaries::recreateReplacesAndFreeForgets()
   LoadAcctDropDown(0, dropDown);
   QCOMPARE(dropDown.Count(), 0);
   QCOMPARE(CurrencyName(1), QString());
+}
+
+void TestDictionaries::openedAfterBalanceCacheFreedAtClosing()
+{
+  ModelTest::Book book;
+  Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, TransDate) "
+                      "values (1, ?, 0, 2, 10000, '2024-01-01')"),
+       {Forex});
+  Exec(QStringLiteral("update TBStdTransObject set ObjName=? where TransObjID=2"), {QStringLiteral("美元,USD")});
+  BookContext::FreeAll();
+  RegisterBalanceService();
+  RegisterDictionaryService();
+  TBook owner(&book.Connection());
+  BookServices::RunOpen(BookOpenStep::Caches, owner);
+  QVERIFY(AcctObjBalance());
+  QVERIFY(DicTableList());
+  DicTableList()->TransObjectTable();  // names reach the cache built before
+  QCOMPARE(AcctObjBalance()->FindItem(Forex, 2)->GetObjName(), QStringLiteral("美元 | USD"));
+  BookServices::RunClose(BookCloseStep::Dictionaries);
+  QVERIFY(!DicTableList());
+  QVERIFY(AcctObjBalance());
+  BookServices::RunClose(BookCloseStep::Caches);
+  BookServices::Unregister(QStringLiteral("balance"));
 }
 
 int main(int argc, char **argv)
