@@ -132,7 +132,7 @@ bool TCategory::Delete()
 {
   if (!Loaded || ID == 0)
     return false;
-  if (HasChildren() || IsUsed()) {
+  if (IsSystem() || HasChildren() || IsUsed()) {
     TErrProcess::LogText(QStringLiteral("类别") + Name + QStringLiteral("仍在使用，不能删除"));
     return false;
   }

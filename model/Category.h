@@ -35,8 +35,9 @@ public:
   // All of it is written or none of it.
   bool Save() override;
   void Clear() override;
-  // Refused (false) for a category that is not loaded, still has sub-categories or is
-  // used by a statement row: neither can be left pointing at nothing.
+  // Refused (false) for a category that is not loaded, is built in (the transactions
+  // write the built-in IDs), still has sub-categories or is used by a statement row:
+  // none of them can be left pointing at nothing.
   bool Delete() override;
 
   // id 0 stands for the object's own ID.

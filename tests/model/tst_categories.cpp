@@ -152,6 +152,12 @@ void TestCategories::deleteChecks()
   QVERIFY(cat.Delete());
   QCOMPARE(Count(QStringLiteral("TBCategory")), 0);
   QCOMPARE(DicTableList()->CategoryTable().Count(), 0);
+  // Built-in categories stay.
+  Exec(QStringLiteral("insert into TBCategory (ID, ID1, CName, CType) values (3, 0, '利息收入', 1)"));
+  TCategory builtIn;
+  QVERIFY(builtIn.Load(3));
+  QVERIFY(!builtIn.Delete());
+  QCOMPARE(Count(QStringLiteral("TBCategory")), 1);
 }
 
 void TestCategories::failedSaveWritesNothing()
