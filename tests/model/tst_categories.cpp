@@ -57,6 +57,7 @@ private slots:
   void personNames();
   void personKindAndSex();
   void unknownBirthdayIsNull();
+  void failedPersonSave();
 };
 
 void TestCategories::newFrequencies()
@@ -308,6 +309,22 @@ void TestCategories::unknownBirthdayIsNull()
   QVERIFY(!loaded.Birth.isValid());
   QVERIFY(loaded.Save());
   QCOMPARE(Column(QStringLiteral("TBPerson"), QStringLiteral("Birth"), child.ID), QStringLiteral("<null>"));
+}
+
+void TestCategories::failedPersonSave()
+{
+  Book book;
+  RecreateDicTableList();
+  TPersonDicTable &persons = DicTableList()->PersonTable();
+  Exec(QStringLiteral("create trigger NoPerson before insert on TBPerson begin select raise(abort, 'full'); end"));
+  TFamilies person;
+  person.Name = QStringLiteral("张三");
+  const int version = DataVersion();
+  QVERIFY(!person.Save());
+  QCOMPARE(person.ID, 0);
+  QVERIFY(!person.Loaded);
+  QCOMPARE(persons.IDOfName(QStringLiteral("张三")), 0);
+  QCOMPARE(DataVersion(), version);
 }
 
 KV_TEST_MAIN(TestCategories)
