@@ -4,6 +4,7 @@
 #include "AcctObjBalance.h"
 #include "Book.h"
 #include "BookContext.h"
+#include "DicTableUT.h"
 #include "MessageBoxPrompter.h"
 #include "PriceMemory.h"
 #include "SettingUT.h"
@@ -23,6 +24,7 @@ void RegisterBookServices()
 {
   RegisterPriceService();
   RegisterBalanceService();
+  RegisterDictionaryService();  // after the balance cache, whose object names it sets
 }
 
 QString OpenDefaultBook(TSettings &settings, TBook &book, bool &ok)

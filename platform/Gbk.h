@@ -16,6 +16,16 @@ int ByteLength(const QString &text);
 bool IsUtf8(const QByteArray &bytes);
 // Decodes a file's bytes: UTF-8 when they are valid UTF-8 (a BOM is dropped), else GBK.
 QString DecodeFile(const QByteArray &bytes);
+
+// The order Chinese users expect of names: by the texts' GBK codes (which is pinyin
+// order for the common characters), ASCII letters without regard to case, a text
+// before every longer text that begins with it. ASCII comes before Chinese. Answers
+// a negative number, 0 or a positive number. The SQL collation "GBK" compares the
+// same way.
+int Compare(QStringView a, QStringView b);
+inline bool Less(QStringView a, QStringView b) { return Compare(a, b) < 0; }
+// Name of the collation every connection of the program knows.
+inline constexpr char CollationName[] = "GBK";
 }
 
 // count bytes of text from the 1-based byte position from, counted in GBK; a

@@ -2,6 +2,7 @@
 #include "DBAccess.h"
 
 #include "DurableFile.h"
+#include "Gbk.h"
 #include "ErrProcess.h"
 #include "QueryFilter.h"
 #include "sdUtils.h"
@@ -190,6 +191,20 @@ void TDBConnect::SetBookPath(const QString &path)
   m_path = QFileInfo(path).absoluteFilePath();
 }
 
+namespace {
+// Orders text by its GBK codes (Gbk::Compare) for "ORDER BY ... COLLATE GBK".
+int GbkCollate(void *, int lenA, const void *a, int lenB, const void *b)
+{
+  return Gbk::Compare(QStringView(static_cast<const char16_t *>(a), lenA / 2),
+                      QStringView(static_cast<const char16_t *>(b), lenB / 2));
+}
+
+void RegisterGbkCollation(sqlite3 *db)
+{
+  sqlite3_create_collation(db, Gbk::CollationName, SQLITE_UTF16_ALIGNED, nullptr, GbkCollate);
+}
+} // namespace
+
 // Notes every statement that changes the schema while it is prepared; nothing is denied.
 int TDBConnect::Authorize(void *self, int action, const char *, const char *, const char *, const char *)
 {
@@ -210,6 +225,7 @@ int TDBConnect::Authorize(void *self, int action, const char *, const char *, co
 
 void TDBConnect::Configure()
 {
+  RegisterGbkCollation(m_db);
   sqlite3_set_authorizer(m_db, &TDBConnect::Authorize, this);
   sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
