@@ -18,18 +18,18 @@ QDate InRange(const QDate &d)
   return d.isValid() && d >= MinDate && d <= MaxDate ? d : QDate();
 }
 
-QDate AddMonths(const QDate &begin, qint64 months)
+QDate AddMonths(const QDate &begin, __int128 months)
 {
   if (months > MaxMonthSteps || months < -MaxMonthSteps)
     return QDate();
   return InRange(begin.addMonths(int(months)));  // keeps the day, else the month's last day
 }
 
-QDate AddDays(const QDate &begin, qint64 days)
+QDate AddDays(const QDate &begin, __int128 days)
 {
   if (days > MaxDaySteps || days < -MaxDaySteps)
     return QDate();
-  return InRange(begin.addDays(days));
+  return InRange(begin.addDays(qint64(days)));
 }
 
 TLoanInstalmentBuilder &LoanInstalmentBuilder()
@@ -187,7 +187,7 @@ QDate TSchedule::OccurrenceDate(qint64 n, int cyc, int frequency, const QDate &b
 {
   if (!begin.isValid())
     return QDate();
-  const qint64 steps = n * frequency;
+  const __int128 steps = __int128(n) * frequency;
   switch (cyc) {
   case CycMonth: return AddMonths(begin, steps);
   case CycYear: return AddMonths(begin, steps * 12);  // twelve-month steps
@@ -410,11 +410,7 @@ bool TPlanTrans::EnterDueOccurrences()
     if (previous.isValid() && next <= previous)
       break;
     m_trans->SetTransDate(next);
-    if (!m_trans->SaveAsBookTransaction()) {
-      TErrProcess::LogText(QStringLiteral("计划“%1”的交易未能入账").arg(Describe));
-      return false;
-    }
-    if (!MarkExecuted())
+    if (!m_trans->SaveAsBookTransaction() || !MarkExecuted())
       return false;
     previous = next;
   }
@@ -437,6 +433,7 @@ bool TPlanTrans::ExecuteDue()
     TErrProcess::LogException(QStringLiteral("TPlanTrans.ExecuteDue"));
   }
   if (!ok) {
+    TErrProcess::LogText(QStringLiteral("计划“%1”的交易未能入账").arg(Describe));
     ExcutedTimes = oldExecuted;
     LastDate = oldLast;
   }

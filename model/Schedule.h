@@ -118,7 +118,7 @@ class TPlanTrans : public TSchedule {
 public:
   // The automatic plans with occurrences left, in the order of their ids.
   SQL_STATEMENT(SQL_AutoPlanCandidates,
-                "select ID,Describe from TBSchedule where Type=3 and AutoExecute=1 and ExcutedTimes<RepeatTimes "
+                "select ID,Describe from TBSchedule where Type=3 and AutoExecute<>0 and ExcutedTimes<RepeatTimes "
                 "order by ID");
 
   TPlanTrans();

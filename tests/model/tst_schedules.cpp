@@ -125,6 +125,7 @@ void TestSchedules::occurrenceDates_data()
   QTest::newRow("last representable day") << int(CycDay) << 1 << "9999-12-30" << qint64(1) << "9999-12-31";
   QTest::newRow("past year 9999") << int(CycDay) << 1 << "9999-12-31" << qint64(1) << "";
   QTest::newRow("monthly without end") << int(CycMonth) << 1 << "2024-01-31" << qint64(9999998) << "";
+  QTest::newRow("huge counts do not wrap") << int(CycWeek) << 7 << "2024-01-01" << (qint64(1) << 62) << "";
   QTest::newRow("huge steps do not wrap") << int(CycWeek) << 2147483647 << "2024-01-01" << qint64(9999998) << "";
 }
 
@@ -551,6 +552,14 @@ void TestSchedules::replacingAndDeletingThePlannedTransaction()
   QVERIFY(runner.Load(id));
   QVERIFY(runner.ExecuteDue());
   QCOMPARE(Count(QStringLiteral("TBTransaction")), 1);
+  // Saved after executing, the plan still writes its own planned row, not the copy.
+  const QString copyRows = Rows(BookDates().size());
+  const int planID = runner.PlanTransId;
+  QVERIFY(runner.Save());
+  QCOMPARE(runner.PlanTransId, planID);
+  QCOMPARE(Count(QStringLiteral("TBPlanTransaction")), 1);
+  QCOMPARE(Header(planID, QStringLiteral("TBPlanTransaction")), QStringLiteral("4/0 1/2 1/1 -300.00/300.00"));
+  QCOMPARE(Rows(BookDates().size()), copyRows);
   const int version = DataVersion();
   TPlanTrans doomed;
   doomed.ID = id;
