@@ -91,6 +91,7 @@ private slots:
   void autoPlansAtOpening();
   void failedCopyIsReported_data();
   void failedCopyIsReported();
+  void fullBookEntersNothing();
   void refusedPlanSavesNothing_data();
   void refusedPlanSavesNothing();
   void replacingAndDeletingThePlannedTransaction();
@@ -464,6 +465,26 @@ void TestSchedules::failedCopyIsReported()
   QCOMPARE(BookDates(), QStringList{"2024-06-01"});
   QCOMPARE(ScheduleColumn(other, "ExcutedTimes"), QStringLiteral("1"));
   QCOMPARE(ScheduleColumn(id, "ExcutedTimes"), QStringLiteral("0"));
+  QCOMPARE(CacheSums(), DatabaseSums());
+}
+
+void TestSchedules::fullBookEntersNothing()
+{
+  Book book;
+  const int id = SaveRentPlan(CycDay, 1, D("2023-01-01"), 0);
+  TKvQuery q;
+  const int pages = q.GetValue(QStringLiteral("pragma page_count"), QStringLiteral("page_count")).toInt();
+  Exec(QStringLiteral("pragma max_page_count=%1").arg(pages + 3));
+  TPlanTrans plan;
+  QVERIFY(plan.Load(id));
+  QVERIFY(!plan.ExecuteDue());
+  QCOMPARE(Count(QStringLiteral("TBTransaction")), 0);
+  QCOMPARE(ScheduleColumn(id, "ExcutedTimes"), QStringLiteral("0"));
+  QCOMPARE(CacheSums(), DatabaseSums());
+  // With room again, every occurrence up to today is entered at once.
+  Exec(QStringLiteral("pragma max_page_count=1073741823"));
+  QVERIFY(plan.ExecuteDue());
+  QCOMPARE(Count(QStringLiteral("TBTransaction")), int(D("2023-01-01").daysTo(Today())) + 1);
   QCOMPARE(CacheSums(), DatabaseSums());
 }
 
