@@ -1,0 +1,469 @@
+#include "Schedule.h"
+
+#include "Clock.h"
+#include "ErrProcess.h"
+#include "Gbk.h"
+#include "RemindNotify.h"
+#include "StdAcct.h"
+
+namespace {
+const QDate MinDate(1, 1, 1);
+const QDate MaxDate(9999, 12, 31);
+// Steps beyond these can never land inside 0001..9999.
+constexpr qint64 MaxMonthSteps = 12 * 10000;
+constexpr qint64 MaxDaySteps = 3660000;
+
+QDate InRange(const QDate &d)
+{
+  return d.isValid() && d >= MinDate && d <= MaxDate ? d : QDate();
+}
+
+QDate AddMonths(const QDate &begin, __int128 months)
+{
+  if (months > MaxMonthSteps || months < -MaxMonthSteps)
+    return QDate();
+  return InRange(begin.addMonths(int(months)));  // keeps the day, else the month's last day
+}
+
+QDate AddDays(const QDate &begin, __int128 days)
+{
+  if (days > MaxDaySteps || days < -MaxDaySteps)
+    return QDate();
+  return InRange(begin.addDays(qint64(days)));
+}
+
+TLoanInstalmentBuilder &LoanInstalmentBuilder()
+{
+  static TLoanInstalmentBuilder builder;
+  return builder;
+}
+
+// Whether the transaction type has a planned transaction of its own class.
+bool IsPlannedType(int transType)
+{
+  switch (transType) {
+  case TTT_Inc:
+  case TTT_Exp:
+  case TTT_CashXfer:
+  case TTT_FixedDepositMature:
+  case TTT_FundBuy:
+  case TTT_InsurePayFee: return true;
+  default: return false;
+  }
+}
+} // namespace
+
+// ---- TSchedule ------------------------------------------------------------------------
+
+TSchedule::TSchedule()
+{
+  Type = ScheduleRemind;
+  TSchedule::Clear();
+}
+
+TSchedule::~TSchedule() = default;
+
+void TSchedule::Clear()
+{
+  ID = 0;
+  AcctID = 0;
+  Cyc = CycOnce;
+  Describe.clear();
+  BeginDate = Clock::Today();
+  Frequency = 0;
+  RepeatTimes = 0;
+  EndFlag = false;
+  ExcutedTimes = 0;
+  AutoExecute = false;
+  LastDate = QDate();
+  PlanTransId = 0;
+  Loaded = false;
+}
+
+void TSchedule::SetCyc(int cyc)
+{
+  Cyc = quint8(cyc);
+  if (cyc == CycOnce)
+    RepeatTimes = 1;
+}
+
+bool TSchedule::Load(int id)
+{
+  try {
+    TKvQuery &q = *m_query;
+    if (!q.OpenSQL(QString::fromUtf8(SQL_SelectSchedule), {id}) || q.RecordCount() == 0)
+      return false;
+    auto field = [&q](const char *name) { return q.FieldByName(QString::fromLatin1(name)); };
+    ID = field("ID").AsInteger();
+    AcctID = field("AcctID").AsInteger();
+    Describe = field("Describe").AsString();
+    BeginDate = field("BeginDate").AsDate();
+    Cyc = quint8(field("Cyc").AsInteger());
+    Frequency = field("Frequency").AsInteger();
+    Type = field("Type").AsInteger();
+    RepeatTimes = field("RepeatTimes").AsInteger();
+    AheadDays = field("AheadDays").AsInteger();
+    PlanTransId = field("PlanTransId").AsInteger();
+    AutoExecute = field("AutoExecute").AsBoolean();
+    ExcutedTimes = field("ExcutedTimes").AsInteger();
+    EndFlag = field("EndFlag").AsBoolean();
+    LastDate = field("LastDate").IsNull() ? QDate() : field("LastDate").AsDate();
+    q.Close();
+    Loaded = true;
+    return true;
+  } catch (...) {
+    TErrProcess::LogException(QStringLiteral("TSchedule.Load"));
+    return false;
+  }
+}
+
+bool TSchedule::WriteRow()
+{
+  Describe = MBCopy(Describe, 1, DescribeMax);
+  if (Cyc == CycOnce)
+    RepeatTimes = 1;  // a one-off schedule has exactly one occurrence
+  else if (RepeatTimes <= 0)
+    RepeatTimes = NoEndRepeat;
+
+  TKvQuery &q = *m_query;
+  const bool exists = ID > 0 && q.HasRows(QString::fromUtf8(SQL_ScheduleExists), {ID});
+  const QVariantList values = {AcctID, Describe, BeginDate, int(Cyc), Frequency, Type, RepeatTimes,
+                               AheadDays, PlanTransId, AutoExecute, ExcutedTimes, EndFlag};
+  if (exists)
+    return q.ExecSQL(QString::fromUtf8(SQL_UpdateSchedule), values + QVariantList{ID});
+  if (!q.ExecSQL(QString::fromUtf8(SQL_InsertSchedule), values))
+    return false;
+  ID = int(q.LastInsertId());
+  return true;
+}
+
+bool TSchedule::DeleteRow()
+{
+  return m_query->ExecSQL(QString::fromUtf8(SQL_DeleteSchedule), {ID});
+}
+
+void TSchedule::StampAfterCommit()
+{
+  TDbTransaction::AfterCommit(m_query->Connection(), [] {
+    IncDataVersion();
+    SetReminderStamp(DataVersion());
+  });
+}
+
+bool TSchedule::Save()
+{
+  const int oldID = ID;
+  try {
+    TDbTransaction tx(m_query->Connection());
+    if (tx.Begun() && WriteRow()) {
+      StampAfterCommit();
+      if (tx.Commit())
+        return true;
+    }
+  } catch (...) {
+    TErrProcess::LogException(QStringLiteral("TSchedule.Save"));
+  }
+  ID = oldID;
+  return false;
+}
+
+bool TSchedule::Delete()
+{
+  if (ID < 1)
+    return true;
+  try {
+    TDbTransaction tx(m_query->Connection());
+    if (!tx.Begun() || !DeleteRow())
+      return false;
+    StampAfterCommit();
+    return tx.Commit();
+  } catch (...) {
+    TErrProcess::LogException(QStringLiteral("TSchedule.Delete"));
+    return false;
+  }
+}
+
+QDate TSchedule::OccurrenceDate(qint64 n, int cyc, int frequency, const QDate &begin)
+{
+  if (!begin.isValid())
+    return QDate();
+  const __int128 steps = __int128(n) * frequency;
+  switch (cyc) {
+  case CycMonth: return AddMonths(begin, steps);
+  case CycYear: return AddMonths(begin, steps * 12);  // twelve-month steps
+  case CycDay: return AddDays(begin, steps);
+  case CycWeek: return AddDays(begin, steps * 7);
+  default: return begin;
+  }
+}
+
+QDate TSchedule::GetNextDate() const
+{
+  return OccurrenceDate(ExcutedTimes, Cyc, Frequency, BeginDate);
+}
+
+QDate TSchedule::GetEndDate() const
+{
+  static const QDate Latest(2999, 12, 31);
+  const qint64 n = EndFlag ? ExcutedTimes : RepeatTimes;
+  const QDate end = Cyc == CycOnce ? BeginDate : OccurrenceDate(n - 1, Cyc, Frequency, BeginDate);
+  if (!end.isValid() || end > Latest)
+    return QDate(3000, 12, 31);
+  return end;
+}
+
+QString TSchedule::GetEndDateText() const
+{
+  const QDate end = GetEndDate();
+  if (end >= QDate(2999, 12, 1))
+    return QStringLiteral("-");
+  return end.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+bool TSchedule::MarkExecuted()
+{
+  if (RepeatTimes <= 0 || ExcutedTimes >= RepeatTimes)
+    return false;
+  const QDate today = Clock::Today();
+  try {
+    TDbTransaction tx(m_query->Connection());
+    if (!tx.Begun() || !m_query->ExecSQL(QString::fromUtf8(SQL_MarkExecuted), {ExcutedTimes + 1, today, ID}))
+      return false;
+    StampAfterCommit();
+    if (!tx.Commit())
+      return false;
+  } catch (...) {
+    TErrProcess::LogException(QStringLiteral("TSchedule.MarkExecuted"));
+    return false;
+  }
+  ++ExcutedTimes;
+  LastDate = today;
+  return true;
+}
+
+bool TSchedule::DescribeExists(const QString &text, int id)
+{
+  TKvQuery q;
+  return q.HasRows(QString::fromUtf8(SQL_DescribeExists), {text, id});
+}
+
+// ---- TPlanTrans -----------------------------------------------------------------------
+
+void SetLoanInstalmentBuilder(TLoanInstalmentBuilder builder)
+{
+  LoanInstalmentBuilder() = std::move(builder);
+}
+
+TPlanTrans::TPlanTrans()
+{
+  Type = SchedulePlan;
+}
+
+TPlanTrans::~TPlanTrans() = default;
+
+void TPlanTrans::Clear()
+{
+  TSchedule::Clear();
+  Type = SchedulePlan;
+  ReleaseTransaction();
+}
+
+void TPlanTrans::ReleaseTransaction()
+{
+  m_trans.reset();
+  m_built = false;
+}
+
+TStdTransaction *TPlanTrans::CreateTransaction(int transType)
+{
+  if (!IsPlannedType(transType))
+    return m_trans.get();
+  std::unique_ptr<TStdTransaction> trans = TStdTransaction::CreateByType(transType, StorePlan);
+  if (!trans)
+    return m_trans.get();
+  m_trans = std::move(trans);
+  m_built = false;
+  return m_trans.get();
+}
+
+TStdTransaction *TPlanTrans::LoadTransaction()
+{
+  ReleaseTransaction();
+  std::unique_ptr<TStdTransaction> trans;
+  bool built = false;
+  bool fromPlanStore = AcctID <= 0;
+  if (AcctID > 0) {
+    if (std::unique_ptr<TStdAcct> acct = TStdAcct::CreateByID(AcctID)) {
+      if (acct->AcctType == akDebt) {
+        built = true;
+        if (LoanInstalmentBuilder())
+          trans = LoanInstalmentBuilder()(*acct);
+      } else {
+        fromPlanStore = true;
+      }
+    }
+  }
+  if (fromPlanStore && PlanTransId > 0)
+    trans = TStdTransaction::LoadTransaction(PlanTransId, StorePlan);
+  if (trans) {
+    const QDate next = GetNextDate();
+    if (next.isValid())
+      trans->SetTransDate(next);
+    trans->Description = MBCopy(Describe + QStringLiteral("计划自动入账"), 1, DescribeMax);
+  }
+  m_trans = std::move(trans);
+  m_built = built && m_trans;
+  return m_trans.get();
+}
+
+bool TPlanTrans::Load(int id)
+{
+  Loaded = false;
+  try {
+    if (!TSchedule::Load(id))
+      return false;
+    Loaded = false;
+    LoadTransaction();
+    Loaded = true;
+    return true;
+  } catch (...) {
+    TErrProcess::LogException(QStringLiteral("TPlanTrans.Load"));
+    return false;
+  }
+}
+
+bool TPlanTrans::SaveTransaction(int replacedPlanID)
+{
+  if (!m_trans || m_built)
+    return true;  // nothing to keep in the plan store
+  m_trans->SetStore(StorePlan);
+  if (!m_trans->Save())
+    return false;
+  PlanTransId = m_trans->ID;
+  if (replacedPlanID > 0 && replacedPlanID != PlanTransId) {
+    TStdTransaction replaced(StorePlan);
+    replaced.ID = replacedPlanID;
+    return replaced.Delete();
+  }
+  return true;
+}
+
+bool TPlanTrans::Save()
+{
+  const int oldID = ID, oldPlanID = PlanTransId;
+  const int oldTransID = m_trans ? m_trans->ID : 0;
+  try {
+    TDbTransaction tx(m_query->Connection());
+    if (tx.Begun() && SaveTransaction(oldPlanID) && WriteRow()) {
+      StampAfterCommit();
+      if (tx.Commit())
+        return true;
+    }
+  } catch (...) {
+    TErrProcess::LogException(QStringLiteral("TPlanTrans.Save"));
+  }
+  ID = oldID;
+  PlanTransId = oldPlanID;
+  if (m_trans)
+    m_trans->ID = oldTransID;
+  return false;
+}
+
+bool TPlanTrans::Delete()
+{
+  if (ID < 1)
+    return true;
+  if (!Loaded && !Load(ID))
+    return TSchedule::Delete();  // no such schedule: nothing of its own to remove
+  try {
+    TDbTransaction tx(m_query->Connection());
+    if (!tx.Begun() || !DeleteRow())
+      return false;
+    if (PlanTransId > 0) {
+      const bool held = m_trans && !m_built && m_trans->IsPlanStore() && m_trans->ID == PlanTransId;
+      TStdTransaction stored(StorePlan);
+      stored.ID = PlanTransId;
+      if (!(held ? m_trans->Delete() : stored.Delete()))
+        return false;
+    }
+    StampAfterCommit();
+    return tx.Commit();
+  } catch (...) {
+    TErrProcess::LogException(QStringLiteral("TPlanTrans.Delete"));
+    return false;
+  }
+}
+
+bool TPlanTrans::EnterDueOccurrences()
+{
+  TDbTransaction tx(m_query->Connection());
+  if (!tx.Begun())
+    return false;
+  const QDate today = Clock::Today();
+  QDate previous;
+  for (;;) {
+    const QDate next = GetNextDate();
+    if (IsFinished() || !next.isValid() || today < next)
+      break;
+    // A step that does not move the date on (a frequency below 1) enters one
+    // occurrence a run, never a stream of copies on one day.
+    if (previous.isValid() && next <= previous)
+      break;
+    m_trans->SetTransDate(next);
+    if (!m_trans->SaveAsBookTransaction() || !MarkExecuted())
+      return false;
+    previous = next;
+  }
+  return tx.Commit();
+}
+
+bool TPlanTrans::ExecuteDue()
+{
+  if (!m_trans || !AutoExecute)
+    return false;
+  if (m_built || m_trans->ID <= 0)
+    return true;  // no stored transaction to copy (a loan's instalment)
+  const int planID = m_trans->ID;
+  const int oldExecuted = ExcutedTimes;
+  const QDate oldLast = LastDate;
+  bool ok = false;
+  try {
+    ok = EnterDueOccurrences();
+  } catch (...) {
+    TErrProcess::LogException(QStringLiteral("TPlanTrans.ExecuteDue"));
+  }
+  if (!ok) {
+    TErrProcess::LogText(QStringLiteral("计划“%1”的交易未能入账").arg(Describe));
+    ExcutedTimes = oldExecuted;
+    LastDate = oldLast;
+  }
+  // The object stays the planned transaction, dated on the next occurrence.
+  m_trans->SetStore(StorePlan);
+  m_trans->ID = planID;
+  const QDate next = GetNextDate();
+  if (next.isValid())
+    m_trans->SetTransDate(next);
+  return ok;
+}
+
+QStringList ExecuteAutoPlans()
+{
+  QStringList failed;
+  QList<int> ids;
+  {
+    TKvQuery q;
+    if (!q.OpenSQL(QString::fromUtf8(TPlanTrans::SQL_AutoPlanCandidates)))
+      return failed;
+    const TField id = q.FieldByName(QStringLiteral("ID"));
+    for (q.First(); !q.Eof(); q.Next())
+      ids.append(id.AsInteger());
+  }
+  TPlanTrans plan;
+  for (int id : ids) {
+    if (!plan.Load(id) || !plan.AutoExecute || !plan.Transaction())
+      continue;
+    if (!plan.ExecuteDue())
+      failed.append(plan.Describe);
+  }
+  return failed;
+}
