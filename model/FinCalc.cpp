@@ -179,9 +179,9 @@ double TLoanCalc::Instalment(int count, int monthsPerPeriod, double principal, d
   if (count <= 0)
     return 0;
   const double i = PeriodRate(yearlyRate, monthsPerPeriod);
-  if (i == 0)
-    return principal / count;
   const double growth = std::pow(1 + i, count);
+  if (i == 0 || growth == 1)  // a rate too small to grow anything counts as none
+    return principal / count;
   return growth * principal * i / (growth - 1);
 }
 
@@ -220,9 +220,9 @@ void TLoanCalc::EqualPrincipalSchedule(int count, int monthsPerPeriod, double pr
 double TLoanCalc::PresentValue(int count, int monthsPerPeriod, double payment, double yearlyRate)
 {
   const double i = PeriodRate(yearlyRate, monthsPerPeriod);
-  if (i == 0)
-    return payment * count;
   const double growth = std::pow(1 + i, count);
+  if (i == 0 || growth == 1)
+    return payment * count;
   return payment * (growth - 1) / (i * growth);
 }
 

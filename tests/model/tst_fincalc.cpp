@@ -265,6 +265,7 @@ void TstFinCalc::instalment_data()
   QTest::newRow("quarterly") << 4 << 3 << 12000.0 << 0.08 << "3151.49" << "240.00" << "12000.02";
   QTest::newRow("no interest") << 12 << 1 << 12000.0 << 0.0 << "1000.00" << "0.00" << "12000.00";
   QTest::newRow("no payments") << 0 << 1 << 12000.0 << 0.06 << "0.00" << "0.00" << "0.00";
+  QTest::newRow("rate too small to count") << 12 << 1 << 12000.0 << 1e-18 << "1000.00" << "0.00" << "12000.00";
 }
 
 void TstFinCalc::instalment()
