@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <utility>
 
 // Rounds a floating-point amount to the cent in the given mode (UpToCent rounds away
 // from zero). The value is first rounded to 1e-9 (to 15 significant digits for amounts
