@@ -21,6 +21,13 @@ int RateToStored(double fraction)
 }
 
 const char kCorpusAdjust[] = "借贷款账户初始本金调整";
+
+// An instalment beyond what an amount holds: logged, false.
+bool RefuseAmount(const QString &loanName)
+{
+  TErrProcess::LogText(QStringLiteral("借贷款账户%1的还款额超出可以记录的范围").arg(loanName));
+  return false;
+}
 } // namespace
 
 TDebtAcct::TDebtAcct() : TStdAcct(akDebt)
@@ -409,6 +416,8 @@ bool TDebtAcct::FindRateChange(const QDate &fromDate, const QDate &toDate, TLoan
 
 bool TDebtAcct::SetRateAt(double fraction, const QDate &date)
 {
+  if (!Stored())
+    return false;  // the opening rate is written with the account
   return Write([&] {
     TKvQuery q;
     const bool present = q.HasRows(Sql(SQL_RateExists), {ID, date});
@@ -423,6 +432,8 @@ bool TDebtAcct::SetRateAt(double fraction, const QDate &date)
 
 bool TDebtAcct::DeleteRateAt(const QDate &date)
 {
+  if (!Stored())
+    return false;
   const QDate inEffect = RateEntryAt(NextPayDate()).TDate;
   return Write([&] {
     if (!Exec(SQL_DeleteRate, {ID, date}))
@@ -470,8 +481,9 @@ bool TDebtAcct::RefreshPaySum(bool force)
   try {
     first = TLoanCalc::FirstPayment(PayMode, RemainTimes, PayFreq, rate, RemainSum.Abs());
   } catch (const std::range_error &) {
-    TErrProcess::LogText(QStringLiteral("借贷款账户%1的还款额超出可以记录的范围").arg(Name));
-    return false;
+    return RefuseAmount(Name);
+  } catch (const EMoneyOverflow &) {
+    return RefuseAmount(Name);
   }
   if (PayMode == TLoanCalc::pmEqualInstalment)
     return SetPaySum(first.Instalment);
@@ -609,6 +621,8 @@ std::unique_ptr<TStdTransaction> BuildLoanInstalment(TStdAcct &acct)
     // The last payment takes whatever principal is left.
     principal = loan->RemainTimes == 1 ? loan->RemainSum.Abs() : RoundCents(next.Principal, RoundMode::HalfEven);
   } catch (const std::range_error &) {
+    return nullptr;
+  } catch (const EMoneyOverflow &) {
     return nullptr;
   }
   if (principal > loan->RemainSum.Abs())

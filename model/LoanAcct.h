@@ -94,6 +94,7 @@ public:
   // The rates of an account in date order; without a rate row the account's opening
   // rate (this object's own fields for its own account).
   QList<TLoanRate> LoadRates(int accountID);
+  // Stored accounts only (false otherwise).
   bool SetRateAt(double fraction, const QDate &date);
   bool DeleteRateAt(const QDate &date);
   // The entry in effect for a payment on date (a rate dated on the day does not yet apply).

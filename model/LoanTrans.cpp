@@ -26,7 +26,8 @@ std::unique_ptr<TDebtAcct> OpenLoan(int acctID)
   return std::unique_ptr<TDebtAcct>(loan);
 }
 
-// The loan's balance in the book without the rows of transaction transID.
+// The loan's balance in the book without the rows of transaction transID (0: all
+// rows; a transaction kept elsewhere has no rows in the book).
 bool LoanBalanceWithout(TDebtAcct &loan, int transID, Money &balance)
 {
   TKvQuery q;
@@ -169,7 +170,7 @@ bool TDebtLend::Save()
     if (before.LoanAcct != 0 && before.LoanAcct != LoanAcct && !TakeBackFrom(before, false))
       return false;
     Money balance;
-    return LoanBalanceWithout(*loan, ID, balance) && loan->SetRemainSum(balance + Amount);
+    return LoanBalanceWithout(*loan, IsBookStore() ? ID : 0, balance) && loan->SetRemainSum(balance + Amount);
   });
 }
 

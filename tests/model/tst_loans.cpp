@@ -200,11 +200,18 @@ void TestLoans::setters()
   QCOMPARE(TDebtAcct::CalcTimes(1, 10000, 0, 1000), 10);
   QCOMPARE(TDebtAcct::CalcTimes(2, 10000, 0.05, 1000), 10);
   QCOMPARE(TDebtAcct::CalcTimes(1, 100000, 0.06, 8606.643), 12);
+  QCOMPARE(TDebtAcct::CalcTimes(1, 100000, 0.06, 400), 0);  // less than a month's interest
 
   // No schedule: the plan goes.
   QVERIFY(loan->SetPayMode(0));
   QCOMPARE(loan->GetScheduleID(), -1);
   QCOMPARE(loan->PaySum, Money());
+
+  // A single payment of the largest amount plus its interest is beyond what an amount
+  // holds: refused, not wrapped or thrown.
+  auto huge = NewLoan(QStringLiteral("巨额"), Money::Max(), 0.12, 1, 1);
+  QVERIFY(!huge->RefreshPaySum(true));
+  QCOMPARE(huge->PaySum, Money());
 }
 
 void TestLoans::corpusSum_data()
@@ -351,6 +358,10 @@ void TestLoans::refusedLeavesLoanAlone()
   noLoan.SetAmount(M(100));
   QVERIFY(!noLoan.Save());
   QVERIFY(KvTest::ReadLog().contains(QStringLiteral("账户信息不足。")));
+  TDebtStagePay notALoan;  // the cash account is no loan
+  notALoan.LoanAcct = Cash;
+  notALoan.SetPrincipal(M(100));
+  QVERIFY(!notALoan.Save());
 
   // A date the book cannot hold refuses the save: the loan keeps its principal and count.
   TDebtLend lend;
