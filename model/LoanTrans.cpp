@@ -149,7 +149,7 @@ bool TDebtLend::LoadForAcct(int id, int acctID)
 
 bool TDebtLend::Save()
 {
-  if (LoanAcct == 0)
+  if (LoanAcct == 0 || CashAcct == 0)
     return RefuseNoLoan();
   return InOneWork(*this, "TDebtLend.Save", [this] {
     std::unique_ptr<TDebtAcct> loan = OpenLoan(LoanAcct);
@@ -265,7 +265,7 @@ bool TDebtwithdrawal::LoadForAcct(int id, int acctID)
 
 bool TDebtwithdrawal::Save()
 {
-  if (LoanAcct == 0)
+  if (LoanAcct == 0 || CashAcct == 0)
     return RefuseNoLoan();
   return InOneWork(*this, "TDebtwithdrawal.Save", [this] {
     std::unique_ptr<TDebtAcct> loan = OpenLoan(LoanAcct);

@@ -21,7 +21,8 @@ public:
   explicit TDebtLend(int store = StoreBook);
   bool Load(int id) override;
   bool LoadForAcct(int id, int acctID) override;
-  // Refused ("账户信息不足。") without a loan account.
+  // Refused ("账户信息不足。") without a loan account or a cash account (no rows for
+  // an account that does not exist).
   bool Save() override;
   void Clear() override;
   bool Delete() override;

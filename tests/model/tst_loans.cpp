@@ -360,8 +360,13 @@ void TestLoans::refusedLeavesLoanAlone()
   QVERIFY(KvTest::ReadLog().contains(QStringLiteral("账户信息不足。")));
   TDebtStagePay notALoan;  // the cash account is no loan
   notALoan.LoanAcct = Cash;
+  notALoan.CashAcct = Bank;
   notALoan.SetPrincipal(M(100));
   QVERIFY(!notALoan.Save());
+  TDebtPay noCash;
+  noCash.LoanAcct = loan->ID;
+  noCash.SetPrincipal(M(100));
+  QVERIFY(!noCash.Save());
 
   // A date the book cannot hold refuses the save: the loan keeps its principal and count.
   TDebtLend lend;
