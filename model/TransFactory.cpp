@@ -1,5 +1,6 @@
 // The transaction classes by their stored type code.
 #include "CashTrans.h"
+#include "LoanTrans.h"
 
 std::unique_ptr<TStdTransaction> TStdTransaction::CreateByType(int transType, int store)
 {
@@ -15,6 +16,12 @@ std::unique_ptr<TStdTransaction> TStdTransaction::CreateByType(int transType, in
   case TTT_LZCashDeposit: return std::make_unique<TFixedLZDeposit>(store);
   case TTT_DebtAdjust: return std::make_unique<TDebtAdjust>(store);
   case TTT_InvestFee: return std::make_unique<TInvestFee>(store);
+  case TTT_DebtLend: return std::make_unique<TDebtLend>(store);
+  case TTT_DebtBorrow: return std::make_unique<TDebtBorrow>(store);
+  case TTT_DebtPay: return std::make_unique<TDebtPay>(store);
+  case TTT_Debtwithdrawal: return std::make_unique<TDebtwithdrawal>(store);
+  case TTT_DebtStagePay: return std::make_unique<TDebtStagePay>(store);
+  case TTT_DebtStageWithdrawal: return std::make_unique<TDebtStageWithdrawal>(store);
   default: return nullptr;  // no class for this code (yet)
   }
 }
