@@ -19,12 +19,7 @@ constexpr int Cash = 1, Bank = 2, Forex = 3;
 constexpr int Rmb = 1, Usd = 2;
 inline QDate Today() { return QDate(2024, 6, 15); }
 
-inline void Exec(const QString &sql, const QVariantList &params = {})
-{
-  TKvQuery q;
-  if (!q.ExecSQL(sql, params))
-    qFatal("fixture statement failed: %s", qPrintable(sql));
-}
+using KvTest::Exec;
 
 inline void AddAcct(int id, int kind, int currency, const QString &name)
 {

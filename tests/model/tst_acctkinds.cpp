@@ -5,20 +5,9 @@
 #include <typeinfo>
 
 namespace {
-void Exec(const QString &sql, const QVariantList &params = {})
-{
-  TKvQuery q;
-  if (!q.ExecSQL(sql, params))
-    qFatal("fixture statement failed: %s", qPrintable(sql));
-}
+using KvTest::Exec;
 
-int Count(const QString &sql, const QVariantList &params = {})
-{
-  TKvQuery q;
-  if (!q.OpenSQL(sql, params) || q.Eof())
-    return -1;
-  return q.Field(0).AsInteger();
-}
+using KvTest::Count;
 
 int NewAcct(const QString &name, int kind = akCash, const QStringList &groups = {})
 {

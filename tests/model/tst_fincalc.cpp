@@ -9,12 +9,7 @@
 
 namespace {
 
-void Exec(const QString &sql, const QVariantList &params = {})
-{
-  TKvQuery q;
-  if (!q.ExecSQL(sql, params))
-    qFatal("fixture statement failed: %s", qPrintable(sql));
-}
+using KvTest::Exec;
 
 // "2024-01-01=0.06;2024-06-15=0.12"
 QList<TLoanRate> Rates(const QString &text)

@@ -9,20 +9,9 @@ namespace {
 QDate Today() { return QDate(2024, 6, 15); }
 Money M(double v) { return Money::FromDouble(v); }
 
-void Exec(const QString &sql, const QVariantList &params = {})
-{
-  TKvQuery q;
-  if (!q.ExecSQL(sql, params))
-    qFatal("fixture statement failed: %s", qPrintable(sql));
-}
+using KvTest::Exec;
 
-int Count(const QString &sql, const QVariantList &params = {})
-{
-  TKvQuery q;
-  if (!q.OpenSQL(sql, params) || q.Eof())
-    return -1;
-  return q.Field(0).AsInteger();
-}
+using KvTest::Count;
 
 constexpr int Share = 100, Fund = 110, Bond = 120, Item = 130;
 

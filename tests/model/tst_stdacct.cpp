@@ -13,20 +13,9 @@
 #include <sqlite3.h>
 
 namespace {
-int Count(const QString &sql, const QVariantList &params = {})
-{
-  TKvQuery q;
-  if (!q.OpenSQL(sql, params) || q.Eof())
-    return -1;
-  return q.Field(0).AsInteger();
-}
+using KvTest::Count;
 
-void Exec(const QString &sql, const QVariantList &params = {})
-{
-  TKvQuery q;
-  if (!q.ExecSQL(sql, params))
-    QTest::qFail(qPrintable(QStringLiteral("statement failed: ") + sql), __FILE__, __LINE__);
-}
+using KvTest::Exec;
 
 int NewAcct(const QString &name, int kind = akCash, int cashAcct = 0, const QStringList &groups = {})
 {

@@ -13,6 +13,21 @@
 
 namespace KvTest {
 
+void Exec(const QString &sql, const QVariantList &params)
+{
+  TKvQuery q;
+  if (!q.ExecSQL(sql, params))
+    qFatal("fixture statement failed: %s", qPrintable(sql));
+}
+
+int Count(const QString &sql, const QVariantList &params)
+{
+  TKvQuery q;
+  if (!q.OpenSQL(sql, params) || q.Eof())
+    return -1;
+  return q.Field(0).AsInteger();
+}
+
 QString Home() { return Paths::UserRoot(); }
 
 QString ReadLog()

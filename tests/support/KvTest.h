@@ -32,6 +32,12 @@ private:
   void (*m_handler)(int) = nullptr;
 };
 
+// Runs one fixture statement on the current connection; a failure ends the test program.
+void Exec(const QString &sql, const QVariantList &params = {});
+// The first column of the first row as an integer, -1 when there is no row or the query
+// fails.
+int Count(const QString &sql, const QVariantList &params = {});
+
 // Reads a list of tables and their columns, one "Table: Col1 Col2 ..." a line.
 QList<QPair<QString, QStringList>> ReadTableColumns(const QString &file);
 
