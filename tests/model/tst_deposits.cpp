@@ -113,6 +113,7 @@ private slots:
   void schedulesOfASave();
   void laterSavesRebuildTheSchedules();
   void automaticMaturityPlansARenewal();
+  void automaticRenewalsCatchUp();
   void withdrawal();
   void withdrawalRefusedWithoutAccountOrCurrency();
   void maturityClosesAndItsDeleteReopens();
@@ -299,6 +300,26 @@ void TestDeposits::automaticMaturityPlansARenewal()
   QCOMPARE(CountWhere(QStringLiteral("select count(*) from TBPlanTransaction")), 1);
   QCOMPARE(CountWhere(QStringLiteral("select count(*) from TBSchedule where AcctID=?"), {d->ID}), 1);
   QVERIFY(Reload(d->ID)->AutoMature);
+}
+
+// Two terms ended before today: each renewal is entered on its maturity date and the
+// reminder moves on to the next one; a second catching up enters nothing.
+void TestDeposits::automaticRenewalsCatchUp()
+{
+  Book book;
+  DepositSpec spec{dkLumpSum, QDate(2022, 1, 1), 12, 10000};
+  spec.autoMature = true;
+  auto d = NewDeposit(spec);
+  QVERIFY(d->Save());
+  QCOMPARE(ExecuteAutoPlans(), QStringList());
+  QCOMPARE(Term(*Reload(d->ID)).left(21), QStringLiteral("2024-01-01~2025-01-01"));
+  QCOMPARE(CountWhere(QStringLiteral("select count(*) from TBTransaction where TransType=10")), 2);
+  QCOMPARE(CountWhere(QStringLiteral("select count(*) from TBTransaction where TDate='2023-01-01'")), 1);
+  QCOMPARE(Schedules(d->ID), QStringList{QStringLiteral("定期[定期A]到期提醒 2025-01-01 1/12 3 9999/0 0")});
+  QCOMPARE(Count(QStringLiteral("TBPlanTransaction")), 1);
+  QCOMPARE(ExecuteAutoPlans(), QStringList());
+  QCOMPARE(CountWhere(QStringLiteral("select count(*) from TBTransaction where TransType=10")), 2);
+  QCOMPARE(CacheSums(), DatabaseSums());
 }
 
 void TestDeposits::withdrawal()
