@@ -5,6 +5,7 @@
 #include "ErrProcess.h"
 #include "FinCalc.h"
 #include "Schedule.h"
+#include "sdUtils.h"
 
 #include <exception>
 
@@ -189,6 +190,10 @@ bool TFixedDepositAcct::SchedulesEnded()
 bool TFixedDepositAcct::SaveOwnRow()
 {
   EndDate = BeginDate.addMonths(Term);
+  if (Term < 0 || !IsStorableDate(BeginDate) || !IsStorableDate(EndDate)) {
+    TErrProcess::LogText(QStringLiteral("定期存款的存期或起存日期无效"));
+    return false;
+  }
   TKvQuery q;
   const bool existed = q.HasRows(Sql(SQL_Select), {ID});
   const QVariantList values{int(DepositKind), Term, InitSum, TaxDeduct, EndAmount, BeginDate, EndDate,

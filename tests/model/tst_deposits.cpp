@@ -124,6 +124,9 @@ private slots:
   void failingWritesLeaveNothing_data();
   void failingWritesLeaveNothing();
   void accountDeleteTakesItsRowsAndSchedules();
+  void failingDeleteKeepsTheRenewal();
+  void termsBeyondTheCalendarAreRefused_data();
+  void termsBeyondTheCalendarAreRefused();
 };
 
 // Figures worked by hand from the savings formulas: r the rate, n the months,
@@ -510,6 +513,46 @@ void TestDeposits::accountDeleteTakesItsRowsAndSchedules()
   QCOMPARE(CountWhere(QStringLiteral("select count(*) from TBDepositAcct where AcctID=?"), {other->ID}), 1);
   QCOMPARE(Schedules(other->ID).size(), 1);
   QCOMPARE(CacheSums(), DatabaseSums());
+}
+
+void TestDeposits::failingDeleteKeepsTheRenewal()
+{
+  Book book;
+  auto d = NewDeposit({dkLumpSum, QDate(2023, 3, 1)});
+  QVERIFY(d->Save());
+  auto m = Maturity(d->ID, d->ID, 10000, 180);
+  QVERIFY(m->Save());
+  const QString renewed = Term(*Reload(d->ID));
+  const QString rows = Rows(m->ID);
+  Trigger(QStringLiteral("TBSchedule"));
+  QVERIFY(!m->Delete());
+  DropTrigger();
+  QCOMPARE(Term(*Reload(d->ID)), renewed);
+  QCOMPARE(Rows(m->ID), rows);
+  QCOMPARE(CacheSums(), DatabaseSums());
+  QVERIFY(m->Delete());
+  QCOMPARE(Term(*Reload(d->ID)).left(21), QStringLiteral("2023-03-01~2024-03-01"));
+}
+
+void TestDeposits::termsBeyondTheCalendarAreRefused_data()
+{
+  QTest::addColumn<QDate>("begin");
+  QTest::addColumn<int>("term");
+  QTest::newRow("negative term") << QDate(2024, 1, 1) << -1;
+  QTest::newRow("past 9999") << QDate(9999, 6, 1) << 12;
+  QTest::newRow("no begin date") << QDate() << 12;
+}
+
+void TestDeposits::termsBeyondTheCalendarAreRefused()
+{
+  QFETCH(QDate, begin);
+  QFETCH(int, term);
+  Book book;
+  auto d = NewDeposit({dkLumpSum, begin, term});
+  QVERIFY(!d->Save());
+  QCOMPARE(d->ID, 0);
+  QCOMPARE(CountWhere(QStringLiteral("select count(*) from TBStdAcct where AcctType=5")), 0);
+  QCOMPARE(Count(QStringLiteral("TBSchedule")), 0);
 }
 
 KV_TEST_MAIN(TestDeposits)
