@@ -194,7 +194,10 @@ bool TFixedDepositMature::DeleteWithDeposit()
       const QDate kept = QDate::fromString(FIID, kDateForm);
       deposit->EndDate = deposit->BeginDate;
       deposit->BeginDate = kept.isValid() ? kept : deposit->BeginDate.addMonths(-deposit->Term);
-      deposit->InitSum = Principal;
+      // Only a lump sum took its interest into the principal; the instalment kinds
+      // keep their monthly amount.
+      if (deposit->DepositKind == dkLumpSum)
+        deposit->InitSum = Principal;
       RecomputeEndAmount(*deposit);
     }
     if (!deposit->Save())

@@ -422,6 +422,7 @@ void TestDeposits::renewalDeleteRestoresMonthEnds_data()
   QTest::addColumn<QString>("renewed");
   QTest::newRow("31st for a month") << QDate(2024, 1, 31) << 1 << "2024-02-29~2024-03-29";
   QTest::newRow("leap day for a year") << QDate(2024, 2, 29) << 12 << "2025-02-28~2026-02-28";
+  QTest::newRow("instalments, 31st") << QDate(2024, 1, 31) << 1 << "2024-02-29~2024-03-29";
 }
 
 void TestDeposits::renewalDeleteRestoresMonthEnds()
@@ -430,10 +431,13 @@ void TestDeposits::renewalDeleteRestoresMonthEnds()
   QFETCH(int, term);
   QFETCH(QString, renewed);
   Book book;
-  auto d = NewDeposit({dkInterestOut, begin, term, 5000, 1.5});
+  // The instalment deposit matures with principal 12 x 500 and keeps its 500 a month.
+  const bool instalments = QByteArray(QTest::currentDataTag()).startsWith("instalments");
+  auto d = instalments ? NewDeposit({dkInstalmentIn, begin, term, 500, 1.5})
+                       : NewDeposit({dkInterestOut, begin, term, 5000, 1.5});
   QVERIFY(d->Save());
   const QString before = Term(*Reload(d->ID));
-  auto m = Maturity(d->ID, d->ID, 5000, 0);
+  auto m = Maturity(d->ID, d->ID, instalments ? 6000 : 5000, 0);
   QVERIFY(m->Save());
   QCOMPARE(Term(*Reload(d->ID)).left(21), renewed);
   auto stored = TStdTransaction::LoadTransaction(m->ID, StoreBook);
