@@ -132,7 +132,9 @@ int TFixedDepositAcct::RemainingPlanMonths() const
 int TFixedDepositAcct::FirstScheduleLike(const QString &mark, bool *automatic)
 {
   TKvQuery q;
-  if (!q.OpenSQL(Sql(SQL_ScheduleLike), {ID, u'%' + mark + u'%'}) || q.Eof())
+  // Matched at the end of the name, so that an account name holding the other
+  // schedule's mark does not make one schedule pass for the other.
+  if (!q.OpenSQL(Sql(SQL_ScheduleLike), {ID, QStringLiteral("%]") + mark}) || q.Eof())
     return 0;
   if (automatic)
     *automatic = q.FieldByName(QStringLiteral("AutoExecute")).AsBoolean()

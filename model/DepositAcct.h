@@ -33,7 +33,7 @@ public:
                 "insert into TBDepositAcct (AcctID,type,term,InitSum,TaxDeduct,EndAmount,BeginDate,EndDate,Yrate,"
                 "InformDate,RemindFlag) values(?,?,?,?,?,?,?,?,?,?,?)");
   SQL_STATEMENT(SQL_Delete, "delete from TBDepositAcct where AcctID=?");
-  // The pattern (the reminder's or the plan's name part) is bound as the second value.
+  // The pattern (the end of the reminder's or the plan's name) is bound as the second value.
   SQL_STATEMENT(SQL_ScheduleLike, "select * from TBSchedule where AcctID=? and Describe like ? order by ID");
   SQL_STATEMENT(SQL_DepositRate,
                 "select ARate from HBRate where CurrType=? and DepoType=? and DepoTime<=? order by DepoTime Desc");

@@ -276,6 +276,13 @@ void TestDeposits::laterSavesRebuildTheSchedules()
   QVERIFY(d->Save());
   QCOMPARE(d->GetPlanScheduleID(), -1);
   QCOMPARE(Schedules(d->ID), QStringList{QStringLiteral("定期[定期A]到期提醒 2026-01-15 1/24 2 1/1 0")});
+
+  // A name that holds the marks of both schedules does not confuse them.
+  auto marked = NewDeposit({dkInstalmentIn, QDate(2024, 1, 15), 12, 1000}, QStringLiteral("到期提醒]存取款计划"));
+  QVERIFY(marked->Save());
+  QVERIFY(marked->Save());
+  QCOMPARE(Schedules(marked->ID).size(), 2);
+  QVERIFY(marked->GetPlanScheduleID() != marked->GetMaturityReminder().first);
 }
 
 void TestDeposits::automaticMaturityPlansARenewal()
