@@ -2,6 +2,7 @@
 
 #include "AcctKinds.h"
 #include "AcctObjBalance.h"
+#include "DepositAcct.h"
 #include "ErrProcess.h"
 #include "Gbk.h"
 #include "LoanAcct.h"
@@ -36,7 +37,7 @@ const std::array<KindInfo, AcctKindLast + 1> &Kinds()
       {"我的活期", "活期账户", "", 0, Make<TCurrentAcct>},
       {"我的信用卡", "信用卡账户", "TBCreditCardAcct", 0, Make<TCreditCardAcct>},
       {"我的个人支票", "个人支票账户", "", 0, Make<TCheckAcct>},
-      {"我的定期存款", "定期账户", "TBDepositAcct", 0, nullptr},
+      {"我的定期存款", "定期账户", "TBDepositAcct", 0, Make<TFixedDepositAcct>},
       {"我的借贷款账户", "借贷款账户", "TBDebtAcct", 0, Make<TDebtAcct>},
       // The asset account removes its own row.
       {"我的资产", "重大资产账户", "", 0, nullptr},

@@ -1,5 +1,6 @@
 // The transaction classes by their stored type code.
 #include "CashTrans.h"
+#include "DepositTrans.h"
 #include "LoanTrans.h"
 
 std::unique_ptr<TStdTransaction> TStdTransaction::CreateByType(int transType, int store)
@@ -14,6 +15,8 @@ std::unique_ptr<TStdTransaction> TStdTransaction::CreateByType(int transType, in
   case TTT_CurrChgXfer: return std::make_unique<TCurrChgXfer>(store);
   case TTT_Reconcile: return std::make_unique<TReconcile>(store);
   case TTT_LZCashDeposit: return std::make_unique<TFixedLZDeposit>(store);
+  case TTT_Cashwithdraw: return std::make_unique<TCashwithdraw>(store);
+  case TTT_FixedDepositMature: return std::make_unique<TFixedDepositMature>(store);
   case TTT_DebtAdjust: return std::make_unique<TDebtAdjust>(store);
   case TTT_InvestFee: return std::make_unique<TInvestFee>(store);
   case TTT_DebtLend: return std::make_unique<TDebtLend>(store);
