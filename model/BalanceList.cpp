@@ -96,8 +96,10 @@ bool WalkHolding(TDBConnect *connect, const QVariantList &point, Money cost, Mon
 bool TBalanceList::RecalcCosts(int accountID, int transID, int objectID, const QDate &date)
 {
   TDBConnect *connect = CurrentConnection();
+  // Read and written in one transaction: nothing changes the holding in between.
+  TDbTransaction transaction(connect);
   Money cost, quantity;
-  if (!SumsBefore(accountID, transID, objectID, date, cost, quantity))
+  if (!transaction.Begun() || !SumsBefore(accountID, transID, objectID, date, cost, quantity))
     return false;
   QVector<TRowChange> changes;
   Money holdingCost;
@@ -110,9 +112,8 @@ bool TBalanceList::RecalcCosts(int accountID, int transID, int objectID, const Q
     TErrProcess::LogText(QStringLiteral("持仓成本超出可以记录的范围，没有重算（账户 %1）").arg(accountID));
     return false;
   }
-  TDbTransaction transaction(connect);
   TKvQuery q;
-  bool ok = transaction.Begun();
+  bool ok = true;
   for (const TRowChange &c : changes) {
     if (!ok)
       break;

@@ -243,7 +243,10 @@ double TBondCalc::BreakEvenPrice(int objectID, int account, double quantity, dou
   if (row == 0)
     return price;
   const TFeeRow r = GetFeeRow(row, account);
-  return (price * quantity + r.JSFSX + 1 + r.FJF) / (quantity * (1 - (r.YHSL + r.JYGF + r.YJFL)));
+  const double kept = quantity * (1 - (r.YHSL + r.JYGF + r.YJFL));
+  if (kept == 0 || !std::isfinite(kept))  // rates that take the whole amount: no such price
+    return price;
+  return (price * quantity + r.JSFSX + 1 + r.FJF) / kept;
 }
 
 TBondCalc &FeeCalc()

@@ -337,6 +337,8 @@ void TestFees::breakEvenAndTargetPrice()
   QCOMPARE(calc.BreakEvenPrice(share, Defaults, 1000, 10), 10.041164658634537);
   QCOMPARE(calc.BreakEvenPrice(share, OwnRates, 1000, 10), 10.54623958228738);
   QCOMPARE(calc.BreakEvenPrice(share + 1000, Defaults, 1000, 10), 10.0);
+  SetOwnRow(OwnRates, RowOf(1, QStringLiteral("0.5,0.5,0,0,0,0,0,0")));  // fees take it all
+  QCOMPARE(TBondCalc().BreakEvenPrice(share, OwnRates, 1000, 10), 10.0);
 
   BookContext::Free<TBondCalc>();
   TCalcSecuPrice target(BookFeeFunc());
