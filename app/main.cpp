@@ -2,6 +2,7 @@
 // book (making "我的家.kv4" on the first run), says what it found and closes it again.
 
 #include "AcctObjBalance.h"
+#include "BondCalc.h"
 #include "Book.h"
 #include "BookContext.h"
 #include "DicTableUT.h"
@@ -23,6 +24,7 @@ namespace {
 void RegisterBookServices()
 {
   RegisterPriceService();
+  RegisterFeeService();
   RegisterBalanceService();
   RegisterDictionaryService();  // after the balance cache, whose object names it sets
 }

@@ -64,6 +64,7 @@ enum class BookCloseStep {
 // cache, so the cache is built before them.
 namespace BookServiceOrder {
 constexpr int Prices = 100;
+constexpr int Fees = 150;  // the fee calculator is reset after the price cache is loaded
 constexpr int Balance = 200;
 constexpr int Dictionaries = 300;
 constexpr int Budget = 400;
