@@ -4,9 +4,8 @@
 #include "AcctObjBalance.h"
 #include "Book.h"
 #include "BookContext.h"
-#include "DicTableUT.h"
+#include "BookServices.h"
 #include "MessageBoxPrompter.h"
-#include "PriceMemory.h"
 #include "SettingUT.h"
 #include "sdUtils.h"
 
@@ -18,14 +17,6 @@
 #include <cstdio>
 
 namespace {
-
-// The per-book objects of the layers above the book object.
-void RegisterBookServices()
-{
-  RegisterPriceService();
-  RegisterBalanceService();
-  RegisterDictionaryService();  // after the balance cache, whose object names it sets
-}
 
 QString OpenDefaultBook(TSettings &settings, TBook &book, bool &ok)
 {
