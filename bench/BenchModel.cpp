@@ -10,6 +10,8 @@
 // book in the page cache ("warm") and dropped from it ("cold"), Runs times each; then
 // saves through the model on the book so opened. Last, lookups in dictionaries of
 // growing size.
+//
+//   kv_bench --steps warm|cold <book>      the parts of one opening, in ms
 #include "AcctObjBalance.h"
 #include "Book.h"
 #include "BookContext.h"
@@ -29,6 +31,7 @@
 #include <QRandomGenerator>
 #include <QTextStream>
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -117,6 +120,54 @@ int MeasureOpening(const QString &path, bool cold)
   out << QStringLiteral("%1 %2 %3 %4")
              .arg(openMs, 0, 'f', 0).arg(backgroundMs, 0, 'f', 0).arg(closeMs, 0, 'f', 1).arg(entries)
       << Qt::endl;
+  return 0;
+}
+
+// The whole opening as MeasureOpening does it, printing the ms each part took: marker
+// services registered around the program's own ones take the times.
+int MeasureSteps(const QString &path, bool cold)
+{
+  QTextStream out(stdout);
+  RegisterBookServices();
+  QElapsedTimer t;
+  double last = 0;
+  const auto lap = [&](const QString &part) {
+    const double now = Ms(t);
+    out << QStringLiteral("%1 %2").arg(now - last, 8, 'f', 1).arg(part) << Qt::endl;
+    last = now;
+  };
+  const auto marker = [&](const QString &part, BookOpenStep step, int order) {
+    TBookService s;
+    s.name = QStringLiteral("marker: ") + part;
+    s.openStep = step;
+    s.order = order;
+    s.open = [lap, part](TBook &) { lap(part); };
+    BookServices::Register(s);
+  };
+  marker(QStringLiteral("lock, connection, snapshot started, book settings"), BookOpenStep::SettingsLoaded, INT_MIN);
+  marker(QStringLiteral("version, shared database, upgrade check"), BookOpenStep::Upgraded, INT_MIN);
+  marker(QStringLiteral("prices"), BookOpenStep::Upgraded, INT_MAX);
+  marker(QStringLiteral("balance cache"), BookOpenStep::Caches, BookServiceOrder::Balance + 1);
+  marker(QStringLiteral("dictionaries"), BookOpenStep::Caches, INT_MAX);
+  TSettings settings;
+  TBook book(&settings.Connection());
+  if (cold && !DropFromPageCache(path)) {
+    out << "error: cannot drop the book from the page cache" << Qt::endl;
+    return 1;
+  }
+  t.start();
+  QString hash;
+  if (book.CanOpenBook(path, hash) != TBook::CanOpen)
+    return 1;
+  lap(QStringLiteral("CanOpenBook"));
+  if (book.OpenBook(path, hash) != 0)
+    return 1;
+  lap(QStringLiteral("defaults, end of the opening"));
+  ExecuteAutoPlans();
+  lap(QStringLiteral("automatic plans"));
+  out << QStringLiteral("%1 whole opening").arg(Ms(t), 8, 'f', 1) << Qt::endl;
+  book.WaitForSnapshot();
+  book.CloseBook();
   return 0;
 }
 
@@ -220,6 +271,8 @@ int main(int argc, char **argv)
     return Measure(args[1]);
   if (args.size() == 3 && args[0] == u"--opening")
     return MeasureOpening(args[2], args[1] == u"cold");
+  if (args.size() == 3 && args[0] == u"--steps")
+    return MeasureSteps(args[2], args[1] == u"cold");
 
   QString dir = QDir::tempPath() + QStringLiteral("/korvane-bench");
   if (args.size() >= 2 && args[0] == u"--dir") {
