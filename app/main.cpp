@@ -2,12 +2,11 @@
 // book (making "我的家.kv4" on the first run), says what it found and closes it again.
 
 #include "AcctObjBalance.h"
-#include "BondCalc.h"
 #include "Book.h"
 #include "BookContext.h"
-#include "DicTableUT.h"
+#include "BookServices.h"
 #include "MessageBoxPrompter.h"
-#include "PriceMemory.h"
+#include "Schedule.h"
 #include "SettingUT.h"
 #include "sdUtils.h"
 
@@ -19,15 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-// The per-book objects of the layers above the book object.
-void RegisterBookServices()
-{
-  RegisterPriceService();
-  RegisterFeeService();
-  RegisterBalanceService();
-  RegisterDictionaryService();  // after the balance cache, whose object names it sets
-}
 
 QString OpenDefaultBook(TSettings &settings, TBook &book, bool &ok)
 {
@@ -48,6 +38,8 @@ QString OpenDefaultBook(TSettings &settings, TBook &book, bool &ok)
     ShowErrorMsg(QStringLiteral("不能打开账簿：%1").arg(QString::fromUtf8(e.what())), QStringLiteral("E_00001"));
     return QStringLiteral("没有打开账簿：%1").arg(QDir::toNativeSeparators(path));
   }
+  // The last step of opening: the automatic plans enter what fell due.
+  const QStringList notEntered = ExecuteAutoPlans();
   int accounts = 0;
   if (TAcctObjBalance *cache = AcctObjBalance()) {
     QSet<int> ids;
@@ -56,10 +48,13 @@ QString OpenDefaultBook(TSettings &settings, TBook &book, bool &ok)
     accounts = int(ids.size());
   }
   ok = true;
-  return QStringLiteral("账簿：%1\n版本：%2\n有余额的账户：%3\n备份文件夹：%4")
-      .arg(QDir::toNativeSeparators(path), book.GetVersion())
-      .arg(accounts)
-      .arg(QDir::toNativeSeparators(settings.BackupPath));
+  QString report = QStringLiteral("账簿：%1\n版本：%2\n有余额的账户：%3\n备份文件夹：%4")
+                       .arg(QDir::toNativeSeparators(path), book.GetVersion())
+                       .arg(accounts)
+                       .arg(QDir::toNativeSeparators(settings.BackupPath));
+  if (!notEntered.isEmpty())
+    report += QStringLiteral("\n未能入账的计划：%1").arg(notEntered.join(QStringLiteral("、")));
+  return report;
 }
 
 } // namespace

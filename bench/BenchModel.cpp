@@ -2,21 +2,24 @@
 //
 //   kv_bench [--dir <folder>] [N ...]      N defaults to 10000 100000 1000000
 //
-// For each N the book is generated when missing (kv-bench-<N>.kv4 in the folder), then
-// child processes open it and print their figures, so that each peak memory figure is
-// that of one book: first the whole opening and closing as the program does them
-// (CanOpenBook and OpenBook with every book service, then CloseBook), with the book
-// in the page cache ("warm") and dropped from it ("cold"), Runs times each; then the
-// model's own paths.
-
+// For each N the book is generated when missing (kv-household-<N>.kv4 in the folder,
+// with the reference data of GenBook.h), then child processes open it and print their
+// figures, so that each peak memory figure is that of one book: first the whole
+// opening and closing as the program does them (CanOpenBook and OpenBook with every
+// book service the program registers, the automatic plans, then CloseBook), with the
+// book in the page cache ("warm") and dropped from it ("cold"), Runs times each; then
+// saves through the model on the book so opened. Last, lookups in dictionaries of
+// growing size.
+//
+//   kv_bench --steps warm|cold <book>      the parts of one opening, in ms
 #include "AcctObjBalance.h"
 #include "Book.h"
 #include "BookContext.h"
-#include "BookSchema.h"
-#include "BusinessUT.h"
+#include "BookServices.h"
 #include "CashTrans.h"
+#include "DicTableUT.h"
 #include "GenBook.h"
-#include "PriceMemory.h"
+#include "Schedule.h"
 #include "SettingUT.h"
 
 #include <QCoreApplication>
@@ -28,6 +31,8 @@
 #include <QRandomGenerator>
 #include <QTextStream>
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -35,6 +40,7 @@
 namespace {
 constexpr int Saves = 101;
 constexpr int Runs = 3;
+constexpr int Lookups = 1000000;
 
 double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
@@ -56,14 +62,40 @@ bool DropFromPageCache(const QString &path)
   return ok;
 }
 
+// Opens the book as the program does: the check, the opening with every book service,
+// then the automatic plans. False after printing an error.
+bool OpenAsTheProgram(TBook &book, const QString &path)
+{
+  QString hash;
+  if (book.CanOpenBook(path, hash) != TBook::CanOpen || book.OpenBook(path, hash) != 0) {
+    QTextStream(stdout) << "error: the book did not open" << Qt::endl;
+    return false;
+  }
+  const QStringList notEntered = ExecuteAutoPlans();
+  if (!notEntered.isEmpty()) {
+    QTextStream(stdout) << "error: plans not entered: " << notEntered.join(u',') << Qt::endl;
+    return false;
+  }
+  return true;
+}
+
+// The entries of the open book's dictionaries.
+int DictionaryEntries()
+{
+  TDicTableList *dics = DicTableList();
+  return dics ? dics->CategoryTable().Count() + dics->AcctTable().Count() + dics->PersonTable().Count() +
+                    dics->TransObjectTable().Securities().Count()
+              : 0;
+}
+
 // The whole opening as the program does it, then the closing. Prints the opening's
 // ms, the ms until the background work of the opening (snapshot and check) ended,
-// counted from the start of the opening, and the closing's ms.
+// counted from the start of the opening, the closing's ms and the dictionaries'
+// entries.
 int MeasureOpening(const QString &path, bool cold)
 {
   QTextStream out(stdout);
-  RegisterPriceService();
-  RegisterBalanceService();
+  RegisterBookServices();
   TSettings settings;
   TBook book(&settings.Connection());
   if (cold && !DropFromPageCache(path)) {
@@ -72,12 +104,10 @@ int MeasureOpening(const QString &path, bool cold)
   }
   QElapsedTimer t;
   t.start();
-  QString hash;
-  if (book.CanOpenBook(path, hash) != TBook::CanOpen || book.OpenBook(path, hash) != 0) {
-    out << "error: the book did not open" << Qt::endl;
+  if (!OpenAsTheProgram(book, path))
     return 1;
-  }
   const double openMs = Ms(t);
+  const int entries = DictionaryEntries();
   if (!book.WaitForSnapshot()) {
     out << "error: the snapshot was not made" << Qt::endl;
     return 1;
@@ -87,8 +117,57 @@ int MeasureOpening(const QString &path, bool cold)
   c.start();
   book.CloseBook();
   const double closeMs = Ms(c);
-  out << QStringLiteral("%1 %2 %3").arg(openMs, 0, 'f', 0).arg(backgroundMs, 0, 'f', 0).arg(closeMs, 0, 'f', 1)
+  out << QStringLiteral("%1 %2 %3 %4")
+             .arg(openMs, 0, 'f', 0).arg(backgroundMs, 0, 'f', 0).arg(closeMs, 0, 'f', 1).arg(entries)
       << Qt::endl;
+  return 0;
+}
+
+// The whole opening as MeasureOpening does it, printing the ms each part took: marker
+// services registered around the program's own ones take the times.
+int MeasureSteps(const QString &path, bool cold)
+{
+  QTextStream out(stdout);
+  RegisterBookServices();
+  QElapsedTimer t;
+  double last = 0;
+  const auto lap = [&](const QString &part) {
+    const double now = Ms(t);
+    out << QStringLiteral("%1 %2").arg(now - last, 8, 'f', 1).arg(part) << Qt::endl;
+    last = now;
+  };
+  const auto marker = [&](const QString &part, BookOpenStep step, int order) {
+    TBookService s;
+    s.name = QStringLiteral("marker: ") + part;
+    s.openStep = step;
+    s.order = order;
+    s.open = [lap, part](TBook &) { lap(part); };
+    BookServices::Register(s);
+  };
+  marker(QStringLiteral("lock, connection, snapshot started, book settings"), BookOpenStep::SettingsLoaded, INT_MIN);
+  marker(QStringLiteral("version, shared database, upgrade check"), BookOpenStep::Upgraded, INT_MIN);
+  marker(QStringLiteral("prices"), BookOpenStep::Upgraded, INT_MAX);
+  marker(QStringLiteral("balance cache"), BookOpenStep::Caches, BookServiceOrder::Balance + 1);
+  marker(QStringLiteral("dictionaries"), BookOpenStep::Caches, INT_MAX);
+  TSettings settings;
+  TBook book(&settings.Connection());
+  if (cold && !DropFromPageCache(path)) {
+    out << "error: cannot drop the book from the page cache" << Qt::endl;
+    return 1;
+  }
+  t.start();
+  QString hash;
+  if (book.CanOpenBook(path, hash) != TBook::CanOpen)
+    return 1;
+  lap(QStringLiteral("CanOpenBook"));
+  if (book.OpenBook(path, hash) != 0)
+    return 1;
+  lap(QStringLiteral("defaults, end of the opening"));
+  ExecuteAutoPlans();
+  lap(QStringLiteral("automatic plans"));
+  out << QStringLiteral("%1 whole opening").arg(Ms(t), 8, 'f', 1) << Qt::endl;
+  book.WaitForSnapshot();
+  book.CloseBook();
   return 0;
 }
 
@@ -103,56 +182,39 @@ QString Range(QList<double> v, int decimals)
 // Runs the opening Runs times in child processes; false after printing an error.
 bool TimeOpenings(const QString &program, const QString &book, bool cold, QStringList &columns)
 {
+  QString entries;
   QList<double> open, background, close;
   for (int i = 0; i < Runs; ++i) {
     QProcess child;
     child.start(program, {QStringLiteral("--opening"), cold ? QStringLiteral("cold") : QStringLiteral("warm"), book});
     child.waitForFinished(-1);
     const QStringList f = QString::fromUtf8(child.readAllStandardOutput()).simplified().split(u' ');
-    if (child.exitCode() != 0 || f.size() != 3) {
+    if (child.exitCode() != 0 || f.size() != 4) {
       QTextStream(stdout) << book << ": " << f.join(u' ') << QString::fromUtf8(child.readAllStandardError()) << Qt::endl;
       return false;
     }
     open.append(f[0].toDouble());
     background.append(f[1].toDouble());
     close.append(f[2].toDouble());
+    entries = f[3];
   }
   columns << Range(open, 0) << Range(background, 0) << Range(close, 1);
+  if (!cold)
+    columns << entries;
   return true;
 }
 
-// Opens the book as the program does (connection, shared database, balance cache),
-// then saves expenses through the model. Prints one line of figures.
+// Opens the book as the program does, waits for the background work, then saves
+// expenses through the model. Prints one line of figures.
 int Measure(const QString &path)
 {
   QTextStream out(stdout);
-  QString error;
-  const QString shared = BookSchema::EnsureSharedDatabase(QFileInfo(path).absolutePath() + QStringLiteral("/Data"), &error);
-  if (shared.isEmpty()) {
-    out << "error: " << error << Qt::endl;
+  RegisterBookServices();
+  TSettings settings;
+  TBook book(&settings.Connection());
+  if (!OpenAsTheProgram(book, path) || !book.WaitForSnapshot())
     return 1;
-  }
-  QElapsedTimer open;
-  open.start();
-  TDBConnect connect;
-  connect.SetBookPath(path);
-  connect.Open();
-  if (!BookSchema::AttachShared(connect, shared, &error)) {
-    out << "error: " << error << Qt::endl;
-    return 1;
-  }
-  SetCurrentConnection(&connect);
-  const double connectMs = Ms(open);
-  QElapsedTimer build;
-  build.start();
-  if (!BuildAcctObjBalance()) {
-    out << "error: the balance cache did not load" << Qt::endl;
-    return 1;
-  }
-  const double cacheMs = Ms(build);
-  const double openMs = Ms(open);
   const int items = AcctObjBalance()->Count();
-
   QRandomGenerator rng(7);
   QVector<double> times;
   for (int i = 0; i < Saves; ++i) {
@@ -169,13 +231,35 @@ int Measure(const QString &path)
     times.append(Ms(t));
   }
   std::sort(times.begin(), times.end());
-  out << QStringLiteral("%1 %2 %3 %4 %5 %6")
-             .arg(connectMs, 0, 'f', 1).arg(cacheMs, 0, 'f', 1).arg(openMs, 0, 'f', 1)
+  out << QStringLiteral("%1 %2 %3")
              .arg(times[times.size() / 2], 0, 'f', 2).arg(double(PeakKiB()) / 1024.0, 0, 'f', 1).arg(items)
       << Qt::endl;
-  BookContext::FreeAll();
-  SetCurrentConnection(nullptr);
+  book.CloseBook();
   return 0;
+}
+
+// Average nanoseconds of a lookup by ID and by name in a dictionary of size entries.
+QPair<double, double> LookupNs(int size)
+{
+  TDicTable dic;
+  for (int i = 0; i < size; ++i)
+    dic.Add(QStringLiteral("名称%1").arg(i), i + 1, QString());
+  QVector<QString> names;
+  for (int i = 0; i < 1024; ++i)
+    names.append(QStringLiteral("名称%1").arg(int((qint64(i) * 7919) % size)));
+  long long sink = 0;
+  QElapsedTimer t;
+  t.start();
+  for (int i = 0; i < Lookups; ++i)
+    sink += dic.IndexOfID(1 + int((qint64(i) * 7919) % size));
+  const double byId = double(t.nsecsElapsed()) / Lookups;
+  t.restart();
+  for (int i = 0; i < Lookups; ++i)
+    sink += dic.IDOfName(names[i & 1023]);
+  const double byName = double(t.nsecsElapsed()) / Lookups;
+  if (sink == 42)
+    std::puts("");  // keeps the loops
+  return {byId, byName};
 }
 } // namespace
 
@@ -187,6 +271,8 @@ int main(int argc, char **argv)
     return Measure(args[1]);
   if (args.size() == 3 && args[0] == u"--opening")
     return MeasureOpening(args[2], args[1] == u"cold");
+  if (args.size() == 3 && args[0] == u"--steps")
+    return MeasureSteps(args[2], args[1] == u"cold");
 
   QString dir = QDir::tempPath() + QStringLiteral("/korvane-bench");
   if (args.size() >= 2 && args[0] == u"--dir") {
@@ -202,9 +288,10 @@ int main(int argc, char **argv)
   qputenv("KORVANE_HOME", dir.toUtf8());
 
   QTextStream out(stdout);
+  const auto bookOf = [&dir](int n) { return dir + QStringLiteral("/kv-household-%1.kv4").arg(n); };
   QStringList openings;
   for (int n : sizes) {
-    const QString book = dir + QStringLiteral("/kv-bench-%1.kv4").arg(n);
+    const QString book = bookOf(n);
     if (!QFileInfo::exists(book)) {
       QElapsedTimer gen;
       gen.start();
@@ -219,38 +306,41 @@ int main(int argc, char **argv)
     if (!TimeOpenings(app.applicationFilePath(), book, false, columns) ||
         !TimeOpenings(app.applicationFilePath(), book, true, columns))
       return 1;
-    openings << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-                    .arg(columns[0], 12).arg(columns[1], 14).arg(columns[2], 14).arg(columns[3], 14)
-                    .arg(columns[4], 14).arg(columns[5], 14).arg(columns[6], 14);
+    openings << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                    .arg(columns[0], 12).arg(columns[1], 13).arg(columns[2], 12).arg(columns[3], 14)
+                    .arg(columns[5], 13).arg(columns[6], 12).arg(columns[7], 14).arg(columns[4], 13);
   }
-  out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-             .arg(QStringLiteral("transactions"), 12).arg(QStringLiteral("open warm ms"), 14)
-             .arg(QStringLiteral("+bg warm ms"), 14).arg(QStringLiteral("close warm ms"), 14)
-             .arg(QStringLiteral("open cold ms"), 14).arg(QStringLiteral("+bg cold ms"), 14)
-             .arg(QStringLiteral("close cold ms"), 14)
+  out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+             .arg(QStringLiteral("transactions"), 12).arg(QStringLiteral("open warm ms"), 13)
+             .arg(QStringLiteral("+bg warm ms"), 12).arg(QStringLiteral("close warm ms"), 14)
+             .arg(QStringLiteral("open cold ms"), 13).arg(QStringLiteral("+bg cold ms"), 12)
+             .arg(QStringLiteral("close cold ms"), 14).arg(QStringLiteral("dic entries"), 13)
       << Qt::endl;
   for (const QString &line : openings)
     out << line << Qt::endl;
   out << Qt::endl;
-  out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-             .arg(QStringLiteral("transactions"), 12).arg(QStringLiteral("connect ms"), 11)
-             .arg(QStringLiteral("cache ms"), 9).arg(QStringLiteral("open ms"), 8)
-             .arg(QStringLiteral("save ms (median)"), 17).arg(QStringLiteral("peak MiB"), 9)
-             .arg(QStringLiteral("pairs"), 6)
+  out << QStringLiteral("%1 %2 %3 %4")
+             .arg(QStringLiteral("transactions"), 12).arg(QStringLiteral("save ms (median)"), 17)
+             .arg(QStringLiteral("peak MiB"), 9).arg(QStringLiteral("pairs"), 6)
       << Qt::endl;
   for (int n : sizes) {
-    const QString book = dir + QStringLiteral("/kv-bench-%1.kv4").arg(n);
     QProcess child;
-    child.start(app.applicationFilePath(), {QStringLiteral("--measure"), book});
+    child.start(app.applicationFilePath(), {QStringLiteral("--measure"), bookOf(n)});
     child.waitForFinished(-1);
     const QStringList f = QString::fromUtf8(child.readAllStandardOutput()).simplified().split(u' ');
-    if (child.exitCode() != 0 || f.size() != 6) {
+    if (child.exitCode() != 0 || f.size() != 3) {
       out << n << ": " << f.join(u' ') << QString::fromUtf8(child.readAllStandardError()) << Qt::endl;
       return 1;
     }
-    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-               .arg(n, 12).arg(f[0], 11).arg(f[1], 9).arg(f[2], 8).arg(f[3], 17).arg(f[4], 9).arg(f[5], 6)
-        << Qt::endl;
+    out << QStringLiteral("%1 %2 %3 %4").arg(n, 12).arg(f[0], 17).arg(f[1], 9).arg(f[2], 6) << Qt::endl;
+  }
+  out << Qt::endl;
+  out << QStringLiteral("%1 %2 %3")
+             .arg(QStringLiteral("dic entries"), 12).arg(QStringLiteral("by ID ns"), 9).arg(QStringLiteral("by name ns"), 11)
+      << Qt::endl;
+  for (int size : {100, 10000, 1000000}) {
+    const auto ns = LookupNs(size);
+    out << QStringLiteral("%1 %2 %3").arg(size, 12).arg(ns.first, 9, 'f', 1).arg(ns.second, 11, 'f', 1) << Qt::endl;
   }
   return 0;
 }

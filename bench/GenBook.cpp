@@ -43,6 +43,51 @@ QVector<int> CategoriesOf(sqlite3 *db, int type)
   return ids;
 }
 
+// The accounts beyond the first AccountCount, categories, persons and securities.
+bool AddReferenceData(sqlite3 *db)
+{
+  using namespace BenchBook;
+  Stmt acct(db, "insert into TBStdAcct (ID, Name, AcctType, CAcct, CurrType) values (?, ?, ?, 0, 1)");
+  for (int id = AccountCount + 1; id <= AllAccounts; ++id) {
+    acct.Int(1, id);
+    acct.Text(2, QStringLiteral("参考账户%1").arg(id).toUtf8());
+    acct.Int(3, 1 + id % 13);
+    if (!acct.Run())
+      return false;
+  }
+  Stmt category(db, "insert into TBCategory (ID1, CName, CType, Freq) values (?, ?, ?, ?)");
+  for (int i = 0; i < Categories; ++i) {
+    category.Int(1, i % 5 == 0 ? 0 : 3);
+    category.Text(2, QStringLiteral("类别%1").arg(i).toUtf8());
+    category.Int(3, 1 + i % 2);
+    category.Int(4, i % 17);
+    if (!category.Run())
+      return false;
+  }
+  Stmt person(db, "insert into TBPerson (Name, Type) values (?, ?)");
+  for (int i = 0; i < Persons; ++i) {
+    person.Text(1, QStringLiteral("人员%1").arg(i).toUtf8());
+    person.Int(2, i % 3);
+    if (!person.Run())
+      return false;
+  }
+  Stmt object(db, "insert into TBStdTransObject (ObjectTypeID, ObjName) values (3, ?)");
+  Stmt security(db, "insert into TBSecurities (TransObjID, SecuName, SecuCode, SecuType, CurrType) values (?, ?, ?, ?, 1)");
+  for (int i = 0; i < Securities; ++i) {
+    const QString code = QString::number(600000 + i), name = QStringLiteral("证券%1").arg(i);
+    object.Text(1, (code + QChar(4) + name).toUtf8());
+    if (!object.Run())
+      return false;
+    security.Int(1, sqlite3_last_insert_rowid(db));
+    security.Text(2, name.toUtf8());
+    security.Text(3, code.toUtf8());
+    security.Int(4, i % 12);
+    if (!security.Run())
+      return false;
+  }
+  return true;
+}
+
 bool Fail(sqlite3 *db, QString *error)
 {
   if (error)
@@ -83,6 +128,7 @@ bool Generate(const QString &path, int transactions, QString *error, unsigned se
     if (!acct.Run())
       return Fail(db, error);
   }
+  // The template's categories only: the transactions are spread over those.
   const QVector<int> incomes = CategoriesOf(db, 1), expenses = CategoriesOf(db, 2);
   if (incomes.isEmpty() || expenses.isEmpty()) {
     if (error) *error = QStringLiteral("the template has no categories");
@@ -139,7 +185,7 @@ bool Generate(const QString &path, int transactions, QString *error, unsigned se
         return Fail(db, error);
     }
   }
-  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+  if (!AddReferenceData(db) || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
     return Fail(db, error);
   sqlite3_close(db);
   return true;

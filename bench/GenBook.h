@@ -1,11 +1,14 @@
 #pragma once
-// Makes a benchmark book: a copy of the template with ~50 accounts and n everyday
-// transactions (income, expense, transfer) spread over the ten years up to today.
+// Makes a benchmark book: a copy of the template with n everyday transactions (income,
+// expense, transfer) spread over the ten years up to today between its first 50
+// accounts, and the reference data of a large household: 2,000 accounts in all, 500
+// more categories, 300 persons and 1,000 securities.
 
 #include <QString>
 
 namespace BenchBook {
-constexpr int AccountCount = 50;
+constexpr int AccountCount = 50;  // the accounts the transactions use, IDs 1 to 50
+constexpr int AllAccounts = 2000, Categories = 500, Persons = 300, Securities = 1000;
 // Writes the book at path (replacing it); false with the reason in error.
 bool Generate(const QString &path, int transactions, QString *error = nullptr, unsigned seed = 20240615);
 }

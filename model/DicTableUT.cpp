@@ -511,6 +511,7 @@ void RegisterDictionaryService()
   ConnectSaveHooks();
   TBookService service;
   service.name = QStringLiteral("dictionaries");
+  service.order = BookServiceOrder::Dictionaries;
   service.openStep = BookOpenStep::Caches;
   service.open = [](TBook &) { RecreateDicTableList(); };
   service.closeStep = BookCloseStep::Dictionaries;

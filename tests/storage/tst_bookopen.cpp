@@ -10,6 +10,7 @@
 #include "Clock.h"
 #include "KvTest.h"
 #include "Paths.h"
+#include "SettingUT.h"
 #include "sdUtils.h"
 
 #include <QDir>
@@ -71,6 +72,13 @@ void DamageTable(const QString &book, const QString &table)
     qFatal("cannot damage %s", qPrintable(book));
 }
 
+void SetModified(const QString &path, const QDateTime &when)
+{
+  QFile f(path);
+  if (!f.open(QIODevice::ReadWrite) || !f.setFileTime(when, QFileDevice::FileModificationTime))
+    qFatal("cannot date %s", qPrintable(path));
+}
+
 QStringList SnapshotsIn(const QString &dir)
 {
   return QDir(dir).entryList({QStringLiteral("~$*")}, QDir::Files | QDir::Hidden);
@@ -104,6 +112,8 @@ private slots:
   void aSaveDuringTheCopyWaitsAndStaysOutOfTheSnapshot();
   void aCrashLeavesTheBookAsOpenedAsADatedBackup();
   void aCrashSnapshotThatCannotBeKeptStays();
+  void aKeptCrashSnapshotPrunesOnlyThisBooksOldestBackups_data();
+  void aKeptCrashSnapshotPrunesOnlyThisBooksOldestBackups();
   void aSecondInstanceNeverTouchesTheHoldersFiles();
   void damagedBooksAreRefused_data();
   void damagedBooksAreRefused();
@@ -299,6 +309,62 @@ void TestBookOpen::aCrashSnapshotThatCannotBeKeptStays()
   QCOMPARE(m_book->OpenBook(path, QString()), 0);
   QCOMPARE(ErrorNumberOf(p.requests.last()), QStringLiteral("错误编号：01301"));
   QCOMPARE(Marker(BackupDir() + QStringLiteral("/我的家_2026-12-14.kv4k")), QStringLiteral("before the crash"));
+}
+
+void TestBookOpen::aKeptCrashSnapshotPrunesOnlyThisBooksOldestBackups_data()
+{
+  QTest::addColumn<int>("limit");          // the settings' ReserveBakFileNum
+  QTest::addColumn<QStringList>("stay");  // this book's earlier backups that stay
+  QTest::newRow("three") << 3 << QStringList{"家_2026-01-02_2.kv4k", "家_2026-01-04.kv4k"};
+  QTest::newRow("none: the one just kept stays") << 0 << QStringList{};
+  QTest::newRow("more than there are")
+      << 9 << QStringList{"家_2026-01-01.kv4k", "家_2026-01-02.kv4k", "家_2026-01-02_2.kv4k", "家_2026-01-04.kv4k"};
+}
+
+void TestBookOpen::aKeptCrashSnapshotPrunesOnlyThisBooksOldestBackups()
+{
+  QFETCH(int, limit);
+  QFETCH(QStringList, stay);
+  ScriptedPrompter p;
+  m_book.reset();  // the book reads the settings made after it
+  TSettings settings;
+  settings.SetReserveBakFileNum(limit);
+  m_book = std::make_unique<TBook>(m_connect.get());
+  const QString path = NewBook(QStringLiteral("家.kv4"));
+  Paths::EnsureDir(BackupDir());
+  // Another book's backups and a settlement backup are the oldest of all: a pruning
+  // that counted them would remove them first.
+  const QStringList others = {QStringLiteral("家_老_2026-01-01.kv4k"), QStringLiteral("家_结算_2025-12-31.kv4k")};
+  const QStringList own = {QStringLiteral("家_2026-01-01.kv4k"), QStringLiteral("家_2026-01-02.kv4k"),
+                           QStringLiteral("家_2026-01-02_2.kv4k"), QStringLiteral("家_2026-01-04.kv4k")};
+  const QDateTime base(QDate(2026, 1, 1), QTime(12, 0));
+  int day = 0;
+  for (const QString &name : others + own) {
+    QFile f(BackupDir() + u'/' + name);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("b");
+    f.close();
+    SetModified(f.fileName(), base.addDays(day++));
+  }
+  // The snapshot a crash left is older than every backup; the copy kept of it is the newest.
+  const QString left = DataDir() + QStringLiteral("~$家");
+  QVERIFY(QFile::copy(path, left));
+  Exec(left, QStringLiteral("update TBSystem set NameValue='before the crash' where ID=4"));
+  SetModified(left, base.addDays(-30));
+
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  QCOMPARE(ErrorNumberOf(p.requests.value(p.requests.size() - 1)), QStringLiteral("错误编号：01301"));
+  const QString kept = QStringLiteral("家_2026-12-14.kv4k");
+  QVERIFY(QFileInfo::exists(BackupDir() + u'/' + kept));
+  QCOMPARE(Marker(BackupDir() + u'/' + kept), QStringLiteral("before the crash"));
+  QStringList expected = others + stay + QStringList{kept};
+  expected.sort();
+  QStringList found = QDir(BackupDir()).entryList(QDir::Files);
+  found.sort();
+  QCOMPARE(found, expected);
+  QVERIFY(m_book->WaitForSnapshot());
+  m_book->CloseBook();
+  settings.SetReserveBakFileNum(TSettings::DefaultReserveBakFileNum);
 }
 
 void TestBookOpen::aSecondInstanceNeverTouchesTheHoldersFiles()

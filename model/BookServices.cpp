@@ -1,0 +1,14 @@
+#include "BookServices.h"
+
+#include "AcctObjBalance.h"
+#include "BondCalc.h"
+#include "DicTableUT.h"
+#include "PriceMemory.h"
+
+void RegisterBookServices()
+{
+  RegisterPriceService();
+  RegisterFeeService();
+  RegisterBalanceService();
+  RegisterDictionaryService();
+}
