@@ -36,6 +36,7 @@ struct TBookSnapshot::Shared {
   mutable std::mutex mutex;
   mutable std::condition_variable changed;
   State state = State::Starting;
+  bool started = false;  // the read lock was taken: the opening may go on
   QString error;
   sqlite3 *db = nullptr;  // the thread's connection while it checks (for Cancel)
   bool cancel = false;
@@ -49,6 +50,7 @@ struct TBookSnapshot::Shared {
     {
       std::lock_guard<std::mutex> lock(mutex);
       state = s;
+      started = started || s == State::Running;
       if (!why.isEmpty())
         error = why;
     }
@@ -190,7 +192,9 @@ bool TBookSnapshot::Start(const QString &book, const QString &snapshot, std::fun
   m_thread = std::thread(&TBookSnapshot::Run, m_shared, book, snapshot);
   std::unique_lock<std::mutex> lock(m_shared->mutex);
   m_shared->changed.wait(lock, [this] { return m_shared->state != State::Starting; });
-  if (m_shared->state == State::Running)
+  // A small book may be copied and checked before this thread wakes: what became of it
+  // after the start is reported when the work ends, not here.
+  if (m_shared->started)
     return true;
   if (error)
     *error = m_shared->error;
