@@ -441,33 +441,23 @@ bool TTransObjectDicTable::Load()
 
 TDicTableList::TDicTableList() { m_categories.Load(); }
 
-TCategoryDicTable &TDicTableList::CategoryTable()
+namespace {
+// The table, read first when it has not been read yet.
+template <class Table> Table &LoadedTable(Table &table)
 {
-  if (!m_categories.Loaded())
-    m_categories.Load();
-  return m_categories;
+  if (!table.Loaded())
+    table.Load();
+  return table;
 }
+} // namespace
 
-TAcctDicTable &TDicTableList::AcctTable()
-{
-  if (!m_accts.Loaded())
-    m_accts.Load();
-  return m_accts;
-}
+TCategoryDicTable &TDicTableList::CategoryTable() { return LoadedTable(m_categories); }
 
-TPersonDicTable &TDicTableList::PersonTable()
-{
-  if (!m_persons.Loaded())
-    m_persons.Load();
-  return m_persons;
-}
+TAcctDicTable &TDicTableList::AcctTable() { return LoadedTable(m_accts); }
 
-TTransObjectDicTable &TDicTableList::TransObjectTable()
-{
-  if (!m_transObjects.Loaded())
-    m_transObjects.Load();
-  return m_transObjects;
-}
+TPersonDicTable &TDicTableList::PersonTable() { return LoadedTable(m_persons); }
+
+TTransObjectDicTable &TDicTableList::TransObjectTable() { return LoadedTable(m_transObjects); }
 
 TDicTableList *DicTableList() { return BookContext::Find<TDicTableList>(); }
 
