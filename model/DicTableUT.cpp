@@ -99,18 +99,28 @@ void TDicTable::RemoveAllOf(int id)
   Reindex(first);
 }
 
-void TDicTable::Add(const QString &text, int id, const QString &text1) { AddEx(text, id, text1, QString()); }
-
-void TDicTable::AddEx(const QString &text, int id, const QString &text1, const QString &text2)
+namespace {
+// The record Add and AddCategory append: text and id, Int1 1, Int2 0 and the first
+// index text.
+std::unique_ptr<ADicRec> NewRecord(const QString &text, int id, const QString &text1)
 {
-  if (!Loading)
-    RemoveAllOf(id);
   auto rec = std::make_unique<ADicRec>();
   rec->Text = text;
   rec->ID = id;
   rec->Index.Int1 = 1;
   rec->Index.Int2 = 0;
   rec->Index.Text1 = text1;
+  return rec;
+}
+} // namespace
+
+void TDicTable::Add(const QString &text, int id, const QString &text1) { AddEx(text, id, text1, QString()); }
+
+void TDicTable::AddEx(const QString &text, int id, const QString &text1, const QString &text2)
+{
+  if (!Loading)
+    RemoveAllOf(id);
+  auto rec = NewRecord(text, id, text1);
   rec->Index.Text2 = text2;
   Append(std::move(rec));
 }
@@ -189,12 +199,7 @@ void TCategoryDicTable::AddCategory(const QString &text, int id, const QString &
 {
   if (!Loading)
     RemoveAllOf(id);
-  auto rec = std::make_unique<ADicRec>();
-  rec->Text = text;
-  rec->ID = id;
-  rec->Index.Int1 = 1;
-  rec->Index.Int2 = 0;
-  rec->Index.Text1 = hideText;
+  auto rec = NewRecord(text, id, hideText);
   rec->Extra = TCategoryExtra{pFreq, freq, fatherID, id};
   Append(std::move(rec));
   if (m_keepSorted)
