@@ -23,6 +23,7 @@ using KvTest::DataDir;
 using KvTest::ExecOnBook;
 using KvTest::NewBook;
 using KvTest::SetModified;
+using KvTest::WriteDatedFile;
 using KvTest::WriteFile;
 
 QStringList FilesIn(const QString &dir)
@@ -438,18 +439,14 @@ void TestBook::backupAndPrune()
   const QDateTime base(QDate(2025, 1, 1), QTime(12, 0));
   for (int i = 0; i < 12; ++i) {
     const QString f = BackupDir() + QStringLiteral("/我的家_2025-01-%1.kv4k").arg(i + 1, 2, 10, QChar(u'0'));
-    WriteFile(f, "b");
-    SetModified(f, base.addDays(i));
+    WriteDatedFile(f, "b", base.addDays(i));
   }
   const QString settlement = BackupDir() + QStringLiteral("/我的家_结算_2006-01-01.kv4k");
-  WriteFile(settlement, "s");
-  SetModified(settlement, base.addYears(-10));
+  WriteDatedFile(settlement, "s", base.addYears(-10));
   const QString other = BackupDir() + QStringLiteral("/别人_2020-01-01.kv4k");
-  WriteFile(other, "o");
-  SetModified(other, base.addYears(-5));
+  WriteDatedFile(other, "o", base.addYears(-5));
   const QString upperCase = BackupDir() + QStringLiteral("/我的家_old.KV4K");
-  WriteFile(upperCase, "u");
-  SetModified(upperCase, base.addYears(-5));
+  WriteDatedFile(upperCase, "u", base.addYears(-5));
   QString oldest, newest;
   int count = 0;
   QDateTime newestDate;

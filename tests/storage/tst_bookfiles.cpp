@@ -30,6 +30,7 @@ using KvTest::Child;
 using KvTest::DataDir;
 using KvTest::NewBook;
 using KvTest::SetModified;
+using KvTest::WriteDatedFile;
 using KvTest::WriteFile;
 
 void Exec(const QString &book, const QString &sql)
@@ -325,8 +326,8 @@ void TestBookFiles::staleLocks()
     WriteFile(lockFile, QByteArray::number(QCoreApplication::applicationPid()) + "\nkorvane\nanother-host.example\n");
   } else {
     // Names a process of this machine, but nobody holds the lock and it is an hour old.
-    WriteFile(lockFile, QByteArray("1\nsystemd\n") + QSysInfo::machineHostName().toUtf8() + '\n');
-    SetModified(lockFile, QDateTime::currentDateTime().addSecs(-3600));
+    WriteDatedFile(lockFile, QByteArray("1\nsystemd\n") + QSysInfo::machineHostName().toUtf8() + '\n',
+                   QDateTime::currentDateTime().addSecs(-3600));
   }
   QCOMPARE(TBook::IsBookOpenElsewhere(path), held);
   ScriptedPrompter p;
@@ -404,8 +405,7 @@ void TestBookFiles::pruningKeepsOtherBooksAndSettlements()
       QStringLiteral("家_结算_2025-12-31.kv4k"), QStringLiteral("家_2026-01-04.kv4k"),
   };
   for (int i = 0; i < names.size(); ++i) {
-    WriteFile(BackupDir() + u'/' + names[i], "b");
-    SetModified(BackupDir() + u'/' + names[i], base.addDays(i));
+    WriteDatedFile(BackupDir() + u'/' + names[i], "b", base.addDays(i));
   }
   const QString book = DataDir() + QStringLiteral("家.kv4");
   QString oldest, newest;

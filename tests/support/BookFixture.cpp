@@ -62,6 +62,12 @@ void SetModified(const QString &path, const QDateTime &when)
     qFatal("cannot date %s", qPrintable(path));
 }
 
+void WriteDatedFile(const QString &path, const QByteArray &bytes, const QDateTime &when)
+{
+  WriteFile(path, bytes);
+  SetModified(path, when);
+}
+
 void BookFixture::StartBook()
 {
   m_connect = std::make_unique<TDBConnect>();

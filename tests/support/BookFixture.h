@@ -28,6 +28,8 @@ QString ValueOnBook(const QString &book, const QString &sql);
 // Fatal when the file cannot be written or dated.
 void WriteFile(const QString &path, const QByteArray &bytes);
 void SetModified(const QString &path, const QDateTime &when);
+// A file of those bytes last modified at when.
+void WriteDatedFile(const QString &path, const QByteArray &bytes, const QDateTime &when);
 
 // A fresh connection and book object for each case, and nothing of a case left after it.
 class BookFixture {
