@@ -2,6 +2,7 @@
 
 #include "ErrProcess.h"
 #include "Gbk.h"
+#include "NameRow.h"
 
 #include <array>
 
@@ -125,27 +126,8 @@ bool TStdGroup::Save()
   Name = MBCopy(Name.trimmed(), 1, NameMaxLen);
   if (Detail.IsOnline)
     Detail.InstitutionID = InstitutionForBank(Detail.BankID);
-  const int oldID = ID;
-  bool done = false;
-  try {
-    TDbTransaction work(Query().Connection());
-    TKvQuery &q = Query();
-    done = work.Begun();
-    if (done && ID > 0 && q.HasRows(Sql(SQL_Select), {ID})) {
-      done = q.ExecSQL(Sql(SQL_Update), {Name, ID});
-    } else if (done) {
-      done = q.ExecSQL(Sql(SQL_Insert), {Name});
-      ID = int(q.LastInsertId());
-    }
-    done = done && SaveDetail() && work.Commit();
-  } catch (const std::exception &e) {
-    TErrProcess::LogException(e, QStringLiteral("TStdGroup.Save"));
-    done = false;
-  }
-  if (!done) {
-    ID = oldID;
+  if (!SaveNameRow(*this, Name, SQL_Select, SQL_Update, SQL_Insert, "TStdGroup.Save", [this] { return SaveDetail(); }))
     return false;
-  }
   Loaded = true;
   TDbTransaction::AfterCommit(Query().Connection(), [] {
     IncDataVersion();

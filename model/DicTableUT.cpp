@@ -99,18 +99,28 @@ void TDicTable::RemoveAllOf(int id)
   Reindex(first);
 }
 
-void TDicTable::Add(const QString &text, int id, const QString &text1) { AddEx(text, id, text1, QString()); }
-
-void TDicTable::AddEx(const QString &text, int id, const QString &text1, const QString &text2)
+namespace {
+// The record Add and AddCategory append: text and id, Int1 1, Int2 0 and the first
+// index text.
+std::unique_ptr<ADicRec> NewRecord(const QString &text, int id, const QString &text1)
 {
-  if (!Loading)
-    RemoveAllOf(id);
   auto rec = std::make_unique<ADicRec>();
   rec->Text = text;
   rec->ID = id;
   rec->Index.Int1 = 1;
   rec->Index.Int2 = 0;
   rec->Index.Text1 = text1;
+  return rec;
+}
+} // namespace
+
+void TDicTable::Add(const QString &text, int id, const QString &text1) { AddEx(text, id, text1, QString()); }
+
+void TDicTable::AddEx(const QString &text, int id, const QString &text1, const QString &text2)
+{
+  if (!Loading)
+    RemoveAllOf(id);
+  auto rec = NewRecord(text, id, text1);
   rec->Index.Text2 = text2;
   Append(std::move(rec));
 }
@@ -189,12 +199,7 @@ void TCategoryDicTable::AddCategory(const QString &text, int id, const QString &
 {
   if (!Loading)
     RemoveAllOf(id);
-  auto rec = std::make_unique<ADicRec>();
-  rec->Text = text;
-  rec->ID = id;
-  rec->Index.Int1 = 1;
-  rec->Index.Int2 = 0;
-  rec->Index.Text1 = hideText;
+  auto rec = NewRecord(text, id, hideText);
   rec->Extra = TCategoryExtra{pFreq, freq, fatherID, id};
   Append(std::move(rec));
   if (m_keepSorted)
@@ -441,33 +446,23 @@ bool TTransObjectDicTable::Load()
 
 TDicTableList::TDicTableList() { m_categories.Load(); }
 
-TCategoryDicTable &TDicTableList::CategoryTable()
+namespace {
+// The table, read first when it has not been read yet.
+template <class Table> Table &LoadedTable(Table &table)
 {
-  if (!m_categories.Loaded())
-    m_categories.Load();
-  return m_categories;
+  if (!table.Loaded())
+    table.Load();
+  return table;
 }
+} // namespace
 
-TAcctDicTable &TDicTableList::AcctTable()
-{
-  if (!m_accts.Loaded())
-    m_accts.Load();
-  return m_accts;
-}
+TCategoryDicTable &TDicTableList::CategoryTable() { return LoadedTable(m_categories); }
 
-TPersonDicTable &TDicTableList::PersonTable()
-{
-  if (!m_persons.Loaded())
-    m_persons.Load();
-  return m_persons;
-}
+TAcctDicTable &TDicTableList::AcctTable() { return LoadedTable(m_accts); }
 
-TTransObjectDicTable &TDicTableList::TransObjectTable()
-{
-  if (!m_transObjects.Loaded())
-    m_transObjects.Load();
-  return m_transObjects;
-}
+TPersonDicTable &TDicTableList::PersonTable() { return LoadedTable(m_persons); }
+
+TTransObjectDicTable &TDicTableList::TransObjectTable() { return LoadedTable(m_transObjects); }
 
 TDicTableList *DicTableList() { return BookContext::Find<TDicTableList>(); }
 

@@ -127,15 +127,21 @@ Money TSavingCalc::LumpSumPrincipal(bool taxDeduct, const QDate &beginDate, doub
   return Cents(target / (1 + factor));
 }
 
+double TSavingCalc::InstalmentInterestAfterTax(bool taxDeduct, const QDate &beginDate, double monthlyAmount,
+                                               double months, double ratePercent)
+{
+  const double r = ratePercent / 100;
+  const double balances = monthlyAmount * months * (months + 1) / 2;
+  const double kept = InstalmentKeptShare(TaxShareOf(taxDeduct, beginDate, months), months);
+  return r * balances / 12 * kept;
+}
+
 Money TSavingCalc::InstalmentEndAmount(bool taxDeduct, const QDate &beginDate, double monthlyAmount, double months,
                                        double ratePercent)
 {
   if (months <= 0)
     return Money();
-  const double r = ratePercent / 100;
-  const double balances = monthlyAmount * months * (months + 1) / 2;
-  const double kept = InstalmentKeptShare(TaxShareOf(taxDeduct, beginDate, months), months);
-  return Cents(months * monthlyAmount + r * balances / 12 * kept);
+  return Cents(months * monthlyAmount + InstalmentInterestAfterTax(taxDeduct, beginDate, monthlyAmount, months, ratePercent));
 }
 
 Money TSavingCalc::InstalmentDeposit(bool taxDeduct, const QDate &beginDate, double target, double months,
@@ -154,10 +160,7 @@ Money TSavingCalc::InstalmentInterest(bool taxDeduct, const QDate &beginDate, do
 {
   if (months <= 0)
     return Money();
-  const double r = ratePercent / 100;
-  const double balances = monthlyAmount * months * (months + 1) / 2;
-  const double kept = InstalmentKeptShare(TaxShareOf(taxDeduct, beginDate, months), months);
-  return Cents(r * balances / 12 * kept);
+  return Cents(InstalmentInterestAfterTax(taxDeduct, beginDate, monthlyAmount, months, ratePercent));
 }
 
 double TSavingCalc::DaysInterest(bool taxDeduct, double principal, double yearlyRate, const QDate &fromDate,

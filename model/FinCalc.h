@@ -71,6 +71,9 @@ private:
   static double LumpSumInterestShare(const TTaxShare &tax, double months, double r);
   // The factor of the interest that is kept after tax for monthly deposits.
   static double InstalmentKeptShare(const TTaxShare &tax, double months);
+  // The interest after tax of monthly deposits (months > 0). Not rounded.
+  static double InstalmentInterestAfterTax(bool taxDeduct, const QDate &beginDate, double monthlyAmount,
+                                           double months, double ratePercent);
 };
 
 // One payment of a loan schedule.

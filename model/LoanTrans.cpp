@@ -96,6 +96,38 @@ bool RefuseNoLoan()
   TErrProcess::LogText(QString::fromUtf8(kNoLoan));
   return false;
 }
+
+// Saves a loan transaction: refuses one without both accounts or whose loan is not
+// stored, reads what the stored version did, then runs work(loan, before) in one
+// database transaction.
+template <class F> bool SaveWithLoan(TStdTransaction &trans, int loanAcct, int cashAcct, const char *where, F &&work)
+{
+  if (loanAcct == 0 || cashAcct == 0)
+    return RefuseNoLoan();
+  return InOneWork(trans, where, [&] {
+    std::unique_ptr<TDebtAcct> loan = OpenLoan(loanAcct);
+    if (!loan)
+      return RefuseNoLoan();
+    TStoredLoanPart before;
+    if (!ReadStoredPart(trans, before))
+      return false;
+    return work(*loan, before);
+  });
+}
+
+// Deletes a loan transaction and takes what it did back from its loan, in one
+// database transaction (deleteRows is the base class's delete).
+template <class F> bool DeleteWithLoan(TStdTransaction &trans, const char *where, bool countTimes, F &&deleteRows)
+{
+  if (trans.ID == 0)
+    return false;
+  return InOneWork(trans, where, [&] {
+    TStoredLoanPart stored;
+    if (!ReadStoredPart(trans, stored) || !deleteRows())
+      return false;
+    return trans.IsPlanStore() || TakeBackFrom(stored, countTimes);
+  });
+}
 } // namespace
 
 // ---- lending and borrowing ------------------------------------------------------------
@@ -115,16 +147,7 @@ void TDebtLend::Clear()
 
 bool TDebtLend::Load(int id)
 {
-  try {
-    if (!TStdTransaction::Load(id))
-      return false;
-    LoanAcct = AcctNo1;
-    Amount = Sum1;
-    CashAcct = AcctNo2;
-    return true;
-  } catch (...) {
-    return false;
-  }
+  return TDebtLend::LoadForAcct(id, 0);
 }
 
 bool TDebtLend::LoadForAcct(int id, int acctID)
@@ -149,16 +172,8 @@ bool TDebtLend::LoadForAcct(int id, int acctID)
 
 bool TDebtLend::Save()
 {
-  if (LoanAcct == 0 || CashAcct == 0)
-    return RefuseNoLoan();
-  return InOneWork(*this, "TDebtLend.Save", [this] {
-    std::unique_ptr<TDebtAcct> loan = OpenLoan(LoanAcct);
-    if (!loan)
-      return RefuseNoLoan();
-    TStoredLoanPart before;
-    if (!ReadStoredPart(*this, before))
-      return false;
-    const int c = loan->CurrType;
+  return SaveWithLoan(*this, LoanAcct, CashAcct, "TDebtLend.Save", [this](TDebtAcct &loan, const TStoredLoanPart &before) {
+    const int c = loan.CurrType;
     Statements.Clear();
     AddStatement(LoanAcct, kPrincipalCategory, c, Amount);
     AddStatement(CashAcct, kPrincipalCategory, c, -Amount);
@@ -170,20 +185,13 @@ bool TDebtLend::Save()
     if (before.LoanAcct != 0 && before.LoanAcct != LoanAcct && !TakeBackFrom(before, false))
       return false;
     Money balance;
-    return LoanBalanceWithout(*loan, IsBookStore() ? ID : 0, balance) && loan->SetRemainSum(balance + Amount);
+    return LoanBalanceWithout(loan, IsBookStore() ? ID : 0, balance) && loan.SetRemainSum(balance + Amount);
   });
 }
 
 bool TDebtLend::Delete()
 {
-  if (ID == 0)
-    return false;
-  return InOneWork(*this, "TDebtLend.Delete", [this] {
-    TStoredLoanPart stored;
-    if (!ReadStoredPart(*this, stored) || !TStdTransaction::Delete())
-      return false;
-    return IsPlanStore() || TakeBackFrom(stored, false);
-  });
+  return DeleteWithLoan(*this, "TDebtLend.Delete", false, [this] { return TStdTransaction::Delete(); });
 }
 
 TDebtBorrow::TDebtBorrow(int store) : TDebtLend(store)
@@ -225,17 +233,7 @@ int TDebtwithdrawal::InterestCategory() const
 
 bool TDebtwithdrawal::Load(int id)
 {
-  try {
-    if (!TStdTransaction::Load(id))
-      return false;
-    Principal = Sum1;
-    Interest = Sum1 + Sum2;
-    LoanAcct = AcctNo1;
-    CashAcct = AcctNo2;
-    return true;
-  } catch (...) {
-    return false;
-  }
+  return TDebtwithdrawal::LoadForAcct(id, 0);
 }
 
 bool TDebtwithdrawal::LoadForAcct(int id, int acctID)
@@ -265,17 +263,10 @@ bool TDebtwithdrawal::LoadForAcct(int id, int acctID)
 
 bool TDebtwithdrawal::Save()
 {
-  if (LoanAcct == 0 || CashAcct == 0)
-    return RefuseNoLoan();
-  return InOneWork(*this, "TDebtwithdrawal.Save", [this] {
-    std::unique_ptr<TDebtAcct> loan = OpenLoan(LoanAcct);
-    if (!loan)
-      return RefuseNoLoan();
-    TStoredLoanPart before;
-    if (!ReadStoredPart(*this, before))
-      return false;
+  return SaveWithLoan(*this, LoanAcct, CashAcct, "TDebtwithdrawal.Save",
+                      [this](TDebtAcct &loan, const TStoredLoanPart &before) {
     const bool isNew = before.LoanAcct == 0 && before.TransType == 0;
-    const int c = loan->CurrType;
+    const int c = loan.CurrType;
     const int k = InterestCategory();
     Statements.Clear();
     AddStatement(LoanAcct, kPrincipalCategory, c, Principal);
@@ -290,23 +281,16 @@ bool TDebtwithdrawal::Save()
     if (!isNew && before.LoanAcct != LoanAcct && !TakeBackFrom(before, true))
       return false;
     const bool countDown = IsInstalment() && (isNew || before.LoanAcct != LoanAcct);
-    if (countDown && !loan->DecRemainTimes())
+    if (countDown && !loan.DecRemainTimes())
       return false;
     Money balance;
-    return LoanBalanceWithout(*loan, ID, balance) && loan->SetRemainSum(balance + Principal);
+    return LoanBalanceWithout(loan, ID, balance) && loan.SetRemainSum(balance + Principal);
   });
 }
 
 bool TDebtwithdrawal::Delete()
 {
-  if (ID == 0)
-    return false;
-  return InOneWork(*this, "TDebtwithdrawal.Delete", [this] {
-    TStoredLoanPart stored;
-    if (!ReadStoredPart(*this, stored) || !TStdTransaction::Delete())
-      return false;
-    return IsPlanStore() || TakeBackFrom(stored, true);
-  });
+  return DeleteWithLoan(*this, "TDebtwithdrawal.Delete", true, [this] { return TStdTransaction::Delete(); });
 }
 
 TDebtStageWithdrawal::TDebtStageWithdrawal(int store) : TDebtwithdrawal(store)

@@ -22,6 +22,19 @@ bool HasQuotes(int kind)
 {
   return kind == KindSecurity || kind == KindFund;
 }
+
+// Takes the price of object in measure from the current row of q, its amount from
+// the column priceField.
+void TakePriceRow(TPrice &price, TKvQuery &q, int object, int measure, const QString &priceField)
+{
+  price.ObjectID = object;
+  price.MessureObjectID = measure;
+  price.ObjectQuant = q.FieldByName(QStringLiteral("ObjectQuant")).AsCurrency();
+  price.MessureQuant = q.FieldByName(priceField).AsCurrency();
+  price.PriceDate = q.FieldByName(QStringLiteral("PriceDate")).AsDate();
+  price.ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
+  price.Loaded = true;
+}
 }
 
 // ---- TPrice ---------------------------------------------------------------------------
@@ -42,25 +55,14 @@ bool TPrice::LoadAt(int object, int lookup, const QDate &date)
   try {
     TKvQuery &q = Query();
     if (q.OpenSQL(Sql(SQL_StdPriceAt), {date, object}) && !q.Eof()) {
-      ObjectID = object;
-      MessureObjectID = q.FieldByName(QStringLiteral("MessureObjectID")).AsInteger();
-      ObjectQuant = q.FieldByName(QStringLiteral("ObjectQuant")).AsCurrency();
-      MessureQuant = q.FieldByName(QStringLiteral("MessureQuant")).AsCurrency();
-      PriceDate = q.FieldByName(QStringLiteral("PriceDate")).AsDate();
-      ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
-      Loaded = true;
+      TakePriceRow(*this, q, object, q.FieldByName(QStringLiteral("MessureObjectID")).AsInteger(),
+                   QStringLiteral("MessureQuant"));
       return true;
     }
     const char *quote = lookup == plSecurity ? SQL_SecuQuoteAt : lookup == plFund ? SQL_FundQuoteAt : nullptr;
     if (!quote || !q.OpenSQL(Sql(quote), {date, object}) || q.Eof())
       return false;
-    ObjectID = object;
-    MessureObjectID = q.FieldByName(QStringLiteral("CurrType")).AsInteger();
-    ObjectQuant = q.FieldByName(QStringLiteral("ObjectQuant")).AsCurrency();
-    MessureQuant = q.FieldByName(QStringLiteral("Price")).AsCurrency();
-    PriceDate = q.FieldByName(QStringLiteral("PriceDate")).AsDate();
-    ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
-    Loaded = true;
+    TakePriceRow(*this, q, object, q.FieldByName(QStringLiteral("CurrType")).AsInteger(), QStringLiteral("Price"));
     return true;
   } catch (const std::exception &e) {
     TErrProcess::LogException(e, QStringLiteral("TPrice.LoadAt"));
@@ -200,13 +202,7 @@ bool TCurrencyPrice::LoadPair(int object, int measure)
   TKvQuery &q = Query();
   if (!q.OpenSQL(Sql(SQL_Pair), {object, measure}) || q.Eof())
     return false;
-  ObjectID = object;
-  MessureObjectID = measure;
-  ObjectQuant = q.FieldByName(QStringLiteral("ObjectQuant")).AsCurrency();
-  MessureQuant = q.FieldByName(QStringLiteral("MessureQuant")).AsCurrency();
-  PriceDate = q.FieldByName(QStringLiteral("PriceDate")).AsDate();
-  ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
-  Loaded = true;
+  TakePriceRow(*this, q, object, measure, QStringLiteral("MessureQuant"));
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "ErrProcess.h"
 #include "Gbk.h"
+#include "NameRow.h"
 #include "PriceMemory.h"
 
 namespace {
@@ -685,27 +686,8 @@ bool TPracType::Load(int id)
 bool TPracType::Save()
 {
   TypeName = Cut(TypeName, NameMaxLen);
-  const int oldID = ID;
-  bool done = false;
-  try {
-    TDbTransaction work(Query().Connection());
-    TKvQuery &q = Query();
-    done = work.Begun();
-    if (done && ID > 0 && q.HasRows(Sql(SQL_Select), {ID})) {
-      done = q.ExecSQL(Sql(SQL_Update), {TypeName, ID});
-    } else if (done) {
-      done = q.ExecSQL(Sql(SQL_Insert), {TypeName});
-      ID = int(q.LastInsertId());
-    }
-    done = done && work.Commit();
-  } catch (const std::exception &e) {
-    TErrProcess::LogException(e, QStringLiteral("TPracType.Save"));
-    done = false;
-  }
-  if (!done) {
-    ID = oldID;
+  if (!SaveNameRow(*this, TypeName, SQL_Select, SQL_Update, SQL_Insert, "TPracType.Save"))
     return false;
-  }
   Loaded = true;
   const TObjDicEntry entry{TObjDicKind::PracType, TypeName, ID, QString::number(ID), QString()};
   TDbTransaction::AfterCommit(Query().Connection(), [entry] {

@@ -1,4 +1,5 @@
 #include "Book.h"
+#include "BookFixture.h"
 #include "BookContext.h"
 #include "BookPassword.h"
 #include "BookSchema.h"
@@ -17,43 +18,13 @@
 
 namespace {
 
-QString DataDir() { return TBook::DataDir(); }
-QString BackupDir() { return TBook::BackupPath(); }
-
-// A new book in the data folder, made from the template.
-QString NewBook(const QString &name)
-{
-  const QString path = DataDir() + name;
-  QFile::remove(path);
-  Paths::EnsureDir(DataDir());
-  if (!DurableFile::CopyFile(KvTest::TemplateBook::TemplatePath(), path))
-    qFatal("cannot make %s", qPrintable(path));
-  return path;
-}
-
-void Exec(const QString &book, const QString &sql, const QVariantList &params = {})
-{
-  TDBConnect c;
-  c.SetBookPath(book);
-  c.Open();
-  TBaseQuery q(&c);
-  if (!q.ExecSQL(sql, params))
-    qFatal("fixture statement failed: %s", qPrintable(sql));
-}
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-  QFile f(path);
-  f.open(QIODevice::WriteOnly);
-  f.write(bytes);
-}
-
-void SetDate(const QString &path, const QDateTime &when)
-{
-  QFile f(path);
-  f.open(QIODevice::ReadWrite);
-  f.setFileTime(when, QFileDevice::FileModificationTime);
-}
+using KvTest::BackupDir;
+using KvTest::DataDir;
+using KvTest::ExecOnBook;
+using KvTest::NewBook;
+using KvTest::SetModified;
+using KvTest::WriteDatedFile;
+using KvTest::WriteFile;
 
 QStringList FilesIn(const QString &dir)
 {
@@ -64,7 +35,7 @@ QStringList FilesIn(const QString &dir)
 
 } // namespace
 
-class TestBook : public QObject {
+class TestBook : public QObject, KvTest::BookFixture {
   Q_OBJECT
 private slots:
   void initTestCase();
@@ -88,10 +59,6 @@ private slots:
   void backupNames();
   void compactRefusesTheSnapshot();
   void restoreReplacesOnlyWhenComplete();
-
-private:
-  std::unique_ptr<TDBConnect> m_connect;
-  std::unique_ptr<TBook> m_book;
 };
 
 void TestBook::initTestCase()
@@ -102,20 +69,12 @@ void TestBook::initTestCase()
 void TestBook::init()
 {
   Clock::SetFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-  m_connect = std::make_unique<TDBConnect>();
-  m_book = std::make_unique<TBook>(m_connect.get());
-  KvTest::ClearLog();
+  StartBook();
 }
 
 void TestBook::cleanup()
 {
-  m_book.reset();
-  m_connect.reset();
-  BookServices::Clear();
-  BookContext::FreeAll();
-  SetCurrentConnection(nullptr);
-  QDir(DataDir()).removeRecursively();
-  QDir(BackupDir()).removeRecursively();
+  FinishBook();
 }
 
 void TestBook::canOpenBook_data()
@@ -144,7 +103,7 @@ void TestBook::canOpenBook()
   if (setup == u"book" || setup.startsWith(u"version:") || setup == u"readonly")
     path = NewBook(QStringLiteral("我的家.kv4"));
   if (setup.startsWith(u"version:"))
-    Exec(path, QStringLiteral("update TBSystem set NameValue=?, SysValue=? where ID=0"),
+    ExecOnBook(path, QStringLiteral("update TBSystem set NameValue=?, SysValue=? where ID=0"),
          {setup.mid(8), setup.mid(8)});
   if (setup == u"readonly")
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
@@ -199,7 +158,7 @@ void TestBook::passwordPrompts()
   QFETCH(int, prompts);
   const QString path = NewBook(QStringLiteral("密码.kv4"));
   const QString stored = HashPassword(QStringLiteral("Secret1"));
-  Exec(path, QStringLiteral("update TBSystem set SysValue=? where ID=2"), {stored});
+  ExecOnBook(path, QStringLiteral("update TBSystem set SysValue=? where ID=2"), {stored});
   ScriptedPrompter p;
   for (const QString &t : typed)
     p.QueuePassword(t);
@@ -219,7 +178,7 @@ void TestBook::oldDigestIsRenewedAfterOpening()
 {
   const QString path = NewBook(QStringLiteral("旧.kv4"));
   // MD5 of "abc" as older versions stored it.
-  Exec(path, QStringLiteral("update TBSystem set SysValue=? where ID=2"), {QStringLiteral("900150983CD24FB0D6963F7D28E17F72")});
+  ExecOnBook(path, QStringLiteral("update TBSystem set SysValue=? where ID=2"), {QStringLiteral("900150983CD24FB0D6963F7D28E17F72")});
   ScriptedPrompter p;
   p.QueuePassword(QStringLiteral("abc"));
   QString hash;
@@ -320,9 +279,9 @@ void TestBook::openAndCloseKeepTheSnapshotAndServicesInOrder()
 void TestBook::snapshotLeftByACrashIsKeptAsABackup()
 {
   const QString path = NewBook(QStringLiteral("我的家.kv4"));
-  Exec(path, QStringLiteral("update TBSystem set NameValue='crash' where ID=4"));
+  ExecOnBook(path, QStringLiteral("update TBSystem set NameValue='crash' where ID=4"));
   QFile::copy(path, DataDir() + QStringLiteral("~$我的家"));  // left by a run that did not close
-  Exec(path, QStringLiteral("update TBSystem set NameValue='later' where ID=4"));
+  ExecOnBook(path, QStringLiteral("update TBSystem set NameValue='later' where ID=4"));
   Paths::EnsureDir(BackupDir());
   const QString sameDay = BackupDir() + QStringLiteral("/我的家_2026-12-14.kv4k");
   WriteFile(sameDay, "an earlier backup of today");
@@ -350,10 +309,10 @@ void TestBook::snapshotLeftByACrashIsKeptAsABackup()
 void TestBook::anOlderBookIsCompactedAndUpgraded()
 {
   const QString path = NewBook(QStringLiteral("旧账.kv4"));
-  Exec(path, QStringLiteral("update TBSystem set NameValue='4.4', SysValue='4.4' where ID=0"));
-  Exec(path, QStringLiteral("create table Filler (x TEXT)"));
-  Exec(path, QStringLiteral("insert into Filler select hex(randomblob(2000)) from TBCategory"));
-  Exec(path, QStringLiteral("drop table Filler"));
+  ExecOnBook(path, QStringLiteral("update TBSystem set NameValue='4.4', SysValue='4.4' where ID=0"));
+  ExecOnBook(path, QStringLiteral("create table Filler (x TEXT)"));
+  ExecOnBook(path, QStringLiteral("insert into Filler select hex(randomblob(2000)) from TBCategory"));
+  ExecOnBook(path, QStringLiteral("drop table Filler"));
   const qint64 before = QFileInfo(path).size();
   QCOMPARE(m_book->OpenBook(path, QString()), 0);
   QCOMPARE(m_book->GetVersion(), QStringLiteral("4.6"));
@@ -366,17 +325,15 @@ void TestBook::anOlderBookIsCompactedAndUpgraded()
   QVERIFY(q.OpenSQL(QStringLiteral("select * from HbRate")));  // the shared tables survive the reconnection
   // A version that is no number fails the opening.
   m_book->CloseBook();
-  Exec(path, QStringLiteral("update TBSystem set NameValue='', SysValue='4.x' where ID=0"));
+  ExecOnBook(path, QStringLiteral("update TBSystem set NameValue='', SysValue='4.x' where ID=0"));
   QVERIFY_THROWS_EXCEPTION(EKvError, m_book->OpenBook(path, QString()));
 }
 
 void TestBook::aBookHeldByAnotherInstanceIsRefused()
 {
   const QString path = NewBook(QStringLiteral("共享.kv4"));
-  QProcess holder;
-  holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), path + QStringLiteral(".lock")});
-  QVERIFY(holder.waitForReadyRead(10000));
-  QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+  KvTest::Child holder(QStringLiteral("--hold-lock"), path + QStringLiteral(".lock"));
+  QVERIFY(holder.Ready());
   QVERIFY(TBook::IsBookOpenElsewhere(path));
   ScriptedPrompter p;
   QString hash;
@@ -384,19 +341,16 @@ void TestBook::aBookHeldByAnotherInstanceIsRefused()
   QCOMPARE(p.requests.size(), 1);
   QCOMPARE(p.requests[0].text, ErrorMsgText(QStringLiteral("账簿 共享.kv4 已经被其它的已运行的澜衡dare所打开！"), QStringLiteral("E_00003")));
   QVERIFY_THROWS_EXCEPTION(EKvError, m_book->OpenBook(path, QString()));
-  holder.closeWriteChannel();
-  QVERIFY(holder.waitForFinished(10000));
+  QVERIFY(holder.Finish());
   QVERIFY(!TBook::IsBookOpenElsewhere(path));
   QCOMPARE(m_book->OpenBook(path, QString()), 0);
   QVERIFY(!TBook::IsBookOpenElsewhere(path));  // held by this program itself
   m_book->CloseBook();
 
   // The lock of an instance that died is no longer in force.
-  QProcess crashed;
-  crashed.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), path + QStringLiteral(".lock")});
-  QVERIFY(crashed.waitForReadyRead(10000));
-  crashed.kill();
-  QVERIFY(crashed.waitForFinished(10000));
+  KvTest::Child crashed(QStringLiteral("--hold-lock"), path + QStringLiteral(".lock"));
+  QVERIFY(crashed.Ready());
+  QVERIFY(crashed.Kill());
   QVERIFY(QFileInfo::exists(path + QStringLiteral(".lock")));
   QVERIFY(!TBook::IsBookOpenElsewhere(path));
   QCOMPARE(m_book->OpenBook(path, QString()), 0);
@@ -452,7 +406,7 @@ void TestBook::createBook()
   QCOMPARE(p.requests.size(), 1);
   QVERIFY(p.requests[0].text.startsWith(QStringLiteral("错误编号：01306")));
   m_book->CloseBook();
-  Exec(path, QStringLiteral("update TBSystem set NameValue='mine' where ID=4"));
+  ExecOnBook(path, QStringLiteral("update TBSystem set NameValue='mine' where ID=4"));
   p.Queue(ID::NO);
   QVERIFY(!m_book->CreateBook(path));
   QCOMPARE(p.requests.last().text, QStringLiteral("账簿 家庭.kv4 已经存在，是否覆盖？"));
@@ -485,18 +439,14 @@ void TestBook::backupAndPrune()
   const QDateTime base(QDate(2025, 1, 1), QTime(12, 0));
   for (int i = 0; i < 12; ++i) {
     const QString f = BackupDir() + QStringLiteral("/我的家_2025-01-%1.kv4k").arg(i + 1, 2, 10, QChar(u'0'));
-    WriteFile(f, "b");
-    SetDate(f, base.addDays(i));
+    WriteDatedFile(f, "b", base.addDays(i));
   }
   const QString settlement = BackupDir() + QStringLiteral("/我的家_结算_2006-01-01.kv4k");
-  WriteFile(settlement, "s");
-  SetDate(settlement, base.addYears(-10));
+  WriteDatedFile(settlement, "s", base.addYears(-10));
   const QString other = BackupDir() + QStringLiteral("/别人_2020-01-01.kv4k");
-  WriteFile(other, "o");
-  SetDate(other, base.addYears(-5));
+  WriteDatedFile(other, "o", base.addYears(-5));
   const QString upperCase = BackupDir() + QStringLiteral("/我的家_old.KV4K");
-  WriteFile(upperCase, "u");
-  SetDate(upperCase, base.addYears(-5));
+  WriteDatedFile(upperCase, "u", base.addYears(-5));
   QString oldest, newest;
   int count = 0;
   QDateTime newestDate;
@@ -548,7 +498,7 @@ void TestBook::restoreReplacesOnlyWhenComplete()
   QCOMPARE(m_book->OpenBook(path, QString()), 0);
   QVERIFY(m_book->BackupBook());
   m_book->CloseBook();
-  Exec(path, QStringLiteral("update TBSystem set NameValue='after' where ID=4"));
+  ExecOnBook(path, QStringLiteral("update TBSystem set NameValue='after' where ID=4"));
   const QString backup = m_book->DatedBackupName(path);
   ScriptedPrompter p;
   p.Queue(ID::NO);
@@ -569,18 +519,8 @@ void TestBook::restoreReplacesOnlyWhenComplete()
 // other instance of the tests above.
 int main(int argc, char **argv)
 {
-  if (argc == 3 && qstrcmp(argv[1], "--hold-lock") == 0) {
-    QCoreApplication app(argc, argv);
-    QLockFile lock(QString::fromLocal8Bit(argv[2]));
-    if (!lock.tryLock(0))
-      return 1;
-    std::printf("locked\n");
-    std::fflush(stdout);
-    char buf[16];
-    while (std::fread(buf, 1, sizeof buf, stdin) > 0) {
-    }
-    return 0;
-  }
+  if (argc == 3 && qstrcmp(argv[1], "--hold-lock") == 0)
+    return KvTest::HoldLockUntilInputCloses(argc, argv);
   QTEST_SET_MAIN_SOURCE_PATH
   return KvTest::RunTests<QCoreApplication, TestBook>(argc, argv);
 }

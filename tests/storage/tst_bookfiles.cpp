@@ -1,6 +1,7 @@
 // The files around a book under crashes, full disks, damaged backups and a second
 // instance: creating, compacting, backing up, restoring and pruning.
 #include "Book.h"
+#include "BookFixture.h"
 #include "BookContext.h"
 #include "BusinessUT.h"
 #include "Clock.h"
@@ -24,17 +25,13 @@
 
 namespace {
 
-QString DataDir() { return TBook::DataDir(); }
-QString BackupDir() { return TBook::BackupPath(); }
-
-QString NewBook(const QString &name)
-{
-  const QString path = DataDir() + name;
-  Paths::EnsureDir(DataDir());
-  if (!DurableFile::CopyFile(KvTest::TemplateBook::TemplatePath(), path))
-    qFatal("cannot make %s", qPrintable(path));
-  return path;
-}
+using KvTest::BackupDir;
+using KvTest::Child;
+using KvTest::DataDir;
+using KvTest::NewBook;
+using KvTest::SetModified;
+using KvTest::WriteDatedFile;
+using KvTest::WriteFile;
 
 void Exec(const QString &book, const QString &sql)
 {
@@ -82,20 +79,6 @@ QByteArray ReadBytes(const QString &path)
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    qFatal("cannot write %s", qPrintable(path));
-  f.write(bytes);
-}
-
-void SetDate(const QString &path, const QDateTime &when)
-{
-  QFile f(path);
-  f.open(QIODevice::ReadWrite);
-  f.setFileTime(when, QFileDevice::FileModificationTime);
-}
 
 QStringList TempFilesIn(const QString &dir)
 {
@@ -107,44 +90,11 @@ QStringList TempFilesIn(const QString &dir)
   return out;
 }
 
-// Another process of this test program in one of the roles of main() below.
-class Child {
-public:
-  Child(const QString &role, const QString &path)
-  {
-    m_p.start(QCoreApplication::applicationFilePath(), {role, path});
-  }
-  ~Child()
-  {
-    if (m_p.state() != QProcess::NotRunning) {
-      m_p.kill();
-      m_p.waitForFinished(10000);
-    }
-  }
-  bool Ready()
-  {
-    return m_p.waitForReadyRead(20000) && m_p.readLine().trimmed() == "ready";
-  }
-  void Kill()  // SIGKILL: the process dies where it stands
-  {
-    m_p.kill();
-    m_p.waitForFinished(10000);
-  }
-  void Finish()
-  {
-    m_p.closeWriteChannel();
-    m_p.waitForFinished(10000);
-  }
-
-private:
-  QProcess m_p;
-};
-
 bool IsRoot() { return ::geteuid() == 0; }
 
 } // namespace
 
-class TestBookFiles : public QObject {
+class TestBookFiles : public QObject, KvTest::BookFixture {
   Q_OBJECT
 private slots:
   void init();
@@ -166,29 +116,17 @@ private slots:
   void aFullDiskLeavesNoTempFiles_data();
   void aFullDiskLeavesNoTempFiles();
   void aReadOnlyBackupFolderFailsTheBackup();
-
-private:
-  std::unique_ptr<TDBConnect> m_connect;
-  std::unique_ptr<TBook> m_book;
 };
 
 void TestBookFiles::init()
 {
   Clock::SetFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-  m_connect = std::make_unique<TDBConnect>();
-  m_book = std::make_unique<TBook>(m_connect.get());
-  KvTest::ClearLog();
+  StartBook();
 }
 
 void TestBookFiles::cleanup()
 {
-  m_book.reset();
-  m_connect.reset();
-  BookServices::Clear();
-  BookContext::FreeAll();
-  SetCurrentConnection(nullptr);
-  QDir(DataDir()).removeRecursively();
-  QDir(BackupDir()).removeRecursively();
+  FinishBook();
 }
 
 void TestBookFiles::aNewBookOpensWholeOverAJournalLeftByACrash_data()
@@ -379,7 +317,7 @@ void TestBookFiles::staleLocks()
     if (lock == u"live")
       WriteFile(lockFile, QByteArray());
     else
-      SetDate(lockFile, QDateTime::currentDateTime().addSecs(-3600));
+      SetModified(lockFile, QDateTime::currentDateTime().addSecs(-3600));
   } else if (lock == u"empty") {
     WriteFile(lockFile, QByteArray());
   } else if (lock == u"garbage") {
@@ -388,8 +326,8 @@ void TestBookFiles::staleLocks()
     WriteFile(lockFile, QByteArray::number(QCoreApplication::applicationPid()) + "\nkorvane\nanother-host.example\n");
   } else {
     // Names a process of this machine, but nobody holds the lock and it is an hour old.
-    WriteFile(lockFile, QByteArray("1\nsystemd\n") + QSysInfo::machineHostName().toUtf8() + '\n');
-    SetDate(lockFile, QDateTime::currentDateTime().addSecs(-3600));
+    WriteDatedFile(lockFile, QByteArray("1\nsystemd\n") + QSysInfo::machineHostName().toUtf8() + '\n',
+                   QDateTime::currentDateTime().addSecs(-3600));
   }
   QCOMPARE(TBook::IsBookOpenElsewhere(path), held);
   ScriptedPrompter p;
@@ -467,8 +405,7 @@ void TestBookFiles::pruningKeepsOtherBooksAndSettlements()
       QStringLiteral("家_结算_2025-12-31.kv4k"), QStringLiteral("家_2026-01-04.kv4k"),
   };
   for (int i = 0; i < names.size(); ++i) {
-    WriteFile(BackupDir() + u'/' + names[i], "b");
-    SetDate(BackupDir() + u'/' + names[i], base.addDays(i));
+    WriteDatedFile(BackupDir() + u'/' + names[i], "b", base.addDays(i));
   }
   const QString book = DataDir() + QStringLiteral("家.kv4");
   QString oldest, newest;
@@ -595,18 +532,8 @@ void TestBookFiles::aReadOnlyBackupFolderFailsTheBackup()
 //                           waits to be killed, leaving a hot journal as a crash does
 int main(int argc, char **argv)
 {
-  if (argc == 3 && qstrcmp(argv[1], "--hold-lock") == 0) {
-    QCoreApplication app(argc, argv);
-    QLockFile lock(QString::fromLocal8Bit(argv[2]));
-    if (!lock.tryLock(0))
-      return 1;
-    std::printf("ready\n");
-    std::fflush(stdout);
-    char buf[16];
-    while (std::fread(buf, 1, sizeof buf, stdin) > 0) {
-    }
-    return 0;
-  }
+  if (argc == 3 && qstrcmp(argv[1], "--hold-lock") == 0)
+    return KvTest::HoldLockUntilInputCloses(argc, argv);
   if (argc == 3 && qstrcmp(argv[1], "--die-mid-write") == 0) {
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
@@ -617,9 +544,7 @@ int main(int argc, char **argv)
       return 2;
     std::printf("ready\n");
     std::fflush(stdout);
-    char buf[16];
-    while (std::fread(buf, 1, sizeof buf, stdin) > 0) {
-    }
+    KvTest::WaitForInputToClose();
     return 0;
   }
   QTEST_SET_MAIN_SOURCE_PATH

@@ -3,6 +3,7 @@
 #include "DurableFile.h"
 #include "AcctObjBalance.h"
 #include "Book.h"
+#include "BookFixture.h"
 #include "BookContext.h"
 #include "BookSchema.h"
 #include "BookSnapshot.h"
@@ -23,61 +24,31 @@
 
 namespace {
 
-QString DataDir() { return TBook::DataDir(); }
-QString BackupDir() { return TBook::BackupPath(); }
-
-QString NewBook(const QString &name)
-{
-  const QString path = DataDir() + name;
-  QFile::remove(path);
-  Paths::EnsureDir(DataDir());
-  if (!DurableFile::CopyFile(KvTest::TemplateBook::TemplatePath(), path))
-    qFatal("cannot make %s", qPrintable(path));
-  return path;
-}
-
-QString Value(const QString &book, const QString &sql)
-{
-  TDBConnect c;
-  c.SetBookPath(book);
-  c.Open();
-  TBaseQuery q(&c);
-  return q.GetValue(sql, QStringLiteral("v"));
-}
-
-void Exec(const QString &book, const QString &sql)
-{
-  TDBConnect c;
-  c.SetBookPath(book);
-  c.Open();
-  TBaseQuery q(&c);
-  if (!q.ExecSQL(sql))
-    qFatal("fixture statement failed: %s", qPrintable(sql));
-}
+using KvTest::BackupDir;
+using KvTest::Child;
+using KvTest::DataDir;
+using KvTest::ExecOnBook;
+using KvTest::NewBook;
+using KvTest::SetModified;
+using KvTest::ValueOnBook;
 
 QString Marker(const QString &book)
 {
-  return Value(book, QStringLiteral("select NameValue as v from TBSystem where ID=4"));
+  return ValueOnBook(book, QStringLiteral("select NameValue as v from TBSystem where ID=4"));
 }
 
 // Overwrites the first page of the table's b-tree with garbage: one damaged page that
 // only a reading of that table (or a check of the pages) meets.
 void DamageTable(const QString &book, const QString &table)
 {
-  const int root = Value(book, QStringLiteral("select rootpage as v from sqlite_schema where name='%1'").arg(table)).toInt();
-  const int pageSize = Value(book, QStringLiteral("select page_size as v from pragma_page_size")).toInt();
+  const int root = ValueOnBook(book, QStringLiteral("select rootpage as v from sqlite_schema where name='%1'").arg(table)).toInt();
+  const int pageSize = ValueOnBook(book, QStringLiteral("select page_size as v from pragma_page_size")).toInt();
   QFile f(book);
   if (root < 2 || !f.open(QIODevice::ReadWrite) || !f.seek(qint64(root - 1) * pageSize) ||
       f.write(QByteArray(pageSize, char(0x5A))) != pageSize)
     qFatal("cannot damage %s", qPrintable(book));
 }
 
-void SetModified(const QString &path, const QDateTime &when)
-{
-  QFile f(path);
-  if (!f.open(QIODevice::ReadWrite) || !f.setFileTime(when, QFileDevice::FileModificationTime))
-    qFatal("cannot date %s", qPrintable(path));
-}
 
 QStringList SnapshotsIn(const QString &dir)
 {
@@ -100,7 +71,7 @@ QString ErrorNumberOf(const PromptRequest &r)
 
 } // namespace
 
-class TestBookOpen : public QObject {
+class TestBookOpen : public QObject, KvTest::BookFixture {
   Q_OBJECT
 private slots:
   void initTestCase();
@@ -117,10 +88,6 @@ private slots:
   void aSecondInstanceNeverTouchesTheHoldersFiles();
   void damagedBooksAreRefused_data();
   void damagedBooksAreRefused();
-
-private:
-  std::unique_ptr<TDBConnect> m_connect;
-  std::unique_ptr<TBook> m_book;
 };
 
 void TestBookOpen::initTestCase()
@@ -130,21 +97,12 @@ void TestBookOpen::initTestCase()
 
 void TestBookOpen::init()
 {
-  m_connect = std::make_unique<TDBConnect>();
-  m_book = std::make_unique<TBook>(m_connect.get());
-  KvTest::ClearLog();
+  StartBook();
 }
 
 void TestBookOpen::cleanup()
 {
-  m_book.reset();
-  m_connect.reset();
-  BookServices::Clear();
-  BookContext::FreeAll();
-  SetCurrentConnection(nullptr);
-  QFile::remove(BackupDir());
-  QDir(DataDir()).removeRecursively();
-  QDir(BackupDir()).removeRecursively();
+  FinishBook();
 }
 
 void TestBookOpen::servicesRunInTheirStatedOrder()
@@ -197,9 +155,9 @@ void TestBookOpen::aFailedOpeningUndoesItself()
     BookServices::Register(s);
   }
   if (fault == u"overflow") {
-    Exec(path, QStringLiteral("insert into TBStdAcct (ID, Name, AcctType, CurrType) values (901, '现金', 1, 1)"));
-    const QString obj = Value(path, QStringLiteral("select min(TransObjID) as v from TBStdTransObject"));
-    Exec(path, QStringLiteral("insert into TBStatement (AcctID, TransObjectID, Amount, Cost, TransDate) values "
+    ExecOnBook(path, QStringLiteral("insert into TBStdAcct (ID, Name, AcctType, CurrType) values (901, '现金', 1, 1)"));
+    const QString obj = ValueOnBook(path, QStringLiteral("select min(TransObjID) as v from TBStdTransObject"));
+    ExecOnBook(path, QStringLiteral("insert into TBStatement (AcctID, TransObjectID, Amount, Cost, TransDate) values "
                               "(901, %1, 5000000000000000000, 0, '2026-01-01'), (901, %1, 5000000000000000000, 0, '2026-01-02')")
                    .arg(obj));
   }
@@ -243,7 +201,7 @@ void TestBookOpen::aSaveDuringTheCopyWaitsAndStaysOutOfTheSnapshot()
   QCOMPARE(m_book->LoadHistory(read), 1);
   QCOMPARE(read, saved);
   QVERIFY(m_book->WaitForSnapshot());
-  QCOMPARE(Value(m_book->TempFileName, QStringLiteral("select count(*) as v from TbHistory")), QStringLiteral("0"));
+  QCOMPARE(ValueOnBook(m_book->TempFileName, QStringLiteral("select count(*) as v from TbHistory")), QStringLiteral("0"));
   QCOMPARE(KvTest::LogEntryCount(), 0);
   // Once the snapshot is made, a busy book is waited for only the set time.
   TDBConnect other;
@@ -263,13 +221,10 @@ void TestBookOpen::aSaveDuringTheCopyWaitsAndStaysOutOfTheSnapshot()
 void TestBookOpen::aCrashLeavesTheBookAsOpenedAsADatedBackup()
 {
   const QString path = NewBook(QStringLiteral("我的家.kv4"));
-  Exec(path, QStringLiteral("update TBSystem set NameValue='as opened' where ID=4"));
-  QProcess crashed;
-  crashed.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-save-and-wait"), path});
-  QVERIFY(crashed.waitForReadyRead(20000));
-  QCOMPARE(crashed.readLine().trimmed(), QByteArray("saved"));
-  crashed.kill();
-  QVERIFY(crashed.waitForFinished(10000));
+  ExecOnBook(path, QStringLiteral("update TBSystem set NameValue='as opened' where ID=4"));
+  Child crashed(QStringLiteral("--open-save-and-wait"), path);
+  QVERIFY(crashed.Says("saved"));
+  QVERIFY(crashed.Kill());
   QCOMPARE(Marker(path), QStringLiteral("saved after opening"));
 
   ScriptedPrompter p;
@@ -287,7 +242,7 @@ void TestBookOpen::aCrashSnapshotThatCannotBeKeptStays()
   const QString path = NewBook(QStringLiteral("我的家.kv4"));
   const QString left = DataDir() + QStringLiteral("~$我的家");
   QFile::copy(path, left);
-  Exec(left, QStringLiteral("update TBSystem set NameValue='before the crash' where ID=4"));
+  ExecOnBook(left, QStringLiteral("update TBSystem set NameValue='before the crash' where ID=4"));
   // The backup folder cannot be made: a file has its name.
   QFile::remove(BackupDir());
   QDir(BackupDir()).removeRecursively();
@@ -301,7 +256,7 @@ void TestBookOpen::aCrashSnapshotThatCannotBeKeptStays()
   QCOMPARE(ErrorNumberOf(p.requests[0]), QStringLiteral("错误编号：01320"));
   QVERIFY(p.requests[0].text.contains(left));
   QVERIFY(m_book->WaitForSnapshot());
-  Exec(path, QStringLiteral("update TBSystem set NameValue='this opening' where ID=4"));
+  ExecOnBook(path, QStringLiteral("update TBSystem set NameValue='this opening' where ID=4"));
   m_book->CloseBook();
   // Neither overwritten by this opening's snapshot nor removed at its closing.
   QCOMPARE(Marker(left), QStringLiteral("before the crash"));
@@ -349,7 +304,7 @@ void TestBookOpen::aKeptCrashSnapshotPrunesOnlyThisBooksOldestBackups()
   // The snapshot a crash left is older than every backup; the copy kept of it is the newest.
   const QString left = DataDir() + QStringLiteral("~$家");
   QVERIFY(QFile::copy(path, left));
-  Exec(left, QStringLiteral("update TBSystem set NameValue='before the crash' where ID=4"));
+  ExecOnBook(left, QStringLiteral("update TBSystem set NameValue='before the crash' where ID=4"));
   SetModified(left, base.addDays(-30));
 
   QCOMPARE(m_book->OpenBook(path, QString()), 0);
@@ -370,10 +325,8 @@ void TestBookOpen::aKeptCrashSnapshotPrunesOnlyThisBooksOldestBackups()
 void TestBookOpen::aSecondInstanceNeverTouchesTheHoldersFiles()
 {
   const QString path = NewBook(QStringLiteral("共享.kv4"));
-  QProcess holder;
-  holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-and-hold"), path});
-  QVERIFY(holder.waitForReadyRead(20000));
-  QCOMPARE(holder.readLine().trimmed(), QByteArray("open"));
+  Child holder(QStringLiteral("--open-and-hold"), path);
+  QVERIFY(holder.Says("open"));
   const QString snapshot = DataDir() + QStringLiteral("~$共享");
   QVERIFY(QFileInfo::exists(snapshot));
   const QStringList before = QDir(DataDir()).entryList(QDir::Files | QDir::Hidden);
@@ -383,9 +336,8 @@ void TestBookOpen::aSecondInstanceNeverTouchesTheHoldersFiles()
   m_book.reset();
   QCOMPARE(QDir(DataDir()).entryList(QDir::Files | QDir::Hidden), before);
   QVERIFY(TBook::IsBookOpenElsewhere(path));
-  holder.closeWriteChannel();
-  QVERIFY(holder.waitForFinished(20000));
-  QCOMPARE(holder.exitCode(), 0);
+  QVERIFY(holder.Finish());
+  QCOMPARE(holder.ExitCode(), 0);
   QCOMPARE(SnapshotsIn(DataDir()), QStringList());  // the holder removed its own
 }
 
@@ -404,7 +356,7 @@ void TestBookOpen::damagedBooksAreRefused()
   QFETCH(QString, damage);
   QFETCH(QString, when);
   const QString path = NewBook(QStringLiteral("坏.kv4"));
-  Exec(path, QStringLiteral("insert into TBStatement (AcctID, TransObjectID, Amount, TransDate, Description) "
+  ExecOnBook(path, QStringLiteral("insert into TBStatement (AcctID, TransObjectID, Amount, TransDate, Description) "
                             "select 1, 1, 100, '2026-01-01', hex(randomblob(100)) from TBCategory, (select 1 union all select 2)"));
   Paths::EnsureDir(BackupDir());
   QVERIFY(QFile::copy(path, BackupDir() + QStringLiteral("/坏_2026-12-01.kv4k")));
@@ -476,9 +428,7 @@ int main(int argc, char **argv)
       std::printf("open\n");
     }
     std::fflush(stdout);
-    char buf[16];
-    while (std::fread(buf, 1, sizeof buf, stdin) > 0) {
-    }
+    KvTest::WaitForInputToClose();
     book.CloseBook();
     return 0;
   }
