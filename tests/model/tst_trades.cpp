@@ -75,6 +75,9 @@ private slots:
   void averageCostFollowsChanges();
   void failedCostWalkWritesNothing();
   void refusedWithoutSecurity();
+  void movedToAnotherHolding();
+  void plannedFundBuy();
+  void loadedForTheCashAccount();
   void tradeMoneyWithoutFees();
   void statementsCatalogued();
 };
@@ -245,6 +248,59 @@ void TestTrades::refusedWithoutSecurity()
   TStockInterest income;
   income.SetQuantity(P("10"));
   QCOMPARE(income.Quantity, Money());
+}
+
+void TestTrades::movedToAnotherHolding()
+{
+  TradeBook book;
+  std::unique_ptr<TStdTransaction> buy = Trade(TTT_StockBuy, Stock, "100", "1005", Today().addDays(-10));
+  SaveOrFail(*buy);
+  const int sale = SaveOrFail(*Trade(TTT_StockSell, Stock, "50", "600"));
+  // The buy now belongs to the other account: the sale's units had no cost.
+  dynamic_cast<TStockTrans &>(*buy).SetAccount(Unlinked);
+  QVERIFY(buy->Save());
+  QCOMPARE(Rows(buy->ID), QStringLiteral("9,20,500,100.00,1005.00 | 9,20,1,-1005.00"));
+  QCOMPARE(Rows(sale), QStringLiteral("8,20,500,-50.00 | 2,20,1,0.00 | 2,22,1,600.00 | -1,22,1,-600.00"));
+  QCOMPARE(CacheSums(), DatabaseSums());
+}
+
+void TestTrades::plannedFundBuy()
+{
+  TradeBook book;
+  SaveBuy("100", "1005");
+  const QString holding = Rows(1);
+  std::unique_ptr<TStdTransaction> plan = TStdTransaction::CreateByType(TTT_FundBuy, StorePlan);
+  auto &buy = dynamic_cast<TStockTrans &>(*plan);
+  buy.SetAccount(Stock);
+  buy.SecurityID = Share;
+  buy.SetQuantity(P("10"));
+  buy.SetMoney(P("99.5"));
+  buy.SetTransDate(Today());
+  QVERIFY(buy.Save());
+  QCOMPARE(Rows(buy.ID, QStringLiteral("TBPlanStatement")), QStringLiteral("8,20,500,10.00,99.50 | 2,20,1,-99.50"));
+  QCOMPARE(Rows(1), holding);
+  QCOMPARE(CacheSums(), DatabaseSums());
+  // Carried out: the book holds it, and a later sale counts it.
+  QVERIFY(buy.SaveAsBookTransaction());
+  const int sale = SaveOrFail(*Trade(TTT_StockSell, Stock, "110", "1200", Today().addDays(1)));
+  QCOMPARE(Rows(sale), QStringLiteral("8,20,500,-110.00,-1104.50 | 2,20,1,1104.50 | 2,22,1,95.50 | -1,22,1,-95.50"));
+  QCOMPARE(CacheSums(), DatabaseSums());
+}
+
+void TestTrades::loadedForTheCashAccount()
+{
+  TradeBook book;
+  std::unique_ptr<TStdTransaction> saved = Trade(TTT_StockBuy, Stock, "100", "1005");
+  const int id = SaveOrFail(*saved);
+  std::unique_ptr<TStdTransaction> t = TStdTransaction::LoadTransactionForAcct(id, StoreBook, TTT_StockBuy, Bank);
+  QVERIFY(t);
+  auto &buy = dynamic_cast<TStockTrans &>(*t);
+  QCOMPARE(buy.CashAcct, Bank);
+  QCOMPARE(buy.CashCurrency, Rmb);
+  QCOMPARE(buy.Money, P("-1005"));
+  QCOMPARE(buy.SecuAcct, Stock);
+  QCOMPARE(buy.Quantity, P("100"));
+  QCOMPARE(buy.Cost, P("1005"));
 }
 
 void TestTrades::tradeMoneyWithoutFees()
