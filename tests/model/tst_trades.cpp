@@ -233,6 +233,19 @@ void TestTrades::failedCostWalkWritesNothing()
   QCOMPARE(Count(QStringLiteral("TBStatement")), rows);
   QCOMPARE(CacheSums(), cache);
   QCOMPARE(CacheSums(), DatabaseSums());
+
+  // With one more unit bought the sale fits; deleting that buy would make the sale
+  // overflow again, so the delete is refused and everything stays.
+  std::unique_ptr<TStdTransaction> more = Trade(TTT_StockBuy, Stock, "1", "1", Today().addDays(-5));
+  SaveOrFail(*more);
+  const int kept = SaveOrFail(*Trade(TTT_StockSell, Stock, "1", "1"));
+  const QString saleRows = Rows(kept);
+  const Sums withSale = CacheSums();
+  QVERIFY(!more->Delete());
+  QCOMPARE(Rows(kept), saleRows);
+  QVERIFY(Rows(more->ID) != QString());
+  QCOMPARE(CacheSums(), withSale);
+  QCOMPARE(CacheSums(), DatabaseSums());
 }
 
 void TestTrades::refusedWithoutSecurity()
