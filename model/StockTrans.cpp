@@ -230,12 +230,12 @@ void TStockTrans::CalcTradeMoney(int transType, ::Money &quantity, double price,
   case TTT_StockBuy:
   case TTT_StockSell: {
     const int unit = calc.CalcFee(securityID, fee, quantity, price, commission, account);
-    const ::Money gross = ::Money::FromDouble(quantity.Abs().ToDouble() * price / unit).Rounded(2, RoundMode::HalfEven);
+    const ::Money gross = ::Money::FromDouble(quantity.Abs().ToDouble() * price / unit);
     money = transType == TTT_StockBuy ? gross + fee : gross - fee;
     break;
   }
   case TTT_StockDivid: money = ::Money(); break;
-  case TTT_StockQuota: money = ::Money::FromDouble(price * quantity.ToDouble()).Rounded(2, RoundMode::HalfEven); break;
+  case TTT_StockQuota: money = ::Money::FromDouble(price * quantity.ToDouble()); break;
   case TTT_FundBuy:
   case TTT_FundSell:
   case TTT_FundReInvest: calc.CalcFundTrade(securityID, transType, price, money, quantity, ratePercent, fee); break;

@@ -7,6 +7,7 @@
 #include "ErrProcess.h"
 #include "ModelFixture.h"
 #include "StockTrans.h"
+#include "TransObject.h"
 
 using namespace ModelTest;
 
@@ -79,6 +80,8 @@ private slots:
   void plannedFundBuy();
   void loadedForTheCashAccount();
   void tradeMoneyWithoutFees();
+  void tradeMoneyWithFees_data();
+  void tradeMoneyWithFees();
   void statementsCatalogued();
 };
 
@@ -337,6 +340,36 @@ void TestTrades::tradeMoneyWithoutFees()
     TStockTrans::CalcTradeMoney(c.type, quantity, c.price, c.security, FeeCalc(), Stock, money, rate, fee, commission);
     QCOMPARE(money, P(c.money));
   }
+}
+
+void TestTrades::tradeMoneyWithFees_data()
+{
+  QTest::addColumn<int>("type");
+  QTest::addColumn<QString>("money");
+  // A bond quoted per 100 of face value: 10 x 98.5 / 100 = 9.85, commission
+  // 9.85 x 0.001 = 0.00985, 0.01 in cents.
+  QTest::newRow("buy pays the fee") << int(TTT_StockBuy) << "9.86";
+  QTest::newRow("sale pays the fee") << int(TTT_StockSell) << "9.84";
+}
+
+void TestTrades::tradeMoneyWithFees()
+{
+  QFETCH(int, type);
+  QFETCH(QString, money);
+  TradeBook book;
+  Exec(QStringLiteral("update link.TbTransFee set YJFL=0.001,YHSL=0,JSFL=0,JYGF=0,ZDYJ=0,GHF=0,FJF=0,JSFSX=0 "
+                      "where Type=4"));
+  TSecuritiesObj bond;
+  bond.SecuCode = QStringLiteral("010107");
+  bond.SecuName = QStringLiteral("国债");
+  bond.SecuType = 4;
+  QVERIFY(bond.Save());
+  TBondCalc calc;
+  Money quantity = P("10"), m, fee, commission;
+  double rate = 0;
+  TStockTrans::CalcTradeMoney(type, quantity, 98.5, bond.ID, calc, Stock, m, rate, fee, commission);
+  QCOMPARE(m.Format(4), Money::Parse(money).Format(4));
+  QCOMPARE(fee.Format(2), QStringLiteral("0.01"));
 }
 
 void TestTrades::statementsCatalogued()
