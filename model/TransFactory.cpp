@@ -2,6 +2,7 @@
 #include "CashTrans.h"
 #include "DepositTrans.h"
 #include "LoanTrans.h"
+#include "StockTrans.h"
 
 std::unique_ptr<TStdTransaction> TStdTransaction::CreateByType(int transType, int store)
 {
@@ -25,6 +26,28 @@ std::unique_ptr<TStdTransaction> TStdTransaction::CreateByType(int transType, in
   case TTT_Debtwithdrawal: return std::make_unique<TDebtwithdrawal>(store);
   case TTT_DebtStagePay: return std::make_unique<TDebtStagePay>(store);
   case TTT_DebtStageWithdrawal: return std::make_unique<TDebtStageWithdrawal>(store);
+  case TTT_StockIn:
+  case TTT_NMarketBondIn:
+  case TTT_FundIn: return std::make_unique<TStockIn>(store, transType);
+  case TTT_StockOut:
+  case TTT_NMarketBondOut:
+  case TTT_FundOut: return std::make_unique<TStockOut>(store, transType);
+  case TTT_StockBuy:
+  case TTT_StockQuota:
+  case TTT_StockBuyNew:
+  case TTT_NMarketBondBuy:
+  case TTT_FundBuy: return std::make_unique<TBuy>(store, transType);
+  case TTT_StockSell:
+  case TTT_StockBondMature:
+  case TTT_NMarketBondSell:
+  case TTT_NMarketBondMature:
+  case TTT_NMarketBondCashAhead:
+  case TTT_FundSell: return std::make_unique<TSell>(store, transType);
+  case TTT_StockDivid: return std::make_unique<TStockDivid>(store);
+  case TTT_StockInterest:
+  case TTT_NMarketInterest:
+  case TTT_FundInterest: return std::make_unique<TStockInterest>(store, transType);
+  case TTT_FundReInvest: return std::make_unique<TFundReInvest>(store);
   default: return nullptr;  // no class for this code (yet)
   }
 }
