@@ -45,14 +45,14 @@ int CurrencyOr(int acctID, int fallback)
   return ReadAcctCurrency(acctID, currency) ? currency : fallback;
 }
 
-// Marks an insurance policy finished or open again; nothing to do when the account
-// is gone.
+// Marks an insurance policy finished or open again and saves it, so that what lists
+// the account learns of it; nothing to do when the account is gone.
 bool MarkFinished(int acctID, bool finished)
 {
   if (acctID <= 0)
     return true;
   std::unique_ptr<TStdAcct> acct = TStdAcct::CreateByID(acctID);
-  return !acct || acct->SetFinished(finished);
+  return !acct || (acct->SetFinished(finished) && acct->Save());
 }
 } // namespace
 

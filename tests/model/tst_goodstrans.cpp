@@ -1,7 +1,10 @@
+#include "AcctNotify.h"
 #include "GoodsTrans.h"
 #include "ModelFixture.h"
 #include "StdAcct.h"
 #include "TransObject.h"
+
+#include <QScopeGuard>
 
 using namespace ModelTest;
 
@@ -275,15 +278,23 @@ void TestGoodsTrans::stockTakingStoresTheChange()
 void TestGoodsTrans::endingAPolicyMarksItFinished()
 {
   GoodsBook book;
+  QList<TAcctDicEntry> listed;
+  SetAcctDictionaryHooks([&listed](const TAcctDicEntry &e) { listed << e; }, [](int) {});
+  const auto unhook = qScopeGuard([] { SetAcctDictionaryHooks(nullptr, nullptr); });
   auto t = Build(QStringLiteral("policyEnds"), book.Item);
   QVERIFY(t->Save());
   QVERIFY(PolicyFinished());
+  // The account list shows the policy as finished.
+  QVERIFY(!listed.isEmpty());
+  QCOMPARE(listed.last().ID, Policy);
+  QVERIFY(listed.last().Finished);
 
   // Deleted from a fresh load (not loaded first), the policy opens again.
   TInsureOver again;
   again.ID = t->ID;
   QVERIFY(again.Delete());
   QVERIFY(!PolicyFinished());
+  QVERIFY(!listed.last().Finished);
   QCOMPARE(Count(QStringLiteral("TBStatement")), 0);
   QCOMPARE(CacheSums(), DatabaseSums());
 }
