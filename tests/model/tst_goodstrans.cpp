@@ -123,6 +123,7 @@ private slots:
   void stockTakingStoresTheChange();
   void endingAPolicyMarksItFinished();
   void policyThatCannotBeFinishedWritesNothing();
+  void plannedPolicyEndLeavesTheAccountOpen();
 };
 
 void TestGoodsTrans::rowsOfEveryType_data()
@@ -302,7 +303,8 @@ void TestGoodsTrans::endingAPolicyMarksItFinished()
 void TestGoodsTrans::policyThatCannotBeFinishedWritesNothing()
 {
   GoodsBook book;
-  Exec(QStringLiteral("create temp trigger NoFinish before update on TBStdAcct begin select raise(abort, 'locked'); end"));
+  Exec(QStringLiteral(
+      "create temp trigger NoFinish before update on TBStdAcct begin select raise(abort, 'locked'); end"));
   const Sums before = CacheSums();
   const int version = DataVersion();
   auto t = Build(QStringLiteral("policyEnds"), book.Item);
@@ -314,6 +316,25 @@ void TestGoodsTrans::policyThatCannotBeFinishedWritesNothing()
   QCOMPARE(DataVersion(), version);
   QVERIFY(!PolicyFinished());
   Exec(QStringLiteral("drop trigger NoFinish"));
+}
+
+void TestGoodsTrans::plannedPolicyEndLeavesTheAccountOpen()
+{
+  GoodsBook book;
+  TInsureOver planned(StorePlan);
+  planned.InsureAcct = Policy;
+  planned.CashAcct = Cash;
+  planned.SetAmount(M(800));
+  QVERIFY(planned.Save());
+  QCOMPARE(Rows(planned.ID, QStringLiteral("TBPlanStatement")),
+           QStringLiteral("6,61,1,-800.00 | 1,61,1,800.00 | -1,61,1,-800.00"));
+  QVERIFY(!PolicyFinished());
+  // A planned end deleted leaves a policy ended in the book as it is.
+  auto ended = Build(QStringLiteral("policyEnds"), book.Item);
+  QVERIFY(ended->Save());
+  QVERIFY(planned.Delete());
+  QVERIFY(PolicyFinished());
+  QCOMPARE(Count(QStringLiteral("TBPlanStatement")), 0);
 }
 
 KV_TEST_MAIN(TestGoodsTrans)
