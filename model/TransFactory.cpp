@@ -1,6 +1,7 @@
 // The transaction classes by their stored type code.
 #include "CashTrans.h"
 #include "DepositTrans.h"
+#include "GoodsTrans.h"
 #include "LoanTrans.h"
 #include "StockTrans.h"
 
@@ -48,6 +49,18 @@ std::unique_ptr<TStdTransaction> TStdTransaction::CreateByType(int transType, in
   case TTT_NMarketInterest:
   case TTT_FundInterest: return std::make_unique<TStockInterest>(store, transType);
   case TTT_FundReInvest: return std::make_unique<TFundReInvest>(store);
+  case TTT_PracAssetBuy: return std::make_unique<TPracAssetBuy>(store);
+  case TTT_PracAssetSell: return std::make_unique<TPracAssetSell>(store);
+  case TTT_PracInOut: return std::make_unique<TPracInOut>(store);
+  case TTT_AssetInvest: return std::make_unique<TAssetInvest>(store);
+  case TTT_AssetEncash: return std::make_unique<TAssetEncash>(store);
+  case TTT_AssetIncrement: return std::make_unique<TAssetIncrement>(store);
+  case TTT_AssetDevaluate: return std::make_unique<TAssetDevaluate>(store);
+  case TTT_InsurePayFee: return std::make_unique<TInsurePayFee>(store);
+  case TTT_InsureOver: return std::make_unique<TInsureOver>(store);
+  case TTT_InsureGetFee: return std::make_unique<TInsureGetFee>(store);
+  case TTT_InsureBalaIn: return std::make_unique<TInsureBalaIn>(store);
+  case TTT_InsureBalaOut: return std::make_unique<TInsureBalaOut>(store);
   default: return nullptr;  // no class for this code (yet)
   }
 }
