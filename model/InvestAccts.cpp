@@ -49,6 +49,16 @@ int FrequencyCode(int cyc, int months)
   return pfYearly;
 }
 
+// The premiums of years paid every months (at least 1), no more than a schedule
+// counts; 0 (a plan without end) for no years.
+int PremiumCount(int months, int years)
+{
+  if (years <= 0)
+    return 0;
+  const qint64 count = qint64(years) * 12 / months;
+  return count > TSchedule::NoEndRepeat ? TSchedule::NoEndRepeat : int(count);
+}
+
 // The cycle and repeat count of a plan paid every months (0: once) for years.
 void SetPremiumCycle(TSchedule &s, int months, int years)
 {
@@ -59,7 +69,7 @@ void SetPremiumCycle(TSchedule &s, int months, int years)
   }
   s.SetCyc(CycMonth);
   s.Frequency = months;
-  s.RepeatTimes = 12 / months * years;
+  s.RepeatTimes = PremiumCount(months, years);
 }
 
 // Makes the balance cache's entries of an insurance account anew from its rows, once
@@ -327,7 +337,7 @@ bool TInsureAcct::WritePremiumPlan(const TPremiumPlan &plan, bool datesOnly)
       return false;
     s->BeginDate = BeginDate;
     if (s->Cyc != CycOnce && s->Frequency > 0)
-      s->RepeatTimes = 12 / s->Frequency * Years;
+      s->RepeatTimes = PremiumCount(s->Frequency, Years);
     return s->Save();
   }
   if (plan.Kind == ppNone) {

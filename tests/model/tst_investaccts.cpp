@@ -286,18 +286,22 @@ void TestInvestAccts::failedSaveLeavesNothing()
 void TestInvestAccts::premiumPlanPerFrequency_data()
 {
   QTest::addColumn<int>("frequency");
+  QTest::addColumn<int>("years");
   QTest::addColumn<QString>("schedule");
-  QTest::newRow("monthly") << int(pfMonthly) << "1/1 2 240/0 0";
-  QTest::newRow("quarterly") << int(pfQuarterly) << "1/3 2 80/0 0";
-  QTest::newRow("yearly") << int(pfYearly) << "1/12 2 20/0 0";
-  QTest::newRow("once") << int(pfOnce) << "0/0 2 1/0 0";
+  QTest::newRow("monthly") << int(pfMonthly) << 20 << "1/1 2 240/0 0";
+  QTest::newRow("quarterly") << int(pfQuarterly) << 20 << "1/3 2 80/0 0";
+  QTest::newRow("yearly") << int(pfYearly) << 20 << "1/12 2 20/0 0";
+  QTest::newRow("once") << int(pfOnce) << 20 << "0/0 2 1/0 0";
+  QTest::newRow("no years: no end") << int(pfYearly) << 0 << "1/12 2 9999999/0 0";
+  QTest::newRow("years beyond a count") << int(pfMonthly) << 2000000000 << "1/1 2 9999999/0 0";
 }
 
 void TestInvestAccts::premiumPlanPerFrequency()
 {
   QFETCH(int, frequency);
+  QFETCH(int, years);
   QFETCH(QString, schedule);
-  auto p = NewPolicy(20);
+  auto p = NewPolicy(years);
   QVERIFY(p->Save());
   QVERIFY(p->SavePremiumPlan({ppRemind, frequency, 0, Money()}));
   QCOMPARE(Schedules(p->ID), QStringList{QStringLiteral("保险账户[寿险]缴费计划 2024-01-31 ") + schedule});
