@@ -370,6 +370,7 @@ bool TInsureAcct::WritePremiumPlan(const TPremiumPlan &plan, bool datesOnly)
     s->ExcutedTimes = executed;
   }
   s->Type = wantPlanned ? SchedulePlan : ScheduleRemind;
+  s->EndFlag = IsFinished() || IsWrittenOff();
   s->AcctID = ID;
   s->BeginDate = BeginDate;
   SetPremiumCycle(*s, PremiumMonths(plan.Frequency), Years);

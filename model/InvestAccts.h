@@ -117,9 +117,11 @@ public:
                 "insert into TBInsure (AcctID,Owner,Beneficiary,Insurer,Amount,BeginDate,EndDate,Years,Institution,"
                 "IsForLife,InsureType,AsSave) values(?,?,?,?,?,?,?,?,?,?,?,?)");
   SQL_STATEMENT(SQL_Delete, "delete from TBInsure where AcctID=?");
-  // The policy's schedules end when the account is finished.
+  // The policy's schedules end when the account is finished or written off. A save
+  // never reopens them: one the user ended or the write-off ended stays ended.
   SQL_STATEMENT(SQL_EndSchedules,
-                "update TBSchedule set EndFlag=(select Finished from TBStdAcct where ID=?) where AcctID=?");
+                "update TBSchedule set EndFlag=1 where AcctID=? and exists (select 1 from TBStdAcct where ID=? "
+                "and (Finished<>0 or WriteOff=1))");
   SQL_STATEMENT(SQL_FirstSchedule, "select ID,Type,Cyc,Frequency from TBSchedule where AcctID=? order by ID limit 1");
   SQL_STATEMENT(SQL_AcctSums,
                 "select TransObjectID,TransDate,sum(Amount) as Amount,sum(Cost) as Cost from TBStatement "
@@ -134,8 +136,9 @@ public:
   // cannot be read.
   bool GetPremiumPlan(TPremiumPlan &plan);
   // Writes the premium plan of a stored account in one database transaction (a kind
-  // none plan removes it). With datesOnly the existing plan only follows the policy's
-  // begin date and years. False when nothing was written.
+  // none plan removes it); the plan runs unless the policy is finished or written
+  // off. With datesOnly the existing plan only follows the policy's begin date and
+  // years. False when nothing was written.
   bool SavePremiumPlan(const TPremiumPlan &plan, bool datesOnly = false);
   // "保险账户[" + name + "]缴费计划"
   QString PremiumPlanName() const;

@@ -322,6 +322,12 @@ void TestInvestAccts::oneTimePlanSwitchedFromQuarterly()
   auto p = NewPolicy(20);
   QVERIFY(p->Save());
   QVERIFY(p->SavePremiumPlan({ppRemind, pfQuarterly, 0, Money()}));
+  // A switch that cannot be written leaves the quarterly plan as it was.
+  Exec(QStringLiteral("create temp trigger kv_fail before update on main.TBSchedule "
+                      "begin select raise(abort, 'injected'); end"));
+  QVERIFY(!p->SavePremiumPlan({ppRemind, pfOnce, 0, Money()}));
+  DropTrigger();
+  QCOMPARE(Schedules(p->ID), QStringList{QStringLiteral("保险账户[寿险]缴费计划 2024-01-31 1/3 2 80/0 0")});
   QVERIFY(p->SavePremiumPlan({ppRemind, pfOnce, 0, Money()}));
   QCOMPARE(Schedules(p->ID), QStringList{QStringLiteral("保险账户[寿险]缴费计划 2024-01-31 0/0 2 1/0 0")});
   // A later change of the policy's years leaves the one-time plan at one.
@@ -345,6 +351,16 @@ void TestInvestAccts::planFollowsPolicyDatesAndEnds()
   // Finishing the policy and saving it ends its plan.
   QVERIFY(p->SetFinished(true));
   QVERIFY(p->Save());
+  QCOMPARE(Schedules(p->ID), QStringList{QStringLiteral("保险账户[寿险]缴费计划 2024-02-29 1/3 2 40/0 1")});
+  // Taking the finish back does not reopen the plan by a save; setting the plan does.
+  QVERIFY(p->SetFinished(false));
+  QVERIFY(p->Save());
+  QCOMPARE(Schedules(p->ID), QStringList{QStringLiteral("保险账户[寿险]缴费计划 2024-02-29 1/3 2 40/0 1")});
+  QVERIFY(p->SavePremiumPlan({ppRemind, pfQuarterly, 0, Money()}));
+  QCOMPARE(Schedules(p->ID), QStringList{QStringLiteral("保险账户[寿险]缴费计划 2024-02-29 1/3 2 40/0 0")});
+  // A plan ended by the write-off stays ended when the policy is reactivated.
+  QVERIFY(p->WriteOff());
+  QVERIFY(p->Reactivate());
   QCOMPARE(Schedules(p->ID), QStringList{QStringLiteral("保险账户[寿险]缴费计划 2024-02-29 1/3 2 40/0 1")});
   QVERIFY(p->Delete());
 
