@@ -5,6 +5,7 @@
 #include "DepositAcct.h"
 #include "ErrProcess.h"
 #include "Gbk.h"
+#include "InvestAccts.h"
 #include "LoanAcct.h"
 #include "Secrets.h"
 #include "sdUtils.h"
@@ -40,13 +41,13 @@ const std::array<KindInfo, AcctKindLast + 1> &Kinds()
       {"我的定期存款", "定期账户", "TBDepositAcct", 0, Make<TFixedDepositAcct>},
       {"我的借贷款账户", "借贷款账户", "TBDebtAcct", 0, Make<TDebtAcct>},
       // The asset account removes its own row.
-      {"我的资产", "重大资产账户", "", 0, nullptr},
-      {"我的股票", "股票账户", "TBSecurityAcct", 0, nullptr},
+      {"我的资产", "重大资产账户", "", 0, Make<TAssetAcct>},
+      {"我的股票", "股票账户", "TBSecurityAcct", 0, Make<TSecurityAcct>},
       {"我的国债", "国债账户", "", 1, Make<TNMarketDebtAcct>},
       {"我的开放式基金", "开放式基金账户", "", 1, Make<TOpenFundAcct>},
       {"我的物品", "家居物品账户", "", 0, Make<TPracAcct>},
       {"我的外汇", "外汇交易账户", "", 0, Make<TExchangeAcct>},
-      {"我的保险", "保险账户", "TBInsure", 0, nullptr},
+      {"我的保险", "保险账户", "TBInsure", 0, Make<TInsureAcct>},
   }};
   return kinds;
 }
