@@ -2,6 +2,7 @@
 
 #include "BalanceList.h"
 #include "ErrProcess.h"
+#include "InvestAccts.h"
 #include "StdAcct.h"
 
 namespace {
@@ -396,4 +397,32 @@ void TInsureBalaOut::Clear()
   TInsureBalaIn::Clear();
   Category.TransType = TTT_InsureBalaOut;
   Direction = -1;
+}
+
+void ConnectPremiumPayments()
+{
+  TPremiumTransAccess access;
+  access.Fill = [](TStdTransaction &trans, int insureAcct, int cashAcct, Money amount) {
+    auto *fee = dynamic_cast<TInsurePayFee *>(&trans);
+    if (!fee)
+      return false;
+    fee->InsureAcct = insureAcct;
+    fee->CashAcct = cashAcct;
+    fee->SetAmount(amount);
+    return true;
+  };
+  access.Read = [](const TStdTransaction &trans, int &cashAcct, Money &amount) {
+    const auto *fee = dynamic_cast<const TInsurePayFee *>(&trans);
+    if (!fee)
+      return false;
+    cashAcct = fee->CashAcct;
+    amount = fee->GetAmount();
+    return true;
+  };
+  SetPremiumTransAccess(std::move(access));
+}
+
+namespace {
+// The factory links this file into every program that makes transactions.
+[[maybe_unused]] const bool kPremiumPaymentsConnected = (ConnectPremiumPayments(), true);
 }

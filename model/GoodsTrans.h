@@ -167,3 +167,8 @@ public:
   explicit TInsureBalaOut(int store = StoreBook);
   void Clear() override;
 };
+
+// Makes planned premiums of insurance accounts premium payments (type 46): the policy's
+// premium plan fills and reads its planned transaction through this class. Done once
+// when the program starts.
+void ConnectPremiumPayments();

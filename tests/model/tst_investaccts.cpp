@@ -2,6 +2,7 @@
 // what their delete takes with it, the insurance premium plan of each frequency and
 // the realised income of a stock account.
 #include "BondCalc.h"
+#include "GoodsTrans.h"
 #include "InvestAccts.h"
 #include "ModelFixture.h"
 #include "Schedule.h"
@@ -76,6 +77,7 @@ private slots:
   void planFollowsPolicyDatesAndEnds();
   void planNoneRemovesThePlan();
   void plannedPremiumWithoutPaymentClassWritesNothing();
+  void plannedPremiumIsAPremiumPayment();
   void realisedIncome();
   void balanceCountsOnlyWithSavingsPart();
 
@@ -401,6 +403,21 @@ void TestInvestAccts::plannedPremiumWithoutPaymentClassWritesNothing()
   QCOMPARE(Schedules(p->ID), before);
   QCOMPARE(CountOf(QStringLiteral("select count(*) from TBPlanTransaction")), 0);
   QVERIFY(p->Delete());
+}
+
+void TestInvestAccts::plannedPremiumIsAPremiumPayment()
+{
+  ConnectPremiumPayments();
+  auto p = NewPolicy(20);
+  QVERIFY(p->Save());
+  const TPremiumPlan plan{ppPlanned, pfMonthly, Cash, M(500)};
+  QVERIFY(p->SavePremiumPlan(plan));
+  QCOMPARE(CountOf(QStringLiteral("select count(*) from TBPlanTransaction where TransType=46")), 1);
+  TPremiumPlan back;
+  QVERIFY(p->GetPremiumPlan(back));
+  QCOMPARE(back, plan);
+  QVERIFY(p->Delete());
+  QCOMPARE(CountOf(QStringLiteral("select count(*) from TBPlanTransaction")), 0);
 }
 
 void TestInvestAccts::realisedIncome()
