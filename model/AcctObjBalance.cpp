@@ -18,9 +18,9 @@ qint64 Whole(double value) { return qint64(std::trunc(value)); }
 
 // Security groups of the investment summary, by the kind value of the securities list.
 enum SecuGroup { OtherSecurities, ListedFunds, Stocks, ListedStocks };
-SecuGroup SecuGroupOf(int kind)
+SecuGroup SecuGroupOf(int secuType)
 {
-  switch (kind) {
+  switch (secuType) {
   case 1: case 2: return ListedStocks;
   case 3: case 4: return Stocks;
   case 5: case 6: return ListedFunds;
@@ -340,11 +340,12 @@ void TAcctObjBalance::ValueByInvestKind(TNamedValues &result, int currency)
   if (q.OpenSQL(QString::fromUtf8(SQL_BondsUsed)))
     for (q.First(); !q.Eof(); q.Next())
       bonds.insert(q.FieldByName(QStringLiteral("TransObjID")).AsInteger());
-  // The group follows the kind column of the securities list (3 for every security).
+  // The group follows each security's own type (listed shares, exchange bonds, exchange
+  // funds, others).
   if (q.OpenSQL(QString::fromUtf8(SQL_SecuritiesUsed)))
     for (q.First(); !q.Eof(); q.Next())
       securities.insert(q.FieldByName(QStringLiteral("TransObjID")).AsInteger(),
-                        SecuGroupOf(q.FieldByName(QStringLiteral("ObjectTypeID")).AsInteger()));
+                        SecuGroupOf(q.FieldByName(QStringLiteral("SecuType")).AsInteger()));
 
   enum { Other, LFunds, SStocks, LStocks, OpenFunds, Bonds, Forex, SecuCash, TotalCount };
   double totals[TotalCount] = {};

@@ -284,7 +284,9 @@ void TestBalanceCache::valueByInvestKind()
   Exec(QStringLiteral("insert into TBStdAcct (ID, Name, AcctType, CurrType, HideFlag) values (20, '隐藏', 8, 1, 1)"));
   Hold(20, Share, 1000);  // hidden accounts do not count
   AcctObjBalance()->ValueByInvestKind(values, Rmb);
-  const QList<qint64> expected = {0, 0, 125 + 10, 0, 1500, 500, 105, 300};
+  // Each security counts in the group of its own type: the Shanghai share (type 2) with the
+  // listed shares, the exchange bond (type 3) with the "股票" group.
+  const QList<qint64> expected = {0, 0, 10, 125, 1500, 500, 105, 300};
   for (int i = 0; i < 8; ++i)
     QCOMPARE(values[i], (TNamedValue{names[i], expected[i]}));
 }
