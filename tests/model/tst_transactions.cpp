@@ -91,6 +91,8 @@ class TestTransactions : public QObject {
   Q_OBJECT
 private slots:
   void init() { KvTest::ClearLog(); }
+  void everyTypeHasItsClass_data();
+  void everyTypeHasItsClass();
   void rowsOfEveryType_data();
   void rowsOfEveryType();
   void refusedSaves_data();
@@ -825,6 +827,29 @@ void TestTransactions::everyStatementPrepares()
   KvTest::PrepareCatalogued(book.Connection(), &failures);
   QVERIFY(KvTest::PrepareCatalogued(book.Connection(), &failures, {"TransBase.h:", "AcctObjBalance.h:"}) > 10);
   QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+}
+
+// Each of the 53 stored type codes makes a transaction of that type; the rows each type
+// writes are checked by the tables of its own test program (everyday types here, deposits,
+// trades, loans, goods and insurance in theirs).
+void TestTransactions::everyTypeHasItsClass_data()
+{
+  QTest::addColumn<int>("type");
+  for (int type = 0; type < 53; ++type)
+    QTest::addRow("%d", type) << type;
+}
+
+void TestTransactions::everyTypeHasItsClass()
+{
+  QFETCH(int, type);
+  for (const int store : {StoreBook, StorePlan}) {
+    const auto trans = TStdTransaction::CreateByType(type, store);
+    QVERIFY(trans);
+    if (type == TTT_Inc || type == TTT_Exp)  // one class; its category decides which
+      QVERIFY(trans->TransType() == TTT_Inc || trans->TransType() == TTT_Exp);
+    else
+      QCOMPARE(trans->TransType(), type);
+  }
 }
 
 KV_TEST_MAIN(TestTransactions)
