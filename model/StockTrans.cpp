@@ -154,6 +154,13 @@ int TStockTrans::MoneyAcct() const
   return LinkedCash(linked) && linked > 0 ? linked : SecuAcct;
 }
 
+void TStockTrans::CashFromSummary()
+{
+  CashAcct = AcctNo2;
+  CashCurrency = AssetID2;
+  Money = Sum2;
+}
+
 void TStockTrans::CashFromRows()
 {
   CashAcct = AcctNo2;
@@ -245,9 +252,7 @@ void TStockTrans::CalcTradeMoney(int transType, ::Money &quantity, double price,
 
 // ---- buys and sales ---------------------------------------------------------------------
 
-TBuy::TBuy(int store, int type) : TStockTrans(store, type) {}
-
-bool TBuy::Load(int id)
+bool TCashTrade::Load(int id)
 {
   if (!TStockTrans::Load(id))
     return false;
@@ -255,15 +260,15 @@ bool TBuy::Load(int id)
   return true;
 }
 
-bool TBuy::LoadForAcct(int id, int acctID)
+bool TCashTrade::LoadForAcct(int id, int acctID)
 {
   if (!TStockTrans::LoadForAcct(id, acctID))
     return false;
-  CashAcct = AcctNo2;
-  CashCurrency = AssetID2;
-  Money = Sum2;
+  CashFromSummary();
   return true;
 }
+
+TBuy::TBuy(int store, int type) : TCashTrade(store, type) {}
 
 void TBuy::BuildRows(int cash)
 {
@@ -271,25 +276,7 @@ void TBuy::BuildRows(int cash)
   AddStatement(cash, TradeCategory, CashCurrency, Money);
 }
 
-TSell::TSell(int store, int type) : TStockTrans(store, type) {}
-
-bool TSell::Load(int id)
-{
-  if (!TStockTrans::Load(id))
-    return false;
-  CashFromRows();
-  return true;
-}
-
-bool TSell::LoadForAcct(int id, int acctID)
-{
-  if (!TStockTrans::LoadForAcct(id, acctID))
-    return false;
-  CashAcct = AcctNo2;
-  CashCurrency = AssetID2;
-  Money = Sum2;
-  return true;
-}
+TSell::TSell(int store, int type) : TCashTrade(store, type) {}
 
 void TSell::BuildRows(int cash)
 {
@@ -309,7 +296,7 @@ void TStockDivid::BuildRows(int)
   AddStatement(-1, 0, SecurityID, -Quantity);
 }
 
-TStockInterest::TStockInterest(int store, int type) : TStockTrans(store, type) { TStockInterest::Clear(); }
+TStockInterest::TStockInterest(int store, int type) : TCashTrade(store, type) { TStockInterest::Clear(); }
 
 void TStockInterest::Clear()
 {
@@ -319,22 +306,11 @@ void TStockInterest::Clear()
 
 bool TStockInterest::Load(int id)
 {
-  if (!TStockTrans::Load(id))
+  if (!TCashTrade::Load(id))
     return false;
-  CashFromRows();
   const TStatement first = Statements.Count() > 0 ? Statements.Get(0) : TStatement();
   if (first.TransObjectID == SecurityID)
     ReduceCost = !first.Cost.IsZero();
-  return true;
-}
-
-bool TStockInterest::LoadForAcct(int id, int acctID)
-{
-  if (!TStockTrans::LoadForAcct(id, acctID))
-    return false;
-  CashAcct = AcctNo2;
-  CashCurrency = AssetID2;
-  Money = Sum2;
   return true;
 }
 
@@ -367,9 +343,7 @@ bool TFundReInvest::Load(int id)
   const TStatement first = Statements.Count() > 0 ? Statements.Get(0) : TStatement();
   NoCost = first.Cost.IsZero();
   if (NoCost) {
-    CashAcct = AcctNo2;
-    CashCurrency = AssetID2;
-    Money = Sum2;
+    CashFromSummary();
   } else {
     CashFromRows();
   }
@@ -380,9 +354,7 @@ bool TFundReInvest::LoadForAcct(int id, int acctID)
 {
   if (!TStockTrans::LoadForAcct(id, acctID))
     return false;
-  CashAcct = AcctNo2;
-  CashCurrency = AssetID2;
-  Money = Sum2;
+  CashFromSummary();
   return true;
 }
 

@@ -63,26 +63,32 @@ protected:
   bool SaveTrade();
   // Takes the money account and currency from the second row (buys, sales, income).
   void CashFromRows();
+  // Takes the money account, currency and money from the header summary.
+  void CashFromSummary();
   bool LinkedCash(int &cashAcct) const;
   int m_type;
 };
 
-class TBuy : public TStockTrans {
+// A trade with a money side read back from its rows (buys, sales, income).
+class TCashTrade : public TStockTrans {
 public:
-  explicit TBuy(int store, int type);
+  using TStockTrans::TStockTrans;
   bool Load(int id) override;
   bool LoadForAcct(int id, int acctID) override;
+};
+
+class TBuy : public TCashTrade {
+public:
+  explicit TBuy(int store, int type);
   bool Save() override { return SaveTrade(); }
 
 protected:
   void BuildRows(int cash) override;
 };
 
-class TSell : public TStockTrans {
+class TSell : public TCashTrade {
 public:
   explicit TSell(int store, int type);
-  bool Load(int id) override;
-  bool LoadForAcct(int id, int acctID) override;
   bool Save() override { return SaveTrade(); }
 
 protected:
@@ -101,11 +107,10 @@ protected:
 
 // A cash dividend or interest (18, 26, 31): income, or a reduction of the holding's
 // cost when ReduceCost.
-class TStockInterest : public TStockTrans {
+class TStockInterest : public TCashTrade {
 public:
   explicit TStockInterest(int store = StoreBook, int type = TTT_StockInterest);
   bool Load(int id) override;
-  bool LoadForAcct(int id, int acctID) override;
   void Clear() override;
   bool Save() override { return SaveTrade(); }
 
