@@ -21,6 +21,15 @@ inline QDate Today() { return QDate(2024, 6, 15); }
 
 using KvTest::Exec;
 
+// Makes every insert into table (of the book, where when holds) fail, as a failing write
+// would, until DropTrigger.
+inline void Trigger(const QString &table, const QString &when = QString())
+{
+  Exec(QStringLiteral("create temp trigger kv_fail before insert on main.%1 %2 begin select raise(abort, 'injected'); end")
+           .arg(table, when.isEmpty() ? QString() : QStringLiteral("when ") + when));
+}
+inline void DropTrigger() { Exec(QStringLiteral("drop trigger if exists kv_fail")); }
+
 inline void AddAcct(int id, int kind, int currency, const QString &name)
 {
   Exec(QStringLiteral("insert into TBStdAcct (ID, Name, AcctType, CAcct, CurrType) values (?, ?, ?, 0, ?)"),

@@ -92,12 +92,6 @@ std::unique_ptr<TFixedDepositMature> Maturity(int deposit, int toAcct, double pr
   return t;
 }
 
-void Trigger(const QString &table)
-{
-  Exec(QStringLiteral("create temp trigger kv_fail before insert on main.%1 begin select raise(abort, 'injected'); end")
-           .arg(table));
-}
-void DropTrigger() { Exec(QStringLiteral("drop trigger if exists kv_fail")); }
 } // namespace
 
 class TestDeposits : public QObject {

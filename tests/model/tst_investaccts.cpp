@@ -47,12 +47,6 @@ std::unique_ptr<TInsureAcct> NewPolicy(int years = 20, bool asSave = false)
   return p;
 }
 
-void Trigger(const QString &table)
-{
-  Exec(QStringLiteral("create temp trigger kv_fail before insert on main.%1 begin select raise(abort, 'injected'); end")
-           .arg(table));
-}
-void DropTrigger() { Exec(QStringLiteral("drop trigger if exists kv_fail")); }
 } // namespace
 
 class TestInvestAccts : public QObject {

@@ -59,11 +59,6 @@ QString ScheduleColumn(int id, const char *column)
 // The version the reminder object was last told, through its hook.
 int g_reminderStamp = 0;
 
-void Trigger(const QString &table, const QString &when = QString())
-{
-  Exec(QStringLiteral("create temp trigger kv_fail before insert on main.%1 %2 begin select raise(abort, 'injected'); end")
-           .arg(table, when.isEmpty() ? QString() : QStringLiteral("when ") + when));
-}
 } // namespace
 
 class TestSchedules : public QObject {
