@@ -47,15 +47,10 @@ struct TStoredLoanPart {
 bool ReadStoredPart(TStdTransaction &trans, TStoredLoanPart &part)
 {
   part = {};
-  if (trans.ID <= 0)
-    return true;
-  TKvQuery q;
-  if (!q.OpenSQL(QString::fromUtf8(TDebtLend::SQL_StoredSummary).arg(trans.HeaderTable), {trans.ID}))
-    return false;
-  if (!q.Eof())
+  return trans.ReadStoredHeader(TDebtLend::SQL_StoredSummary, [&part](const TBaseQuery &q) {
     part = {q.FieldByName(QStringLiteral("AcctNo1")).AsInteger(), q.FieldByName(QStringLiteral("Sum1")).AsCurrency(),
             q.FieldByName(QStringLiteral("TransType")).AsInteger()};
-  return true;
+  });
 }
 
 bool IsInstalmentType(int type)

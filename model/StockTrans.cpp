@@ -24,15 +24,10 @@ struct THoldingPoint {
 bool ReadStoredPoint(TStdTransaction &trans, THoldingPoint &point)
 {
   point = {};
-  if (trans.ID <= 0)
-    return true;
-  TKvQuery q;
-  if (!q.OpenSQL(QString::fromUtf8(TStockTrans::SQL_StoredPoint).arg(trans.HeaderTable), {trans.ID}))
-    return false;
-  if (!q.Eof())
+  return trans.ReadStoredHeader(TStockTrans::SQL_StoredPoint, [&point](const TBaseQuery &q) {
     point = {q.FieldByName(QStringLiteral("AcctNo1")).AsInteger(), q.FieldByName(QStringLiteral("AssetID1")).AsInteger(),
              q.FieldByName(QStringLiteral("TDate")).AsDate()};
-  return true;
+  });
 }
 
 // Recomputes the holdings a save touched: the one it names now from its point on, and

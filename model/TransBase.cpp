@@ -423,3 +423,15 @@ std::unique_ptr<TStdTransaction> TStdTransaction::LoadTransactionForAcct(int id,
   trans->SetStore(store);
   return LoadedOrNull(std::move(trans), [&](TStdTransaction &t) { return t.LoadForAcct(id, acctID); });
 }
+
+bool TStdTransaction::ReadStoredHeader(const char *sql, const std::function<void(const TBaseQuery &row)> &read) const
+{
+  if (ID <= 0)
+    return true;
+  TKvQuery q;
+  if (!q.OpenSQL(QString::fromUtf8(sql).arg(HeaderTable), {ID}))
+    return false;
+  if (!q.Eof())
+    read(q);
+  return true;
+}

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 
 // Store kinds: where a transaction lives.
@@ -89,6 +90,10 @@ public:
   // Reads the statement rows of id into list (ESum is not read back); false for ID 0
   // and when the rows cannot be read.
   bool LoadStatements(int id, TTransStatementList &list);
+  // Reads this transaction's row as it is stored, with sql ("... from %1 where ID=?", %1
+  // the header table of its store); read runs on the row when there is one. True for an
+  // unsaved transaction and a missing row; false when the query fails.
+  bool ReadStoredHeader(const char *sql, const std::function<void(const TBaseQuery &row)> &read) const;
   // Turns a loaded archived or planned transaction into a new book transaction.
   bool SaveAsBookTransaction();
 
