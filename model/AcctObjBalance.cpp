@@ -61,14 +61,6 @@ QHash<int, AcctInfo> ReadAccts()
   return accts;
 }
 
-int BaseCurrency()
-{
-  if (const TBusiSetting *setting = BookContext::Find<TBusiSetting>())
-    return setting->BaseCurrency();
-  TBusiSetting setting;
-  setting.Load();
-  return setting.BaseCurrency();
-}
 } // namespace
 
 // ---- TAcctObjBalanceItem --------------------------------------------------------------
@@ -433,7 +425,7 @@ void TAcctObjBalance::SecurityValues(TNamedValues &result, int marketGroup, cons
 {
   result.clear();
   const QHash<int, AcctInfo> accts = ReadAccts();
-  const int base = BaseCurrency();
+  const int base = BookBaseCurrency();
   const auto [firstType, lastType] = SecuTypesOfGroup(marketGroup);
   TKvQuery q;
   if (!q.OpenSQL(QString::fromUtf8(SQL_SecuritiesOfGroup), {date, firstType, lastType}))

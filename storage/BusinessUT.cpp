@@ -1,5 +1,7 @@
 #include "BusinessUT.h"
 
+#include "BookContext.h"
+
 #include "ErrProcess.h"
 #include "Gbk.h"
 #include "Secrets.h"
@@ -312,4 +314,13 @@ void TAcctDetail::SetStoredPassword(const QString &stored)
   m_password = MBCopy(Secrets::Unprotect(stored, &ok), 1, 20);
   m_unreadable = !ok;
   m_storedOriginal = ok ? QString() : stored;
+}
+
+int BookBaseCurrency()
+{
+  if (const TBusiSetting *setting = BookContext::Find<TBusiSetting>())
+    return setting->BaseCurrency();
+  TBusiSetting setting;
+  setting.Load();
+  return setting.BaseCurrency();
 }

@@ -142,6 +142,9 @@ private:
   QString m_baseCurrencyName;
 };
 
+// The open book's base currency: its settings service's, else read from the book.
+int BookBaseCurrency();
+
 // ---- account details ------------------------------------------------------------------
 class TAcctState : public TBaseObject {
 public:
