@@ -1,0 +1,30 @@
+#pragma once
+// What a chart shows, apart from how it is drawn: title lines and series of labelled
+// values. The fillers of the centers and reports compute it; the chart widgets draw it.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct TChartPoint {
+  QString Label;
+  double Value = 0;
+  bool operator==(const TChartPoint &) const = default;
+};
+
+struct TChartSeries {
+  QString Name;
+  QList<TChartPoint> Points;
+};
+
+struct TChartData {
+  QStringList Title;          // one entry a line
+  bool TextAxis = false;      // the bottom axis shows the point labels
+  bool ShowMarks = true;      // the labels are drawn beside the slices or bars
+  QList<TChartSeries> Series;
+};
+
+// Pie slices, largest first: the keep largest by themselves and the rest joined into
+// one slice named other (only when more than one would be joined; a single one keeps
+// its own name). Slices of equal value keep their order.
+QList<TChartPoint> TopSlices(QList<TChartPoint> slices, int keep = 7, const QString &other = QStringLiteral("其它"));
