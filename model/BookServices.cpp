@@ -2,6 +2,7 @@
 
 #include "AcctObjBalance.h"
 #include "BondCalc.h"
+#include "Budget.h"
 #include "DicTableUT.h"
 #include "PriceMemory.h"
 
@@ -11,4 +12,5 @@ void RegisterBookServices()
   RegisterFeeService();
   RegisterBalanceService();
   RegisterDictionaryService();
+  RegisterBudgetService();
 }
