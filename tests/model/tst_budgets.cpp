@@ -118,6 +118,8 @@ private slots:
   void periodLinesShowWhatIsTheParentsOwn();
   void rangeLinesShowExpenseBudgetsPositive();
   void linesWithoutAListGiveNothing();
+  void periodsWithoutTheWorkTable();
+  void overflowingBudgetEndsTheList();
 
 private:
   std::unique_ptr<Book> m_book;
@@ -518,6 +520,42 @@ void TestBudgets::linesWithoutAListGiveNothing()
   TBudgetQuery query;
   QCOMPARE(query.PeriodLines(m_budget, options, nullptr), 0);
   QCOMPARE(query.RangeLines(m_budget, options, nullptr), 0);
+}
+
+void TestBudgets::periodsWithoutTheWorkTable()
+{
+  Exec(QStringLiteral("insert into TBSectIndex (SectY, SectQ, SectM) values (1999, 1, 1)"));
+  Trigger(QStringLiteral("TBSectIndex"));
+  TReportSet options;
+  options.SetBeginDate(QDate(2024, 1, 1));
+  options.SetEndDate(QDate(2024, 1, 31));
+  TBudgetQuery query;
+  TBudgetActualList list;
+  QDate begin, end;
+  QList<TSectPeriod> periods;
+  QVERIFY(!query.BuildSectIndex(options, begin, end, periods));
+  QCOMPARE(periods, QList<TSectPeriod>({{2024, 1, 1}}));
+  QCOMPARE(query.QueryByPeriods(m_budget, options, list), Rmb);
+  DropTrigger();
+  QCOMPARE(ListText(list), QStringLiteral("2024/1/1 1010:1000.00/0.00 | 2024/1/1 1001:-110.00/-70.00 | "
+                                          "2024/1/1 1030:-50.00/0.00"));
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBSectIndex where SectY=1999")), 1);  // untouched
+}
+
+void TestBudgets::overflowingBudgetEndsTheList()
+{
+  // A January amount that cannot be counted twice.
+  Exec(QStringLiteral("insert into TBBudgetItem (BudgetID, CategoryID, Sum1) values (?, ?, ?)"),
+       {m_budget, Travel, Money::FromRaw(Money::MaxRaw / 2 + 1)});
+  KvTest::ClearLog();
+  TReportSet options;
+  options.SetBeginDate(QDate(2024, 1, 1));
+  options.SetEndDate(QDate(2025, 1, 31));
+  TBudgetQuery query;
+  TBudgetActualList list;
+  QCOMPARE(query.QueryRange(m_budget, options, list), Rmb);
+  QCOMPARE(ListText(list), QStringLiteral("1001:-2090.00/-225.00"));  // the lines before it
+  QVERIFY(KvTest::LogEntryCount() > 0);
 }
 
 KV_TEST_MAIN(TestBudgets)
