@@ -219,6 +219,10 @@ void TestBudgets::savesRefuseIncompleteInput()
   QVERIFY(!budget.Save());
   QCOMPARE(budget.ID, 0);
   QVERIFY(!budget.Delete());
+  budget.ID = 4711;  // a budget that is gone is not made again by saving it
+  budget.CurrTypeID = Rmb;
+  QVERIFY(!budget.Save());
+  QCOMPARE(budget.ID, 4711);
   QCOMPARE(Count(QStringLiteral("TBBudgetItem")), items);
   QCOMPARE(Count(QStringLiteral("TBBudget")), budgets);
 }
@@ -232,7 +236,9 @@ void TestBudgets::budgetSaveKeepsTextsWithinLimits()
   budget.SetBudgetWay(0x83);
   budget.BeginDate = QDate(2024, 1, 1);
   budget.EndDate = QDate(2024, 12, 31);
+  const int version = DataVersion();
   QVERIFY(budget.Save());
+  QVERIFY(DataVersion() > version);
   TBudget loaded;
   QVERIFY(loaded.Load(budget.ID));
   QCOMPARE(loaded.Name, QString(25, QChar(u'预')));                         // 50 bytes
