@@ -125,6 +125,7 @@ QList<int> TBudget::GetItemIDs()
 {
   QList<int> ids;
   Query().ForEachRow(Text(SQL_ItemIDs), {ID}, [&ids](const TRowCursor &row) { ids.append(row.Field(0).AsInteger()); });
+  ItemIDs = ids;
   return ids;
 }
 
@@ -322,20 +323,16 @@ struct TBudgetQuery::Side {
     });
   }
 
-  Money ActualIn(int category, int firstMonthKey, int months) const
+  // Booked on category in the months from firstMonthKey to lastMonthKey (both
+  // year * 100 + month).
+  Money ActualIn(int category, int firstMonthKey, int lastMonthKey) const
   {
-    const auto it = Actual.constFind(category);
-    if (it == Actual.constEnd())
-      return Money();
     Money sum;
-    int year = firstMonthKey / 100, month = firstMonthKey % 100;
-    for (int i = 0; i < months; ++i) {
-      sum += it->value(year * 100 + month);
-      if (++month > 12) {
-        month = 1;
-        ++year;
-      }
-    }
+    const auto it = Actual.constFind(category);
+    if (it != Actual.constEnd())
+      for (auto m = it->constBegin(); m != it->constEnd(); ++m)
+        if (m.key() >= firstMonthKey && m.key() <= lastMonthKey)
+          sum += m.value();
     return sum;
   }
 };
@@ -455,7 +452,7 @@ void TBudgetQuery::RangeRecords(const Side &side, const QDate &first, const QDat
     const int offset = ((m - (first.month() - 1)) % 12 + 12) % 12;
     counts[size_t(m)] = months / 12 + (offset < months % 12 ? 1 : 0);
   }
-  const int firstKey = first.year() * 100 + first.month();
+  const int firstKey = first.year() * 100 + first.month(), lastKey = last.year() * 100 + last.month();
   MergeRecords(
       side, listChild, QString(), BudgetActualRecord(),
       [&counts](const Category &c) {
@@ -464,7 +461,7 @@ void TBudgetQuery::RangeRecords(const Side &side, const QDate &first, const QDat
           sum += c.Sums[m] * counts[m];
         return sum;
       },
-      [&side, firstKey, months](int id) { return side.ActualIn(id, firstKey, months); }, list);
+      [&side, firstKey, lastKey](int id) { return side.ActualIn(id, firstKey, lastKey); }, list);
 }
 
 void TBudgetQuery::PeriodRecords(const Side &side, const QList<TSectPeriod> &periods, bool listChild,
@@ -486,7 +483,9 @@ void TBudgetQuery::PeriodRecords(const Side &side, const QList<TSectPeriod> &per
             sum += c.Sums[size_t(m - 1)];
           return sum;
         },
-        [&side, &p, first, count](int id) { return side.ActualIn(id, p.Year * 100 + first, count); }, list);
+        [&side, &p, first, count](int id) {
+          return side.ActualIn(id, p.Year * 100 + first, p.Year * 100 + first + count - 1);
+        }, list);
   }
 }
 

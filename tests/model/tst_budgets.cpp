@@ -118,6 +118,8 @@ private slots:
   void periodLinesShowWhatIsTheParentsOwn();
   void rangeLinesShowExpenseBudgetsPositive();
   void linesWithoutAListGiveNothing();
+  void periodsWithoutTheWorkTable();
+  void overflowingBudgetEndsTheList();
 
 private:
   std::unique_ptr<Book> m_book;
@@ -217,6 +219,10 @@ void TestBudgets::savesRefuseIncompleteInput()
   QVERIFY(!budget.Save());
   QCOMPARE(budget.ID, 0);
   QVERIFY(!budget.Delete());
+  budget.ID = 4711;  // a budget that is gone is not made again by saving it
+  budget.CurrTypeID = Rmb;
+  QVERIFY(!budget.Save());
+  QCOMPARE(budget.ID, 4711);
   QCOMPARE(Count(QStringLiteral("TBBudgetItem")), items);
   QCOMPARE(Count(QStringLiteral("TBBudget")), budgets);
 }
@@ -230,7 +236,9 @@ void TestBudgets::budgetSaveKeepsTextsWithinLimits()
   budget.SetBudgetWay(0x83);
   budget.BeginDate = QDate(2024, 1, 1);
   budget.EndDate = QDate(2024, 12, 31);
+  const int version = DataVersion();
   QVERIFY(budget.Save());
+  QVERIFY(DataVersion() > version);
   TBudget loaded;
   QVERIFY(loaded.Load(budget.ID));
   QCOMPARE(loaded.Name, QString(25, QChar(u'预')));                         // 50 bytes
@@ -518,6 +526,42 @@ void TestBudgets::linesWithoutAListGiveNothing()
   TBudgetQuery query;
   QCOMPARE(query.PeriodLines(m_budget, options, nullptr), 0);
   QCOMPARE(query.RangeLines(m_budget, options, nullptr), 0);
+}
+
+void TestBudgets::periodsWithoutTheWorkTable()
+{
+  Exec(QStringLiteral("insert into TBSectIndex (SectY, SectQ, SectM) values (1999, 1, 1)"));
+  Trigger(QStringLiteral("TBSectIndex"));
+  TReportSet options;
+  options.SetBeginDate(QDate(2024, 1, 1));
+  options.SetEndDate(QDate(2024, 1, 31));
+  TBudgetQuery query;
+  TBudgetActualList list;
+  QDate begin, end;
+  QList<TSectPeriod> periods;
+  QVERIFY(!query.BuildSectIndex(options, begin, end, periods));
+  QCOMPARE(periods, QList<TSectPeriod>({{2024, 1, 1}}));
+  QCOMPARE(query.QueryByPeriods(m_budget, options, list), Rmb);
+  DropTrigger();
+  QCOMPARE(ListText(list), QStringLiteral("2024/1/1 1010:1000.00/0.00 | 2024/1/1 1001:-110.00/-70.00 | "
+                                          "2024/1/1 1030:-50.00/0.00"));
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBSectIndex where SectY=1999")), 1);  // untouched
+}
+
+void TestBudgets::overflowingBudgetEndsTheList()
+{
+  // A January amount that cannot be counted twice.
+  Exec(QStringLiteral("insert into TBBudgetItem (BudgetID, CategoryID, Sum1) values (?, ?, ?)"),
+       {m_budget, Travel, Money::FromRaw(Money::MaxRaw / 2 + 1)});
+  KvTest::ClearLog();
+  TReportSet options;
+  options.SetBeginDate(QDate(2024, 1, 1));
+  options.SetEndDate(QDate(2025, 1, 31));
+  TBudgetQuery query;
+  TBudgetActualList list;
+  QCOMPARE(query.QueryRange(m_budget, options, list), Rmb);
+  QCOMPARE(ListText(list), QStringLiteral("1001:-2090.00/-225.00"));  // the lines before it
+  QVERIFY(KvTest::LogEntryCount() > 0);
 }
 
 KV_TEST_MAIN(TestBudgets)
