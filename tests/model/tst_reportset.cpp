@@ -2,6 +2,7 @@
 #include "KVIniFile.h"
 #include "KvTest.h"
 #include "ReportSet.h"
+#include "SettingUT.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,7 @@ private slots:
   void typeSetKeyDefaults_data();
   void typeSetKeyDefaults();
   void typeSetRoundTripAndTags();
+  void typeSetLivesInTheProgramIni();
   void failedSaveKeepsTheFile_data();
   void failedSaveKeepsTheFile();
 
@@ -520,6 +522,27 @@ void TestReportSet::typeSetRoundTripAndTags()
   QCOMPARE(read.Detail.BackColor, TColor(0x00FF00));
   QVERIFY(read.Detail.Bolded);
   QVERIFY(!read.PrintColorFul);
+}
+
+void TestReportSet::typeSetLivesInTheProgramIni()
+{
+  TReportTypeSet set;
+  QVERIFY(!set.Save());  // no settings object, no program ini
+  QVERIFY(!set.Load());
+  QVERIFY(set.PrintColorFul);  // the defaults all the same
+  TSettings settings;
+  const QString path = settings.ProgramDir() + QStringLiteral("Korvane.ini");
+  QVERIFY(!set.Load());  // first run: the section is made
+  QCOMPARE(TKVIniFile::ReadFileString(path, QStringLiteral("ReportTypeSet"), QStringLiteral("TitleStyleFontColor"), QString()),
+           QStringLiteral("#000080"));
+  set.Detail.Bolded = true;
+  QVERIFY(set.Save());
+  TReportTypeSet read;
+  QVERIFY(read.Load());
+  QVERIFY(read.Detail.Bolded);
+  // The settings object's own view of the file sees the styles and keeps its keys.
+  QCOMPARE(settings.IniFile().ReadValue(QStringLiteral("ReportTypeSet"), QStringLiteral("DetailBolded")), QStringLiteral("1"));
+  QVERIFY(settings.IniFile().ValueExists(QStringLiteral("Korvane"), QStringLiteral("ThemeName")));
 }
 
 void TestReportSet::failedSaveKeepsTheFile_data()
