@@ -141,8 +141,9 @@ public:
     const QString text = Value(key);
     if (!Ok() || text.isEmpty())
       return;
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
     bool isNumber = false;
-    const double n = text.toDouble(&isNumber);
+    const double n = number.match(text).hasMatch() ? text.toDouble(&isNumber) : 0;
     if (isNumber)
       field = n != 0;
     else if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)

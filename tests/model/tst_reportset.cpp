@@ -237,7 +237,10 @@ void TestReportSet::flags_data()
   QTest::newRow("TRUE") << "TRUE" << true << true;
   QTest::newRow("0") << "0" << true << false;
   QTest::newRow("false") << "false" << true << false;
+  QTest::newRow("0.0") << "0.0" << true << false;
+  QTest::newRow("2.5") << "2.5" << true << true;
   QTest::newRow("yes") << "yes" << false << false;
+  QTest::newRow("nan") << "nan" << false << false;
 }
 
 // ListDetail is read between GroupByDescri and ListChild.
