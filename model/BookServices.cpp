@@ -4,6 +4,7 @@
 #include "BondCalc.h"
 #include "DicTableUT.h"
 #include "PriceMemory.h"
+#include "Remind.h"
 
 void RegisterBookServices()
 {
@@ -11,4 +12,5 @@ void RegisterBookServices()
   RegisterFeeService();
   RegisterBalanceService();
   RegisterDictionaryService();
+  RegisterReminderService();
 }
