@@ -92,26 +92,40 @@ bool TGoalMeasure::Measure(TGoalResultItem &item, bool allAccts)
   return ok;
 }
 
+TGoalResultItem TGoalMeasure::ReadGoal(const TRowCursor &row)
+{
+  TGoalResultItem item;
+  item.ID = row.FieldByName(QStringLiteral("ID")).AsInteger();
+  item.Name = row.FieldByName(QStringLiteral("Name")).AsString();
+  item.GoalType = row.FieldByName(QStringLiteral("GoalType")).AsInteger();
+  item.BeginDate = row.FieldByName(QStringLiteral("BeginDate")).AsDate();
+  item.EndDate = row.FieldByName(QStringLiteral("EndDate")).AsDate();
+  item.GoalValue = row.FieldByName(QStringLiteral("GoalValue")).AsCurrency();
+  return item;
+}
+
 bool TGoalMeasure::GetGoalResults(QList<TGoalResultItem> &list)
 {
   list.clear();
   try {
     QList<std::pair<TGoalResultItem, bool>> goals;
     const bool read = Query().ForEachRow(QString::fromUtf8(SQL_GoalsEnding), {Clock::Today()}, [&](const TRowCursor &row) {
-      TGoalResultItem item;
-      item.ID = row.FieldByName(QStringLiteral("ID")).AsInteger();
-      item.Name = row.FieldByName(QStringLiteral("Name")).AsString();
-      item.GoalType = row.FieldByName(QStringLiteral("GoalType")).AsInteger();
-      item.BeginDate = row.FieldByName(QStringLiteral("BeginDate")).AsDate();
-      item.EndDate = row.FieldByName(QStringLiteral("EndDate")).AsDate();
-      item.GoalValue = row.FieldByName(QStringLiteral("GoalValue")).AsCurrency();
-      goals.append({item, row.FieldByName(QStringLiteral("AllAccts")).AsBoolean()});
+      try {
+        goals.append({ReadGoal(row), row.FieldByName(QStringLiteral("AllAccts")).AsBoolean()});
+      } catch (const EConvertError &e) {  // a damaged goal row is left out
+        TErrProcess::LogException(e, QStringLiteral("TGoalMeasure.GetGoalResults"));
+      }
     });
     if (!read)
       return false;
-    for (auto &[item, allAccts] : goals)
-      if (Measure(item, allAccts))
-        list.append(item);
+    for (auto &[item, allAccts] : goals) {
+      try {
+        if (Measure(item, allAccts))
+          list.append(item);
+      } catch (const EMoneyOverflow &e) {  // a goal whose sums leave Money's range
+        TErrProcess::LogException(e, QStringLiteral("TGoalMeasure.GetGoalResults"));
+      }
+    }
     return true;
   } catch (const std::exception &e) {
     TErrProcess::LogException(e, QStringLiteral("TGoalMeasure.GetGoalResults"));

@@ -98,6 +98,8 @@ public:
   static int ValueProgress(Money start, Money current, Money goal);
 
 private:
+  // Raises EConvertError for a damaged date.
+  static TGoalResultItem ReadGoal(const TRowCursor &row);
   bool Measure(TGoalResultItem &item, bool allAccts);
 };
 

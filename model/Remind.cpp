@@ -35,10 +35,27 @@ QString Quoted(const QString &head, const QString &name) { return head + u'"' + 
 
 TField F(const TRowCursor &row, const char *name) { return row.FieldByName(QString::fromLatin1(name)); }
 
-// A date column that may hold a date and time; invalid when empty.
+// A date column that may hold a date and time; invalid when empty or damaged.
 QDate DateOf(const TField &field)
 {
-  return field.IsNull() || field.AsString().trimmed().isEmpty() ? QDate() : field.AsDate();
+  try {
+    return field.IsNull() || field.AsString().trimmed().isEmpty() ? QDate() : field.AsDate();
+  } catch (const EConvertError &) {
+    return {};
+  }
+}
+
+// The reading of one row of a list: a row that cannot be read or whose amounts leave
+// Money's range is logged and skipped; the other rows still make their findings.
+template <class Fn> auto EachRow(const char *where, Fn fn)
+{
+  return [where, fn](const TRowCursor &row) {
+    try {
+      fn(row);
+    } catch (const std::exception &e) {
+      TErrProcess::LogException(e, QString::fromLatin1(where));
+    }
+  };
 }
 
 // Runs a write of the settings in one transaction; after the commit the data version
@@ -79,6 +96,19 @@ QString BudgetMessage(const TBudgetLine &line, double threshold, const QString &
   if (sign != 0)
     message += Amount(deviation.Abs()) + QStringLiteral("元") + currency;
   return message;
+}
+
+// The record of a budget line (code 13 income, 14 expense, 5 any other category).
+RRemind BudgetRecord(const TBudgetLine &line, double threshold, const QString &currency)
+{
+  RRemind r;
+  r.Kind = quint8(line.CType == 1 ? rcBudgetIncome : line.CType == 2 ? rcBudgetExpense : rcBudget);
+  r.ObjectID = line.CType;
+  r.MaxValue = line.Budget;
+  r.CurrentValue = line.Actual;
+  r.Name = line.CName;
+  r.Message = BudgetMessage(line, threshold, currency);
+  return r;
 }
 
 QString ListSizes(std::initializer_list<qsizetype> sizes)
@@ -197,10 +227,14 @@ bool TReminder::ReadSchedules(TPlanList &list, const char *sql, const QVariantLi
   if (!q.OpenSQL(QString::fromUtf8(sql), params))
     return false;
   for (q.First(); !q.Eof(); q.Next()) {
-    auto schedule = std::make_unique<TSchedule>();
-    schedule->ReadRow(q);
-    if (keep(*schedule))
-      list.push_back({kPlanLabel, std::move(schedule)});
+    try {
+      auto schedule = std::make_unique<TSchedule>();
+      schedule->ReadRow(q);
+      if (keep(*schedule))
+        list.push_back({kPlanLabel, std::move(schedule)});
+    } catch (const std::exception &e) {  // a damaged row is left out
+      TErrProcess::LogException(e, QStringLiteral("TReminder.ReadSchedules"));
+    }
   }
   return true;
 }
@@ -243,7 +277,7 @@ void TReminder::AddAcctLimits(bool creditCards)
 {
   TAcctObjBalance *cache = AcctObjBalance();
   TKvQuery q;
-  q.ForEachRow(QString::fromUtf8(SQL_AcctSettings), {creditCards ? rcCreditCard : rcBalance}, [&](const TRowCursor &row) {
+  q.ForEachRow(QString::fromUtf8(SQL_AcctSettings), {creditCards ? rcCreditCard : rcBalance}, EachRow("TReminder.AcctLimits", [&](const TRowCursor &row) {
     RRemind r;
     r.Kind = quint8(creditCards ? rcCreditCard : rcBalance);
     r.ID = F(row, "ID").AsInteger();
@@ -276,7 +310,7 @@ void TReminder::AddAcctLimits(bool creditCards)
       add(head + QStringLiteral("透支超过提醒点") + Amount(overdraft - r.MaxValue) + currency);
     if (overdraft > limit)
       add(head + QStringLiteral("透支超过限额") + Amount(overdraft - limit) + currency);
-  });
+  }));
 }
 
 void TReminder::AddPriceBands(int type)
@@ -284,7 +318,7 @@ void TReminder::AddPriceBands(int type)
   const QString head = type == rcSecurity ? QStringLiteral("证券") : QStringLiteral("基金");
   const QString &label = type == rcSecurity ? kLabelSecurity : kLabelFund;
   TKvQuery q;
-  q.ForEachRow(QString::fromUtf8(SQL_PriceSettings), {type}, [&](const TRowCursor &row) {
+  q.ForEachRow(QString::fromUtf8(SQL_PriceSettings), {type}, EachRow("TReminder.PriceBands", [&](const TRowCursor &row) {
     RRemind r;
     r.Kind = quint8(type);
     r.ID = F(row, "ID").AsInteger();
@@ -300,7 +334,7 @@ void TReminder::AddPriceBands(int type)
     else
       return;
     m_alerts.append({label, r});
-  });
+  }));
 }
 
 QDate TReminder::AnniversaryWithin(const QDate &date, const QDate &today)
@@ -322,7 +356,7 @@ void TReminder::AddBirthdays()
 {
   const QDate today = Clock::Today();
   TKvQuery q;
-  q.ForEachRow(QString::fromUtf8(SQL_Birthdays), {}, [&](const TRowCursor &row) {
+  q.ForEachRow(QString::fromUtf8(SQL_Birthdays), {}, EachRow("TReminder.Birthdays", [&](const TRowCursor &row) {
     const QDate day = AnniversaryWithin(DateOf(F(row, "Birth")), today);
     if (!day.isValid())
       return;
@@ -336,14 +370,14 @@ void TReminder::AddBirthdays()
                            : Quoted(QStringLiteral("今天离"), r.Name) + when + QStringLiteral("还有")
                                  + QString::number(ahead) + QStringLiteral("天");
     m_alerts.append({kLabelBirthday, r});
-  });
+  }));
 }
 
 void TReminder::AddAcctEnds()
 {
   TKvQuery q;
   q.ForEachRow(QString::fromUtf8(SQL_AcctsEnding), {QDate(1, 1, 1), Clock::Today().addDays(AheadDays)},
-               [&](const TRowCursor &row) {
+               EachRow("TReminder.AcctEnds", [&](const TRowCursor &row) {
                  RRemind r;
                  r.Kind = quint8(F(row, "AcctType").AsInteger() == 5 ? rcDepositEnd : rcAcctEnd);
                  r.ID = F(row, "ID").AsInteger();
@@ -352,7 +386,7 @@ void TReminder::AddAcctEnds()
                  r.Message = Quoted(QStringLiteral("账户"), r.Name) + DateText(DateOf(F(row, "EndDate")))
                              + QStringLiteral("到期");
                  m_alerts.append({kLabelAcctEnd, r});
-               });
+               }));
 }
 
 bool TReminder::ListMaturingAccts(QStringList &lines, const QDate &from, const QDate &to)
@@ -371,7 +405,7 @@ void TReminder::BuildBonds()
   m_bonds.clear();
   const QDate today = Clock::Today();
   TKvQuery q;
-  q.ForEachRow(QString::fromUtf8(SQL_Bonds), {}, [&](const TRowCursor &row) {
+  q.ForEachRow(QString::fromUtf8(SQL_Bonds), {}, EachRow("TReminder.Bonds", [&](const TRowCursor &row) {
     RRemind r;
     r.Kind = rcBond;
     r.ID = F(row, "ID").AsInteger();
@@ -398,7 +432,7 @@ void TReminder::BuildBonds()
       if (day.isValid())
         add(head + DateText(day) + QStringLiteral("即将付息"));
     }
-  });
+  }));
 }
 
 // ---- budget lines ----------------------------------------------------------------------------
@@ -423,14 +457,11 @@ void TReminder::BuildBudgetLines()
     for (const TBudgetLine &line : lines) {
       if (line.ParentID != 0)
         continue;
-      RRemind r;
-      r.Kind = quint8(line.CType == 1 ? rcBudgetIncome : line.CType == 2 ? rcBudgetExpense : rcBudget);
-      r.ObjectID = line.CType;
-      r.MaxValue = line.Budget;
-      r.CurrentValue = line.Actual;
-      r.Name = line.CName;
-      r.Message = BudgetMessage(line, threshold, currency);
-      m_budget.append({kLabelBudget, r});
+      try {
+        m_budget.append({kLabelBudget, BudgetRecord(line, threshold, currency)});
+      } catch (const EMoneyOverflow &e) {  // a line beyond Money's range is left out
+        TErrProcess::LogException(e, QStringLiteral("TReminder.GetBudgetReminders"));
+      }
     }
   } catch (const std::exception &e) {
     m_budget.clear();

@@ -54,6 +54,7 @@ private slots:
   void savingsOverTwoAccounts();
   void securitiesOverAllAccounts();
   void goalRows();
+  void damagedGoalSkipped();
 };
 
 void TestGoals::timeProgress_data()
@@ -212,6 +213,22 @@ void TestGoals::goalRows()
   rel.AcctID = Cash;
   QVERIFY(!rel.Save());
   DropTrigger();
+}
+
+void TestGoals::damagedGoalSkipped()
+{
+  Book book;
+  Row(Cash, Rmb, 100, QDate(2024, 2, 1));
+  const int bad = AddGoal(QStringLiteral("坏"), gtSaving, QDate(2024, 1, 1), Today(), 1, {0});
+  Exec(QStringLiteral("update TBGoalSetting set BeginDate='garbage' where ID=?"), {bad});
+  AddGoal(QStringLiteral("大"), gtSaving, QDate(2024, 1, 1), Today(), 1, {Cash, Bank});
+  Row(Bank, Rmb, 1, QDate(2024, 2, 1));
+  Exec(QStringLiteral("update TBStatement set Amount=? where AcctID=?"), {Money::Max(), Bank});  // sum overflows
+  AddGoal(QStringLiteral("好"), gtSaving, QDate(2024, 1, 1), Today(), 200, {Cash});
+  const QList<TGoalResultItem> items = Results();
+  QCOMPARE(items.size(), 1);
+  QCOMPARE(items[0].Name, QStringLiteral("好"));
+  QCOMPARE(items[0].ValueProgress, 50);
 }
 
 KV_TEST_MAIN(TestGoals)

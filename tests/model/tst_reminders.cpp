@@ -121,6 +121,7 @@ private slots:
   void accountEnds();
   void duePlansAndExecutedToday();
   void listsRebuiltOnlyWhenStale();
+  void damagedRowsSkipped();
   void alertDecision_data();
   void alertDecision();
   void settings();
@@ -518,6 +519,26 @@ void TestReminders::listsRebuiltOnlyWhenStale()
   QCOMPARE(f.reminder.GetDuePlans().size(), size_t(0));
   SaveSchedule(QStringLiteral("今天"), Today(), 0);
   QCOMPARE(f.reminder.GetDuePlans().size(), size_t(1));
+}
+
+void TestReminders::damagedRowsSkipped()
+{
+  Fixture f;
+  // A limit whose difference leaves Money's range, then a sound one.
+  Exec(QStringLiteral("insert into TBRemindSetting (RemindType, ObjectID, MinValue, MaxValue) values (1, ?, ?, 0)"),
+       {Cash, Money::Max()});
+  Balance(Cash, -1);
+  Setting(1, Bank, 100, 0);
+  Exec(QStringLiteral("insert into TBPerson (Name, Type, Birth) values ('坏', 0, 'garbage'), ('好', 0, '1990-06-16')"));
+  const int bad = SaveSchedule(QStringLiteral("坏计划"), Today(), 0);
+  Exec(QStringLiteral("update TBSchedule set BeginDate='garbage' where ID=?"), {bad});
+  SaveSchedule(QStringLiteral("好计划"), Today(), 0);
+  KvTest::ClearLog();
+  QCOMPARE(Messages(f.reminder.GetAlerts()),
+           (QStringList{QStringLiteral("账户\"活期\"余额比账户最小限额低100.00元(人民币)"),
+                        QStringLiteral("今天离\"好\"的生日[2024-06-16]还有1天")}));
+  QCOMPARE(Describes(f.reminder.GetDuePlans()), QStringList{QStringLiteral("好计划")});
+  QVERIFY(KvTest::LogEntryCount() >= 2);
 }
 
 // Steps of idle checks, each "window|change|snooze" -> "sound,blink,stop":
