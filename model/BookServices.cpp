@@ -2,6 +2,7 @@
 
 #include "AcctObjBalance.h"
 #include "BondCalc.h"
+#include "Budget.h"
 #include "DicTableUT.h"
 #include "PriceMemory.h"
 #include "Remind.h"
@@ -12,5 +13,6 @@ void RegisterBookServices()
   RegisterFeeService();
   RegisterBalanceService();
   RegisterDictionaryService();
+  RegisterBudgetService();
   RegisterReminderService();
 }

@@ -6,7 +6,7 @@ QList<TChartPoint> TopSlices(QList<TChartPoint> slices, int keep, const QString 
 {
   std::stable_sort(slices.begin(), slices.end(),
                    [](const TChartPoint &a, const TChartPoint &b) { return a.Value > b.Value; });
-  if (keep < 0 || slices.size() <= keep + 1)
+  if (keep < 0 || slices.size() <= keep)
     return slices;
   TChartPoint rest{other, 0};
   for (qsizetype i = keep; i < slices.size(); ++i)

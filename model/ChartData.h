@@ -25,6 +25,5 @@ struct TChartData {
 };
 
 // Pie slices, largest first: the keep largest by themselves and the rest joined into
-// one slice named other (only when more than one would be joined; a single one keeps
-// its own name). Slices of equal value keep their order.
+// one slice named other. Slices of equal value keep their order.
 QList<TChartPoint> TopSlices(QList<TChartPoint> slices, int keep = 7, const QString &other = QStringLiteral("其它"));

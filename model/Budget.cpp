@@ -1,0 +1,640 @@
+#include "Budget.h"
+
+#include "BookContext.h"
+#include "Clock.h"
+#include "ErrProcess.h"
+#include "Gbk.h"
+#include "PriceMemory.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace {
+QString Text(const char *sql) { return QString::fromUtf8(sql); }
+
+// The mark that follows a child category's name in a comparison line.
+constexpr QChar ChildMark = QChar(4);
+
+QDate MonthStart(const QDate &d) { return QDate(d.year(), d.month(), 1); }
+QDate MonthEnd(const QDate &d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
+int QuarterOf(int month) { return (month + 2) / 3; }
+int MonthIndex(const QDate &d) { return d.year() * 12 + d.month() - 1; }
+
+// Clears TBsystem row 3 when it names id: a deleted budget is no one's current budget.
+bool ForgetCurrentBudget(int id)
+{
+  TBusiSetting setting;
+  return setting.GetCurBudgetID() != id || setting.SetCurBudgetID(0);
+}
+} // namespace
+
+// ---- TBudget --------------------------------------------------------------------------
+
+TBudget::TBudget() { Clear(); }
+
+void TBudget::Clear()
+{
+  ID = 0;
+  Name.clear();
+  Description.clear();
+  BudgetWay = 1;
+  BeginDate = Clock::Today();
+  EndDate = BeginDate.addYears(1);
+  CurrTypeID = 0;
+  ItemIDs.clear();
+}
+
+bool TBudget::Load(int id)
+{
+  ItemIDs.clear();
+  try {
+    TKvQuery &q = Query();
+    if (q.OpenSQL(Text(SQL_Load), {id}) && !q.Eof()) {
+      ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
+      Name = q.FieldByName(QStringLiteral("Name")).AsString();
+      BudgetWay = quint8(q.FieldByName(QStringLiteral("BudgetWay")).AsInteger());
+      BeginDate = q.FieldByName(QStringLiteral("BeginDate")).AsDate();
+      EndDate = q.FieldByName(QStringLiteral("EndDate")).AsDate();
+      Description = q.FieldByName(QStringLiteral("Description")).AsString();
+      CurrTypeID = q.FieldByName(QStringLiteral("CurrTypeID")).AsInteger();
+      Loaded = true;
+      return true;
+    }
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("TBudget.Load"));
+  }
+  Loaded = false;
+  return false;
+}
+
+bool TBudget::Save()
+{
+  if (CurrTypeID <= 0)
+    return false;
+  Name = MBCopy(Name.trimmed(), 1, NameLimit);
+  Description = MBCopy(Description, 1, DescriptionLimit);
+  const int oldID = ID;
+  try {
+    TKvQuery &q = Query();
+    TDbTransaction tx(q.Connection());
+    if (!tx.Begun())
+      return false;
+    const QVariantList values = {Name, Description, CurrTypeID, BeginDate, EndDate, int(BudgetWay)};
+    bool written = false;
+    if (ID != 0) {
+      // A budget that is gone is not brought back by an update of nothing.
+      written = q.ExecSQL(Text(SQL_Update), values + QVariantList{ID}) && q.RowsAffected() == 1;
+    } else if (q.ExecSQL(Text(SQL_Insert), values)) {
+      ID = int(q.LastInsertId());
+      written = true;
+    }
+    if (written) {
+      TDbTransaction::AfterCommit(q.Connection(), [] { IncDataVersion(); });
+      if (tx.Commit()) {
+        Load(ID);
+        return true;
+      }
+    }
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("TBudget.Save"));
+  }
+  ID = oldID;
+  return false;
+}
+
+bool TBudget::Delete()
+{
+  if (ID == 0)
+    return false;
+  try {
+    TKvQuery &q = Query();
+    TDbTransaction tx(q.Connection());
+    if (!tx.Begun() || !q.ExecSQL(Text(SQL_DeleteItems), {ID}) || !q.ExecSQL(Text(SQL_Delete), {ID})
+        || !ForgetCurrentBudget(ID) || !tx.Commit())
+      return false;
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("TBudget.Delete"));
+    return false;
+  }
+  ID = 0;
+  ItemIDs.clear();
+  return true;
+}
+
+QList<int> TBudget::GetItemIDs()
+{
+  QList<int> ids;
+  Query().ForEachRow(Text(SQL_ItemIDs), {ID}, [&ids](const TRowCursor &row) { ids.append(row.Field(0).AsInteger()); });
+  return ids;
+}
+
+int TBudget::BudgetCount()
+{
+  TKvQuery q;
+  if (!q.OpenSQL(Text(SQL_Count)) || q.Eof())
+    return 0;
+  return q.FieldByName(QStringLiteral("A")).AsInteger();
+}
+
+bool TBudget::Exists(int id)
+{
+  TKvQuery q;
+  return q.HasRows(Text(SQL_Exists), {id});
+}
+
+// ---- TBudgetItem ------------------------------------------------------------------------
+
+TBudgetItem::TBudgetItem() { Clear(); }
+
+void TBudgetItem::Clear()
+{
+  categoryID = 0;
+  CName.clear();
+  ID = 0;
+  CType = 2;
+  BudgetID = 0;
+  Sums.fill(Money());
+}
+
+bool TBudgetItem::Load(int id)
+{
+  try {
+    TKvQuery &q = Query();
+    if (q.OpenSQL(Text(SQL_Load), {id}) && !q.Eof()) {
+      ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
+      BudgetID = q.FieldByName(QStringLiteral("BudgetID")).AsInteger();
+      categoryID = q.FieldByName(QStringLiteral("CategoryID")).AsInteger();
+      CType = q.FieldByName(QStringLiteral("CType")).AsInteger();
+      CName = q.FieldByName(QStringLiteral("CName")).AsString();
+      for (int m = 1; m <= 12; ++m)
+        Sum(m) = q.FieldByName(QStringLiteral("Sum%1").arg(m)).AsCurrency();
+      Loaded = true;
+      return true;
+    }
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("TBudgetItem.Load"));
+  }
+  Loaded = false;
+  return false;
+}
+
+bool TBudgetItem::Save()
+{
+  if (categoryID <= 0)
+    return false;
+  const int oldID = ID;
+  const auto oldSums = Sums;
+  try {
+    for (Money &sum : Sums)
+      sum = sum.Rounded(2, RoundMode::HalfUp);
+    TKvQuery &q = Query();
+    TDbTransaction tx(q.Connection());
+    if (!tx.Begun())
+      return false;
+    bool written = false;
+    if (q.OpenSQL(Text(SQL_Find), {BudgetID, categoryID})) {
+      if (!q.Eof())
+        ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
+      QVariantList values = {BudgetID, categoryID};
+      for (const Money &sum : Sums)
+        values.append(sum);
+      if (ID != 0) {
+        written = q.ExecSQL(Text(SQL_Update), values + QVariantList{ID}) && q.RowsAffected() == 1;
+      } else if (q.ExecSQL(Text(SQL_Insert), values)) {
+        ID = int(q.LastInsertId());
+        written = true;
+      }
+    }
+    if (written) {
+      TDbTransaction::AfterCommit(q.Connection(), [] { IncDataVersion(); });
+      if (tx.Commit())
+        return true;
+    }
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("TBudgetItem.Save"));
+  }
+  ID = oldID;
+  Sums = oldSums;
+  return false;
+}
+
+bool TBudgetItem::Delete()
+{
+  if (ID != 0) {
+    try {
+      TKvQuery &q = Query();
+      TDbTransaction tx(q.Connection());
+      if (!tx.Begun() || !q.ExecSQL(Text(SQL_Delete), {ID}) || !tx.Commit())
+        return false;
+    } catch (const std::exception &e) {
+      TErrProcess::LogException(e, QStringLiteral("TBudgetItem.Delete"));
+      return false;
+    }
+  }
+  ID = 0;
+  return true;
+}
+
+// ---- the default budget -------------------------------------------------------------------
+
+bool CreateDefaultBudget()
+{
+  try {
+    TDbTransaction tx(CurrentConnection());
+    if (!tx.Begun())
+      return false;
+    TKvQuery q;
+    if (!q.OpenSQL(Text(TBudget::SQL_Count)) || q.Eof())
+      return false;
+    TBusiSetting setting;
+    if (q.FieldByName(QStringLiteral("A")).AsInteger() == 0) {
+      TBudget budget;
+      budget.Name = QStringLiteral("我的预算");
+      budget.Description = QStringLiteral("收支预算");
+      budget.CurrTypeID = BookBaseCurrency();
+      budget.SetBudgetWay(1);
+      if (!budget.Save() || !setting.SetCurBudgetID(budget.ID))
+        return false;
+    } else {
+      const int current = setting.GetCurBudgetID();
+      if (current != 0 && !TBudget::Exists(current) && !setting.SetCurBudgetID(0))
+        return false;
+    }
+    return tx.Commit();
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("CreateDefaultBudget"));
+  }
+  return false;
+}
+
+void RegisterBudgetService()
+{
+  TBookService service;
+  service.name = QStringLiteral("budget");
+  service.order = BookServiceOrder::Budget;
+  service.openStep = BookOpenStep::Defaults;
+  // A book that cannot take the budget now still opens; the next opening tries again.
+  service.open = [](TBook &) {
+    if (!CreateDefaultBudget())
+      TErrProcess::LogText(QStringLiteral("the default budget could not be made"));
+  };
+  BookServices::Register(service);
+}
+
+// ---- TBudgetQuery ---------------------------------------------------------------------------
+
+struct TBudgetQuery::Category {
+  int ID = 0;
+  int ID1 = 0;
+  QString CName;
+  int CType = 0;
+  bool InFilter = false;
+  std::array<Money, 12> Sums{};
+};
+
+// Both sides of a comparison: the categories with their budgets, and per category
+// the money booked in each month (year * 100 + month), in the budget currency.
+struct TBudgetQuery::Side {
+  QHash<int, Category> Cats;
+  QList<int> Tops;                  // top-level categories
+  QHash<int, QList<int>> Children;  // per top-level category, by id
+  QHash<int, QHash<int, Money>> Actual;
+
+  // Orders the top-level categories: by type (ascending or descending), then id.
+  void Arrange(bool typeDescending)
+  {
+    Tops.clear();
+    Children.clear();
+    QList<int> ids = Cats.keys();
+    std::sort(ids.begin(), ids.end());
+    for (int id : ids) {
+      const Category &c = Cats[id];
+      // A category whose parent is missing or is itself a child stands on its own.
+      const bool child = c.ID1 != 0 && Cats.contains(c.ID1) && Cats[c.ID1].ID1 == 0;
+      if (child)
+        Children[c.ID1].append(id);
+      else
+        Tops.append(id);
+    }
+    std::stable_sort(Tops.begin(), Tops.end(), [this, typeDescending](int a, int b) {
+      const int ta = Cats[a].CType, tb = Cats[b].CType;
+      return typeDescending ? ta > tb : ta < tb;
+    });
+  }
+
+  Money ActualIn(int category, int firstMonthKey, int months) const
+  {
+    const auto it = Actual.constFind(category);
+    if (it == Actual.constEnd())
+      return Money();
+    Money sum;
+    int year = firstMonthKey / 100, month = firstMonthKey % 100;
+    for (int i = 0; i < months; ++i) {
+      sum += it->value(year * 100 + month);
+      if (++month > 12) {
+        month = 1;
+        ++year;
+      }
+    }
+    return sum;
+  }
+};
+
+namespace {
+// Walks the top-level categories of side in order: a record per category with a
+// budget or an actual amount, a parent carrying its children's amounts as well and
+// preceding their records (listed when listChild).
+template <class Side, class BudgetOf, class ActualOf>
+void MergeRecords(const Side &side, bool listChild, const QString &childPrefix, const BudgetActualRecord &proto,
+                  BudgetOf budgetOf, ActualOf actualOf, TBudgetActualList &list)
+{
+  const auto record = [&](const auto &c, Money budget, Money actual) {
+    BudgetActualRecord r = proto;
+    r.CategoryID = c.ID;
+    r.CName = c.CName;
+    r.CType = c.CType;
+    r.Budget = budget;
+    r.Actual = actual;
+    return r;
+  };
+  for (int top : side.Tops) {
+    const auto &p = side.Cats[top];
+    BudgetActualRecord parent = record(p, p.InFilter ? budgetOf(p) : Money(), actualOf(p.ID));
+    TBudgetActualList children;
+    for (int id : side.Children.value(top)) {
+      const auto &c = side.Cats[id];
+      const Money budget = c.InFilter ? budgetOf(c) : Money();
+      const Money actual = actualOf(c.ID);
+      parent.Budget += budget;
+      parent.Actual += actual;
+      if (listChild && (!budget.IsZero() || !actual.IsZero())) {
+        BudgetActualRecord r = record(c, budget, actual);
+        r.CName = childPrefix + c.CName + ChildMark;
+        r.ParentID = top;
+        children.append(r);
+      }
+    }
+    if (!parent.Budget.IsZero() || !parent.Actual.IsZero())
+      list.append(parent);
+    list.append(children);
+  }
+}
+
+// Amounts as the shortest decimal text: "1234.5", "-20", "0".
+QString AmountText(Money m)
+{
+  QString text = m.Format(4);
+  if (text.contains(u'.')) {
+    while (text.endsWith(u'0'))
+      text.chop(1);
+    if (text.endsWith(u'.'))
+      text.chop(1);
+  }
+  return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+}
+} // namespace
+
+TBudgetQuery::TBudgetQuery(TBaseQuery *query) : TStatistic(query) {}
+
+int TBudgetQuery::BudgetCurrency(int budgetID)
+{
+  int currency = 0;
+  Query().ForEachRow(Text(SQL_Currency), {budgetID},
+                     [&currency](const TRowCursor &row) { currency = row.Field(0).AsInteger(); });
+  return currency > 0 ? currency : BookBaseCurrency();
+}
+
+bool TBudgetQuery::ReadBudgetSide(int budgetID, Side &side)
+{
+  QVariantMap values = FilterValues();
+  values.insert(QStringLiteral("budget"), budgetID);
+  const TSqlCall call = Bind(SQL_BudgetSide, values);
+  if (!call.Valid())
+    return false;
+  return Query().ForEachRow(call.Sql, call.Params, [&side](const TRowCursor &row) {
+    const int id = row.Field(0).AsInteger();
+    Category &c = side.Cats[id];
+    c.ID = id;
+    c.ID1 = row.Field(1).AsInteger();
+    c.CName = row.Field(2).AsString();
+    c.CType = row.Field(3).AsInteger();
+    c.InFilter = row.Field(4).AsInteger() != 0;
+    for (int m = 0; m < 12; ++m)  // a second item of the same category adds to the first
+      c.Sums[size_t(m)] += row.Field(5 + m).AsCurrency();
+  });
+}
+
+bool TBudgetQuery::ReadActualSide(int currency, const QDate &begin, const QDate &end, Side &side)
+{
+  QVariantMap values = FilterValues();
+  values.insert(QStringLiteral("begin"), DateText(begin));
+  values.insert(QStringLiteral("after"), DateText(end.addDays(1)));
+  const TSqlCall call = Bind(SQL_ActualSide, values);
+  if (!call.Valid())
+    return false;
+  QHash<int, double> rates;
+  return Query().ForEachRow(call.Sql, call.Params, [&](const TRowCursor &row) {
+    const int category = row.Field(0).AsInteger();
+    const int object = row.Field(1).AsInteger();
+    const QString ym = row.Field(2).AsString();
+    const int key = ym.left(4).toInt() * 100 + ym.mid(5, 2).toInt();
+    if (!rates.contains(object))
+      rates.insert(object, GetRate(object, currency));
+    const Money amount = row.Field(3).AsCurrency().MulDouble(rates.value(object), RoundMode::HalfUp);
+    side.Actual[category][key] += amount;
+  });
+}
+
+void TBudgetQuery::RangeRecords(const Side &side, const QDate &first, const QDate &last, bool listChild,
+                                TBudgetActualList &list)
+{
+  // How often each calendar month falls within the whole months from first to last.
+  const int months = MonthIndex(last) - MonthIndex(first) + 1;
+  std::array<int, 12> counts{};
+  for (int m = 0; m < 12; ++m) {
+    const int offset = ((m - (first.month() - 1)) % 12 + 12) % 12;
+    counts[size_t(m)] = months / 12 + (offset < months % 12 ? 1 : 0);
+  }
+  const int firstKey = first.year() * 100 + first.month();
+  MergeRecords(
+      side, listChild, QString(), BudgetActualRecord(),
+      [&counts](const Category &c) {
+        Money sum;
+        for (size_t m = 0; m < 12; ++m)
+          sum += c.Sums[m] * counts[m];
+        return sum;
+      },
+      [&side, firstKey, months](int id) { return side.ActualIn(id, firstKey, months); }, list);
+}
+
+void TBudgetQuery::PeriodRecords(const Side &side, const QList<TSectPeriod> &periods, bool listChild,
+                                 TBudgetActualList &list)
+{
+  for (const TSectPeriod &p : periods) {
+    // The months of the period: one, a quarter's three or the year's twelve.
+    const int first = p.Month != 0 ? p.Month : p.Quarter != 0 ? 3 * p.Quarter - 2 : 1;
+    const int count = p.Month != 0 ? 1 : p.Quarter != 0 ? 3 : 12;
+    BudgetActualRecord proto;
+    proto.Year = p.Year;
+    proto.Quarter = p.Quarter;
+    proto.Month = p.Month;
+    MergeRecords(
+        side, listChild, QStringLiteral("  "), proto,
+        [first, count](const Category &c) {
+          Money sum;
+          for (int m = first; m < first + count; ++m)
+            sum += c.Sums[size_t(m - 1)];
+          return sum;
+        },
+        [&side, &p, first, count](int id) { return side.ActualIn(id, p.Year * 100 + first, count); }, list);
+  }
+}
+
+int TBudgetQuery::QueryRange(int budgetID, const TReportSet &options, TBudgetActualList &list)
+{
+  const int currency = BudgetCurrency(budgetID);
+  try {
+    const QDate begin = options.BeginDate(), end = options.EndDate();
+    if (!begin.isValid() || !end.isValid() || end < begin)
+      return currency;
+    const QDate first = MonthStart(begin), last = MonthEnd(end);
+    PrepareFilters(options);
+    Side side;
+    if (!ReadBudgetSide(budgetID, side) || !ReadActualSide(currency, first, last, side))
+      return currency;
+    side.Arrange(true);
+    RangeRecords(side, first, last, options.ListChild, list);
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("TBudgetQuery.QueryRange"));
+  }
+  return currency;
+}
+
+int TBudgetQuery::QueryMonth(int budgetID, int year, int month, TBudgetActualList &list)
+{
+  TReportSet &options = Options();
+  const QDate first(year, month, 1);
+  options.SetBeginDate(first);
+  options.SetEndDate(first.isValid() ? MonthEnd(first) : QDate());
+  options.CategorySetStr.clear();
+  options.GroupDateSect = 0;
+  return QueryRange(budgetID, options, list);
+}
+
+int TBudgetQuery::QueryByPeriods(int budgetID, const TReportSet &options, TBudgetActualList &list)
+{
+  const int currency = BudgetCurrency(budgetID);
+  try {
+    QDate begin, end;
+    QList<TSectPeriod> periods;
+    BuildSectIndex(options, begin, end, periods);
+    if (periods.isEmpty())
+      return currency;
+    PrepareFilters(options);
+    Side side;
+    if (!ReadBudgetSide(budgetID, side) || !ReadActualSide(currency, begin, end, side))
+      return currency;
+    side.Arrange(false);
+    PeriodRecords(side, periods, options.ListChild, list);
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("TBudgetQuery.QueryByPeriods"));
+  }
+  return currency;
+}
+
+bool TBudgetQuery::BuildSectIndex(const TReportSet &options, QDate &begin, QDate &end, QList<TSectPeriod> &periods)
+{
+  periods.clear();
+  begin = options.BeginDate();
+  end = options.EndDate();
+  const int sect = options.GroupDateSect;
+  // Months per period and the first month of the period holding a month.
+  const int step = sect == 1 ? 3 : sect == 2 ? 12 : 1;
+  const auto periodStart = [step](const QDate &d) {
+    return QDate(d.year(), step == 1 ? d.month() : step == 3 ? 3 * QuarterOf(d.month()) - 2 : 1, 1);
+  };
+  if (begin.isValid() && end.isValid() && !(end < begin)) {
+    begin = periodStart(begin);
+    end = MonthEnd(periodStart(end).addMonths(step - 1));
+    for (QDate d = begin; d <= end; d = d.addMonths(step))
+      periods.append({d.year(), step == 12 ? 0 : QuarterOf(d.month()), step == 1 ? d.month() : 0});
+  }
+  try {
+    TBaseQuery &q = Query();
+    TDbTransaction tx(q.Connection());
+    if (!tx.Begun() || !q.ExecSQL(Text(SQL_ClearSects)))
+      return false;
+    for (const TSectPeriod &p : periods)
+      if (!q.ExecSQL(Text(SQL_InsertSect), {p.Year, p.Quarter, p.Month}))
+        return false;
+    return tx.Commit();
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("TBudgetQuery.BuildSectIndex"));
+  }
+  return false;
+}
+
+QString TBudgetQuery::PeriodCaption(int groupDateSect, int year, int quarter, int month)
+{
+  switch (groupDateSect) {
+  case 1: return QStringLiteral("%1年第%2季度").arg(year).arg(quarter);
+  case 2: return QStringLiteral("%1年").arg(year);
+  default: return QStringLiteral("%1年%2月").arg(year).arg(month, 2, 10, QChar(u'0'));
+  }
+}
+
+int TBudgetQuery::PeriodLines(int budgetID, const TReportSet &options, QStringList *lines,
+                              const TBudgetProgress &progress)
+{
+  if (!lines)
+    return 0;
+  TBudgetActualList list;
+  const int currency = QueryByPeriods(budgetID, options, list);
+  try {
+    for (int i = 0; i < list.size(); ++i) {
+      const BudgetActualRecord &r = list[i];
+      Money actual = r.Actual, budget = r.Budget;
+      // A parent followed by its children shows only what is its own.
+      if (r.ParentID == 0)
+        for (int j = i + 1; j < list.size() && list[j].ParentID == r.CategoryID; ++j) {
+          actual -= list[j].Actual;
+          budget -= list[j].Budget;
+        }
+      lines->append(QStringList{PeriodCaption(options.GroupDateSect, r.Year, r.Quarter, r.Month),
+                                PadLeft(u'0', QString::number(r.CType), 4), r.CName,
+                                PadLeft(u'0', QString::number(r.CategoryID), 10), AmountText(actual),
+                                AmountText(budget)}
+                        .join(u','));
+      if (progress)
+        progress(i + 1, int(list.size()));
+    }
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("TBudgetQuery.PeriodLines"));
+  }
+  return currency;
+}
+
+int TBudgetQuery::RangeLines(int budgetID, const TReportSet &options, QStringList *lines,
+                             const TBudgetProgress &progress)
+{
+  if (!lines)
+    return 0;
+  TBudgetActualList list;
+  const int currency = QueryRange(budgetID, options, list);
+  try {
+    for (int i = 0; i < list.size(); ++i) {
+      const BudgetActualRecord &r = list[i];
+      const Money budget = r.CType == 2 ? -r.Budget : r.Budget;  // expense budgets shown positive
+      lines->append(QStringList{PeriodCaption(options.GroupDateSect, r.Year, r.Quarter, r.Month),
+                                PadLeft(u'0', QString::number(r.CType), 4),
+                                r.CName + PadLeft(u'0', QString::number(r.CategoryID), 10), r.CName,
+                                AmountText(r.Actual), AmountText(budget)}
+                        .join(u','));
+      if (progress)
+        progress(i + 1, int(list.size()));
+    }
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("TBudgetQuery.RangeLines"));
+  }
+  return currency;
+}

@@ -1,0 +1,193 @@
+#pragma once
+// Budgets: for each income or expense category an amount for each of the twelve
+// calendar months (income positive, expense negative, like the statement amounts
+// they are compared with). A book holds several budgets; one is the current budget
+// (TBsystem row 3). TBudgetQuery sets a budget against what was booked, by month,
+// quarter or year, or over a date range.
+//
+// A parent category's budget includes the budgets of its children, as the budget
+// window shows it: a parent's line always carries its own amounts plus its children's,
+// on the budget side as on the actual side.
+
+#include "Statistic.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+class TBudget : public TBaseObject {
+public:
+  SQL_STATEMENT(SQL_Load, "select * from TBBudget where ID=?");
+  SQL_STATEMENT(SQL_Update,
+                "update TBBudget set Name=?, Description=?, CurrTypeID=?, BeginDate=?, EndDate=?, BudgetWay=? "
+                "where ID=?");
+  SQL_STATEMENT(SQL_Insert,
+                "insert into TBBudget (Name, Description, CurrTypeID, BeginDate, EndDate, BudgetWay) "
+                "values (?, ?, ?, ?, ?, ?)");
+  SQL_STATEMENT(SQL_DeleteItems, "delete from TBBudgetItem where BudgetID=?");
+  SQL_STATEMENT(SQL_Delete, "delete from TBBudget where ID=?");
+  SQL_STATEMENT(SQL_ItemIDs, "select ID from TBBudgetItem where BudgetID=? order by ID");
+  SQL_STATEMENT(SQL_Count, "select count(*) as A from TBBudget");
+  SQL_STATEMENT(SQL_Exists, "select ID from TBBudget where ID=?");
+
+  static constexpr int NameLimit = 50;         // bytes of GBK text
+  static constexpr int DescriptionLimit = 50;  // bytes of GBK text
+
+  TBudget();
+  bool Load(int id) override;
+  // False without a currency. Name trimmed, texts cut to their limits; loaded again
+  // after the write; raises the data version.
+  bool Save() override;
+  // Removes the budget and its items; when it was the current budget, the book has
+  // no current budget afterwards.
+  bool Delete() override;
+  void Clear() override;
+
+  QList<int> GetItemIDs();
+  // Number of budgets of the open book; 0 when the count cannot be read.
+  static int BudgetCount();
+  static bool Exists(int id);
+
+  quint8 GetBudgetWay() const { return BudgetWay; }
+  void SetBudgetWay(quint8 way) { BudgetWay = way & 0x7F; }
+
+  QString Name;
+  QString Description;
+  int CurrTypeID = 0;
+  QDate BeginDate;
+  QDate EndDate;
+  quint8 BudgetWay = 1;  // the budget window's view: 1 by month, 3 by quarter, 12 by year
+  QList<int> ItemIDs;
+};
+
+class TBudgetItem : public TBaseObject {
+public:
+  SQL_STATEMENT(SQL_Load,
+                "select a.*, b.CType, b.CName from TBBudgetItem as a, TBCategory as b "
+                "where a.ID=? and a.CategoryID=b.ID");
+  SQL_STATEMENT(SQL_Find, "select ID from TBBudgetItem where BudgetID=? and CategoryID=?");
+  SQL_STATEMENT(SQL_Update,
+                "update TBBudgetItem set BudgetID=?, CategoryID=?, Sum1=?, Sum2=?, Sum3=?, Sum4=?, Sum5=?, "
+                "Sum6=?, Sum7=?, Sum8=?, Sum9=?, Sum10=?, Sum11=?, Sum12=? where ID=?");
+  SQL_STATEMENT(SQL_Insert,
+                "insert into TBBudgetItem (BudgetID, CategoryID, Sum1, Sum2, Sum3, Sum4, Sum5, Sum6, Sum7, "
+                "Sum8, Sum9, Sum10, Sum11, Sum12) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  SQL_STATEMENT(SQL_Delete, "delete from TBBudgetItem where ID=?");
+
+  TBudgetItem();
+  bool Load(int id) override;
+  // False without a category. The row of the same budget and category is updated
+  // when there is one. Every amount is kept in whole cents (half away from zero).
+  bool Save() override;
+  bool Delete() override;
+  void Clear() override;
+
+  // The amount of month (1..12); Sums[0] is January.
+  Money &Sum(int month) { return Sums[size_t(month - 1)]; }
+  Money Sum(int month) const { return Sums[size_t(month - 1)]; }
+
+  int BudgetID = 0;
+  int categoryID = 0;
+  QString CName;
+  int CType = 2;  // 1 income, 2 expense
+  std::array<Money, 12> Sums{};
+};
+
+// Makes the budget "我的预算" in the book's base currency and makes it the current
+// budget, when the book has no budget at all. A current budget that names no budget
+// is cleared. False when a write failed (nothing is then left half-made).
+bool CreateDefaultBudget();
+// Registers the book service "budget": the default budget is made when a book opens.
+void RegisterBudgetService();
+
+// One line of a comparison of budget and actual amounts, in the budget's currency.
+struct BudgetActualRecord {
+  int Year = 0;     // 0 where not used (ranges)
+  int Quarter = 0;  // 0 where not used
+  int Month = 0;    // 0 where not used
+  int CategoryID = 0;
+  int ParentID = 0;  // the parent category of a child line, 0 for a top-level line
+  QString CName;     // a child's name is marked (see TBudgetQuery)
+  int CType = 0;
+  QString Text;      // left empty here
+  Money Actual;
+  Money Budget;
+  bool operator==(const BudgetActualRecord &) const = default;
+};
+using TBudgetActualList = QList<BudgetActualRecord>;
+
+// One period of a period comparison: year, quarter (0 for years), month (0 for
+// quarters and years).
+struct TSectPeriod {
+  int Year = 0;
+  int Quarter = 0;
+  int Month = 0;
+  bool operator==(const TSectPeriod &) const = default;
+};
+
+// Called once per report line built: lines done so far and their total.
+using TBudgetProgress = std::function<void(int done, int total)>;
+
+class TBudgetQuery : public TStatistic {
+public:
+  SQL_STATEMENT(SQL_Currency, "select CurrTypeID from TBBudget where ID=?");
+  // Every named category with its items of the budget (all twelve months). InFilter
+  // tells whether the category passes the category filter; the other rows are there
+  // so that a chosen child finds its parent.
+  SQL_STATEMENT(SQL_BudgetSide,
+                "select c.ID, c.ID1, c.CName, c.CType, " KV_FILTER("c.ID", "cate") " as InFilter, "
+                "b.Sum1, b.Sum2, b.Sum3, b.Sum4, b.Sum5, b.Sum6, b.Sum7, b.Sum8, b.Sum9, b.Sum10, b.Sum11, "
+                "b.Sum12 from TBCategory as c left join TBBudgetItem as b on b.CategoryID=c.ID and "
+                "b.BudgetID=:budget where c.CName<>'' order by c.ID");
+  // Money booked per category, currency and month: visible accounts without a linked
+  // cash account, within the filters, dated from :begin to before :after.
+  SQL_STATEMENT(SQL_ActualSide,
+                "select a.CategoryID, a.TransObjectID, substr(a.TransDate, 1, 7) as YM, sum(a.Amount) as Amount "
+                "from TBStatement as a join TBStdAcct as c on c.ID=a.AcctID "
+                "join TBStdTransObject as d on d.TransObjID=a.TransObjectID "
+                "where c.HideFlag=0 and c.CAcct=0 and " KV_FILTER("c.ID", "acct") " and "
+                KV_FILTER("c.AcctType", "kind") " and a.CategoryID<>0 and " KV_FILTER("a.CategoryID", "cate")
+                " and d.ObjectTypeID=1 and a.TransDate>=:begin and a.TransDate<:after "
+                "group by a.CategoryID, a.TransObjectID, YM");
+  SQL_STATEMENT(SQL_ClearSects, "delete from TBSectIndex");
+  SQL_STATEMENT(SQL_InsertSect, "insert into TBSectIndex (SectY, SectQ, SectM) values (?, ?, ?)");
+
+  explicit TBudgetQuery(TBaseQuery *query = nullptr);
+
+  // Each answers the budget's currency (the book's base currency when the budget has
+  // none). A failure ends the list where it was.
+  // By the periods of options.GroupDateSect (0 months, 1 quarters, 2 years) over the
+  // options' dates widened to whole periods.
+  int QueryByPeriods(int budgetID, const TReportSet &options, TBudgetActualList &list);
+  // Over the options' dates widened to whole months.
+  int QueryRange(int budgetID, const TReportSet &options, TBudgetActualList &list);
+  // One calendar month, every category, by the statistic's own options.
+  int QueryMonth(int budgetID, int year, int month, TBudgetActualList &list);
+
+  // Report lines of the two comparisons (see the .cpp); 0 without lines.
+  int PeriodLines(int budgetID, const TReportSet &options, QStringList *lines,
+                  const TBudgetProgress &progress = {});
+  int RangeLines(int budgetID, const TReportSet &options, QStringList *lines,
+                 const TBudgetProgress &progress = {});
+
+  // The periods of options from the one holding the begin date to the one holding the
+  // end date, written to TBSectIndex; begin and end become the first and last day of
+  // those periods. False when the work table could not be written (periods are still
+  // given).
+  bool BuildSectIndex(const TReportSet &options, QDate &begin, QDate &end, QList<TSectPeriod> &periods);
+
+  // The caption of a period: "2024年03月", "2024年第1季度", "2024年".
+  static QString PeriodCaption(int groupDateSect, int year, int quarter, int month);
+
+private:
+  struct Category;
+  struct Side;
+  int BudgetCurrency(int budgetID);
+  bool ReadBudgetSide(int budgetID, Side &side);
+  bool ReadActualSide(int currency, const QDate &begin, const QDate &end, Side &side);
+  void RangeRecords(const Side &side, const QDate &first, const QDate &last, bool listChild, TBudgetActualList &list);
+  void PeriodRecords(const Side &side, const QList<TSectPeriod> &periods, bool listChild, TBudgetActualList &list);
+};
