@@ -72,7 +72,7 @@ bool WriteSettings(TBaseQuery &q, bool raise, const std::function<bool()> &work)
 
 // The message of a budget line (empty under the threshold or for a category that is
 // neither income nor expense).
-QString BudgetMessage(const TBudgetLine &line, double threshold, const QString &currency)
+QString BudgetMessage(const BudgetActualRecord &line, double threshold, const QString &currency)
 {
   const Money deviation = line.Actual - line.Budget;
   const double ratio =
@@ -99,7 +99,7 @@ QString BudgetMessage(const TBudgetLine &line, double threshold, const QString &
 }
 
 // The record of a budget line (code 13 income, 14 expense, 5 any other category).
-RRemind BudgetRecord(const TBudgetLine &line, double threshold, const QString &currency)
+RRemind BudgetRecord(const BudgetActualRecord &line, double threshold, const QString &currency)
 {
   RRemind r;
   r.Kind = quint8(line.CType == 1 ? rcBudgetIncome : line.CType == 2 ? rcBudgetExpense : rcBudget);
@@ -144,7 +144,17 @@ void ReminderKindName(int code, QString &caption)
 }
 
 // ---- TReminder ------------------------------------------------------------------------------
-TReminder::TReminder() = default;
+namespace {
+bool MonthBudgetLines(int budgetID, int year, int month, TBudgetActualList &lines)
+{
+  TBudgetQuery query;
+  query.Options().ListChild = false;  // top-level categories, their children rolled in
+  query.QueryMonth(budgetID, year, month, lines);
+  return true;
+}
+}
+
+TReminder::TReminder() : m_budgetSource(MonthBudgetLines) {}
 TReminder::~TReminder() = default;
 
 bool TReminder::Stale(Built &built)
@@ -450,11 +460,11 @@ void TReminder::BuildBudgetLines()
     const QString currency =
         CurrencyText(q.GetValue(QString::fromUtf8(SQL_BudgetCurrency), QStringLiteral("CurrName"), {budgetID}));
     const QDate today = Clock::Today();
-    QList<TBudgetLine> lines;
+    TBudgetActualList lines;
     if (!m_budgetSource(budgetID, today.year(), today.month(), lines))
       return;
     const double threshold = GetBudgetThreshold();
-    for (const TBudgetLine &line : lines) {
+    for (const BudgetActualRecord &line : lines) {
       if (line.ParentID != 0)
         continue;
       try {

@@ -16,6 +16,7 @@
 // One object per open book, in the book context (Reminder()); the book service
 // "reminders" resets it at every opening.
 
+#include "Budget.h"
 #include "BusinessUT.h"
 #include "Goal.h"
 #include "Money.h"
@@ -70,19 +71,11 @@ struct TPlanEntry {
 };
 using TPlanList = std::vector<TPlanEntry>;
 
-// One line of a month's budget against the actual amounts, in the budget's currency
-// (expense budgets and expenses negative).
-struct TBudgetLine {
-  int CategoryID = 0;
-  int ParentID = 0;  // 0 for a top-level category (only those are reminded)
-  QString CName;
-  int CType = 0;     // 1 income, 2 expense
-  Money Budget;
-  Money Actual;
-};
-// Fills lines with the budget's lines of one calendar month, over all visible
-// accounts and all categories; false when they could not be read.
-using TBudgetLineSource = std::function<bool(int budgetID, int year, int month, QList<TBudgetLine> &lines)>;
+// Fills lines with the budget's lines of one calendar month against the booked
+// amounts, over all visible accounts and all categories, in the budget's currency
+// (expense budgets and expenses negative); false when they could not be read. Lines
+// of child categories (ParentID set) are not reminded: their parents hold them.
+using TBudgetLineSource = std::function<bool(int budgetID, int year, int month, TBudgetActualList &lines)>;
 
 // What the main window does after an idle check.
 struct TAlertAction {
@@ -224,7 +217,8 @@ public:
   bool GetGoalResults(QList<TGoalResultItem> &list);
   static void FreeGoalResults(QList<TGoalResultItem> &list) { ::FreeGoalResults(list); }
 
-  // Where the budget lines come from; without a source there are none.
+  // Where the budget lines come from: by default the budget's month query
+  // (TBudgetQuery::QueryMonth); without a source there are none.
   void SetBudgetLineSource(TBudgetLineSource source) { m_budgetSource = std::move(source); }
 
   // Days before an event from which it is reminded (bonds, birthdays, end dates).

@@ -113,6 +113,7 @@ private slots:
   void priceBands();
   void budgetLines_data();
   void budgetLines();
+  void budgetOfTheBook();
   void bonds_data();
   void bonds();
   void birthdays_data();
@@ -298,17 +299,26 @@ void TestReminders::budgetLines()
   QFETCH(QString, message);
   Fixture f;
   Exec(QStringLiteral("insert into TBBudget (ID, Name, CurrTypeID, BudgetWay) values (7, '家庭', 1, 1)"));
-  Exec(QStringLiteral("delete from TBsystem where ID=3"));
-  Exec(QStringLiteral("insert into TBsystem (ID, Namevalue, SysValue) values (3, 'CurBudget', '7')"));
+  QVERIFY(TBusiSetting().SetCurBudgetID(7));
   Switch(5, true);
   if (threshold >= 0)
     QVERIFY(f.reminder.SetBudgetThreshold(threshold));
   const QString name = ctype == 1 ? QStringLiteral("工资") : QStringLiteral("餐饮");
   QList<int> asked;
-  f.reminder.SetBudgetLineSource([&](int budgetID, int year, int month, QList<TBudgetLine> &lines) {
+  f.reminder.SetBudgetLineSource([&](int budgetID, int year, int month, TBudgetActualList &lines) {
     asked << budgetID << year << month;
-    lines << TBudgetLine{10, 0, name, ctype, M(budget), M(actual)}
-          << TBudgetLine{11, 10, QStringLiteral("子类"), ctype, M(budget), M(actual * 100)};  // child: rolled in
+    BudgetActualRecord line;
+    line.CategoryID = 10;
+    line.CName = name;
+    line.CType = ctype;
+    line.Budget = M(budget);
+    line.Actual = M(actual);
+    lines << line;
+    line.CategoryID = 11;  // a child: its parent holds its amounts
+    line.ParentID = 10;
+    line.CName = QStringLiteral("子类");
+    line.Actual = M(actual * 100);
+    lines << line;
     return true;
   });
   const TRemindList &lines = f.reminder.GetBudgetReminders();
@@ -327,6 +337,23 @@ void TestReminders::budgetLines()
   // Switched off: no lines at all.
   QVERIFY(f.reminder.DeleteSetting(14, 0));
   QVERIFY(f.reminder.GetBudgetReminders().isEmpty());
+}
+
+void TestReminders::budgetOfTheBook()
+{
+  Fixture f;
+  Exec(QStringLiteral("insert into TBBudget (ID, Name, CurrTypeID, BeginDate, EndDate, BudgetWay) "
+                      "values (7, '家庭', 1, '2024-01-01', '2024-12-31', 1)"));
+  Exec(QStringLiteral("insert into TBBudgetItem (BudgetID, CategoryID, Sum5, Sum6) values (7, 4, ?, ?)"),
+       {M(-10), M(-1000)});
+  QVERIFY(TBusiSetting().SetCurBudgetID(7));
+  Switch(5, true);
+  Balance(Cash, -1200);  // category 4 "利息支出" this month
+  Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, TransDate) "
+                      "values (2, ?, 4, 1, ?, '2024-05-31')"),
+       {Cash, M(-5000)});  // last month
+  QCOMPARE(Messages(f.reminder.GetBudgetReminders()),
+           QStringList{QStringLiteral("本月实际支出\"利息支出\"超过该项预算支出200.00元(人民币)")});
 }
 
 void TestReminders::bonds_data()
