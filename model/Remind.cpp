@@ -386,7 +386,7 @@ void TReminder::AddBirthdays()
 void TReminder::AddAcctEnds()
 {
   TKvQuery q;
-  q.ForEachRow(QString::fromUtf8(SQL_AcctsEnding), {QDate(1, 1, 1), Clock::Today().addDays(AheadDays)},
+  q.ForEachRow(QString::fromUtf8(SQL_AcctsEnding), {QDate(1, 1, 1), Clock::Today().addDays(AheadDays), 1},
                EachRow("TReminder.AcctEnds", [&](const TRowCursor &row) {
                  RRemind r;
                  r.Kind = quint8(F(row, "AcctType").AsInteger() == 5 ? rcDepositEnd : rcAcctEnd);
@@ -403,7 +403,7 @@ bool TReminder::ListMaturingAccts(QStringList &lines, const QDate &from, const Q
 {
   lines.clear();
   TKvQuery q;
-  return q.ForEachRow(QString::fromUtf8(SQL_AcctsEnding), {from, to}, [&](const TRowCursor &row) {
+  return q.ForEachRow(QString::fromUtf8(SQL_AcctsEnding), {from, to, 0}, [&](const TRowCursor &row) {
     lines << DateText(DateOf(F(row, "EndDate"))) + QStringLiteral("|账户\"") + F(row, "Name").AsString()
                  + QStringLiteral("\"到期");
   });

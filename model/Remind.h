@@ -133,15 +133,16 @@ public:
   // Family members with a known birthday (older books wrote the zero date for none).
   SQL_STATEMENT(SQL_Birthdays,
                 "select ID, Name, Birth from TBPerson where Type=0 and " KV_REMIND_DATE_SET("Birth") " order by ID");
-  // Open accounts that end: fixed deposits without a maturity reminder of their own
-  // (those are listed with the due plans) and loans repaid by a plan.
+  // Open accounts that end in [?1, ?2]: fixed deposits without a maturity reminder of
+  // their own (those are listed with the due plans) and loans; with ?3 = 1 only loans
+  // that have a repayment mode.
   SQL_STATEMENT(SQL_AcctsEnding,
                 "select * from (select a.ID, a.Name, a.AcctType, b.EndDate from TBStdAcct a, TBDepositAcct b "
                 "where a.WriteOff=0 and b.AcctID=a.ID and coalesce(b.RemindFlag,0)=0 and a.AcctType=5 "
                 "and coalesce(a.Finished,0)=0 and " KV_REMIND_DATE_SET("b.EndDate") " union "
                 "select a.ID, a.Name, a.AcctType, b.EndDate from TBStdAcct a, TBDebtAcct b "
                 "where a.WriteOff=0 and b.AcctID=a.ID and a.AcctType=6 and coalesce(a.Finished,0)=0 "
-                "and coalesce(b.PayMode,0)<>0 and " KV_REMIND_DATE_SET("b.EndDate") ") "
+                "and (?3=0 or coalesce(b.PayMode,0)<>0) and " KV_REMIND_DATE_SET("b.EndDate") ") "
                 "where substr(EndDate,1,10)>=?1 and substr(EndDate,1,10)<=?2 order by substr(EndDate,1,10), ID");
   SQL_STATEMENT(SQL_BudgetCurrency,
                 "select (select ChineseName from TBCurrency where TransObjID=b.CurrTypeID) as CurrName "
@@ -210,7 +211,7 @@ public:
   static void ClearRemindList(TRemindList &list) { list.clear(); }
 
   // Calendar lines "yyyy-MM-dd|账户\"name\"到期" of the open accounts that end in
-  // [from, to] (fixed deposits and loans, as the end-date reminders take them).
+  // [from, to]: fixed deposits without a maturity reminder of their own, and loans.
   bool ListMaturingAccts(QStringList &lines, const QDate &from, const QDate &to);
 
   // The goals that end today, measured.

@@ -1,3 +1,4 @@
+#include "Book.h"
 #include "BookContext.h"
 #include "KVIniFile.h"
 #include "ModelFixture.h"
@@ -497,8 +498,10 @@ void TestReminders::accountEnds()
 
   QStringList lines;
   QVERIFY(f.reminder.ListMaturingAccts(lines, QDate(2024, 6, 1), QDate(2024, 7, 31)));
-  QCOMPARE(lines, (QStringList{QStringLiteral("2024-06-18|账户\"房贷\"到期"), QStringLiteral("2024-06-19|账户\"晚一天\"到期"),
-                               QStringLiteral("2024-07-16|账户\"下月\"到期")}));
+  QCOMPARE(lines, (QStringList{QStringLiteral("2024-06-16|账户\"无还款方式\"到期"), QStringLiteral("2024-06-18|账户\"房贷\"到期"),
+                               QStringLiteral("2024-06-19|账户\"晚一天\"到期"), QStringLiteral("2024-07-16|账户\"下月\"到期")}));
+  QVERIFY(f.reminder.ListMaturingAccts(lines, QDate(2024, 6, 17), QDate(2024, 6, 18)));
+  QCOMPARE(lines, QStringList{QStringLiteral("2024-06-18|账户\"房贷\"到期")});
 }
 
 void TestReminders::duePlansAndExecutedToday()
@@ -688,13 +691,24 @@ void TestReminders::bookService()
   Fixture f;
   RegisterReminderService();
   QVERIFY(!Reminder());
-  TReminder &r = BookContext::Ensure<TReminder>();
-  r.SetStamp(5);
-  SaveSchedule(QStringLiteral("计划"), Today(), 0);  // a schedule's save stamps the reminder
-  QCOMPARE(r.Stamp(), DataVersion());
-  QCOMPARE(r.GetDuePlans().size(), size_t(1));
-  r.ResetForOpening();
-  QCOMPARE(r.Stamp(), -1);
+  {
+    TBook book(&f.Connection());
+    BookServices::RunOpen(BookOpenStep::SettingsLoaded, book);
+    TReminder *r = Reminder();
+    QVERIFY(r);
+    QCOMPARE(r->Stamp(), -1);
+    r->SetStamp(5);
+    SaveSchedule(QStringLiteral("计划"), Today(), 0);  // a schedule's save stamps the reminder
+    QCOMPARE(r->Stamp(), DataVersion());
+    QCOMPARE(r->GetDuePlans().size(), size_t(1));
+    // The next opening finds the same object with its stamp reset and its lists stale.
+    BookServices::RunOpen(BookOpenStep::SettingsLoaded, book);
+    QCOMPARE(Reminder(), r);
+    QCOMPARE(r->Stamp(), -1);
+    Exec(QStringLiteral("delete from TBSchedule"));
+    QVERIFY(r->GetDuePlans().empty());
+  }
+  QVERIFY(!Reminder());  // freed with the book object
   BookServices::Clear();
   SetReminderStampHook({});
 }
