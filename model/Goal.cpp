@@ -37,10 +37,7 @@ bool TGoal::OpenGoals(TBaseQuery &q, int goalType)
                         : q.OpenSQL(QString::fromUtf8(SQL_GoalsOfType), {goalType});
 }
 
-int TGoal::MaxID(TBaseQuery &q)
-{
-  return q.GetValue(QString::fromUtf8(SQL_MaxID), QStringLiteral("Mid")).toInt();
-}
+int TGoal::MaxID(TBaseQuery &q) { return q.GetValue(QString::fromUtf8(SQL_MaxID), QStringLiteral("Mid")).toInt(); }
 
 bool TGoal::NameExists(TBaseQuery &q, const QString &name, int id)
 {
@@ -48,10 +45,7 @@ bool TGoal::NameExists(TBaseQuery &q, const QString &name, int id)
 }
 
 // ---- TGoalAcctRelation -------------------------------------------------------------------
-bool TGoalAcctRelation::Save()
-{
-  return WriteGoalRows(Query(), SQL_Insert, {GoalID, AcctID});
-}
+bool TGoalAcctRelation::Save() { return WriteGoalRows(Query(), SQL_Insert, {GoalID, AcctID}); }
 
 // ---- measuring -----------------------------------------------------------------------------
 int TGoalMeasure::TimeProgress(const QDate &begin, const QDate &end, const QDate &today)
@@ -109,13 +103,14 @@ bool TGoalMeasure::GetGoalResults(QList<TGoalResultItem> &list)
   list.clear();
   try {
     QList<std::pair<TGoalResultItem, bool>> goals;
-    const bool read = Query().ForEachRow(QString::fromUtf8(SQL_GoalsEnding), {Clock::Today()}, [&](const TRowCursor &row) {
-      try {
-        goals.append({ReadGoal(row), row.FieldByName(QStringLiteral("AllAccts")).AsBoolean()});
-      } catch (const EConvertError &e) {  // a damaged goal row is left out
-        TErrProcess::LogException(e, QStringLiteral("TGoalMeasure.GetGoalResults"));
-      }
-    });
+    const bool read =
+        Query().ForEachRow(QString::fromUtf8(SQL_GoalsEnding), {Clock::Today()}, [&](const TRowCursor &row) {
+          try {
+            goals.append({ReadGoal(row), row.FieldByName(QStringLiteral("AllAccts")).AsBoolean()});
+          } catch (const EConvertError &e) {  // a damaged goal row is left out
+            TErrProcess::LogException(e, QStringLiteral("TGoalMeasure.GetGoalResults"));
+          }
+        });
     if (!read)
       return false;
     for (auto &[item, allAccts] : goals) {

@@ -83,12 +83,14 @@ QString BudgetMessage(const BudgetActualRecord &line, double threshold, const QS
   QString head, tail;
   if (line.CType == 1) {
     head = QStringLiteral("本月实际收入");
-    tail = sign < 0 ? QStringLiteral("低于该项预算收入")
-                    : sign > 0 ? QStringLiteral("超过该项预算收入") : QStringLiteral("与该项预算收入持平");
+    tail = sign < 0   ? QStringLiteral("低于该项预算收入")
+           : sign > 0 ? QStringLiteral("超过该项预算收入")
+                      : QStringLiteral("与该项预算收入持平");
   } else if (line.CType == 2) {
     head = QStringLiteral("本月实际支出");
-    tail = sign < 0 ? QStringLiteral("超过该项预算支出")
-                    : sign > 0 ? QStringLiteral("低于该项预算支出") : QStringLiteral("与该项预算支出持平");
+    tail = sign < 0   ? QStringLiteral("超过该项预算支出")
+           : sign > 0 ? QStringLiteral("低于该项预算支出")
+                      : QStringLiteral("与该项预算支出持平");
   } else {
     return {};
   }
@@ -287,40 +289,43 @@ void TReminder::AddAcctLimits(bool creditCards)
 {
   TAcctObjBalance *cache = AcctObjBalance();
   TKvQuery q;
-  q.ForEachRow(QString::fromUtf8(SQL_AcctSettings), {creditCards ? rcCreditCard : rcBalance}, EachRow("TReminder.AcctLimits", [&](const TRowCursor &row) {
-    RRemind r;
-    r.Kind = quint8(creditCards ? rcCreditCard : rcBalance);
-    r.ID = F(row, "ID").AsInteger();
-    r.ObjectID = F(row, "ObjectID").AsInteger();
-    r.MinValue = F(row, "MinValue").AsCurrency();
-    r.MaxValue = F(row, "MaxValue").AsCurrency();
-    r.Name = F(row, "Name").AsString();
-    const QString currency = QStringLiteral("元") + CurrencyText(F(row, "CurrName").AsString());
-    const Money balance = cache ? cache->GetAcctBalance(r.ObjectID, true) : Money();
-    auto add = [this, &r](const QString &message) {
-      RRemind rec = r;
-      rec.Message = message;
-      m_alerts.append({kLabelBalance, rec});
-    };
-    if (!creditCards) {
-      r.CurrentValue = balance;
-      if (balance < r.MinValue)
-        add(Quoted(QStringLiteral("账户"), r.Name) + QStringLiteral("余额比账户最小限额低") + Amount(r.MinValue - balance) + currency);
-      else if (!r.MaxValue.IsZero() && balance > r.MaxValue)
-        add(Quoted(QStringLiteral("账户"), r.Name) + QStringLiteral("余额比账户最大限额高") + Amount(balance - r.MaxValue) + currency);
-      return;
-    }
-    if (balance > Money())
-      return;
-    const Money overdraft = balance.Abs();
-    const Money limit = F(row, "Limited").AsCurrency();
-    r.CurrentValue = overdraft;
-    const QString head = Quoted(QStringLiteral("信用卡账户"), r.Name);
-    if (overdraft > r.MaxValue)
-      add(head + QStringLiteral("透支超过提醒点") + Amount(overdraft - r.MaxValue) + currency);
-    if (overdraft > limit)
-      add(head + QStringLiteral("透支超过限额") + Amount(overdraft - limit) + currency);
-  }));
+  q.ForEachRow(QString::fromUtf8(SQL_AcctSettings), {creditCards ? rcCreditCard : rcBalance},
+               EachRow("TReminder.AcctLimits", [&](const TRowCursor &row) {
+                 RRemind r;
+                 r.Kind = quint8(creditCards ? rcCreditCard : rcBalance);
+                 r.ID = F(row, "ID").AsInteger();
+                 r.ObjectID = F(row, "ObjectID").AsInteger();
+                 r.MinValue = F(row, "MinValue").AsCurrency();
+                 r.MaxValue = F(row, "MaxValue").AsCurrency();
+                 r.Name = F(row, "Name").AsString();
+                 const QString currency = QStringLiteral("元") + CurrencyText(F(row, "CurrName").AsString());
+                 const Money balance = cache ? cache->GetAcctBalance(r.ObjectID, true) : Money();
+                 auto add = [this, &r](const QString &message) {
+                   RRemind rec = r;
+                   rec.Message = message;
+                   m_alerts.append({kLabelBalance, rec});
+                 };
+                 if (!creditCards) {
+                   r.CurrentValue = balance;
+                   if (balance < r.MinValue)
+                     add(Quoted(QStringLiteral("账户"), r.Name) + QStringLiteral("余额比账户最小限额低") +
+                         Amount(r.MinValue - balance) + currency);
+                   else if (!r.MaxValue.IsZero() && balance > r.MaxValue)
+                     add(Quoted(QStringLiteral("账户"), r.Name) + QStringLiteral("余额比账户最大限额高") +
+                         Amount(balance - r.MaxValue) + currency);
+                   return;
+                 }
+                 if (balance > Money())
+                   return;
+                 const Money overdraft = balance.Abs();
+                 const Money limit = F(row, "Limited").AsCurrency();
+                 r.CurrentValue = overdraft;
+                 const QString head = Quoted(QStringLiteral("信用卡账户"), r.Name);
+                 if (overdraft > r.MaxValue)
+                   add(head + QStringLiteral("透支超过提醒点") + Amount(overdraft - r.MaxValue) + currency);
+                 if (overdraft > limit)
+                   add(head + QStringLiteral("透支超过限额") + Amount(overdraft - limit) + currency);
+               }));
 }
 
 void TReminder::AddPriceBands(int type)
@@ -328,23 +333,26 @@ void TReminder::AddPriceBands(int type)
   const QString head = type == rcSecurity ? QStringLiteral("证券") : QStringLiteral("基金");
   const QString &label = type == rcSecurity ? kLabelSecurity : kLabelFund;
   TKvQuery q;
-  q.ForEachRow(QString::fromUtf8(SQL_PriceSettings), {type}, EachRow("TReminder.PriceBands", [&](const TRowCursor &row) {
-    RRemind r;
-    r.Kind = quint8(type);
-    r.ID = F(row, "ID").AsInteger();
-    r.ObjectID = F(row, "ObjectID").AsInteger();
-    r.MinValue = F(row, "MinValue").AsCurrency();
-    r.MaxValue = F(row, "MaxValue").AsCurrency();
-    r.Name = F(row, "Name").AsString();
-    r.CurrentValue = F(row, "Price").AsCurrency();
-    if (r.CurrentValue < r.MinValue)
-      r.Message = Quoted(head, r.Name) + QStringLiteral("行情低于提醒设置") + Price(r.MinValue - r.CurrentValue) + QStringLiteral("元");
-    else if (r.CurrentValue > r.MaxValue)
-      r.Message = Quoted(head, r.Name) + QStringLiteral("行情超出提醒设置") + Price(r.CurrentValue - r.MaxValue) + QStringLiteral("元");
-    else
-      return;
-    m_alerts.append({label, r});
-  }));
+  q.ForEachRow(QString::fromUtf8(SQL_PriceSettings), {type},
+               EachRow("TReminder.PriceBands", [&](const TRowCursor &row) {
+                 RRemind r;
+                 r.Kind = quint8(type);
+                 r.ID = F(row, "ID").AsInteger();
+                 r.ObjectID = F(row, "ObjectID").AsInteger();
+                 r.MinValue = F(row, "MinValue").AsCurrency();
+                 r.MaxValue = F(row, "MaxValue").AsCurrency();
+                 r.Name = F(row, "Name").AsString();
+                 r.CurrentValue = F(row, "Price").AsCurrency();
+                 if (r.CurrentValue < r.MinValue)
+                   r.Message = Quoted(head, r.Name) + QStringLiteral("行情低于提醒设置") +
+                               Price(r.MinValue - r.CurrentValue) + QStringLiteral("元");
+                 else if (r.CurrentValue > r.MaxValue)
+                   r.Message = Quoted(head, r.Name) + QStringLiteral("行情超出提醒设置") +
+                               Price(r.CurrentValue - r.MaxValue) + QStringLiteral("元");
+                 else
+                   return;
+                 m_alerts.append({label, r});
+               }));
 }
 
 QDate TReminder::AnniversaryWithin(const QDate &date, const QDate &today)
@@ -367,20 +375,20 @@ void TReminder::AddBirthdays()
   const QDate today = Clock::Today();
   TKvQuery q;
   q.ForEachRow(QString::fromUtf8(SQL_Birthdays), {}, EachRow("TReminder.Birthdays", [&](const TRowCursor &row) {
-    const QDate day = AnniversaryWithin(DateOf(F(row, "Birth")), today);
-    if (!day.isValid())
-      return;
-    RRemind r;
-    r.Kind = rcBirthday;
-    r.ID = F(row, "ID").AsInteger();
-    r.Name = F(row, "Name").AsString();
-    const qint64 ahead = today.daysTo(day);
-    const QString when = QStringLiteral("的生日[") + DateText(day) + u']';
-    r.Message = ahead == 0 ? Quoted(QStringLiteral("今天是"), r.Name) + when
-                           : Quoted(QStringLiteral("今天离"), r.Name) + when + QStringLiteral("还有")
-                                 + QString::number(ahead) + QStringLiteral("天");
-    m_alerts.append({kLabelBirthday, r});
-  }));
+                 const QDate day = AnniversaryWithin(DateOf(F(row, "Birth")), today);
+                 if (!day.isValid())
+                   return;
+                 RRemind r;
+                 r.Kind = rcBirthday;
+                 r.ID = F(row, "ID").AsInteger();
+                 r.Name = F(row, "Name").AsString();
+                 const qint64 ahead = today.daysTo(day);
+                 const QString when = QStringLiteral("的生日[") + DateText(day) + u']';
+                 r.Message = ahead == 0 ? Quoted(QStringLiteral("今天是"), r.Name) + when
+                                        : Quoted(QStringLiteral("今天离"), r.Name) + when + QStringLiteral("还有") +
+                                              QString::number(ahead) + QStringLiteral("天");
+                 m_alerts.append({kLabelBirthday, r});
+               }));
 }
 
 void TReminder::AddAcctEnds()
@@ -393,8 +401,8 @@ void TReminder::AddAcctEnds()
                  r.ID = F(row, "ID").AsInteger();
                  r.ObjectID = r.ID;
                  r.Name = F(row, "Name").AsString();
-                 r.Message = Quoted(QStringLiteral("账户"), r.Name) + DateText(DateOf(F(row, "EndDate")))
-                             + QStringLiteral("到期");
+                 r.Message = Quoted(QStringLiteral("账户"), r.Name) + DateText(DateOf(F(row, "EndDate"))) +
+                             QStringLiteral("到期");
                  m_alerts.append({kLabelAcctEnd, r});
                }));
 }
@@ -404,8 +412,8 @@ bool TReminder::ListMaturingAccts(QStringList &lines, const QDate &from, const Q
   lines.clear();
   TKvQuery q;
   return q.ForEachRow(QString::fromUtf8(SQL_AcctsEnding), {from, to, 0}, [&](const TRowCursor &row) {
-    lines << DateText(DateOf(F(row, "EndDate"))) + QStringLiteral("|账户\"") + F(row, "Name").AsString()
-                 + QStringLiteral("\"到期");
+    lines << DateText(DateOf(F(row, "EndDate"))) + QStringLiteral("|账户\"") + F(row, "Name").AsString() +
+                 QStringLiteral("\"到期");
   });
 }
 
@@ -416,33 +424,33 @@ void TReminder::BuildBonds()
   const QDate today = Clock::Today();
   TKvQuery q;
   q.ForEachRow(QString::fromUtf8(SQL_Bonds), {}, EachRow("TReminder.Bonds", [&](const TRowCursor &row) {
-    RRemind r;
-    r.Kind = rcBond;
-    r.ID = F(row, "ID").AsInteger();
-    r.ObjectID = F(row, "TransObjID").AsInteger();
-    r.Name = F(row, "DebtName").AsString();
-    const QString head = Quoted(QStringLiteral("国债"), r.Name);
-    auto add = [&](const QString &message) {
-      RRemind rec = r;
-      rec.Message = message;
-      m_bonds.append({kLabelBond, rec});
-    };
-    const QDate end = DateOf(F(row, "EndDate"));
-    const qint64 toEnd = today.daysTo(end);
-    if (toEnd >= 0 && toEnd <= AheadDays)
-      add(head + DateText(end) + QStringLiteral("到期"));
-    // The zero date of older books means no coupon date; a second coupon date equal
-    // to the first is the same coupon.
-    const QDate zero(1899, 12, 30);
-    const QDate pays[2] = {DateOf(F(row, "PayDate1")), DateOf(F(row, "PayDate2"))};
-    for (int i = 0; i < 2; ++i) {
-      if (!pays[i].isValid() || pays[i] == zero || (i == 1 && pays[1] == pays[0]))
-        continue;
-      const QDate day = AnniversaryWithin(pays[i], today);
-      if (day.isValid())
-        add(head + DateText(day) + QStringLiteral("即将付息"));
-    }
-  }));
+                 RRemind r;
+                 r.Kind = rcBond;
+                 r.ID = F(row, "ID").AsInteger();
+                 r.ObjectID = F(row, "TransObjID").AsInteger();
+                 r.Name = F(row, "DebtName").AsString();
+                 const QString head = Quoted(QStringLiteral("国债"), r.Name);
+                 auto add = [&](const QString &message) {
+                   RRemind rec = r;
+                   rec.Message = message;
+                   m_bonds.append({kLabelBond, rec});
+                 };
+                 const QDate end = DateOf(F(row, "EndDate"));
+                 const qint64 toEnd = today.daysTo(end);
+                 if (toEnd >= 0 && toEnd <= AheadDays)
+                   add(head + DateText(end) + QStringLiteral("到期"));
+                 // The zero date of older books means no coupon date; a second coupon date equal
+                 // to the first is the same coupon.
+                 const QDate zero(1899, 12, 30);
+                 const QDate pays[2] = {DateOf(F(row, "PayDate1")), DateOf(F(row, "PayDate2"))};
+                 for (int i = 0; i < 2; ++i) {
+                   if (!pays[i].isValid() || pays[i] == zero || (i == 1 && pays[1] == pays[0]))
+                     continue;
+                   const QDate day = AnniversaryWithin(pays[i], today);
+                   if (day.isValid())
+                     add(head + DateText(day) + QStringLiteral("即将付息"));
+                 }
+               }));
 }
 
 // ---- budget lines ----------------------------------------------------------------------------
@@ -498,8 +506,8 @@ void TReminder::BuildGoals()
     r.Name = item.Name;
     r.MaxValue = item.GoalValue;
     r.CurrentValue = item.CurrentValue;
-    r.Message = Quoted(QStringLiteral("理财目标"), item.Name)
-                + (item.Reached() ? QStringLiteral("达到") : QStringLiteral("未达到"));
+    r.Message = Quoted(QStringLiteral("理财目标"), item.Name) +
+                (item.Reached() ? QStringLiteral("达到") : QStringLiteral("未达到"));
     m_goals.append({kLabelGoal, r});
   }
 }
@@ -517,7 +525,8 @@ bool TReminder::Refresh()
   GetBudgetReminders();
   GetExecutedToday();
   const QString after = sizes();
-  const bool empty = m_duePlans.empty() && m_alerts.isEmpty() && m_budget.isEmpty() && m_bonds.isEmpty() && m_goals.isEmpty();
+  const bool empty =
+      m_duePlans.empty() && m_alerts.isEmpty() && m_budget.isEmpty() && m_bonds.isEmpty() && m_goals.isEmpty();
   if (m_seen && before == after)
     return false;
   return !empty;
@@ -563,7 +572,10 @@ bool TReminder::SetKindEnabled(int type, bool on)
   return WriteSettings(q, true, [&] { return q.ExecSQL(QString::fromUtf8(SQL_SetKindEnabled), {on ? 1 : 0, type}); });
 }
 
-bool TReminder::OpenSettings(TBaseQuery &q, int type) { return q.OpenSQL(QString::fromUtf8(SQL_SettingsOfType), {type}); }
+bool TReminder::OpenSettings(TBaseQuery &q, int type)
+{
+  return q.OpenSQL(QString::fromUtf8(SQL_SettingsOfType), {type});
+}
 
 bool TReminder::OpenCreditCards(TBaseQuery &q) { return q.OpenSQL(QString::fromUtf8(SQL_CreditCards)); }
 
@@ -608,8 +620,8 @@ bool TReminder::SetBudgetThreshold(double ratio)
     return false;
   TKvQuery q;
   return WriteSettings(q, false, [&] {
-    return q.ExecSQL(QString::fromUtf8(SQL_DeleteBudgetThreshold))
-           && q.ExecSQL(QString::fromUtf8(SQL_InsertBudgetThreshold), {Money::FromDouble(ratio)});
+    return q.ExecSQL(QString::fromUtf8(SQL_DeleteBudgetThreshold)) &&
+           q.ExecSQL(QString::fromUtf8(SQL_InsertBudgetThreshold), {Money::FromDouble(ratio)});
   });
 }
 

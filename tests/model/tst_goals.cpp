@@ -19,7 +19,8 @@ void Row(int acct, int object, double amount, const QDate &date)
 // A goal over the given accounts (0: all accounts).
 int AddGoal(const QString &name, int type, const QDate &begin, const QDate &end, double value, const QList<int> &accts)
 {
-  Exec(QStringLiteral("insert into TBGoalSetting (Name, BeginDate, EndDate, GoalValue, GoalType) values (?, ?, ?, ?, ?)"),
+  Exec(QStringLiteral(
+           "insert into TBGoalSetting (Name, BeginDate, EndDate, GoalValue, GoalType) values (?, ?, ?, ?, ?)"),
        {name, begin, end, M(value), type});
   const int id = KvTest::Count(QStringLiteral("select max(ID) from TBGoalSetting"));
   for (int acct : accts) {
@@ -133,11 +134,11 @@ void TestGoals::savingsOverTwoAccounts()
   Book book;
   const QDate begin(2024, 1, 1);
   Row(Cash, Rmb, 4000, QDate(2023, 12, 1));
-  Row(Bank, Rmb, 6000, begin);                  // on the begin date: part of the start value
+  Row(Bank, Rmb, 6000, begin);  // on the begin date: part of the start value
   Row(Bank, Rmb, 6000, QDate(2024, 3, 1));
-  Row(Forex, Rmb, 50000, QDate(2024, 3, 1));    // not one of the goal's accounts
-  Row(Cash, Rmb, 70000, Today().addDays(1));    // after today
-  Row(-1, Rmb, 80000, QDate(2024, 3, 1));       // the mirror rows never count
+  Row(Forex, Rmb, 50000, QDate(2024, 3, 1));  // not one of the goal's accounts
+  Row(Cash, Rmb, 70000, Today().addDays(1));  // after today
+  Row(-1, Rmb, 80000, QDate(2024, 3, 1));     // the mirror rows never count
   const int id = AddGoal(QStringLiteral("存钱\"买房\""), gtSaving, begin, Today(), 20000, {Cash, Bank, Bank});
   const int reached = AddGoal(QStringLiteral("达标"), gtSaving, begin, Today(), 16000, {Cash, Bank});
 
@@ -158,20 +159,22 @@ void TestGoals::savingsOverTwoAccounts()
     QCOMPARE(int(e.Record.Kind), 16);
     messages << e.Record.Message;
   }
-  QCOMPARE(messages, (QStringList{QStringLiteral("理财目标\"存钱\"买房\"\"未达到"), QStringLiteral("理财目标\"达标\"达到")}));
+  QCOMPARE(messages,
+           (QStringList{QStringLiteral("理财目标\"存钱\"买房\"\"未达到"), QStringLiteral("理财目标\"达标\"达到")}));
 }
 
 void TestGoals::securitiesOverAllAccounts()
 {
   Book book;
   AddAcct(StockAcct, 8, Rmb, QStringLiteral("股票"));
-  Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (?, 3, '样本股')"), {Share});
+  Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (?, 3, '样本股')"),
+       {Share});
   BookContext::Ensure<TPriceMemory>().Put(Share, Rmb, false, M(12.5), M(1), Today());
   const QDate begin(2024, 1, 1);
-  Row(StockAcct, Rmb, 1000, QDate(2024, 2, 1));    // cash in a securities account
+  Row(StockAcct, Rmb, 1000, QDate(2024, 2, 1));  // cash in a securities account
   Row(StockAcct, Share, 40, begin);
   Row(StockAcct, Share, 60, QDate(2024, 2, 1));
-  Row(Cash, Share, 10, QDate(2024, 2, 1));          // a share held elsewhere
+  Row(Cash, Share, 10, QDate(2024, 2, 1));  // a share held elsewhere
   AddGoal(QStringLiteral("证券"), gtSecuValue, begin, Today(), 2000, {0});
   AddGoal(QStringLiteral("资产"), gtAssetValue, begin, Today(), 2000, {0});
   AddGoal(QStringLiteral("现金"), gtSaving, begin, Today(), 2000, {0});

@@ -49,7 +49,8 @@ void AddPricedObject(int id, int kind, const QString &name, const QVariant &pric
                         "values (?, ?, '600000', 1, 1)"),
          {id, name});
   else
-    Exec(QStringLiteral("insert into TBOpenFund (TransObjID, FullName, ShortName, Code, CurrType) values (?, ?, ?, '000001', 1)"),
+    Exec(QStringLiteral(
+             "insert into TBOpenFund (TransObjID, FullName, ShortName, Code, CurrType) values (?, ?, ?, '000001', 1)"),
          {id, name, name});
   if (price.isValid()) {
     // An older price first: the newest one counts.
@@ -163,13 +164,15 @@ void TestReminders::balanceLimits_data()
   QTest::addColumn<QStringList>("expected");
   const QString low = QStringLiteral("账户\"活期\"余额比账户最小限额低");
   const QString high = QStringLiteral("账户\"活期\"余额比账户最大限额高");
-  QTest::newRow("no limits, negative") << 0.0 << 0.0 << -0.01 << true << QStringList{low + QStringLiteral("0.01元(人民币)")};
+  QTest::newRow("no limits, negative") << 0.0 << 0.0 << -0.01 << true
+                                       << QStringList{low + QStringLiteral("0.01元(人民币)")};
   QTest::newRow("no limits, zero") << 0.0 << 0.0 << 0.0 << true << QStringList{};
   QTest::newRow("no upper limit") << 0.0 << 0.0 << 1e9 << true << QStringList{};
   QTest::newRow("above upper") << 100.0 << 5000.0 << 6234.5 << true
                                << QStringList{high + QStringLiteral("1,234.50元(人民币)")};
   QTest::newRow("at upper") << 100.0 << 5000.0 << 5000.0 << true << QStringList{};
-  QTest::newRow("below lower") << 100.0 << 5000.0 << 50.0 << true << QStringList{low + QStringLiteral("50.00元(人民币)")};
+  QTest::newRow("below lower") << 100.0 << 5000.0 << 50.0 << true
+                               << QStringList{low + QStringLiteral("50.00元(人民币)")};
   QTest::newRow("switched off") << 100.0 << 5000.0 << 50.0 << false << QStringList{};
 }
 
@@ -201,9 +204,9 @@ void TestReminders::creditCards_data()
   QTest::addColumn<double>("balance");
   QTest::addColumn<QStringList>("expected");
   const QString head = QStringLiteral("信用卡账户\"信用卡\"");
-  QTest::newRow("over point and limit")
-      << -6000.0
-      << QStringList{head + QStringLiteral("透支超过提醒点1,000.00元(人民币)"), head + QStringLiteral("透支超过限额500.00元(人民币)")};
+  QTest::newRow("over point and limit") << -6000.0
+                                        << QStringList{head + QStringLiteral("透支超过提醒点1,000.00元(人民币)"),
+                                                       head + QStringLiteral("透支超过限额500.00元(人民币)")};
   QTest::newRow("over point only") << -5200.0 << QStringList{head + QStringLiteral("透支超过提醒点200.00元(人民币)")};
   QTest::newRow("at point") << -5000.0 << QStringList{};
   QTest::newRow("in credit") << 100.0 << QStringList{};
@@ -233,10 +236,10 @@ void TestReminders::priceBands_data()
   QTest::addColumn<QStringList>("expected");
   QTest::newRow("fund at lower bound") << 4 << "1.2" << 1.2 << 2.0 << QStringList{};
   QTest::newRow("fund at upper bound") << 4 << "2" << 1.2 << 2.0 << QStringList{};
-  QTest::newRow("fund below")
-      << 4 << "1.1995" << 1.2 << 2.0 << QStringList{QStringLiteral("基金\"稳健\"行情低于提醒设置0.0005元")};
-  QTest::newRow("security above")
-      << 3 << "2012.5" << 10.0 << 12.0 << QStringList{QStringLiteral("证券\"浦发\"行情超出提醒设置2,000.5000元")};
+  QTest::newRow("fund below") << 4 << "1.1995" << 1.2 << 2.0
+                              << QStringList{QStringLiteral("基金\"稳健\"行情低于提醒设置0.0005元")};
+  QTest::newRow("security above") << 3 << "2012.5" << 10.0 << 12.0
+                                  << QStringList{QStringLiteral("证券\"浦发\"行情超出提醒设置2,000.5000元")};
   QTest::newRow("upper bound 0 counts") << 3 << "0.5" << 0.0 << 0.0
                                         << QStringList{QStringLiteral("证券\"浦发\"行情超出提醒设置0.5000元")};
   QTest::newRow("no price at all") << 3 << "" << 10.0 << 12.0 << QStringList{};
@@ -275,18 +278,18 @@ void TestReminders::budgetLines_data()
   const QString spent = QStringLiteral("本月实际支出\"餐饮\"");
   const QString earned = QStringLiteral("本月实际收入\"工资\"");
   QTest::newRow("expense under threshold") << 2 << -1000.0 << -1050.0 << -1.0 << 14 << QString();
-  QTest::newRow("expense over budget")
-      << 2 << -1000.0 << -1200.0 << -1.0 << 14 << spent + QStringLiteral("超过该项预算支出200.00元(人民币)");
-  QTest::newRow("expense below budget")
-      << 2 << -1000.0 << -500.0 << 0.5 << 14 << spent + QStringLiteral("低于该项预算支出500.00元(人民币)");
+  QTest::newRow("expense over budget") << 2 << -1000.0 << -1200.0 << -1.0 << 14
+                                       << spent + QStringLiteral("超过该项预算支出200.00元(人民币)");
+  QTest::newRow("expense below budget") << 2 << -1000.0 << -500.0 << 0.5 << 14
+                                        << spent + QStringLiteral("低于该项预算支出500.00元(人民币)");
   QTest::newRow("expense without budget")
       << 2 << 0.0 << -0.01 << 1000.0 << 14 << spent + QStringLiteral("超过该项预算支出0.01元(人民币)");
-  QTest::newRow("income below budget")
-      << 1 << 1000.0 << 800.0 << -1.0 << 13 << earned + QStringLiteral("低于该项预算收入200.00元(人民币)");
-  QTest::newRow("income above budget")
-      << 1 << 1000.0 << 1100.0 << -1.0 << 13 << earned + QStringLiteral("超过该项预算收入100.00元(人民币)");
-  QTest::newRow("income even at threshold 0") << 1 << 1000.0 << 1000.0 << 0.0 << 13
-                                              << earned + QStringLiteral("与该项预算收入持平");
+  QTest::newRow("income below budget") << 1 << 1000.0 << 800.0 << -1.0 << 13
+                                       << earned + QStringLiteral("低于该项预算收入200.00元(人民币)");
+  QTest::newRow("income above budget") << 1 << 1000.0 << 1100.0 << -1.0 << 13
+                                       << earned + QStringLiteral("超过该项预算收入100.00元(人民币)");
+  QTest::newRow("income even at threshold 0")
+      << 1 << 1000.0 << 1000.0 << 0.0 << 13 << earned + QStringLiteral("与该项预算收入持平");
   QTest::newRow("other category") << 3 << 1000.0 << 0.0 << -1.0 << 5 << QString();
 }
 
@@ -343,8 +346,9 @@ void TestReminders::budgetLines()
 void TestReminders::budgetOfTheBook()
 {
   Fixture f;
-  Exec(QStringLiteral("insert into TBBudget (ID, Name, CurrTypeID, BeginDate, EndDate, BudgetWay) "
-                      "values (7, '家庭', 1, '2024-01-01', '2024-12-31', 1)"));
+  Exec(
+      QStringLiteral("insert into TBBudget (ID, Name, CurrTypeID, BeginDate, EndDate, BudgetWay) "
+                     "values (7, '家庭', 1, '2024-01-01', '2024-12-31', 1)"));
   Exec(QStringLiteral("insert into TBBudgetItem (BudgetID, CategoryID, Sum5, Sum6) values (7, 4, ?, ?)"),
        {M(-10), M(-1000)});
   QVERIFY(TBusiSetting().SetCurBudgetID(7));
@@ -365,24 +369,50 @@ void TestReminders::bonds_data()
   QTest::addColumn<QString>("pay2");
   QTest::addColumn<QStringList>("expected");
   const QString head = QStringLiteral("国债\"02国债\"");
-  QTest::newRow("coupon this year") << "2024-12-29" << "2030-06-01" << "2020-12-30" << ""
-                                    << QStringList{head + QStringLiteral("2024-12-30即将付息")};
-  QTest::newRow("coupon passed, next out of window") << "2025-01-02" << "2030-06-01" << "2020-12-30" << ""
-                                                     << QStringList{};
-  QTest::newRow("coupon next year") << "2024-12-30" << "2030-06-01" << "2020-01-02" << ""
-                                    << QStringList{head + QStringLiteral("2025-01-02即将付息")};
-  QTest::newRow("second coupon") << "2024-06-15" << "2030-06-01" << "2020-12-15" << "2020-06-18"
-                                 << QStringList{head + QStringLiteral("2024-06-18即将付息")};
-  QTest::newRow("equal coupons once") << "2024-06-15" << "2030-06-01" << "2020-06-15" << "2020-06-15"
-                                      << QStringList{head + QStringLiteral("2024-06-15即将付息")};
-  QTest::newRow("zero date is no coupon") << "2024-12-29" << "2030-06-01" << "2020-03-01" << "1899-12-30"
-                                          << QStringList{};
-  QTest::newRow("matures in 3 days") << "2024-06-15" << "2024-06-18" << "2020-01-01" << ""
-                                     << QStringList{head + QStringLiteral("2024-06-18到期")};
-  QTest::newRow("matures in 4 days") << "2024-06-15" << "2024-06-19" << "2020-01-01" << "" << QStringList{};
-  QTest::newRow("matured yesterday") << "2024-06-15" << "2024-06-14" << "2020-01-01" << "" << QStringList{};
-  QTest::newRow("no coupon dates") << "2024-06-15" << "2024-06-16" << "" << "" << QStringList{};
-  QTest::newRow("maturity and coupon") << "2024-06-15" << "2024-06-15" << "2019-06-15" << ""
+  QTest::newRow("coupon this year") << "2024-12-29"
+                                    << "2030-06-01"
+                                    << "2020-12-30"
+                                    << "" << QStringList{head + QStringLiteral("2024-12-30即将付息")};
+  QTest::newRow("coupon passed, next out of window") << "2025-01-02"
+                                                     << "2030-06-01"
+                                                     << "2020-12-30"
+                                                     << "" << QStringList{};
+  QTest::newRow("coupon next year") << "2024-12-30"
+                                    << "2030-06-01"
+                                    << "2020-01-02"
+                                    << "" << QStringList{head + QStringLiteral("2025-01-02即将付息")};
+  QTest::newRow("second coupon") << "2024-06-15"
+                                 << "2030-06-01"
+                                 << "2020-12-15"
+                                 << "2020-06-18" << QStringList{head + QStringLiteral("2024-06-18即将付息")};
+  QTest::newRow("equal coupons once") << "2024-06-15"
+                                      << "2030-06-01"
+                                      << "2020-06-15"
+                                      << "2020-06-15" << QStringList{head + QStringLiteral("2024-06-15即将付息")};
+  QTest::newRow("zero date is no coupon") << "2024-12-29"
+                                          << "2030-06-01"
+                                          << "2020-03-01"
+                                          << "1899-12-30" << QStringList{};
+  QTest::newRow("matures in 3 days") << "2024-06-15"
+                                     << "2024-06-18"
+                                     << "2020-01-01"
+                                     << "" << QStringList{head + QStringLiteral("2024-06-18到期")};
+  QTest::newRow("matures in 4 days") << "2024-06-15"
+                                     << "2024-06-19"
+                                     << "2020-01-01"
+                                     << "" << QStringList{};
+  QTest::newRow("matured yesterday") << "2024-06-15"
+                                     << "2024-06-14"
+                                     << "2020-01-01"
+                                     << "" << QStringList{};
+  QTest::newRow("no coupon dates") << "2024-06-15"
+                                   << "2024-06-16"
+                                   << ""
+                                   << "" << QStringList{};
+  QTest::newRow("maturity and coupon") << "2024-06-15"
+                                       << "2024-06-15"
+                                       << "2019-06-15"
+                                       << ""
                                        << QStringList{head + QStringLiteral("2024-06-15到期"),
                                                       head + QStringLiteral("2024-06-15即将付息")};
 }
@@ -416,21 +446,32 @@ void TestReminders::birthdays_data()
   QTest::addColumn<QString>("birth");  // empty: NULL
   QTest::addColumn<int>("type");
   QTest::addColumn<QStringList>("expected");
-  QTest::newRow("29 Feb, 25 Feb common year") << "2023-02-25" << "2000-02-29" << 0
-                                              << QStringList{QStringLiteral("今天离\"小明\"的生日[2023-02-28]还有3天")};
-  QTest::newRow("29 Feb, 24 Feb common year") << "2023-02-24" << "2000-02-29" << 0 << QStringList{};
-  QTest::newRow("29 Feb, on 28 Feb") << "2023-02-28" << "2000-02-29" << 0
+  QTest::newRow("29 Feb, 25 Feb common year")
+      << "2023-02-25"
+      << "2000-02-29" << 0 << QStringList{QStringLiteral("今天离\"小明\"的生日[2023-02-28]还有3天")};
+  QTest::newRow("29 Feb, 24 Feb common year") << "2023-02-24"
+                                              << "2000-02-29" << 0 << QStringList{};
+  QTest::newRow("29 Feb, on 28 Feb") << "2023-02-28"
+                                     << "2000-02-29" << 0
                                      << QStringList{QStringLiteral("今天是\"小明\"的生日[2023-02-28]")};
-  QTest::newRow("29 Feb, leap year") << "2024-02-26" << "2000-02-29" << 0
+  QTest::newRow("29 Feb, leap year") << "2024-02-26"
+                                     << "2000-02-29" << 0
                                      << QStringList{QStringLiteral("今天离\"小明\"的生日[2024-02-29]还有3天")};
-  QTest::newRow("over the new year") << "2024-12-30" << "1990-01-01 00:00:00" << 0
+  QTest::newRow("over the new year") << "2024-12-30"
+                                     << "1990-01-01 00:00:00" << 0
                                      << QStringList{QStringLiteral("今天离\"小明\"的生日[2025-01-01]还有2天")};
-  QTest::newRow("yesterday") << "2024-06-15" << "1990-06-14" << 0 << QStringList{};
-  QTest::newRow("unknown birthday") << "2024-06-15" << "" << 0 << QStringList{};
-  QTest::newRow("empty text") << "2024-06-15" << " " << 0 << QStringList{};
-  QTest::newRow("zero date of old books") << "2024-12-29" << "1899-12-30" << 0 << QStringList{};
-  QTest::newRow("zero date with time") << "2024-12-29" << "1899-12-30 00:00:00" << 0 << QStringList{};
-  QTest::newRow("not a family member") << "2024-06-15" << "1990-06-15" << 1 << QStringList{};
+  QTest::newRow("yesterday") << "2024-06-15"
+                             << "1990-06-14" << 0 << QStringList{};
+  QTest::newRow("unknown birthday") << "2024-06-15"
+                                    << "" << 0 << QStringList{};
+  QTest::newRow("empty text") << "2024-06-15"
+                              << " " << 0 << QStringList{};
+  QTest::newRow("zero date of old books") << "2024-12-29"
+                                          << "1899-12-30" << 0 << QStringList{};
+  QTest::newRow("zero date with time") << "2024-12-29"
+                                       << "1899-12-30 00:00:00" << 0 << QStringList{};
+  QTest::newRow("not a family member") << "2024-06-15"
+                                       << "1990-06-15" << 1 << QStringList{};
 }
 
 void TestReminders::birthdays()
@@ -467,14 +508,17 @@ void TestReminders::unknownBirthdayStoredAsNull()
 void TestReminders::accountEnds()
 {
   Fixture f;
-  auto deposit = [](int id, const QString &name, const QVariant &end, int remindFlag, int finished = 0, int writeOff = 0) {
+  auto deposit = [](int id, const QString &name, const QVariant &end, int remindFlag, int finished = 0,
+                    int writeOff = 0) {
     Exec(QStringLiteral("insert into TBStdAcct (ID, Name, AcctType, CAcct, CurrType, Finished, WriteOff) "
                         "values (?, ?, 5, 0, 1, ?, ?)"),
          {id, name, finished, writeOff});
-    Exec(QStringLiteral("insert into TBDepositAcct (AcctID, EndDate, RemindFlag) values (?, ?, ?)"), {id, end, remindFlag});
+    Exec(QStringLiteral("insert into TBDepositAcct (AcctID, EndDate, RemindFlag) values (?, ?, ?)"),
+         {id, end, remindFlag});
   };
   auto loan = [](int id, const QString &name, const QVariant &end, int payMode) {
-    Exec(QStringLiteral("insert into TBStdAcct (ID, Name, AcctType, CAcct, CurrType) values (?, ?, 6, 0, 1)"), {id, name});
+    Exec(QStringLiteral("insert into TBStdAcct (ID, Name, AcctType, CAcct, CurrType) values (?, ?, 6, 0, 1)"),
+         {id, name});
     Exec(QStringLiteral("insert into TBDebtAcct (AcctID, EndDate, PayMode) values (?, ?, ?)"), {id, end, payMode});
   };
   deposit(Deposit, QStringLiteral("定期"), QStringLiteral("2020-01-01"), 0);  // long past: still reminded
@@ -498,8 +542,10 @@ void TestReminders::accountEnds()
 
   QStringList lines;
   QVERIFY(f.reminder.ListMaturingAccts(lines, QDate(2024, 6, 1), QDate(2024, 7, 31)));
-  QCOMPARE(lines, (QStringList{QStringLiteral("2024-06-16|账户\"无还款方式\"到期"), QStringLiteral("2024-06-18|账户\"房贷\"到期"),
-                               QStringLiteral("2024-06-19|账户\"晚一天\"到期"), QStringLiteral("2024-07-16|账户\"下月\"到期")}));
+  QCOMPARE(
+      lines,
+      (QStringList{QStringLiteral("2024-06-16|账户\"无还款方式\"到期"), QStringLiteral("2024-06-18|账户\"房贷\"到期"),
+                   QStringLiteral("2024-06-19|账户\"晚一天\"到期"), QStringLiteral("2024-07-16|账户\"下月\"到期")}));
   QVERIFY(f.reminder.ListMaturingAccts(lines, QDate(2024, 6, 17), QDate(2024, 6, 18)));
   QCOMPARE(lines, QStringList{QStringLiteral("2024-06-18|账户\"房贷\"到期")});
 }
@@ -517,8 +563,8 @@ void TestReminders::duePlansAndExecutedToday()
   TSchedule s;
   QVERIFY(s.Load(monthly));
   QVERIFY(s.MarkExecuted());  // May's occurrence done today; June's is due today
-  QCOMPARE(Describes(f.reminder.GetDuePlans()),
-           (QStringList{QStringLiteral("过期"), QStringLiteral("今天"), QStringLiteral("提前三天"), QStringLiteral("每月")}));
+  QCOMPARE(Describes(f.reminder.GetDuePlans()), (QStringList{QStringLiteral("过期"), QStringLiteral("今天"),
+                                                             QStringLiteral("提前三天"), QStringLiteral("每月")}));
   for (const TPlanEntry &e : f.reminder.GetDuePlans())
     QCOMPARE(e.Label, QStringLiteral("2"));
   QCOMPARE(Describes(f.reminder.GetExecutedToday()), QStringList{QStringLiteral("每月")});
@@ -579,8 +625,7 @@ void TestReminders::alertDecision_data()
 {
   QTest::addColumn<QStringList>("steps");
   QTest::addColumn<QStringList>("expected");
-  QTest::newRow("first check alerts with sound")
-      << QStringList{"|+|"} << QStringList{"1,1,0"};
+  QTest::newRow("first check alerts with sound") << QStringList{"|+|"} << QStringList{"1,1,0"};
   QTest::newRow("first check snoozed") << QStringList{"|+|z"} << QStringList{"0,0,0"};
   QTest::newRow("snoozed first, later check blinks silently")
       << QStringList{"|+|z", "|+|"} << QStringList{"0,0,0", "0,1,0"};
