@@ -619,8 +619,8 @@ void TestReminders::damagedRowsSkipped()
 
 // Steps of idle checks, each "window|change|snooze" -> "sound,blink,stop":
 // window: the recent-reminders window is current; change: what happens to the data
-// before the check ("+" a finding added, "-" all removed, "=" the version moves with
-// the same findings, "" nothing).
+// before the check ("+" a finding added, "~" one replaced by another, "-" all removed,
+// "=" the version moves with the same findings, "" nothing).
 void TestReminders::alertDecision_data()
 {
   QTest::addColumn<QStringList>("steps");
@@ -634,6 +634,8 @@ void TestReminders::alertDecision_data()
   QTest::newRow("later check unseen: no sound") << QStringList{"|+|", "|+|"} << QStringList{"1,1,0", "0,1,0"};
   QTest::newRow("seen, same sizes: no alert")
       << QStringList{"|+|", "w||", "|=|"} << QStringList{"1,1,0", "0,0,1", "0,0,1"};
+  QTest::newRow("seen, contents changed, same sizes: no alert")
+      << QStringList{"|+|", "w||", "|~|"} << QStringList{"1,1,0", "0,0,1", "0,0,1"};
   QTest::newRow("seen, new finding: sound again")
       << QStringList{"|+|", "w||", "|+|"} << QStringList{"1,1,0", "0,0,1", "1,1,0"};
   QTest::newRow("seen, all gone") << QStringList{"|+|", "w||", "|-|"} << QStringList{"1,1,0", "0,0,1", "0,0,1"};
@@ -653,6 +655,10 @@ void TestReminders::alertDecision()
     const QStringList parts = step.split(u'|');
     const QString change = parts[1];
     if (change == QLatin1String("+")) {
+      AddAcct(nextAcct, 1, Rmb, QStringLiteral("账户%1").arg(nextAcct));
+      Setting(1, nextAcct++, 100, 0);
+    } else if (change == QLatin1String("~")) {  // one finding replaced by another
+      Exec(QStringLiteral("delete from TBRemindSetting where ID=(select max(ID) from TBRemindSetting)"));
       AddAcct(nextAcct, 1, Rmb, QStringLiteral("账户%1").arg(nextAcct));
       Setting(1, nextAcct++, 100, 0);
     } else if (change == QLatin1String("-")) {
