@@ -5,6 +5,7 @@
 #include "Budget.h"
 #include "DicTableUT.h"
 #include "PriceMemory.h"
+#include "Remind.h"
 
 void RegisterBookServices()
 {
@@ -13,4 +14,5 @@ void RegisterBookServices()
   RegisterBalanceService();
   RegisterDictionaryService();
   RegisterBudgetService();
+  RegisterReminderService();
 }

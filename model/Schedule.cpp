@@ -93,28 +93,33 @@ bool TSchedule::Load(int id)
     TKvQuery &q = *m_query;
     if (!q.OpenSQL(QString::fromUtf8(SQL_SelectSchedule), {id}) || q.RecordCount() == 0)
       return false;
-    auto field = [&q](const char *name) { return q.FieldByName(QString::fromLatin1(name)); };
-    ID = field("ID").AsInteger();
-    AcctID = field("AcctID").AsInteger();
-    Describe = field("Describe").AsString();
-    BeginDate = field("BeginDate").AsDate();
-    Cyc = quint8(field("Cyc").AsInteger());
-    Frequency = field("Frequency").AsInteger();
-    Type = field("Type").AsInteger();
-    RepeatTimes = field("RepeatTimes").AsInteger();
-    AheadDays = field("AheadDays").AsInteger();
-    PlanTransId = field("PlanTransId").AsInteger();
-    AutoExecute = field("AutoExecute").AsBoolean();
-    ExcutedTimes = field("ExcutedTimes").AsInteger();
-    EndFlag = field("EndFlag").AsBoolean();
-    LastDate = field("LastDate").IsNull() ? QDate() : field("LastDate").AsDate();
+    ReadRow(q);
     q.Close();
-    Loaded = true;
     return true;
   } catch (...) {
     TErrProcess::LogException(QStringLiteral("TSchedule.Load"));
     return false;
   }
+}
+
+void TSchedule::ReadRow(const TBaseQuery &q)
+{
+  auto field = [&q](const char *name) { return q.FieldByName(QString::fromLatin1(name)); };
+  ID = field("ID").AsInteger();
+  AcctID = field("AcctID").AsInteger();
+  Describe = field("Describe").AsString();
+  BeginDate = field("BeginDate").AsDate();
+  Cyc = quint8(field("Cyc").AsInteger());
+  Frequency = field("Frequency").AsInteger();
+  Type = field("Type").AsInteger();
+  RepeatTimes = field("RepeatTimes").AsInteger();
+  AheadDays = field("AheadDays").AsInteger();
+  PlanTransId = field("PlanTransId").AsInteger();
+  AutoExecute = field("AutoExecute").AsBoolean();
+  ExcutedTimes = field("ExcutedTimes").AsInteger();
+  EndFlag = field("EndFlag").AsBoolean();
+  LastDate = field("LastDate").IsNull() ? QDate() : field("LastDate").AsDate();
+  Loaded = true;
 }
 
 bool TSchedule::WriteRow()

@@ -50,6 +50,9 @@ public:
 
   // Reads the row; false when there is none.
   bool Load(int id) override;
+  // Takes the fields of the current row of a "select * from TBSchedule" result (for
+  // lists that read many schedules with one query); the object is then loaded.
+  void ReadRow(const TBaseQuery &q);
   // Inserts or updates the row (LastDate is never written here): Describe cut to
   // 255 bytes, a repeating schedule without a repeat count runs without end, a
   // one-off schedule has one occurrence. False when nothing was written.
