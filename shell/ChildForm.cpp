@@ -153,7 +153,7 @@ void TChildForm::HideFrame(bool hideToolBar)
 void TChildForm::ShowWindowHelp()
 {
   if (HelpHandler())
-    HelpHandler()(QString::fromLatin1(metaObject()->className()));
+    HelpHandler()(ClassName.isEmpty() ? QString::fromLatin1(metaObject()->className()) : ClassName);
 }
 
 void TChildForm::FinishCreate()

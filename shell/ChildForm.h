@@ -32,6 +32,7 @@ public:
   int ClassIndex = 0;  // registry index (class number modulo 1000; a center's number)
   int ObjectID = 0;    // the object the window shows (0 for none)
   int DataStamp = 0;   // the data version at the last refresh; 0 until the first
+  QString ClassName;   // the registered class name it was made under, written by the main controller
 
   bool CanPrint() { return GetCanPrint(); }
   bool CanClose() { return GetCanClose(); }

@@ -109,6 +109,14 @@ bool TChildClassRegistry::Lookup(const QString &className, int objectID, int &gr
   return false;
 }
 
+QString TChildClassRegistry::RegisteredName(const QString &className) const
+{
+  for (const auto &entry : m_classes)
+    if (SameName(entry.first, className))
+      return entry.first;
+  return className;
+}
+
 QString TChildClassRegistry::NameOfIndex(int index) const
 {
   for (const auto &[name, number] : m_classes)
@@ -171,8 +179,9 @@ TChildForm *TMainCtrl::CreateChildWindow(const QString &className, int objectID,
 
 bool TMainCtrl::PrepareWindow(TChildForm *window, const QString &className, int objectID, int group, int index)
 {
-  Q_UNUSED(className);
   window->ApplyTheme(window->Pinned ? index : group);
+  if (window->ClassName.isEmpty())
+    window->ClassName = ClassRegistry.RegisteredName(className);
   window->ClassIndex = index;
   window->ObjectID = objectID;
   window->MainWindowHandle = MainWindowHandle;

@@ -57,6 +57,8 @@ public:
   // False when the name is not registered. group is -1 for a center page.
   bool Lookup(const QString &className, int objectID, int &group, int &index) const;
   QString NameOfIndex(int index) const;
+  // The name as it was registered (className itself when it is not registered).
+  QString RegisteredName(const QString &className) const;
   int Count() const { return int(m_classes.size()); }
 
 private:

@@ -23,6 +23,7 @@ struct TFakeClass {
   bool throws = false;                   // construction raises
   int leaveAnswer = 0;                   // answer to 0x1406
   int closeAnswer = 0;                   // answer to 0x1410
+  bool refreshThrows = false;            // RefreshData raises
 };
 
 class TFakeForm : public TChildForm {
@@ -48,6 +49,8 @@ public:
   }
   void RefreshData() override
   {
+    if (m_cls.refreshThrows)
+      throw std::runtime_error("the data cannot be read");
     ++Refreshes;
     m_caption->setText(GetTitle());
     m_body->setText(QStringLiteral("%1 — 第 %2 次刷新").arg(GetTitle()).arg(Refreshes));

@@ -4,6 +4,7 @@
 #include "ShellFakes.h"
 
 #include <QApplication>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 
@@ -40,6 +41,10 @@ private slots:
   void staleWindowsRefresh_data();
   void staleWindowsRefresh();
   void backListSkipsClosedWindows();
+  void failedRefreshLeavesTheControllerFree();
+  void helpNamesTheWindowClass();
+  void hideFrame_data();
+  void hideFrame();
   void savedWindowsReopenInTheBook();
   void savedRowsParse_data();
   void savedRowsParse();
@@ -423,6 +428,44 @@ void TestMainCtrl::backListSkipsClosedWindows()
   m_ctrl->RenameAccountWindow(3, 2, QStringLiteral("工资卡"));
   QCOMPARE(m_bar->Lines[m_bar->FindBar(18, 3, false)].caption, QStringLiteral("  工资卡"));
   QCOMPARE(Current(), third);
+}
+
+void TestMainCtrl::failedRefreshLeavesTheControllerFree()
+{
+  m_classes->Add(QStringLiteral("TAccountManagerFm")).refreshThrows = true;
+  QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_ctrl->ShowChild(QStringLiteral("TAccountManagerFm"), 0));
+  QVERIFY(!m_ctrl->Busy);
+  QVERIFY(!QGuiApplication::overrideCursor());
+  m_classes->Add(QStringLiteral("TAccountManagerFm")).refreshThrows = false;
+  QVERIFY(Open(QStringLiteral("TCashRegisterFm:1")));
+  QVERIFY(Open(QStringLiteral("TAccountManagerFm:0")));
+}
+
+void TestMainCtrl::helpNamesTheWindowClass()
+{
+  QStringList topics;
+  m_ctrl->Help = [&topics](const QString &topic) { topics << topic; };
+  Open(QStringLiteral("tcashregisterFM:3"))->sbHelp->click();
+  Open(QStringLiteral("TFinanceCenterFm:0"))->ShowWindowHelp();
+  QCOMPARE(topics, (QStringList{"TCashRegisterFm", "TFinanceCenterFm"}));
+}
+
+void TestMainCtrl::hideFrame_data()
+{
+  QTest::addColumn<bool>("hideToolBar");
+  QTest::newRow("tool bar kept") << false;
+  QTest::newRow("tool bar hidden") << true;
+}
+
+void TestMainCtrl::hideFrame()
+{
+  QFETCH(bool, hideToolBar);
+  TFakeForm *w = Open(QStringLiteral("TAccountManagerFm:0"));
+  w->HideFrame(hideToolBar);
+  for (QWidget *border : {w->PnlBorderTop, w->pnlBorderBottom, w->pnlBorderLeft, w->pnlBorderRight})
+    QVERIFY(border->isHidden());
+  QCOMPARE(w->pnlChildToolBar->isHidden(), hideToolBar);
+  QVERIFY(!w->pnlChildClientArea->isHidden());
 }
 
 void TestMainCtrl::savedWindowsReopenInTheBook()
