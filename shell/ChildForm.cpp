@@ -96,6 +96,12 @@ TChildForm::TChildForm(QWidget *parent) : QWidget(parent)
   middle->addWidget(pnlBorderLeft);
   middle->addWidget(pnlChildClientArea, 1);
   middle->addWidget(pnlBorderRight);
+  // Until a theme colours it, the frame takes the palette's darker shades.
+  for (QWidget *border : {PnlBorderTop, pnlBorderBottom, pnlBorderLeft, pnlBorderRight}) {
+    border->setAutoFillBackground(true);
+    border->setBackgroundRole(border == PnlBorderTop ? QPalette::Midlight : QPalette::Mid);
+  }
+
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);

@@ -492,8 +492,10 @@ void TestMainCtrl::savedWindowsReopenInTheBook()
   QCOMPARE(HistoryNames(), QStringList{"TFinanceCenterFm:0"});
 
   m_book->CloseBook();
-  // A row of a class that no longer opens is passed over; a negative id opens page 1.
-  ExecOnBook(path, QStringLiteral("insert into TbHistory (ClassName, InnerNumber) values ('TGONEFM', 1), ('TNAVIGATEFM', -3)"));
+  // Rows that open nothing (a class that is gone, no name, an id without an absolute
+  // value) are passed over; a negative id opens page 1.
+  ExecOnBook(path, QStringLiteral("insert into TbHistory (ClassName, InnerNumber) values ('TGONEFM', 1), (NULL, 4), "
+                                  "('TCASHREGISTERFM', -2147483648), ('TNAVIGATEFM', -3)"));
   QCOMPARE(m_book->OpenBook(path, QString()), 0);
   QCOMPARE(m_ctrl->Cache()->ReopenWindows(*m_book), 5);
   QCOMPARE(CachedKeys(), (QStringList{"TCASHREGISTERFM:7", "TCASHREGISTERFM:8", "TACCOUNTMANAGERFM:0", "TNAVIGATEFM:5", "TNAVIGATEFM:3"}));
