@@ -466,6 +466,24 @@ void TMainCtrl::AddCenterEntries()
     ViewBar->AddBar(-1, entry.second, 0, caption, 0, QString::fromLatin1(entry.first));
 }
 
+void TMainCtrl::AddInvestingCenter()
+{
+  if (!ViewBar || ViewBar->FindBar(3, 0, true) >= 0)
+    return;
+  ViewBar->AddBar(-1, 3, 1, QStringLiteral("投资中心"), 0, QStringLiteral("TInvestingCenterFm"));
+  if (Current)
+    ViewBar->SelectBar(Current->ClassName, Current->ObjectID);
+}
+
+void TMainCtrl::RemoveInvestingCenter()
+{
+  if (Current && SameName(Current->ClassName, QStringLiteral("TInvestingCenterFm")))
+    ShowChild(FinanceCenter, 0, false, 0);
+  m_cache->CloseGroupWindows(3);
+  if (ViewBar)
+    ViewBar->RemoveBars(3, 0, true);
+}
+
 void TMainCtrl::ShowHelp(const QString &topic)
 {
   if (Help)

@@ -93,6 +93,9 @@ public:
   void CloseAccountWindow(int acctID, int kind);
   void RenameAccountWindow(int acctID, int kind, const QString &title);
   void AddCenterEntries();
+  // The investing center's bar entry exists while an investment account kind is in use.
+  void AddInvestingCenter();
+  void RemoveInvestingCenter();
   void ShowHelp(const QString &topic = QString());
 
   // Shows and focuses the current window (after a silent open).

@@ -41,6 +41,9 @@ private slots:
   void staleWindowsRefresh_data();
   void staleWindowsRefresh();
   void backListSkipsClosedWindows();
+  void investingCenterRemovedWithItsWindows_data();
+  void investingCenterRemovedWithItsWindows();
+  void mainTitleNamesTheBook();
   void failedRefreshLeavesTheControllerFree();
   void helpNamesTheWindowClass();
   void hideFrame_data();
@@ -428,6 +431,61 @@ void TestMainCtrl::backListSkipsClosedWindows()
   m_ctrl->RenameAccountWindow(3, 2, QStringLiteral("工资卡"));
   QCOMPARE(m_bar->Lines[m_bar->FindBar(18, 3, false)].caption, QStringLiteral("  工资卡"));
   QCOMPARE(Current(), third);
+}
+
+void TestMainCtrl::investingCenterRemovedWithItsWindows_data()
+{
+  QTest::addColumn<QString>("current");
+  QTest::addColumn<QString>("after");
+  QTest::newRow("standing on the investing center") << "TInvestingCenterFm:0" << "TFINANCECENTERFM";
+  QTest::newRow("standing on a register") << "TCashRegisterFm:1" << "TCASHREGISTERFM";
+}
+
+void TestMainCtrl::investingCenterRemovedWithItsWindows()
+{
+  QFETCH(QString, current);
+  QFETCH(QString, after);
+  m_classes->Add(QStringLiteral("TInvestingCenterFm")).pinned = true;
+  m_classes->Add(QStringLiteral("TSecurityRegisterFm")).title = QStringLiteral("证券%1");
+  m_ctrl->AddInvestingCenter();
+  m_ctrl->AddInvestingCenter();
+  QCOMPARE(m_bar->Lines.size(), 1);  // one header only
+  QPointer<TFakeForm> stock = Open(QStringLiteral("TSecurityRegisterFm:5"));
+  QPointer<TFakeForm> center = Open(QStringLiteral("TInvestingCenterFm:0"));
+  QPointer<TFakeForm> cash = Open(QStringLiteral("TCashRegisterFm:1"));
+  QVERIFY(Open(current));
+  m_ctrl->RemoveInvestingCenter();
+  FlushDeletes();
+  QVERIFY(stock.isNull());
+  QVERIFY(center.isNull());
+  QVERIFY(cash);
+  QCOMPARE(m_bar->FindBar(3, 0, true), -1);
+  QCOMPARE(m_bar->FindBar(26, 5, false), -1);
+  QVERIFY(Current());
+  QCOMPARE(Current()->ClassName.toUpper(), after);
+}
+
+void TestMainCtrl::mainTitleNamesTheBook()
+{
+  StartBook();
+  const QString inData = NewBook(QStringLiteral("家.kv4"));
+  QTemporaryDir elsewhere;
+  const QString outside = elsewhere.filePath(QStringLiteral("别处.kv4"));
+  QVERIFY(QFile::copy(inData, outside));
+  m_ctrl->Book = m_book.get();
+  Open(QStringLiteral("TAccountManagerFm:0"));
+  QCOMPARE(m_main->Title, QStringLiteral("澜衡dare"));
+  QCOMPARE(m_book->OpenBook(inData, QString()), 0);
+  m_ctrl->UpdateMainTitle();
+  QCOMPARE(m_main->Title, QStringLiteral("澜衡dare - 家 - [账户管理]"));
+  m_ctrl->UpdateMainTitle(QStringLiteral("另一个"));
+  QCOMPARE(m_main->Title, QStringLiteral("澜衡dare - 家 - [另一个]"));
+  m_book->CloseBook();
+  QCOMPARE(m_book->OpenBook(outside, QString()), 0);
+  m_ctrl->UpdateMainTitle();
+  QCOMPARE(m_main->Title, QStringLiteral("澜衡dare - %1 - [账户管理]").arg(m_book->FileName));
+  QVERIFY(m_book->FileName.contains(QStringLiteral("别处.kv4")));
+  m_book->CloseBook();
 }
 
 void TestMainCtrl::failedRefreshLeavesTheControllerFree()
