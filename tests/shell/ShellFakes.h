@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QList>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QString>
 #include <map>
 #include <stdexcept>
@@ -24,6 +25,7 @@ struct TFakeClass {
   int leaveAnswer = 0;                   // answer to 0x1406
   int closeAnswer = 0;                   // answer to 0x1410
   bool refreshThrows = false;            // RefreshData raises
+  bool canPrint = false;
 };
 
 class TFakeForm : public TChildForm {
@@ -40,7 +42,13 @@ public:
     m_body->setAlignment(Qt::AlignCenter);
     ClientLayout()->addWidget(m_body);
     ClientLayout()->addStretch(1);
+    if (cls.pinned) {  // a center page's own close button
+      auto *close = new QToolButton(pnlChildToolBar);
+      close->setObjectName(QStringLiteral("sbClose"));
+      ToolBarRow()->addWidget(close);
+    }
   }
+  bool GetCanPrint() override { return m_cls.canPrint; }
   QString GetTitle() override
   {
     if (m_cls.emptyTitleIds.contains(ObjectID))

@@ -41,6 +41,8 @@ private slots:
   void staleWindowsRefresh_data();
   void staleWindowsRefresh();
   void backListSkipsClosedWindows();
+  void centerCloseButtonFollowsHistory();
+  void printButtonFollowsTheWindow();
   void investingCenterRemovedWithItsWindows_data();
   void investingCenterRemovedWithItsWindows();
   void mainTitleNamesTheBook();
@@ -486,6 +488,28 @@ void TestMainCtrl::mainTitleNamesTheBook()
   QCOMPARE(m_main->Title, QStringLiteral("澜衡dare - %1 - [账户管理]").arg(m_book->FileName));
   QVERIFY(m_book->FileName.contains(QStringLiteral("别处.kv4")));
   m_book->CloseBook();
+}
+
+void TestMainCtrl::centerCloseButtonFollowsHistory()
+{
+  TFakeForm *center = Open(QStringLiteral("TFinanceCenterFm:0"));
+  auto *close = center->findChild<QWidget *>(QStringLiteral("sbClose"));
+  QCOMPARE(close->toolTip(), QStringLiteral("关闭子窗口"));
+  QVERIFY(close->isHidden());  // nothing to go back to
+  Open(QStringLiteral("TAccountManagerFm:0"));
+  QCOMPARE(Open(QStringLiteral("TFinanceCenterFm:0")), center);
+  QVERIFY(!close->isHidden());
+}
+
+void TestMainCtrl::printButtonFollowsTheWindow()
+{
+  m_classes->Add(QStringLiteral("TAccountManagerFm")).canPrint = true;
+  Open(QStringLiteral("TAccountManagerFm:0"));
+  QVERIFY(m_main->CanPrint);
+  Open(QStringLiteral("TCashRegisterFm:1"));
+  QVERIFY(!m_main->CanPrint);
+  QVERIFY(m_ctrl->GoBack());
+  QVERIFY(m_main->CanPrint);
 }
 
 void TestMainCtrl::failedRefreshLeavesTheControllerFree()
