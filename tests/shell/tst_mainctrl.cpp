@@ -12,9 +12,9 @@ using namespace KvTest;
 
 namespace {
 // A window class name and object id written "Name:id".
-QPair<QString, int> Parse(const QString &spec)
+QPair<QString, int> Parse(const QString &win)
 {
-  const QStringList parts = spec.split(QLatin1Char(':'));
+  const QStringList parts = win.split(QLatin1Char(':'));
   return {parts[0], parts.value(1).toInt()};
 }
 }
@@ -56,7 +56,7 @@ private slots:
   void failedSaveIsReported();
 
 private:
-  TFakeForm *Open(const QString &spec, bool silent = false, int page = -1);
+  TFakeForm *Open(const QString &win, bool silent = false, int page = -1);
   TFakeForm *Current() const { return static_cast<TFakeForm *>(m_ctrl->Current.data()); }
   QStringList HistoryNames() const;
   QStringList CachedKeys() const;
@@ -101,9 +101,9 @@ void TestMainCtrl::cleanup()
     FinishBook();
 }
 
-TFakeForm *TestMainCtrl::Open(const QString &spec, bool silent, int page)
+TFakeForm *TestMainCtrl::Open(const QString &win, bool silent, int page)
 {
-  const auto [name, id] = Parse(spec);
+  const auto [name, id] = Parse(win);
   if (!m_ctrl->ShowChild(name, id, silent, page))
     return nullptr;
   return static_cast<TFakeForm *>(m_ctrl->Current.data());
@@ -192,7 +192,7 @@ void TestMainCtrl::openAndReactivate()
 
 void TestMainCtrl::refusals_data()
 {
-  QTest::addColumn<QString>("spec");
+  QTest::addColumn<QString>("win");
   QTest::addColumn<QString>("setup");
   QTest::newRow("busy") << "TAccountManagerFm:0" << "busy";
   QTest::newRow("empty name") << ":0" << "";
@@ -206,7 +206,7 @@ void TestMainCtrl::refusals_data()
 
 void TestMainCtrl::refusals()
 {
-  QFETCH(QString, spec);
+  QFETCH(QString, win);
   QFETCH(QString, setup);
   TFakeForm *before = Open(QStringLiteral("TCashRegisterFm:4"));
   QVERIFY(before);
@@ -218,7 +218,7 @@ void TestMainCtrl::refusals()
     m_classes->Add(QStringLiteral("TCashRegisterFm")).leaveAnswer = -1;
   const QStringList history = HistoryNames();
 
-  QVERIFY(!Open(spec));
+  QVERIFY(!Open(win));
   QCOMPARE(m_ctrl->Current.data(), before);
   QCOMPARE(m_ctrl->Cache()->Count(), 1);
   QCOMPARE(m_bar->Lines.size(), 1);
@@ -250,17 +250,17 @@ void TestMainCtrl::leastRecentlyUsedIsClosed()
   QList<QPointer<TFakeForm>> registers{nullptr};
   for (int id = 1; id <= 15; ++id)
     registers << Open(QStringLiteral("TCashRegisterFm:%1").arg(id));
-  for (const QString &spec : before)
-    QVERIFY(Open(spec));
+  for (const QString &win : before)
+    QVERIFY(Open(win));
   QVERIFY(Open(open));
   FlushDeletes();
   QCOMPARE(m_ctrl->Cache()->UnpinnedCount(), 15);
   for (int id = 1; id <= 15; ++id) {
     const bool gone = closed.contains(QString::number(id));
     QCOMPARE(registers[id].isNull(), gone);
-    const QString spec = QStringLiteral("TCashRegisterFm:%1").arg(id);
+    const QString win = QStringLiteral("TCashRegisterFm:%1").arg(id);
     QCOMPARE(m_bar->FindBar(18, id, false) < 0, gone);
-    QCOMPARE(HistoryNames().contains(spec), !gone);
+    QCOMPARE(HistoryNames().contains(win), !gone);
   }
   QVERIFY(m_ctrl->Current);
   QCOMPARE(m_ctrl->Current->GetTitle().isEmpty(), false);
@@ -337,8 +337,8 @@ void TestMainCtrl::closeShowsPrevious()
 {
   QFETCH(QStringList, opened);
   QFETCH(QString, shown);
-  for (const QString &spec : opened)
-    QVERIFY(Open(spec));
+  for (const QString &win : opened)
+    QVERIFY(Open(win));
   QPointer<TFakeForm> closing = Current();
   QVERIFY(closing->close());
   FlushDeletes();
@@ -376,7 +376,7 @@ void TestMainCtrl::refusedCloseKeepsEverything()
 
 void TestMainCtrl::staleWindowsRefresh_data()
 {
-  QTest::addColumn<QString>("spec");
+  QTest::addColumn<QString>("win");
   QTest::addColumn<int>("refreshesUnchanged");  // after a second show with the data unchanged
   QTest::addColumn<int>("refreshesChanged");    // after a third show with the data changed
   QTest::addColumn<int>("deferred");            // 0x1409 messages received by then
@@ -387,20 +387,20 @@ void TestMainCtrl::staleWindowsRefresh_data()
 
 void TestMainCtrl::staleWindowsRefresh()
 {
-  QFETCH(QString, spec);
+  QFETCH(QString, win);
   QFETCH(int, refreshesUnchanged);
   QFETCH(int, refreshesChanged);
   QFETCH(int, deferred);
-  TFakeForm *w = Open(spec);
+  TFakeForm *w = Open(win);
   QCOMPARE(w->Refreshes, 1);  // the first show refreshes at once
   QCOMPARE(w->DataStamp, 1);
   Open(QStringLiteral("TFinanceCenterFm:0"));
-  QCOMPARE(Open(spec), w);
+  QCOMPARE(Open(win), w);
   QCoreApplication::sendPostedEvents(w);
   QCOMPARE(w->Refreshes, refreshesUnchanged);
   Open(QStringLiteral("TFinanceCenterFm:0"));
   IncDataVersion();
-  QCOMPARE(Open(spec), w);
+  QCOMPARE(Open(win), w);
   QCoreApplication::sendPostedEvents(w);
   QCOMPARE(w->Refreshes, refreshesChanged);
   QCOMPARE(w->DeferredMessages, deferred);
