@@ -540,7 +540,7 @@ int TBook::LoadHistory(THistoryList &list)
   CheckOpen();
   list.clear();
   TBaseQuery q(m_connect);
-  if (q.OpenSQL(QStringLiteral("select * from TbHistory order by rowid")))
+  if (q.OpenSQL(QString::fromLatin1(SQL_LoadHistory)))
     for (; !q.Eof(); q.Next())
       list.append({q.FieldByName(QStringLiteral("ClassName")).AsString(), q.FieldByName(QStringLiteral("InnerNumber")).AsInteger()});
   return int(list.size());
@@ -551,10 +551,10 @@ bool TBook::SaveHistory(const THistoryList &list)
   CheckOpen();
   TDbTransaction t(m_connect);
   TBaseQuery q(m_connect);
-  if (!t.Begun() || !q.ExecSQL(QStringLiteral("delete from TbHistory")))
+  if (!t.Begun() || !q.ExecSQL(QString::fromLatin1(SQL_ClearHistory)))
     return false;
   for (const auto &entry : list)
-    if (!q.ExecSQL(QStringLiteral("insert into TbHistory (ClassName, InnerNumber) values (?, ?)"), {entry.first, entry.second}))
+    if (!q.ExecSQL(QString::fromLatin1(SQL_InsertHistory), {entry.first, entry.second}))
       return false;  // nothing of it is written
   return t.Commit();
 }

@@ -138,6 +138,9 @@ private:
   static bool CheckBackupIntact(const QString &backupFile, TDBConnect &source);
 
   SQL_STATEMENT(SQL_IntegrityCheck, "PRAGMA integrity_check");
+  SQL_STATEMENT(SQL_LoadHistory, "select ClassName, InnerNumber from TbHistory order by rowid");
+  SQL_STATEMENT(SQL_ClearHistory, "delete from TbHistory");
+  SQL_STATEMENT(SQL_InsertHistory, "insert into TbHistory (ClassName, InnerNumber) values (?, ?)");
 
   TDBConnect *m_connect;
   std::unique_ptr<QLockFile> m_lock;
