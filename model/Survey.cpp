@@ -23,14 +23,16 @@ QVariant OptionInteger(const QString &text)
 
 // The day after date: the statements take rows dated before it, so that a stored
 // date with a time of day still counts on its day.
+// A period without an end date has no end, one without a begin date starts with the
+// book.
 QVariant DayAfter(const QDate &date)
 {
-  return date.isValid() ? QVariant(TStatistic::DateText(date.addDays(1))) : QVariant();
+  return date.isValid() ? TStatistic::DateText(date.addDays(1)) : QStringLiteral("9999-12-31");
 }
 
 QVariant DayText(const QDate &date)
 {
-  return date.isValid() ? QVariant(TStatistic::DateText(date)) : QVariant();
+  return date.isValid() ? TStatistic::DateText(date) : QStringLiteral("0000-01-01");
 }
 
 // Numbers of the report lines in the shortest general form.
@@ -309,6 +311,11 @@ bool TCurrencyInvest::GetSurvey(const TReportSet &options, QList<CurrencyRecord>
 Money TCurrencyInvest::GetTotal(const TReportSet &options, QList<CurrencyRecord> &list)
 {
   GetSurvey(options, list);
+  return Total(list);
+}
+
+Money TCurrencyInvest::Total(const QList<CurrencyRecord> &list)
+{
   double total = 0;
   for (const CurrencyRecord &r : list)
     total += r.Result;
@@ -345,18 +352,24 @@ void TStatistic::InvestMonthSummary(QStringList &lines)
   const QVariant begin = DayText(options.BeginDate()), after = DayAfter(options.EndDate());
   const QString currType = QStringLiteral("CurrType");
 
+  // A figure whose statement fails leaves no lines at all rather than a 0 that reads
+  // as a result.
+  bool ok = true;
   // Income and interest of the accounts of a kind in the month, in the base currency.
   const auto monthIncome = [&](int acctKind, double &income, double &interest) {
     income = interest = 0;
-    if (Open(Bind(TBondInvestSurvey::SQL_MonthIncome,
-                  {{QStringLiteral("kind"), acctKind}, {QStringLiteral("begin"), begin}, {QStringLiteral("after"), after}})))
+    ok = ok && Open(Bind(TBondInvestSurvey::SQL_MonthIncome, {{QStringLiteral("kind"), acctKind},
+                                                               {QStringLiteral("begin"), begin},
+                                                               {QStringLiteral("after"), after}}));
+    if (ok)
       SumInBaseCurrency(Query(), QStringLiteral("Income"), QStringLiteral("Interest"), currType, currType, income,
                         interest);
   };
   // Value of what is held less its cost, in the base currency.
   const auto unrealized = [&](int objKind) {
     double value = 0, cost = 0;
-    if (Open(Bind(TBondInvestSurvey::SQL_HeldValues, {{QStringLiteral("objKind"), objKind}})))
+    ok = ok && Open(Bind(TBondInvestSurvey::SQL_HeldValues, {{QStringLiteral("objKind"), objKind}}));
+    if (ok)
       SumInBaseCurrency(Query(), QStringLiteral("TQuant"), QStringLiteral("TCost"),
                         QStringLiteral("TransObjectID"), currType, value, cost);
     return value - cost;
@@ -373,6 +386,11 @@ void TStatistic::InvestMonthSummary(QStringList &lines)
 
   TCurrencyInvest forex(&Query());
   QList<CurrencyRecord> records;
-  const Money total = forex.GetTotal(options, records);
-  lines << text(total.ToDouble() * GetRate(TCurrencyInvest::ValuationCurrency, BookBaseCurrency()));
+  ok = ok && forex.GetSurvey(options, records);
+  if (!ok) {
+    lines.clear();
+    return;
+  }
+  lines << text(TCurrencyInvest::Total(records).ToDouble()
+                * GetRate(TCurrencyInvest::ValuationCurrency, BookBaseCurrency()));
 }

@@ -8,6 +8,9 @@
 // floating-point values. Exchange bonds (securities of type 3 and 4) and treasury
 // bonds are quoted per 100 of face value, their quantities count face value: their
 // price and average cost are per 100, their market value quantity x price / 100.
+//
+// TStatistic::InvestMonthSummary (defined with the surveys) gives the investing center
+// its eight figures of the current month.
 
 #include "Money.h"
 #include "Statistic.h"
@@ -209,5 +212,7 @@ public:
   bool GetSurvey(const TReportSet &options, QList<CurrencyRecord> &list);
   // GetSurvey, answering the sum of the results in the valuation currency.
   Money GetTotal(const TReportSet &options, QList<CurrencyRecord> &list);
+  // The sum of the records' results.
+  static Money Total(const QList<CurrencyRecord> &list);
   void SurveyLines(const TReportSet &options, QStringList &lines);
 };

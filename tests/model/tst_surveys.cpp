@@ -198,6 +198,8 @@ private slots:
   void holdingsOfOtherTypesAndAccounts();
   void securitiesTypeThatIsNoNumber_data();
   void securitiesTypeThatIsNoNumber();
+  void periodWithoutDates();
+  void failingStatements();
   void mergedPerSecurity();
   void reportLines();
   void nextCouponDate_data();
@@ -297,6 +299,49 @@ void TestSurveys::securitiesTypeThatIsNoNumber()
   QCOMPARE(KvTest::LogEntryCount(), 0);
 }
 
+void TestSurveys::periodWithoutDates()
+{
+  Portfolio book;
+  TBondInvestSurvey survey;
+  QList<BondInvestRecord> list;
+  // No begin date: everything since the book began; no end date: no end.
+  June options(3);
+  options.SetBeginDate(QDate());
+  options.SetEndDate(QDate());
+  QVERIFY(survey.GetSurvey(options, list));
+  const QMap<QString, QString> all = ByHolding(list);
+  QCOMPARE(all.value(PairKey(Stock, S)),
+           QStringLiteral("1500.00/-300.00/-16000.00/4100.00/900.00/1200.00/12800.00/10.67/99.00/118800.00/"
+                          "106000.00/8.00/100.00"));
+  QCOMPARE(all.value(PairKey(Stock, U)),
+           QStringLiteral("100.00/-100.00/-1000.00/1100.00/100.00/0.00/0.00/0.00/1.00/0.00/0.00/0.00/0.00"));
+}
+
+void TestSurveys::failingStatements()
+{
+  Portfolio book;
+  Exec(QStringLiteral("alter table TBTransaction rename to TBTransactionGone"));
+  KvTest::ClearLog();
+  TBondInvestSurvey survey;
+  QList<BondInvestRecord> list{BondInvestRecord()};
+  QVERIFY(!survey.GetSurvey(June(3), list));
+  QVERIFY(list.isEmpty());
+  QVERIFY(!survey.GetSecuHoldings(June(3), list));
+  QStringList lines{QStringLiteral("old")};
+  survey.SurveyLines(June(5), lines);
+  QVERIFY(lines.isEmpty());
+  QCOMPARE(survey.GetCashFlows(June(3), Stock).Balance, Money());
+  TCurrencyInvest forex;
+  QList<CurrencyRecord> records{CurrencyRecord()};
+  QVERIFY(!forex.GetSurvey(June(0), records));
+  QVERIFY(records.isEmpty());
+  lines = QStringList{QStringLiteral("old")};
+  TStatistic statistic;
+  statistic.InvestMonthSummary(lines);
+  QVERIFY(lines.isEmpty());
+  QVERIFY(KvTest::LogEntryCount() > 0);
+}
+
 void TestSurveys::mergedPerSecurity()
 {
   Portfolio book;
@@ -375,6 +420,10 @@ void TestSurveys::cashFlows()
   QCOMPARE(flows.Inflows, M(20000));
   QCOMPARE(flows.Outflows, M(-500));
   QCOMPARE(flows.Balance, M(19100));
+  // A row stored with a time of day still counts on its day.
+  AddTrans(4, D(6, 30), {{Stock, Rmb, 1}});
+  Exec(QStringLiteral("update TBStatement set TransDate='2024-06-30 18:00:00' where TransDate='2024-06-30'"));
+  QCOMPARE(survey.GetCashFlows(June(3), Stock).Inflows, M(20001));
   const TCashFlows none = survey.GetCashFlows(June(3), Hidden);
   QCOMPARE(none.Balance, Money());
   QCOMPARE(none.Inflows, Money());
