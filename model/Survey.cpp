@@ -2,6 +2,7 @@
 
 #include "BondCalc.h"
 #include "Clock.h"
+#include "ErrProcess.h"
 #include "PriceMemory.h"
 
 #include <QHash>
@@ -374,23 +375,28 @@ void TStatistic::InvestMonthSummary(QStringList &lines)
                         QStringLiteral("TransObjectID"), currType, value, cost);
     return value - cost;
   };
-  const auto text = [](double value) { return Money::FromDouble(value).Format(4); };
+  try {
+    QList<double> figures;
+    double income = 0, interest = 0;
+    for (const auto &[acctKind, objKind] : {std::pair{8, 3}, std::pair{10, 4}}) {
+      monthIncome(acctKind, income, interest);
+      figures << income << interest << unrealized(objKind);
+    }
+    monthIncome(9, income, interest);
+    figures << interest;
 
-  double income = 0, interest = 0;
-  for (const auto &[acctKind, objKind] : {std::pair{8, 3}, std::pair{10, 4}}) {
-    monthIncome(acctKind, income, interest);
-    lines << text(income) << text(interest) << text(unrealized(objKind));
-  }
-  monthIncome(9, income, interest);
-  lines << text(interest);
-
-  TCurrencyInvest forex(&Query());
-  QList<CurrencyRecord> records;
-  ok = ok && forex.GetSurvey(options, records);
-  if (!ok) {
+    TCurrencyInvest forex(&Query());
+    QList<CurrencyRecord> records;
+    ok = ok && forex.GetSurvey(options, records);
+    if (!ok)
+      return;
+    figures << TCurrencyInvest::Total(records).ToDouble()
+                   * GetRate(TCurrencyInvest::ValuationCurrency, BookBaseCurrency());
+    for (double figure : figures)
+      lines << Money::FromDouble(figure).Format(4);
+  } catch (const EMoneyOverflow &e) {
+    // A figure no amount can hold: no figures rather than a wrong one.
+    TErrProcess::LogException(e, QStringLiteral("InvestMonthSummary"));
     lines.clear();
-    return;
   }
-  lines << text(TCurrencyInvest::Total(records).ToDouble()
-                * GetRate(TCurrencyInvest::ValuationCurrency, BookBaseCurrency()));
 }

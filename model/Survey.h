@@ -210,7 +210,8 @@ public:
 
   // Empties list and fills it; false when the statement fails (list empty).
   bool GetSurvey(const TReportSet &options, QList<CurrencyRecord> &list);
-  // GetSurvey, answering the sum of the results in the valuation currency.
+  // GetSurvey, answering the sum of the results in the valuation currency (raises
+  // EMoneyOverflow when no amount holds it).
   Money GetTotal(const TReportSet &options, QList<CurrencyRecord> &list);
   // The sum of the records' results.
   static Money Total(const QList<CurrencyRecord> &list);

@@ -200,6 +200,7 @@ private slots:
   void securitiesTypeThatIsNoNumber();
   void periodWithoutDates();
   void failingStatements();
+  void monthFigureBeyondAnyAmount();
   void mergedPerSecurity();
   void reportLines();
   void nextCouponDate_data();
@@ -340,6 +341,21 @@ void TestSurveys::failingStatements()
   statistic.InvestMonthSummary(lines);
   QVERIFY(lines.isEmpty());
   QVERIFY(KvTest::LogEntryCount() > 0);
+}
+
+void TestSurveys::monthFigureBeyondAnyAmount()
+{
+  Portfolio book;
+  // A holding whose value at 12 a unit is more than an amount can hold.
+  AddTrans(13, D(6, 20), {{Stock2, S, 0, 0, 0}});
+  Exec(QStringLiteral("update TBStatement set Amount=? where AcctID=? and TransDate=?"),
+       {qlonglong(Money::Max().Raw() / 2), Stock2, QStringLiteral("2024-06-20")});
+  KvTest::ClearLog();
+  TStatistic statistic;
+  QStringList lines{QStringLiteral("old")};
+  statistic.InvestMonthSummary(lines);
+  QVERIFY(lines.isEmpty());
+  QVERIFY(KvTest::ReadLog().contains(QStringLiteral("InvestMonthSummary")));
 }
 
 void TestSurveys::mergedPerSecurity()
