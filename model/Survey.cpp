@@ -73,7 +73,7 @@ void Derive(BondInvestRecord &r)
   r.Unrealized = r.MarketValue - r.HoldCost;
   r.BreakEvenPrice = 0;
   if (r.InvestKind == 3 && held)
-    r.BreakEvenPrice = FeeCalc().BreakEvenPrice(r.ObjID, r.AcctID, r.HoldQuant, r.AvgCost);
+    r.BreakEvenPrice = FeeCalc().BreakEvenPrice(r.Code, r.SecuType, r.AcctID, r.HoldQuant, r.AvgCost);
 }
 
 int KindOf(int investKind)

@@ -3,6 +3,7 @@
 // investing center's month and its investment pie. The fixture portfolio's figures were
 // worked out by hand (see the comments at each trade).
 
+#include "BondCalc.h"
 #include "ErrProcess.h"
 #include "InvestChart.h"
 #include "ModelFixture.h"
@@ -274,7 +275,12 @@ void TestSurveys::holdingsOfOtherTypesAndAccounts()
   const BondInvestRecord held = list.first();
   QCOMPARE(held.SecuTypeName, QStringLiteral("深A股"));
   QCOMPARE(held.Name, QStringLiteral("600001甲股"));
-  QVERIFY(held.BreakEvenPrice >= held.AvgCost);
+  QVERIFY(held.BreakEvenPrice > held.AvgCost);
+  QCOMPARE(held.BreakEvenPrice, FeeCalc().BreakEvenPrice(S, Stock, 1200, held.AvgCost));
+  const BondInvestRecord bond = list.at(2);
+  QCOMPARE(bond.ObjID, B);
+  QVERIFY(bond.BreakEvenPrice > 99);
+  QCOMPARE(bond.BreakEvenPrice, FeeCalc().BreakEvenPrice(B, Stock, 1000, 99));
 }
 
 void TestSurveys::securitiesTypeThatIsNoNumber_data()
