@@ -22,13 +22,14 @@ QVariant OptionInteger(const QString &text)
   return ok ? QVariant(value) : QVariant();
 }
 
-// The day after date: the statements take rows dated before it, so that a stored
-// date with a time of day still counts on its day.
-// A period without an end date has no end, one without a begin date starts with the
-// book.
+// The statements take the rows dated on or after the begin text and before the day
+// after the end date, so that a stored date with a time of day still counts on its
+// day. A period without a begin date starts with the book; one without an end date
+// (or ending on the last day a date can have) has no end.
 QVariant DayAfter(const QDate &date)
 {
-  return date.isValid() ? TStatistic::DateText(date.addDays(1)) : QStringLiteral("9999-12-31");
+  const QDate next = date.addDays(1);
+  return next.isValid() ? TStatistic::DateText(next) : QStringLiteral("99999");
 }
 
 QVariant DayText(const QDate &date)
@@ -42,6 +43,13 @@ QString Num(double value)
   if (value == 0)
     return QStringLiteral("0");
   return QString::number(value, 'g', 15);
+}
+
+// A name as one field of a comma-separated line: a comma in it would split it in two,
+// so it becomes a full-width comma.
+QString Field(QString text)
+{
+  return text.replace(u',', u'，');
 }
 
 QString DateOrEmpty(const QDate &date)
@@ -239,10 +247,10 @@ void TBondInvestSurvey::SurveyLines(const TReportSet &options, QStringList &line
     const QString acctID = PadLeft(u'0', QString::number(r.AcctID), 5);
     const QString type = PadLeft(u'0', QString::number(r.SecuType), 7);
     if (options.GroupByAcct)
-      f << acctID << r.AcctName << type << r.SecuTypeName;
+      f << acctID << Field(r.AcctName) << type << r.SecuTypeName;
     else
-      f << type << r.SecuTypeName << acctID << r.AcctName;
-    f << PadLeft(u'0', QString::number(r.ObjID), 10) << r.Code << QStringLiteral("    ") + r.Name;
+      f << type << r.SecuTypeName << acctID << Field(r.AcctName);
+    f << PadLeft(u'0', QString::number(r.ObjID), 10) << Field(r.Code) << QStringLiteral("    ") + Field(r.Name);
     f << Num(r.InQuant) << Num(std::abs(r.OutQuant)) << Num(r.RealizedIncome) << Num(r.HoldQuant);
     f << Num(r.InvestKind == 5 ? r.Fee : r.AvgCost) << Num(r.MarketValue) << Num(r.Unrealized);
     if (r.InvestKind == 5) {
@@ -330,8 +338,8 @@ void TCurrencyInvest::SurveyLines(const TReportSet &options, QStringList &lines)
   GetSurvey(options, list);
   for (const CurrencyRecord &r : list) {
     QStringList f;
-    f << PadLeft(u'0', QString::number(r.AcctID), 5) << r.AcctName << PadLeft(u'0', QString::number(r.CurrID), 10)
-      << r.CurrName << Num(r.BeginSum) << Num(std::abs(r.BuySum)) << Num(std::abs(r.InSum))
+    f << PadLeft(u'0', QString::number(r.AcctID), 5) << Field(r.AcctName)
+      << PadLeft(u'0', QString::number(r.CurrID), 10) << Field(r.CurrName) << Num(r.BeginSum) << Num(std::abs(r.BuySum)) << Num(std::abs(r.InSum))
       << Num(std::abs(r.SellSum)) << Num(std::abs(r.OutSum)) << Num(r.HoldSum) << Num(r.BeginValue)
       << Num(r.InValue) << Num(r.OutValue) << Num(r.HoldValue) << Num(r.Result);
     lines << f.join(u',');

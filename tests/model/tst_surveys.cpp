@@ -399,6 +399,12 @@ void TestSurveys::reportLines()
   survey.SurveyLines(June(5), lines);
   QCOMPARE(lines, QStringList{QStringLiteral("00009,国债账户,0000000,,0000000506,,    国债0601,5000,0,150,5000,0,"
                                              "5050,50,2024-11-01,150,2027-11-01,4850,150,5000,1")});
+  // A comma in a name does not split its field.
+  Exec(QStringLiteral("update TBDebtObject set DebtName='国债,0601'"));
+  Exec(QStringLiteral("update TBStdAcct set Name='国债,账户' where ID=?"), {Bonds});
+  survey.SurveyLines(June(5), lines);
+  QCOMPARE(lines.value(0).section(u',', 0, 6), QStringLiteral("00009,国债，账户,0000000,,0000000506,,    国债，0601"));
+  QCOMPARE(lines.value(0).count(u','), 20);
 }
 
 void TestSurveys::nextCouponDate_data()
