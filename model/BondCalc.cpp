@@ -237,7 +237,14 @@ double TBondCalc::BreakEvenPrice(int objectID, int account, double quantity, dou
     return price;
   QString code;
   int secuType = 0;
-  if (!ReadSecurity(objectID, code, secuType) || secuType <= 0)
+  if (!ReadSecurity(objectID, code, secuType))
+    return price;
+  return BreakEvenPrice(code, secuType, account, quantity, price);
+}
+
+double TBondCalc::BreakEvenPrice(const QString &code, int secuType, int account, double quantity, double price)
+{
+  if (quantity == 0 || price == 0 || secuType <= 0)
     return price;
   const int row = FeeRowOf(secuType, code);
   if (row == 0)

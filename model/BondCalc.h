@@ -90,6 +90,8 @@ public:
   // The selling price at which a holding of quantity bought at price covers its fees;
   // price itself when no fee row applies.
   double BreakEvenPrice(int objectID, int account, double quantity, double price);
+  // The same for a security of that code and type (nothing read from the book).
+  double BreakEvenPrice(const QString &code, int secuType, int account, double quantity, double price);
 
   int CachedAcct = -1;
   bool Loaded = false;

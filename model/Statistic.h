@@ -70,6 +70,7 @@ public:
   static QString PadLeft(QChar c, const QString &text, int length);
   // Orders lines by plain byte comparison of their UTF-8 (stable).
   static void SortStrings(QStringList &lines);
+  void InvestMonthSummary(QStringList &lines);
 
 protected:
   QString m_lastHoldingsSql;
