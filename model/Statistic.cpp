@@ -142,6 +142,25 @@ namespace {
   "else 0 end) when e.AcctNo1>0 then e.AcctNo1 else 0 end"
 #define KV_IS_LOAN_INSTALMENT "e.TransType in (37,38)"
 
+// The money rows of income and expense in the period: the statement rows a of visible
+// accounts c without a linked cash account, their objects d and headers e. The rows are
+// read by date (the unary plus keeps the planner from walking every row of an account
+// or currency instead); the terms on a.AcctID and a.CategoryID follow from the joins
+// and drop mirror rows and rows without a category before their header is read.
+#define KV_MONEY_ROWS_JOINS                                                                                     \
+  "from TBStatement a join TBStdAcct c on c.ID=+a.AcctID "                                                       \
+  "join TBStdTransObject d on d.TransObjID=+a.TransObjectID "                                                    \
+  "join TBTransaction e on e.ID=+a.TransID "
+#define KV_MONEY_ROWS_WHERE                                                                                     \
+  "where " KV_IN_PERIOD " and a.AcctID>0 and a.CategoryID>0 and " KV_VISIBLE_ACCTS " and c.CAcct=0 "            \
+  "and d.ObjectTypeID=1 and " KV_FILTER("d.TransObjID", "obj") " and " KV_FILTER("e.PersonID", "person")          \
+  " and " KV_FILTER("a.CategoryID", "cate")
+// A row counts when its category f is an income or expense one; a loan instalment (37,
+// 38) whenever it has a category.
+#define KV_COUNTED_CATEGORY(LOAN) "case when " LOAN " then 1 else f.CType in (1,2) end"
+// The name of a loan instalment's transaction type.
+#define KV_TYPE_NAME(TYPE) "(select t.Name from TBTransType t where t.ID=" TYPE ")"
+
 // The income and expense rows of money, per account, object, date, transaction and
 // category.
 #define KV_INCEXP_ROWS                                                                                          \
@@ -153,35 +172,44 @@ namespace {
   "case when e.TransType in (39,40) then coalesce(g.ObjName,'')||coalesce(e.Description,'') "                    \
   "else e.Description end as Description,"                                                                       \
   "case when not " KV_IS_LOAN_INSTALMENT " then f.CType when e.TransType=37 then 2 else 1 end as CType,"          \
-  "case when not " KV_IS_LOAN_INSTALMENT " then f.CName else t.Name end as CName,"                                \
+  "case when not " KV_IS_LOAN_INSTALMENT " then f.CName else " KV_TYPE_NAME("e.TransType") " end as CName,"       \
   "case when not " KV_IS_LOAN_INSTALMENT " then (case when f.ID1=0 then f.ID else f.ID1 end) else 0 end "        \
-  "as FatherID "                                                                                                 \
-  "from TBStdAcct c join TBStatement a on a.AcctID=c.ID "                                                        \
-  "join TBStdTransObject d on d.TransObjID=a.TransObjectID "                                                     \
-  "join TBTransaction e on e.ID=a.TransID "                                                                      \
-  "left join TBTransType t on t.ID=e.TransType "                                                                 \
-  "left join TBStdTransObject g on g.TransObjID=e.AssetID1 "                                                     \
-  "left join TBCategory f on f.ID=a.CategoryID "                                                                 \
-  "where " KV_VISIBLE_ACCTS " and c.CAcct=0 and " KV_IN_PERIOD " and d.ObjectTypeID=1 "                          \
-  "and case when not " KV_IS_LOAN_INSTALMENT " then f.CType in (1,2) else a.CategoryID>0 end "                   \
-  "and " KV_FILTER("d.TransObjID", "obj") " and " KV_FILTER("e.PersonID", "person") " and "                      \
-  KV_FILTER("a.CategoryID", "cate") " "                                                                          \
-  "group by a.AcctID,a.TransObjectID,a.TransDate,a.TransID,f.ID,e.TransType,e.PersonID) as h"
+  "as FatherID " KV_MONEY_ROWS_JOINS "left join TBCategory f on f.ID=a.CategoryID "                              \
+  "left join TBStdTransObject g on g.TransObjID=e.AssetID1 " KV_MONEY_ROWS_WHERE                                  \
+  " and " KV_COUNTED_CATEGORY(KV_IS_LOAN_INSTALMENT)                                                              \
+  " group by a.AcctID,a.TransObjectID,a.TransDate,a.TransID,f.ID,e.TransType,e.PersonID) as h"
+
+// The same rows added up per account, category, instalment type (i.loan, 0 for other
+// transactions) and person (0 unless PERSON), then per category in the outer statement:
+// the sums and the largest name are those of IncExp's rows added up, and the category
+// is read once per group instead of once per row.
+#define KV_CATEGORY_SUMS(PERSON, GROUP)                                                                         \
+  "from (select a.AcctID,a.CategoryID,case when " KV_IS_LOAN_INSTALMENT " then e.TransType else 0 end as loan,"  \
+  PERSON " as PersonID,sum(a.Amount) as q " KV_MONEY_ROWS_JOINS KV_MONEY_ROWS_WHERE " group by " GROUP ") i "     \
+  "left join TBCategory f on f.ID=i.CategoryID where " KV_COUNTED_CATEGORY("i.loan<>0")
+#define KV_SUM_CTYPE "case when i.loan=0 then f.CType when i.loan=37 then 2 else 1 end"
+#define KV_SUM_FATHER "case when i.loan<>0 then 0 when f.ID1=0 then f.ID else f.ID1 end"
+#define KV_SUM_CATEGORY "case when i.loan<>0 then 0 else f.ID end"
+#define KV_SUM_NAMES                                                                                            \
+  "i.AcctID as Acctid,max(case when i.loan<>0 then " KV_TYPE_NAME("i.loan") " else f.CName end) as ccname,"       \
+  "sum(i.q) as Cquant "
 
 struct Sql {
   SQL_STATEMENT(IncExp, KV_INCEXP_ROWS);
   SQL_STATEMENT(IncExpByPersonChild,
-                "select ctype,personid,Fatherid,CategoryID,Acctid,max(cname) as ccname,sum(quant) as Cquant from ("
-                KV_INCEXP_ROWS ") as incexp group by personid,ctype,Fatherid,CategoryID,Acctid");
+                "select " KV_SUM_CTYPE " as ctype,i.PersonID as personid," KV_SUM_FATHER " as Fatherid,"
+                KV_SUM_CATEGORY " as CategoryID," KV_SUM_NAMES KV_CATEGORY_SUMS("e.PersonID", "1,2,3,4")
+                " group by 2,1,3,4,5");
   SQL_STATEMENT(IncExpByChild,
-                "select ctype,Fatherid,CategoryID,Acctid,max(cname) as ccname,sum(quant) as Cquant from ("
-                KV_INCEXP_ROWS ") as incexp group by ctype,Fatherid,CategoryID,Acctid");
+                "select " KV_SUM_CTYPE " as ctype," KV_SUM_FATHER " as Fatherid," KV_SUM_CATEGORY " as CategoryID,"
+                KV_SUM_NAMES KV_CATEGORY_SUMS("0", "1,2,3") " group by 1,2,3,4");
   SQL_STATEMENT(IncExpByPerson,
-                "select ctype,personid,Fatherid,Fatherid as CategoryID,Acctid,max(cname) as ccname,"
-                "sum(quant) as Cquant from (" KV_INCEXP_ROWS ") as incexp group by personid,ctype,Fatherid,Acctid");
+                "select " KV_SUM_CTYPE " as ctype,i.PersonID as personid," KV_SUM_FATHER " as Fatherid,"
+                KV_SUM_FATHER " as CategoryID," KV_SUM_NAMES KV_CATEGORY_SUMS("e.PersonID", "1,2,3,4")
+                " group by 2,1,3,5");
   SQL_STATEMENT(IncExpByTop,
-                "select ctype,Fatherid,Fatherid as CategoryID,Acctid,max(cname) as ccname,sum(quant) as Cquant from ("
-                KV_INCEXP_ROWS ") as incexp group by ctype,Fatherid,Acctid");
+                "select " KV_SUM_CTYPE " as ctype," KV_SUM_FATHER " as Fatherid," KV_SUM_FATHER " as CategoryID,"
+                KV_SUM_NAMES KV_CATEGORY_SUMS("0", "1,2,3") " group by 1,2,4");
 
   SQL_STATEMENT(Holdings,
                 "select c.AcctType as AType,c.ID as AcctID,c.Owner as PersonID,c.CurrType as LocalCurr,"
