@@ -231,12 +231,12 @@ struct Sql {
   "where " KV_VISIBLE_ACCTS " and " KV_FILTER("a.TransObjectID", "obj") " and "                            \
   KV_FILTER("e.PersonID", "person") " and "
   SQL_STATEMENT(AcctBalances, "select " KV_BALANCE_COLUMNS ",sum(a.Amount) as Bala " KV_BALANCE_ROWS KV_UP_TO_END " "
-                              "group by c.AcctType,c.ID,c.Name,c.CurrType,PersonID,a.TransObjectID");
+                              "group by 1,2,3,4,5,6");
   SQL_STATEMENT(MonthlyBalances,
                 "select " KV_BALANCE_COLUMNS ","
                 "cast(substr(a.TransDate,1,4) as integer)*100+cast(substr(a.TransDate,6,2) as integer) as TransMonth,"
                 "sum(a.Amount) as Bala " KV_BALANCE_ROWS KV_SAVING_ONLY " and " KV_IN_PERIOD " "
-                "group by c.AcctType,c.ID,c.Name,c.CurrType,PersonID,a.TransObjectID,TransMonth order by TransMonth");
+                "group by 1,2,3,4,5,6,7 order by 7");
 
   SQL_STATEMENT(AcctOwners,
                 "select c.ID as AcctID,c.AcctType as AType,c.Owner as PersonID,c.CurrType as LocalCurr "

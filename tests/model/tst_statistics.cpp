@@ -9,7 +9,9 @@
 using namespace ModelTest;
 
 namespace {
-constexpr int HiddenCash = 4, LoanAcct = 5, LinkedCard = 7, InsureNoSave = 13, InsureSave = 14;
+constexpr int HiddenCash = 4, LoanAcct = 5, LinkedCard = 7, InsureNoSave = 13, InsureSave = 14, Goods = 20,
+              Stocks = 30;
+constexpr int Fridge = 30, Share = 40;
 constexpr int Salary = 901, Bonus = 902, Food = 911, Lunch = 912, Travel = 913, Medical = 914, Interest = 950,
               SecuCate = 960;
 
@@ -54,7 +56,7 @@ public:
     IncExp(9, "2024-04-02", 2, Cash, Food, Rmb, -40, 1);
     IncExp(10, "2024-04-05", 2, Cash, Medical, Rmb, -60, 1);
     IncExp(11, "2024-02-20", 24, Cash, SecuCate, Rmb, -5, 0);
-    Header(12, "2024-01-25", 5, 0);  // a transfer has no category
+    Header(12, "2024-01-25", 4, 0);  // a transfer has no category
     Row(12, Cash, 0, Rmb, -300, "2024-01-25");
     Row(12, Bank, 0, Rmb, 300, "2024-01-25");
     Header(13, "2024-03-01", 0, 0);  // insurance premiums
@@ -66,16 +68,62 @@ public:
     RecreateDicTableList();
   }
 
+  // Loans, household goods, exchanges and trades for the other statements (they change
+  // the balances of the accounts above).
+  void AddMore()
+  {
+    TDbTransaction transaction(&Connection());
+    Exec(QStringLiteral("update TBStdAcct set Owner=2 where ID=?"), {Bank});
+    Links(12, Cash, Bank, Rmb, Rmb, -300, 300);
+    Header(20, "2024-03-05", 35, 3);  // borrowed with a fee
+    Links(20, LoanAcct, Cash, Rmb, Rmb, -1000, 1000);
+    Row(20, LoanAcct, 0, Rmb, -1000, "2024-03-05");
+    Row(20, Cash, 0, Rmb, 1000, "2024-03-05");
+    Row(20, -1, 52, Rmb, 12, "2024-03-05");
+    AddAcct(Goods, 11, Rmb, QStringLiteral("家当"));
+    Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (?, 2, '冰箱'), (?, 3, '股票甲')"),
+         {Fridge, Share});
+    Exec(QStringLiteral("insert into TBPracObj (TransObjID, PracName, MessureObjID) values (?, '冰箱', ?)"), {Fridge, Rmb});
+    Header(21, "2024-02-01", 39, 0);
+    Links(21, Cash, Goods, Rmb, Fridge, -3000, 3000);
+    Row(21, Goods, 0, Fridge, 1, "2024-02-01");
+    Row(21, Cash, 0, Rmb, -3000, "2024-02-01");
+    Header(22, "2024-03-10", 5, 0);  // dollars to yuan in one account
+    Links(22, Forex, Forex, Usd, Rmb, -5, 35);
+    Row(22, Forex, 0, Usd, -5, "2024-03-10");
+    Row(22, Forex, 0, Rmb, 35, "2024-03-10");
+    Header(23, "2024-03-12", 6, 0);  // yuan from cash to dollars
+    Links(23, Cash, Forex, Rmb, Usd, -70, 10);
+    Row(23, Cash, 0, Rmb, -70, "2024-03-12");
+    Row(23, Forex, 0, Usd, 10, "2024-03-12");
+    AddAcct(Stocks, 8, Rmb, QStringLiteral("股票"));
+    Exec(QStringLiteral("insert into TBSecurityAcct (AcctID, SecuAcctType) values (?, 1)"), {Stocks});
+    Header(24, "2024-03-15", 11, 0);  // a buy paid from cash
+    Links(24, Stocks, Cash, Share, Rmb, 100, -1005);
+    Row(24, Stocks, 0, Share, 100, "2024-03-15", 1005);
+    Row(24, Cash, 0, Rmb, -1005, "2024-03-15");
+    Header(25, "2024-03-20", 33, 0);  // a dividend in the account's money
+    Links(25, Stocks, 0, Rmb, 0, 20, 0);
+    Row(25, Stocks, 0, Rmb, 20, "2024-03-20");
+    if (!transaction.Commit())
+      qFatal("cannot write the statistics fixture");
+  }
+
+  static void Links(int id, int acct1, int acct2, int asset1, int asset2, double sum1, double sum2)
+  {
+    Exec(QStringLiteral("update TBTransaction set AcctNo1=?, AcctNo2=?, AssetID1=?, AssetID2=?, Sum1=?, Sum2=? where ID=?"),
+         {acct1, acct2, asset1, asset2, M(sum1), M(sum2), id});
+  }
   static void Header(int id, const char *date, int type, int person)
   {
     Exec(QStringLiteral("insert into TBTransaction (ID, TransType, PersonID, TDate, Description) values (?, ?, ?, ?, ?)"),
          {id, type, person, QString::fromLatin1(date), QStringLiteral("t%1").arg(id)});
   }
-  static void Row(int trans, int acct, int category, int object, double amount, const char *date)
+  static void Row(int trans, int acct, int category, int object, double amount, const char *date, double cost = 0)
   {
     Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, TransDate) "
-                        "values (?, ?, ?, ?, ?, 0, ?)"),
-         {trans, acct, category, object, M(amount), QString::fromLatin1(date)});
+                        "values (?, ?, ?, ?, ?, ?, ?)"),
+         {trans, acct, category, object, M(amount), M(cost), QString::fromLatin1(date)});
   }
   // A header, the account's row and the mirror row.
   static void IncExp(int id, const char *date, int type, int acct, int category, int object, double amount, int person)
@@ -135,6 +183,8 @@ private slots:
   void holdingsZeroForInsuranceNotSaving();
   void monthChart_data();
   void monthChart();
+  void builders_data();
+  void builders();
 };
 
 void TestStatistics::incExpFilters_data()
@@ -396,6 +446,116 @@ void TestStatistics::monthChart()
     QCOMPARE(chart.Expense, 100.0);
   }
   QCOMPARE(chart.Chart.TextAxis, kind == 0);
+}
+
+enum Builder { Balances, Monthly, Owners, Debts, Capital, Prac, Exchange, Invest };
+
+void TestStatistics::builders_data()
+{
+  QTest::addColumn<int>("builder");
+  QTest::addColumn<QString>("accts");
+  QTest::addColumn<QString>("kinds");
+  QTest::addColumn<QString>("others");  // objects;categories;persons;securities type;investment kind
+  QTest::addColumn<QStringList>("expected");
+  QTest::newRow("loan balances per person") << int(Balances) << "" << "6" << ";;;;"
+                                            << QStringList{"5 0 1=100.00", "5 3 1=-1000.00"};
+  QTest::newRow("cash balance") << int(Balances) << "1" << "" << ";;;;" << QStringList{"1 0 1=-2710.00"};
+  QTest::newRow("balances of one person") << int(Balances) << "" << "6" << ";;3;;" << QStringList{"5 3 1=-1000.00"};
+  QTest::newRow("monthly balances") << int(Monthly) << "2" << "" << ";;;;"
+                                    << QStringList{"202401 2=300.00", "202402 2=500.50", "202403 2=-19.99"};
+  QTest::newRow("monthly insurance held as saving only") << int(Monthly) << "" << "13" << ";;;;"
+                                                         << QStringList{"202403 14=1200.00"};
+  QTest::newRow("owners") << int(Owners) << "" << "2,13" << ";;;;" << QStringList{"14 0", "2 2"};
+  QTest::newRow("owners of one person") << int(Owners) << "" << "2,13" << ";;2;;" << QStringList{"2 2"};
+  QTest::newRow("loans and claims") << int(Debts) << "" << "6" << ";;;;"
+                                    << QStringList{"20 35 3 -1000.00 1 12.00", "6 37 0 100.00 0 0.00"};
+  QTest::newRow("money movements") << int(Capital) << "2" << "" << ";;;;"
+                                   << QStringList{"12 300.00 0 1", "2 500.50 902 0", "4 -19.99 912 0"};
+  QTest::newRow("money movements of a category") << int(Capital) << "2" << "" << ";902;;;"
+                                                 << QStringList{"2 500.50 902 0"};
+  QTest::newRow("household goods") << int(Prac) << "" << "" << ";;;;" << QStringList{"21 20 30 1.00 1 1 3000.00 冰箱"};
+  QTest::newRow("household goods of another item") << int(Prac) << "" << "" << "99;;;;" << QStringList{};
+  QTest::newRow("exchanges") << int(Exchange) << "" << "" << ";;;;"
+                             << QStringList{"22 3 2:5.00 1:35.00 0", "23 3 1:70.00 2:10.00 1"};
+  QTest::newRow("exchanges of one currency only") << int(Exchange) << "" << "" << "2;;;;" << QStringList{};
+  QTest::newRow("securities") << int(Invest) << "" << "" << ";;;;3"
+                              << QStringList{"24 30 40 1 100.00 -1005.00 1005.00 1", "25 30 1 0 0.00 20.00 0.00 1"};
+  QTest::newRow("securities of one object") << int(Invest) << "" << "" << "40;;;;3"
+                                            << QStringList{"24 30 40 1 100.00 -1005.00 1005.00 1"};
+  QTest::newRow("securities of an account type") << int(Invest) << "" << "" << ";;;1;3"
+                                                 << QStringList{"24 30 40 1 100.00 -1005.00 1005.00 1",
+                                                                "25 30 1 0 0.00 20.00 0.00 1"};
+  QTest::newRow("securities of another account type") << int(Invest) << "" << "" << ";;;2;3" << QStringList{};
+  QTest::newRow("funds") << int(Invest) << "" << "" << ";;;;4" << QStringList{};
+}
+
+void TestStatistics::builders()
+{
+  QFETCH(int, builder);
+  QFETCH(QString, accts);
+  QFETCH(QString, kinds);
+  QFETCH(QString, others);
+  QFETCH(QStringList, expected);
+  StatBook book;
+  book.AddMore();
+  TReportSet options;
+  SetPeriods(options);
+  const QStringList other = others.split(u';');
+  options.AcctSetString = accts;
+  options.AcctTypeSetStr = kinds;
+  options.ObjSetStr = other[0];
+  options.CategorySetStr = other[1];
+  options.PersonSetStr = other[2];
+  options.SecuTypeStr = other[3];
+  options.InvestKind = other[4].toInt();
+  TStatistic st;
+  QStringList lines;
+  switch (Builder(builder)) {
+  case Balances:
+    lines = Lines(st.AcctBalancesSQL(options), [](const TRowCursor &r) {
+      return I(r, "AcctId") + u' ' + I(r, "PersonID") + u' ' + I(r, "TransObjectID") + u'=' + A(r, "Bala");
+    });
+    break;
+  case Monthly:
+    lines = Lines(st.MonthlyBalancesSQL(options, D("2024-01-01")), [](const TRowCursor &r) {
+      return I(r, "TransMonth") + u' ' + I(r, "AcctId") + u'=' + A(r, "Bala");
+    });
+    break;
+  case Owners:
+    lines = Lines(st.AcctOwnersSQL(options), [](const TRowCursor &r) { return I(r, "AcctID") + u' ' + I(r, "PersonID"); });
+    break;
+  case Debts:
+    lines = Lines(st.DebtRightsSQL(options), [](const TRowCursor &r) {
+      return I(r, "TransID") + u' ' + I(r, "TransType") + u' ' + I(r, "PersonID") + u' ' + A(r, "quant") + u' '
+             + I(r, "fundid") + u' ' + A(r, "fee");
+    });
+    break;
+  case Capital:
+    lines = Lines(st.CapitalDetailSQL(options), [](const TRowCursor &r) {
+      return I(r, "TransID") + u' ' + A(r, "Amount") + u' ' + I(r, "CategoryID") + u' ' + I(r, "CAcct");
+    });
+    break;
+  case Prac:
+    lines = Lines(st.PracChangeSQL(options), [](const TRowCursor &r) {
+      return I(r, "TransID") + u' ' + I(r, "AcctID") + u' ' + I(r, "TransObjectID") + u' ' + A(r, "Amount") + u' '
+             + I(r, "MessureObjID") + u' ' + I(r, "CAcct") + u' ' + A(r, "CurrSum") + u' '
+             + r.FieldByName(QStringLiteral("ObjName")).AsString();
+    });
+    break;
+  case Exchange:
+    lines = Lines(st.ExchangeTransSQL(options), [](const TRowCursor &r) {
+      return I(r, "ID") + u' ' + I(r, "AcctID") + u' ' + I(r, "OutCurrID") + u':' + A(r, "OutSum") + u' '
+             + I(r, "InCurrId") + u':' + A(r, "InSum") + u' ' + I(r, "CAcct");
+    });
+    break;
+  case Invest:
+    lines = Lines(st.InvestTransSQL(options), [](const TRowCursor &r) {
+      return I(r, "TransID") + u' ' + I(r, "AcctID") + u' ' + I(r, "TransObjectID") + u' ' + I(r, "CAcct") + u' '
+             + A(r, "Quantity") + u' ' + A(r, "AMT") + u' ' + A(r, "DCost") + u' ' + I(r, "MessureID");
+    });
+    break;
+  }
+  QCOMPARE(lines.join(u'|'), expected.join(u'|'));
 }
 
 KV_TEST_MAIN(TestStatistics)
