@@ -185,6 +185,8 @@ private slots:
   void monthChart();
   void builders_data();
   void builders();
+  void failingQueryLeavesListsEmpty();
+  void amountBeyondRangeLeavesAveragesEmpty();
 };
 
 void TestStatistics::incExpFilters_data()
@@ -556,6 +558,37 @@ void TestStatistics::builders()
     break;
   }
   QCOMPARE(lines.join(u'|'), expected.join(u'|'));
+}
+
+void TestStatistics::failingQueryLeavesListsEmpty()
+{
+  StatBook book;
+  TReportSet options;
+  SetPeriods(options);
+  TStatistic statistic;
+  QVERIFY(!statistic.CompareIncExp(options).isEmpty());
+  Exec(QStringLiteral("drop table TBCategory"));
+  KvTest::ClearLog();
+  QVERIFY(statistic.CompareIncExp(options).isEmpty());
+  QVERIFY(statistic.MonthIncExp(options).isEmpty());
+  QVERIFY(statistic.CategoryAmounts(options).isEmpty());
+  QVERIFY(!statistic.Open(statistic.IncExpSQL(options)));
+  QVERIFY(KvTest::LogEntryCount() > 0);
+}
+
+void TestStatistics::amountBeyondRangeLeavesAveragesEmpty()
+{
+  StatBook book;
+  // Half the largest amount in dollars at 100,000 yuan a dollar: beyond what a total holds.
+  Exec(QStringLiteral("update TBStatement set Amount=? where TransID=5 and AcctID=?"), {qlonglong(Money::Max().Raw() / 2), Forex});
+  PriceMemory()->Put(Usd, Rmb, false, M(100000), M(1), Today());
+  TReportSet options;
+  SetPeriods(options);
+  TStatistic statistic;
+  KvTest::ClearLog();
+  QVERIFY(statistic.MonthIncExp(options).isEmpty());
+  QVERIFY(KvTest::LogEntryCount() > 0);
+  QVERIFY_THROWS_EXCEPTION(std::range_error, TStatistic::HundredthsOf(Money::Max(), 1e6));
 }
 
 KV_TEST_MAIN(TestStatistics)
