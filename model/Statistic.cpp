@@ -147,12 +147,15 @@ namespace {
 // read by date (the unary plus keeps the planner from walking every row of an account
 // or currency instead); the terms on a.AcctID and a.CategoryID follow from the joins
 // and drop mirror rows and rows without a category before their header is read.
-#define KV_MONEY_ROWS_JOINS                                                                                     \
-  "from TBStatement a join TBStdAcct c on c.ID=+a.AcctID "                                                       \
+#define KV_MONEY_ROWS_JOINS KV_MONEY_ROWS_JOINS_ON("+a.AcctID")
+#define KV_MONEY_ROWS_WHERE KV_MONEY_ROWS_WHERE_FOR("a.AcctID>0")
+// One account's rows (ACCT_TERM "a.AcctID=:register") are read through its index instead.
+#define KV_MONEY_ROWS_JOINS_ON(ACCT)                                                                            \
+  "from TBStatement a join TBStdAcct c on c.ID=" ACCT " "                                                       \
   "join TBStdTransObject d on d.TransObjID=+a.TransObjectID "                                                    \
   "join TBTransaction e on e.ID=+a.TransID "
-#define KV_MONEY_ROWS_WHERE                                                                                     \
-  "where " KV_IN_PERIOD " and a.AcctID>0 and a.CategoryID>0 and " KV_VISIBLE_ACCTS " and c.CAcct=0 "            \
+#define KV_MONEY_ROWS_WHERE_FOR(ACCT_TERM)                                                                      \
+  "where " KV_IN_PERIOD " and " ACCT_TERM " and a.CategoryID>0 and " KV_VISIBLE_ACCTS " and c.CAcct=0 "            \
   "and d.ObjectTypeID=1 and " KV_FILTER("d.TransObjID", "obj") " and " KV_FILTER("e.PersonID", "person")          \
   " and " KV_FILTER("a.CategoryID", "cate")
 // A row counts when its category f is an income or expense one; a loan instalment (37,
@@ -163,7 +166,8 @@ namespace {
 
 // The income and expense rows of money, per account, object, date, transaction and
 // category.
-#define KV_INCEXP_ROWS                                                                                          \
+#define KV_INCEXP_ROWS KV_INCEXP_ROWS_OF("+a.AcctID", "a.AcctID>0")
+#define KV_INCEXP_ROWS_OF(ACCT, ACCT_TERM)                                                                      \
   "select h.*,case when h.TransType in (37,38) then 0 else h.cateID end as CategoryID from ("                     \
   "select e.TransType,a.AcctID,a.TransObjectID,a.TransID,a.TransDate,sum(a.Amount) as Quant,"                    \
   "case when sum(a.Amount)>0 then sum(a.Amount) else 0 end as InQuant,"                                          \
@@ -174,8 +178,8 @@ namespace {
   "case when not " KV_IS_LOAN_INSTALMENT " then f.CType when e.TransType=37 then 2 else 1 end as CType,"          \
   "case when not " KV_IS_LOAN_INSTALMENT " then f.CName else " KV_TYPE_NAME("e.TransType") " end as CName,"       \
   "case when not " KV_IS_LOAN_INSTALMENT " then (case when f.ID1=0 then f.ID else f.ID1 end) else 0 end "        \
-  "as FatherID " KV_MONEY_ROWS_JOINS "left join TBCategory f on f.ID=a.CategoryID "                              \
-  "left join TBStdTransObject g on g.TransObjID=e.AssetID1 " KV_MONEY_ROWS_WHERE                                  \
+  "as FatherID " KV_MONEY_ROWS_JOINS_ON(ACCT) "left join TBCategory f on f.ID=a.CategoryID "                      \
+  "left join TBStdTransObject g on g.TransObjID=e.AssetID1 " KV_MONEY_ROWS_WHERE_FOR(ACCT_TERM)                   \
   " and " KV_COUNTED_CATEGORY(KV_IS_LOAN_INSTALMENT)                                                              \
   " group by a.AcctID,a.TransObjectID,a.TransDate,a.TransID,f.ID,e.TransType,e.PersonID) as h"
 
@@ -196,6 +200,7 @@ namespace {
 
 struct Sql {
   SQL_STATEMENT(IncExp, KV_INCEXP_ROWS);
+  SQL_STATEMENT(CashRegister, KV_INCEXP_ROWS_OF("a.AcctID", "a.AcctID=:register"));
   SQL_STATEMENT(IncExpByPersonChild,
                 "select " KV_SUM_CTYPE " as ctype,i.PersonID as personid," KV_SUM_FATHER " as Fatherid,"
                 KV_SUM_CATEGORY " as CategoryID," KV_SUM_NAMES KV_CATEGORY_SUMS("e.PersonID", "1,2,3,4")
@@ -408,7 +413,9 @@ TSqlCall TStatistic::CashRegisterSQL(int acctID, const QDate &from, const QDate 
   options.AcctTypeSetStr = QStringLiteral("1,2,3,4");
   options.SetBeginDate(from);
   options.SetEndDate(to);
-  return IncExpSQL(options);
+  QVariantMap values = PeriodValues(options, false);
+  values.insert(QStringLiteral("register"), acctID);
+  return Bind(Sql::CashRegister, values);
 }
 
 // ---- aggregations ----------------------------------------------------------------------

@@ -172,6 +172,8 @@ private slots:
   void cleanup() { BookContext::FreeAll(); }
   void incExpFilters_data();
   void incExpFilters();
+  void cashRegister_data();
+  void cashRegister();
   void loanInstalmentIsNamedAfterItsType();
   void byCategory_data();
   void byCategory();
@@ -248,6 +250,28 @@ void TestStatistics::incExpFilters()
   }
   QCOMPARE(QStringLiteral("%1 %2 %3").arg(rows).arg(in.Format(2), out.Format(2)), expected);
   QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBStatement")), 28);  // nothing dropped
+}
+
+void TestStatistics::cashRegister_data()
+{
+  QTest::addColumn<int>("acct");
+  QTest::addColumn<QStringList>("expected");  // TransID=Quant
+  QTest::newRow("cash") << Cash << QStringList{"10=-60.00", "1=1000.00", "3=-200.00", "6=-30.00", "9=-40.00"};
+  QTest::newRow("current deposit") << Bank << QStringList{"2=500.50", "4=-19.99"};
+  QTest::newRow("foreign exchange is not a cash-like kind") << Forex << QStringList{};
+  QTest::newRow("linked card") << LinkedCard << QStringList{};
+  QTest::newRow("hidden") << HiddenCash << QStringList{};
+}
+
+void TestStatistics::cashRegister()
+{
+  QFETCH(int, acct);
+  QFETCH(QStringList, expected);
+  StatBook book;
+  TStatistic statistic;
+  const QStringList lines = Lines(statistic.CashRegisterSQL(acct, D("2024-01-01"), D("2024-04-30")),
+                                  [](const TRowCursor &r) { return I(r, "TransID") + u'=' + A(r, "Quant"); });
+  QCOMPARE(lines, expected);
 }
 
 void TestStatistics::loanInstalmentIsNamedAfterItsType()
