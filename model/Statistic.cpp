@@ -1,9 +1,14 @@
 #include "Statistic.h"
 
+#include "DicTableUT.h"
 #include "ErrProcess.h"
+#include "FinCalc.h"
 #include "PriceMemory.h"
+#include "SqlCatalog.h"
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
 
 TStatistic::TStatistic(TBaseQuery *query) : TBaseListQ(query), m_options(std::make_unique<TReportSet>()) {}
 
@@ -119,4 +124,455 @@ void TStatistic::SortStrings(QStringList &lines)
 {
   std::stable_sort(lines.begin(), lines.end(),
                    [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
+}
+
+// ---- the statements ------------------------------------------------------------------
+
+namespace {
+// Visible accounts c of the account and kind filters.
+#define KV_VISIBLE_ACCTS "c.HideFlag=0 and " KV_FILTER("c.ID", "acct") " and " KV_FILTER("c.AcctType", "kind")
+// Dates are whole days; a stored date-time of the last day still counts.
+#define KV_UP_TO_END "a.TransDate<date(:end,'+1 day')"
+#define KV_IN_PERIOD "a.TransDate>=:begin and " KV_UP_TO_END
+// Insurance accounts count only when they are held as saving.
+#define KV_SAVING_ONLY "not exists (select 1 from TBInsure s where s.AcctID=c.ID and coalesce(s.AsSave,0)=0)"
+// The transaction's other account than the row's, 0 when there is none.
+#define KV_OTHER_ACCT                                                                              \
+  "case when e.AcctNo1=a.AcctID then (case when e.AcctNo2>0 and e.AcctNo2<>a.AcctID then e.AcctNo2 " \
+  "else 0 end) when e.AcctNo1>0 then e.AcctNo1 else 0 end"
+#define KV_IS_LOAN_INSTALMENT "e.TransType in (37,38)"
+
+// The money rows of income and expense in the period: the statement rows a of visible
+// accounts c without a linked cash account, their objects d and headers e. The rows are
+// read by date (the unary plus keeps the planner from walking every row of an account
+// or currency instead); the terms on a.AcctID and a.CategoryID follow from the joins
+// and drop mirror rows and rows without a category before their header is read.
+#define KV_MONEY_ROWS_JOINS KV_MONEY_ROWS_JOINS_ON("+a.AcctID")
+#define KV_MONEY_ROWS_WHERE KV_MONEY_ROWS_WHERE_FOR("a.AcctID>0")
+// One account's rows (ACCT_TERM "a.AcctID=:register") are read through its index instead.
+#define KV_MONEY_ROWS_JOINS_ON(ACCT)                                                                            \
+  "from TBStatement a join TBStdAcct c on c.ID=" ACCT " "                                                       \
+  "join TBStdTransObject d on d.TransObjID=+a.TransObjectID "                                                    \
+  "join TBTransaction e on e.ID=+a.TransID "
+#define KV_MONEY_ROWS_WHERE_FOR(ACCT_TERM)                                                                      \
+  "where " KV_IN_PERIOD " and " ACCT_TERM " and a.CategoryID>0 and " KV_VISIBLE_ACCTS " and c.CAcct=0 "            \
+  "and d.ObjectTypeID=1 and " KV_FILTER("d.TransObjID", "obj") " and " KV_FILTER("e.PersonID", "person")          \
+  " and " KV_FILTER("a.CategoryID", "cate")
+// A row counts when its category f is an income or expense one; a loan instalment (37,
+// 38) whenever it has a category.
+#define KV_COUNTED_CATEGORY(LOAN) "case when " LOAN " then 1 else f.CType in (1,2) end"
+// The name of a loan instalment's transaction type.
+#define KV_TYPE_NAME(TYPE) "(select t.Name from TBTransType t where t.ID=" TYPE ")"
+
+// The income and expense rows of money, per account, object, date, transaction and
+// category.
+#define KV_INCEXP_ROWS KV_INCEXP_ROWS_OF("+a.AcctID", "a.AcctID>0")
+#define KV_INCEXP_ROWS_OF(ACCT, ACCT_TERM)                                                                      \
+  "select h.*,case when h.TransType in (37,38) then 0 else h.cateID end as CategoryID from ("                     \
+  "select e.TransType,a.AcctID,a.TransObjectID,a.TransID,a.TransDate,sum(a.Amount) as Quant,"                    \
+  "case when sum(a.Amount)>0 then sum(a.Amount) else 0 end as InQuant,"                                          \
+  "case when sum(a.Amount)<0 then -sum(a.Amount) else 0 end as OutQuant,"                                        \
+  "abs(sum(a.Amount)) as absQuant,f.ID as cateID,e.PersonID,"                                                    \
+  "case when e.TransType in (39,40) then coalesce(g.ObjName,'')||coalesce(e.Description,'') "                    \
+  "else e.Description end as Description,"                                                                       \
+  "case when not " KV_IS_LOAN_INSTALMENT " then f.CType when e.TransType=37 then 2 else 1 end as CType,"          \
+  "case when not " KV_IS_LOAN_INSTALMENT " then f.CName else " KV_TYPE_NAME("e.TransType") " end as CName,"       \
+  "case when not " KV_IS_LOAN_INSTALMENT " then (case when f.ID1=0 then f.ID else f.ID1 end) else 0 end "        \
+  "as FatherID " KV_MONEY_ROWS_JOINS_ON(ACCT) "left join TBCategory f on f.ID=a.CategoryID "                      \
+  "left join TBStdTransObject g on g.TransObjID=e.AssetID1 " KV_MONEY_ROWS_WHERE_FOR(ACCT_TERM)                   \
+  " and " KV_COUNTED_CATEGORY(KV_IS_LOAN_INSTALMENT)                                                              \
+  " group by a.AcctID,a.TransObjectID,a.TransDate,a.TransID,f.ID,e.TransType,e.PersonID) as h"
+
+// The same rows added up per account, category, instalment type (i.loan, 0 for other
+// transactions) and person (0 unless PERSON), then per category in the outer statement:
+// the sums and the largest name are those of IncExp's rows added up, and the category
+// is read once per group instead of once per row.
+#define KV_CATEGORY_SUMS(PERSON, GROUP)                                                                         \
+  "from (select a.AcctID,a.CategoryID,case when " KV_IS_LOAN_INSTALMENT " then e.TransType else 0 end as loan,"  \
+  PERSON " as PersonID,sum(a.Amount) as q " KV_MONEY_ROWS_JOINS KV_MONEY_ROWS_WHERE " group by " GROUP ") i "     \
+  "left join TBCategory f on f.ID=i.CategoryID where " KV_COUNTED_CATEGORY("i.loan<>0")
+#define KV_SUM_CTYPE "case when i.loan=0 then f.CType when i.loan=37 then 2 else 1 end"
+#define KV_SUM_FATHER "case when i.loan<>0 then 0 when f.ID1=0 then f.ID else f.ID1 end"
+#define KV_SUM_CATEGORY "case when i.loan<>0 then 0 else f.ID end"
+#define KV_SUM_NAMES                                                                                            \
+  "i.AcctID as Acctid,max(case when i.loan<>0 then " KV_TYPE_NAME("i.loan") " else f.CName end) as ccname,"       \
+  "sum(i.q) as Cquant "
+
+struct Sql {
+  SQL_STATEMENT(IncExp, KV_INCEXP_ROWS);
+  SQL_STATEMENT(CashRegister, KV_INCEXP_ROWS_OF("a.AcctID", "a.AcctID=:register"));
+  SQL_STATEMENT(IncExpByPersonChild,
+                "select " KV_SUM_CTYPE " as ctype,i.PersonID as personid," KV_SUM_FATHER " as Fatherid,"
+                KV_SUM_CATEGORY " as CategoryID," KV_SUM_NAMES KV_CATEGORY_SUMS("e.PersonID", "1,2,3,4")
+                " group by 2,1,3,4,5");
+  SQL_STATEMENT(IncExpByChild,
+                "select " KV_SUM_CTYPE " as ctype," KV_SUM_FATHER " as Fatherid," KV_SUM_CATEGORY " as CategoryID,"
+                KV_SUM_NAMES KV_CATEGORY_SUMS("0", "1,2,3") " group by 1,2,3,4");
+  SQL_STATEMENT(IncExpByPerson,
+                "select " KV_SUM_CTYPE " as ctype,i.PersonID as personid," KV_SUM_FATHER " as Fatherid,"
+                KV_SUM_FATHER " as CategoryID," KV_SUM_NAMES KV_CATEGORY_SUMS("e.PersonID", "1,2,3,4")
+                " group by 2,1,3,5");
+  SQL_STATEMENT(IncExpByTop,
+                "select " KV_SUM_CTYPE " as ctype," KV_SUM_FATHER " as Fatherid," KV_SUM_FATHER " as CategoryID,"
+                KV_SUM_NAMES KV_CATEGORY_SUMS("0", "1,2,3") " group by 1,2,4");
+
+  SQL_STATEMENT(Holdings,
+                "select c.AcctType as AType,c.ID as AcctID,c.Owner as PersonID,c.CurrType as LocalCurr,"
+                "d.ObjectTypeID as ObjType,a.TransObjectID,sum(a.Amount) as ASum,"
+                "(s.AcctID is not null and s.AsSave=0) as Zero,"
+                "case when s.AcctID is not null and s.AsSave=0 then 0 else sum(a.Amount) end as Quant "
+                "from TBStdAcct c join TBStatement a on a.AcctID=c.ID "
+                "left join TBStdTransObject d on d.TransObjID=a.TransObjectID "
+                "left join (select AcctID,max(coalesce(AsSave,0)) as AsSave from TBInsure group by AcctID) s "
+                "on s.AcctID=c.ID "
+                "where " KV_VISIBLE_ACCTS " and " KV_FILTER("a.TransObjectID", "obj") " and " KV_UP_TO_END " "
+                "group by c.AcctType,Zero,c.Owner,c.ID,d.ObjectTypeID,c.CurrType,a.TransObjectID");
+
+#define KV_BALANCE_COLUMNS                                                                                 \
+  "c.AcctType,c.ID as AcctId,c.Name as AcctName,c.CurrType as LocalCurr,"                                  \
+  "case when c.AcctType=6 then coalesce(e.PersonID,0) else 0 end as PersonID,a.TransObjectID"
+#define KV_BALANCE_ROWS                                                                                    \
+  "from TBStdAcct c join TBStatement a on a.AcctID=c.ID join TBTransaction e on e.ID=a.TransID "           \
+  "where " KV_VISIBLE_ACCTS " and " KV_FILTER("a.TransObjectID", "obj") " and "                            \
+  KV_FILTER("e.PersonID", "person") " and "
+  SQL_STATEMENT(AcctBalances, "select " KV_BALANCE_COLUMNS ",sum(a.Amount) as Bala " KV_BALANCE_ROWS KV_UP_TO_END " "
+                              "group by 1,2,3,4,5,6");
+  SQL_STATEMENT(MonthlyBalances,
+                "select " KV_BALANCE_COLUMNS ","
+                "cast(substr(a.TransDate,1,4) as integer)*100+cast(substr(a.TransDate,6,2) as integer) as TransMonth,"
+                "sum(a.Amount) as Bala " KV_BALANCE_ROWS KV_SAVING_ONLY " and " KV_IN_PERIOD " "
+                "group by 1,2,3,4,5,6,7 order by 7");
+
+  SQL_STATEMENT(AcctOwners,
+                "select c.ID as AcctID,c.AcctType as AType,c.Owner as PersonID,c.CurrType as LocalCurr "
+                "from TBStdAcct c where " KV_VISIBLE_ACCTS " and " KV_FILTER("c.Owner", "person") " and "
+                KV_SAVING_ONLY " and exists (select 1 from TBStatement a where a.AcctID=c.ID and "
+                KV_FILTER("a.TransObjectID", "obj") " and " KV_UP_TO_END ") order by c.ID");
+
+  SQL_STATEMENT(DebtRights,
+                "select a.TransID,e.TransType,case when c.AcctType=6 then e.PersonID else 0 end as PersonID,"
+                "a.TransDate,a.AcctID,a.TransObjectID,a.Amount as quant,"
+                "case when e.AcctNo1=a.AcctID then e.AcctNo2 else e.AcctNo1 end as fundid,"
+                "coalesce((select sum(x.Amount) from TBStatement x where x.TransID=a.TransID and x.AcctID=-1 "
+                "and x.CategoryID in (3,4,52,53)),0) as fee,"
+                "c.AcctType,e.Description,t.Name as TransName,c.CurrType as LocalCurr "
+                "from TBStdAcct c join TBStatement a on a.AcctID=c.ID join TBTransaction e on e.ID=a.TransID "
+                "left join TBTransType t on t.ID=e.TransType "
+                "where " KV_VISIBLE_ACCTS " and " KV_FILTER("a.TransObjectID", "obj") " and "
+                KV_FILTER("e.PersonID", "person") " and " KV_UP_TO_END " order by a.TransDate,a.TransID,a.ID");
+
+  SQL_STATEMENT(CapitalDetail,
+                "select a.AcctID,a.TransObjectID,a.TransDate,a.TransID,sum(a.Amount) as Amount,"
+                "max(a.CategoryID) as CategoryID,e.Description," KV_OTHER_ACCT " as CAcct,e.TransType,"
+                "t.Name as TransName,c.CurrType as LocalCurr,c.AcctType,k.Name as AcctTypeName "
+                "from TBStdAcct c join TBStatement a on a.AcctID=c.ID "
+                "join TBStdTransObject d on d.TransObjID=a.TransObjectID join TBTransaction e on e.ID=a.TransID "
+                "left join TBTransType t on t.ID=e.TransType left join TBAcctType k on k.ID=c.AcctType "
+                "where " KV_VISIBLE_ACCTS " and c.CAcct=0 and c.AcctType in (1,2,3,4,8,9,10,12) "
+                "and d.ObjectTypeID=1 and " KV_FILTER("a.TransObjectID", "obj") " and "
+                KV_FILTER("e.PersonID", "person") " and (:cateAll=1 or (e.TransType in (1,2) and "
+                KV_FILTER("a.CategoryID", "cate") ")) and " KV_IN_PERIOD " "
+                "group by a.AcctID,a.TransObjectID,a.TransDate,a.TransID order by a.TransDate,a.TransID");
+
+  SQL_STATEMENT(PracChange,
+                "select a.AcctID,a.TransObjectID,a.TransDate,a.TransID,sum(a.Amount) as Amount,"
+                "max(a.CategoryID) as CategoryID,p.MessureObjID," KV_OTHER_ACCT " as CAcct,e.TransType,"
+                "t.Name as TransName,c.Name as AcctName,d.ObjName,c.CurrType as LocalCurr,c.AcctType,"
+                "k.Name as AcctTypeName,e.Sum2 as CurrSum "
+                "from TBStdAcct c join TBStatement a on a.AcctID=c.ID "
+                "join TBStdTransObject d on d.TransObjID=a.TransObjectID join TBTransaction e on e.ID=a.TransID "
+                "left join (select TransObjID,max(MessureObjID) as MessureObjID from TBPracObj group by TransObjID) p "
+                "on p.TransObjID=a.TransObjectID "
+                "left join TBTransType t on t.ID=e.TransType left join TBAcctType k on k.ID=c.AcctType "
+                "where " KV_VISIBLE_ACCTS " and c.AcctType=11 and d.ObjectTypeID=2 and "
+                KV_FILTER("a.TransObjectID", "obj") " and " KV_IN_PERIOD " "
+                "group by a.AcctID,a.TransObjectID,a.TransDate,a.TransID order by a.TransDate,a.TransID");
+
+#define KV_EXCHANGE_WHERE                                                                                    \
+  "c.HideFlag=0 and c.AcctType=12 and " KV_FILTER("c.ID", "acct") " and " KV_FILTER("e.PersonID", "person")  \
+  " and (e.AssetID1=0 or " KV_FILTER("e.AssetID1", "obj") ") and (e.AssetID2=0 or "                          \
+  KV_FILTER("e.AssetID2", "obj") ") and e.TDate>=:begin and e.TDate<date(:end,'+1 day')"
+  SQL_STATEMENT(ExchangeTrans,
+                "select e.*,c.ID as AcctID,e.AssetID1 as OutCurrID,abs(e.Sum1) as OutSum,e.AssetID2 as InCurrId,"
+                "abs(e.Sum2) as InSum,case when e.AcctNo2<>e.AcctNo1 then e.AcctNo2 else 0 end as CAcct,"
+                "t.Name as TransName from TBTransaction e join TBStdAcct c on c.ID=e.AcctNo1 "
+                "left join TBTransType t on t.ID=e.TransType where " KV_EXCHANGE_WHERE " "
+                "union all "
+                "select e.*,c.ID,e.AssetID1,abs(e.Sum1),e.AssetID2,abs(e.Sum2),e.AcctNo1,t.Name "
+                "from TBTransaction e join TBStdAcct c on c.ID=e.AcctNo2 "
+                "left join TBTransType t on t.ID=e.TransType where e.AcctNo2<>e.AcctNo1 and " KV_EXCHANGE_WHERE " "
+                "order by TDate,ID,AcctID");
+
+#define KV_IS_TRADE "e.TransType between 11 and 32"
+  SQL_STATEMENT(InvestTrans,
+                "select i.*,k.CurrType as MessureID from ("
+                "select case when " KV_IS_TRADE " then e.AcctNo1 else a.AcctID end as AcctID,"
+                "case when " KV_IS_TRADE " then e.AssetID1 else a.TransObjectID end as TransObjectID,"
+                "a.TransDate,a.TransID,"
+                "max(case when " KV_IS_TRADE " then (case when e.AcctNo2<>e.AcctNo1 then e.AcctNo2 else 0 end) "
+                "when e.AcctNo1<>a.AcctID then e.AcctNo1 else e.AcctNo2 end) as CAcct,"
+                "case when " KV_IS_TRADE " then max(e.Sum1) "
+                "else sum(case when a.TransObjectID<>c.CurrType then a.Amount else 0 end) end as Quantity,"
+                "sum(case when a.TransObjectID=c.CurrType then a.Amount else 0 end) as AMT,"
+                "sum(a.Cost) as DCost,max(a.CategoryID) as CategoryID,e.TransType,t.Name as TransName,e.Price,"
+                "e.Description,e.PersonID,e.Commission,e.TotalFee "
+                "from TBStdAcct c join TBStatement a on a.AcctID=c.ID join TBTransaction e on e.ID=a.TransID "
+                "left join TBTransType t on t.ID=e.TransType "
+                "where c.HideFlag=0 and " KV_FILTER("c.ID", "acct") " and c.AcctType in (1,2,3,5,6,7,12,:investKind) "
+                "and (c.AcctType=:investKind or " KV_IS_TRADE ") and " KV_FILTER("e.PersonID", "person") " and "
+                "(:investKind=8 or :secuAll=1 or c.CurrType in (select value from json_each(:secu))) and "
+                KV_IN_PERIOD " "
+                "group by 1,2,a.TransDate,a.TransID) as i join TBStdAcct k on k.ID=i.AcctID "
+                "where k.AcctType=:investKind and " KV_FILTER("i.TransObjectID", "obj") " and "
+                "(:investKind<>8 or :secuAll=1 or i.AcctID in (select AcctID from TBSecurityAcct "
+                "where SecuAcctType in (select value from json_each(:secu)))) "
+                "order by i.TransDate,i.TransID,i.AcctID");
+};
+} // namespace
+
+QVariantMap TStatistic::PeriodValues(const TReportSet &options, bool secondPeriod)
+{
+  PrepareFilters(options);
+  QVariantMap values = FilterValues();
+  values.insert(QStringLiteral("begin"), DateText(secondPeriod ? options.BeginDate2() : options.BeginDate()));
+  values.insert(QStringLiteral("end"), DateText(secondPeriod ? options.EndDate2() : options.EndDate()));
+  return values;
+}
+
+TSqlCall TStatistic::IncExpSQL(const TReportSet &options, bool secondPeriod)
+{
+  return Bind(Sql::IncExp, PeriodValues(options, secondPeriod));
+}
+
+TSqlCall TStatistic::IncExpByCategorySQL(const TReportSet &options, bool secondPeriod)
+{
+  const char *sql = options.ListChild ? (options.GroupByPerson ? Sql::IncExpByPersonChild : Sql::IncExpByChild)
+                                      : (options.GroupByPerson ? Sql::IncExpByPerson : Sql::IncExpByTop);
+  return Bind(sql, PeriodValues(options, secondPeriod));
+}
+
+TSqlCall TStatistic::HoldingsSQL(const TReportSet &options)
+{
+  TSqlCall call = Bind(Sql::Holdings, PeriodValues(options, false));
+  m_lastHoldingsSql = call.Sql;
+  return call;
+}
+
+TSqlCall TStatistic::AcctBalancesSQL(const TReportSet &options)
+{
+  return Bind(Sql::AcctBalances, PeriodValues(options, false));
+}
+
+TSqlCall TStatistic::AcctOwnersSQL(const TReportSet &options)
+{
+  return Bind(Sql::AcctOwners, PeriodValues(options, false));
+}
+
+TSqlCall TStatistic::MonthlyBalancesSQL(const TReportSet &options, const QDate &from)
+{
+  QVariantMap values = PeriodValues(options, false);
+  values.insert(QStringLiteral("begin"), DateText(from));
+  return Bind(Sql::MonthlyBalances, values);
+}
+
+TSqlCall TStatistic::DebtRightsSQL(const TReportSet &options)
+{
+  return Bind(Sql::DebtRights, PeriodValues(options, false));
+}
+
+TSqlCall TStatistic::CapitalDetailSQL(const TReportSet &options)
+{
+  return Bind(Sql::CapitalDetail, PeriodValues(options, false));
+}
+
+TSqlCall TStatistic::PracChangeSQL(const TReportSet &options)
+{
+  return Bind(Sql::PracChange, PeriodValues(options, false));
+}
+
+TSqlCall TStatistic::ExchangeTransSQL(const TReportSet &options)
+{
+  return Bind(Sql::ExchangeTrans, PeriodValues(options, false));
+}
+
+TSqlCall TStatistic::InvestTransSQL(const TReportSet &options)
+{
+  QVariantMap values = PeriodValues(options, false);
+  const int kind = options.InvestKind == 4 ? 10 : options.InvestKind == 5 ? 9 : 8;
+  const TIdFilter secu = TIdFilter::FromText(m_secuType);
+  values.insert(QStringLiteral("investKind"), kind);
+  values.insert(QStringLiteral("secuAll"), secu.AllFlag());
+  values.insert(QStringLiteral("secu"), secu.Json());
+  return Bind(Sql::InvestTrans, values);
+}
+
+TSqlCall TStatistic::CashRegisterSQL(int acctID, const QDate &from, const QDate &to)
+{
+  TReportSet options;
+  options.AcctSetString = QString::number(acctID);
+  options.AcctTypeSetStr = QStringLiteral("1,2,3,4");
+  options.SetBeginDate(from);
+  options.SetEndDate(to);
+  QVariantMap values = PeriodValues(options, false);
+  values.insert(QStringLiteral("register"), acctID);
+  return Bind(Sql::CashRegister, values);
+}
+
+// ---- aggregations ----------------------------------------------------------------------
+
+QString TStatistic::CategoryName(int categoryID, int fatherID, const QString &ccname)
+{
+  QString name;
+  if (categoryID != 0)
+    if (TDicTableList *dics = DicTableList())
+      name = dics->CategoryTable().NameOf(categoryID);
+  if (name.isEmpty())
+    name = ccname;
+  return categoryID != fatherID ? QStringLiteral("    ") + name : name;
+}
+
+int TStatistic::AcctCurrency(int acctID, int base)
+{
+  if (TDicTableList *dics = DicTableList())
+    if (const ADicRec *rec = dics->AcctTable().FindID(acctID)) {
+      bool ok = false;
+      const int currency = rec->Index.Text1.toInt(&ok);
+      if (ok && currency > 0)
+        return currency;
+    }
+  return base;
+}
+
+namespace {
+QString CategoryKey(int ctype, int fatherID, int categoryID, const QString &name)
+{
+  return QString::number(ctype) + u',' + TStatistic::PadLeft(u'0', QString::number(fatherID), 10) + u','
+         + TStatistic::PadLeft(u'0', QString::number(categoryID), 10) + u',' + name + u',';
+}
+
+bool KeyLess(const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); }
+} // namespace
+
+QList<TCategoryAmount> TStatistic::CategoryAmounts(const TReportSet &options, bool secondPeriod)
+{
+  QList<TCategoryAmount> lines;
+  const TSqlCall call = IncExpByCategorySQL(options, secondPeriod);
+  if (!call.Valid())
+    return lines;
+  const int base = BookBaseCurrency();
+  QHash<QString, qsizetype> index;
+  QHash<int, double> rates;  // per account
+  TRowCursor rows(CurrentConnection(), call.Sql, call.Params);
+  const auto field = [&rows](const char *name) { return rows.FieldByName(QString::fromLatin1(name)); };
+  while (rows.Next()) {
+    const int categoryID = field("CategoryID").AsInteger();
+    const int fatherID = field("Fatherid").AsInteger();
+    const int ctype = field("ctype").AsInteger();
+    const int acct = field("Acctid").AsInteger();
+    auto rate = rates.find(acct);
+    if (rate == rates.end())
+      rate = rates.insert(acct, GetRate(AcctCurrency(acct, base), base));
+    const double value = field("Cquant").AsCurrency().ToDouble() * rate.value();
+    const QString name = CategoryName(categoryID, fatherID, field("ccname").AsString());
+    const QString key = CategoryKey(ctype, fatherID, categoryID, name);
+    const auto at = index.constFind(key);
+    if (at != index.constEnd()) {
+      lines[at.value()].Amount += value;
+      continue;
+    }
+    index.insert(key, lines.size());
+    lines.append({key, name, ctype, value});
+  }
+  if (rows.Failed())
+    return {};
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const TCategoryAmount &a, const TCategoryAmount &b) { return KeyLess(a.Key, b.Key); });
+  return lines;
+}
+
+QList<TCompareIncExpLine> TStatistic::CompareIncExp(const TReportSet &options)
+{
+  const QList<TCategoryAmount> first = CategoryAmounts(options, false);
+  const QList<TCategoryAmount> second = CategoryAmounts(options, true);
+  QList<TCompareIncExpLine> lines;
+  QHash<QString, qsizetype> index;
+  for (const TCategoryAmount &c : first) {
+    index.insert(c.Key, lines.size());
+    lines.append({c.Key, c.Amount, 0});
+  }
+  for (const TCategoryAmount &c : second) {
+    const auto at = index.constFind(c.Key);
+    if (at != index.constEnd())
+      lines[at.value()].Amount2 += c.Amount;
+    else
+      lines.append({c.Key, 0, c.Amount});
+  }
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const TCompareIncExpLine &a, const TCompareIncExpLine &b) { return KeyLess(a.Key, b.Key); });
+  return lines;
+}
+
+int TStatistic::MonthsOfPeriod(const QDate &begin, const QDate &end)
+{
+  return (end.year() * 12 + end.month()) - (begin.year() * 12 + begin.month()) + 1;
+}
+
+qint64 TStatistic::HundredthsOf(Money amount, double rate)
+{
+  if (rate == 1.0)
+    return amount.Raw() / (Money::Scale / 100);  // exact; C++ division truncates toward zero
+  const double value = DropNoise(amount.ToDouble() * rate * 100.0);
+  if (!std::isfinite(value) || std::fabs(value) >= 9.0e18)
+    throw std::range_error("amount out of range");
+  return qint64(std::trunc(value));
+}
+
+QList<TMonthIncExpLine> TStatistic::MonthIncExp(const TReportSet &options)
+{
+  QList<TMonthIncExpLine> lines;
+  const TSqlCall call = IncExpByCategorySQL(options, false);
+  const int months = MonthsOfPeriod(options.BeginDate(), options.EndDate());
+  if (!call.Valid() || months <= 0)
+    return lines;
+  const int base = BookBaseCurrency();
+  QHash<QString, qsizetype> index;
+  QHash<int, double> rates;
+  TRowCursor rows(CurrentConnection(), call.Sql, call.Params);
+  const auto field = [&rows](const char *name) { return rows.FieldByName(QString::fromLatin1(name)); };
+  try {
+    while (rows.Next()) {
+      const Money quant = field("Cquant").AsCurrency();
+      if (quant.IsZero())
+        continue;
+      const int categoryID = field("CategoryID").AsInteger();
+      const int fatherID = field("Fatherid").AsInteger();
+      const int acct = field("Acctid").AsInteger();
+      auto rate = rates.find(acct);
+      if (rate == rates.end())
+        rate = rates.insert(acct, GetRate(AcctCurrency(acct, base), base));
+      const QString person = options.GroupByPerson
+                                 ? PadLeft(u'0', QString::number(field("personid").AsInteger()), 10) + u','
+                                 : QStringLiteral("0,");
+      const QString key = person + CategoryKey(field("ctype").AsInteger(), fatherID, categoryID,
+                                               CategoryName(categoryID, fatherID, field("ccname").AsString()));
+      const qint64 value = HundredthsOf(quant, rate.value());
+      const auto at = index.constFind(key);
+      if (at != index.constEnd()) {
+        lines[at.value()].Hundredths += value;
+        continue;
+      }
+      index.insert(key, lines.size());
+      lines.append({key, value});
+    }
+  } catch (const std::range_error &) {
+    TErrProcess::LogText(QStringLiteral("monthly income and expense: an amount is out of range"));
+    return {};
+  }
+  if (rows.Failed())
+    return {};
+  for (TMonthIncExpLine &line : lines)
+    line.Hundredths /= months;
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const TMonthIncExpLine &a, const TMonthIncExpLine &b) { return KeyLess(a.Key, b.Key); });
+  return lines;
 }

@@ -29,6 +29,29 @@ struct TSqlCall {
   bool Valid() const { return !Sql.isEmpty(); }
 };
 
+// One income or expense category of a period in the base currency (the rows of
+// IncExpByCategorySQL added up over the accounts). Key: CType "," Fatherid padded to
+// 10 "," CategoryID padded to 10 "," name ",".
+struct TCategoryAmount {
+  QString Key;
+  QString Name;  // display name; four blanks before a child category's
+  int CType = 0;
+  double Amount = 0;
+};
+
+// A line of CompareIncExp: the amounts of both periods in the base currency.
+struct TCompareIncExpLine {
+  QString Key;
+  double Amount1 = 0;
+  double Amount2 = 0;
+};
+
+// A line of MonthIncExp: the monthly average in hundredths of the base currency.
+struct TMonthIncExpLine {
+  QString Key;
+  qint64 Hundredths = 0;
+};
+
 class TStatistic : public TBaseListQ {
 public:
   explicit TStatistic(TBaseQuery *query = nullptr);
@@ -59,6 +82,67 @@ public:
   // Opens call on the statistic's query; false (logged by the query) when it fails.
   bool Open(const TSqlCall &call);
 
+  // ---- the statements (each calls PrepareFilters first) ----
+  // Income and expense rows of money on visible accounts without a linked cash account,
+  // first or second period: TransType, AcctID, TransObjectID, TransID, TransDate, Quant,
+  // InQuant, OutQuant, absQuant, cateID, PersonID, Description, CType, CName, FatherID,
+  // CategoryID. Loan instalments (37, 38) count when they have a category and show as
+  // category 0 named after the transaction type.
+  TSqlCall IncExpSQL(const TReportSet &options, bool secondPeriod = false);
+  // IncExpSQL added up per category (the top category unless ListChild) and account,
+  // also per person with GroupByPerson: ctype, [personid,] Fatherid, CategoryID, Acctid,
+  // ccname, Cquant.
+  TSqlCall IncExpByCategorySQL(const TReportSet &options, bool secondPeriod = false);
+  // What each account holds at EndDate: AType, AcctID, PersonID (owner), LocalCurr,
+  // ObjType, TransObjectID, ASum, Zero, Quant (0 for insurance not held as saving).
+  TSqlCall HoldingsSQL(const TReportSet &options);
+  QString LastHoldingsSql() const { return m_lastHoldingsSql; }
+  // Balance per account and object at EndDate: AcctType, AcctId, AcctName, LocalCurr,
+  // PersonID (the transaction's person on loan accounts, else 0), TransObjectID, Bala.
+  TSqlCall AcctBalancesSQL(const TReportSet &options);
+  // Accounts with any row up to EndDate, insurance only when held as saving: AcctID,
+  // AType, PersonID (owner), LocalCurr.
+  TSqlCall AcctOwnersSQL(const TReportSet &options);
+  // Balance changes per month from from to EndDate, ordered by TransMonth (year x 100
+  // + month): the columns of AcctBalancesSQL with TransMonth.
+  TSqlCall MonthlyBalancesSQL(const TReportSet &options, const QDate &from);
+  // Rows of loans and claims up to EndDate: TransID, TransType, PersonID, TransDate,
+  // AcctID, TransObjectID, quant, fundid, fee, AcctType, Description, TransName, LocalCurr.
+  TSqlCall DebtRightsSQL(const TReportSet &options);
+  // Money movements of the first period: AcctID, TransObjectID, TransDate, TransID,
+  // Amount, CategoryID, Description, CAcct, TransType, TransName, LocalCurr, AcctType,
+  // AcctTypeName.
+  TSqlCall CapitalDetailSQL(const TReportSet &options);
+  // Household-goods movements of the first period: AcctID, TransObjectID, TransDate,
+  // TransID, Amount, CategoryID, MessureObjID, CAcct, TransType, TransName, AcctName,
+  // ObjName, LocalCurr, AcctType, AcctTypeName, CurrSum.
+  TSqlCall PracChangeSQL(const TReportSet &options);
+  // Foreign-exchange headers of the first period, one line per header and account:
+  // the header's columns, AcctID, OutCurrID, OutSum, InCurrId, InSum, CAcct, TransName.
+  TSqlCall ExchangeTransSQL(const TReportSet &options);
+  // Investment transactions of the first period on accounts of the options' investment
+  // kind: AcctID, TransObjectID, TransDate, TransID, CAcct, Quantity, AMT, DCost,
+  // CategoryID, TransType, TransName, Price, Description, PersonID, Commission,
+  // TotalFee, MessureID.
+  TSqlCall InvestTransSQL(const TReportSet &options);
+  // The income and expense rows of one account (kinds 1-4) from from to to.
+  TSqlCall CashRegisterSQL(int acctID, const QDate &from, const QDate &to);
+
+  // ---- aggregations (a failing query leaves the answer empty) ----
+  // The categories of one period in the base currency, sorted by key.
+  QList<TCategoryAmount> CategoryAmounts(const TReportSet &options, bool secondPeriod = false);
+  // Both periods per category, sorted by key; a category of one period only has 0 in
+  // the other.
+  QList<TCompareIncExpLine> CompareIncExp(const TReportSet &options);
+  // Monthly averages of the first period per category (and person with GroupByPerson),
+  // sorted by key ("<person padded to 10>," or "0," before the category key).
+  QList<TMonthIncExpLine> MonthIncExp(const TReportSet &options);
+  // The calendar months the period touches: Jan 15 to Feb 14 are 2.
+  static int MonthsOfPeriod(const QDate &begin, const QDate &end);
+  // amount x rate in whole hundredths, truncated toward zero without the noise of
+  // floating arithmetic (19.99 x 1 gives 1,999).
+  static qint64 HundredthsOf(Money amount, double rate);
+
   // Over all rows of the open query: each named amount field (stored amounts, in
   // ten-thousandths) converted into the
   // book's base currency by the rate of the currency (or object) in its currency
@@ -76,6 +160,13 @@ protected:
   QString m_lastHoldingsSql;
 
 private:
+  // The values of the filters and of the period of options (":begin", ":end").
+  QVariantMap PeriodValues(const TReportSet &options, bool secondPeriod);
+  // The display name of a category row: dictionary name, else ccname; child indented.
+  static QString CategoryName(int categoryID, int fatherID, const QString &ccname);
+  // The currency of an account from the account dictionary, the base when unknown.
+  static int AcctCurrency(int acctID, int base);
+
   std::unique_ptr<TReportSet> m_options;
   TIdFilter m_accts, m_kinds, m_objs, m_cates, m_persons;
   QString m_secuType;
