@@ -65,21 +65,39 @@ void TIterBalance::LoadFromQuery(TBaseQuery *query, Money opening)
   const TField idField = query->FieldByName(IDField);
   const TField dateField = query->FieldByName(DateField);
   const TField amountField = query->FieldByName(AmountField);
-  Clear();
-  OpeningBalance = opening;
-
-  struct Row {
-    TIterBalanceKey key;
-    Money amount;
-  };
   std::vector<Row> rows;
   rows.reserve(size_t(std::max(0, query->RecordCount())));
   for (query->First(); !query->Eof(); query->Next())
     rows.push_back({{DayOf(dateField), idField.AsLargeInt()}, amountField.AsCurrency()});
-  // The register lists come in key order; anything else is put in order here.
-  if (!std::is_sorted(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.key < b.key; }))
-    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.key < b.key; });
+  Build(rows, opening);
+}
 
+bool TIterBalance::LoadFromCursor(TRowCursor &cursor, Money opening)
+{
+  std::vector<Row> rows;
+  TField idField, dateField, amountField;
+  while (cursor.Next()) {
+    if (!idField.IsValid()) {
+      idField = cursor.FieldByName(IDField);
+      dateField = cursor.FieldByName(DateField);
+      amountField = cursor.FieldByName(AmountField);
+    }
+    rows.push_back({{DayOf(dateField), idField.AsLargeInt()}, amountField.AsCurrency()});
+  }
+  if (cursor.Failed())
+    return false;
+  Build(rows, opening);
+  return true;
+}
+
+void TIterBalance::Build(std::vector<Row> &rows, Money opening)
+{
+  // The register lists come in key order; anything else is put in order here.
+  const auto byKey = [](const Row &a, const Row &b) { return a.key < b.key; };
+  if (!std::is_sorted(rows.begin(), rows.end(), byKey))
+    std::stable_sort(rows.begin(), rows.end(), byKey);
+  Clear();
+  OpeningBalance = opening;
   m_steps.reserve(rows.size());
   Money in, out, b = opening;
   for (const Row &row : rows) {
@@ -88,15 +106,14 @@ void TIterBalance::LoadFromQuery(TBaseQuery *query, Money opening)
     else
       out -= row.amount;
     if (!m_steps.empty() && m_steps.back().key == row.key) {
-      TSumIter &same = *m_steps.back().step;
+      TSumIter &same = m_steps.back().step;
       same.Amount += row.amount;
       same.Balance += row.amount;
       b = same.Balance;
       continue;
     }
-    auto step = std::make_unique<TSumIter>(b, row.amount);
-    b = step->Balance;
-    m_steps.push_back({row.key, std::move(step)});
+    m_steps.push_back({row.key, TSumIter(b, row.amount)});
+    b = m_steps.back().step.Balance;
   }
   InTotal = in;
   OutTotal = out;
@@ -117,14 +134,14 @@ int TIterBalance::IndexOf(const TIterBalanceKey &key) const
 TSumIter *TIterBalance::Find(const TIterBalanceKey &key) const
 {
   const int index = IndexOf(key);
-  return index < 0 ? nullptr : m_steps[size_t(index)].step.get();
+  return index < 0 ? nullptr : Step(index);
 }
 
 Money TIterBalance::BalanceBefore(int index) const
 {
   if (index <= 0 || m_steps.empty())
     return OpeningBalance;
-  return m_steps[size_t(std::min(index, Count()) - 1)].step->Balance;
+  return m_steps[size_t(std::min(index, Count()) - 1)].step.Balance;
 }
 
 void TIterBalance::RecalcFrom(int index)
@@ -134,7 +151,7 @@ void TIterBalance::RecalcFrom(int index)
   index = std::max(index, 0);
   Money b = BalanceBefore(index);
   for (size_t i = size_t(index); i < m_steps.size(); ++i)
-    b = m_steps[i].step->Recalc(b);
+    b = m_steps[i].step.Recalc(b);
 }
 
 void TIterBalance::Tally(Money amount, int sign)
@@ -152,16 +169,16 @@ void TIterBalance::Tally(Money amount, int sign)
 
 void TIterBalance::Drop(int index)
 {
-  Tally(m_steps[size_t(index)].step->Amount, -1);
+  Tally(m_steps[size_t(index)].step.Amount, -1);
   m_steps.erase(m_steps.begin() + index);
 }
 
 int TIterBalance::Insert(const TIterBalanceKey &key, Money amount)
 {
   const int index = int(LowerBound(key) - m_steps.begin());
-  auto step = std::make_unique<TSumIter>(BalanceBefore(index), amount);
+  const TSumIter step(BalanceBefore(index), amount);
   Tally(amount, 1);
-  m_steps.insert(m_steps.begin() + index, Entry{key, std::move(step)});
+  m_steps.insert(m_steps.begin() + index, Entry{key, step});
   return index;
 }
 

@@ -62,13 +62,18 @@ public:
   // amount. Balance is not touched. A field the result lacks raises EDatabaseError
   // and leaves the steps as they were.
   void LoadFromQuery(TBaseQuery *query, Money opening);
+  // The same from a forward-only reading of the list (a long register that fetches
+  // its rows as they are shown), read to its end; false when the reading failed
+  // (logged), the steps then as they were.
+  bool LoadFromCursor(TRowCursor &cursor, Money opening);
 
-  // The step of key, or nullptr.
+  // The step of key, or nullptr. Steps are held in place: a step pointer (also from
+  // Step and Add) is valid until the next change of the steps.
   TSumIter *Find(const TIterBalanceKey &key) const;
   // The position of key's step, -1 when there is none.
   int IndexOf(const TIterBalanceKey &key) const;
   int Count() const { return int(m_steps.size()); }
-  TSumIter *Step(int index) const { return m_steps.at(size_t(index)).step.get(); }
+  TSumIter *Step(int index) const { return const_cast<TSumIter *>(&m_steps.at(size_t(index)).step); }
   TIterBalanceKey KeyAt(int index) const { return m_steps.at(size_t(index)).key; }
 
   // The balance after the step before index; OpeningBalance for index 0 (and below).
@@ -96,8 +101,14 @@ public:
 private:
   struct Entry {
     TIterBalanceKey key;
-    std::unique_ptr<TSumIter> step;
+    TSumIter step;
   };
+  struct Row {
+    TIterBalanceKey key;
+    Money amount;
+  };
+  // Steps and totals from rows, put in key order.
+  void Build(std::vector<Row> &rows, Money opening);
   std::vector<Entry>::const_iterator LowerBound(const TIterBalanceKey &key) const;
   // In/Out totals and Balance with amount counted (sign 1) or taken out (sign -1);
   // all three are computed before any is changed.

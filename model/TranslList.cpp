@@ -1,50 +1,78 @@
 #include "TranslList.h"
 
-bool TTranslList::OpenRange(const char *sql, int acct, const QDate &begin, const QDate &end, const QVariantList &more)
+const char *TTranslList::SqlOf(TRegisterList kind)
+{
+  switch (kind) {
+  case TRegisterList::Cash: return SQL_CashList;
+  case TRegisterList::Invest: return SQL_InvestList;
+  case TRegisterList::FixedDeposit: return SQL_FixedDepositList;
+  case TRegisterList::Debt: return SQL_DebtList;
+  case TRegisterList::Asset: return SQL_AssetList;
+  case TRegisterList::Prac: return SQL_PracList;
+  case TRegisterList::Insure: return SQL_InsureList;
+  case TRegisterList::Exchange: return SQL_ExchangeList;
+  }
+  return SQL_CashList;
+}
+
+QVariantList TTranslList::ParamsOf(TRegisterList kind, int acct, int currency, const QDate &begin, const QDate &end)
 {
   QVariantList params{acct, begin, end};
-  params += more;
-  return Query().OpenSQL(QString::fromUtf8(sql), params);
+  if (kind == TRegisterList::Cash)
+    params << currency;
+  return params;
+}
+
+bool TTranslList::Open(TRegisterList kind, int acct, int currency, const QDate &begin, const QDate &end)
+{
+  return Query().OpenSQL(QString::fromUtf8(SqlOf(kind)), ParamsOf(kind, acct, currency, begin, end));
+}
+
+std::unique_ptr<TRowCursor> TTranslList::OpenCursor(TRegisterList kind, int acct, int currency, const QDate &begin,
+                                                    const QDate &end)
+{
+  return std::make_unique<TRowCursor>(CurrentConnection(), QString::fromUtf8(SqlOf(kind)),
+                                      ParamsOf(kind, acct, currency, begin, end));
 }
 
 bool TTranslList::OpenCashList(int acct, int currency, const QDate &begin, const QDate &end)
 {
-  return OpenRange(SQL_CashList, acct, begin, end, {currency});
+  return Open(TRegisterList::Cash, acct, currency, begin, end);
 }
 
 bool TTranslList::OpenInvestList(int acct, const QDate &begin, const QDate &end)
 {
-  return OpenRange(SQL_InvestList, acct, begin, end);
+  return Open(TRegisterList::Invest, acct, 0, begin, end);
 }
 
 bool TTranslList::OpenFixedDepositList(int acct, const QDate &begin, const QDate &end)
 {
-  return OpenRange(SQL_FixedDepositList, acct, begin, end);
+  return Open(TRegisterList::FixedDeposit, acct, 0, begin, end);
 }
 
 bool TTranslList::OpenDebtList(int acct, const QDate &begin, const QDate &end)
 {
-  return OpenRange(SQL_DebtList, acct, begin, end);
+  return Open(TRegisterList::Debt, acct, 0, begin, end);
 }
 
 bool TTranslList::OpenAssetList(int acct, const QDate &begin, const QDate &end)
 {
-  return OpenRange(SQL_AssetList, acct, begin, end);
+  return Open(TRegisterList::Asset, acct, 0, begin, end);
 }
 
 bool TTranslList::OpenPracList(int acct, const QDate &begin, const QDate &end)
 {
-  return OpenRange(SQL_PracList, acct, begin, end);
+  return Open(TRegisterList::Prac, acct, 0, begin, end);
 }
 
 bool TTranslList::OpenInsureList(int acct, const QDate &begin, const QDate &end)
 {
-  return OpenRange(SQL_InsureList, acct, begin, end);
+  return Open(TRegisterList::Insure, acct, 0, begin, end);
 }
 
 bool TTranslList::OpenExchangeList(int acct, const QDate &begin, const QDate &end)
 {
-  return OpenRange(SQL_ExchangeList, acct, begin, end);
+  return Open(TRegisterList::Exchange, acct, 0, begin, end);
 }
 
 Money TTranslList::BalanceBefore(int acct, int obj, const QDate &date)

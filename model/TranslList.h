@@ -18,6 +18,10 @@
 #include "SqlCatalog.h"
 
 #include <QDate>
+#include <memory>
+
+// The kinds of register list.
+enum class TRegisterList { Cash, Invest, FixedDeposit, Debt, Asset, Prac, Insure, Exchange };
 
 class TTranslList : public TBaseListQ {
 public:
@@ -209,10 +213,18 @@ public:
   bool OpenInsureList(int acct, const QDate &begin, const QDate &end);
   bool OpenExchangeList(int acct, const QDate &begin, const QDate &end);
 
+  // The list of kind read forward only, one row at a time, on the current connection:
+  // for a long register that fetches its rows as they are shown (TIterBalance::
+  // LoadFromCursor gives its running balance). currency is used by the money list only.
+  static std::unique_ptr<TRowCursor> OpenCursor(TRegisterList kind, int acct, int currency, const QDate &begin,
+                                                const QDate &end);
+
   // The account's balance before date: the sum of its statement rows dated earlier, of
   // the object obj (0: of every object). Zero when the query fails (logged).
   static Money BalanceBefore(int acct, int obj, const QDate &date);
 
 private:
-  bool OpenRange(const char *sql, int acct, const QDate &begin, const QDate &end, const QVariantList &more = {});
+  static const char *SqlOf(TRegisterList kind);
+  static QVariantList ParamsOf(TRegisterList kind, int acct, int currency, const QDate &begin, const QDate &end);
+  bool Open(TRegisterList kind, int acct, int currency, const QDate &begin, const QDate &end);
 };

@@ -190,6 +190,13 @@ void TestRegister::runningBalanceAcrossEdits()
   TIterBalance reloaded;
   LoadCash(reloaded, begin, end);
   QCOMPARE(Text(reloaded), Text(bala));
+  // Read forward only, the list gives the same balances.
+  std::unique_ptr<TRowCursor> rows = TTranslList::OpenCursor(TRegisterList::Cash, Cash, Rmb, begin, end);
+  TIterBalance streamed;
+  streamed.SetIDField(QStringLiteral("TransId"));
+  QVERIFY(streamed.LoadFromCursor(*rows, TTranslList::BalanceBefore(Cash, Rmb, begin)));
+  streamed.Balance = reloaded.Balance;
+  QCOMPARE(Text(streamed), Text(bala));
   QCOMPARE(bala.BalanceBefore(0), bala.OpeningBalance);
 }
 
