@@ -218,6 +218,8 @@ public:
   // LoadFromCursor gives its running balance). currency is used by the money list only.
   static std::unique_ptr<TRowCursor> OpenCursor(TRegisterList kind, int acct, int currency, const QDate &begin,
                                                 const QDate &end);
+  // The list of kind opened on Query(), as the Open... operations do.
+  bool Open(TRegisterList kind, int acct, int currency, const QDate &begin, const QDate &end);
 
   // The account's balance before date: the sum of its statement rows dated earlier, of
   // the object obj (0: of every object). Zero when the query fails (logged).
@@ -226,5 +228,4 @@ public:
 private:
   static const char *SqlOf(TRegisterList kind);
   static QVariantList ParamsOf(TRegisterList kind, int acct, int currency, const QDate &begin, const QDate &end);
-  bool Open(TRegisterList kind, int acct, int currency, const QDate &begin, const QDate &end);
 };

@@ -82,7 +82,8 @@ QString BookRows()
 // "-" for null, amounts with two decimals.
 QString Columns(TBaseQuery &q, const QStringList &names)
 {
-  static const QStringList amounts{"Inc", "Exp", "Iterbala", "OutSum", "InSum", "Corpus", "Interest", "Charge", "ISum"};
+  static const QStringList amounts{"Inc",    "Exp",    "Decr", "Iterbala", "OutSum", "InSum",
+                                   "Corpus", "Interest", "Charge", "ISum",   "AMT",    "Quantity"};
   QStringList rows;
   for (q.First(); !q.Eof(); q.Next()) {
     QStringList cols;
@@ -107,6 +108,8 @@ private slots:
   void runningBalanceAcrossEdits_data();
   void runningBalanceAcrossEdits();
   void loadOddLists();
+  void everyKindOfList_data();
+  void everyKindOfList();
   void registerLists_data();
   void registerLists();
   void settlement_data();
@@ -225,6 +228,66 @@ void TestRegister::loadOddLists()
   QVERIFY_THROWS_EXCEPTION(EDatabaseError, bala.LoadFromQuery(&q, Money()));
   bala.LoadFromQuery(nullptr, M(5));  // nothing without a query
   QCOMPARE(bala.OpeningBalance, M(10));
+}
+
+// Account 9 (of the kind of the list) and three headers: 300 moved to the cash account
+// on 03-01 with its two statement rows; one on 03-02 that names account 9 but has no
+// statement row of it; one on 2023-12-31, before the range.
+void TestRegister::everyKindOfList_data()
+{
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("columns");
+  QTest::addColumn<QString>("expected");
+  using L = TRegisterList;
+  QTest::newRow("money") << int(L::Cash) << "XX/Inc/Exp/Iterbala" << "1/-/300.00/-300.00 | 1/-/-/-";
+  QTest::newRow("investment") << int(L::Invest) << "XX/TransObjectID/Quantity/AMT/CAcct/IterBala"
+                              << "1/1/-/300.00/1/-300.00 | 1/0/-/0.00/1/-";
+  QTest::newRow("fixed deposit") << int(L::FixedDeposit) << "XX/Corpus/Inc/Decr/Interest/CAcct/Iterbala"
+                                 << "1/-300.00/0.00/300.00/0.00/1/-300.00";
+  QTest::newRow("loan") << int(L::Debt) << "XX/Corpus/IterBala/Inc/Decr/Interest/Charge/CAcct"
+                        << "1/300.00/-300.00/0.00/300.00/-/300.00/1 | 1/-/-/0.00/0.00/-/0.00/1";
+  QTest::newRow("major asset") << int(L::Asset) << "XX/Inc/Decr/IterBala/AMT" << "1/0.00/300.00/-300.00/300.00 | 1/0.00/0.00/0.00/0.00";
+  QTest::newRow("household goods") << int(L::Prac) << "XX/TransObjectID/Quantity/AMT/CAcct/IterBala"
+                                   << "1/1/-300.00/300.00/-/-300.00 | 1/0/0.00/0.00/-/-";
+  QTest::newRow("insurance") << int(L::Insure) << "XX/Iterbala/Inc/Decr/CAcct" << "1/-300.00/0.00/300.00/1";
+  QTest::newRow("foreign exchange") << int(L::Exchange) << "XX/OutCurr/OutSum/InCurr/InSum/CAcct/IterBala"
+                                    << "1/1/300.00/-/-/1/-300.00 | 1/-/-/-/-/1/-";
+}
+
+void TestRegister::everyKindOfList()
+{
+  QFETCH(int, kind);
+  QFETCH(QString, columns);
+  QFETCH(QString, expected);
+  Book book;
+  const int acct = 9;
+  AddAcct(acct, 1, Rmb, QStringLiteral("九号"));
+  const QString header = QStringLiteral("insert into TBTransaction (ID, TransType, TDate, CategoryID, AcctNo1, AcctNo2, "
+                                        "Sum1, Sum2, AssetID1, AssetID2) values (?, 4, ?, 0, ?, ?, ?, ?, ?, ?)");
+  Exec(header, {101, D("2024-03-01"), acct, Cash, M(-300), M(300), Rmb, Rmb});
+  Exec(header, {102, D("2024-03-02"), Cash, acct, M(0), M(0), 0, 0});
+  Exec(header, {100, D("2023-12-31"), acct, Cash, M(-5), M(5), Rmb, Rmb});
+  const QString row = QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, "
+                                     "TransDate) values (?, ?, 0, 1, ?, 0, ?)");
+  Exec(row, {101, acct, M(-300), D("2024-03-01")});
+  Exec(row, {101, Cash, M(300), D("2024-03-01")});
+  Exec(row, {100, acct, M(-5), D("2023-12-31")});
+  Exec(row, {100, Cash, M(5), D("2023-12-31")});
+
+  std::unique_ptr<TRowCursor> rows =
+      TTranslList::OpenCursor(TRegisterList(kind), acct, Rmb, D("2024-01-01"), D("2024-12-31"));
+  QStringList ids;
+  while (rows->Next())
+    ids << rows->FieldByName(QStringLiteral("ID")).AsString();
+  QVERIFY(!rows->Failed());
+  QCOMPARE(ids.join(u','), expected.contains(u'|') ? QStringLiteral("101,102") : QStringLiteral("101"));
+
+  TTranslList list;
+  QVERIFY(list.Open(TRegisterList(kind), acct, Rmb, D("2024-01-01"), D("2024-12-31")));
+  QCOMPARE(Columns(list.Query(), columns.split(u'/')), expected);
+  for (list.Query().First(); !list.Query().Eof(); list.Query().Next())
+    QCOMPARE(list.Query().FieldByName(kind == int(TRegisterList::Cash) ? QStringLiteral("AID")
+                                                                        : QStringLiteral("AcctID")).AsInteger(), acct);
 }
 
 void TestRegister::registerLists_data()
