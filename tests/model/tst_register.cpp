@@ -450,6 +450,7 @@ void TestRegister::settlementFailsWhole_data()
   QTest::addColumn<QString>("when");
   QTest::newRow("first adjustment") << "TBTransaction" << "";
   QTest::newRow("second adjustment's row") << "TBStatement" << "new.AcctID=2";
+  QTest::newRow("full disk") << "" << "";
 }
 
 void TestRegister::settlementFailsWhole()
@@ -460,15 +461,21 @@ void TestRegister::settlementFailsWhole()
   SettlementFixture();
   const QString rows = BookRows();
   const Sums cache = CacheSums();
-  Trigger(table, when);
   TCheckBook check;
   check.SetCheckDate(D("2024-01-31"));
-  QVERIFY(!check.Execute());
-  DropTrigger();
+  if (table.isEmpty()) {
+    KvTest::FullDisk full;
+    QVERIFY(!check.Execute());
+  } else {
+    Trigger(table, when);
+    QVERIFY(!check.Execute());
+    DropTrigger();
+  }
   QCOMPARE(check.Count(), 0);
   QCOMPARE(BookRows(), rows);
   QCOMPARE(CacheSums(), cache);
-  QVERIFY(KvTest::LogEntryCount() > 0);
+  if (!table.isEmpty())  // on a full disk the log cannot be written either
+    QVERIFY(KvTest::LogEntryCount() > 0);
 }
 
 void TestRegister::statementsPrepare()
