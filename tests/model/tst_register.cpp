@@ -114,6 +114,7 @@ private slots:
   void registerLists();
   void settlement_data();
   void settlement();
+  void settlementOfHoldings();
   void settlementFailsWhole_data();
   void settlementFailsWhole();
   void statementsPrepare();
@@ -442,6 +443,44 @@ void TestRegister::settlement()
   QCOMPARE(Totals(again), totals);
   QCOMPARE(DatabaseSums(), before);
   QCOMPARE(Headers().count(u'|'), settled.count(u'|'));
+}
+
+// A stock account (8) holding security 500, bought and sold in full, and 50 units of
+// security 501 at a cost of 600: both get an adjustment, the first of amount 0 and of
+// the second type of its pair.
+void TestRegister::settlementOfHoldings()
+{
+  Book book;
+  const int stock = 8;
+  AddAcct(stock, 8, Rmb, QStringLiteral("股票"));
+  for (int obj : {500, 501}) {
+    Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (?, 3, ?)"),
+         {obj, QString::number(obj)});
+    Exec(QStringLiteral("insert into TBSecurities (TransObjID, SecuName, SecuCode, SecuType, CurrType) "
+                        "values (?, ?, ?, 1, 1)"),
+         {obj, QString::number(obj), QString::number(obj)});
+  }
+  const QString header = QStringLiteral("insert into TBTransaction (ID, TransType, TDate, AcctNo1, AssetID1, Sum1) "
+                                        "values (?, ?, ?, ?, ?, ?)");
+  const QString row = QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, "
+                                     "Cost, TransDate) values (?, ?, 0, ?, ?, ?, ?)");
+  int id = 1;
+  for (const auto &[obj, quantity, cost, date] :
+       {std::tuple{500, 100, 1000, "2024-01-05"}, {500, -100, -1000, "2024-01-20"}, {501, 50, 600, "2024-01-06"}}) {
+    Exec(header, {id, quantity > 0 ? 11 : 12, D(date), stock, obj, M(quantity)});
+    Exec(row, {id, stock, obj, M(quantity), M(cost), D(date)});
+    ++id;
+  }
+  BuildAcctObjBalance();
+  TCheckBook check;
+  check.SetCheckDate(D("2024-01-31"));
+  QVERIFY(check.Execute());
+  QCOMPARE(Totals(check), QStringLiteral("8:500:8:0.00 8:501:8:50.00"));
+  QCOMPARE(Headers(), QStringLiteral("12 2024-01-30 0.00 | 11 2024-01-30 50.00"));
+  TKvQuery q;
+  QVERIFY(q.OpenSQL(QStringLiteral("select group_concat(TransObjectID || ':' || Amount || ':' || Cost, ' ') as r "
+                                   "from (select * from TBStatement order by ID)")));
+  QCOMPARE(q.FieldByName(QStringLiteral("r")).AsString(), QStringLiteral("500:0:0 501:500000:6000000"));
 }
 
 void TestRegister::settlementFailsWhole_data()
