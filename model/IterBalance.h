@@ -17,7 +17,6 @@
 #include <QDate>
 #include <QString>
 #include <compare>
-#include <memory>
 #include <vector>
 
 // A step's key: the date as the number yyyymmdd, then the transaction id.
