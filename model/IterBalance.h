@@ -1,0 +1,121 @@
+#pragma once
+// The running balance of a register: every row's balance after it, starting from the
+// account's balance before the register's first date, kept right while the user adds,
+// edits and deletes rows without reading the list again.
+//
+// The steps are kept in the order of their keys, (date, transaction id), which is the
+// order of the register lists (TTranslList), so a step's position is its row's
+// position in the register. The register loads the steps with the balance before its
+// first date as the opening balance, sets Balance to the account's balance over all
+// dates, calls Remove before a row is deleted, and after a row is posted calls Add for
+// a new key or Replace (old key, new key) when the row's date or id changed.
+
+#include "DBAccess.h"
+#include "Money.h"
+#include "sdObject.h"
+
+#include <QDate>
+#include <QString>
+#include <compare>
+#include <vector>
+
+// A step's key: the date as the number yyyymmdd, then the transaction id.
+struct TIterBalanceKey {
+  qint32 Day = 0;
+  qint64 ID = 0;
+  auto operator<=>(const TIterBalanceKey &) const = default;
+  // Eight date digits and the id right-aligned in twelve characters; as text these
+  // sort like the keys.
+  QString ToString() const;
+};
+TIterBalanceKey IterBalanceKey(qint64 id, const QDate &date);
+
+// One row's amount and the balance after it.
+class TSumIter : public TsdObject {
+public:
+  TSumIter(Money previous, Money amount) : Amount(amount), Balance(previous + amount) {}
+  Money Recalc(Money previous)
+  {
+    Balance = previous + Amount;
+    return Balance;
+  }
+
+  Money Amount;
+  Money Balance;
+};
+
+// A sum beyond Money's range raises EMoneyOverflow (from Money).
+class TIterBalance : public TsdObject {
+public:
+  TIterBalance() = default;
+  ~TIterBalance() override;
+
+  // Frees every step and resets the totals.
+  void Clear();
+  void ResetTotals();
+  void SetIDField(const QString &name);
+
+  // Reads the steps from every row of query (nothing without one): key from IDField
+  // and DateField, amount from AmountField (null counts 0), balances from opening on.
+  // Rows of one key (a transaction listed twice) make one step of their summed
+  // amount. Balance is not touched. A field the result lacks raises EDatabaseError
+  // and leaves the steps as they were.
+  void LoadFromQuery(TBaseQuery *query, Money opening);
+  // The same from a forward-only reading of the list (a long register that fetches
+  // its rows as they are shown), read to its end; false when the reading failed
+  // (logged), the steps then as they were.
+  bool LoadFromCursor(TRowCursor &cursor, Money opening);
+
+  // The step of key, or nullptr. Steps are held in place: a step pointer (also from
+  // Step and Add) is valid until the next change of the steps.
+  TSumIter *Find(const TIterBalanceKey &key) const;
+  // The position of key's step, -1 when there is none.
+  int IndexOf(const TIterBalanceKey &key) const;
+  int Count() const { return int(m_steps.size()); }
+  TSumIter *Step(int index) const { return const_cast<TSumIter *>(&m_steps.at(size_t(index)).step); }
+  TIterBalanceKey KeyAt(int index) const { return m_steps.at(size_t(index)).key; }
+
+  // The balance after the step before index; OpeningBalance for index 0 (and below).
+  Money BalanceBefore(int index) const;
+  // Recomputes the balances from index (a negative index counts as 0) to the end.
+  void RecalcFrom(int index);
+
+  // Moves the step of oldKey to newKey with amount (nothing when oldKey has no step);
+  // a step that newKey already had is replaced. Totals and Balance follow.
+  void Replace(const TIterBalanceKey &oldKey, const TIterBalanceKey &newKey, Money amount);
+  // A step for key with amount; an existing one has its amount replaced.
+  TSumIter *Add(const TIterBalanceKey &key, Money amount);
+  // Removes the step of key, when there is one.
+  void Remove(const TIterBalanceKey &key);
+
+  bool Enabled = true;
+  Money OutTotal;        // sum of the absolute negative amounts
+  Money InTotal;         // sum of the amounts >= 0
+  Money Balance;         // the account balance shown with the register
+  Money OpeningBalance;  // balance before the first step
+  QString DateField = QStringLiteral("TransDate");
+  QString IDField = QStringLiteral("ID");
+  QString AmountField = QStringLiteral("IterBala");
+
+private:
+  struct Entry {
+    TIterBalanceKey key;
+    TSumIter step;
+  };
+  struct Row {
+    TIterBalanceKey key;
+    Money amount;
+  };
+  // Steps and totals from rows, put in key order.
+  void Build(std::vector<Row> &rows, Money opening);
+  std::vector<Entry>::const_iterator LowerBound(const TIterBalanceKey &key) const;
+  // In/Out totals and Balance with amount counted (sign 1) or taken out (sign -1);
+  // all three are computed before any is changed.
+  void Tally(Money amount, int sign);
+  // Removes the step at index from the totals and the list.
+  void Drop(int index);
+  // Inserts a step (key must be new) and answers its position.
+  int Insert(const TIterBalanceKey &key, Money amount);
+
+  std::vector<Entry> m_steps;
+};

@@ -1,0 +1,84 @@
+#include "TranslList.h"
+
+const char *TTranslList::SqlOf(TRegisterList kind)
+{
+  switch (kind) {
+  case TRegisterList::Cash: return SQL_CashList;
+  case TRegisterList::Invest: return SQL_InvestList;
+  case TRegisterList::FixedDeposit: return SQL_FixedDepositList;
+  case TRegisterList::Debt: return SQL_DebtList;
+  case TRegisterList::Asset: return SQL_AssetList;
+  case TRegisterList::Prac: return SQL_PracList;
+  case TRegisterList::Insure: return SQL_InsureList;
+  case TRegisterList::Exchange: return SQL_ExchangeList;
+  }
+  return SQL_CashList;
+}
+
+QVariantList TTranslList::ParamsOf(TRegisterList kind, int acct, int currency, const QDate &begin, const QDate &end)
+{
+  QVariantList params{acct, begin, end};
+  if (kind == TRegisterList::Cash)
+    params << currency;
+  return params;
+}
+
+bool TTranslList::Open(TRegisterList kind, int acct, int currency, const QDate &begin, const QDate &end)
+{
+  return Query().OpenSQL(QString::fromUtf8(SqlOf(kind)), ParamsOf(kind, acct, currency, begin, end));
+}
+
+std::unique_ptr<TRowCursor> TTranslList::OpenCursor(TRegisterList kind, int acct, int currency, const QDate &begin,
+                                                    const QDate &end)
+{
+  return std::make_unique<TRowCursor>(CurrentConnection(), QString::fromUtf8(SqlOf(kind)),
+                                      ParamsOf(kind, acct, currency, begin, end));
+}
+
+bool TTranslList::OpenCashList(int acct, int currency, const QDate &begin, const QDate &end)
+{
+  return Open(TRegisterList::Cash, acct, currency, begin, end);
+}
+
+bool TTranslList::OpenInvestList(int acct, const QDate &begin, const QDate &end)
+{
+  return Open(TRegisterList::Invest, acct, 0, begin, end);
+}
+
+bool TTranslList::OpenFixedDepositList(int acct, const QDate &begin, const QDate &end)
+{
+  return Open(TRegisterList::FixedDeposit, acct, 0, begin, end);
+}
+
+bool TTranslList::OpenDebtList(int acct, const QDate &begin, const QDate &end)
+{
+  return Open(TRegisterList::Debt, acct, 0, begin, end);
+}
+
+bool TTranslList::OpenAssetList(int acct, const QDate &begin, const QDate &end)
+{
+  return Open(TRegisterList::Asset, acct, 0, begin, end);
+}
+
+bool TTranslList::OpenPracList(int acct, const QDate &begin, const QDate &end)
+{
+  return Open(TRegisterList::Prac, acct, 0, begin, end);
+}
+
+bool TTranslList::OpenInsureList(int acct, const QDate &begin, const QDate &end)
+{
+  return Open(TRegisterList::Insure, acct, 0, begin, end);
+}
+
+bool TTranslList::OpenExchangeList(int acct, const QDate &begin, const QDate &end)
+{
+  return Open(TRegisterList::Exchange, acct, 0, begin, end);
+}
+
+Money TTranslList::BalanceBefore(int acct, int obj, const QDate &date)
+{
+  TKvQuery q;
+  if (!q.OpenSQL(QString::fromUtf8(SQL_BalanceBefore), {acct, obj, date}) || q.RecordCount() == 0)
+    return Money();
+  return q.FieldByName(QStringLiteral("Bala")).AsCurrency();
+}

@@ -1,0 +1,231 @@
+#pragma once
+// The lists of transactions that the register windows show: one row per transaction
+// header of the book that touches the register's account within a date range, with the
+// columns the register grid reads, the counter account (XX) and, where the register
+// keeps a running balance, the signed amount of the row (IterBala). Each kind of
+// register has its own statement; every one is a single statement for the whole list,
+// ordered by date and then transaction id (the order of the running-balance keys).
+//
+// Values are bound: ?1 the account, ?2 the first date, ?3 the last date (both
+// inclusive, dates "yyyy-MM-dd"), ?4 the currency of a money register.
+//
+// Common columns: the account as AcctID (AID in the money list); XX, the counter
+// account: AcctNo1 when it is not the register's account and above 0, else 0 when
+// AcctNo2 is the register's account, else AcctNo2; TransName, the type's name;
+// Transdate, the header date; and the header's own columns.
+
+#include "BusinessUT.h"
+#include "SqlCatalog.h"
+
+#include <QDate>
+#include <memory>
+
+// The kinds of register list.
+enum class TRegisterList { Cash, Invest, FixedDeposit, Debt, Asset, Prac, Insure, Exchange };
+
+class TTranslList : public TBaseListQ {
+public:
+  // Cash, current deposit, credit card and cheque registers: the rows of one currency.
+  // Inc and Exp are the absolute amounts entering and leaving the account in that
+  // currency (null when the row moves none of it), Iterbala the signed amount,
+  // CategoryName the category (types 1 and 2), else "counter account|type name" when
+  // there is a counter account, else the type name.
+  SQL_STATEMENT(SQL_CashList,
+                "select e.*, coalesce(nullif(e.Inc, 0), -e.Exp) as Iterbala, "
+                "case when e.TransType in (1, 2) then g.CName when e.XX > 0 then f.Name || '|' || e.TransName "
+                "else e.TransName end as CategoryName "
+                "from (select a.ID, a.ID as TransId, "
+                "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "
+                "else a.AcctNo2 end as XX, "
+                "a.AcctNo1, a.AcctNo2, a.Description, a.TransType, a.PersonID, a.FIID, a.TDate as TransDate, "
+                "?1 as AID, a.CategoryID, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, "
+                "case when a.AcctNo1 = ?1 and a.AssetID1 = ?4 and a.Sum1 > 0 then a.Sum1 "
+                "when a.AcctNo2 = ?1 and a.AssetID2 = ?4 and a.Sum2 > 0 then a.Sum2 end as Inc, "
+                "case when a.AcctNo1 = ?1 and a.AssetID1 = ?4 and a.Sum1 < 0 then -a.Sum1 "
+                "when a.AcctNo2 = ?1 and a.AssetID2 = ?4 and a.Sum2 < 0 then -a.Sum2 end as Exp, "
+                "b.Name as TransName "
+                "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate <= ?3) as e "
+                "left join TBStdAcct as f on e.XX = f.ID left join TBCategory as g on e.CategoryID = g.ID "
+                "order by e.TransDate, e.ID");
+
+  // Stock, treasury bond and open-end fund registers. Quantity is |Sum1| for the types
+  // 11 to 32 (else null), AMT the absolute money (Sum2 for those types, else the side of
+  // the register's account), CAcct the money account of the row, IterBala the sum of
+  // the account's own statement rows of the transaction within the range.
+  SQL_STATEMENT(SQL_InvestList,
+                "select a.ID, ?1 as AcctID, a.TDate as Transdate, "
+                "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "
+                "else a.AcctNo2 end as XX, "
+                "case when a.AcctNo1 = ?1 then a.AssetID1 when a.AcctNo2 = ?1 then a.AssetID2 end as TransObjectID, "
+                "case when a.TransType between 11 and 32 then abs(a.Sum1) end as Quantity, "
+                "abs(case when a.TransType between 11 and 32 then a.Sum2 when a.AcctNo1 = ?1 then a.Sum1 "
+                "else a.Sum2 end) as AMT, "
+                "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "
+                "a.Price, a.Description, a.PersonID, a.Commission, a.TotalFee, a.FIID, "
+                "case when a.TransType between 11 and 32 then (case when a.AcctNo2 = ?1 then 0 else a.AcctNo2 end) "
+                "when a.AcctNo1 <> ?1 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 else a.AcctNo2 end as CAcct, "
+                "b.Name as TransName, c.ASum as IterBala "
+                "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "
+                "left join (select TransID, sum(Amount) as ASum from TBStatement "
+                "where AcctID = ?1 and TransDate >= ?2 and TransDate <= ?3 group by TransID) as c on c.TransID = a.ID "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate <= ?3 "
+                "order by a.TDate, a.ID");
+
+  // Fixed deposit register. Corpus is the principal moved on the deposit (Inc in, Decr
+  // out), Interest |Sum2| - |Sum1| when Sum2 is not 0, Iterbala the sum of the
+  // account's own statement rows of the transaction within the range; a transaction
+  // without such a row is not listed.
+  SQL_STATEMENT(SQL_FixedDepositList,
+                "select d.*, case when d.Corpus > 0 then d.Corpus else 0 end as Inc, "
+                "case when d.Corpus < 0 then -d.Corpus else 0 end as Decr "
+                "from (select a.ID, ?1 as AcctID, a.TDate as Transdate, a.AssetID1 as TransObjectID, "
+                "case when a.AcctNo1 = ?1 then (case when a.AcctNo1 = a.AcctNo2 then 0 else a.Sum1 end) "
+                "when a.AcctNo2 = ?1 then a.Sum2 else 0 end as Corpus, "
+                "case when a.Sum2 <> 0 then abs(a.Sum2) - abs(a.Sum1) else 0 end as Interest, "
+                "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "
+                "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "
+                "else a.AcctNo2 end as XX, "
+                "case when a.AcctNo1 <> ?1 then a.AcctNo1 else a.AcctNo2 end as CAcct, "
+                "a.Description, a.PersonID, a.FIID, b.Name as TransName, c.ASum as Iterbala "
+                "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "
+                "join (select TransID, sum(Amount) as ASum from TBStatement "
+                "where AcctID = ?1 and TransDate >= ?2 and TransDate <= ?3 group by TransID) as c on c.TransID = a.ID "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate <= ?3) as d "
+                "order by d.Transdate, d.ID");
+
+  // Loan register. Corpus and IterBala come from the loan account's own statement rows
+  // of the transaction, Interest from its mirror rows of category 52 or 53 (ISum signed),
+  // Charge is Inc + Decr + interest. TransID is the transaction's id.
+  SQL_STATEMENT(SQL_DebtList,
+                "select d.*, d.Inc + d.Decr + coalesce(d.Interest, 0) as Charge "
+                "from (select a.ID, a.ID as TransID, ?1 as AcctID, a.TDate as Transdate, "
+                "a.AssetID1 as TransObjectID, abs(c.ASum) as Corpus, c.ASum as IterBala, "
+                "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "
+                "else a.AcctNo2 end as XX, "
+                "case when c.ASum > 0 then c.ASum else 0 end as Inc, "
+                "case when c.ASum < 0 then -c.ASum else 0 end as Decr, abs(i.ISum) as Interest, "
+                "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, i.ISum, a.CategoryID, "
+                "case when a.AcctNo1 <> ?1 then a.AcctNo1 else a.AcctNo2 end as CAcct, "
+                "a.Description, a.PersonID, a.FIID, b.Name as TransName "
+                "from TBTransaction as a left join TBTransType as b on b.ID = a.TransType "
+                "left join (select TransID, sum(Amount) as ASum from TBStatement "
+                "where AcctID = ?1 and TransDate >= ?2 and TransDate <= ?3 group by TransID) as c on c.TransID = a.ID "
+                "left join (select TransID, sum(Amount) as ISum from TBStatement "
+                "where AcctID = -1 and CategoryID in (52, 53) and TransDate >= ?2 and TransDate <= ?3 "
+                "group by TransID) as i on i.TransID = a.ID "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate <= ?3) as d "
+                "order by d.Transdate, d.ID");
+
+  // Major asset register: Inc and Decr from Sum1, IterBala = Sum1, AMT = |Sum2|.
+  SQL_STATEMENT(SQL_AssetList,
+                "select a.ID, ?1 as AcctID, a.TDate as Transdate, "
+                "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "
+                "else a.AcctNo2 end as XX, "
+                "case when a.Sum1 > 0 then a.Sum1 else 0 end as Inc, "
+                "case when a.Sum1 < 0 then -a.Sum1 else 0 end as Decr, a.Sum1 as IterBala, abs(a.Sum2) as AMT, "
+                "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "
+                "a.Description, a.PersonID, a.FIID, b.Name as TransName "
+                "from TBTransaction as a join TBTransType as b on b.ID = a.TransType "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate <= ?3 "
+                "order by a.TDate, a.ID");
+
+  // Household goods register: Quantity = Sum1, AMT = |Sum2|, CAcct = AcctNo2 for the
+  // types 39 and 40 (an item bought or sold), IterBala the sum of the account's own
+  // statement rows of the transaction within the range.
+  SQL_STATEMENT(SQL_PracList,
+                "select a.ID, ?1 as AcctID, a.TDate as Transdate, "
+                "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "
+                "else a.AcctNo2 end as XX, "
+                "case when a.AcctNo1 = ?1 then a.AssetID1 when a.AcctNo2 = ?1 then a.AssetID2 end as TransObjectID, "
+                "a.Sum1 as Quantity, abs(a.Sum2) as AMT, "
+                "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "
+                "a.Price, a.Description, a.PersonID, a.FIID, b.Name as TransName, "
+                "case when a.TransType in (39, 40) then a.AcctNo2 end as CAcct, c.ASum as IterBala "
+                "from TBTransaction as a join TBTransType as b on b.ID = a.TransType "
+                "left join (select TransID, sum(Amount) as ASum from TBStatement "
+                "where AcctID = ?1 and TransDate >= ?2 and TransDate <= ?3 group by TransID) as c on c.TransID = a.ID "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate <= ?3 "
+                "order by a.TDate, a.ID");
+
+  // Insurance register: Iterbala the sum of the account's own statement rows of the
+  // transaction within the range (a transaction without one is not listed); Inc is
+  // |Sum1| when the account is AcctNo2, else the positive part of Sum1; Decr the
+  // absolute negative part of Sum1 unless the account is AcctNo2; CAcct = AcctNo2.
+  SQL_STATEMENT(SQL_InsureList,
+                "select a.ID, ?1 as AcctID, a.TDate as Transdate, "
+                "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "
+                "else a.AcctNo2 end as XX, c.ASum as Iterbala, "
+                "case when a.AcctNo2 = ?1 then abs(a.Sum1) when a.Sum1 > 0 then a.Sum1 else 0 end as Inc, "
+                "case when a.AcctNo2 = ?1 then 0 when a.Sum1 < 0 then -a.Sum1 else 0 end as Decr, "
+                "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "
+                "a.Description, a.PersonID, a.FIID, a.AcctNo2 as CAcct, b.Name as TransName "
+                "from TBTransaction as a join TBTransType as b on b.ID = a.TransType "
+                "join (select TransID, sum(Amount) as ASum from TBStatement "
+                "where AcctID = ?1 and TransDate >= ?2 and TransDate <= ?3 group by TransID) as c on c.TransID = a.ID "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate <= ?3 "
+                "order by a.TDate, a.ID");
+
+  // Foreign exchange register: OutCurr, OutSum, InCurr, InSum are the currency and the
+  // absolute amount leaving and entering the account, CAcct the other account when the
+  // two differ, absPrice = |Price|, IterBala the sum of the account's own statement
+  // rows of the transaction within the range (in the currencies they move).
+  SQL_STATEMENT(SQL_ExchangeList,
+                "select a.ID, ?1 as AcctID, a.TDate as TransDate, "
+                "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "
+                "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "
+                "else a.AcctNo2 end as XX, "
+                "case when a.AcctNo1 = ?1 and a.Sum1 < 0 then a.AssetID1 "
+                "when a.AcctNo2 = ?1 and a.Sum2 < 0 then a.AssetID2 end as OutCurr, "
+                "case when a.AcctNo1 = ?1 and a.Sum1 > 0 then a.AssetID1 "
+                "when a.AcctNo2 = ?1 and a.Sum2 > 0 then a.AssetID2 end as InCurr, "
+                "case when a.AcctNo1 = ?1 and a.Sum1 < 0 then -a.Sum1 "
+                "when a.AcctNo2 = ?1 and a.Sum2 < 0 then -a.Sum2 end as OutSum, "
+                "case when a.AcctNo1 = ?1 and a.Sum1 > 0 then a.Sum1 "
+                "when a.AcctNo2 = ?1 and a.Sum2 > 0 then a.Sum2 end as InSum, "
+                "case when a.AcctNo1 = ?1 and a.AcctNo2 <> ?1 then a.AcctNo2 "
+                "when a.AcctNo2 = ?1 and a.AcctNo1 <> ?1 then a.AcctNo1 end as CAcct, "
+                "a.Price, abs(a.Price) as absPrice, a.Description, a.PersonID, b.Name as TransName, "
+                "c.ASum as IterBala "
+                "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "
+                "left join (select TransID, sum(Amount) as ASum from TBStatement "
+                "where AcctID = ?1 and TransDate >= ?2 and TransDate <= ?3 group by TransID) as c on c.TransID = a.ID "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate <= ?3 "
+                "order by a.TDate, a.ID");
+
+  // The sum of an account's statement rows dated before a date: of one object, or of
+  // all of them (object 0). A register's opening balance.
+  SQL_STATEMENT(SQL_BalanceBefore,
+                "select coalesce(sum(Amount), 0) as Bala from TBStatement "
+                "where AcctID = ?1 and (?2 = 0 or TransObjectID = ?2) and TransDate < ?3");
+
+  // Borrows query when given, else makes and owns one (OwnsQuery).
+  explicit TTranslList(TBaseQuery *query = nullptr) : TBaseListQ(query) {}
+
+  // Each opens its list on Query() and leaves the rows there; false (logged by the
+  // query) when the statement fails.
+  bool OpenCashList(int acct, int currency, const QDate &begin, const QDate &end);
+  bool OpenInvestList(int acct, const QDate &begin, const QDate &end);
+  bool OpenFixedDepositList(int acct, const QDate &begin, const QDate &end);
+  bool OpenDebtList(int acct, const QDate &begin, const QDate &end);
+  bool OpenAssetList(int acct, const QDate &begin, const QDate &end);
+  bool OpenPracList(int acct, const QDate &begin, const QDate &end);
+  bool OpenInsureList(int acct, const QDate &begin, const QDate &end);
+  bool OpenExchangeList(int acct, const QDate &begin, const QDate &end);
+
+  // The list of kind read forward only, one row at a time, on the current connection:
+  // for a long register that fetches its rows as they are shown (TIterBalance::
+  // LoadFromCursor gives its running balance). currency is used by the money list only.
+  static std::unique_ptr<TRowCursor> OpenCursor(TRegisterList kind, int acct, int currency, const QDate &begin,
+                                                const QDate &end);
+  // The list of kind opened on Query(), as the Open... operations do.
+  bool Open(TRegisterList kind, int acct, int currency, const QDate &begin, const QDate &end);
+
+  // The account's balance before date: the sum of its statement rows dated earlier, of
+  // the object obj (0: of every object). Zero when the query fails (logged).
+  static Money BalanceBefore(int acct, int obj, const QDate &date);
+
+private:
+  static const char *SqlOf(TRegisterList kind);
+  static QVariantList ParamsOf(TRegisterList kind, int acct, int currency, const QDate &begin, const QDate &end);
+};
