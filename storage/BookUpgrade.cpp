@@ -312,6 +312,21 @@ bool TBookUpgrade::FixGroupRelations()
   return true;
 }
 
+bool TBookUpgrade::AddTransTypeIndex()
+{
+  CheckOpen();
+  TStepWork check(m_connect, "AddTransTypeIndex");
+  TBaseQuery &q = check.Query();
+  if (!q.OpenSQL(Text(SQL_HasTransTypeIndex)))
+    check.Fail();
+  const bool present = q.RecordCount() > 0;
+  q.Close();
+  if (present)
+    return false;
+  RunStep("AddTransTypeIndex", QString(), [](TStepWork &w) { w.Exec(SQL_AddTransTypeIndex); });
+  return true;
+}
+
 QStringList TBookUpgrade::RunAll()
 {
   const std::pair<const char *, bool (TBookUpgrade::*)()> steps[] = {
@@ -324,6 +339,7 @@ QStringList TBookUpgrade::RunAll()
     {"UpgradeTo46", &TBookUpgrade::UpgradeTo46},
     {"FixDepositCAcct", &TBookUpgrade::FixDepositCAcct},
     {"FixGroupRelations", &TBookUpgrade::FixGroupRelations},
+    {"AddTransTypeIndex", &TBookUpgrade::AddTransTypeIndex},
   };
   QStringList ran;
   for (const auto &[name, step] : steps)

@@ -42,6 +42,7 @@ public:
   bool UpgradeTo46();              // 4.5 up to 4.6
   bool FixDepositCAcct();          // books opened at 4.05 or below
   bool FixGroupRelations();        // every opening: one group per account
+  bool AddTransTypeIndex();        // every opening: transaction types are looked up by an index
   // All of them in order; answers the names of the steps that changed the book.
   QStringList RunAll();
 
@@ -111,6 +112,11 @@ public:
                 "select type from pragma_table_list where schema in ('main','temp') and name=? collate nocase");
   // fix-ups
   SQL_STATEMENT(SQL_ClearDepositCashAcct, "update TBStdAcct set CAcct=0 where AcctType=5");
+  // Without it, a register reached through an account's index looks up its type name by
+  // scanning the type table per row, and SQLite walks the book's date index instead.
+  SQL_STATEMENT(SQL_HasTransTypeIndex,
+                "select 1 from sqlite_schema where type='index' and name='IX_TBTransType_ID'");
+  SQL_STATEMENT(SQL_AddTransTypeIndex, "create index if not exists IX_TBTransType_ID on TBTransType (ID)");
   SQL_STATEMENT(SQL_HasGroupDuplicates,
                 "select AcctID from TBAcctRelation where AcctID is not null group by AcctID having count(*)>1 limit 1");
   // Keeps the first row (in stored order) of every account listed more than once.

@@ -326,6 +326,7 @@ CREATE TABLE TBTransType (
     ID   INTEGER,
     Name TEXT COLLATE NOCASE
 );
+CREATE INDEX IX_TBTransType_ID ON TBTransType (ID);
 
 -- ---------------------------------------------------------------------------
 -- Transaction objects and prices

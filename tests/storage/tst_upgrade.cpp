@@ -224,6 +224,7 @@ private slots:
   void categoryFrequencies();
   void writeOffOfNullAccounts();
   void groupRelations();
+  void transTypeIndex();
   void failingStepIsNotWritten_data();
   void failingStepIsNotWritten();
   void versionThatIsNoNumber();
@@ -432,6 +433,18 @@ void TestUpgrade::groupRelations()
   QCOMPARE(TBookUpgrade(book.Connection(), v).RunAll(), QStringList{"FixGroupRelations"});
   QCOMPARE(book.Column(QStringLiteral("select AcctID||','||GroupID from TBAcctRelation order by rowid")),
            QStringList({"15,3", "5,1", "8,2"}));
+  QCOMPARE(StoredVersion(book), QStringLiteral("4.6"));
+}
+
+// Books made before the type table had its index get it at the next opening, once.
+void TestUpgrade::transTypeIndex()
+{
+  OldBook book(QStringLiteral("4.6"));
+  book.Run(QStringLiteral("DROP INDEX IX_TBTransType_ID"));
+  QString v = book.Version;
+  QCOMPARE(TBookUpgrade(book.Connection(), v).RunAll(), QStringList{"AddTransTypeIndex"});
+  QCOMPARE(book.Value(QStringLiteral("select count(*) from sqlite_schema where name='IX_TBTransType_ID'")).toInt(), 1);
+  QCOMPARE(TBookUpgrade(book.Connection(), v).RunAll(), QStringList());
   QCOMPARE(StoredVersion(book), QStringLiteral("4.6"));
 }
 
