@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -174,6 +175,9 @@ private slots:
   void staleSocketOfKilledInstance();
   void simultaneousStartsLeaveOne();
   void silentInstanceEndsTheStart();
+  void unusableChannelStartsIndependently();
+  void malformedFramesAreDropped_data();
+  void malformedFramesAreDropped();
 
 private:
   QString Channel() const { return m_dir->path() + QStringLiteral("/chan"); }
@@ -498,6 +502,52 @@ void TestSingleInstance::silentInstanceEndsTheStart()
   QCOMPARE(start.Start(true, QString(), &server, 300), TSingleInstance::Outcome::Failed);
   QCOMPARE(KvTest::LogEntryCount(), 1);
   QVERIFY(silent.Finish());
+}
+
+// A channel whose folder is gone: the start runs on its own rather than waiting.
+void TestSingleInstance::unusableChannelStartsIndependently()
+{
+  TInstanceServer server({});
+  TSingleInstance start(m_dir->path() + QStringLiteral("/missing/chan"));
+  QCOMPARE(start.Start(true, QString(), &server, 300), TSingleInstance::Outcome::Independent);
+  QCOMPARE(KvTest::LogEntryCount(), 1);
+  TSingleInstance none{QString()};
+  QCOMPARE(none.Start(true, QString(), &server, 300), TSingleInstance::Outcome::Independent);
+}
+
+// A peer that sends what is no message is dropped and logged, unanswered; the channel
+// goes on serving the next one.
+void TestSingleInstance::malformedFramesAreDropped_data()
+{
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::newRow("wrong mark") << QByteArray("XV4I\x14\x00\x00\x00\x00\x00", 10);
+  QTest::newRow("payload too long") << QByteArray("KV4I\x14\x01\x00\x10\x00\x01", 10);
+}
+
+void TestSingleInstance::malformedFramesAreDropped()
+{
+  QFETCH(QByteArray, bytes);
+  int restores = 0;
+  TInstanceServer::Handlers handlers;
+  handlers.Restore = [&] { ++restores; };
+  TInstanceServer server(handlers);
+  QVERIFY(server.Listen(Channel()));
+  const QByteArray answer = InThread<QByteArray>([&] {
+    QLocalSocket socket;
+    socket.connectToServer(Channel());
+    if (!socket.waitForConnected(5000))
+      return QByteArray("not connected");
+    socket.write(bytes);
+    socket.waitForBytesWritten(5000);
+    socket.waitForReadyRead(2000);
+    return socket.readAll();
+  });
+  QCOMPARE(answer, QByteArray());
+  QCOMPARE(KvTest::LogEntryCount(), 1);
+  const auto result = InThread<InstanceClient::Result>(
+      [&] { return InstanceClient::Send(Channel(), InstanceMsg::Restore, QString(), 10000); });
+  QCOMPARE(result, InstanceClient::Result::Taken);
+  QTRY_COMPARE(restores, 1);
 }
 
 int main(int argc, char **argv)
