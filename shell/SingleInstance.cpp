@@ -305,13 +305,13 @@ bool AskOpenBook(const QString &channel, QString &path, int timeoutMs)
 
 // ---- channels ------------------------------------------------------------------------------
 
-bool IsPrivateDir(const QString &path)
+bool IsPrivateDir(const QString &path, bool narrow)
 {
   struct stat st {};
   const QByteArray name = QFile::encodeName(path);
   if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
     return false;
-  if ((st.st_mode & 077) != 0 && ::chmod(name.constData(), 0700) != 0)
+  if ((st.st_mode & 077) != 0 && (!narrow || ::chmod(name.constData(), 0700) != 0))
     return false;
   return true;
 }
@@ -319,7 +319,8 @@ bool IsPrivateDir(const QString &path)
 QString PrivateChannelDir()
 {
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && IsPrivateDir(runtime))
+  // The system's runtime folder is used as it is, never changed.
+  if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && IsPrivateDir(runtime, false))
     return QDir::cleanPath(runtime);
   const QString dir = QStringLiteral("/tmp/korvane4-%1").arg(::geteuid());
   if (::mkdir(QFile::encodeName(dir).constData(), 0700) != 0 && errno != EEXIST)

@@ -104,9 +104,9 @@ QString DefaultInstanceChannel();
 // The private folder of the channels: made when missing, with mode 0700; empty when it
 // cannot be made or is not this user's own private folder.
 QString PrivateChannelDir();
-// Whether path is a folder of this user (not a link) that no one else may enter; a
-// folder of this user with wider rights is narrowed first.
-bool IsPrivateDir(const QString &path);
+// Whether path is a folder of this user (not a link) that no one else may enter; with
+// narrow, a folder of this user with wider rights is narrowed first.
+bool IsPrivateDir(const QString &path, bool narrow = true);
 
 // The start of an instance: takes the channel, or hands over to the instance that holds
 // it.

@@ -362,6 +362,7 @@ void TestSingleInstance::privateFolders()
   QVERIFY(QDir().mkpath(open));
   QVERIFY(QFile::setPermissions(open, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
                                           QFile::ExeOther | QFile::WriteOther));
+  QVERIFY(!IsPrivateDir(open, false));
   QVERIFY(IsPrivateDir(open));  // narrowed to the owner
   struct stat st {};
   QCOMPARE(::stat(QFile::encodeName(open).constData(), &st), 0);
@@ -372,10 +373,27 @@ void TestSingleInstance::privateFolders()
   MakeFile(m_dir->path() + QStringLiteral("/file"));
   QVERIFY(!IsPrivateDir(m_dir->path() + QStringLiteral("/file")));
 
+  // A runtime folder that others may enter is not used (nor changed): the channel goes
+  // to the program's own private folder instead.
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  const QString shared = m_dir->path() + QStringLiteral("/runtime");
+  QVERIFY(QDir().mkpath(shared));
+  QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0755) == 0);
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared));
   const QString channel = DefaultInstanceChannel();
+  QCOMPARE(::stat(QFile::encodeName(shared).constData(), &st), 0);
+  QCOMPARE(st.st_mode & 0777, 0755u);
   QVERIFY(!channel.isEmpty());
-  QVERIFY(IsPrivateDir(QFileInfo(channel).absolutePath()));
+  QVERIFY(!channel.startsWith(shared));
+  QVERIFY(IsPrivateDir(QFileInfo(channel).absolutePath(), false));
   QCOMPARE(DefaultInstanceChannel(), channel);
+  // A private runtime folder is used.
+  QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0700) == 0);
+  QCOMPARE(QFileInfo(DefaultInstanceChannel()).absolutePath(), shared);
+  if (runtime.isNull())
+    qunsetenv("XDG_RUNTIME_DIR");
+  else
+    qputenv("XDG_RUNTIME_DIR", runtime);
 }
 
 void TestSingleInstance::messagesForArgument_data()
