@@ -1,4 +1,4 @@
-// Korvane: starts the program. Until the main window exists it opens the default
+// Korvane: starts the program. Until the main window exists the run opens the default
 // book (making "我的家.kv4" on the first run), says what it found and closes it again.
 
 #include "AcctObjBalance.h"
@@ -8,6 +8,7 @@
 #include "MessageBoxPrompter.h"
 #include "Schedule.h"
 #include "SettingUT.h"
+#include "StartUp.h"
 #include "sdUtils.h"
 
 #include <QApplication>
@@ -67,19 +68,29 @@ int main(int argc, char *argv[])
   Prompt::Install(&prompter);
   RegisterBookServices();
 
-  bool ok = false;
-  QString report;
+  TStartUp::Hooks hooks;
+  hooks.Run = [] {
+    bool ok = false;
+    QString report;
+    {
+      TBook book(&Settings()->Connection());
+      report = OpenDefaultBook(*Settings(), book, ok);
+      book.CloseBook();
+    }
+    std::printf("%s\n", qUtf8Printable(report));
+    std::fflush(stdout);
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+      ShowMsg(report, QString(), ok ? MB::ICONINFORMATION : MB::ICONERROR);
+    return ok ? 0 : 1;
+  };
+  TStartUp::Options options;
+  options.Arguments = QApplication::arguments().mid(1);
+  int code = 0;
   {
-    TSettings settings;
-    TBook book(&settings.Connection());
-    report = OpenDefaultBook(settings, book, ok);
-    book.CloseBook();
+    TStartUp startUp(hooks);
+    code = startUp.Run(options);
   }
   BookContext::FreeAll();
-  std::printf("%s\n", qUtf8Printable(report));
-  std::fflush(stdout);
-  const QString platform = QGuiApplication::platformName();
-  if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
-    ShowMsg(report, QString(), ok ? MB::ICONINFORMATION : MB::ICONERROR);
-  return ok ? 0 : 1;
+  return code;
 }
