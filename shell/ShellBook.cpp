@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryFile>
 
 namespace {
@@ -75,11 +76,17 @@ bool TShellBook::OpenBook(const QString &pathIn, bool skipCheck)
     TBusyCursor cursor(m_hooks.SetBusyCursor);
     QString passwordHash;
     bool goOn = false;
-    if (IsBookOpenElsewhere(path)) {
-      ShowErrorMsg(QStringLiteral("账簿 %1 已经被其它的已运行的%2所打开！").arg(QFileInfo(path).fileName(), DefaultCaption()),
-                   QStringLiteral("E_00003"));
-    } else {
-      goOn = skipCheck || m_book.CanOpenBook(path, passwordHash) == TBook::CanOpen;
+    try {
+      if (IsBookOpenElsewhere(path)) {
+        ShowErrorMsg(QStringLiteral("账簿 %1 已经被其它的已运行的%2所打开！").arg(QFileInfo(path).fileName(), DefaultCaption()),
+                     QStringLiteral("E_00003"));
+      } else {
+        goOn = skipCheck || m_book.CanOpenBook(path, passwordHash) == TBook::CanOpen;
+      }
+    } catch (const std::exception &e) {
+      // The checks never touch the open book: it stays open and shown.
+      TErrProcess::LogException(e, path);
+      ShowErrorMsg(QStringLiteral("不能打开账簿：%1").arg(ExceptionText(e)), QStringLiteral("E_00001"));
     }
     if (!goOn) {
       m_hooks.UncheckRecentBooks();
@@ -235,6 +242,8 @@ bool TShellBook::RebuildSteps(TRebuild &r)
   if (!BackUpOldBook(r))
     return false;
   m_book.CloseBook();
+  if (!HoldOldBook(r))
+    return false;
 
   // The new book is made beside the user's and takes its place only when complete.
   exchange.SetUpgradeInfo(QStringLiteral("正在创建新账簿"));
@@ -253,6 +262,7 @@ bool TShellBook::RebuildSteps(TRebuild &r)
   m_book.CloseBook();
   if (!ReplaceOldBook(r))
     return false;
+  r.hold.reset();
   return m_book.OpenBook(r.path, r.kept.passwordHash) == 0;
 }
 
@@ -328,10 +338,19 @@ bool TShellBook::BackUpOldBook(TRebuild &r)
   }
 }
 
+// No other instance opens the user's book while the new one is made: its lock file
+// ("<book>.lock", as the book object keeps it) is held here until the new book is in place.
+bool TShellBook::HoldOldBook(TRebuild &r)
+{
+  auto lock = std::make_shared<QLockFile>(QFileInfo(r.path).absoluteFilePath() + QStringLiteral(".lock"));
+  if (!lock->tryLock(0))
+    return false;
+  r.hold = std::move(lock);
+  return true;
+}
+
 bool TShellBook::ReplaceOldBook(TRebuild &r)
 {
-  if (TBook::IsBookOpenElsewhere(r.path))
-    return false;
   QString error;
   const QString newBook = r.newBook;
   const bool ok = DurableFile::Replace(
@@ -353,12 +372,14 @@ void TShellBook::UndoRebuild(TRebuild &r)
   if (!r.newBook.isEmpty())
     DurableFile::RemoveWithJournal(r.newBook);
   if (r.replaced) {
-    // The old book is gone only with its verified backup in place.
-    if (DurableFile::CopyFile(r.backup, r.path))
+    // The old book is put back from its verified backup, unless another instance
+    // already has the new one open.
+    if (!TBook::IsBookOpenElsewhere(r.path) && DurableFile::CopyFile(r.backup, r.path))
       QFile::remove(r.backup);
   } else if (!r.backup.isEmpty()) {
     QFile::remove(r.backup);  // the book itself was never touched
   }
+  r.hold.reset();
   if (TSettings *s = Settings())
     s->SetDefaultDB(r.path);
 }

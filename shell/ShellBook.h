@@ -12,7 +12,9 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QLockFile;
 class TBook;
 
 struct TShellBookHooks {
@@ -95,6 +97,7 @@ private:
     QString backup;      // the verified backup, once made
     QString newBook;     // the new book beside the user's, until it replaces it
     bool replaced = false;
+    std::shared_ptr<QLockFile> hold;  // the user's book, while the book object has it closed
     TKeptSettings kept;
   };
   bool OpenSteps(const QString &path, const QString &passwordHash, bool skipCheck);
@@ -103,6 +106,7 @@ private:
   bool CarrySettings(const TKeptSettings &kept);
   bool RebuildSteps(TRebuild &r);
   bool BackUpOldBook(TRebuild &r);
+  bool HoldOldBook(TRebuild &r);
   bool ReplaceOldBook(TRebuild &r);
   void UndoRebuild(TRebuild &r);
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QtTest>
 #include <optional>
 
@@ -145,6 +146,8 @@ private slots:
   void refusalKeepsPreviousBook();
   void bookHeldByAnotherInstance();
   void failedStepLeavesNoBook();
+  void closeWhenSavingWindowsFails();
+  void statementsPrepare();
   void skipCheckOpensWithoutPrompt();
   void startPage_data();
   void startPage();
@@ -199,6 +202,7 @@ void TestShellBook::refusalKeepsPreviousBook_data()
   QTest::newRow("upgrade pending") << "pending" << QStringList() << QStringList() << false;
   QTest::newRow("empty path") << "empty" << QStringList() << QStringList() << false;
   QTest::newRow("held elsewhere") << "elsewhere" << QStringList() << QStringList{"E_00003"} << true;
+  QTest::newRow("instance check fails") << "channel" << QStringList() << QStringList{"E_00001"} << true;
   QTest::newRow("password cancelled") << "password" << QStringList{QString()} << QStringList() << true;
   QTest::newRow("wrong password three times") << "password" << QStringList{"a", "b", "c"} << QStringList{"-"}
                                               << true;
@@ -241,6 +245,8 @@ void TestShellBook::refusalKeepsPreviousBook()
     shell.Hooks().UpgradePending = [] { return true; };
   if (fault == u"elsewhere")
     shell.Hooks().IsBookOpenElsewhere = [](const QString &) { return true; };
+  if (fault == u"channel")
+    shell.Hooks().IsBookOpenElsewhere = [](const QString &) -> bool { throw EKvError(QStringLiteral("no answer")); };
 
   ScriptedPrompter p;
   for (const QString &pw : passwords)
@@ -305,6 +311,28 @@ void TestShellBook::failedStepLeavesNoBook()
   QVERIFY(!log.contains(QStringLiteral("AutoPlans")));
   QCOMPARE(log.last(), QStringLiteral("ViewBarLock:0"));
   QVERIFY(!QFileInfo::exists(a + QStringLiteral(".lock")));
+}
+
+void TestShellBook::closeWhenSavingWindowsFails()
+{
+  const QString a = NewBook(QStringLiteral("a.kv4"));
+  QStringList log;
+  TShellBook shell(*m_book, RecordingHooks(log));
+  QVERIFY(shell.OpenBook(a));
+  shell.Hooks().SaveWindows = [] { throw EKvError(QStringLiteral("磁盘已满")); };
+  log.clear();
+  QVERIFY_THROWS_EXCEPTION(EKvError, shell.CloseBook());
+  QVERIFY(!m_book->IsOpen());
+  QVERIFY(!QFileInfo::exists(a + QStringLiteral(".lock")));
+  QCOMPARE(log.last(), QStringLiteral("Cursor:0"));
+}
+
+void TestShellBook::statementsPrepare()
+{
+  TemplateBook book;
+  QStringList failures;
+  QVERIFY(PrepareCatalogued(book.Connection(), &failures) > 0);
+  QCOMPARE(failures, QStringList());
 }
 
 void TestShellBook::skipCheckOpensWithoutPrompt()
@@ -375,6 +403,14 @@ void TestShellBook::rebuildBetaBook()
   const QString version = ValueOnBook(book, QStringLiteral("select SysValue as v from TBsystem where ID=0")).trimmed();
   QList<TExportRequest> exports;
   FakeExchange(&exports);
+  // While the new book is filled, no other instance can take the user's book.
+  bool bookHeld = false;
+  const auto import = BookExchange().ImportFromFile;
+  BookExchange().ImportFromFile = [import, book, &bookHeld](const TImportRequest &r) {
+    QLockFile probe(book + QStringLiteral(".lock"));
+    bookHeld = !probe.tryLock(0) && probe.error() == QLockFile::LockFailedError;
+    return import(r);
+  };
   QStringList progress;
   BookExchange().SetUpgradeInfo = [&progress](const QString &t) { progress << t; };
   QStringList log;
@@ -385,6 +421,7 @@ void TestShellBook::rebuildBetaBook()
   QVERIFY(m_book->IsOpen());
   QCOMPARE(QFileInfo(m_book->FileName).canonicalFilePath(), QFileInfo(book).canonicalFilePath());
   QCOMPARE(progress, (QStringList{"正在导出账簿数据", "正在备份账簿", "正在创建新账簿", "正在导入账簿数据"}));
+  QVERIFY(bookHeld);
   QCOMPARE(exports.size(), 1);
   QVERIFY(exports[0].upgradeMode);
   QVERIFY(!exports[0].startDate.isValid());
