@@ -42,6 +42,30 @@ private:
   const std::function<void(bool)> &m_set;
 };
 
+// A rebuild that was killed leaves the snapshot and the lock file of its unfinished new
+// book beside the user's book (the new book itself goes with the book object's sweep of
+// leftovers). Only called while this program holds the user's book.
+void RemoveRebuildLeftovers(const QString &book)
+{
+  const QFileInfo bi(book);
+  const QDir folder = bi.absoluteDir();
+  const QString bookName = bi.fileName();
+  const auto ofThisBook = [&](const QString &newBookName) {
+    return DurableFile::TempTargetName(newBookName) == bookName && !folder.exists(newBookName);
+  };
+  const QStringList names = folder.entryList({QStringLiteral("~$.*"), QStringLiteral(".*.lock")}, QDir::Files | QDir::Hidden);
+  for (const QString &name : names) {
+    if (name.startsWith(QLatin1String("~$"))) {
+      if (ofThisBook(name.mid(2) + QStringLiteral(".tmp")))
+        QFile::remove(folder.filePath(name));
+    } else if (ofThisBook(name.chopped(5))) {
+      QLockFile stale(folder.filePath(name));
+      if (stale.tryLock(0))
+        stale.unlock();  // its instance is gone: the file goes with the lock
+    }
+  }
+}
+
 // The lowest book version that is no longer rebuilt (4.04).
 constexpr int kLastBetaVersion = 40400;
 
@@ -197,6 +221,7 @@ bool TShellBook::UpgradeBetaBook()
   TBookExchangeServices &exchange = BookExchange();
   TRebuild r;
   r.path = m_book.FileName;
+  RemoveRebuildLeftovers(r.path);
   QTemporaryFile exportFile(QDir::tempPath() + QStringLiteral("/~SD265C-XXXXXX.TMP"));
   bool ok = false;
   if (exportFile.open()) {

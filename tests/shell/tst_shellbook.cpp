@@ -548,7 +548,8 @@ void TestShellBook::rebuildKilledKeepsBook()
   QCOMPARE(Count(QStringLiteral("select count(*) from TbHistory where ClassName='imported'")), 1);
   shell.CloseBook();
   m_book.reset();
-  QCOMPARE(FilesIn(DataDir()).filter(QRegularExpression(QStringLiteral("^\\.beta\\.kv4\\..*tmp$"))), QStringList());
+  // Nothing of the killed rebuild is left beside the book.
+  QCOMPARE(FilesIn(DataDir()).filter(QStringLiteral("beta")), QStringList{"beta.kv4"});
 }
 
 // A second instance that rebuilds a beta book and is killed while it imports into the
