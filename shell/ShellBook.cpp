@@ -264,10 +264,8 @@ bool TShellBook::RebuildSteps(TRebuild &r)
     return false;
 
   exchange.SetUpgradeInfo(QStringLiteral("正在备份账簿"));
-  if (!BackUpOldBook(r))
-    return false;
   m_book.CloseBook();
-  if (!HoldOldBook(r))
+  if (!HoldOldBook(r) || !BackUpOldBook(r))
     return false;
 
   // The new book is made beside the user's and takes its place only when complete.
@@ -332,14 +330,12 @@ bool TShellBook::CarrySettings(const TKeptSettings &kept)
          setting.SetCurBudgetID(budget) && t.Commit();
 }
 
-// The backup is the book as it was before this opening (its snapshot), in the
-// "Upgrade" folder of the backups, and counts only once it has the snapshot's size
-// and opens as a sound book.
+// The backup is the user's book as it is now (closed, and held here), in the "Upgrade"
+// folder of the backups; it counts only once it has the book's size and opens as a
+// sound book.
 bool TShellBook::BackUpOldBook(TRebuild &r)
 {
-  const QString source = m_book.TempFileName;
-  if (!m_book.WaitForSnapshot() || source.isEmpty() || !QFileInfo(source).isFile())
-    return false;
+  const QString source = r.path;
   const QString dated = m_book.DatedBackupName(r.path, true);
   QString backup = dated;
   for (int n = 1; QFileInfo::exists(backup); ++n)

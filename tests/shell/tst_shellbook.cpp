@@ -472,6 +472,8 @@ void TestShellBook::rebuildFailureKeepsBook_data()
   QTest::newRow("export fails") << "export";
   QTest::newRow("import fails midway") << "import";
   QTest::newRow("disk full after the export") << "full";
+  QTest::newRow("disk full while the new book is made") << "fullnew";
+  QTest::newRow("rebuilt book does not open") << "reopen";
   QTest::newRow("backup folder unwritable") << "backupfolder";
   QTest::newRow("settings cannot be carried") << "settings";
 }
@@ -500,6 +502,21 @@ void TestShellBook::rebuildFailureKeepsBook()
       full.emplace();
       return result;
     };
+  } else if (fault == u"fullnew") {
+    BookExchange().SetUpgradeInfo = [&full](const QString &text) {
+      if (text == u"正在创建新账簿")
+        full.emplace();
+    };
+  } else if (fault == u"reopen") {
+    // The book's second opening at its own path (the rebuilt book) fails.
+    auto openings = std::make_shared<int>(0);
+    TBookService failing;
+    failing.name = QStringLiteral("fails at the rebuilt book");
+    failing.open = [openings, book](TBook &b) {
+      if (QFileInfo(b.FileName).fileName() == QFileInfo(book).fileName() && ++*openings == 2)
+        throw EKvError(QStringLiteral("cannot open"));
+    };
+    BookServices::Register(failing);
   } else if (fault == u"backupfolder") {
     QDir().mkpath(BackupDir());
     WriteFile(BackupDir() + QStringLiteral("/Upgrade"), "not a folder");
