@@ -129,8 +129,13 @@ bool TShellBook::OpenBook(const QString &pathIn, bool skipCheck)
     }
   }
   m_hooks.LockViewBar(false);
-  if (ok)
-    m_hooks.ExecuteAutoPlans();
+  if (ok) {
+    try {
+      m_hooks.ExecuteAutoPlans();
+    } catch (const std::exception &e) {
+      TErrProcess::LogException(e, path);  // the book is open; the plans run again next time
+    }
+  }
   return ok;
 }
 

@@ -148,6 +148,7 @@ private slots:
   void failedStepLeavesNoBook();
   void closeWhenSavingWindowsFails();
   void statementsPrepare();
+  void exchangeAnswersAsMissingUntilFilled();
   void skipCheckOpensWithoutPrompt();
   void startPage_data();
   void startPage();
@@ -333,6 +334,25 @@ void TestShellBook::statementsPrepare()
   QStringList failures;
   QVERIFY(PrepareCatalogued(book.Connection(), &failures) > 0);
   QCOMPARE(failures, QStringList());
+}
+
+void TestShellBook::exchangeAnswersAsMissingUntilFilled()
+{
+  const TExportRequest exportAll;
+  QCOMPARE(exportAll.endDate, QDate(3000, 1, 1));
+  QVERIFY(!exportAll.startDate.isValid());
+  BookExchange().ExportToFile = [](const TExportRequest &) { return 0; };
+  BookExchange().PluginNameOfID = [](int) { return QStringLiteral("网银"); };
+  QCOMPARE(BookExchange().ExportToFile(exportAll), 0);
+  ResetBookExchange();
+  QCOMPARE(BookExchange().ExportToFile(exportAll), -2);
+  QVERIFY(BookExchange().ImportFromFile(TImportRequest()) != 0);
+  QCOMPARE(BookExchange().PluginNameOfID(7), QStringLiteral("未知"));
+  QVERIFY(!BookExchange().ExecutePlugin(7, QString(), 4, QString(), QString()));
+  QVERIFY(!BookExchange().ShowPluginUpdateDlg(true, 0));
+  QCOMPARE(BookExchange().ShowOnlineUpdate(0, false), 0);
+  QVERIFY(!BookExchange().CheckOnlineUpgrade());
+  QCOMPARE(BookExchange().ConfirmExit(), 1);
 }
 
 void TestShellBook::skipCheckOpensWithoutPrompt()
