@@ -99,19 +99,7 @@ bool TShellBook::OpenBook(const QString &pathIn, bool skipCheck)
   {
     TBusyCursor cursor(m_hooks.SetBusyCursor);
     QString passwordHash;
-    bool goOn = false;
-    try {
-      if (IsBookOpenElsewhere(path)) {
-        ShowErrorMsg(QStringLiteral("账簿 %1 已经被其它的已运行的%2所打开！").arg(QFileInfo(path).fileName(), DefaultCaption()),
-                     QStringLiteral("E_00003"));
-      } else {
-        goOn = skipCheck || m_book.CanOpenBook(path, passwordHash) == TBook::CanOpen;
-      }
-    } catch (const std::exception &e) {
-      // The checks never touch the open book: it stays open and shown.
-      TErrProcess::LogException(e, path);
-      ShowErrorMsg(QStringLiteral("不能打开账簿：%1").arg(ExceptionText(e)), QStringLiteral("E_00001"));
-    }
+    const bool goOn = MayOpen(path, skipCheck, passwordHash);
     if (!goOn) {
       m_hooks.UncheckRecentBooks();
       if (m_book.IsOpen()) {
@@ -137,6 +125,25 @@ bool TShellBook::OpenBook(const QString &pathIn, bool skipCheck)
     }
   }
   return ok;
+}
+
+// The other instances, then (unless skipped) the book object's checks of the file,
+// its version and its password. Every refusal has been told to the user.
+bool TShellBook::MayOpen(const QString &path, bool skipCheck, QString &passwordHash)
+{
+  try {
+    if (IsBookOpenElsewhere(path)) {
+      ShowErrorMsg(QStringLiteral("账簿 %1 已经被其它的已运行的%2所打开！").arg(QFileInfo(path).fileName(), DefaultCaption()),
+                   QStringLiteral("E_00003"));
+      return false;
+    }
+    return skipCheck || m_book.CanOpenBook(path, passwordHash) == TBook::CanOpen;
+  } catch (const std::exception &e) {
+    // The checks never touch the open book: it stays open and shown.
+    TErrProcess::LogException(e, path);
+    ShowErrorMsg(QStringLiteral("不能打开账簿：%1").arg(ExceptionText(e)), QStringLiteral("E_00001"));
+    return false;
+  }
 }
 
 bool TShellBook::OpenSteps(const QString &path, const QString &passwordHash, bool skipCheck)

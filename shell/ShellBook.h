@@ -100,6 +100,7 @@ private:
     std::shared_ptr<QLockFile> hold;  // the user's book, while the book object has it closed
     TKeptSettings kept;
   };
+  bool MayOpen(const QString &path, bool skipCheck, QString &passwordHash);
   bool OpenSteps(const QString &path, const QString &passwordHash, bool skipCheck);
   void CloseAfterFailure();
   TKeptSettings KeepSettings();
