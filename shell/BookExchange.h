@@ -1,0 +1,67 @@
+#pragma once
+// What the shell needs of the book-file dialogs, the data exchange and the online
+// services. Those live in layers above the shell; app/ fills this registry at start-up.
+// Until an entry is filled it answers as the missing service would: nothing shown,
+// nothing done, a failure where a result is asked for.
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// A whole-book export (every section), as the rebuild of an old book asks for it.
+struct TExportRequest {
+  QString file;
+  QString sourceVersion;                 // the book's version
+  bool upgradeMode = true;
+  QDate startDate;                       // none: from the first record
+  QDate endDate = QDate(3000, 1, 1);
+};
+
+// A whole-book import (every section) into the open book.
+struct TImportRequest {
+  QString file;
+  bool clearBaseLists = true;  // the new book's persons, accounts and user categories go first
+};
+
+struct TBookExchangeServices {
+  // The new and open book dialog; repeats until a book is open or the user cancels.
+  std::function<void()> OpenOrCreateBook = [] {};
+  // The exit dialog: 1 exit directly, 0 back up and exit, 2 cancel. Without the
+  // dialog the program exits directly.
+  std::function<int()> ConfirmExit = [] { return 1; };
+  std::function<void()> ShowCompactDialog = [] {};
+  std::function<void()> ShowBackupDialog = [] {};
+  std::function<void()> ShowRestoreDialog = [] {};
+  std::function<void()> ShowPasswordDialog = [] {};
+  std::function<void()> ShowCheckBookDialog = [] {};
+  std::function<void(QWidget *)> ShowImportDataDialog = [](QWidget *) {};
+  std::function<void(QWidget *)> ShowExportDataDialog = [](QWidget *) {};
+
+  // 0 when written; -2 on failure.
+  std::function<int(const TExportRequest &)> ExportToFile = [](const TExportRequest &) { return -2; };
+  // 0 when imported; anything else is a failure.
+  std::function<int(const TImportRequest &)> ImportFromFile = [](const TImportRequest &) { return -1; };
+
+  // The book-upgrade progress window.
+  std::function<void(const QString &bookFileName)> ShowUpgradeBookProgress = [](const QString &) {};
+  std::function<void(const QString &text)> SetUpgradeInfo = [](const QString &) {};
+  std::function<void(int step)> StepUpgradeProgress = [](int) {};  // -1 resets the bar
+  std::function<void()> CloseUpgradeBookProgress = [] {};
+
+  // The online update window (page 0 to 3): the number of records updated.
+  std::function<int(int page, bool hideOneStep)> ShowOnlineUpdate = [](int, bool) { return 0; };
+  // Online-banking plug-ins.
+  std::function<QString(int pluginId)> PluginNameOfID = [](int) { return QStringLiteral("未知"); };
+  std::function<bool(int pluginId, const QString &login, int mode, const QString &acctName, const QString &extra)>
+      ExecutePlugin = [](int, const QString &, int, const QString &, const QString &) { return false; };
+  std::function<bool(bool silent, int pluginId)> ShowPluginUpdateDlg = [](bool, int) { return false; };
+  // The program upgrade: true when the separate upgrade program has taken over.
+  std::function<bool()> CheckOnlineUpgrade = [] { return false; };
+  std::function<bool(const QString &patchFile)> CheckPatchFile = [](const QString &) { return false; };
+};
+
+// The registry; app/ assigns its entries. Reset puts every entry back to its default.
+TBookExchangeServices &BookExchange();
+void ResetBookExchange();
