@@ -4,6 +4,7 @@
 #include "DropdownDate.h"
 #include "Glyphs.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -54,7 +55,25 @@ void TKVDatetimePicker::keyPressEvent(QKeyEvent *event)
     DropDown();
     return;
   }
+  const QString text = event->text();
+  const QChar typed = text.size() == 1 ? text.at(0) : QChar();
+  const bool separator = typed == u'-' || typed == u'/' || typed == u'.' || typed == u' ';
+  if (separator && FJustAdvanced) {
+    FJustAdvanced = false;
+    event->accept();
+    return;
+  }
+  const int sectionBefore = currentSectionIndex();
   QDateEdit::keyPressEvent(event);
+  FJustAdvanced = typed.isDigit() && currentSectionIndex() != sectionBefore;
+}
+
+void TKVDatetimePicker::focusInEvent(QFocusEvent *event)
+{
+  QDateEdit::focusInEvent(event);
+  FJustAdvanced = false;
+  if (event->reason() != Qt::PopupFocusReason)
+    setSelectedSection(QDateTimeEdit::YearSection);
 }
 
 void TKVDatetimePicker::DropDown()

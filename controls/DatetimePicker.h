@@ -1,7 +1,10 @@
 #pragma once
 // The program's date field: a date edit in the program's date format with a drop
 // button that opens the drop-down calendar. Up and Down step the section under the
-// cursor; F4 and Alt+Down open the calendar.
+// cursor; F4 and Alt+Down open the calendar. Entering the field selects the year, so
+// that a date is typed from its start, with or without separators ("2011-07-08",
+// "20110708", "2011-7-8"); a day past the month's end becomes its last day, a digit
+// that makes no date (month 13, a year outside the range) is refused.
 
 #include <QColor>
 #include <QDateEdit>
@@ -34,11 +37,15 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
 
 private:
   void PlaceDropButton();
   QToolButton *FDropButton;
+  // The last digit filled a section and the cursor moved on by itself: a separator
+  // typed now belongs to that section and is dropped.
+  bool FJustAdvanced = false;
   QColor FBackColor;
   QColor FTitleColor;
   QColor FBkFontColor;
