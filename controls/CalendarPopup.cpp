@@ -140,6 +140,7 @@ TCalendarPopup::TCalendarPopup(const TLook &look, QWidget *parent)
 
   SetColors(look.TitleColor, Qt::black, Qt::white, Qt::black);
   SetDate(Clock::Today());
+  RefreshToday();
   ShowPage(FCalendar->yearShown(), FCalendar->monthShown());
   setFixedWidth(262);
 }
@@ -158,6 +159,10 @@ void TCalendarPopup::SetColors(const QColor &titleBack, const QColor &titleText,
   Colour(FWeek, back, text);
   Colour(FBottom, back, text);
   Colour(FCalendar, back, text);
+  // Days of the neighbouring months are drawn in the disabled text colour.
+  QPalette calendar = FCalendar->palette();
+  calendar.setColor(QPalette::Disabled, QPalette::Text, QColor(160, 160, 160));
+  FCalendar->setPalette(calendar);
   QPalette palette = FYearEdit->palette();
   palette.setColor(QPalette::Text, Qt::black);
   palette.setColor(QPalette::Base, Qt::white);

@@ -82,6 +82,7 @@ private slots:
   void heldArrowRepeats();
   void repeatStopsAtLastMonth();
   void yearLabelOpensYearEdit();
+  void monthLabelOpensMonthMenu();
   void placement_data();
   void placement();
   void fitToScreen_data();
@@ -376,6 +377,24 @@ void TestDatePicker::yearLabelOpensYearEdit()
   QCOMPARE(popup.Date(), QDate(2007, 1, 28));
   QCOMPARE(year->minimum(), 1);
   QCOMPARE(year->maximum(), 9999);
+}
+
+void TestDatePicker::monthLabelOpensMonthMenu()
+{
+  TDropdowndate popup;
+  popup.SetDate(QDate(2005, 1, 31));
+  popup.show();
+  QTest::mouseClick(popup.YearLabel(), Qt::LeftButton);
+  QVERIFY(popup.YearEdit()->isVisible());
+  QTest::mouseClick(popup.MonthLabel(), Qt::LeftButton);
+  QMenu *menu = popup.MonthMenu();
+  QVERIFY(menu->isVisible());
+  QVERIFY(!popup.YearEdit()->isVisible());
+  QCOMPARE(menu->pos(), popup.MonthLabel()->mapToGlobal(QPoint(0, 0)));
+  menu->actions().at(1)->trigger();
+  menu->close();
+  QCOMPARE(popup.Date(), QDate(2005, 2, 28));
+  QVERIFY(popup.isVisible());  // choosing a month picks no day
 }
 
 void TestDatePicker::placement_data()

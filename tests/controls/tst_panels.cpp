@@ -2,6 +2,7 @@
 #include "HeaderPanel.h"
 #include "KVBmpButton.h"
 #include "KVImage.h"
+#include "KvShapeButton.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -49,6 +50,7 @@ private slots:
   void imageDestination();
   void bmpButtonPictures_data();
   void bmpButtonPictures();
+  void shapeButtonHotPicture();
   void headerCloseAsksFirst_data();
   void headerCloseAsksFirst();
   void headerLineRows_data();
@@ -165,6 +167,26 @@ void TestPanels::bmpButtonPictures()
              qPrintable(QStringLiteral("after step %1").arg(i + 1)));
   }
   QCOMPARE(button.Down(), down);
+}
+
+void TestPanels::shapeButtonHotPicture()
+{
+  TKvShapeButton button;
+  button.SetPicture(Solid(Qt::gray));
+  button.SetHotPicture(Solid(Qt::yellow));
+  button.SetDownPicture(Solid(Qt::darkBlue));
+  QSignalSpy enters(&button, &TKvShapeButton::MouseEnter);
+  QSignalSpy leaves(&button, &TKvShapeButton::MouseLeave);
+  button.show();
+  Enter(&button);
+  QCOMPARE(Shown(button.Picture()), QColor(Qt::yellow));
+  QTest::mousePress(&button, Qt::LeftButton);
+  QCOMPARE(Shown(button.Picture()), QColor(Qt::yellow));  // the down picture is not shown
+  QTest::mouseRelease(&button, Qt::LeftButton);
+  Leave(&button);
+  QCOMPARE(Shown(button.Picture()), QColor(Qt::gray));
+  QCOMPARE(enters.count(), 1);
+  QCOMPARE(leaves.count(), 1);
 }
 
 void TestPanels::headerCloseAsksFirst_data()
