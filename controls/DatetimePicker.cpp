@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolButton>
 
 TKVDatetimePicker::TKVDatetimePicker(QWidget *parent)
@@ -80,10 +81,17 @@ void TKVDatetimePicker::DropDown()
 {
   if (TDropdowndate::Active())
     return;
-  TDropdowndate calendar(this);
-  calendar.SetColors(FTitleColor, FTlFontColor, FBackColor, FBkFontColor);
+  // The field (and with it the calendar) may be destroyed while the calendar runs.
+  const QPointer<TKVDatetimePicker> self(this);
+  const QPointer<TDropdowndate> calendar(new TDropdowndate(this));
+  calendar->SetColors(FTitleColor, FTlFontColor, FBackColor, FBkFontColor);
   const QRect screenRect(mapToGlobal(QPoint(0, 0)), size());
-  if (calendar.DropDown(screenRect, date()))
-    setDate(calendar.ChosenDate());
+  const bool picked = calendar->DropDown(screenRect, date());
+  if (!self || !calendar)
+    return;
+  const QDate chosen = calendar->ChosenDate();
+  calendar->deleteLater();
+  if (picked)
+    setDate(chosen);
   setFocus();
 }

@@ -75,6 +75,7 @@ private slots:
   void dropDownPicksDay();
   void dropDownOutsideClickKeepsDate();
   void dropDownToday();
+  void fieldDestroyedWhileDroppedDown();
   void dropDownOpensOnToday_data();
   void dropDownOpensOnToday();
   void monthMenuKeepsDay_data();
@@ -251,6 +252,19 @@ void TestDatePicker::dropDownToday()
   picker.DropDown();
   QCOMPARE(nowText, QStringLiteral("2031-08-09"));
   QCOMPARE(picker.date(), QDate(2031, 8, 9));
+}
+
+void TestDatePicker::fieldDestroyedWhileDroppedDown()
+{
+  auto *window = new QWidget;
+  auto *picker = new TKVDatetimePicker(window);
+  QPointer<TKVDatetimePicker> alive(picker);
+  window->show();
+  WhenShown<TDropdowndate>([&](TDropdowndate &) { delete window; });
+  picker->DropDown();
+  QVERIFY(!alive);
+  QVERIFY(!TDropdowndate::Active());
+  QVERIFY(!QApplication::activePopupWidget());
 }
 
 void TestDatePicker::dropDownOpensOnToday_data()
