@@ -7,6 +7,8 @@
 #include <QCalendarWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QScreen>
 
 namespace {
@@ -38,6 +40,9 @@ TDropdowndate::TDropdowndate(QWidget *parent)
   connect(Calendar(), &QCalendarWidget::activated, this,
           [this](QDate date) { DayClicked(date); });
   SetColors(QColor(129, 176, 129), Qt::white, Qt::white, Qt::black);
+  // The year is stepped here, not typed.
+  if (auto *edit = YearEdit()->findChild<QLineEdit *>())
+    edit->setReadOnly(true);
 }
 
 TDropdowndate::~TDropdowndate()

@@ -409,6 +409,22 @@ void TestDatePicker::monthLabelOpensMonthMenu()
   menu->close();
   QCOMPARE(popup.Date(), QDate(2005, 2, 28));
   QVERIFY(popup.isVisible());  // choosing a month picks no day
+
+  // The drop-down calendar's year is stepped, not typed.
+  QTest::mouseClick(popup.YearLabel(), Qt::LeftButton);
+  QSpinBox *year = popup.YearEdit();
+  QTest::keyClicks(year, QStringLiteral("1999"));
+  QCOMPARE(year->value(), 2005);
+  QTest::keyClick(year, Qt::Key_Up);
+  QCOMPARE(popup.Date(), QDate(2006, 2, 28));
+
+  // "转到今天" shows today and picks nothing.
+  FixedToday today(QDate(2031, 8, 9));
+  QCOMPARE(popup.ContextMenu()->actions().at(0)->text(), QStringLiteral("转到今天"));
+  popup.ContextMenu()->actions().at(0)->trigger();
+  QCOMPARE(popup.Date(), QDate(2031, 8, 9));
+  QCOMPARE(popup.NowLabel()->text(), QStringLiteral("2031-08-09"));
+  QVERIFY(popup.isVisible());
 }
 
 void TestDatePicker::placement_data()
