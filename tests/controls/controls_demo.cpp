@@ -1,0 +1,113 @@
+// Shows the panels, picture buttons and date field with their calendars, and saves a
+// picture of each into the folder given (the current one by default) for a look.
+
+#include "AmountPanel.h"
+#include "Clock.h"
+#include "DatetimePicker.h"
+#include "DropdownDate.h"
+#include "Glyphs.h"
+#include "HeaderPanel.h"
+#include "KVBmpButton.h"
+#include "KVImage.h"
+#include "MonthDay.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace {
+QLabel *Amount(const QString &text, QWidget *parent)
+{
+  auto *label = new QLabel(text, parent);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return label;
+}
+
+void Save(QWidget *widget, const QDir &folder, const QString &name)
+{
+  QApplication::processEvents();
+  widget->grab().save(folder.filePath(name));
+}
+}
+
+int main(int argc, char **argv)
+{
+  QApplication app(argc, argv);
+  const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
+  Clock::SetFixed(Clock::Wall(QDate(2026, 12, 14)));
+
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("控件"));
+  auto *layout = new QHBoxLayout(&window);
+
+  auto *header = new THeaderPanel(&window);
+  header->SetTitle(QStringLiteral("账户余额"));
+  header->SetHeaderColor(QColor(90, 125, 90));
+  auto *headerBody = new QGridLayout(header);
+  headerBody->addWidget(new QLabel(QStringLiteral("现金"), header), 0, 0);
+  headerBody->addWidget(Amount(QStringLiteral("1,234.50"), header), 0, 1);
+  headerBody->addWidget(new QLabel(QStringLiteral("招商银行活期"), header), 1, 0);
+  headerBody->addWidget(Amount(QStringLiteral("98,765,432.10"), header), 1, 1);
+  headerBody->addWidget(new QLabel(QStringLiteral("信用卡"), header), 2, 0);
+  headerBody->addWidget(Amount(QStringLiteral("-3,000.00"), header), 2, 1);
+  headerBody->setRowStretch(3, 1);
+  header->setMinimumSize(240, 140);
+  layout->addWidget(header);
+
+  auto *amounts = new TAmountPanel(&window);
+  amounts->SetTitle(QStringLiteral("本月统计"));
+  amounts->SetPicture(Glyphs::Operate(16, Qt::white));
+  QMenu menu;
+  menu.addAction(QStringLiteral("刷新"));
+  menu.addAction(QStringLiteral("设置"));
+  amounts->SetHeadPopupMenu(&menu);
+  auto *amountBody = new QGridLayout(amounts);
+  amountBody->addWidget(new QLabel(QStringLiteral("收入"), amounts), 0, 0);
+  amountBody->addWidget(Amount(QStringLiteral("12,000.00"), amounts), 0, 1);
+  amountBody->addWidget(new QLabel(QStringLiteral("支出"), amounts), 1, 0);
+  amountBody->addWidget(Amount(QStringLiteral("8,432.17"), amounts), 1, 1);
+  amountBody->setRowStretch(2, 1);
+  amounts->setMinimumSize(240, 140);
+  layout->addWidget(amounts);
+
+  auto *column = new QVBoxLayout;
+  auto *picker = new TKVDatetimePicker(&window);
+  picker->setDate(QDate(2005, 1, 31));
+  column->addWidget(new QLabel(QStringLiteral("日期"), &window));
+  column->addWidget(picker);
+  auto *button = new TKVBmpButton(&window);
+  button->SetPicture(Glyphs::Arrow(18, false, Qt::darkGray));
+  column->addWidget(button);
+  auto *image = new TKVImage(&window);
+  QPixmap tile = Glyphs::Close(12, Qt::darkGreen);
+  image->SetPicture(tile);
+  image->SetStretch(true);
+  image->SetStretchIsTiled(true);
+  image->setFixedSize(60, 30);
+  column->addWidget(image);
+  column->addStretch(1);
+  layout->addLayout(column);
+
+  window.show();
+  Save(&window, folder, QStringLiteral("controls-panels.png"));
+
+  TDropdowndate dropdown;
+  dropdown.SetDate(QDate(2005, 1, 31));
+  dropdown.show();
+  dropdown.adjustSize();
+  Save(&dropdown, folder, QStringLiteral("controls-dropdown.png"));
+
+  TMonthDayFm monthDay;
+  monthDay.SetDate(QDate(2024, 2, 29));
+  monthDay.show();
+  monthDay.ShowYearEdit();
+  monthDay.adjustSize();
+  Save(&monthDay, folder, QStringLiteral("controls-monthday.png"));
+  if (argc > 2)
+    return app.exec();
+  return 0;
+}
