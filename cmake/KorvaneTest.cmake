@@ -11,7 +11,8 @@ function(kv_add_test label name)
   set_tests_properties(${name} PROPERTIES
     LABELS ${label}
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVANE_DATA=${KORVANE_DATA_DIR}")
+    # A test program that forgets KV_TEST_MAIN still never writes into the user's own folder.
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVANE_DATA=${KORVANE_DATA_DIR};KORVANE_HOME=${CMAKE_BINARY_DIR}/test-home/${name}")
 endfunction()
 
 # Links whole static libraries into a test, so that every statement they register

@@ -1,3 +1,4 @@
+#include "KvTest.h"
 #include "Clock.h"
 #include "DatetimePicker.h"
 #include "DropdownDate.h"
@@ -518,5 +519,9 @@ void TestDatePicker::pickDate()
   QVERIFY(!TMonthDayFm::Active());
 }
 
-QTEST_MAIN(TestDatePicker)
+int main(int argc, char **argv)
+{
+  QTEST_SET_MAIN_SOURCE_PATH
+  return KvTest::RunTests<QApplication, TestDatePicker>(argc, argv);
+}
 #include "tst_datepicker.moc"

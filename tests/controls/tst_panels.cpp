@@ -1,3 +1,4 @@
+#include "KvTest.h"
 #include "AmountPanel.h"
 #include "HeaderPanel.h"
 #include "KVBmpButton.h"
@@ -352,5 +353,9 @@ void TestPanels::amountPanelForgetsDestroyedMenu()
   panel.grab();  // paints without the menu
 }
 
-QTEST_MAIN(TestPanels)
+int main(int argc, char **argv)
+{
+  QTEST_SET_MAIN_SOURCE_PATH
+  return KvTest::RunTests<QApplication, TestPanels>(argc, argv);
+}
 #include "tst_panels.moc"

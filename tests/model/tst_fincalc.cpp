@@ -676,5 +676,5 @@ void TstFinCalc::secuPrice()
   QCOMPARE(solver.PerHundred, secuType == 3);
 }
 
-QTEST_GUILESS_MAIN(TstFinCalc)
+KV_TEST_MAIN(TstFinCalc)
 #include "tst_fincalc.moc"

@@ -143,5 +143,5 @@ void TstStatBase::topSlices()
     QCOMPARE(top.last().Value, rest);
 }
 
-QTEST_GUILESS_MAIN(TstStatBase)
+KV_TEST_MAIN(TstStatBase)
 #include "tst_statbase.moc"

@@ -380,5 +380,5 @@ void TestTrades::statementsCatalogued()
   QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
 }
 
-QTEST_GUILESS_MAIN(TestTrades)
+KV_TEST_MAIN(TestTrades)
 #include "tst_trades.moc"
