@@ -545,7 +545,7 @@ void TMainForm::StartUpTimerFired()
 void TMainForm::AddRecentBook(const QString &path)
 {
   for (int i = 0; i < qMin(int(m_recent.size()), MaxRecentBooks); ++i)
-    if (m_recent.at(i).compare(path, Qt::CaseInsensitive) == 0) {
+    if (SamePath(m_recent.at(i), path)) {
       m_recent.removeAt(i);
       break;
     }
@@ -562,7 +562,7 @@ void TMainForm::AddRecentBook(const QString &path)
       a->setText(QStringLiteral("&%1 %2").arg(n).arg(RecentCaption(entry)));
       a->setToolTip(entry);
       a->setStatusTip(entry);
-      a->setChecked(!open.isEmpty() && entry.compare(open, Qt::CaseInsensitive) == 0);
+      a->setChecked(!open.isEmpty() && SamePath(entry, open));
       a->setVisible(true);
     }
 }
