@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "Book.h"
+#include "BookPassword.h"
 #include "KvMessages.h"
 #include "ErrProcess.h"
 #include "Prompt.h"
@@ -678,6 +679,44 @@ void TMainForm::keyPressEvent(QKeyEvent *event)
     return;
   }
   QMainWindow::keyPressEvent(event);
+}
+
+// ---- the lock on minimise ----
+
+bool TMainForm::BookIsLocked() const
+{
+  const TSettings *s = Settings();
+  return s && s->PasswordProtect && m_book.IsOpen() && !m_book.GetPasswordHash().isEmpty();
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange)
+    return;
+  const bool wasMinimized = static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized;
+  if (isMinimized() && !wasMinimized)
+    AppMinimize();
+  else if (!isMinimized() && wasMinimized)
+    AppRestore();
+}
+
+void TMainForm::AppMinimize()
+{
+  if (BookIsLocked())
+    ShowBusyPanel(QString());
+}
+
+void TMainForm::AppRestore()
+{
+  if (!BookIsLocked())
+    return;
+  ShowBusyPanel(QString());
+  // Three tries; the third wrong one is told by the check itself.
+  if (CheckBookPassword(m_book.GetPasswordHash(), m_book.FileName) == 0)
+    EnableBookUI();
+  else
+    CloseBook();
 }
 
 // ---- the exit ----

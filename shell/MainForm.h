@@ -84,6 +84,12 @@ public:
   void LoadWindowState();
   void SaveWindowState();
 
+  // The lock on minimise: with PasswordProtect on and a password on the open book, the
+  // book is hidden while the window is minimised, and restoring asks the password (three
+  // tries); a cancelled or wrong answer closes the book.
+  void AppMinimize();
+  void AppRestore();
+
   // The start-up timer (runs once, StartDelayMs after the first show).
   QTimer &StartTimer() { return m_sdTimer; }
   void StartUpTimerFired();
@@ -102,6 +108,7 @@ protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
+  void changeEvent(QEvent *event) override;
 
 private:
   void BuildPanels();
@@ -118,6 +125,7 @@ private:
   void UpdateOpenCommands();
   void EnableRecentItems();
   void ConnectShellBook();
+  bool BookIsLocked() const;
   bool ExitProcedure();
   bool BackUpClosedBook(const QString &path);
 

@@ -70,6 +70,8 @@ private slots:
   void exitBackupPrunesOnlyAfterItWorked();
   void refusingWindowKeepsProgramRunning();
   void messagesArriveAsEvents();
+  void lockOnMinimise_data();
+  void lockOnMinimise();
 
 private:
   // A main window whose open-book dialog and first-setup answer are recorded.
@@ -341,6 +343,56 @@ void TestMainForm::messagesArriveAsEvents()
   QTRY_COMPARE(m_dialogs, 1);
   // A message the window does not handle is left alone.
   QCOMPARE(SendKvMessage(form.get(), KvMsg::CanLeave), qintptr(0));
+}
+
+void TestMainForm::lockOnMinimise_data()
+{
+  QTest::addColumn<bool>("protect");
+  QTest::addColumn<bool>("hasPassword");
+  QTest::addColumn<QStringList>("answers");  // a null text cancels
+  QTest::addColumn<bool>("stillOpen");
+  QTest::addColumn<bool>("warned");
+
+  QTest::newRow("not protected") << false << true << QStringList{} << true << false;
+  QTest::newRow("book without password") << true << false << QStringList{} << true << false;
+  QTest::newRow("right password") << true << true << QStringList{"secret"} << true << false;
+  QTest::newRow("right on the third try") << true << true << QStringList{"a", "SECRET", "secret"} << true << false;
+  QTest::newRow("cancel closes the book") << true << true << QStringList{"a", QString()} << false << false;
+  QTest::newRow("three wrong close the book") << true << true << QStringList{"a", "b", "c", "secret"} << false << true;
+}
+
+void TestMainForm::lockOnMinimise()
+{
+  QFETCH(bool, protect);
+  QFETCH(bool, hasPassword);
+  QFETCH(QStringList, answers);
+  QFETCH(bool, stillOpen);
+  QFETCH(bool, warned);
+  ScriptedPrompter p;
+  m_settings->SetExitKind(1);
+  m_settings->SetPasswordProtect(protect);
+  const QString book = NewBook(QStringLiteral("甲.kv4"));
+  if (hasPassword) {
+    ExecOnBook(book, QStringLiteral("update TBsystem set SysValue=? where ID=2"),
+               {TBook::HashPassword(QStringLiteral("secret"))});
+    p.QueuePassword(QStringLiteral("secret"));
+  }
+  auto form = NewForm();
+  form->show();
+  QVERIFY(form->OpenBook(book));
+  QVERIFY(form->Valid());
+  const int promptsBefore = int(p.passwordPrompts.size());
+  for (const QString &a : answers)
+    p.QueuePassword(a);
+  form->AppMinimize();
+  QCOMPARE(form->Valid(), !(protect && hasPassword));
+  form->AppRestore();
+  const int asked = int(p.passwordPrompts.size()) - promptsBefore;
+  QCOMPARE(asked, int(qMin(answers.size(), qsizetype(3))));
+  QCOMPARE(form->OpenBookPath().isEmpty(), !stillOpen);
+  QCOMPARE(form->Valid(), stillOpen);
+  const bool warning = !p.requests.isEmpty() && p.requests.last().text.contains(QStringLiteral("您的密码不正确"));
+  QCOMPARE(warning, warned);
 }
 
 int main(int argc, char **argv)
