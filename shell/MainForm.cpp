@@ -42,10 +42,8 @@ QString RecentCaption(const QString &path)
   const QFileInfo info(path);
   const TSettings *s = Settings();
   const QString dataDir = s ? s->DataDir() : TBook::DataDir();
-  QString text = SamePath(info.absolutePath(), dataDir) ? info.fileName() : QDir::toNativeSeparators(path);
-  if (text.size() > 50)
-    text = QStringLiteral("...") + text.right(47);
-  return text;
+  const QString text = SamePath(info.absolutePath(), dataDir) ? info.fileName() : path;
+  return QDir::toNativeSeparators(ShortenPath(text, 50));
 }
 
 TExitAnswer AskExitByPrompter(bool canBackUp)

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QtTest>
 
@@ -70,6 +71,7 @@ private slots:
   void exitBackupPrunesOnlyAfterItWorked();
   void refusingWindowKeepsProgramRunning();
   void messagesArriveAsEvents();
+  void recentBooksAndPlacementAcrossRestart();
   void lockOnMinimise_data();
   void lockOnMinimise();
 
@@ -343,6 +345,43 @@ void TestMainForm::messagesArriveAsEvents()
   QTRY_COMPARE(m_dialogs, 1);
   // A message the window does not handle is left alone.
   QCOMPARE(SendKvMessage(form.get(), KvMsg::CanLeave), qintptr(0));
+}
+
+void TestMainForm::recentBooksAndPlacementAcrossRestart()
+{
+  ScriptedPrompter p;
+  m_settings->SetExitKind(1);
+  QTemporaryDir elsewhere;
+  const QString outside = elsewhere.filePath(QStringLiteral("外.kv4"));
+  QVERIFY(QFile::copy(NewBook(QStringLiteral("模板.kv4")), outside));
+  QStringList books{outside};
+  for (const char *name : {"一", "二", "三", "四", "五"})
+    books << NewBook(QString::fromUtf8(name) + QStringLiteral(".kv4"));
+  {
+    auto form = NewForm();
+    QCOMPARE(form->windowState() & Qt::WindowMaximized, Qt::WindowMaximized);  // nothing saved yet
+    for (const QString &book : books)
+      QVERIFY(form->OpenBook(book));
+    // Opening one again moves it to the top without a second entry.
+    QVERIFY(form->OpenBook(books.at(3)));
+    QCOMPARE(form->Action(QStringLiteral("mmiBookMRU1"))->text(), QStringLiteral("&1 三.kv4"));
+    QCOMPARE(form->Action(QStringLiteral("mmiDisableBookMRU1"))->toolTip(), books.at(3));
+    form->showNormal();
+    form->setGeometry(40, 50, 900, 600);
+  }
+  // The five newest in the same order; the oldest, the one outside the data folder, is gone.
+  auto form = NewForm();
+  QCOMPARE(form->RecentBooks(), (QStringList{books.at(3), books.at(5), books.at(4), books.at(2), books.at(1)}));
+  QVERIFY(!form->Action(QStringLiteral("mmiBookMRU1"))->isChecked());
+  QCOMPARE(form->Action(QStringLiteral("mmiBookMRU5"))->text(), QStringLiteral("&5 一.kv4"));
+  QCOMPARE(form->windowState() & Qt::WindowMaximized, Qt::WindowNoState);
+  QCOMPARE(form->geometry().size(), QSize(900, 600));
+  // A book outside the data folder is shown with its folder.
+  QVERIFY(outside.size() <= 50);  // not shortened
+  QVERIFY(form->OpenBook(outside));
+  QCOMPARE(form->Action(QStringLiteral("mmiBookMRU1"))->text(), QStringLiteral("&1 ") + QDir::toNativeSeparators(outside));
+  QVERIFY(form->Action(QStringLiteral("mmiBookMRU1"))->isChecked());
+  QVERIFY(!form->Action(QStringLiteral("mmiBookMRU2"))->isChecked());
 }
 
 void TestMainForm::lockOnMinimise_data()
