@@ -72,6 +72,7 @@ private slots:
   void refusingWindowKeepsProgramRunning();
   void messagesArriveAsEvents();
   void recentBooksAndPlacementAcrossRestart();
+  void escapeOnCurrentWindow();
   void lockOnMinimise_data();
   void lockOnMinimise();
 
@@ -382,6 +383,30 @@ void TestMainForm::recentBooksAndPlacementAcrossRestart()
   QCOMPARE(form->Action(QStringLiteral("mmiBookMRU1"))->text(), QStringLiteral("&1 ") + QDir::toNativeSeparators(outside));
   QVERIFY(form->Action(QStringLiteral("mmiBookMRU1"))->isChecked());
   QVERIFY(!form->Action(QStringLiteral("mmiBookMRU2"))->isChecked());
+}
+
+void TestMainForm::escapeOnCurrentWindow()
+{
+  ScriptedPrompter p;
+  m_settings->SetExitKind(1);
+  TFakeClass &center = m_classes->Add(QStringLiteral("TFinanceCenterFm"));
+  center.pinned = true;
+  auto form = NewForm();
+  form->show();
+  QVERIFY(form->OpenBook(NewBook(QStringLiteral("甲.kv4"))));
+  const auto current = [&form] {
+    TChildForm *w = form->Ctrl().Current;
+    return w ? QStringLiteral("%1:%2").arg(w->Pinned ? "center" : "register").arg(w->ObjectID) : QString();
+  };
+  QVERIFY(form->Ctrl().ShowChild(QStringLiteral("TCashRegisterFm"), 1));
+  QVERIFY(form->Ctrl().ShowChild(QStringLiteral("TFinanceCenterFm"), 0));
+  // On a center page Escape goes back ...
+  QTest::keyClick(form.get(), Qt::Key_Escape);
+  QCOMPARE(current(), QStringLiteral("register:1"));
+  // ... on any other window it closes the window.
+  QTest::keyClick(form.get(), Qt::Key_Escape);
+  QVERIFY(form->Ctrl().Cache()->FindWindow(QStringLiteral("TCashRegisterFm"), 1, false, false) < 0);
+  QCOMPARE(current(), QStringLiteral("center:0"));
 }
 
 void TestMainForm::lockOnMinimise_data()
