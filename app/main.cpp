@@ -5,18 +5,42 @@
 #include "Book.h"
 #include "BookContext.h"
 #include "BookServices.h"
+#include "ErrProcess.h"
 #include "KvMessages.h"
 #include "MainForm.h"
 #include "MessageBoxPrompter.h"
 #include "SettingUT.h"
 #include "StartUp.h"
+#include "sdUtils.h"
 
 #include <QApplication>
+#include <exception>
 #include <memory>
+
+namespace {
+
+// An exception that leaves an event handler is shown in a warning box instead of
+// ending the program; the program goes on with the next event.
+class TKvApplication : public QApplication {
+public:
+  using QApplication::QApplication;
+  bool notify(QObject *receiver, QEvent *event) override
+  {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+      TErrProcess::LogException(e, QString());
+      ShowMsg(QString::fromUtf8(e.what()), QString(), MB::ICONWARNING);
+    }
+    return false;
+  }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-  QApplication app(argc, argv);
+  TKvApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvane"));
   MessageBoxPrompter prompter;
   Prompt::Install(&prompter);
