@@ -629,6 +629,35 @@ void TMainForm::SaveWindowState()
     ini.WriteString(recent, QStringLiteral("File%1").arg(i + 1), m_recent.at(i));
 }
 
+// ---- the tool bar's layout ----
+
+bool TMainForm::ToolbarShowLabel() const
+{
+  TSettings *s = Settings();
+  return s ? s->IniFile().ReadBool(QStringLiteral("Toolbar"), QStringLiteral("ShowLabel"), true) : true;
+}
+
+void TMainForm::SetToolbarShowLabel(bool on)
+{
+  if (TSettings *s = Settings())
+    s->IniFile().WriteBool(QStringLiteral("Toolbar"), QStringLiteral("ShowLabel"), on);
+}
+
+QString TMainForm::ToolbarSettings() const
+{
+  TSettings *s = Settings();
+  const QString stored = s ? s->IniFile().ReadString(QStringLiteral("Toolbar"), QStringLiteral("Settings"), QString())
+                           : QString();
+  const QString layout = QString::fromUtf8(Base64Decode(stored));
+  return layout.isEmpty() ? QStringLiteral("DEFAULT") : layout;
+}
+
+void TMainForm::SetToolbarSettings(const QString &layout)
+{
+  if (TSettings *s = Settings())
+    s->IniFile().WriteString(QStringLiteral("Toolbar"), QStringLiteral("Settings"), Base64Encode(layout.toUtf8(), false));
+}
+
 // ---- messages and keys ----
 
 bool TMainForm::event(QEvent *event)

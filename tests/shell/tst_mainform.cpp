@@ -73,6 +73,8 @@ private slots:
   void messagesArriveAsEvents();
   void recentBooksAndPlacementAcrossRestart();
   void escapeOnCurrentWindow();
+  void toolbarLayoutStoredEncoded_data();
+  void toolbarLayoutStoredEncoded();
   void lockOnMinimise_data();
   void lockOnMinimise();
 
@@ -407,6 +409,32 @@ void TestMainForm::escapeOnCurrentWindow()
   QTest::keyClick(form.get(), Qt::Key_Escape);
   QVERIFY(form->Ctrl().Cache()->FindWindow(QStringLiteral("TCashRegisterFm"), 1, false, false) < 0);
   QCOMPARE(current(), QStringLiteral("center:0"));
+}
+
+void TestMainForm::toolbarLayoutStoredEncoded_data()
+{
+  QTest::addColumn<QString>("written");  // null: nothing written
+  QTest::addColumn<QString>("read");
+
+  QTest::newRow("nothing stored") << QString() << "DEFAULT";
+  QTest::newRow("empty") << "" << "DEFAULT";
+  QTest::newRow("a layout") << "RzTBBack=0;RzTBLSZ=1234" << "RzTBBack=0;RzTBLSZ=1234";
+  QTest::newRow("with an equals sign and Chinese") << "a=b;名=1" << "a=b;名=1";
+}
+
+void TestMainForm::toolbarLayoutStoredEncoded()
+{
+  QFETCH(QString, written);
+  QFETCH(QString, read);
+  auto form = NewForm();
+  QVERIFY(form->ToolbarShowLabel());
+  if (!written.isNull())
+    form->SetToolbarSettings(written);
+  QCOMPARE(form->ToolbarSettings(), read);
+  const QString raw = m_settings->IniFile().ReadString(QStringLiteral("Toolbar"), QStringLiteral("Settings"), QString());
+  QVERIFY(!raw.contains(u';') && !raw.contains(u'\n'));
+  form->SetToolbarShowLabel(false);
+  QVERIFY(!form->ToolbarShowLabel());
 }
 
 void TestMainForm::lockOnMinimise_data()
