@@ -28,7 +28,6 @@
 
 namespace {
 
-const QString kOpening = QStringLiteral("正在打开账簿...");
 constexpr int kToolBarHeight = 52;
 
 bool SamePath(const QString &a, const QString &b)

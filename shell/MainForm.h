@@ -50,7 +50,6 @@ class TMainForm : public QMainWindow, public TMainWindowPort {
 public:
   static constexpr int StartDelayMs = 200;
   static constexpr int MaxRecentBooks = 5;
-  static constexpr int NavPaneWidth = 195;
 
   // book is the program's book object; it must outlive the window.
   explicit TMainForm(TBook &book, TMainFormHooks hooks = {}, QWidget *parent = nullptr);
