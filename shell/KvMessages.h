@@ -20,6 +20,7 @@ constexpr int WhichBook = 0x1412;        // which book is open here
 constexpr int RebuildAcctNav = 0x1413;   // rebuild the account navigation page
 constexpr int InstallTheme = 0x1414;     // install and apply a theme package
 constexpr int NewsArrived = 0x1415;      // news arrived
+constexpr int HotKey = 0x0312;           // a key the main window relays: lParam its character code
 }
 
 class TKvMessage : public QEvent {

@@ -695,6 +695,16 @@ bool TMainForm::event(QEvent *event)
 
 void TMainForm::keyPressEvent(QKeyEvent *event)
 {
+  // Keys no focused control took go to the current window of the open book; Enter goes
+  // no further unless the window is a register.
+  if (m_book.IsOpen() && m_ctrl->Current && !event->text().isEmpty()) {
+    TChildForm *current = m_ctrl->Current;
+    SendKvMessage(current, KvMsg::HotKey, 0, event->text().at(0).unicode());
+    if (!current->RememberPage && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+      event->accept();
+      return;
+    }
+  }
   if (event->key() == Qt::Key_Escape && m_ctrl->Current) {
     TChildForm *current = m_ctrl->Current;
     if (current->Pinned)

@@ -73,6 +73,7 @@ public:
 
   int Refreshes = 0;
   int DeferredMessages = 0;
+  QList<int> HotKeys;  // character codes relayed by the main window
   int PageNo = 0;
   QLabel *m_caption;
   QLabel *m_body;
@@ -84,6 +85,7 @@ protected:
     case KvMsg::CanLeave: msg.Result = m_cls.leaveAnswer; break;
     case KvMsg::CanClose: msg.Result = m_cls.closeAnswer; break;
     case KvMsg::DeferredRefresh: ++DeferredMessages; break;
+    case KvMsg::HotKey: HotKeys.append(int(msg.LParam)); break;
     default: TChildForm::KvMessage(msg);
     }
   }

@@ -73,6 +73,7 @@ private slots:
   void messagesArriveAsEvents();
   void recentBooksAndPlacementAcrossRestart();
   void escapeOnCurrentWindow();
+  void keysRelayedToCurrentWindow();
   void toolbarLayoutStoredEncoded_data();
   void toolbarLayoutStoredEncoded();
   void lockOnMinimise_data();
@@ -409,6 +410,23 @@ void TestMainForm::escapeOnCurrentWindow()
   QTest::keyClick(form.get(), Qt::Key_Escape);
   QVERIFY(form->Ctrl().Cache()->FindWindow(QStringLiteral("TCashRegisterFm"), 1, false, false) < 0);
   QCOMPARE(current(), QStringLiteral("center:0"));
+}
+
+void TestMainForm::keysRelayedToCurrentWindow()
+{
+  ScriptedPrompter p;
+  m_settings->SetExitKind(1);
+  auto form = NewForm();
+  form->show();
+  // Without a book nothing is relayed (and nothing fails).
+  QTest::keyClick(form.get(), Qt::Key_A);
+  QVERIFY(form->OpenBook(NewBook(QStringLiteral("乙.kv4"))));
+  QVERIFY(form->Ctrl().ShowChild(QStringLiteral("TCashRegisterFm"), 1));
+  auto *w = dynamic_cast<TFakeForm *>(form->Ctrl().Current.data());
+  QVERIFY(w);
+  QTest::keyClick(form.get(), Qt::Key_A);
+  QTest::keyClick(form.get(), Qt::Key_Return);
+  QCOMPARE(w->HotKeys, QList<int>({'a', 13}));
 }
 
 void TestMainForm::toolbarLayoutStoredEncoded_data()
