@@ -155,6 +155,7 @@ void TestBudgets::init()
   AddRow(Cash, Dining, Rmb, -60, QStringLiteral("2024-11-30 23:59:59"));
   AddRow(Cash, Food, Rmb, -10, QStringLiteral("2025-02-28 10:00:00"));
   AddRow(OldCash, Food, Rmb, -15, QStringLiteral("2023-06-30 18:00:00"));
+  AddRow(Cash, Food, Rmb, -5, QStringLiteral("9999-12-31 12:00:00"));
   QVERIFY(tx.Commit());
   BookContext::Ensure<TPriceMemory>().Put(Usd, Rmb, false, M(7), M(1), Today());
 }
@@ -382,6 +383,9 @@ void TestBudgets::range_data()
   QTest::newRow("an account with no linked-cash value")
       << QDate(2023, 6, 1) << QDate(2023, 6, 30) << false << "" << ""
       << "1001:-160.00/-15.00 | 1030:-50.00/0.00 | 1010:6000.00/0.00";
+  QTest::newRow("the last month a date can hold")
+      << QDate(9999, 12, 1) << QDate(9999, 12, 31) << false << "" << ""
+      << "1001:-220.00/-5.00 | 1030:-50.00/0.00 | 1010:12000.00/0.00";
   QTest::newRow("end before begin") << QDate(2024, 5, 1) << QDate(2024, 4, 1) << true << "" << "" << "";
 }
 
