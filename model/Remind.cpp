@@ -618,10 +618,16 @@ bool TReminder::SetBudgetThreshold(double ratio)
 {
   if (!std::isfinite(ratio) || ratio < 0)
     return false;
+  Money value;
+  try {
+    value = Money::FromDouble(ratio);
+  } catch (const EMoneyOverflow &) {  // a ratio no amount can hold is refused
+    return false;
+  }
   TKvQuery q;
   return WriteSettings(q, false, [&] {
     return q.ExecSQL(QString::fromUtf8(SQL_DeleteBudgetThreshold)) &&
-           q.ExecSQL(QString::fromUtf8(SQL_InsertBudgetThreshold), {Money::FromDouble(ratio)});
+           q.ExecSQL(QString::fromUtf8(SQL_InsertBudgetThreshold), {value});
   });
 }
 

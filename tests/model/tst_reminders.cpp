@@ -711,6 +711,8 @@ void TestReminders::settings()
   QCOMPARE(DataVersion(), version);
   QVERIFY(!f.reminder.SetBudgetThreshold(qQNaN()));
   QCOMPARE(f.reminder.GetBudgetThreshold(), 0.3);
+  QVERIFY(!f.reminder.SetBudgetThreshold(1e300));  // beyond what an amount holds
+  QCOMPARE(f.reminder.GetBudgetThreshold(), 0.3);
 
   // A failing write leaves the setting as it was.
   Trigger(QStringLiteral("TBRemindSetting"));
