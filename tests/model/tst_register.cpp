@@ -290,6 +290,13 @@ void TestRegister::everyKindOfList()
   for (list.Query().First(); !list.Query().Eof(); list.Query().Next())
     QCOMPARE(list.Query().FieldByName(kind == int(TRegisterList::Cash) ? QStringLiteral("AID")
                                                                         : QStringLiteral("AcctID")).AsInteger(), acct);
+
+  // A transaction of the last day stored with a time of day is listed with its amounts.
+  Exec(QStringLiteral("update TBTransaction set TDate=TDate||' 09:00:00' where ID=101"));
+  Exec(QStringLiteral("update TBStatement set TransDate=TransDate||' 09:00:00' where TransID=101"));
+  TTranslList endDay;
+  QVERIFY(endDay.Open(TRegisterList(kind), acct, Rmb, D("2024-01-01"), D("2024-03-01")));
+  QCOMPARE(Columns(endDay.Query(), columns.split(u'/')), expected.section(QStringLiteral(" | "), 0, 0));
 }
 
 void TestRegister::registerLists_data()
