@@ -569,7 +569,12 @@ bool TReminder::IsKindEnabled(int type)
 bool TReminder::SetKindEnabled(int type, bool on)
 {
   TKvQuery q;
-  return WriteSettings(q, true, [&] { return q.ExecSQL(QString::fromUtf8(SQL_SetKindEnabled), {on ? 1 : 0, type}); });
+  const QVariantList values = {on ? 1 : 0, type};
+  return WriteSettings(q, true, [&] {
+    if (!q.ExecSQL(QString::fromUtf8(SQL_SetKindEnabled), values))
+      return false;
+    return q.RowsAffected() > 0 || q.ExecSQL(QString::fromUtf8(SQL_InsertKind), values);
+  });
 }
 
 bool TReminder::OpenSettings(TBaseQuery &q, int type)
