@@ -425,7 +425,9 @@ bool TBudgetQuery::ReadActualSide(int currency, const QDate &begin, const QDate 
 {
   QVariantMap values = FilterValues();
   values.insert(QStringLiteral("begin"), DateText(begin));
-  values.insert(QStringLiteral("after"), DateText(end.addDays(1)));
+  // '~' sorts after every time of day of the end date; the next day would not do
+  // after 9999-12-31, whose successor's text sorts before it.
+  values.insert(QStringLiteral("after"), DateText(end) + u'~');
   const TSqlCall call = Bind(SQL_ActualSide, values);
   if (!call.Valid())
     return false;

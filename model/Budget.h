@@ -148,7 +148,7 @@ public:
                 "select a.CategoryID, a.TransObjectID, substr(a.TransDate, 1, 7) as YM, sum(a.Amount) as Amount "
                 "from TBStatement as a join TBStdAcct as c on c.ID=a.AcctID "
                 "join TBStdTransObject as d on d.TransObjID=a.TransObjectID "
-                "where c.HideFlag=0 and c.CAcct=0 and " KV_FILTER("c.ID", "acct") " and "
+                "where c.HideFlag=0 and coalesce(c.CAcct, 0)=0 and " KV_FILTER("c.ID", "acct") " and "
                 KV_FILTER("c.AcctType", "kind") " and a.CategoryID<>0 and " KV_FILTER("a.CategoryID", "cate")
                 " and d.ObjectTypeID=1 and a.TransDate>=:begin and a.TransDate<:after "
                 "group by a.CategoryID, a.TransObjectID, YM");

@@ -28,15 +28,16 @@ struct TSettlementTotal {
 
 class TCheckBook : public TsdObject {
 public:
-  // The mirror rows (account -1) are not summed.
+  // The mirror rows (account -1) are not summed. Every date test takes the whole
+  // settlement day, rows stored with a time of day included ('~' sorts after every time).
   SQL_STATEMENT(SQL_Totals,
                 "select a.*, (select AcctType from TBStdAcct where ID = a.AcctID) as AcctType, "
                 "(select ObjectTypeID from TBStdTransObject where TransObjID = a.TransObjectID) as ObjType "
                 "from (select sum(Amount) as tAmount, sum(Cost) as tCost, AcctID, TransObjectID, "
-                "max(TransDate) as MaxTransDate from TBStatement where TransDate <= ? and AcctID > 0 "
+                "max(TransDate) as MaxTransDate from TBStatement where TransDate < ? || '~' and AcctID > 0 "
                 "group by AcctID, TransObjectID) as a order by a.AcctID, a.TransObjectID");
-  SQL_STATEMENT(SQL_DeleteStatements, "delete from TBStatement where TransDate <= ?");
-  SQL_STATEMENT(SQL_DeleteTransactions, "delete from TBTransaction where TDate <= ?");
+  SQL_STATEMENT(SQL_DeleteStatements, "delete from TBStatement where TransDate < ? || '~'");
+  SQL_STATEMENT(SQL_DeleteTransactions, "delete from TBTransaction where TDate < ? || '~'");
 
   TCheckBook();
   ~TCheckBook() override;

@@ -78,11 +78,12 @@ public:
                 "and exists(select 1 from TBGoalAcctRelation b where b.GoalID=a.ID and b.AcctID>=0) order by a.ID");
   // Per object, the sums of a goal's rows up to the begin date and up to today: over
   // the goal's own accounts (?1 = goal, AllAccts 0) or over every account (AllAccts 1);
-  // ?4 = 1 keeps only securities accounts (an all-accounts securities goal).
+  // ?4 = 1 keeps only securities accounts (an all-accounts securities goal). A row
+  // stored with a time of day counts on its day ('~' sorts after every time).
   SQL_STATEMENT(SQL_GoalSums,
                 "select c.TransObjectID as ObjID, d.ObjectTypeID as ObjKind, "
-                "sum(case when c.TransDate<=?2 then c.Amount else 0 end) as StartSum, "
-                "sum(case when c.TransDate<=?3 then c.Amount else 0 end) as CurrentSum "
+                "sum(case when c.TransDate<?2||'~' then c.Amount else 0 end) as StartSum, "
+                "sum(case when c.TransDate<?3||'~' then c.Amount else 0 end) as CurrentSum "
                 "from TBStatement c join TBStdTransObject d on d.TransObjID=c.TransObjectID "
                 "join TBStdAcct e on e.ID=c.AcctID "
                 "where c.AcctID>0 and (?5=1 or c.AcctID in (select AcctID from TBGoalAcctRelation where GoalID=?1)) "

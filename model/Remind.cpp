@@ -569,7 +569,12 @@ bool TReminder::IsKindEnabled(int type)
 bool TReminder::SetKindEnabled(int type, bool on)
 {
   TKvQuery q;
-  return WriteSettings(q, true, [&] { return q.ExecSQL(QString::fromUtf8(SQL_SetKindEnabled), {on ? 1 : 0, type}); });
+  const QVariantList values = {on ? 1 : 0, type};
+  return WriteSettings(q, true, [&] {
+    if (!q.ExecSQL(QString::fromUtf8(SQL_SetKindEnabled), values))
+      return false;
+    return q.RowsAffected() > 0 || q.ExecSQL(QString::fromUtf8(SQL_InsertKind), values);
+  });
 }
 
 bool TReminder::OpenSettings(TBaseQuery &q, int type)
@@ -618,10 +623,16 @@ bool TReminder::SetBudgetThreshold(double ratio)
 {
   if (!std::isfinite(ratio) || ratio < 0)
     return false;
+  Money value;
+  try {
+    value = Money::FromDouble(ratio);
+  } catch (const EMoneyOverflow &) {  // a ratio no amount can hold is refused
+    return false;
+  }
   TKvQuery q;
   return WriteSettings(q, false, [&] {
     return q.ExecSQL(QString::fromUtf8(SQL_DeleteBudgetThreshold)) &&
-           q.ExecSQL(QString::fromUtf8(SQL_InsertBudgetThreshold), {Money::FromDouble(ratio)});
+           q.ExecSQL(QString::fromUtf8(SQL_InsertBudgetThreshold), {value});
   });
 }
 

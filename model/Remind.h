@@ -90,6 +90,8 @@ public:
   // ---- type switches and settings ----
   SQL_STATEMENT(SQL_KindEnabled, "select IsRemind from TBRemindTypeSet where ID=?");
   SQL_STATEMENT(SQL_SetKindEnabled, "update TBRemindTypeSet set IsRemind=? where ID=?");
+  // The switch of a kind whose row the book lacks.
+  SQL_STATEMENT(SQL_InsertKind, "insert into TBRemindTypeSet (IsRemind, ID) values (?, ?)");
   SQL_STATEMENT(SQL_SettingsOfType, "select * from TBRemindSetting where RemindType=? order by ID");
   SQL_STATEMENT(SQL_CreditCards, "select * from TBCreditCardAcct");
   SQL_STATEMENT(SQL_SettingExists, "select ID from TBRemindSetting where RemindType=? and ObjectID=? and ID<>?");

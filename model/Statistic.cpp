@@ -131,8 +131,11 @@ void TStatistic::SortStrings(QStringList &lines)
 namespace {
 // Visible accounts c of the account and kind filters.
 #define KV_VISIBLE_ACCTS "c.HideFlag=0 and " KV_FILTER("c.ID", "acct") " and " KV_FILTER("c.AcctType", "kind")
-// Dates are whole days; a stored date-time of the last day still counts.
-#define KV_UP_TO_END "a.TransDate<date(:end,'+1 day')"
+// Dates are whole days; a stored date-time of the last day still counts ('~' sorts
+// after every time of day, and unlike the next day it exists after 9999-12-31 too).
+// An empty end selects nothing.
+#define KV_BEFORE_END_DAY "<nullif(:end,'')||'~'"
+#define KV_UP_TO_END "a.TransDate" KV_BEFORE_END_DAY
 #define KV_IN_PERIOD "a.TransDate>=:begin and " KV_UP_TO_END
 // Insurance accounts count only when they are held as saving.
 #define KV_SAVING_ONLY "not exists (select 1 from TBInsure s where s.AcctID=c.ID and coalesce(s.AsSave,0)=0)"
@@ -155,7 +158,7 @@ namespace {
   "join TBStdTransObject d on d.TransObjID=+a.TransObjectID "                                                    \
   "join TBTransaction e on e.ID=+a.TransID "
 #define KV_MONEY_ROWS_WHERE_FOR(ACCT_TERM)                                                                      \
-  "where " KV_IN_PERIOD " and " ACCT_TERM " and a.CategoryID>0 and " KV_VISIBLE_ACCTS " and c.CAcct=0 "            \
+  "where " KV_IN_PERIOD " and " ACCT_TERM " and a.CategoryID>0 and " KV_VISIBLE_ACCTS " and coalesce(c.CAcct,0)=0 "            \
   "and d.ObjectTypeID=1 and " KV_FILTER("d.TransObjID", "obj") " and " KV_FILTER("e.PersonID", "person")          \
   " and " KV_FILTER("a.CategoryID", "cate")
 // A row counts when its category f is an income or expense one; a loan instalment (37,
@@ -268,7 +271,7 @@ struct Sql {
                 "from TBStdAcct c join TBStatement a on a.AcctID=c.ID "
                 "join TBStdTransObject d on d.TransObjID=a.TransObjectID join TBTransaction e on e.ID=a.TransID "
                 "left join TBTransType t on t.ID=e.TransType left join TBAcctType k on k.ID=c.AcctType "
-                "where " KV_VISIBLE_ACCTS " and c.CAcct=0 and c.AcctType in (1,2,3,4,8,9,10,12) "
+                "where " KV_VISIBLE_ACCTS " and coalesce(c.CAcct,0)=0 and c.AcctType in (1,2,3,4,8,9,10,12) "
                 "and d.ObjectTypeID=1 and " KV_FILTER("a.TransObjectID", "obj") " and "
                 KV_FILTER("e.PersonID", "person") " and (:cateAll=1 or (e.TransType in (1,2) and "
                 KV_FILTER("a.CategoryID", "cate") ")) and " KV_IN_PERIOD " "
@@ -291,7 +294,7 @@ struct Sql {
 #define KV_EXCHANGE_WHERE                                                                                    \
   "c.HideFlag=0 and c.AcctType=12 and " KV_FILTER("c.ID", "acct") " and " KV_FILTER("e.PersonID", "person")  \
   " and (e.AssetID1=0 or " KV_FILTER("e.AssetID1", "obj") ") and (e.AssetID2=0 or "                          \
-  KV_FILTER("e.AssetID2", "obj") ") and e.TDate>=:begin and e.TDate<date(:end,'+1 day')"
+  KV_FILTER("e.AssetID2", "obj") ") and e.TDate>=:begin and e.TDate" KV_BEFORE_END_DAY
   SQL_STATEMENT(ExchangeTrans,
                 "select e.*,c.ID as AcctID,e.AssetID1 as OutCurrID,abs(e.Sum1) as OutSum,e.AssetID2 as InCurrId,"
                 "abs(e.Sum2) as InSum,case when e.AcctNo2<>e.AcctNo1 then e.AcctNo2 else 0 end as CAcct,"

@@ -7,7 +7,8 @@
 // ordered by date and then transaction id (the order of the running-balance keys).
 //
 // Values are bound: ?1 the account, ?2 the first date, ?3 the last date (both
-// inclusive, dates "yyyy-MM-dd"), ?4 the currency of a money register.
+// inclusive, dates "yyyy-MM-dd"; a row stored with a time of day on the last date is
+// in: "< ?3 || '~'", '~' sorting after every time), ?4 the currency of a money register.
 //
 // Common columns: the account as AcctID (AID in the money list); XX, the counter
 // account: AcctNo1 when it is not the register's account and above 0, else 0 when
@@ -45,7 +46,7 @@ public:
                 "when a.AcctNo2 = ?1 and a.AssetID2 = ?4 and a.Sum2 < 0 then -a.Sum2 end as Exp, "
                 "b.Name as TransName "
                 "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "
-                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate <= ?3) as e "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~') as e "
                 "left join TBStdAcct as f on e.XX = f.ID left join TBCategory as g on e.CategoryID = g.ID "
                 "order by e.TransDate, e.ID");
 
@@ -68,8 +69,8 @@ public:
                 "b.Name as TransName, c.ASum as IterBala "
                 "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "
                 "left join (select TransID, sum(Amount) as ASum from TBStatement "
-                "where AcctID = ?1 and TransDate >= ?2 and TransDate <= ?3 group by TransID) as c on c.TransID = a.ID "
-                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate <= ?3 "
+                "where AcctID = ?1 and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
                 "order by a.TDate, a.ID");
 
   // Fixed deposit register. Corpus is the principal moved on the deposit (Inc in, Decr
@@ -90,8 +91,8 @@ public:
                 "a.Description, a.PersonID, a.FIID, b.Name as TransName, c.ASum as Iterbala "
                 "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "
                 "join (select TransID, sum(Amount) as ASum from TBStatement "
-                "where AcctID = ?1 and TransDate >= ?2 and TransDate <= ?3 group by TransID) as c on c.TransID = a.ID "
-                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate <= ?3) as d "
+                "where AcctID = ?1 and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~') as d "
                 "order by d.Transdate, d.ID");
 
   // Loan register. Corpus and IterBala come from the loan account's own statement rows
@@ -110,11 +111,11 @@ public:
                 "a.Description, a.PersonID, a.FIID, b.Name as TransName "
                 "from TBTransaction as a left join TBTransType as b on b.ID = a.TransType "
                 "left join (select TransID, sum(Amount) as ASum from TBStatement "
-                "where AcctID = ?1 and TransDate >= ?2 and TransDate <= ?3 group by TransID) as c on c.TransID = a.ID "
+                "where AcctID = ?1 and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID "
                 "left join (select TransID, sum(Amount) as ISum from TBStatement "
-                "where AcctID = -1 and CategoryID in (52, 53) and TransDate >= ?2 and TransDate <= ?3 "
+                "where AcctID = -1 and CategoryID in (52, 53) and TransDate >= ?2 and TransDate < ?3 || '~' "
                 "group by TransID) as i on i.TransID = a.ID "
-                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate <= ?3) as d "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~') as d "
                 "order by d.Transdate, d.ID");
 
   // Major asset register: Inc and Decr from Sum1, IterBala = Sum1, AMT = |Sum2|.
@@ -127,7 +128,7 @@ public:
                 "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "
                 "a.Description, a.PersonID, a.FIID, b.Name as TransName "
                 "from TBTransaction as a join TBTransType as b on b.ID = a.TransType "
-                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate <= ?3 "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
                 "order by a.TDate, a.ID");
 
   // Household goods register: Quantity = Sum1, AMT = |Sum2|, CAcct = AcctNo2 for the
@@ -144,8 +145,8 @@ public:
                 "case when a.TransType in (39, 40) then a.AcctNo2 end as CAcct, c.ASum as IterBala "
                 "from TBTransaction as a join TBTransType as b on b.ID = a.TransType "
                 "left join (select TransID, sum(Amount) as ASum from TBStatement "
-                "where AcctID = ?1 and TransDate >= ?2 and TransDate <= ?3 group by TransID) as c on c.TransID = a.ID "
-                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate <= ?3 "
+                "where AcctID = ?1 and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
                 "order by a.TDate, a.ID");
 
   // Insurance register: Iterbala the sum of the account's own statement rows of the
@@ -162,8 +163,8 @@ public:
                 "a.Description, a.PersonID, a.FIID, a.AcctNo2 as CAcct, b.Name as TransName "
                 "from TBTransaction as a join TBTransType as b on b.ID = a.TransType "
                 "join (select TransID, sum(Amount) as ASum from TBStatement "
-                "where AcctID = ?1 and TransDate >= ?2 and TransDate <= ?3 group by TransID) as c on c.TransID = a.ID "
-                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate <= ?3 "
+                "where AcctID = ?1 and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
                 "order by a.TDate, a.ID");
 
   // Foreign exchange register: OutCurr, OutSum, InCurr, InSum are the currency and the
@@ -189,8 +190,8 @@ public:
                 "c.ASum as IterBala "
                 "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "
                 "left join (select TransID, sum(Amount) as ASum from TBStatement "
-                "where AcctID = ?1 and TransDate >= ?2 and TransDate <= ?3 group by TransID) as c on c.TransID = a.ID "
-                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate <= ?3 "
+                "where AcctID = ?1 and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
                 "order by a.TDate, a.ID");
 
   // The sum of an account's statement rows dated before a date: of one object, or of

@@ -13,6 +13,7 @@ namespace {
 // budget only).
 constexpr int Food = 1001, Dining = 1002, Grocery = 1003, Salary = 1010, Travel = 1020, Transport = 1030;
 constexpr int Hidden = 4;  // a hidden cash account
+constexpr int OldCash = 5; // a cash account of an old book, its linked-cash column empty
 
 // One record as "id:budget/actual", a child's name mark shown as "+", periods as
 // "year/quarter/month " in front.
@@ -132,6 +133,8 @@ void TestBudgets::init()
   TDbTransaction tx(&m_book->Connection());
   AddAcct(Hidden, 1, Rmb, QStringLiteral("隐藏"));
   Exec(QStringLiteral("update TBStdAcct set HideFlag=1 where ID=?"), {Hidden});
+  AddAcct(OldCash, 1, Rmb, QStringLiteral("旧现金"));
+  Exec(QStringLiteral("update TBStdAcct set CAcct=null where ID=?"), {OldCash});
   AddCategory(Food, 0, QStringLiteral("餐饮"), 2);
   AddCategory(Dining, Food, QStringLiteral("外出就餐"), 2);
   AddCategory(Grocery, Food, QStringLiteral("买菜"), 2);
@@ -151,6 +154,8 @@ void TestBudgets::init()
   AddRow(Forex, Dining, Usd, -10, QStringLiteral("2024-05-01 12:00:00"));
   AddRow(Cash, Dining, Rmb, -60, QStringLiteral("2024-11-30 23:59:59"));
   AddRow(Cash, Food, Rmb, -10, QStringLiteral("2025-02-28 10:00:00"));
+  AddRow(OldCash, Food, Rmb, -15, QStringLiteral("2023-06-30 18:00:00"));
+  AddRow(Cash, Food, Rmb, -5, QStringLiteral("9999-12-31 12:00:00"));
   QVERIFY(tx.Commit());
   BookContext::Ensure<TPriceMemory>().Put(Usd, Rmb, false, M(7), M(1), Today());
 }
@@ -375,6 +380,12 @@ void TestBudgets::range_data()
   QTest::newRow("only the bank account")
       << QDate(2024, 1, 1) << QDate(2024, 12, 31) << false << "" << "2"
       << "1001:-1980.00/0.00 | 1030:-600.00/0.00 | 1010:78000.00/5000.00";
+  QTest::newRow("an account with no linked-cash value")
+      << QDate(2023, 6, 1) << QDate(2023, 6, 30) << false << "" << ""
+      << "1001:-160.00/-15.00 | 1030:-50.00/0.00 | 1010:6000.00/0.00";
+  QTest::newRow("the last month a date can hold")
+      << QDate(9999, 12, 1) << QDate(9999, 12, 31) << false << "" << ""
+      << "1001:-220.00/-5.00 | 1030:-50.00/0.00 | 1010:12000.00/0.00";
   QTest::newRow("end before begin") << QDate(2024, 5, 1) << QDate(2024, 4, 1) << true << "" << "" << "";
 }
 

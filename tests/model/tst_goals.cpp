@@ -53,6 +53,7 @@ private slots:
   void valueProgress();
   void measuredOnlyOnEndDate();
   void savingsOverTwoAccounts();
+  void rowsWithATimeOfDay();
   void securitiesOverAllAccounts();
   void goalRows();
   void damagedGoalSkipped();
@@ -161,6 +162,24 @@ void TestGoals::savingsOverTwoAccounts()
   }
   QCOMPARE(messages,
            (QStringList{QStringLiteral("理财目标\"存钱\"买房\"\"未达到"), QStringLiteral("理财目标\"达标\"达到")}));
+}
+
+// Rows stored with a time of day count on their day: on the begin date in the start
+// value, today in the current value.
+void TestGoals::rowsWithATimeOfDay()
+{
+  Book book;
+  const QDate begin(2024, 1, 1);
+  const QString row = QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, "
+                                     "TransDate) values (1, ?, 4, ?, ?, ?)");
+  Exec(row, {Bank, Rmb, M(6000), QStringLiteral("2024-01-01 08:00:00")});
+  Exec(row, {Bank, Rmb, M(4000), Today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")});
+  AddGoal(QStringLiteral("全天"), gtSaving, begin, Today(), 16000, {Bank});
+  const QList<TGoalResultItem> items = Results();
+  QCOMPARE(items.size(), 1);
+  QCOMPARE(items[0].StartValue, M(6000));
+  QCOMPARE(items[0].CurrentValue, M(10000));
+  QCOMPARE(items[0].ValueProgress, 40);
 }
 
 void TestGoals::securitiesOverAllAccounts()

@@ -115,6 +115,7 @@ private slots:
   void settlement_data();
   void settlement();
   void settlementOfHoldings();
+  void settlementOfRowsWithATimeOfDay();
   void settlementFailsWhole_data();
   void settlementFailsWhole();
   void statementsPrepare();
@@ -289,6 +290,13 @@ void TestRegister::everyKindOfList()
   for (list.Query().First(); !list.Query().Eof(); list.Query().Next())
     QCOMPARE(list.Query().FieldByName(kind == int(TRegisterList::Cash) ? QStringLiteral("AID")
                                                                         : QStringLiteral("AcctID")).AsInteger(), acct);
+
+  // A transaction of the last day stored with a time of day is listed with its amounts.
+  Exec(QStringLiteral("update TBTransaction set TDate=TDate||' 09:00:00' where ID=101"));
+  Exec(QStringLiteral("update TBStatement set TransDate=TransDate||' 09:00:00' where TransID=101"));
+  TTranslList endDay;
+  QVERIFY(endDay.Open(TRegisterList(kind), acct, Rmb, D("2024-01-01"), D("2024-03-01")));
+  QCOMPARE(Columns(endDay.Query(), columns.split(u'/')), expected.section(QStringLiteral(" | "), 0, 0));
 }
 
 void TestRegister::registerLists_data()
@@ -481,6 +489,26 @@ void TestRegister::settlementOfHoldings()
   QVERIFY(q.OpenSQL(QStringLiteral("select group_concat(TransObjectID || ':' || Amount || ':' || Cost, ' ') as r "
                                    "from (select * from TBStatement order by ID)")));
   QCOMPARE(q.FieldByName(QStringLiteral("r")).AsString(), QStringLiteral("500:0:0 501:500000:6000000"));
+}
+
+// Rows and headers of the settlement date stored with a time of day are settled like
+// the others, and no row is left without its header.
+void TestRegister::settlementOfRowsWithATimeOfDay()
+{
+  Book book;
+  SettlementFixture();
+  Exec(QStringLiteral("update TBStatement set TransDate='2024-01-10 18:30:00' where TransDate like '2024-01-10%'"));
+  Exec(QStringLiteral("update TBTransaction set TDate='2024-01-10 18:30:00' where TDate like '2024-01-10%'"));
+  const Sums before = DatabaseSums();
+  TCheckBook check;
+  check.SetCheckDate(D("2024-01-10"));
+  QVERIFY(check.Execute());
+  QCOMPARE(Totals(check), QStringLiteral("1:1:1:700.00 2:1:2:300.00"));
+  QCOMPARE(Headers(), QStringLiteral("2 2024-02-01 -50.00 | 0 2024-01-09 700.00 | 0 2024-01-09 300.00"));
+  QCOMPARE(DatabaseSums(), before);
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBStatement where TransID not in "
+                                        "(select ID from TBTransaction)")),
+           0);
 }
 
 void TestRegister::settlementFailsWhole_data()

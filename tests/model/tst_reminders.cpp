@@ -685,6 +685,13 @@ void TestReminders::settings()
   QVERIFY(f.reminder.SetKindEnabled(5, true));
   QVERIFY(f.reminder.IsKindEnabled(5));
   QVERIFY(DataVersion() > version);
+  // A book that lacks the switch's row gets it rather than a success that changed nothing.
+  Exec(QStringLiteral("delete from TBRemindTypeSet where ID=4"));
+  QVERIFY(f.reminder.SetKindEnabled(4, true));
+  QVERIFY(f.reminder.IsKindEnabled(4));
+  QVERIFY(f.reminder.SetKindEnabled(4, false));
+  QVERIFY(!f.reminder.IsKindEnabled(4));
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBRemindTypeSet where ID=4")), 1);
 
   AddCard(1000);
   QVERIFY(f.reminder.SetCardReminderPoint(Card, M(300.25)));
@@ -710,6 +717,8 @@ void TestReminders::settings()
   QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBRemindSetting where RemindType=5")), 1);
   QCOMPARE(DataVersion(), version);
   QVERIFY(!f.reminder.SetBudgetThreshold(qQNaN()));
+  QCOMPARE(f.reminder.GetBudgetThreshold(), 0.3);
+  QVERIFY(!f.reminder.SetBudgetThreshold(1e300));  // beyond what an amount holds
   QCOMPARE(f.reminder.GetBudgetThreshold(), 0.3);
 
   // A failing write leaves the setting as it was.

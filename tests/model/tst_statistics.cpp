@@ -171,6 +171,8 @@ class TestStatistics : public QObject {
 private slots:
   void cleanup() { BookContext::FreeAll(); }
   void incExpFilters_data();
+  void incExpEdges_data();
+  void incExpEdges();
   void incExpFilters();
   void cashRegister_data();
   void cashRegister();
@@ -214,6 +216,41 @@ void TestStatistics::incExpFilters_data()
   QTest::newRow("statement text in a list") << "1;drop table TBStatement" << "" << "" << "" << "" << false << "0 0.00 0.00";
   QTest::newRow("letters in a list") << "" << "" << "" << "abc" << "" << false << "0 0.00 0.00";
   QTest::newRow("letters beside an id") << "abc,2" << "" << "" << "" << "" << false << "2 500.50 19.99";
+}
+
+// The period's end at the last day a date can hold, and an account of an old book
+// whose linked-cash column is empty (it has no linked account).
+void TestStatistics::incExpEdges_data()
+{
+  QTest::addColumn<QDate>("end");
+  QTest::addColumn<bool>("emptyLink");
+  QTest::addColumn<QString>("expected");  // rows, in, out
+  QTest::newRow("up to 9999-12-31") << D("9999-12-31") << false << "5 1000.00 330.00";
+  QTest::newRow("empty linked-cash column") << D("2024-03-31") << true << "3 1000.00 230.00";
+}
+
+void TestStatistics::incExpEdges()
+{
+  QFETCH(QDate, end);
+  QFETCH(bool, emptyLink);
+  QFETCH(QString, expected);
+  StatBook book;
+  if (emptyLink)
+    Exec(QStringLiteral("update TBStdAcct set CAcct=null where ID=?"), {Cash});
+  TReportSet options;
+  SetPeriods(options);
+  options.SetEndDate(end);
+  options.AcctSetString = QString::number(Cash);
+  TStatistic statistic;
+  QVERIFY(statistic.Open(statistic.IncExpSQL(options)));
+  TBaseQuery &q = statistic.Query();
+  int rows = 0;
+  Money in, out;
+  for (q.First(); !q.Eof(); q.Next(), ++rows) {
+    in += q.FieldByName(QStringLiteral("InQuant")).AsCurrency();
+    out += q.FieldByName(QStringLiteral("OutQuant")).AsCurrency();
+  }
+  QCOMPARE(QStringLiteral("%1 %2 %3").arg(rows).arg(in.Format(2), out.Format(2)), expected);
 }
 
 void TestStatistics::incExpFilters()
