@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "Book.h"
 #include "BookContext.h"
 #include "BookFixture.h"
@@ -11,6 +12,7 @@
 #include "ShellFakes.h"
 #include "sdUtils.h"
 
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -286,6 +288,9 @@ void TestMainForm::exitBackupPrunesOnlyAfterItWorked()
 {
   QFETCH(bool, backupFails);
   QFETCH(QStringList, stay);
+  // Today's backup is named by the program's clock: fix it, whatever the time zone.
+  Clock::SetFixed(QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
+  const auto realClock = qScopeGuard([] { Clock::SetFixed(QDateTime()); });
   ScriptedPrompter p;
   m_settings->SetExitKind(0);
   m_settings->SetReserveBakFileNum(2);
