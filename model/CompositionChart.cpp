@@ -1,7 +1,6 @@
 #include "CompositionChart.h"
 
 #include "AcctObjBalance.h"
-#include "BookContext.h"
 #include "BusinessUT.h"
 #include "Gbk.h"
 #include "PriceMemory.h"
@@ -51,15 +50,6 @@ TChartSeries &FirstSeries(TChartData &chart)
   if (chart.Series.isEmpty())
     chart.Series.append(TChartSeries());
   return chart.Series.first();
-}
-
-QString BaseCurrencyName()
-{
-  if (const TBusiSetting *setting = BookContext::Find<TBusiSetting>())
-    return setting->BaseCurrencyName();
-  TBusiSetting setting;
-  setting.Load();
-  return setting.BaseCurrencyName();
 }
 
 } // namespace
@@ -159,7 +149,7 @@ void FillCompositionPie(TChartData &chart, int side, bool byKind, const TReportS
   chart.ShowMarks = true;
   if (side < CompositionAssets || side > CompositionDebts)
     return;
-  chart.Title << QString::fromUtf8(titles[side]) + BaseCurrencyName() + u')';
+  chart.Title << QString::fromUtf8(titles[side]) + BookBaseCurrencyName() + u')';
   const QList<TBalanceRow> rows = TCompositionRows::Read(options);
   if (rows.isEmpty())
     AddNoData(chart);

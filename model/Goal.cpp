@@ -11,11 +11,7 @@ namespace {
 // once it is committed.
 bool WriteGoalRows(TBaseQuery &q, const char *sql, const QVariantList &params)
 {
-  TDbTransaction tx(q.Connection());
-  if (!q.ExecSQL(QString::fromUtf8(sql), params))
-    return false;
-  TDbTransaction::AfterCommit(q.Connection(), [] { IncDataVersion(); });
-  return tx.Commit();
+  return WriteInTransaction(q, true, [&] { return q.ExecSQL(QString::fromUtf8(sql), params); });
 }
 
 int Percent(__int128 part, __int128 whole)

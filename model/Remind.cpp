@@ -58,17 +58,6 @@ template <class Fn> auto EachRow(const char *where, Fn fn)
   };
 }
 
-// Runs a write of the settings in one transaction; after the commit the data version
-// is raised when raise is set.
-bool WriteSettings(TBaseQuery &q, bool raise, const std::function<bool()> &work)
-{
-  TDbTransaction tx(q.Connection());
-  if (!work())
-    return false;
-  if (raise)
-    TDbTransaction::AfterCommit(q.Connection(), [] { IncDataVersion(); });
-  return tx.Commit();
-}
 
 // The message of a budget line (empty under the threshold or for a category that is
 // neither income nor expense).
@@ -570,7 +559,7 @@ bool TReminder::SetKindEnabled(int type, bool on)
 {
   TKvQuery q;
   const QVariantList values = {on ? 1 : 0, type};
-  return WriteSettings(q, true, [&] {
+  return WriteInTransaction(q, true, [&] {
     if (!q.ExecSQL(QString::fromUtf8(SQL_SetKindEnabled), values))
       return false;
     return q.RowsAffected() > 0 || q.ExecSQL(QString::fromUtf8(SQL_InsertKind), values);
@@ -595,13 +584,13 @@ bool TReminder::DeleteSetting(int kind, int id)
   if (kind == rcBudget || kind == rcBudgetIncome || kind == rcBudgetExpense)
     return SetKindEnabled(rcBudget, false);
   TKvQuery q;
-  return WriteSettings(q, true, [&] { return q.ExecSQL(QString::fromUtf8(SQL_DeleteSetting), {id}); });
+  return WriteInTransaction(q, true, [&] { return q.ExecSQL(QString::fromUtf8(SQL_DeleteSetting), {id}); });
 }
 
 bool TReminder::SetCardReminderPoint(int acctID, Money amount)
 {
   TKvQuery q;
-  return WriteSettings(q, true, [&] {
+  return WriteInTransaction(q, true, [&] {
     if (q.HasRows(QString::fromUtf8(SQL_CardPoint), {acctID}))
       return q.ExecSQL(QString::fromUtf8(SQL_UpdateCardPoint), {amount, acctID});
     return q.ExecSQL(QString::fromUtf8(SQL_InsertCardPoint), {acctID, amount});
@@ -630,7 +619,7 @@ bool TReminder::SetBudgetThreshold(double ratio)
     return false;
   }
   TKvQuery q;
-  return WriteSettings(q, false, [&] {
+  return WriteInTransaction(q, false, [&] {
     return q.ExecSQL(QString::fromUtf8(SQL_DeleteBudgetThreshold)) &&
            q.ExecSQL(QString::fromUtf8(SQL_InsertBudgetThreshold), {value});
   });

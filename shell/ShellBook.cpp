@@ -305,10 +305,7 @@ TShellBook::TKeptSettings TShellBook::KeepSettings()
 {
   TKeptSettings kept;
   TBusiSetting local;
-  TBusiSetting *found = BookContext::Find<TBusiSetting>();
-  TBusiSetting &setting = found ? *found : local;
-  if (!found)
-    setting.Load();
+  TBusiSetting &setting = BookSetting(local);
   kept.passwordHash = setting.GetPasswordHash();
   setting.GetHomePage(kept.homeClass, kept.homeNumber, kept.homeIsAccount);
   kept.currencyName = setting.BaseCurrencyName();

@@ -316,11 +316,32 @@ void TAcctDetail::SetStoredPassword(const QString &stored)
   m_storedOriginal = ok ? QString() : stored;
 }
 
+TBusiSetting &BookSetting(TBusiSetting &local)
+{
+  if (TBusiSetting *setting = BookContext::Find<TBusiSetting>())
+    return *setting;
+  local.Load();
+  return local;
+}
+
 int BookBaseCurrency()
 {
-  if (const TBusiSetting *setting = BookContext::Find<TBusiSetting>())
-    return setting->BaseCurrency();
-  TBusiSetting setting;
-  setting.Load();
-  return setting.BaseCurrency();
+  TBusiSetting local;
+  return BookSetting(local).BaseCurrency();
+}
+
+QString BookBaseCurrencyName()
+{
+  TBusiSetting local;
+  return BookSetting(local).BaseCurrencyName();
+}
+
+bool WriteInTransaction(TBaseQuery &q, bool raiseVersion, const std::function<bool()> &work)
+{
+  TDbTransaction tx(q.Connection());
+  if (!tx.Begun() || !work())
+    return false;
+  if (raiseVersion)
+    TDbTransaction::AfterCommit(q.Connection(), [] { IncDataVersion(); });
+  return tx.Commit();
 }

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 // ---- the current connection, data version and exchange flag --------------------------
 // The current connection is the open book's: every TKvQuery (and every stored object)
@@ -32,6 +33,10 @@ void SetCurrentConnection(TDBConnect *connect);
 int DataVersion();
 void SetDataVersion(int version);
 void IncDataVersion();
+// Runs work (the writes of one change) in one database transaction on q's connection;
+// after the commit the data version is raised when raiseVersion is set. False, with
+// nothing written, when the transaction cannot begin, work fails or the commit fails.
+bool WriteInTransaction(TBaseQuery &q, bool raiseVersion, const std::function<bool()> &work);
 
 // Set while an XML export or import runs.
 bool ExchangeRunning();
@@ -142,8 +147,12 @@ private:
   QString m_baseCurrencyName;
 };
 
-// The open book's base currency: its settings service's, else read from the book.
+// The open book's settings: its service's, else local, loaded from the book.
+TBusiSetting &BookSetting(TBusiSetting &local);
+// The open book's base currency and its name: its settings service's, else read from
+// the book.
 int BookBaseCurrency();
+QString BookBaseCurrencyName();
 
 // ---- account details ------------------------------------------------------------------
 class TAcctState : public TBaseObject {
