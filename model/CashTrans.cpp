@@ -10,17 +10,6 @@ const char kIncExpRefused[] = "收支项目、账户、币种信息不足";
 const char kSplitRefused[] = "账户信息不足";
 const char kXferRefused[] = "账户、币种信息不足";
 const char kReconcileRefused[] = "账户、交易对象信息不足,或调整额为0均不可保存成功。";
-
-// Runs a subclass save; an exception gives false (and an entry in the error log).
-template <class F> bool Guarded(const char *where, F &&save)
-{
-  try {
-    return save();
-  } catch (...) {
-    TErrProcess::LogException(QString::fromLatin1(where));
-    return false;
-  }
-}
 } // namespace
 
 bool ReadAcctCurrency(int acctID, int &currency)

@@ -13,32 +13,6 @@ constexpr int kGoodsBought = 30, kGoodsSold = 31;
 constexpr int kAssetMoney = 40, kAssetGain = 42, kAssetLoss = 43;
 constexpr int kPremium = 60, kBenefit = 61;
 
-// Runs a load or save; an exception gives false (a save's also an entry in the log).
-template <class F> bool Guarded(const char *where, F &&work)
-{
-  try {
-    return work();
-  } catch (...) {
-    if (where)
-      TErrProcess::LogException(QString::fromLatin1(where));
-    return false;
-  }
-}
-
-// Runs work in one database transaction; the transaction's key is restored when the
-// work does not commit.
-template <class F> bool InOneWork(TStdTransaction &trans, const char *where, F &&work)
-{
-  const int oldID = trans.ID;
-  const bool done = Guarded(where, [&] {
-    TDbTransaction tx(trans.Query().Connection());
-    return tx.Begun() && work() && tx.Commit();
-  });
-  if (!done)
-    trans.ID = oldID;
-  return done;
-}
-
 // The currency of an account; fallback when the account does not exist.
 int CurrencyOr(int acctID, int fallback)
 {

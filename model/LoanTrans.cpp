@@ -70,22 +70,6 @@ bool TakeBackFrom(const TStoredLoanPart &part, bool countTimes)
   return loan->SetRemainSum(loan->RemainSum - part.Principal);
 }
 
-// Runs a save or delete with the loan's update in one database transaction; the
-// transaction's key is restored when the work does not commit.
-template <class F> bool InOneWork(TStdTransaction &trans, const char *where, F &&work)
-{
-  const int oldID = trans.ID;
-  try {
-    TDbTransaction tx(trans.Query().Connection());
-    if (tx.Begun() && work() && tx.Commit())
-      return true;
-  } catch (...) {
-    TErrProcess::LogException(QString::fromLatin1(where));
-  }
-  trans.ID = oldID;
-  return false;
-}
-
 bool RefuseNoLoan()
 {
   TErrProcess::LogText(QString::fromUtf8(kNoLoan));

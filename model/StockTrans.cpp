@@ -46,21 +46,6 @@ bool RecalcTouched(TStdTransaction &trans, const THoldingPoint &before, const TH
   return sameHolding || before.Acct == 0 || TBalanceList::RecalcCosts(before.Acct, trans.ID, before.Object, before.Date);
 }
 
-// Runs work in one database transaction; the key is restored when it does not commit.
-template <class F> bool InOneWork(TStdTransaction &trans, const char *where, F &&work)
-{
-  const int oldID = trans.ID;
-  try {
-    TDbTransaction tx(trans.Query().Connection());
-    if (tx.Begun() && work() && tx.Commit())
-      return true;
-  } catch (...) {
-    TErrProcess::LogException(QString::fromLatin1(where));
-  }
-  trans.ID = oldID;
-  return false;
-}
-
 // Deletes a stored holding transaction and recomputes the holding it was in.
 bool DeleteAndRecalc(TStdTransaction &trans, const char *where, const std::function<bool()> &baseDelete)
 {

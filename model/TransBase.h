@@ -10,6 +10,7 @@
 // balance cache, and only after the commit; then the data version is raised.
 
 #include "BusinessUT.h"
+#include "ErrProcess.h"
 #include "Money.h"
 
 #include <QDate>
@@ -133,3 +134,30 @@ private:
   bool WriteRows();
   QString Sql(const char *text, const QString &table) const { return QString::fromUtf8(text).arg(table); }
 };
+
+// Runs work and answers its result; an exception is logged under where (when given)
+// and answers false.
+template <class F> bool Guarded(const char *where, F &&work)
+{
+  try {
+    return work();
+  } catch (...) {
+    if (where)
+      TErrProcess::LogException(QString::fromLatin1(where));
+    return false;
+  }
+}
+
+// Runs work in one database transaction; the transaction's key is restored when the
+// work does not commit.
+template <class F> bool InOneWork(TStdTransaction &trans, const char *where, F &&work)
+{
+  const int oldID = trans.ID;
+  const bool done = Guarded(where, [&] {
+    TDbTransaction tx(trans.Query().Connection());
+    return tx.Begun() && work() && tx.Commit();
+  });
+  if (!done)
+    trans.ID = oldID;
+  return done;
+}
