@@ -340,7 +340,19 @@ void TestMonthCalendar::schedulesFollowTheShownMonth()
   QVERIFY(lines[1].StruckOut);
   // The greyed 1 June of the May page shows its line too.
   QCOMPARE(calendar.GetCellLines(6, 5).value(0).Text, QStringLiteral("发工资"));
-  QVERIFY(!calendar.grab().isNull());
+  // The lines are drawn in their colours inside their own cell only.
+  const QImage picture = calendar.grab().toImage();
+  auto bluePixels = [&picture](const QRect &cell) {
+    int n = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x) {
+        const QColor c = picture.pixelColor(x, y);
+        n += c.blue() > 150 && c.red() < 90 && c.green() < 90 ? 1 : 0;
+      }
+    return n;
+  };
+  QVERIFY(bluePixels(calendar.CellRect(may20 % 7, may20 / 7 + 1)) > 10);
+  QCOMPARE(bluePixels(calendar.CellRect((may20 + 1) % 7, may20 / 7 + 1)), 0);
 
   // Another day of the month keeps the lines; another month asks again and drops the
   // old month's lines.
