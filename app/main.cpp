@@ -5,8 +5,11 @@
 #include "Book.h"
 #include "BookContext.h"
 #include "BookServices.h"
+#include "ChildForm.h"
 #include "ErrProcess.h"
+#include "ErrorReport.h"
 #include "KvMessages.h"
+#include "MainCtrl.h"
 #include "MainForm.h"
 #include "MessageBoxPrompter.h"
 #include "SettingUT.h"
@@ -15,24 +18,44 @@
 
 #include <QApplication>
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace {
 
-// An exception that leaves an event handler is shown in a warning box instead of
-// ending the program; the program goes on with the next event.
+// An exception that leaves an event handler does not end the program; the program goes
+// on with the next event. A fault of the program's own code opens the error report,
+// any other error is shown in a warning box.
 class TKvApplication : public QApplication {
 public:
   using QApplication::QApplication;
+  std::function<QString()> ActiveWindow;  // the current child window for the error report
+
   bool notify(QObject *receiver, QEvent *event) override
   {
     try {
       return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {
       TErrProcess::LogException(e, QString());
-      ShowMsg(QString::fromUtf8(e.what()), QString(), MB::ICONWARNING);
+      if (IsProgramFault(e))
+        ShowExternalException(activeWindow(), &e, ActiveWindowText());
+      else
+        ShowMsg(QString::fromUtf8(e.what()), QString(), MB::ICONWARNING);
+    } catch (...) {
+      TErrProcess::LogException(QString());
+      ShowExternalException(activeWindow(), nullptr, ActiveWindowText());
     }
     return false;
+  }
+
+private:
+  QString ActiveWindowText() const
+  {
+    try {
+      return ActiveWindow ? ActiveWindow() : QString();
+    } catch (...) {
+      return QString();
+    }
   }
 };
 
@@ -55,6 +78,9 @@ int main(int argc, char *argv[])
   hooks.CreateMainWindow = [&] {
     book = std::make_unique<TBook>(&Settings()->Connection());
     mainForm = std::make_unique<TMainForm>(*book);
+    app.ActiveWindow = [&] {
+      return mainForm ? ::ActiveWindowText(mainForm->Ctrl().Current) : QString();
+    };
   };
   hooks.Run = [&] {
     int code = 0;
@@ -62,6 +88,7 @@ int main(int argc, char *argv[])
       mainForm->show();
       code = QApplication::exec();
     }
+    app.ActiveWindow = nullptr;
     mainForm.reset();
     book.reset();
     return code;

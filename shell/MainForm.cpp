@@ -1,8 +1,10 @@
 #include "MainForm.h"
 
+#include "AboutForm.h"
 #include "Book.h"
 #include "BookPassword.h"
 #include "KvMessages.h"
+#include "ProgressForm.h"
 #include "ErrProcess.h"
 #include "Prompt.h"
 #include "SettingUT.h"
@@ -191,7 +193,8 @@ void TMainForm::AddHelpItems(QMenu *menu, const QString &offlineCaption)
   AddItem(menu, QString(), offlineCaption);
   AddItem(menu, QString(), QStringLiteral("联网更新插件(&P)"));
   menu->addSeparator();
-  AddItem(menu, QString(), QStringLiteral("关于(&A)"));
+  connect(AddItem(menu, QString(), QStringLiteral("关于(&A)")), &QAction::triggered, this,
+          [this] { ShowAbout(this); });
 }
 
 void TMainForm::BuildBookMenu()
@@ -683,6 +686,10 @@ bool TMainForm::event(QEvent *event)
   case KvMsg::RebuildAcctNav:
     if (m_hooks.RebuildAcctNav)
       m_hooks.RebuildAcctNav();
+    return true;
+  case KvMsg::ImportStep:
+  case KvMsg::ImportTotal:
+    ForwardProgressMessage(m->Msg(), m->WParam);
     return true;
   case KvMsg::NewsArrived:
     if (m_hooks.NewsArrived)

@@ -9,6 +9,7 @@
 #include "HeaderPanel.h"
 #include "KVBmpButton.h"
 #include "KVImage.h"
+#include "MonthCalendar.h"
 #include "MonthDay.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -107,6 +109,34 @@ int main(int argc, char **argv)
   monthDay.ShowYearEdit();
   monthDay.adjustSize();
   Save(&monthDay, folder, QStringLiteral("controls-monthday.png"));
+
+  // The month calendar of the financial calendar: lunar captions, solar terms, schedule
+  // lines (one struck out) and a diary note.
+  TsdCalendar calendar;
+  calendar.resize(720, 520);
+  QPixmap note(16, 16);
+  note.fill(QColor(250, 230, 120));
+  {
+    QPainter p(&note);
+    p.setPen(QColor(150, 120, 40));
+    p.drawRect(0, 0, 15, 15);
+    for (int y = 4; y < 14; y += 3)
+      p.drawLine(3, y, 12, y);
+  }
+  calendar.SetNoteGlyph(note);
+  calendar.SetCalendarDate(QDate(2026, 12, 9));
+  calendar.SetScheduleSource([](const QDate &, const QDate &) {
+    QHash<QDate, QList<TScheduleLine>> lines;
+    lines[QDate(2026, 12, 9)] = {{QStringLiteral("还房贷 3,200.00"), Qt::blue, false},
+                                 {QStringLiteral("交电费 186.50"), Qt::darkRed, true}};
+    lines[QDate(2026, 12, 15)] = {{QStringLiteral("发工资"), Qt::darkGreen, false}};
+    return lines;
+  });
+  const int noteCell = 17;  // 16 December
+  calendar.AddCellLine(noteCell, QStringLiteral("去银行办理定期存款转存手续"), Qt::black);
+  calendar.SetCellNoteID(noteCell, 1);
+  calendar.show();
+  Save(&calendar, folder, QStringLiteral("controls-monthcalendar.png"));
   if (argc > 2)
     return app.exec();
   return 0;

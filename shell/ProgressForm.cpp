@@ -1,0 +1,132 @@
+#include "ProgressForm.h"
+
+#include "KvMessages.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<TProgressForm> g_progress;
+const QString kStepIndent = QStringLiteral("  ");
+}
+
+TProgressForm *TProgressForm::Instance()
+{
+  return g_progress.data();
+}
+
+TProgressForm::TProgressForm()
+  : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+  setObjectName(QStringLiteral("ProgressForm"));
+  setWindowTitle(QStringLiteral("ProGressFM"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFixedSize(359, 53);
+  auto *frame = new QVBoxLayout(this);
+  frame->setContentsMargins(6, 4, 6, 6);
+  frame->setSpacing(3);
+  m_step = new QLabel(kStepIndent + QStringLiteral("正在处理数据..."), this);
+  m_bar = new QProgressBar(this);
+  m_bar->setTextVisible(false);
+  m_bar->setRange(0, 100);
+  m_bar->setValue(0);
+  frame->addWidget(m_step);
+  frame->addWidget(m_bar);
+  // Borderless: a thin line of its own keeps it apart from the window below.
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("TProgressForm { border: 1px solid #7f7f7f; background: palette(window); }"));
+  if (const QScreen *screen = QApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+QString TProgressForm::StepText() const
+{
+  return m_step->text();
+}
+
+int TProgressForm::Total() const
+{
+  return m_bar->maximum();
+}
+
+int TProgressForm::Done() const
+{
+  return m_bar->value();
+}
+
+void TProgressForm::SetProgress(int total, int done)
+{
+  m_bar->setRange(0, qMax(total, 0));
+  m_bar->setValue(qBound(0, done, m_bar->maximum()));
+}
+
+void TProgressForm::SetStep(const QString &text)
+{
+  m_step->setText(kStepIndent + text);
+}
+
+void TProgressForm::StepIt()
+{
+  m_bar->setValue(qMin(m_bar->value() + 1, m_bar->maximum()));
+}
+
+void TProgressForm::SetTotal(int total)
+{
+  if (total > 0)
+    SetProgress(total, m_bar->value());
+}
+
+bool TProgressForm::event(QEvent *event)
+{
+  if (TKvMessage *m = AsKvMessage(event)) {
+    if (m->Msg() == KvMsg::ImportStep) {
+      StepIt();
+      return true;
+    }
+    if (m->Msg() == KvMsg::ImportTotal) {
+      SetTotal(int(m->WParam));
+      return true;
+    }
+  }
+  return QWidget::event(event);
+}
+
+void ShowProgress(int total, int done, const QString &text)
+{
+  if (done == total) {
+    CloseProgress();
+    return;
+  }
+  if (!g_progress) {
+    g_progress = new TProgressForm;
+    g_progress->show();
+  }
+  g_progress->raise();
+  g_progress->SetProgress(total, done);
+  if (!text.isEmpty())
+    g_progress->SetStep(text);
+  // Only the window's own paint and layout events: a click or key of the user must not
+  // start something else while the operation is half done.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void CloseProgress()
+{
+  // Deleted at once: the operation that ends may be followed by a modal box at once.
+  delete g_progress.data();
+}
+
+bool ForwardProgressMessage(int msg, qintptr wParam)
+{
+  if (msg != KvMsg::ImportStep && msg != KvMsg::ImportTotal)
+    return false;
+  if (TProgressForm *form = TProgressForm::Instance())
+    SendKvMessage(form, msg, wParam);
+  return true;
+}

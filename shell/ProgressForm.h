@@ -1,0 +1,49 @@
+#pragma once
+// The one progress window of the program: a borderless, always-on-top strip with the
+// current step and a bar, shown while a long operation runs on the main thread. The
+// operation drives it through ShowProgress/CloseProgress; the exchange classes' progress
+// messages (one more part, a new total) reach it through the main window.
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+class TProgressForm : public QWidget {
+  Q_OBJECT
+public:
+  // The window while one is shown, else none.
+  static TProgressForm *Instance();
+
+  QString StepText() const;
+  int Total() const;
+  int Done() const;
+  QLabel *StepLabel() const { return m_step; }
+  QProgressBar *Bar() const { return m_bar; }
+
+  // One more part complete (the bar stops at its total).
+  void StepIt();
+  // A new total; 0 or less keeps the old one.
+  void SetTotal(int total);
+
+protected:
+  bool event(QEvent *event) override;
+
+private:
+  friend void ShowProgress(int total, int done, const QString &text);
+  TProgressForm();
+  void SetStep(const QString &text);
+  void SetProgress(int total, int done);
+
+  QLabel *m_step = nullptr;
+  QProgressBar *m_bar = nullptr;
+};
+
+// Shows progress done of total with text as the step (an empty text keeps the step);
+// done equal to total closes the window. Pending paint events run before it returns.
+void ShowProgress(int total, int done, const QString &text = QString());
+// Closes the progress window when there is one.
+void CloseProgress();
+// Hands a progress message (one more part, a new total) to the progress window; false
+// when msg is not one of them. Without a window the message is dropped.
+bool ForwardProgressMessage(int msg, qintptr wParam);
