@@ -7,12 +7,15 @@
 #include "NavPanePages.h"
 #include "Paths.h"
 #include "SettingUT.h"
+#include "ChildForm.h"
+#include "WinCache.h"
 
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -86,6 +89,16 @@ TNavPane::TNavPane(QWidget *parent)
   setMaximumWidth(195);
 
   connect(m_web, &TWebBrowserEx::LinkClicked, this, &TNavPane::Follow);
+  BuildViewBarMenu();
+  m_viewBar->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_viewBar, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+    UpdateViewBarMenu(m_viewBar->indexAt(pos).row());
+    PopupMenu(m_viewBar->mapToGlobal(pos));
+  });
+  m_web->OnShowContextMenu = [this](const QPoint &globalPos) {
+    UpdateViewBarMenu();
+    PopupMenu(globalPos);
+  };
   m_viewBar->OnChange = [this](const QString &classType, int innerNum, bool &cancel) {
     if (Ctrl)
       Ctrl->ViewBarChange(classType, innerNum, cancel);
@@ -112,6 +125,102 @@ QString TNavPane::GeneratedDir()
 QToolButton *TNavPane::TabButton(int n) const
 {
   return qobject_cast<QToolButton *>(m_tabs->button(n));
+}
+
+void TNavPane::BuildViewBarMenu()
+{
+  m_menu = new QMenu(this);
+  m_menu->setObjectName(QStringLiteral("ViewBarMenu"));
+  auto add = [this](QMenu *menu, const char *name, const QString &caption) {
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+  };
+  connect(add(m_menu, "miCloseWindow", QString()), &QAction::triggered, this, &TNavPane::CloseEntryWindow);
+  connect(add(m_menu, "miCloseAll", QStringLiteral("关闭所有子窗口")), &QAction::triggered, this, [this] {
+    if (!Ctrl || !Ctrl->Cache())
+      return;
+    m_viewBar->Lock = true;
+    Ctrl->Cache()->CloseUnpinnedWindows(true);
+    m_viewBar->Lock = false;
+    m_viewBar->viewport()->update();
+  });
+  QAction *classic = add(m_menu, "miClassic", QStringLiteral("经典风格"));
+  classic->setCheckable(true);
+  connect(classic, &QAction::triggered, this, [this] {
+    if (m_htmlStyle && Settings()) {
+      Settings()->SetNavBarStyle(0);
+      ApplyNavigationStyle();
+    }
+  });
+  QMenu *fashion = m_menu->addMenu(QStringLiteral("时尚风格"));
+  fashion->menuAction()->setObjectName(QStringLiteral("miFashion"));
+  fashion->menuAction()->setCheckable(true);
+  QAction *byName = add(fashion, "N20", QStringLiteral("按账户名称排序"));
+  QAction *byKind = add(fashion, "N21", QStringLiteral("按账户类型排序"));
+  byName->setCheckable(true);
+  byKind->setCheckable(true);
+  connect(byName, &QAction::triggered, this, [this] { UsePageStyle(1); });
+  connect(byKind, &QAction::triggered, this, [this] { UsePageStyle(2); });
+}
+
+QAction *TNavPane::MenuItem(const QString &name) const
+{
+  const QList<QAction *> all = m_menu->findChildren<QAction *>(name);
+  return all.isEmpty() ? nullptr : all.first();
+}
+
+void TNavPane::UpdateViewBarMenu(int entry)
+{
+  const int orderWay = Settings() ? Settings()->AcctOrderWay : 1;
+  // Closing is offered for a window's line, not for a center's.
+  m_menuEntry = !m_htmlStyle && m_viewBar->GetBarNode(entry).Group != -1 ? entry : -1;
+  QAction *closeWindow = MenuItem(QStringLiteral("miCloseWindow"));
+  closeWindow->setVisible(m_menuEntry >= 0);
+  if (m_menuEntry >= 0)
+    closeWindow->setText(QStringLiteral("关闭“%1”").arg(m_viewBar->item(m_menuEntry)->text().trimmed()));
+  MenuItem(QStringLiteral("miCloseAll"))->setVisible(!m_htmlStyle);
+  MenuItem(QStringLiteral("miCloseAll"))->setEnabled(!Ctrl || !Ctrl->Busy);
+  MenuItem(QStringLiteral("miClassic"))->setChecked(!m_htmlStyle);
+  MenuItem(QStringLiteral("miFashion"))->setChecked(m_htmlStyle);
+  MenuItem(QStringLiteral("N20"))->setChecked(m_htmlStyle && orderWay == 1);
+  MenuItem(QStringLiteral("N21"))->setChecked(m_htmlStyle && orderWay == 2);
+}
+
+void TNavPane::PopupMenu(const QPoint &globalPos)
+{
+  m_menu->popup(globalPos);
+}
+
+void TNavPane::CloseEntryWindow()
+{
+  const TBarNode node = m_viewBar->GetBarNode(m_menuEntry);
+  if (m_menuEntry < 0 || !Ctrl || !Ctrl->Current || !Ctrl->Cache())
+    return;
+  TChildForm *current = Ctrl->Current;
+  if (current->ClassName.toUpper() == node.ClassType && current->ObjectID == node.InnerNum) {
+    if (current->Pinned)
+      Ctrl->GoBack();
+    else
+      current->close();  // its closing shows the previous window
+    return;
+  }
+  // A window in the background goes without touching the current one.
+  const int position = Ctrl->Cache()->FindWindow(node.ClassType, node.InnerNum, false, false);
+  TChildForm *window = Ctrl->Cache()->WindowAt(position);
+  if (!window)
+    return;
+  Ctrl->CloseChild(window->ClassIndex, window->ObjectID, false);
+  Ctrl->FreeWindow(window);
+}
+
+void TNavPane::UsePageStyle(int orderWay)
+{
+  if (!Settings() || (m_htmlStyle && Settings()->AcctOrderWay == orderWay))
+    return;
+  Settings()->SetNavBarStyle(1);
+  Settings()->SetAcctOrderWay(orderWay);
+  ApplyNavigationStyle();
 }
 
 void TNavPane::ApplyNavigationStyle()

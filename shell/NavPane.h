@@ -11,7 +11,9 @@
 #include <QSet>
 #include <QWidget>
 
+class QAction;
 class QButtonGroup;
+class QMenu;
 class QStackedWidget;
 class QToolButton;
 class TWebBrowserEx;
@@ -68,6 +70,14 @@ public:
   // Opens a closed group of the account page, or closes an open one.
   void ToggleGroup(int groupID);
 
+  // The pane's own menu (on the view bar and the pages): close all windows (classic
+  // style), the classic style, and the page style in either account order. Its items are
+  // brought up to date before it shows.
+  QMenu *ViewBarMenu() const { return m_menu; }
+  // entry: the view bar line the menu is for (-1 none); its close item closes that window.
+  void UpdateViewBarMenu(int entry = -1);
+  QAction *MenuItem(const QString &name) const;
+
   // The navigation pages shipped with the program, and where the generated ones go.
   static QString PageDir();
   static QString GeneratedDir();
@@ -82,6 +92,10 @@ protected:
 private:
   void Follow(const QString &href);
   void SelectNavTab(int n);
+  void BuildViewBarMenu();
+  void PopupMenu(const QPoint &globalPos);
+  void UsePageStyle(int orderWay);
+  void CloseEntryWindow();
 
   TViewBarList *m_viewBar;
   TViewBarPort m_port;
@@ -89,6 +103,8 @@ private:
   QStackedWidget *m_stack;
   QWidget *m_htmlPage;
   QButtonGroup *m_tabs;
+  QMenu *m_menu = nullptr;
+  int m_menuEntry = -1;
   bool m_htmlStyle = false;
   int m_tab = AcctTab;
   int m_orderWay = 0;         // the order the toggled groups belong to

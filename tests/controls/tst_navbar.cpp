@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -228,6 +229,12 @@ void TestNavBar::shortening()
   QCOMPARE(shown.endsWith(QLatin1String("...")), shortened);
   if (shortened)
     QVERIFY(QFontMetrics(bar.SmallClsBarFont).horizontalAdvance(shown) < bar.viewport()->width() - 6);
+  // Resting the pointer on the line offers the full caption only when it was cut.
+  QToolTip::hideText();
+  Move(bar.viewport(), bar.visualItemRect(bar.item(1)).center());
+  QCOMPARE(bar.MoveIndex(), 1);
+  QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), shortened ? caption : QString());
+  QCOMPARE(bar.viewport()->cursor().shape(), Qt::PointingHandCursor);
 }
 
 // ---- the browser ----

@@ -6,6 +6,8 @@
 #include "NavPanePages.h"
 #include "Paths.h"
 #include "SettingUT.h"
+#include "ShellFakes.h"
+#include "WinCache.h"
 
 #include <QApplication>
 #include <QFile>
@@ -71,6 +73,10 @@ private slots:
   void otherTabs_data();
   void otherTabs();
   void classicStyle();
+  void styleMenu_data();
+  void styleMenu();
+  void closeWindowItem_data();
+  void closeWindowItem();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -307,6 +313,103 @@ void TestNavPane::classicStyle()
   // The account page is not written while the view bar is shown.
   SendKvMessage(m_pane.get(), KvMsg::RebuildAcctNav);
   QVERIFY(!QFile::exists(TNavPane::GeneratedDir() + QStringLiteral("/AccountMain.htm")));
+}
+
+void TestNavPane::styleMenu_data()
+{
+  QTest::addColumn<int>("style");
+  QTest::addColumn<int>("orderWay");
+  QTest::addColumn<QString>("item");
+  QTest::addColumn<int>("newStyle");
+  QTest::addColumn<int>("newOrderWay");
+  QTest::addColumn<QString>("ticked");  // the ticked items afterwards
+  QTest::newRow("classic to pages by kind") << 0 << 1 << "N21" << 1 << 2 << "miFashion N21";
+  QTest::newRow("pages by name to by kind") << 1 << 1 << "N21" << 1 << 2 << "miFashion N21";
+  QTest::newRow("pages to classic keeps the order") << 1 << 2 << "miClassic" << 0 << 2 << "miClassic";
+  QTest::newRow("classic again changes nothing") << 0 << 2 << "miClassic" << 0 << 2 << "miClassic";
+}
+
+void TestNavPane::styleMenu()
+{
+  QFETCH(int, style);
+  QFETCH(int, orderWay);
+  QFETCH(QString, item);
+  QFETCH(int, newStyle);
+  QFETCH(int, newOrderWay);
+  QFETCH(QString, ticked);
+  m_settings->SetNavBarStyle(style);
+  m_settings->SetAcctOrderWay(orderWay);
+  m_pane->ApplyNavigationStyle();
+  const int version = DataVersion();
+  m_pane->UpdateViewBarMenu();
+  QCOMPARE(m_pane->MenuItem(QStringLiteral("miCloseAll"))->isVisible(), style == 0);
+  m_pane->MenuItem(item)->trigger();
+  QCOMPARE(m_settings->NavBarStyle, newStyle);
+  QCOMPARE(m_settings->AcctOrderWay, newOrderWay);
+  QCOMPARE(m_pane->HtmlStyle(), newStyle == 1);
+  QCOMPARE(DataVersion() > version, newStyle != style || newOrderWay != orderWay);
+  m_pane->UpdateViewBarMenu();
+  QStringList on;
+  for (const char *name : {"miClassic", "miFashion", "N20", "N21"})
+    if (m_pane->MenuItem(QString::fromLatin1(name))->isChecked())
+      on << QString::fromLatin1(name);
+  QCOMPARE(on.join(u' '), ticked);
+  if (newStyle == 1)  // the account page in the new order
+    QCOMPARE(Shown(*m_pane).contains(QStringLiteral("银行存款")), newOrderWay == 2);
+}
+
+void TestNavPane::closeWindowItem_data()
+{
+  QTest::addColumn<QString>("entry");     // the line the menu opens on
+  QTest::addColumn<QString>("caption");   // the close item's caption, empty when hidden
+  QTest::addColumn<QString>("lines");     // the window lines afterwards
+  QTest::addColumn<int>("current");       // the current window's object id afterwards
+  QTest::newRow("a background window closes, the current stays")
+    << "  现金账户7" << "关闭“现金账户7”" << "现金账户9" << 9;
+  QTest::newRow("the current window closes and an earlier one shows")
+    << "  现金账户9" << "关闭“现金账户9”" << "现金账户7" << 7;
+  QTest::newRow("a center's line offers no close") << "财务首页" << "" << "现金账户7,现金账户9" << 9;
+}
+
+void TestNavPane::closeWindowItem()
+{
+  QFETCH(QString, entry);
+  QFETCH(QString, caption);
+  QFETCH(QString, lines);
+  QFETCH(int, current);
+  TFakeClasses classes;
+  classes.Add(QStringLiteral("TFinanceCenterFm")).pinned = true;
+  classes.Add(QStringLiteral("TCashRegisterFm")).title = QStringLiteral("现金账户%1");
+  TFakeMainWindow main;
+  {
+    TMainCtrl ctrl(&main, m_pane->ViewBar(), main.Panel, &main);
+    m_pane->Ctrl = &ctrl;
+    main.Ctrl = &ctrl;
+    m_settings->SetNavBarStyle(0);
+    m_pane->ApplyNavigationStyle();
+    ctrl.AddCenterEntries();
+    QVERIFY(ctrl.ShowChild(QStringLiteral("TCashRegisterFm"), 7));
+    QVERIFY(ctrl.ShowChild(QStringLiteral("TCashRegisterFm"), 9));
+    TViewBarList &bar = *m_pane->ViewBarList();
+    const QList<QListWidgetItem *> found = bar.findItems(entry, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    m_pane->UpdateViewBarMenu(bar.row(found.first()));
+    QAction *close = m_pane->MenuItem(QStringLiteral("miCloseWindow"));
+    QCOMPARE(close->isVisible() ? close->text() : QString(), caption);
+    if (close->isVisible())
+      close->trigger();
+    QStringList windows;
+    for (int i = 0; i < bar.count(); ++i)
+      if (bar.GetBarNode(i).Group != -1)
+        windows << bar.item(i)->text().trimmed();
+    QCOMPARE(windows.join(u','), lines);
+    QVERIFY(ctrl.Current);
+    QCOMPARE(ctrl.Current->ObjectID, current);
+    QCOMPARE(ctrl.Cache()->FindWindow(QStringLiteral("TCashRegisterFm"), current == 9 ? 7 : 9, false, false) >= 0,
+             caption.isEmpty());
+    m_pane->Ctrl = nullptr;
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 int main(int argc, char **argv)
