@@ -10,6 +10,7 @@
 #include "WinCache.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -70,6 +71,7 @@ private slots:
   void groupToggles();
   void rebuiltWhenAccountsChange();
   void accountLinkGoesOut();
+  void unwritableFolderKeepsPage();
   void otherTabs_data();
   void otherTabs();
   void classicStyle();
@@ -274,6 +276,26 @@ void TestNavPane::accountLinkGoesOut()
   QCOMPARE(links.size(), 2);
   QCOMPARE(links.at(0).at(0).toString(), QStringLiteral("$Acct|%1").arg(Lent));
   QCOMPARE(links.at(1).at(0).toString(), QStringLiteral("$Acct|0"));
+}
+
+void TestNavPane::unwritableFolderKeepsPage()
+{
+  m_pane->ApplyNavigationStyle();
+  QVERIFY(Shown(*m_pane).contains(QStringLiteral("钱包")));
+  // A file where the generated pages' folder belongs: nothing can be written there.
+  const QString dir = TNavPane::GeneratedDir();
+  QVERIFY(QDir(dir).removeRecursively());
+  QFile blocker(dir);
+  QVERIFY(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  AddAcct(21, 1, QStringLiteral("写不下的账户"));
+  QVERIFY(!m_pane->BuildAccountNavPage());
+  SendKvMessage(m_pane.get(), KvMsg::RebuildAcctNav);
+  QVERIFY(Shown(*m_pane).contains(QStringLiteral("钱包")));  // the pane keeps what it shows
+  QVERIFY(!Shown(*m_pane).contains(QStringLiteral("写不下的账户")));
+  QVERIFY(QFile::remove(dir));
+  QVERIFY(m_pane->BuildAccountNavPage());
+  QVERIFY(Shown(*m_pane).contains(QStringLiteral("写不下的账户")));
 }
 
 void TestNavPane::otherTabs_data()
