@@ -5,6 +5,7 @@
 #include "BookPassword.h"
 #include "KvMessages.h"
 #include "ProgressForm.h"
+#include "NavPane.h"
 #include "ErrProcess.h"
 #include "Prompt.h"
 #include "SettingUT.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -79,8 +81,9 @@ TMainForm::TMainForm(TBook &book, TMainFormHooks hooks, QWidget *parent)
   BuildNoBookMenu();
   BuildToolBar();
   // The controller reports its history to the tool bar at once.
-  m_ctrl = std::make_unique<TMainCtrl>(this, nullptr, m_clientPanel, this);
+  m_ctrl = std::make_unique<TMainCtrl>(this, m_navPane->ViewBar(), m_clientPanel, this);
   m_ctrl->Book = &m_book;
+  m_navPane->Ctrl = m_ctrl.get();
   m_shellBook = std::make_unique<TShellBook>(m_book);
   ConnectShellBook();
   ShowBusyPanel(QString());
@@ -128,9 +131,18 @@ void TMainForm::BuildPanels()
   m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   m_toolBar->setMovable(false);
   main->addWidget(m_toolBar);
+  // The navigation pane beside the client panel.
+  auto *body = new QHBoxLayout;
+  body->setContentsMargins(0, 0, 0, 0);
+  body->setSpacing(0);
+  m_navPane = new TNavPane(m_rzPanel);
+  body->addWidget(m_navPane);
+  if (!m_hooks.RebuildAcctNav)
+    m_hooks.RebuildAcctNav = [this] { m_navPane->AcctNavChanged(); };
   m_clientPanel = new QWidget(m_rzPanel);
   m_clientPanel->setObjectName(QStringLiteral("ClientPanel"));
-  main->addWidget(m_clientPanel, 1);
+  body->addWidget(m_clientPanel, 1);
+  main->addLayout(body, 1);
   auto *status = new QStatusBar(m_rzPanel);
   status->setObjectName(QStringLiteral("RzStatusBar"));
   status->setSizeGripEnabled(false);
@@ -466,7 +478,12 @@ void TMainForm::ConnectShellBook()
   };
   h.UncheckRecentBooks = [this] { UncheckRecentBooks(); };
   h.AddRecentBook = [this](const QString &path) { AddRecentBook(path); };
-  h.ShowBookUI = [this] { EnableBookUI(); };
+  h.ShowBookUI = [this] {
+    EnableBookUI();
+    m_navPane->ApplyNavigationStyle();
+  };
+  h.LockViewBar = [this](bool locked) { m_navPane->ViewBarList()->Lock = locked; };
+  h.ReleaseViewBarEntries = [this] { m_navPane->ViewBar()->FreeBarNodes(); };
   h.AddCenterEntries = [this] { m_ctrl->AddCenterEntries(); };
   h.ReopenWindows = [this] { m_ctrl->Cache()->ReopenWindows(m_book); };
   h.SaveWindows = [this] { m_ctrl->Cache()->SaveWindows(m_book); };

@@ -26,6 +26,7 @@ class QMenu;
 class QStackedWidget;
 class QToolBar;
 class TBook;
+class TNavPane;
 
 // What the exit dialog answers when ExitKind asks it.
 enum class TExitAnswer { Exit, BackupAndExit, Cancel };
@@ -104,6 +105,8 @@ public:
   // The named menu item or tool button, for the program and its tests.
   QAction *Action(const QString &name) const { return m_actions.value(name); }
   QWidget *ClientPanel() const { return m_clientPanel; }
+  // The navigation pane; its LinkClicked carries the links of its pages.
+  TNavPane *NavPane() const { return m_navPane; }
 
   // TMainWindowPort
   void SetCanPrint(bool on) override;
@@ -141,6 +144,7 @@ private:
   QStackedWidget *m_stack = nullptr;   // the no-book page and the main panel
   QWidget *m_rzPanel = nullptr;        // the main panel: the whole book user interface
   QWidget *m_clientPanel = nullptr;    // the child windows dock here
+  TNavPane *m_navPane = nullptr;
   QLabel *m_openClose = nullptr;       // the centred message of the no-book page
   QToolBar *m_toolBar = nullptr;
   std::unique_ptr<TMainCtrl> m_ctrl;
