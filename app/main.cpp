@@ -5,10 +5,13 @@
 #include "Book.h"
 #include "BookContext.h"
 #include "BookServices.h"
+#include "DialogForm.h"
 #include "ErrProcess.h"
 #include "KvMessages.h"
 #include "MainForm.h"
 #include "MessageBoxPrompter.h"
+#include "NewItems.h"
+#include "NewItemsDlg.h"
 #include "SettingUT.h"
 #include "StartUp.h"
 #include "sdUtils.h"
@@ -45,6 +48,8 @@ int main(int argc, char *argv[])
   MessageBoxPrompter prompter;
   Prompt::Install(&prompter);
   RegisterBookServices();
+  NewEntrySpecs::Install();
+  InstallAddDictionaryItem();
 
   // The book object and the main window live between the window's creation and the
   // end of the run, inside the settings' lifetime.
@@ -55,6 +60,7 @@ int main(int argc, char *argv[])
   hooks.CreateMainWindow = [&] {
     book = std::make_unique<TBook>(&Settings()->Connection());
     mainForm = std::make_unique<TMainForm>(*book);
+    InstallDialogHost(&mainForm->Ctrl());
   };
   hooks.Run = [&] {
     int code = 0;
@@ -62,6 +68,7 @@ int main(int argc, char *argv[])
       mainForm->show();
       code = QApplication::exec();
     }
+    InstallDialogHost(nullptr);
     mainForm.reset();
     book.reset();
     return code;
