@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -74,6 +75,8 @@ private slots:
   void enterMovesToTheNextField();
   void borderZones_data();
   void borderZones();
+  void resizableBorderCursors_data();
+  void resizableBorderCursors();
   void wizardPages();
 };
 
@@ -242,6 +245,33 @@ void TestDialogs::borderZones()
                      : tag == 6             ? QSize(100, 5)
                                             : QSize(18, 5);
   QTEST(TDialogForm::BorderHitTest(tag, size.width(), size.height(), at.x(), at.y()), "zone");
+}
+
+void TestDialogs::resizableBorderCursors_data()
+{
+  QTest::addColumn<bool>("resizable");
+  QTest::addColumn<QPoint>("at");
+  QTest::addColumn<int>("cursor");
+  QTest::newRow("top band of the top-right corner") << true << QPoint(3, 2) << int(Qt::SizeVerCursor);
+  QTest::newRow("its right 10 x 10") << true << QPoint(12, 5) << int(Qt::SizeBDiagCursor);
+  QTest::newRow("below the band") << true << QPoint(3, 20) << int(Qt::ArrowCursor);
+  QTest::newRow("not resizable") << false << QPoint(12, 5) << int(Qt::ArrowCursor);
+}
+
+void TestDialogs::resizableBorderCursors()
+{
+  QFETCH(bool, resizable);
+  QFETCH(QPoint, at);
+  TSampleDlg dlg;
+  dlg.SetResizable(resizable);
+  dlg.show();
+  auto *piece = dlg.findChild<QWidget *>(QStringLiteral("BorderPiece3"));
+  QVERIFY(piece);
+  QCOMPARE(piece->size(), QSize(18, 30));
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), piece->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(piece, &move);
+  QTEST(int(piece->cursor().shape()), "cursor");
 }
 
 void TestDialogs::wizardPages()
