@@ -6,12 +6,15 @@
 #include "BookContext.h"
 #include "BookServices.h"
 #include "ChildForm.h"
+#include "DialogForm.h"
 #include "ErrProcess.h"
 #include "ErrorReport.h"
 #include "KvMessages.h"
 #include "MainCtrl.h"
 #include "MainForm.h"
 #include "MessageBoxPrompter.h"
+#include "NewItems.h"
+#include "NewItemsDlg.h"
 #include "SettingUT.h"
 #include "StartUp.h"
 #include "sdUtils.h"
@@ -68,6 +71,8 @@ int main(int argc, char *argv[])
   MessageBoxPrompter prompter;
   Prompt::Install(&prompter);
   RegisterBookServices();
+  NewEntrySpecs::Install();
+  InstallAddDictionaryItem();
 
   // The book object and the main window live between the window's creation and the
   // end of the run, inside the settings' lifetime.
@@ -81,6 +86,7 @@ int main(int argc, char *argv[])
     app.ActiveWindow = [&] {
       return mainForm ? ::ActiveWindowText(mainForm->Ctrl().Current) : QString();
     };
+    InstallDialogHost(&mainForm->Ctrl());
   };
   hooks.Run = [&] {
     int code = 0;
@@ -89,6 +95,7 @@ int main(int argc, char *argv[])
       code = QApplication::exec();
     }
     app.ActiveWindow = nullptr;
+    InstallDialogHost(nullptr);
     mainForm.reset();
     book.reset();
     return code;

@@ -1,0 +1,114 @@
+#pragma once
+// The base of every dialog of the program: its own caption row and borders instead of
+// the system's, the standard buttons' pictures by their captions, help buttons wired to
+// the help, Enter moving to the next field and Esc closing, and, when the dialog
+// closes, a refresh for the current child window when the data changed meanwhile.
+// A subclass puts its controls on pnlDlgClient (ClientLayout()).
+
+#include <QColor>
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class TChildForm;
+class TKVBmpButton;
+class TMainCtrl;
+
+// The colours and caption font of the dialogs; the theme service replaces the default.
+struct TDialogTheme {
+  QColor BGColor = QColor(236, 241, 248);
+  QColor BorderColor = QColor(78, 118, 176);
+  QColor CaptionTextColor = Qt::white;
+  int CaptionTextSize = 9;
+  bool CaptionTextBold = true;
+  QColor ButtonColor = QColor(244, 244, 240);
+  QColor ButtonHighlightColor = QColor(106, 141, 244);
+  QColor ButtonHotTrackColor = QColor(255, 199, 60);
+  QColor ButtonCaptionColor = Qt::black;
+};
+TDialogTheme &DialogTheme();
+
+// What dialogs need of the main window: its current child window and the help. The
+// program installs the main controller (InstallDialogHost); without one, closing
+// notifies nobody and help does nothing.
+struct TDialogHost {
+  std::function<TChildForm *()> CurrentChild;
+  std::function<void(const QString &topic)> Help;
+};
+TDialogHost &DialogHost();
+void InstallDialogHost(TMainCtrl *ctrl);
+
+class TDialogForm : public QDialog {
+  Q_OBJECT
+public:
+  explicit TDialogForm(QWidget *parent = nullptr);
+
+  // Closing tells the current child window to refresh when its data is older.
+  bool NotifyOnClose = true;
+  // What an entry routine answers: the id of what the dialog saved.
+  int SavedID = 0;
+
+  bool Resizable() const { return m_resizable; }
+  void SetResizable(bool on);
+
+  // Runs the dialog modally: SavedID when it was accepted with something saved, else 0.
+  int ExecuteForId();
+
+  // Colours, caption and buttons from the current dialog theme; runs at every show.
+  virtual void ApplyTheme();
+  // Pictures (and for Tag 0 the standard captions) of the buttons placed directly on
+  // the client panel, by their captions.
+  virtual void AssignButtonGlyphs();
+
+  // The glyph a caption gets ("IMG_HELP", ...; empty for none) and the caption a
+  // button of Tag 0 then shows.
+  static QString GlyphOfCaption(const QString &caption);
+  static QString StandardCaption(const QString &caption);
+  // The sizing zone (platform edge code 1-8, 0 for none) of a point on border piece
+  // tag (1-8 clockwise from the top-left corner) of size w x h.
+  static int BorderHitTest(int tag, int w, int h, int x, int y);
+
+  // Posts a refresh to the current child window when its stamp is older than the
+  // data, for dialogs that save while staying open.
+  void RefreshCurrentChild();
+  // For a dialog shown inside another one: only the client panel remains.
+  void StripDialogBorders();
+  void ShowDialogHelp();
+  // The glyphs and help wiring of the subclass's buttons; runs at the first show when
+  // the subclass did not call it after building its controls.
+  void FinishCreate();
+
+  QWidget *pnlTopBorder;
+  QWidget *pnlLeftBorder;
+  QWidget *pnlRightBorder;
+  QWidget *pnlBottomBorder;
+  QWidget *pnlDlgClient;
+  QLabel *lbCaption;
+  TKVBmpButton *btnCaptionClose;
+  TKVBmpButton *btnCaptionHelp;
+  QVBoxLayout *ClientLayout() const;
+
+  // The button property that names its glyph.
+  static constexpr char GlyphProperty[] = "kvGlyph";
+  // The button property that keeps its designed caption (the Tag of the form designer).
+  static constexpr char TagProperty[] = "kvTag";
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void changeEvent(QEvent *event) override;
+  void done(int result) override;
+
+private:
+  friend class TBorderPiece;
+  void WireHelpButtons();
+  void NotifyCurrentChild();
+  void BorderMouseDown(int zone);
+  QList<QWidget *> m_pieces;
+  bool m_created = false;
+  bool m_resizable = false;
+  bool m_closing = false;
+};

@@ -1,0 +1,313 @@
+#include "BusinessUT.h"
+#include "DialogForm.h"
+#include "GuideDlg.h"
+#include "KVBmpButton.h"
+#include "KvTest.h"
+#include "ShellFakes.h"
+#include "WizardBar.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+// A dialog with an OK and a Cancel button, two fields and a help button inside a group.
+class TSampleDlg : public TDialogForm {
+  Q_OBJECT
+public:
+  TSampleDlg()
+  {
+    setWindowTitle(QStringLiteral("样例"));
+    first = new QLineEdit(pnlDlgClient);
+    second = new QLineEdit(pnlDlgClient);
+    auto *group = new QGroupBox(pnlDlgClient);
+    deepHelp = new QPushButton(QStringLiteral("帮助"), group);
+    (new QVBoxLayout(group))->addWidget(deepHelp);
+    ok = new QPushButton(QStringLiteral("保存"), pnlDlgClient);
+    cancel = new QPushButton(QStringLiteral("取消"), pnlDlgClient);
+    help = new QPushButton(QStringLiteral("帮助(&H)"), pnlDlgClient);
+    for (QWidget *w : std::initializer_list<QWidget *>{first, second, group, ok, cancel, help})
+      ClientLayout()->addWidget(w);
+    connect(ok, &QPushButton::clicked, this, [this] {
+      SavedID = 42;
+      accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  }
+  QLineEdit *first, *second;
+  QPushButton *ok, *cancel, *help, *deepHelp;
+};
+
+// The current window of a test and the help topics asked for.
+struct THostFixture {
+  THostFixture()
+  {
+    DialogHost().CurrentChild = [this]() -> TChildForm * { return current; };
+    DialogHost().Help = [this](const QString &topic) { topics << topic; };
+  }
+  ~THostFixture() { DialogHost() = TDialogHost(); }
+  TChildForm *current = nullptr;
+  QStringList topics;
+};
+
+// Runs action on the modal dialog once it is up.
+void WhenModal(std::function<void(QWidget *)> action)
+{
+  QTimer::singleShot(0, [action] { action(QApplication::activeModalWidget()); });
+}
+}
+
+class TestDialogs : public QObject {
+  Q_OBJECT
+private slots:
+  void buttonGlyphs_data();
+  void buttonGlyphs();
+  void helpButtonsOnTheClientPanelOnly();
+  void entryRoutineAnswers_data();
+  void entryRoutineAnswers();
+  void closeTellsAStaleWindow_data();
+  void closeTellsAStaleWindow();
+  void enterMovesToTheNextField();
+  void borderZones_data();
+  void borderZones();
+  void resizableBorderCursors_data();
+  void resizableBorderCursors();
+  void wizardPages();
+};
+
+void TestDialogs::buttonGlyphs_data()
+{
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<int>("tag");
+  QTest::addColumn<QString>("glyph");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("save becomes OK") << "保存" << 0 << "IMG_OK" << "确定";
+  QTest::newRow("save keeps its caption with a tag") << "保存" << 1 << "IMG_OK" << "保存";
+  QTest::newRow("confirm") << "确认" << 0 << "IMG_OK" << "确定";
+  QTest::newRow("cancel with more text") << "取消本次" << 0 << "IMG_CANCEL" << "取消";
+  QTest::newRow("close keeps its caption") << "关闭" << 0 << "IMG_CANCEL" << "关闭";
+  QTest::newRow("help with an accelerator") << "帮助(&H)" << 0 << "IMG_HELP" << "帮助";
+  QTest::newRow("save and exit") << "保存并退出" << 0 << "IMG_SAVE" << "保存并退出";
+  QTest::newRow("save and add") << "保存并新添" << 0 << "IMG_SAVENEW" << "保存并新添";
+  QTest::newRow("anything else") << "详细资料..." << 0 << "" << "详细资料...";
+  QTest::newRow("save inside a longer caption") << "保存设置" << 0 << "" << "保存设置";
+}
+
+void TestDialogs::buttonGlyphs()
+{
+  QFETCH(QString, caption);
+  QFETCH(int, tag);
+  TDialogForm dlg;
+  auto *b = new QPushButton(caption, dlg.pnlDlgClient);
+  b->setProperty(TDialogForm::TagProperty, tag);
+  dlg.FinishCreate();
+  QTEST(b->property(TDialogForm::GlyphProperty).toString(), "glyph");
+  QTEST(b->text(), "shown");
+  QCOMPARE(b->icon().isNull(), b->property(TDialogForm::GlyphProperty).toString().isEmpty());
+}
+
+void TestDialogs::helpButtonsOnTheClientPanelOnly()
+{
+  THostFixture host;
+  TSampleDlg dlg;
+  dlg.show();
+  QTest::mouseClick(dlg.help, Qt::LeftButton);
+  QTest::mouseClick(dlg.deepHelp, Qt::LeftButton);
+  QCOMPARE(host.topics, QStringList{QStringLiteral("TSampleDlg")});
+  QVERIFY(dlg.deepHelp->icon().isNull());
+  QCOMPARE(dlg.lbCaption->text(), QStringLiteral("样例"));
+  dlg.setWindowTitle(QStringLiteral("改名"));
+  QCOMPARE(dlg.lbCaption->text(), QStringLiteral("改名"));
+}
+
+void TestDialogs::entryRoutineAnswers_data()
+{
+  QTest::addColumn<QString>("way");
+  QTest::addColumn<int>("answer");
+  QTest::newRow("saved") << "ok" << 42;
+  QTest::newRow("cancel button") << "cancel" << 0;
+  QTest::newRow("escape") << "esc" << 0;
+  QTest::newRow("caption close") << "close" << 0;
+}
+
+void TestDialogs::entryRoutineAnswers()
+{
+  QFETCH(QString, way);
+  TSampleDlg dlg;
+  WhenModal([&](QWidget *w) {
+    QVERIFY(w == &dlg);
+    if (way == u"ok")
+      QTest::mouseClick(dlg.ok, Qt::LeftButton);
+    else if (way == u"cancel")
+      QTest::mouseClick(dlg.cancel, Qt::LeftButton);
+    else if (way == u"esc")
+      QTest::keyClick(dlg.first, Qt::Key_Escape);
+    else
+      QTest::mouseClick(dlg.btnCaptionClose, Qt::LeftButton);
+  });
+  QTEST(dlg.ExecuteForId(), "answer");
+}
+
+void TestDialogs::closeTellsAStaleWindow_data()
+{
+  QTest::addColumn<bool>("hasWindow");
+  QTest::addColumn<bool>("deferred");
+  QTest::addColumn<bool>("stale");
+  QTest::addColumn<bool>("notify");
+  QTest::addColumn<bool>("staysOpen");
+  QTest::addColumn<int>("refreshes");
+  QTest::newRow("stale register") << true << false << true << true << false << 1;
+  QTest::newRow("current register") << true << false << false << true << false << 0;
+  QTest::newRow("stale report") << true << true << true << true << false << 0;
+  QTest::newRow("notification off") << true << false << true << false << false << 0;
+  QTest::newRow("no current window") << false << false << true << true << false << 0;
+  QTest::newRow("saving while open, report too") << true << true << true << true << true << 1;
+}
+
+void TestDialogs::closeTellsAStaleWindow()
+{
+  QFETCH(bool, hasWindow);
+  QFETCH(bool, deferred);
+  QFETCH(bool, stale);
+  QFETCH(bool, notify);
+  QFETCH(bool, staysOpen);
+  THostFixture host;
+  TFakeClass cls;
+  cls.deferred = deferred;
+  TFakeForm window(cls);
+  window.RefreshData();
+  const int before = window.Refreshes;
+  if (hasWindow)
+    host.current = &window;
+  if (stale)
+    IncDataVersion();
+  TSampleDlg dlg;
+  dlg.NotifyOnClose = notify;
+  dlg.show();
+  if (staysOpen)
+    dlg.RefreshCurrentChild();
+  else
+    QTest::mouseClick(dlg.ok, Qt::LeftButton);
+  // Posted, not sent: nothing has reached the window yet.
+  QCOMPARE(window.Refreshes, before);
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  QTEST(window.Refreshes - before, "refreshes");
+}
+
+void TestDialogs::enterMovesToTheNextField()
+{
+  TSampleDlg dlg;
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  dlg.first->setFocus();
+  QTest::keyClick(dlg.first, Qt::Key_Return);
+  QCOMPARE(QApplication::focusWidget(), dlg.second);
+  QVERIFY(dlg.isVisible());
+  // On a button Enter presses it.
+  dlg.ok->setFocus();
+  QTest::keyClick(dlg.ok, Qt::Key_Return);
+  QVERIFY(!dlg.isVisible());
+  QCOMPARE(dlg.result(), int(QDialog::Accepted));
+}
+
+void TestDialogs::borderZones_data()
+{
+  QTest::addColumn<int>("tag");
+  QTest::addColumn<QPoint>("at");
+  QTest::addColumn<int>("zone");
+  // Corner pieces 18 x 30 on the caption row, side pieces 5 x 200, bottom pieces 18 x 5.
+  QTest::newRow("top-right corner, top of its left part") << 3 << QPoint(3, 2) << 3;
+  QTest::newRow("top-right corner, its right 10 x 10") << 3 << QPoint(12, 5) << 5;
+  QTest::newRow("top-right corner below the band") << 3 << QPoint(3, 20) << 0;
+  QTest::newRow("top-left corner, its left 10 x 10") << 1 << QPoint(2, 2) << 4;
+  QTest::newRow("top-left corner, right of it") << 1 << QPoint(12, 2) << 3;
+  QTest::newRow("right side, middle") << 4 << QPoint(2, 100) << 2;
+  QTest::newRow("right side, bottom 10") << 4 << QPoint(2, 195) << 8;
+  QTest::newRow("left side, bottom 10") << 8 << QPoint(2, 195) << 7;
+  QTest::newRow("bottom-right corner") << 5 << QPoint(12, 2) << 8;
+  QTest::newRow("bottom-left corner") << 7 << QPoint(2, 2) << 7;
+  QTest::newRow("bottom middle") << 6 << QPoint(50, 2) << 6;
+  QTest::newRow("no piece") << 9 << QPoint(1, 1) << 0;
+}
+
+void TestDialogs::borderZones()
+{
+  QFETCH(int, tag);
+  QFETCH(QPoint, at);
+  const QSize size = tag == 1 || tag == 3 ? QSize(18, 30)
+                     : tag == 4 || tag == 8 ? QSize(5, 200)
+                     : tag == 6             ? QSize(100, 5)
+                                            : QSize(18, 5);
+  QTEST(TDialogForm::BorderHitTest(tag, size.width(), size.height(), at.x(), at.y()), "zone");
+}
+
+void TestDialogs::resizableBorderCursors_data()
+{
+  QTest::addColumn<bool>("resizable");
+  QTest::addColumn<QPoint>("at");
+  QTest::addColumn<int>("cursor");
+  QTest::newRow("top band of the top-right corner") << true << QPoint(3, 2) << int(Qt::SizeVerCursor);
+  QTest::newRow("its right 10 x 10") << true << QPoint(12, 5) << int(Qt::SizeBDiagCursor);
+  QTest::newRow("below the band") << true << QPoint(3, 20) << int(Qt::ArrowCursor);
+  QTest::newRow("not resizable") << false << QPoint(12, 5) << int(Qt::ArrowCursor);
+}
+
+void TestDialogs::resizableBorderCursors()
+{
+  QFETCH(bool, resizable);
+  QFETCH(QPoint, at);
+  TSampleDlg dlg;
+  dlg.SetResizable(resizable);
+  dlg.show();
+  auto *piece = dlg.findChild<QWidget *>(QStringLiteral("BorderPiece3"));
+  QVERIFY(piece);
+  QCOMPARE(piece->size(), QSize(18, 30));
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), piece->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(piece, &move);
+  QTEST(int(piece->cursor().shape()), "cursor");
+}
+
+void TestDialogs::wizardPages()
+{
+  TGuideDlg dlg;
+  auto *book = new QStackedWidget;
+  for (const char *name : {"P1", "P2"}) {
+    auto *page = new QLineEdit;
+    page->setObjectName(QString::fromLatin1(name));
+    book->addWidget(page);
+  }
+  int finishes = 0;
+  dlg.WizardCtrl->OnFinishClick = [&] { ++finishes; };
+  dlg.AttachNoteBook(book);
+  dlg.show();
+  TWizardCtrl *bar = dlg.WizardCtrl;
+  QVERIFY(bar->HelpButton()->isHidden());
+  QCOMPARE(bar->PageName(), QStringLiteral("P1"));
+  QVERIFY(!bar->BackButton()->isEnabled());
+  QCOMPARE(bar->NextButton()->text(), QStringLiteral("下一步 >"));
+  QTest::mouseClick(bar->NextButton(), Qt::LeftButton);
+  QCOMPARE(bar->PageName(), QStringLiteral("P2"));
+  QCOMPARE(bar->NextButton()->text(), QStringLiteral("完成"));
+  QTest::mouseClick(bar->NextButton(), Qt::LeftButton);
+  QCOMPARE(finishes, 1);
+  QVERIFY(dlg.isVisible());
+  // Cancel closes the wizard with nothing saved.
+  QTest::mouseClick(bar->CancelButton(), Qt::LeftButton);
+  QVERIFY(!dlg.isVisible());
+  QCOMPARE(dlg.result(), int(QDialog::Rejected));
+  QCOMPARE(dlg.SavedID, 0);
+}
+
+int main(int argc, char **argv)
+{
+  QTEST_SET_MAIN_SOURCE_PATH
+  return KvTest::RunTests<QApplication, TestDialogs>(argc, argv);
+}
+#include "tst_dialogs.moc"
