@@ -8,6 +8,7 @@
 #include "Pinyin.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
+#include <stdexcept>
 
 namespace {
 const QString Sep = QString(QChar(4));
@@ -77,6 +79,7 @@ private slots:
   void windowShowsTenRows();
   void addNew_data();
   void addNew();
+  void ownerDestroyedWhileOpen();
   void filledFromDictionary();
   void columnDropDown();
   void calculator_data();
@@ -414,6 +417,7 @@ void TestDropDown::addNew_data()
   QTest::newRow("accepted") << 21 << false << 21 << QStringLiteral("英镑");
   QTest::newRow("cancelled") << 0 << false << Gold << QStringLiteral("Gold");
   QTest::newRow("not to be shown") << 21 << true << Gold << QStringLiteral("Gold");
+  QTest::newRow("dialog fails") << -1 << false << Gold << QStringLiteral("Gold");
 }
 
 void TestDropDown::addNew()
@@ -429,6 +433,8 @@ void TestDropDown::addNew()
   QString askedKind;
   SetAddDictionaryItemHook([&](const QString &kind, int, TKeyListModel &dropDown) {
     askedKind = kind;
+    if (answer < 0)
+      throw std::runtime_error("the dialog failed");
     if (answer > 0)
       dropDown.AddOrReplace(QStringLiteral("英镑") + Sep + QStringLiteral("GBP"), answer);
     return answer;
@@ -463,6 +469,20 @@ void TestDropDown::addNew()
   });
   edit.DropDown();
   QVERIFY(!buttonShown);
+}
+
+void TestDropDown::ownerDestroyedWhileOpen()
+{
+  auto *form = new QWidget;
+  auto *edit = new TKVDropDownList(form);
+  FillSample(*edit);
+  QPointer<TKVDropDownList> alive(edit);
+  form->show();
+  WhenShown<TDropFM>([&](TDropFM &) { delete form; });
+  edit->DropDown();
+  QVERIFY(!alive);
+  QVERIFY(!TDropFM::Active());
+  QVERIFY(!QApplication::activePopupWidget());
 }
 
 void TestDropDown::filledFromDictionary()
