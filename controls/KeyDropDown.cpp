@@ -53,7 +53,18 @@ TItemColumns ParseItemText(const QString &text)
   return out;
 }
 
-QString ItemEditText(const QString &text) { return DicDisplayText(text); }
+QString ItemEditText(const QString &text)
+{
+  // The code separator is no character to show: the edit shows it as the second
+  // column's bar, or as a blank when a "," gave that bar already.
+  QString out = DicDisplayText(text);
+  const qsizetype separator = out.indexOf(DicCodeSeparator);
+  const bool commaBar = text.section(u'`', 0, 0).contains(u',');
+  if (separator >= 0)
+    out.replace(separator, 1, commaBar ? QStringLiteral(" ") : QStringLiteral(" | "));
+  out.replace(DicCodeSeparator, u' ');
+  return out;
+}
 
 QString ItemHint(const QString &text)
 {

@@ -39,7 +39,9 @@ TItemColumns ParseItemText(const QString &text);
 // The colour of a markup value such as "$003E7749"; invalid when the text is no
 // number or no plain colour.
 QColor MarkupColour(const QString &value);
-// What the edit shows of an item text, and its hint (the first "|" removed).
+// What the edit shows of an item text: the colour cut off, the first "," (else the
+// first character 4) shown as " | ", any other character 4 as a blank. The hint is
+// that text with the first "|" removed.
 QString ItemEditText(const QString &text);
 QString ItemHint(const QString &text);
 // Whether the item is listed for the search (trimmed; empty lists all): contained in

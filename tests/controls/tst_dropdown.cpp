@@ -139,10 +139,12 @@ void TestDropDown::itemText_data()
       << QStringLiteral("  早餐,支  出`$00426CC4") << QStringLiteral("  早餐") << QStringLiteral("支  出")
       << QColor(0xC4, 0x6C, 0x42) << QStringLiteral("  早餐 | 支  出");
   QTest::newRow("code separator") << QStringLiteral("人民币") + Sep + QStringLiteral("CNY") << QStringLiteral("人民币")
-                                  << QStringLiteral("CNY") << none << QStringLiteral("人民币") + Sep + QStringLiteral("CNY");
+                                  << QStringLiteral("CNY") << none << QStringLiteral("人民币 | CNY");
   QTest::newRow("comma before separator") << QStringLiteral("a,b") + Sep + QStringLiteral("c") << QStringLiteral("a")
                                           << QStringLiteral("b") + Sep + QStringLiteral("c") << none
-                                          << QStringLiteral("a | b") + Sep + QStringLiteral("c");
+                                          << QStringLiteral("a | b c");
+  QTest::newRow("separator before comma") << QStringLiteral("a") + Sep + QStringLiteral("b,c") << QStringLiteral("a") + Sep + QStringLiteral("b")
+                                          << QStringLiteral("c") << none << QStringLiteral("a b | c");
   QTest::newRow("bar") << QStringLiteral("代码|名称") << QStringLiteral("代码") << QStringLiteral("名称") << none
                        << QStringLiteral("代码|名称");
   QTest::newRow("one column trimmed") << QStringLiteral("  现金 ") << QStringLiteral("现金") << QString() << none
@@ -457,7 +459,7 @@ void TestDropDown::addNew()
   QVERIFY(buttonShown);
   QCOMPARE(askedKind, QStringLiteral("Currency"));
   QCOMPARE(edit.Key(), key);
-  QCOMPARE(edit.text().section(Sep, 0, 0), text);
+  QCOMPARE(edit.text().section(QStringLiteral(" | "), 0, 0), text);
   QCOMPARE(closeUps, key == Gold ? 0 : 1);
   // Without a handler the list offers no new entry; without a hook nothing is created.
   int none = -1;
@@ -492,7 +494,7 @@ void TestDropDown::filledFromDictionary()
   TKVDropDownList edit;
   LoadCurrencyDropDown(edit.Items());
   edit.SetKey(ModelTest::Rmb);
-  QCOMPARE(edit.text().section(Sep, 0, 0), QStringLiteral("人民币"));
+  QCOMPARE(edit.text(), QStringLiteral("人民币 | CNY"));
   edit.show();
   QStringList listed;
   WhenShown<TDropFM>([&](TDropFM &drop) {
