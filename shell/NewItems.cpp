@@ -1,7 +1,7 @@
 #include "NewItems.h"
 
 #include "AcctServices.h"
-#include "ControlHooks.h"
+#include "KeyDropDown.h"
 #include "DicFill.h"
 #include "ErrProcess.h"
 #include "MainCtrl.h"
@@ -246,5 +246,7 @@ bool TNewItems::AddDictionaryItemToList(const QString &entryKind, int &id, TKeyL
 
 void InstallAddDictionaryItem()
 {
-  ControlHooks::AddDictionaryItem() = &TNewItems::AddDictionaryItem;
+  SetAddDictionaryItemHook([](const QString &entryKind, int id, TKeyListModel &dropDown) {
+    return TNewItems::AddDictionaryItemToList(entryKind, id, dropDown) ? id : 0;
+  });
 }

@@ -2,11 +2,13 @@
 // picture of each into the folder given (the current one by default) for a look.
 
 #include "AmountPanel.h"
+#include "Calculator.h"
 #include "Clock.h"
 #include "DatetimePicker.h"
 #include "DropdownDate.h"
 #include "Glyphs.h"
 #include "HeaderPanel.h"
+#include "KeyDropDown.h"
 #include "KVBmpButton.h"
 #include "KVImage.h"
 #include "MonthCalendar.h"
@@ -91,6 +93,19 @@ int main(int argc, char **argv)
   image->SetStretchIsTiled(true);
   image->setFixedSize(60, 30);
   column->addWidget(image);
+  auto *keyList = new TKVDropDownList(&window);
+  keyList->AllowNone = true;
+  keyList->PutItem(QStringLiteral("工资,收  入`$003E7749"), 11);
+  keyList->PutItem(QStringLiteral("餐饮,支  出`$00426CC4"), 12);
+  keyList->PutItem(QStringLiteral("招商银行,1000.00"), 13);
+  keyList->PutItem(QStringLiteral("人民币") + QChar(4) + QStringLiteral("CNY"), 14);
+  keyList->PutItem(QStringLiteral("活期,活期转账`$00CA3C6A"), 15);
+  keyList->SetKey(13);
+  keyList->setMinimumWidth(180);
+  column->addWidget(keyList);
+  auto *calcEdit = new TKVCalcuEdit(&window);
+  calcEdit->SetValue(1234.5);
+  column->addWidget(calcEdit);
   column->addStretch(1);
   layout->addLayout(column);
 
@@ -137,6 +152,15 @@ int main(int argc, char **argv)
   calendar.SetCellNoteID(noteCell, 1);
   calendar.show();
   Save(&calendar, folder, QStringLiteral("controls-monthcalendar.png"));
+
+  keyList->OnAddNew = [](QObject *, int &, bool &) {};
+  TDropFM keyDrop(keyList->Items(), 13, true);
+  keyDrop.show();
+  Save(&keyDrop, folder, QStringLiteral("controls-keylist.png"));
+
+  TCalcuFm calc(1234.5);
+  calc.show();
+  Save(&calc, folder, QStringLiteral("controls-calculator.png"));
   if (argc > 2)
     return app.exec();
   return 0;

@@ -2,7 +2,7 @@
 #include "AcctServices.h"
 #include "BookContext.h"
 #include "BusinessUT.h"
-#include "ControlHooks.h"
+#include "KeyDropDown.h"
 #include "DicFill.h"
 #include "KvTest.h"
 #include "NewItems.h"
@@ -426,14 +426,24 @@ void TestNewItems::entryIntoList()
 
 void TestNewItems::dropDownsReachTheShell()
 {
-  int id = 0;
-  QVERIFY(!ControlHooks::CallAddDictionaryItem(QStringLiteral("Family"), id));
-  AcctServices().NewPerson = [](int type) { return 500 + type; };
+  KvTest::TemplateBook book;
+  RecreateDicTableList();
+  NewEntrySpecs::Install();
+  TKeyListModel list;
+  // Without the shell's hook a drop-down's add-new creates nothing.
+  SetAddDictionaryItemHook(nullptr);
+  QCOMPARE(AddDictionaryItem(QStringLiteral("Category"), 0, list), 0);
+  // With it, the entry dialog runs and the drop-down gets the saved entry's id.
   InstallAddDictionaryItem();
-  QVERIFY(ControlHooks::CallAddDictionaryItem(QStringLiteral("Institution"), id));
-  QCOMPARE(id, 502);
-  ControlHooks::AddDictionaryItem() = nullptr;
+  TEntryScript script({QStringLiteral("从下拉新增")}, 1);
+  DriveEntryDialog(script);
+  const int id = AddDictionaryItem(QStringLiteral("Category"), 0, list);
+  QVERIFY(id > 0);
+  QVERIFY(list.IndexOfKey(id) >= 0);
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBCategory where ID=?"), {id}), 1);
+  SetAddDictionaryItemHook(nullptr);
   AcctServices() = TAcctServiceTable();
+  FreeDicTableList();
 }
 
 int main(int argc, char **argv)
