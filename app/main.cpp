@@ -11,6 +11,8 @@
 #include "MessageBoxPrompter.h"
 #include "SettingUT.h"
 #include "StartUp.h"
+#include "ThemePackage.h"
+#include "Themes.h"
 #include "sdUtils.h"
 
 #include <QApplication>
@@ -52,6 +54,10 @@ int main(int argc, char *argv[])
   std::unique_ptr<TMainForm> mainForm;
 
   TStartUp::Hooks hooks;
+  // A package named on the command line or handed over by a second start is installed
+  // only when the user agrees.
+  hooks.InstallThemePackage = [](const QString &package) { Themes::InstallOfferedPackage(package); };
+  hooks.ShowSplash = [] { Themes::LoadStartTheme(); };
   hooks.CreateMainWindow = [&] {
     book = std::make_unique<TBook>(&Settings()->Connection());
     mainForm = std::make_unique<TMainForm>(*book);
@@ -82,5 +88,6 @@ int main(int argc, char *argv[])
     code = startUp.Run(options);
   }
   BookContext::FreeAll();
+  Themes::Free();
   return code;
 }

@@ -1,6 +1,8 @@
 #include "MainForm.h"
 
 #include "Book.h"
+#include "ChildFormTheme.h"
+#include "Themes.h"
 #include "BookPassword.h"
 #include "KvMessages.h"
 #include "ErrProcess.h"
@@ -81,6 +83,11 @@ TMainForm::TMainForm(TBook &book, TMainFormHooks hooks, QWidget *parent)
   m_ctrl->Book = &m_book;
   m_shellBook = std::make_unique<TShellBook>(m_book);
   ConnectShellBook();
+  // Colours, menus and the open child windows follow the current theme.
+  Themes::FollowTheme(this, [this] {
+    Themes::ApplyMainWindowTheme(this);
+    ReapplyChildThemes(m_ctrl->ClassRegistry);
+  });
   ShowBusyPanel(QString());
   LoadWindowState();
   m_sdTimer.setSingleShot(true);
