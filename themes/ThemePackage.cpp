@@ -6,6 +6,7 @@
 #include "Prompt.h"
 #include "Themes.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -98,6 +99,7 @@ public:
     const QString root = TColorScheme::InstallDir();
     if (!Paths::EnsureDir(root))
       return Fail(QStringLiteral("无法创建主题文件夹"));
+    RemoveStaleWork(root);
     QTemporaryDir work(root + QStringLiteral(".install-XXXXXX"));
     if (!work.isValid())
       return Fail(QStringLiteral("无法写入主题文件夹"));
@@ -127,6 +129,16 @@ private:
   {
     Error = why;
     return false;
+  }
+
+  // What an install that was killed half-way left behind (never in use an hour later).
+  static void RemoveStaleWork(const QString &root)
+  {
+    const QDateTime limit = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (const QFileInfo &stale : QDir(root).entryInfoList({QStringLiteral(".install-*")},
+                                                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+      if (!stale.isSymLink() && stale.lastModified().toUTC() < limit)
+        QDir(stale.absoluteFilePath()).removeRecursively();
   }
 
   bool ListEntries(zip_t *zip, QList<TEntry> &entries)

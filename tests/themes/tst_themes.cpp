@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QToolButton>
 #include <functional>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -439,6 +440,13 @@ void TestThemes::replacesThemeOnlyWhenNewOneIsComplete()
   WriteZip(package, PackageEntries(QStringLiteral("same"), QStringLiteral("Remark=first\n")));
   QCOMPARE(Themes::InstallThemePackage(package), QStringLiteral("same"));
   WriteFile(InstallDir() + QStringLiteral("same/extra.txt"), "from the first");
+  // What a killed install left behind goes at the next one; a recent one may be running.
+  for (const QString &left : {QStringLiteral(".install-old"), QStringLiteral(".install-new")})
+    WriteFile(InstallDir() + left + QStringLiteral("/Theme.ini"), "x");
+  const timespec longAgo[2] = {{1577836800, 0}, {1577836800, 0}};  // 2020-01-01
+  QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(InstallDir() + QStringLiteral(".install-old")).constData(),
+                       longAgo, 0),
+           0);
 
   QList<TZipEntry> second = PackageEntries(QStringLiteral("same"), QStringLiteral("Remark=second\n"));
   second.append(TZipEntry{"evil/../../x", "x"});
@@ -453,7 +461,7 @@ void TestThemes::replacesThemeOnlyWhenNewOneIsComplete()
   QCOMPARE(TColorScheme::ReadThemeInfo(QStringLiteral("same")).Remark, QStringLiteral("second"));
   QVERIFY(!QFileInfo::exists(InstallDir() + QStringLiteral("same/extra.txt")));
   QCOMPARE(QDir(InstallDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-           QStringList{QStringLiteral("same")});
+           (QStringList{QStringLiteral(".install-new"), QStringLiteral("same")}));
 }
 
 void TestThemes::failingTargetLeavesThemesUntouched_data()
