@@ -7,6 +7,7 @@
 #include "KVIniFile.h"
 #include "KvTest.h"
 #include "MainCtrl.h"
+#include "PictureFit.h"
 #include "Prompt.h"
 #include "SettingUT.h"
 #include "ThemePackage.h"
@@ -147,6 +148,8 @@ private slots:
   void switchLoadsPictures();
   void switchRethemesOpenWindows();
   void shippedThemesAreComplete();
+  void fitsPictures_data();
+  void fitsPictures();
 
   void installsPackage();
   void refusesBadPackages_data();
@@ -362,6 +365,33 @@ void TestThemes::shippedThemesAreComplete()
     QVERIFY(!Themes::UI().Splash().isNull());
     QVERIFY(m_prompter->requests.isEmpty());
   }
+}
+
+void TestThemes::fitsPictures_data()
+{
+  QTest::addColumn<QSize>("picture");
+  QTest::addColumn<QRect>("expected");  // in a box of 200 x 100
+  QTest::newRow("smaller: centred unscaled") << QSize(50, 30) << QRect(75, 35, 50, 30);
+  QTest::newRow("twice as wide: full width, centred") << QSize(400, 100) << QRect(1, 25, 198, 50);
+  QTest::newRow("too tall: full height, centred") << QSize(300, 400) << QRect(62, 1, 75, 98);
+  QTest::newRow("both too large, wider ratio") << QSize(800, 200) << QRect(1, 25, 198, 50);
+  QTest::newRow("same shape, larger: inside the frame") << QSize(400, 200) << QRect(1, 1, 198, 98);
+  QTest::newRow("exact size") << QSize(200, 100) << QRect(0, 0, 200, 100);
+}
+
+void TestThemes::fitsPictures()
+{
+  QFETCH(QSize, picture);
+  QFETCH(QRect, expected);
+  QCOMPARE(FittedPictureRect(picture, QSize(200, 100)), expected);
+
+  QPixmap red(picture);
+  red.fill(Qt::red);
+  const QImage drawn = DrawPictureFitted(red, QSize(200, 100), true, Qt::white).toImage();
+  QCOMPARE(drawn.size(), QSize(200, 100));
+  QCOMPARE(QColor(drawn.pixel(expected.center())), QColor(Qt::red));
+  QCOMPARE(QColor(drawn.pixel(0, 0)), QColor(Qt::black));  // the frame
+  QVERIFY(DrawPictureFitted(QStringLiteral("/nonexistent/Preview.bmp"), QSize(200, 100), true).isNull());
 }
 
 void TestThemes::installsPackage()
