@@ -2,6 +2,7 @@
 
 #include "Book.h"
 #include "ChildFormTheme.h"
+#include "ThemeManager.h"
 #include "Themes.h"
 #include "BookPassword.h"
 #include "KvMessages.h"
@@ -251,7 +252,8 @@ void TMainForm::BuildBookMenu()
   AddOpenItem(data, QString(), QStringLiteral("人员与机构(&S)"), QStringLiteral("TPersonListFm"));
   AddOpenItem(data, QString(), QStringLiteral("家居物品现价(&E)"), QStringLiteral("TPracListFm"));
   data->addSeparator();
-  AddItem(data, QString(), QStringLiteral("主题管理器"));
+  connect(AddItem(data, QString(), QStringLiteral("主题管理器")), &QAction::triggered, this,
+          [this] { ShowThemeManager(this); });
   AddItem(data, QString(), QStringLiteral("系统设置(&T)"));
 
   QMenu *plan = AddMenu(m_bookMenu, QStringLiteral("计划(&P)"));

@@ -9,6 +9,7 @@
 #include "MainCtrl.h"
 #include "PictureFit.h"
 #include "Prompt.h"
+#include "ThemeManager.h"
 #include "SettingUT.h"
 #include "ThemePackage.h"
 #include "Themes.h"
@@ -20,6 +21,9 @@
 #include <QDialog>
 #include <QDirIterator>
 #include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QToolButton>
 #include <functional>
 #include <fcntl.h>
@@ -148,6 +152,8 @@ private slots:
   void switchLoadsPictures();
   void switchRethemesOpenWindows();
   void shippedThemesAreComplete();
+  void managerSwitchesThemes_data();
+  void managerSwitchesThemes();
   void fitsPictures_data();
   void fitsPictures();
 
@@ -365,6 +371,49 @@ void TestThemes::shippedThemesAreComplete()
     QVERIFY(!Themes::UI().Splash().isNull());
     QVERIFY(m_prompter->requests.isEmpty());
   }
+}
+
+void TestThemes::managerSwitchesThemes_data()
+{
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<int>("row");  // the theme selected before the button
+  QTest::addColumn<int>("result");
+  QTest::addColumn<QString>("theme");
+  QTest::newRow("OK with a theme") << "btnOK" << 1 << int(QDialog::Accepted) << "二人世界";
+  QTest::newRow("default theme") << "btnDefault" << 1 << int(QDialog::Accepted) << "";
+  QTest::newRow("cancel") << "btnCancel" << 1 << int(QDialog::Rejected) << "mine";
+  QTest::newRow("OK without a selection") << "btnOK" << -1 << -1 << "mine";
+}
+
+void TestThemes::managerSwitchesThemes()
+{
+  QFETCH(QString, button);
+  QFETCH(int, row);
+  QFETCH(int, result);
+  QFETCH(QString, theme);
+  WriteTheme(InstallDir() + QStringLiteral("mine"),
+             ThemeFiles(QStringLiteral("mine"), QStringLiteral("Homepage=javascript:alert(1)\nPubDate=2026-01-02\n")));
+  QVERIFY(Themes::SwitchTheme(QStringLiteral("mine")));
+
+  TThemeManagerFm form;
+  QCOMPARE(form.windowTitle(), QStringLiteral("主题管理器"));
+  QVERIFY(form.lstThemes->count() >= 5);
+  QCOMPARE(form.lstThemes->currentRow(), 0);
+  QCOMPARE(form.lstThemes->item(0)->text(), QStringLiteral("mine"));
+  QCOMPARE(form.lblPubDate->text(), QStringLiteral("2026-01-02"));
+  QCOMPARE(form.lblHomepage->textFormat(), Qt::PlainText);  // no link but to the web
+  QVERIFY(form.imgPreview->pixmap().isNull());              // "mine" has no preview
+  form.lstThemes->setCurrentRow(row);
+  if (row >= 0) {
+    QCOMPARE(form.lblName->text(), form.lstThemes->currentItem()->text());
+    QVERIFY(!form.imgPreview->pixmap().isNull());
+  }
+  form.setResult(-1);
+  QPushButton *clicked = form.findChild<QPushButton *>(button);
+  QVERIFY(clicked);
+  QTest::mouseClick(clicked, Qt::LeftButton);
+  QCOMPARE(form.result(), result);
+  QCOMPARE(Themes::CurrentTheme(), theme);
 }
 
 void TestThemes::fitsPictures_data()
