@@ -163,14 +163,14 @@ void ReadGrid(const TKVIniFile &ini, TGridTheme &t)
 
 void SetBorder(TBorderPictures &b, const QString &dir, const QString &prefix)
 {
-  auto path = [&](const char *piece) { return dir + prefix + QString::fromLatin1(piece) + QStringLiteral(".bmp"); };
+  auto path = [&](const char *pos) { return dir + prefix + QString::fromLatin1(pos) + QStringLiteral(".bmp"); };
   b = {path("TopLeft"), path("TopCenter"), path("TopRight"), path("Left"), path("Right"),
        path("BottomLeft"), path("BottomCenter"), path("BottomRight")};
 }
 
 void SetCaptionButtons(TCaptionButtonPictures &c, const QString &dir, const QString &prefix)
 {
-  auto path = [&](const char *piece) { return dir + prefix + QString::fromLatin1(piece) + QStringLiteral(".bmp"); };
+  auto path = [&](const char *pos) { return dir + prefix + QString::fromLatin1(pos) + QStringLiteral(".bmp"); };
   c = {path("CloseBtnNormal"), path("CloseBtnHot"), path("CloseBtnDown"),
        path("HelpBtnDown"), path("HelpBtnHot"), path("HelpBtnNormal")};
 }

@@ -22,12 +22,12 @@ QStringList BuildRequiredPictures()
 {
   QStringList names;
   for (const QString &frame : {QStringLiteral("ChildForm"), QStringLiteral("Dlg")}) {
-    for (const char *piece : {"TopLeft", "TopCenter", "TopRight", "Left", "Right", "BottomLeft", "BottomCenter",
+    for (const char *pos : {"TopLeft", "TopCenter", "TopRight", "Left", "Right", "BottomLeft", "BottomCenter",
                               "BottomRight"})
-      names << frame + QStringLiteral("Border") + QString::fromLatin1(piece) + QStringLiteral(".bmp");
-    for (const char *piece : {"CloseBtnNormal", "CloseBtnHot", "CloseBtnDown", "HelpBtnNormal", "HelpBtnHot",
+      names << frame + QStringLiteral("Border") + QString::fromLatin1(pos) + QStringLiteral(".bmp");
+    for (const char *pos : {"CloseBtnNormal", "CloseBtnHot", "CloseBtnDown", "HelpBtnNormal", "HelpBtnHot",
                               "HelpBtnDown"})
-      names << frame + QStringLiteral("Caption") + QString::fromLatin1(piece) + QStringLiteral(".bmp");
+      names << frame + QStringLiteral("Caption") + QString::fromLatin1(pos) + QStringLiteral(".bmp");
   }
   for (int tab = 0; tab < ViewBarTabCount; ++tab)
     names << ViewBarTabPicture(tab, false) << ViewBarTabPicture(tab, true);

@@ -24,7 +24,7 @@ theme() {
   PNG="$dir/ChildFormBorderTopRight.png" save -size 10x30 "gradient:$light-$main" \
     \( -size 10x30 xc:none -fill white -draw "roundrectangle -10,0 9,40 6,6" \) -compose DstIn -composite
   for side in Left Right; do PNG="$dir/ChildFormBorder$side.png" save -size 3x4 "xc:$main"; done
-  for piece in BottomLeft BottomCenter BottomRight; do PNG="$dir/ChildFormBorder$piece.png" save -size 3x3 "xc:$main"; done
+  for pos in BottomLeft BottomCenter BottomRight; do PNG="$dir/ChildFormBorder$pos.png" save -size 3x3 "xc:$main"; done
   # Dialog frame: the same look, a little lower.
   PNG="$dir/DlgBorderTopCenter.png" save -size 4x28 "gradient:$light-$main"
   PNG="$dir/DlgBorderTopLeft.png" save -size 10x28 "gradient:$light-$main" \
@@ -32,7 +32,7 @@ theme() {
   PNG="$dir/DlgBorderTopRight.png" save -size 10x28 "gradient:$light-$main" \
     \( -size 10x28 xc:none -fill white -draw "roundrectangle -10,0 9,40 6,6" \) -compose DstIn -composite
   for side in Left Right; do PNG="$dir/DlgBorder$side.png" save -size 4x4 "xc:$main"; done
-  for piece in BottomLeft BottomCenter BottomRight; do PNG="$dir/DlgBorder$piece.png" save -size 4x4 "xc:$main"; done
+  for pos in BottomLeft BottomCenter BottomRight; do PNG="$dir/DlgBorder$pos.png" save -size 4x4 "xc:$main"; done
   # Caption buttons: a cross and a question mark on a rounded square; hot lighter, down darker.
   local prefix state fill
   for prefix in ChildForm Dlg; do
