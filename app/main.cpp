@@ -17,6 +17,8 @@
 #include "NewItemsDlg.h"
 #include "SettingUT.h"
 #include "StartUp.h"
+#include "ThemePackage.h"
+#include "Themes.h"
 #include "sdUtils.h"
 
 #include <QApplication>
@@ -80,6 +82,10 @@ int main(int argc, char *argv[])
   std::unique_ptr<TMainForm> mainForm;
 
   TStartUp::Hooks hooks;
+  // A package named on the command line or handed over by a second start is installed
+  // only when the user agrees.
+  hooks.InstallThemePackage = [](const QString &package) { Themes::InstallOfferedPackage(package); };
+  hooks.ShowSplash = [] { Themes::LoadStartTheme(); };
   hooks.CreateMainWindow = [&] {
     book = std::make_unique<TBook>(&Settings()->Connection());
     mainForm = std::make_unique<TMainForm>(*book);
@@ -116,5 +122,6 @@ int main(int argc, char *argv[])
     code = startUp.Run(options);
   }
   BookContext::FreeAll();
+  Themes::Free();
   return code;
 }

@@ -1,6 +1,7 @@
 #include "ChildForm.h"
 
 #include "BusinessUT.h"
+#include "ChildFormTheme.h"
 #include "ErrProcess.h"
 
 #include <QCloseEvent>
@@ -130,6 +131,7 @@ void TChildForm::RefreshData()
 void TChildForm::ApplyTheme(int kind)
 {
   Q_UNUSED(kind);
+  ApplyChildFormTheme(*this);
   PlaceCaptionButtons();
 }
 

@@ -4,6 +4,7 @@
 #include "ChildForm.h"
 #include "KVBmpButton.h"
 #include "MainCtrl.h"
+#include "Themes.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -15,10 +16,22 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-TDialogTheme &DialogTheme()
+TDialogLook DialogLook()
 {
-  static TDialogTheme theme;
-  return theme;
+  const TDialogTheme &d = Themes::Scheme().Dialog;
+  TDialogLook look;
+  look.BGColor = Themes::ToQColor(d.BGColor);
+  // The frame is drawn in one colour: the theme's button highlight, which every shipped
+  // theme sets to its accent.
+  look.BorderColor = Themes::ToQColor(d.ButtonHighlightColor);
+  look.CaptionTextColor = Themes::ToQColor(d.CaptionTextColor);
+  look.CaptionTextSize = d.CaptionTextSize;
+  look.CaptionTextBold = d.CaptionTextStyle.Bold;
+  look.ButtonColor = Themes::ToQColor(d.ButtonColor);
+  look.ButtonHighlightColor = Themes::ToQColor(d.ButtonHighlightColor);
+  look.ButtonHotTrackColor = Themes::ToQColor(d.ButtonHotTrackColor);
+  look.ButtonCaptionColor = Themes::ToQColor(d.ButtonCaptionColor);
+  return look;
 }
 
 TDialogHost &DialogHost()
@@ -146,7 +159,7 @@ QPixmap CaptionGlyph(bool help, const QColor &color)
   return pm;
 }
 
-QString ButtonStyle(const TDialogTheme &t)
+QString ButtonStyle(const TDialogLook &t)
 {
   return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 2px;"
                         " padding: 2px 8px; min-width: 60px; min-height: 19px; }"
@@ -245,7 +258,8 @@ TDialogForm::TDialogForm(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Fra
   outer->addWidget(pnlTopBorder);
   outer->addLayout(middle, 1);
   outer->addWidget(pnlBottomBorder);
-  ApplyTheme();
+  // Open dialogs take a new theme at once.
+  Themes::FollowTheme(this, [this] { ApplyTheme(); });
 }
 
 QVBoxLayout *TDialogForm::ClientLayout() const
@@ -271,7 +285,7 @@ int TDialogForm::ExecuteForId()
 
 void TDialogForm::ApplyTheme()
 {
-  const TDialogTheme &t = DialogTheme();
+  const TDialogLook t = DialogLook();
   for (QWidget *w : m_pieces + QList<QWidget *>{pnlTopBorder, pnlBottomBorder}) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, t.BorderColor);

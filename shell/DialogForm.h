@@ -18,18 +18,19 @@ class TKVBmpButton;
 class TMainCtrl;
 
 // The colours and caption font of the dialogs; the theme service replaces the default.
-struct TDialogTheme {
-  QColor BGColor = QColor(236, 241, 248);
-  QColor BorderColor = QColor(78, 118, 176);
-  QColor CaptionTextColor = Qt::white;
+// The colours the dialog base draws with, read from the current theme.
+struct TDialogLook {
+  QColor BGColor;
+  QColor BorderColor;
+  QColor CaptionTextColor;
   int CaptionTextSize = 9;
   bool CaptionTextBold = true;
-  QColor ButtonColor = QColor(244, 244, 240);
-  QColor ButtonHighlightColor = QColor(106, 141, 244);
-  QColor ButtonHotTrackColor = QColor(255, 199, 60);
-  QColor ButtonCaptionColor = Qt::black;
+  QColor ButtonColor;
+  QColor ButtonHighlightColor;
+  QColor ButtonHotTrackColor;
+  QColor ButtonCaptionColor;
 };
-TDialogTheme &DialogTheme();
+TDialogLook DialogLook();
 
 // What dialogs need of the main window: its current child window and the help. The
 // program installs the main controller (InstallDialogHost); without one, closing

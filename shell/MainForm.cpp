@@ -2,6 +2,9 @@
 
 #include "AboutForm.h"
 #include "Book.h"
+#include "ChildFormTheme.h"
+#include "ThemeManager.h"
+#include "Themes.h"
 #include "BookPassword.h"
 #include "KvMessages.h"
 #include "ProgressForm.h"
@@ -86,6 +89,11 @@ TMainForm::TMainForm(TBook &book, TMainFormHooks hooks, QWidget *parent)
   m_navPane->Ctrl = m_ctrl.get();
   m_shellBook = std::make_unique<TShellBook>(m_book);
   ConnectShellBook();
+  // Colours, menus and the open child windows follow the current theme.
+  Themes::FollowTheme(this, [this] {
+    Themes::ApplyMainWindowTheme(this);
+    ReapplyChildThemes(m_ctrl->ClassRegistry);
+  });
   ShowBusyPanel(QString());
   LoadWindowState();
   m_sdTimer.setSingleShot(true);
@@ -259,7 +267,8 @@ void TMainForm::BuildBookMenu()
   AddOpenItem(data, QString(), QStringLiteral("人员与机构(&S)"), QStringLiteral("TPersonListFm"));
   AddOpenItem(data, QString(), QStringLiteral("家居物品现价(&E)"), QStringLiteral("TPracListFm"));
   data->addSeparator();
-  AddItem(data, QString(), QStringLiteral("主题管理器"));
+  connect(AddItem(data, QString(), QStringLiteral("主题管理器")), &QAction::triggered, this,
+          [this] { ShowThemeManager(this); });
   AddItem(data, QString(), QStringLiteral("系统设置(&T)"));
 
   QMenu *plan = AddMenu(m_bookMenu, QStringLiteral("计划(&P)"));

@@ -1,9 +1,10 @@
 // Shows the main controller's docking with two stand-in child windows, for a look at
 // the frame: run it under a display (or xvfb-run) and take a picture of the screen.
-//   shell_look [seconds]   stays that long (default 5), then ends.
+//   shell_look [seconds] [theme]   stays that long (default 5), then ends; in that theme.
 
 #include "BusinessUT.h"
 #include "ShellFakes.h"
+#include "Themes.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -50,6 +51,8 @@ int main(int argc, char **argv)
   QApplication app(argc, argv);
   const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5;
 
+  if (argc > 2)
+    Themes::SwitchTheme(QString::fromLocal8Bit(argv[2]));
   SetDataVersion(1);  // as after a book opened: every first show refreshes
   TFakeClasses classes;
   classes.Add(QStringLiteral("TFinanceCenterFm")).title = QStringLiteral("财务首页");
