@@ -93,6 +93,11 @@ bool TKVGridModel::Refresh()
   return ok;
 }
 
+void TKVGridModel::StopReading()
+{
+  CloseCursor();
+}
+
 void TKVGridModel::CloseCursor()
 {
   m_cursor.reset();

@@ -47,6 +47,16 @@ struct TGridColumn {
   std::function<QString(const QVariant &)> DisplayText;
 };
 
+inline TGridColumn MakeColumn(const QString &field, const QString &caption, TGridColumnKind kind, int width)
+{
+  TGridColumn column;
+  column.FieldName = field;
+  column.Caption = caption;
+  column.Kind = kind;
+  column.Width = width;
+  return column;
+}
+
 // The values of the row being committed, one per grid column, and whether it is new.
 struct TGridRowEdit {
   int Row = -1;
@@ -82,6 +92,9 @@ public:
   bool SetQuery(TDBConnect *connect, const QString &sql, const QVariantList &params = {});
   // Reads the query again with the current sort (after a save).
   bool Refresh();
+  // Stops reading: the rows read so far stay, the statement is freed. A window calls it
+  // (or lets the model go) before its book closes.
+  void StopReading();
   QString BaseSql() const { return m_baseSql; }
   QString CurrentSql() const { return m_currentSql; }
   QString LastError() const { return m_lastError; }

@@ -130,9 +130,20 @@ void TKVGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModel
   }
 }
 
-void TKVGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+bool TKVGridDelegate::eventFilter(QObject *object, QEvent *event)
 {
-  QStyledItemDelegate::paint(painter, option, index);
+  auto *editGrid = qobject_cast<TKVEditGrid *>(m_grid);
+  if (editGrid && editGrid->IsEditGrid() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      // Enter acts as Tab in an entry grid.
+      auto *editor = qobject_cast<QWidget *>(object);
+      emit commitData(editor);
+      emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+      return true;
+    }
+  }
+  return QStyledItemDelegate::eventFilter(object, event);
 }
 
 // ---- browse grid ----------------------------------------------------------------
@@ -339,6 +350,34 @@ TKVEditGrid::TKVEditGrid(QWidget *parent) : TKVBrowseGrid(parent)
   SetIsEditGrid(true);
 }
 
+void TKVEditGrid::SetGridModel(TKVGridModel *model)
+{
+  if (GridModel())
+    disconnect(GridModel(), &TKVGridModel::RowCommitFailed, this, &TKVEditGrid::RowCommitFailed);
+  TKVBrowseGrid::SetGridModel(model);
+  if (model)
+    connect(model, &TKVGridModel::RowCommitFailed, this, &TKVEditGrid::RowCommitFailed);
+}
+
+bool TKVEditGrid::AtLastCell() const
+{
+  const QModelIndex current = currentIndex();
+  const TKVGridModel *model = GridModel();
+  return model && current.isValid() && current.row() == model->rowCount() - 1 && !model->canFetchMore() &&
+         current.column() == LastVisibleColumn();
+}
+
+void TKVEditGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+  // Tab (or Enter) out of the last cell of the last row appends a row.
+  if (m_isEditGrid && hint == QAbstractItemDelegate::EditNextItem && AtLastCell()) {
+    TKVBrowseGrid::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    AppendAndFocus();
+    return;
+  }
+  TKVBrowseGrid::closeEditor(editor, hint);
+}
+
 void TKVEditGrid::SetIsEditGrid(bool on)
 {
   m_isEditGrid = on;
@@ -376,10 +415,7 @@ bool TKVEditGrid::CommitEdit()
   if (!model)
     return true;
   PostEditor();
-  if (model->CommitRow())
-    return true;
-  emit RowCommitFailed(model->EditRow(), model->CommitError());
-  return false;
+  return model->CommitRow();  // a failure is reported by the model's signal
 }
 
 bool TKVEditGrid::AppendAndFocus()
@@ -387,12 +423,10 @@ bool TKVEditGrid::AppendAndFocus()
   TKVGridModel *model = GridModel();
   if (!model || !model->Editable())
     return false;
-  const int editRow = model->EditRow();
+  PostEditor();
   const int row = model->AppendRow();
-  if (row < 0) {
-    emit RowCommitFailed(editRow, model->CommitError());
+  if (row < 0)
     return false;
-  }
   setCurrentIndex(model->index(row, FirstVisibleColumn()));
   scrollTo(currentIndex());
   return true;
@@ -421,7 +455,7 @@ void TKVEditGrid::keyPressEvent(QKeyEvent *event)
   const QModelIndex current = currentIndex();
   const bool lastRow = current.isValid() && current.row() == model->rowCount() - 1 && !model->canFetchMore();
   const bool shift = event->modifiers() & Qt::ShiftModifier;
-  if (key == Qt::Key_Tab && !shift && lastRow && current.column() == LastVisibleColumn()) {
+  if (key == Qt::Key_Tab && !shift && AtLastCell()) {
     AppendAndFocus();
     return;
   }
@@ -453,7 +487,6 @@ void TKVEditGrid::currentChanged(const QModelIndex &current, const QModelIndex &
       m_reverting = true;
       setCurrentIndex(previous);
       m_reverting = false;
-      emit RowCommitFailed(previous.row(), model->CommitError());
       viewport()->update();
       return;
     }

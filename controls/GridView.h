@@ -39,9 +39,9 @@ public:
   QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
   void setEditorData(QWidget *editor, const QModelIndex &index) const override;
   void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
-  void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 protected:
+  bool eventFilter(QObject *object, QEvent *event) override;
   void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
@@ -56,7 +56,7 @@ public:
 
   // The grid shows this model (not owned); columns take the model's widths and
   // visibility, then the stored layout when IniFileName names an existing file.
-  void SetGridModel(TKVGridModel *model);
+  virtual void SetGridModel(TKVGridModel *model);
   TKVGridModel *GridModel() const { return m_model; }
 
   QColor ColorOdd = QColor(233, 232, 209);
@@ -104,6 +104,8 @@ class TKVEditGrid : public TKVBrowseGrid {
   Q_OBJECT
 public:
   explicit TKVEditGrid(QWidget *parent = nullptr);
+  // Also hands the model's commit failures on as RowCommitFailed.
+  void SetGridModel(TKVGridModel *model) override;
 
   QColor ColorSelectRow = Qt::white;
   bool IsEditGrid() const { return m_isEditGrid; }
@@ -123,8 +125,10 @@ signals:
 protected:
   void keyPressEvent(QKeyEvent *event) override;
   void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+  void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+  bool AtLastCell() const;
   int FirstVisibleColumn() const;
   int LastVisibleColumn() const;
   bool AppendAndFocus();
