@@ -9,7 +9,9 @@
 // For entry grids the model also keeps one row in edit: typed values are held in
 // the row's edit buffer until the row is committed through the commit handler the
 // window gives. A row whose commit fails stays in edit with everything typed, and
-// the handler's reason is handed back to the caller.
+// the handler's reason is handed back to the caller. A commit that wrote to the
+// listed tables is followed by Refresh (or a new SetQuery) before the list is read on:
+// SQLite does not say which rows a reading still open sees of a change made meanwhile.
 
 #include "Money.h"
 

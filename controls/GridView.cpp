@@ -121,7 +121,7 @@ void TKVGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModel
 {
   QStyledItemDelegate::initStyleOption(option, index);
   if (!(option->state & QStyle::State_Selected))
-    option->backgroundBrush = m_grid->RowColor(index.row());
+    option->backgroundBrush = m_grid->CellColor(index);
   if (m_grid->ShowsPlaceholder(index) && option->text.trimmed().isEmpty() && m_grid->GridModel()) {
     option->text = m_grid->GridModel()->Columns()[index.column()].Caption;
     option->font.setItalic(true);
@@ -389,6 +389,13 @@ bool TKVEditGrid::ShowsPlaceholder(const QModelIndex &index) const
 {
   return m_isEditGrid && index.row() == currentIndex().row() && GridModel() &&
          GridModel()->StateOf(index.row()) == TKVGridModel::RowState::Insert;
+}
+
+QColor TKVEditGrid::CellColor(const QModelIndex &index) const
+{
+  if (m_isEditGrid && index.row() == currentIndex().row())
+    return ColorSelectRow;
+  return TKVBrowseGrid::CellColor(index);
 }
 
 int TKVEditGrid::FirstVisibleColumn() const

@@ -80,6 +80,8 @@ public:
   bool SortOnHeader(int column);
   // The row colour of a row number.
   QColor RowColor(int row) const;
+  // The background of a cell that is not selected.
+  virtual QColor CellColor(const QModelIndex &index) const { return RowColor(index.row()); }
   // Caption shown greyed in an empty cell of the focused row (entry grids).
   virtual bool ShowsPlaceholder(const QModelIndex &) const { return false; }
 
@@ -118,6 +120,8 @@ public:
   // Commits the row in edit; on failure the focus stays on it.
   bool CommitEdit();
   bool ShowsPlaceholder(const QModelIndex &index) const override;
+  // In entry mode the focused row is drawn as an entry line in ColorSelectRow.
+  QColor CellColor(const QModelIndex &index) const override;
 
 signals:
   void RowCommitFailed(int row, const QString &reason);
