@@ -119,6 +119,7 @@ private slots:
   void layoutRoundTrip();
   void damagedLayout_data();
   void damagedLayout();
+  void layoutOnAFullDisk();
   void columnChooser();
   void largeResultIsReadAsShown();
   void rowCommit_data();
@@ -334,6 +335,35 @@ void TestGrids::damagedLayout()
       QCOMPARE(grid.columnWidth(c), widths[c]);
     QCOMPARE(grid.horizontalHeader()->logicalIndex(c), order[c]);
   }
+}
+
+void TestGrids::layoutOnAFullDisk()
+{
+  KvTest::ScratchBook book(QString::fromLatin1(Items));
+  const QString ini = book.Folder() + QStringLiteral("/Korvane.ini");
+  TKVGridModel model;
+  model.SetColumns(ItemColumns());
+  model.SetQuery(&book.Connection(), ItemsSql);
+  TKVBrowseGrid grid;
+  grid.IniFileName = ini;
+  grid.IniSectionName = QStringLiteral("Grid");
+  grid.SetGridModel(&model);
+  grid.setColumnWidth(1, 150);
+  QVERIFY(grid.SaveLayout());
+  grid.setColumnWidth(1, 60);
+  {
+    KvTest::FullDisk full;
+    QVERIFY(!grid.SaveLayout());  // reported, not taken for written
+  }
+  // The layout saved before is whole.
+  TKVGridModel again;
+  again.SetColumns(ItemColumns());
+  TKVBrowseGrid other;
+  other.IniFileName = ini;
+  other.IniSectionName = QStringLiteral("Grid");
+  other.SetGridModel(&again);
+  QCOMPARE(other.columnWidth(1), 150);
+  QCOMPARE(other.columnWidth(2), 80);
 }
 
 void TestGrids::columnChooser()
