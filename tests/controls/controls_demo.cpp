@@ -1,4 +1,4 @@
-// Shows the panels, picture buttons and date field with their calendars, and saves a
+// Shows the panels, picture buttons, date field with its calendars and a register grid, and saves a
 // picture of each into the folder given (the current one by default) for a look.
 
 #include "AmountPanel.h"
@@ -6,7 +6,9 @@
 #include "Clock.h"
 #include "DatetimePicker.h"
 #include "DropdownDate.h"
+#include "DBAccess.h"
 #include "Glyphs.h"
+#include "GridView.h"
 #include "HeaderPanel.h"
 #include "KeyDropDown.h"
 #include "KVBmpButton.h"
@@ -16,11 +18,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace {
@@ -161,6 +165,34 @@ int main(int argc, char **argv)
   TCalcuFm calc(1234.5);
   calc.show();
   Save(&calc, folder, QStringLiteral("controls-calculator.png"));
+
+  // A register grid over a small book: amounts right-aligned, a new row in entry.
+  QTemporaryDir bookFolder;
+  TDBConnect book;
+  QFile(bookFolder.filePath(QStringLiteral("demo.kv4"))).open(QIODevice::WriteOnly);
+  book.SetBookPath(bookFolder.filePath(QStringLiteral("demo.kv4")));
+  book.Open(true);
+  book.ExecScript(QStringLiteral(
+      "create table TBDeal(ID integer primary key, Day text, Memo text, Income integer, Expense integer);"
+      "insert into TBDeal values (1, '2026-12-01', '工资', 85000000, null), (2, '2026-12-03', '超市购物', null, 3456700),"
+      " (3, '2026-12-05', '电费', null, 1280000), (4, '2026-12-09', '房租', null, 250000000),"
+      " (5, '2026-12-12', '利息', 123400, null);"));
+  TKVGridModel deals;
+  deals.SetColumns({MakeColumn(QStringLiteral("Day"), QStringLiteral("日期"), TGridColumnKind::Date, 90),
+                    MakeColumn(QStringLiteral("Memo"), QStringLiteral("摘要"), TGridColumnKind::Text, 140),
+                    MakeColumn(QStringLiteral("Income"), QStringLiteral("收入"), TGridColumnKind::Amount, 100),
+                    MakeColumn(QStringLiteral("Expense"), QStringLiteral("支出"), TGridColumnKind::Amount, 100)});
+  deals.Column(2).Thousands = deals.Column(3).Thousands = true;
+  deals.SetEditable(true);
+  deals.SetQuery(&book, QStringLiteral("select * from TBDeal order by Day"));
+  TKVEditGrid grid;
+  grid.SetGridModel(&deals);
+  grid.resize(460, 190);
+  grid.show();
+  grid.SortOnHeader(3);
+  deals.AppendRow();
+  grid.setCurrentIndex(deals.index(deals.rowCount() - 1, 1));
+  Save(&grid, folder, QStringLiteral("controls-grid.png"));
   if (argc > 2)
     return app.exec();
   return 0;

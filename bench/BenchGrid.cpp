@@ -1,0 +1,109 @@
+// Times the list grid on a long register: the first screen of all 100,000 transactions
+// of a generated book, scrolling to the last row, and a header click that sorts by the
+// amount (the database orders the whole list again).
+//
+//   kv_bench_grid [--dir <folder>] [--runs <n>]
+//
+// The book (kv-household-100000.kv4 in the folder, default $TMPDIR/korvane-bench) is
+// the generator's, made only when missing. The grid is shown on the offscreen platform
+// unless QT_QPA_PLATFORM says otherwise.
+#include "DBAccess.h"
+#include "GenBook.h"
+#include "GridView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QTextStream>
+#include <algorithm>
+
+namespace {
+constexpr int Transactions = 100000;
+
+double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+double Median(QVector<double> v)
+{
+  std::sort(v.begin(), v.end());
+  return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+QVector<TGridColumn> Columns()
+{
+  return {MakeColumn(QStringLiteral("TDate"), QStringLiteral("日期"), TGridColumnKind::Date, 90),
+          MakeColumn(QStringLiteral("Description"), QStringLiteral("摘要"), TGridColumnKind::Text, 160),
+          MakeColumn(QStringLiteral("Sum1"), QStringLiteral("金额"), TGridColumnKind::Amount, 100),
+          MakeColumn(QStringLiteral("Sum2"), QStringLiteral("转入"), TGridColumnKind::Amount, 100)};
+}
+
+void Settle()
+{
+  QApplication::processEvents();
+  QApplication::processEvents();
+}
+}
+
+int main(int argc, char **argv)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QString dir = QDir::tempPath() + QStringLiteral("/korvane-bench");
+  int runs = 5;
+  const QStringList args = app.arguments();
+  for (int i = 1; i + 1 < args.size(); ++i) {
+    if (args[i] == QLatin1String("--dir"))
+      dir = args[++i];
+    else if (args[i] == QLatin1String("--runs"))
+      runs = std::max(1, args[++i].toInt());
+  }
+  QDir().mkpath(dir);
+  const QString path = QDir(dir).filePath(QStringLiteral("kv-household-%1.kv4").arg(Transactions));
+  QTextStream out(stdout);
+  if (!QFileInfo::exists(path)) {
+    QString error;
+    if (!BenchBook::Generate(path, Transactions, &error)) {
+      out << "cannot make the book: " << error << Qt::endl;
+      return 1;
+    }
+  }
+  TDBConnect connect;
+  connect.SetBookPath(path);
+  connect.Open();
+  const QString sql = QStringLiteral("select ID, TDate, Description, Sum1, Sum2 from TBTransaction order by TDate, ID");
+  QVector<double> first, end, sorted;
+  int rows = 0;
+  for (int run = 0; run < runs; ++run) {
+    TKVGridModel model;
+    model.SetColumns(Columns());
+    TKVBrowseGrid grid;
+    grid.resize(800, 600);
+    QElapsedTimer t;
+    t.start();
+    model.SetQuery(&connect, sql);
+    grid.SetGridModel(&model);
+    grid.show();
+    Settle();
+    first.append(Ms(t));
+    t.restart();
+    grid.setFocus();
+    while (model.canFetchMore()) {
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+      QApplication::sendEvent(&grid, &key);
+      Settle();
+    }
+    end.append(Ms(t));
+    rows = model.rowCount();
+    t.restart();
+    grid.SortOnHeader(2);
+    Settle();
+    sorted.append(Ms(t));
+  }
+  out << "rows " << rows << ", runs " << runs << Qt::endl;
+  out << "first screen ms (median) " << Median(first) << Qt::endl;
+  out << "scroll to the last row ms (median) " << Median(end) << Qt::endl;
+  out << "header sort by amount, first screen ms (median) " << Median(sorted) << Qt::endl;
+  return 0;
+}

@@ -1,0 +1,544 @@
+#include "GridModel.h"
+
+#include "DBAccess.h"
+
+#include <QColor>
+#include <algorithm>
+
+namespace {
+const QString DateFormat = QStringLiteral("yyyy-MM-dd");
+
+QDate DateOf(const QVariant &raw)
+{
+  if (raw.metaType().id() == QMetaType::QDate)
+    return raw.toDate();
+  if (raw.metaType().id() == QMetaType::QDateTime)
+    return raw.toDateTime().date();
+  return QDate::fromString(raw.toString().left(10), DateFormat);
+}
+
+int IndexOfName(const QStringList &names, const QString &name)
+{
+  for (int i = 0; i < names.size(); ++i)
+    if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+      return i;
+  return -1;
+}
+
+bool IsMoneyKind(TGridColumnKind kind)
+{
+  return kind == TGridColumnKind::Amount || kind == TGridColumnKind::Price;
+}
+
+// Orders stored values of one column: nulls first, then numbers, dates or texts.
+bool Less(const QVariant &a, const QVariant &b)
+{
+  if (a.isNull() || b.isNull())
+    return a.isNull() && !b.isNull();
+  if (a.canConvert<Money>() && a.metaType() == QMetaType::fromType<Money>())
+    return a.value<Money>() < b.value<Money>();
+  return QVariant::compare(a, b) == QPartialOrdering::Less;
+}
+}
+
+QVariant TGridRowEdit::Value(const QString &field) const
+{
+  for (int i = 0; i < Fields.size(); ++i)
+    if (Fields[i].compare(field, Qt::CaseInsensitive) == 0)
+      return Values.value(i);
+  return QVariant();
+}
+
+TKVGridModel::TKVGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+TKVGridModel::~TKVGridModel() = default;
+
+void TKVGridModel::SetColumns(const QVector<TGridColumn> &columns)
+{
+  beginResetModel();
+  m_columns = columns;
+  m_sortColumn = -1;
+  m_rows.clear();
+  CloseCursor();
+  endResetModel();
+}
+
+int TKVGridModel::ColumnOf(const QString &fieldName) const
+{
+  for (int i = 0; i < m_columns.size(); ++i)
+    if (m_columns[i].FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+      return i;
+  return -1;
+}
+
+bool TKVGridModel::SetQuery(TDBConnect *connect, const QString &sql, const QVariantList &params)
+{
+  m_connect = connect;
+  m_baseSql = sql.trimmed();
+  m_params = params;
+  m_sortColumn = -1;
+  m_memorySort = false;
+  return Open(m_baseSql);
+}
+
+bool TKVGridModel::Refresh()
+{
+  if (m_sortColumn >= 0 && !m_memorySort)
+    return Open(m_currentSql);
+  const int column = m_sortColumn;
+  const Qt::SortOrder order = m_sortOrder;
+  const bool ok = Open(m_baseSql);
+  if (ok && column >= 0)
+    SortInMemory(column, order);
+  return ok;
+}
+
+void TKVGridModel::StopReading()
+{
+  CloseCursor();
+}
+
+void TKVGridModel::CloseCursor()
+{
+  m_cursor.reset();
+}
+
+bool TKVGridModel::Open(const QString &sql)
+{
+  beginResetModel();
+  CloseCursor();
+  m_rows.clear();
+  m_editRow = -1;
+  m_inserting = false;
+  m_editModified = false;
+  m_editValues.clear();
+  m_resultIndex.fill(-1, m_columns.size());
+  m_keyIndex = -1;
+  m_mapped = false;
+  m_currentSql = sql;
+  m_lastError.clear();
+  bool ok = m_connect != nullptr;
+  if (ok) {
+    m_cursor = std::make_unique<TRowCursor>(m_connect, sql, m_params);
+    ok = !m_cursor->Failed() && ReadRows(FetchBatch, m_rows);
+  } else {
+    m_lastError = QStringLiteral("no connection");
+  }
+  if (!ok)
+    CloseCursor();
+  endResetModel();
+  return ok;
+}
+
+bool TKVGridModel::ReadRows(int count, QVector<Row> &into)
+{
+  if (!m_cursor)
+    return true;
+  for (int n = 0; n < count; ++n) {
+    if (!m_cursor->Next()) {
+      const bool failed = m_cursor->Failed();
+      if (failed)
+        m_lastError = QStringLiteral("the list could not be read to its end");
+      CloseCursor();
+      return !failed;
+    }
+    if (!m_mapped) {
+      // Column names are certain only after the first step.
+      const QStringList names = m_cursor->FieldNames();
+      for (int c = 0; c < m_columns.size(); ++c)
+        m_resultIndex[c] = m_columns[c].Calculated ? -1 : IndexOfName(names, m_columns[c].FieldName);
+      m_keyIndex = IndexOfName(names, m_keyField);
+      m_mapped = true;
+    }
+    Row row;
+    row.values.resize(m_columns.size());
+    for (int c = 0; c < m_columns.size(); ++c)
+      if (m_resultIndex[c] >= 0)
+        row.values[c] = StoredValue(c, m_cursor->Field(m_resultIndex[c]).Value());
+    if (m_keyIndex >= 0)
+      row.key = m_cursor->Field(m_keyIndex).Value();
+    into.append(std::move(row));
+  }
+  return true;
+}
+
+QVariant TKVGridModel::StoredValue(int column, const QVariant &raw) const
+{
+  if (raw.isNull())
+    return QVariant();
+  switch (m_columns[column].Kind) {
+  case TGridColumnKind::Amount:
+  case TGridColumnKind::Price:
+    if (raw.metaType().id() == QMetaType::Double)
+      return QVariant::fromValue(Money::FromDouble(raw.toDouble() / double(Money::Scale)));
+    return QVariant::fromValue(Money::FromRaw(raw.toLongLong()));
+  case TGridColumnKind::Integer:
+  case TGridColumnKind::Lookup:
+    return raw.toLongLong();
+  case TGridColumnKind::Date: {
+    const QDate date = DateOf(raw);
+    return date.isValid() ? QVariant(date) : QVariant();
+  }
+  case TGridColumnKind::Text:
+    break;
+  }
+  return raw.toString();
+}
+
+int TKVGridModel::rowCount(const QModelIndex &parent) const
+{
+  return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TKVGridModel::columnCount(const QModelIndex &parent) const
+{
+  return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+const QVector<QVariant> &TKVGridModel::ValuesOf(int row) const
+{
+  return row == m_editRow ? m_editValues : m_rows[row].values;
+}
+
+QString TKVGridModel::Format(int column, const QVariant &stored) const
+{
+  if (stored.isNull())
+    return QString();
+  const TGridColumn &col = m_columns[column];
+  switch (col.Kind) {
+  case TGridColumnKind::Amount:
+    return stored.value<Money>().Format(2, col.Thousands);
+  case TGridColumnKind::Price:
+    return stored.value<Money>().Format(4, col.Thousands);
+  case TGridColumnKind::Date:
+    return stored.toDate().toString(DateFormat);
+  case TGridColumnKind::Lookup:
+    return col.DisplayText ? col.DisplayText(stored) : stored.toString();
+  case TGridColumnKind::Integer:
+  case TGridColumnKind::Text:
+    break;
+  }
+  return stored.toString();
+}
+
+QString TKVGridModel::DisplayTextOf(int row, int column) const
+{
+  if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+    return QString();
+  return Format(column, ValuesOf(row).value(column));
+}
+
+QVariant TKVGridModel::EditValue(int column, const QVariant &stored) const
+{
+  if (IsMoneyKind(m_columns[column].Kind))
+    return stored.isNull() ? QVariant::fromValue(Money()) : stored;
+  return stored;
+}
+
+QVariant TKVGridModel::StoredFromEdit(int column, const QVariant &edit) const
+{
+  if (edit.isNull())
+    return QVariant();
+  switch (m_columns[column].Kind) {
+  case TGridColumnKind::Amount:
+  case TGridColumnKind::Price: {
+    if (edit.metaType() == QMetaType::fromType<Money>())
+      return edit;
+    Money m;
+    if (!Money::TryParse(edit.toString().trimmed(), m))
+      return QVariant(QMetaType(QMetaType::UnknownType));  // refused
+    return QVariant::fromValue(m);
+  }
+  case TGridColumnKind::Date: {
+    const QDate date = DateOf(edit);
+    return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::UnknownType));
+  }
+  case TGridColumnKind::Integer:
+  case TGridColumnKind::Lookup: {
+    bool ok = false;
+    const qlonglong v = edit.toLongLong(&ok);
+    return ok ? QVariant(v) : QVariant(QMetaType(QMetaType::UnknownType));
+  }
+  case TGridColumnKind::Text:
+    break;
+  }
+  return edit.toString();
+}
+
+QVariant TKVGridModel::data(const QModelIndex &index, int role) const
+{
+  if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
+    return QVariant();
+  const int column = index.column();
+  const QVariant stored = ValuesOf(index.row()).value(column);
+  switch (role) {
+  case Qt::DisplayRole:
+    return Format(column, stored);
+  case Qt::EditRole:
+    return EditValue(column, stored);
+  case Qt::TextAlignmentRole: {
+    const TGridColumnKind kind = m_columns[column].Kind;
+    const bool right = IsMoneyKind(kind) || kind == TGridColumnKind::Integer;
+    return QVariant::fromValue(Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft));
+  }
+  default:
+    return QVariant();
+  }
+}
+
+QVariant TKVGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+    return m_columns[section].Caption;
+  if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+    return section + 1;
+  return QVariant();
+}
+
+Qt::ItemFlags TKVGridModel::flags(const QModelIndex &index) const
+{
+  if (!index.isValid())
+    return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (m_editable && !m_columns[index.column()].ReadOnly && !m_columns[index.column()].Calculated)
+    f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool TKVGridModel::canFetchMore(const QModelIndex &parent) const
+{
+  return !parent.isValid() && m_cursor != nullptr;
+}
+
+void TKVGridModel::fetchMore(const QModelIndex &parent)
+{
+  if (parent.isValid() || !m_cursor)
+    return;
+  QVector<Row> more;
+  ReadRows(FetchBatch, more);
+  if (more.isEmpty())
+    return;
+  const int first = int(m_rows.size());
+  beginInsertRows(QModelIndex(), first, first + int(more.size()) - 1);
+  m_rows.append(std::move(more));
+  endInsertRows();
+}
+
+void TKVGridModel::FetchAll()
+{
+  while (canFetchMore())
+    fetchMore();
+}
+
+QVariant TKVGridModel::KeyOf(int row) const
+{
+  return row >= 0 && row < m_rows.size() ? m_rows[row].key : QVariant();
+}
+
+int TKVGridModel::Locate(int column, const QVariant &value, int from)
+{
+  if (column < 0 || column >= m_columns.size())
+    return -1;
+  const QVariant wanted = StoredFromEdit(column, value);
+  for (int row = std::max(0, from);; ++row) {
+    while (row >= m_rows.size() && canFetchMore())
+      fetchMore();
+    if (row >= m_rows.size())
+      return -1;
+    const QVariant &v = ValuesOf(row).value(column);
+    if (v == wanted || (v.metaType().id() == QMetaType::QString &&
+                        v.toString().compare(wanted.toString(), Qt::CaseInsensitive) == 0))
+      return row;
+  }
+}
+
+int TKVGridModel::LocateKey(const QVariant &key)
+{
+  if (key.isNull())
+    return -1;
+  for (int row = 0;; ++row) {
+    while (row >= m_rows.size() && canFetchMore())
+      fetchMore();
+    if (row >= m_rows.size())
+      return -1;
+    if (m_rows[row].key == key)
+      return row;
+  }
+}
+
+QString TKVGridModel::OrderText(int column, Qt::SortOrder order) const
+{
+  QString name = m_columns[column].FieldName;
+  name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+  return QStringLiteral("\"%1\" %2").arg(name, order == Qt::AscendingOrder ? QLatin1String("ASC") : QLatin1String("DESC"));
+}
+
+bool TKVGridModel::SortByColumn(int column, Qt::SortOrder order)
+{
+  if (column < 0 || column >= m_columns.size() || m_columns[column].Calculated || m_editRow >= 0 || !m_connect ||
+      m_baseSql.isEmpty())
+    return false;
+  QString orderText = OrderText(column, order);
+  int sortType = 1;
+  if (m_beforeSort)
+    m_beforeSort(orderText, sortType);
+  if (sortType != 1) {
+    // The handler sorts on the client: the rows are read whole and ordered here.
+    if (!Open(m_baseSql))
+      return false;
+    return SortInMemory(column, order);
+  }
+  m_memorySort = false;
+  const QString sql = orderText.trimmed().isEmpty()
+                          ? m_baseSql
+                          : QStringLiteral("select * from (%1) order by %2").arg(m_baseSql, orderText);
+  if (Open(sql)) {
+    m_sortColumn = orderText.trimmed().isEmpty() ? -1 : column;
+    m_sortOrder = order;
+    return true;
+  }
+  const QString error = m_lastError;
+  Open(m_baseSql);
+  m_sortColumn = -1;
+  m_lastError = error.isEmpty() ? QStringLiteral("the sorted list could not be read") : error;
+  return false;
+}
+
+bool TKVGridModel::SortInMemory(int column, Qt::SortOrder order)
+{
+  FetchAll();
+  QVector<Row> rows = m_rows;
+  std::stable_sort(rows.begin(), rows.end(), [column, order](const Row &a, const Row &b) {
+    return order == Qt::AscendingOrder ? Less(a.values[column], b.values[column])
+                                       : Less(b.values[column], a.values[column]);
+  });
+  beginResetModel();
+  m_rows = std::move(rows);
+  m_sortColumn = column;
+  m_sortOrder = order;
+  m_memorySort = true;
+  endResetModel();
+  return true;
+}
+
+// ---- entry ----------------------------------------------------------------------
+
+TKVGridModel::RowState TKVGridModel::StateOf(int row) const
+{
+  if (row < 0 || row != m_editRow)
+    return RowState::Browse;
+  return m_inserting ? RowState::Insert : RowState::Edit;
+}
+
+bool TKVGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+  if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
+    return false;
+  const int row = index.row();
+  if (m_editRow >= 0 && m_editRow != row)
+    return false;  // the row in edit is committed or cancelled first
+  const QVariant stored = StoredFromEdit(index.column(), value);
+  if (!value.isNull() && !stored.isValid())
+    return false;  // not a value of the column (an amount that does not parse)
+  if (m_editRow < 0) {
+    m_editRow = row;
+    m_inserting = false;
+    m_editModified = false;
+    m_editValues = m_rows[row].values;
+  }
+  if (m_editValues[index.column()] != stored) {
+    m_editValues[index.column()] = stored;
+    m_editModified = true;
+  }
+  emit dataChanged(index, index);
+  return true;
+}
+
+int TKVGridModel::AppendRow()
+{
+  if (!m_editable || (m_editRow >= 0 && !CommitRow()))
+    return -1;
+  FetchAll();
+  const int row = int(m_rows.size());
+  beginInsertRows(QModelIndex(), row, row);
+  Row fresh;
+  fresh.values.resize(m_columns.size());
+  m_rows.append(fresh);
+  m_editRow = row;
+  m_inserting = true;
+  m_editModified = false;
+  m_editValues = fresh.values;
+  endInsertRows();
+  return row;
+}
+
+bool TKVGridModel::CommitRow()
+{
+  m_commitError.clear();
+  if (m_editRow < 0)
+    return true;
+  const int row = m_editRow;
+  if (m_inserting && !m_editModified) {
+    CancelRow();  // an untouched new row disappears when it is left
+    return true;
+  }
+  if (!m_editModified) {
+    m_editRow = -1;
+    return true;
+  }
+  TGridRowEdit edit;
+  edit.Row = row;
+  edit.IsNew = m_inserting;
+  edit.Values.resize(m_columns.size());
+  for (int c = 0; c < m_columns.size(); ++c) {
+    edit.Fields.append(m_columns[c].FieldName);
+    edit.Values[c] = EditValue(c, m_editValues[c]);
+  }
+  edit.Key = m_rows[row].key;
+  QString reason;
+  bool saved = false;
+  if (!m_commit) {
+    reason = QStringLiteral("这一行不能保存。");
+  } else {
+    try {
+      saved = m_commit(edit, reason);
+    } catch (const std::exception &e) {
+      saved = false;
+      if (reason.isEmpty())
+        reason = QString::fromUtf8(e.what());
+    }
+  }
+  if (!saved) {
+    m_commitError = reason.isEmpty() ? QStringLiteral("这一行不能保存。") : reason;
+    emit RowCommitFailed(row, m_commitError);
+    return false;
+  }
+  m_rows[row].values = m_editValues;
+  m_rows[row].key = edit.Key;
+  m_editRow = -1;
+  m_inserting = false;
+  m_editModified = false;
+  m_editValues.clear();
+  emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+  emit RowCommitted(row);
+  return true;
+}
+
+void TKVGridModel::CancelRow()
+{
+  if (m_editRow < 0)
+    return;
+  const int row = m_editRow;
+  const bool inserting = m_inserting;
+  m_editRow = -1;
+  m_inserting = false;
+  m_editModified = false;
+  m_editValues.clear();
+  if (inserting) {
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+  } else {
+    emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+  }
+}

@@ -1,0 +1,195 @@
+#pragma once
+// The item model behind the program's list and register grids. It shows the result
+// of one query of the open book and reads it forward as rows are shown: the first
+// screen of a long register appears at once, and the rest is read while the user
+// scrolls (canFetchMore/fetchMore). A header click sorts by wrapping the query in an
+// outer SELECT with an ORDER BY on one of the grid's own columns, so the database
+// returns the rows in that order.
+//
+// For entry grids the model also keeps one row in edit: typed values are held in
+// the row's edit buffer until the row is committed through the commit handler the
+// window gives. A row whose commit fails stays in edit with everything typed, and
+// the handler's reason is handed back to the caller. A commit that wrote to the
+// listed tables is followed by Refresh (or a new SetQuery) before the list is read on:
+// SQLite does not say which rows a reading still open sees of a change made meanwhile.
+
+#include "Money.h"
+
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class TDBConnect;
+class TRowCursor;
+
+enum class TGridColumnKind {
+  Text,
+  Integer,
+  Amount,    // stored as ten-thousandths, shown with two decimals, right-aligned
+  Price,     // stored as ten-thousandths, shown with four decimals, right-aligned
+  Date,      // stored "yyyy-MM-dd[ HH:mm:ss]", shown "yyyy-MM-dd"
+  Lookup     // an integer key picked from a key drop-down list
+};
+
+struct TGridColumn {
+  QString FieldName;    // a column of the query's result
+  QString Caption;
+  TGridColumnKind Kind = TGridColumnKind::Text;
+  int Width = 80;       // on screen, in pixels
+  bool Visible = true;
+  // -1: never listed in the column chooser; 100: listed, always shown.
+  int Tag = 0;
+  bool ReadOnly = false;
+  bool Calculated = false;  // not a column of the query: never sorted
+  bool Thousands = false;   // amounts with thousands separators
+  // The shown text of a Lookup key (a dictionary's name); the key itself when unset.
+  std::function<QString(const QVariant &)> DisplayText;
+};
+
+inline TGridColumn MakeColumn(const QString &field, const QString &caption, TGridColumnKind kind, int width)
+{
+  TGridColumn column;
+  column.FieldName = field;
+  column.Caption = caption;
+  column.Kind = kind;
+  column.Width = width;
+  return column;
+}
+
+// The values of the row being committed, one per grid column, and whether it is new.
+struct TGridRowEdit {
+  int Row = -1;
+  bool IsNew = false;
+  QVector<QVariant> Values;   // in the model's column order, as EditRole gives them
+  QVariant Key;               // the key of the row; a handler sets it for a new row
+  QVariant Value(const QString &field) const;
+  QVector<QString> Fields;
+};
+
+class TKVGridModel : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  enum class RowState { Browse, Edit, Insert };
+  // Rows read at a time while the grid is scrolled.
+  static constexpr int FetchBatch = 256;
+
+  explicit TKVGridModel(QObject *parent = nullptr);
+  ~TKVGridModel() override;
+
+  void SetColumns(const QVector<TGridColumn> &columns);
+  const QVector<TGridColumn> &Columns() const { return m_columns; }
+  TGridColumn &Column(int index) { return m_columns[index]; }
+  int ColumnOf(const QString &fieldName) const;  // -1 when the grid lacks it
+
+  // The result column that identifies a row ("ID" by default).
+  void SetKeyField(const QString &field) { m_keyField = field; }
+  QString KeyField() const { return m_keyField; }
+
+  // Sets the query (a fixed statement with bound values) and opens it unsorted. The
+  // text becomes the base of later header sorts, so a window that replaces its query
+  // after a sort has its next sort wrap the new text.
+  bool SetQuery(TDBConnect *connect, const QString &sql, const QVariantList &params = {});
+  // Reads the query again with the current sort (after a save).
+  bool Refresh();
+  // Stops reading: the rows read so far stay, the statement is freed. A window calls it
+  // (or lets the model go) before its book closes.
+  void StopReading();
+  QString BaseSql() const { return m_baseSql; }
+  QString CurrentSql() const { return m_currentSql; }
+  QString LastError() const { return m_lastError; }
+
+  // Sorting. The order text is "<field> ASC" or "<field> DESC" of a grid column; the
+  // hook may change it or answer a sort type other than 1, which sorts the rows in
+  // memory instead of querying again. A sorted query that fails is replaced by the
+  // base query and the sort is cleared (answers false).
+  using BeforeUserSort = std::function<void(QString &order, int &sortType)>;
+  void SetBeforeUserSort(BeforeUserSort hook) { m_beforeSort = std::move(hook); }
+  bool SortByColumn(int column, Qt::SortOrder order);
+  int SortColumn() const { return m_sortColumn; }
+  Qt::SortOrder SortOrder() const { return m_sortOrder; }
+  void sort(int column, Qt::SortOrder order) override { SortByColumn(column, order); }
+
+  // Reading
+  int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex &index) const override;
+  bool canFetchMore(const QModelIndex &parent = QModelIndex()) const override;
+  void fetchMore(const QModelIndex &parent = QModelIndex()) override;
+  // Reads the rest of the result (printing, appending a row).
+  void FetchAll();
+  // Whether every row of the result has been read.
+  bool AllFetched() const { return !m_cursor; }
+  QVariant KeyOf(int row) const;
+  // The first row from `from` on whose column holds value (reading on as needed);
+  // -1 when none does.
+  int Locate(int column, const QVariant &value, int from = 0);
+  int LocateKey(const QVariant &key);
+  QString DisplayTextOf(int row, int column) const;
+
+  // Entry
+  void SetEditable(bool on) { m_editable = on; }
+  bool Editable() const { return m_editable; }
+  // Commits a row: true when saved. On false the reason is set and the row stays as typed.
+  using CommitHandler = std::function<bool(TGridRowEdit &edit, QString &reason)>;
+  void SetCommitHandler(CommitHandler handler) { m_commit = std::move(handler); }
+  bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+  RowState StateOf(int row) const;
+  int EditRow() const { return m_editRow; }
+  bool Modified() const { return m_editRow >= 0 && m_editModified; }
+  // Appends a new row after the last one (reading the rest of the result first) and
+  // puts it in edit; -1 when another row is in edit and does not commit.
+  int AppendRow();
+  bool CommitRow();
+  void CancelRow();
+  QString CommitError() const { return m_commitError; }
+
+signals:
+  void RowCommitFailed(int row, const QString &reason);
+  void RowCommitted(int row);
+
+private:
+  struct Row {
+    QVector<QVariant> values;   // per grid column, stored form
+    QVariant key;
+  };
+  bool Open(const QString &sql);
+  void CloseCursor();
+  bool ReadRows(int count, QVector<Row> &into);  // false when the cursor failed
+  QVariant StoredValue(int column, const QVariant &raw) const;
+  QVariant EditValue(int column, const QVariant &stored) const;
+  QVariant StoredFromEdit(int column, const QVariant &edit) const;
+  QString Format(int column, const QVariant &stored) const;
+  const QVector<QVariant> &ValuesOf(int row) const;
+  bool SortInMemory(int column, Qt::SortOrder order);
+  QString OrderText(int column, Qt::SortOrder order) const;
+
+  QVector<TGridColumn> m_columns;
+  QString m_keyField = QStringLiteral("ID");
+  TDBConnect *m_connect = nullptr;
+  QString m_baseSql;
+  QString m_currentSql;
+  QVariantList m_params;
+  std::unique_ptr<TRowCursor> m_cursor;
+  QVector<int> m_resultIndex;   // per grid column: its column in the result, or -1
+  int m_keyIndex = -1;
+  bool m_mapped = false;        // m_resultIndex and m_keyIndex read from the result
+  QVector<Row> m_rows;
+  QString m_lastError;
+  BeforeUserSort m_beforeSort;
+  int m_sortColumn = -1;
+  Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+  bool m_memorySort = false;
+
+  bool m_editable = false;
+  CommitHandler m_commit;
+  int m_editRow = -1;
+  bool m_inserting = false;
+  bool m_editModified = false;
+  QVector<QVariant> m_editValues;
+  QString m_commitError;
+};

@@ -1,0 +1,517 @@
+#include "GridView.h"
+
+#include "Clock.h"
+#include "DatetimePicker.h"
+#include "KVIniFile.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+// Stored widths outside this range are taken as damaged: the column keeps its own.
+constexpr int MaxStoredWidth = 4000;
+
+TKVGridDelegate::LookupEditorFactory &LookupFactory()
+{
+  static TKVGridDelegate::LookupEditorFactory factory;
+  return factory;
+}
+
+bool IsMoney(TGridColumnKind kind)
+{
+  return kind == TGridColumnKind::Amount || kind == TGridColumnKind::Price;
+}
+}
+
+// ---- delegate -------------------------------------------------------------------
+
+TKVGridDelegate::TKVGridDelegate(TKVBrowseGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+void TKVGridDelegate::SetLookupEditorFactory(LookupEditorFactory factory)
+{
+  LookupFactory() = std::move(factory);
+}
+
+QWidget *TKVGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                       const QModelIndex &index) const
+{
+  const TKVGridModel *model = m_grid->GridModel();
+  if (!model)
+    return QStyledItemDelegate::createEditor(parent, option, index);
+  const TGridColumn &column = model->Columns()[index.column()];
+  switch (column.Kind) {
+  case TGridColumnKind::Date: {
+    auto *picker = new TKVDatetimePicker(parent);
+    picker->setFrame(false);
+    return picker;
+  }
+  case TGridColumnKind::Lookup:
+    if (LookupFactory())
+      if (QWidget *editor = LookupFactory()(parent, column))
+        return editor;
+    [[fallthrough]];
+  case TGridColumnKind::Integer: {
+    auto *edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,18}")), edit));
+    return edit;
+  }
+  case TGridColumnKind::Amount:
+  case TGridColumnKind::Price: {
+    auto *edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[-+]?[0-9,]{0,20}(\\.[0-9]{0,4})?")), edit));
+    return edit;
+  }
+  case TGridColumnKind::Text:
+    break;
+  }
+  auto *edit = new QLineEdit(parent);
+  edit->setFrame(false);
+  return edit;
+}
+
+void TKVGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+  const TKVGridModel *model = m_grid->GridModel();
+  if (!model)
+    return QStyledItemDelegate::setEditorData(editor, index);
+  const TGridColumnKind kind = model->Columns()[index.column()].Kind;
+  const QVariant value = index.data(Qt::EditRole);
+  if (auto *picker = qobject_cast<TKVDatetimePicker *>(editor)) {
+    picker->setDate(value.toDate().isValid() ? value.toDate() : Clock::Today());
+    return;
+  }
+  if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+    if (IsMoney(kind))
+      edit->setText(value.value<Money>().Format(kind == TGridColumnKind::Price ? 4 : 2));
+    else
+      edit->setText(value.toString());
+    return;
+  }
+  QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void TKVGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+  if (auto *picker = qobject_cast<TKVDatetimePicker *>(editor)) {
+    model->setData(index, picker->date());
+    return;
+  }
+  if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+    const QString text = edit->text().trimmed();
+    model->setData(index, text.isEmpty() ? QVariant() : QVariant(text));
+    return;
+  }
+  QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void TKVGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+  QStyledItemDelegate::initStyleOption(option, index);
+  if (!(option->state & QStyle::State_Selected))
+    option->backgroundBrush = m_grid->CellColor(index);
+  if (m_grid->ShowsPlaceholder(index) && option->text.trimmed().isEmpty() && m_grid->GridModel()) {
+    option->text = m_grid->GridModel()->Columns()[index.column()].Caption;
+    option->font.setItalic(true);
+    option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option->palette.setColor(QPalette::Text, Qt::gray);
+  }
+}
+
+bool TKVGridDelegate::eventFilter(QObject *object, QEvent *event)
+{
+  auto *editGrid = qobject_cast<TKVEditGrid *>(m_grid);
+  if (editGrid && editGrid->IsEditGrid() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      // Enter acts as Tab in an entry grid.
+      auto *editor = qobject_cast<QWidget *>(object);
+      emit commitData(editor);
+      emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+      return true;
+    }
+  }
+  return QStyledItemDelegate::eventFilter(object, event);
+}
+
+// ---- browse grid ----------------------------------------------------------------
+
+TKVBrowseGrid::TKVBrowseGrid(QWidget *parent) : QTableView(parent)
+{
+  setItemDelegate(new TKVGridDelegate(this));
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setAlternatingRowColors(false);
+  verticalHeader()->setVisible(false);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  horizontalHeader()->setSectionsClickable(true);
+  horizontalHeader()->setSectionsMovable(true);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setSortIndicatorShown(false);
+  horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { SortOnHeader(column); });
+  connect(horizontalHeader(), &QWidget::customContextMenuRequested, this, &TKVBrowseGrid::HeaderMenu);
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+    if (m_model && column < m_model->columnCount() && size > 0)
+      m_model->Column(column).Width = size;
+  });
+}
+
+TKVBrowseGrid::~TKVBrowseGrid()
+{
+  if (StoreToIni && m_model)
+    SaveLayout();
+}
+
+void TKVBrowseGrid::SetGridModel(TKVGridModel *model)
+{
+  m_model = model;
+  setModel(model);
+  if (!model)
+    return;
+  setEditTriggers(model->Editable() ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                          QAbstractItemView::AnyKeyPressed
+                                    : QAbstractItemView::NoEditTriggers);
+  for (int c = 0; c < model->columnCount(); ++c) {
+    const TGridColumn &column = model->Columns()[c];
+    setColumnWidth(c, std::max(1, column.Width));
+    setColumnHidden(c, !column.Visible);
+  }
+  if (!IniFileName.isEmpty() && QFileInfo::exists(IniFileName))
+    LoadLayout();
+  // A stored sort is not applied again.
+  horizontalHeader()->setSortIndicatorShown(false);
+}
+
+QString TKVBrowseGrid::LayoutSection() const
+{
+  if (!IniSectionName.isEmpty())
+    return IniSectionName;
+  const QWidget *form = window();
+  return (form ? form->objectName() : QString()) + QLatin1Char('_') + objectName();
+}
+
+bool TKVBrowseGrid::LoadLayout()
+{
+  if (!m_model || IniFileName.isEmpty())
+    return false;
+  TKVIniFile ini(IniFileName);
+  const QString section = LayoutSection();
+  if (!ini.SectionExists(section))
+    return false;
+  const int count = m_model->columnCount();
+  // Each column: "<position>,<width>,<shown>"; unknown columns are skipped, damaged
+  // parts leave the column as it is.
+  QVector<int> position(count);
+  for (int c = 0; c < count; ++c) {
+    position[c] = c;
+    TGridColumn &column = m_model->Column(c);
+    const QStringList parts = ini.ReadValue(section, column.FieldName).split(QLatin1Char(','));
+    if (parts.size() != 3)
+      continue;
+    bool okPos = false, okWidth = false;
+    const int pos = parts[0].trimmed().toInt(&okPos);
+    const int width = parts[1].trimmed().toInt(&okWidth);
+    if (okPos && pos >= 0 && pos < count)
+      position[c] = pos;
+    if (okWidth && width > 0 && width <= MaxStoredWidth) {
+      column.Width = width;
+      setColumnWidth(c, width);
+    }
+    const QString shown = parts[2].trimmed();
+    if (shown == QLatin1String("0") || shown == QLatin1String("1"))
+      SetColumnShown(c, shown == QLatin1String("1"));
+  }
+  QVector<int> order(count);
+  for (int c = 0; c < count; ++c)
+    order[c] = c;
+  std::stable_sort(order.begin(), order.end(), [&position](int a, int b) { return position[a] < position[b]; });
+  QHeaderView *header = horizontalHeader();
+  for (int visual = 0; visual < count; ++visual)
+    header->moveSection(header->visualIndex(order[visual]), visual);
+  return true;
+}
+
+bool TKVBrowseGrid::SaveLayout() const
+{
+  if (!m_model || IniFileName.isEmpty())
+    return false;
+  TKVIniFile ini(IniFileName);
+  const QString section = LayoutSection();
+  bool ok = true;
+  for (int c = 0; c < m_model->columnCount(); ++c) {
+    const TGridColumn &column = m_model->Columns()[c];
+    const int width = isColumnHidden(c) ? column.Width : columnWidth(c);
+    ok = ini.WriteString(section, column.FieldName,
+                         QStringLiteral("%1,%2,%3")
+                             .arg(horizontalHeader()->visualIndex(c))
+                             .arg(width)
+                             .arg(isColumnHidden(c) ? 0 : 1)) && ok;
+  }
+  return ok;
+}
+
+void TKVBrowseGrid::SetColumnShown(int column, bool shown)
+{
+  if (!m_model || column < 0 || column >= m_model->columnCount())
+    return;
+  TGridColumn &col = m_model->Column(column);
+  if (col.Tag == 100)
+    shown = true;
+  PostEditor();
+  col.Visible = shown;
+  setColumnHidden(column, !shown);
+  if (shown && columnWidth(column) <= 0)
+    setColumnWidth(column, std::max(1, col.Width));
+}
+
+void TKVBrowseGrid::PostEditor()
+{
+  if (state() != EditingState)
+    return;
+  if (QWidget *focus = QApplication::focusWidget(); focus && viewport()->isAncestorOf(focus))
+    commitData(focus);
+}
+
+QColor TKVBrowseGrid::RowColor(int row) const
+{
+  // Row numbers count from 1: the first row has the odd colour.
+  return (row + 1) % 2 == 1 ? ColorOdd : Coloreven;
+}
+
+bool TKVBrowseGrid::SortOnHeader(int column)
+{
+  if (!m_model || column < 0 || column >= m_model->columnCount() || m_model->EditRow() >= 0)
+    return false;
+  if (m_model->Columns()[column].Calculated)
+    return false;
+  const QModelIndex current = currentIndex();
+  const QVariant key = current.isValid() ? m_model->KeyOf(current.row()) : QVariant();
+  const Qt::SortOrder order = m_model->SortColumn() == column && m_model->SortOrder() == Qt::AscendingOrder
+                                  ? Qt::DescendingOrder
+                                  : Qt::AscendingOrder;
+  const bool sorted = m_model->SortByColumn(column, order);
+  QHeaderView *header = horizontalHeader();
+  header->setSortIndicatorShown(m_model->SortColumn() >= 0);
+  if (m_model->SortColumn() >= 0)
+    header->setSortIndicator(m_model->SortColumn(), m_model->SortOrder());
+  const int row = m_model->LocateKey(key);
+  if (row >= 0) {
+    setCurrentIndex(m_model->index(row, current.column()));
+    scrollTo(currentIndex());
+  }
+  return sorted;
+}
+
+void TKVBrowseGrid::HeaderMenu(const QPoint &pos)
+{
+  if (ShowColumnListPopup)
+    ShowColumnChooser(this, horizontalHeader()->mapToGlobal(pos));
+}
+
+void TKVBrowseGrid::mousePressEvent(QMouseEvent *event)
+{
+  const QModelIndex hit = indexAt(event->position().toPoint());
+  ClickedOnRow = hit.isValid();
+  if (event->button() == Qt::RightButton && PopupMenu) {
+    if (hit.isValid())
+      setCurrentIndex(hit);
+    PopupMenu->popup(event->globalPosition().toPoint());
+    return;
+  }
+  QTableView::mousePressEvent(event);
+}
+
+void TKVBrowseGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+  QTableView::currentChanged(current, previous);
+  if (current.row() != previous.row())
+    emit AfterScroll(current.row());
+}
+
+// ---- edit grid ------------------------------------------------------------------
+
+TKVEditGrid::TKVEditGrid(QWidget *parent) : TKVBrowseGrid(parent)
+{
+  setTabKeyNavigation(true);
+  SetIsEditGrid(true);
+}
+
+void TKVEditGrid::SetGridModel(TKVGridModel *model)
+{
+  if (GridModel())
+    disconnect(GridModel(), &TKVGridModel::RowCommitFailed, this, &TKVEditGrid::RowCommitFailed);
+  TKVBrowseGrid::SetGridModel(model);
+  if (model)
+    connect(model, &TKVGridModel::RowCommitFailed, this, &TKVEditGrid::RowCommitFailed);
+}
+
+bool TKVEditGrid::AtLastCell() const
+{
+  const QModelIndex current = currentIndex();
+  const TKVGridModel *model = GridModel();
+  return model && current.isValid() && current.row() == model->rowCount() - 1 && !model->canFetchMore() &&
+         current.column() == LastVisibleColumn();
+}
+
+void TKVEditGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+  // Tab (or Enter) out of the last cell of the last row appends a row.
+  if (m_isEditGrid && hint == QAbstractItemDelegate::EditNextItem && AtLastCell()) {
+    TKVBrowseGrid::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    AppendAndFocus();
+    return;
+  }
+  TKVBrowseGrid::closeEditor(editor, hint);
+}
+
+void TKVEditGrid::SetIsEditGrid(bool on)
+{
+  m_isEditGrid = on;
+  setSelectionBehavior(on ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+  viewport()->update();
+}
+
+bool TKVEditGrid::ShowsPlaceholder(const QModelIndex &index) const
+{
+  return m_isEditGrid && index.row() == currentIndex().row() && GridModel() &&
+         GridModel()->StateOf(index.row()) == TKVGridModel::RowState::Insert;
+}
+
+QColor TKVEditGrid::CellColor(const QModelIndex &index) const
+{
+  if (m_isEditGrid && index.row() == currentIndex().row())
+    return ColorSelectRow;
+  return TKVBrowseGrid::CellColor(index);
+}
+
+int TKVEditGrid::FirstVisibleColumn() const
+{
+  const QHeaderView *header = horizontalHeader();
+  for (int visual = 0; visual < header->count(); ++visual)
+    if (!header->isSectionHidden(header->logicalIndex(visual)))
+      return header->logicalIndex(visual);
+  return -1;
+}
+
+int TKVEditGrid::LastVisibleColumn() const
+{
+  const QHeaderView *header = horizontalHeader();
+  for (int visual = header->count() - 1; visual >= 0; --visual)
+    if (!header->isSectionHidden(header->logicalIndex(visual)))
+      return header->logicalIndex(visual);
+  return -1;
+}
+
+bool TKVEditGrid::CommitEdit()
+{
+  TKVGridModel *model = GridModel();
+  if (!model)
+    return true;
+  PostEditor();
+  return model->CommitRow();  // a failure is reported by the model's signal
+}
+
+bool TKVEditGrid::AppendAndFocus()
+{
+  TKVGridModel *model = GridModel();
+  if (!model || !model->Editable())
+    return false;
+  PostEditor();
+  const int row = model->AppendRow();
+  if (row < 0)
+    return false;
+  setCurrentIndex(model->index(row, FirstVisibleColumn()));
+  scrollTo(currentIndex());
+  return true;
+}
+
+void TKVEditGrid::OpenEditorLater()
+{
+  QTimer::singleShot(0, this, [this] {
+    const QModelIndex index = currentIndex();
+    if (m_isEditGrid && index.isValid() && isEnabled() && isVisible() && state() != EditingState &&
+        (hasFocus() || viewport()->hasFocus()) && (model()->flags(index) & Qt::ItemIsEditable))
+      edit(index);
+  });
+}
+
+void TKVEditGrid::keyPressEvent(QKeyEvent *event)
+{
+  TKVGridModel *model = GridModel();
+  if (!m_isEditGrid || !model) {
+    TKVBrowseGrid::keyPressEvent(event);
+    return;
+  }
+  int key = event->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter)
+    key = Qt::Key_Tab;
+  const QModelIndex current = currentIndex();
+  const bool lastRow = current.isValid() && current.row() == model->rowCount() - 1 && !model->canFetchMore();
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  if (key == Qt::Key_Tab && !shift && AtLastCell()) {
+    AppendAndFocus();
+    return;
+  }
+  if (key == Qt::Key_Down && lastRow) {
+    AppendAndFocus();
+    return;
+  }
+  if (key == Qt::Key_Escape && model->EditRow() >= 0) {
+    model->CancelRow();
+    return;
+  }
+  if (key == Qt::Key_Tab && event->key() != Qt::Key_Tab) {
+    QKeyEvent tab(event->type(), Qt::Key_Tab, event->modifiers());
+    TKVBrowseGrid::keyPressEvent(&tab);
+    return;
+  }
+  TKVBrowseGrid::keyPressEvent(event);
+}
+
+void TKVEditGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+  TKVBrowseGrid::currentChanged(current, previous);  // the open editor's text goes to the row
+  TKVGridModel *model = GridModel();
+  if (m_reverting || !model || !m_isEditGrid)
+    return;
+  if (previous.isValid() && current.row() != previous.row() && model->EditRow() == previous.row()) {
+    if (!model->CommitRow()) {
+      // The row stays in edit, with its input, and keeps the focus.
+      m_reverting = true;
+      setCurrentIndex(previous);
+      m_reverting = false;
+      viewport()->update();
+      return;
+    }
+  }
+  if (!current.isValid())
+    return;
+  if (current.row() == previous.row() && current.column() != previous.column() &&
+      model->StateOf(current.row()) == TKVGridModel::RowState::Insert &&
+      model->Columns()[current.column()].Kind == TGridColumnKind::Lookup) {
+    bool canPopup = true;
+    if (OnPopupCellSelBoxEvent)
+      OnPopupCellSelBoxEvent(current.column(), canPopup);
+    if (canPopup)
+      QTimer::singleShot(0, this, [this] {
+        if (QWidget *focus = QApplication::focusWidget(); focus && viewport()->isAncestorOf(focus))
+          QMetaObject::invokeMethod(focus, "DropDown");
+      });
+  }
+  viewport()->update();
+  OpenEditorLater();
+}

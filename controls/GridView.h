@@ -1,0 +1,147 @@
+#pragma once
+// The program's list grid (TKVBrowseGrid) and its register entry grid (TKVEditGrid),
+// both table views over a TKVGridModel.
+//
+// The browse grid alternates its row colours, sorts by a header click (the model
+// queries again with the order; the current row is found again by its key), opens
+// the column chooser on a right click into the header, pops the window's menu up on
+// a right click into the rows, and keeps its column layout (order, widths, shown
+// columns) in an ini file section.
+//
+// The entry grid adds the behaviour of a register: Enter acts as Tab, Tab on the last
+// column of the last row and Down on the last row append a row, the in-place editor
+// opens again after each move, Escape drops what was typed into the row, and leaving
+// a row commits it: a row whose commit fails keeps the focus and its input, and the
+// reason goes out through RowCommitFailed for the window to report.
+
+#include "GridModel.h"
+
+#include <QColor>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+
+class QMenu;
+class TKVBrowseGrid;
+
+// Cell editors and cell painting of the grids: a line edit for texts and numbers,
+// an amount edit that takes only amounts, the date field for dates; a key column
+// gets the widget of the lookup editor factory (the key drop-down list), whose user
+// property carries the key.
+class TKVGridDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+public:
+  explicit TKVGridDelegate(TKVBrowseGrid *grid);
+
+  using LookupEditorFactory = std::function<QWidget *(QWidget *parent, const TGridColumn &column)>;
+  static void SetLookupEditorFactory(LookupEditorFactory factory);
+
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+  void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+  void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+protected:
+  bool eventFilter(QObject *object, QEvent *event) override;
+  void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+  TKVBrowseGrid *m_grid;
+};
+
+class TKVBrowseGrid : public QTableView {
+  Q_OBJECT
+public:
+  explicit TKVBrowseGrid(QWidget *parent = nullptr);
+  ~TKVBrowseGrid() override;
+
+  // The grid shows this model (not owned); columns take the model's widths and
+  // visibility, then the stored layout when IniFileName names an existing file.
+  virtual void SetGridModel(TKVGridModel *model);
+  TKVGridModel *GridModel() const { return m_model; }
+
+  QColor ColorOdd = QColor(233, 232, 209);
+  QColor Coloreven = QColor(231, 250, 241);
+  bool ShowColumnListPopup = false;
+  // Whether the last mouse press in the grid lay on a row.
+  bool ClickedOnRow = false;
+  QMenu *PopupMenu = nullptr;   // the window's row menu (not owned)
+
+  // Column layout storage: the file and its section (when empty, the parent
+  // window's object name, "_" and the grid's object name). StoreToIni writes the
+  // layout when the grid is destroyed.
+  QString IniFileName;
+  QString IniSectionName;
+  bool StoreToIni = false;
+  QString LayoutSection() const;
+  bool LoadLayout();
+  bool SaveLayout() const;
+
+  // The header click: a column sorted ascending turns descending, any other ascending.
+  bool SortOnHeader(int column);
+  // The row colour of a row number.
+  QColor RowColor(int row) const;
+  // The background of a cell that is not selected.
+  virtual QColor CellColor(const QModelIndex &index) const { return RowColor(index.row()); }
+  // Caption shown greyed in an empty cell of the focused row (entry grids).
+  virtual bool ShowsPlaceholder(const QModelIndex &) const { return false; }
+
+  // Hands the text of an open cell editor to the row.
+  void PostEditor();
+  // Shows a column or hides it (a column that must be shown stays shown).
+  void SetColumnShown(int column, bool shown);
+
+signals:
+  void AfterScroll(int row);
+
+protected:
+  void mousePressEvent(QMouseEvent *event) override;
+  void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+  void HeaderMenu(const QPoint &pos);
+  TKVGridModel *m_model = nullptr;
+};
+
+class TKVEditGrid : public TKVBrowseGrid {
+  Q_OBJECT
+public:
+  explicit TKVEditGrid(QWidget *parent = nullptr);
+  // Also hands the model's commit failures on as RowCommitFailed.
+  void SetGridModel(TKVGridModel *model) override;
+
+  QColor ColorSelectRow = Qt::white;
+  bool IsEditGrid() const { return m_isEditGrid; }
+  void SetIsEditGrid(bool on);
+
+  // Asked before a key column's pick list drops down by itself in a new row.
+  using PopupCellSelBox = std::function<void(int column, bool &canPopup)>;
+  PopupCellSelBox OnPopupCellSelBoxEvent;
+
+  // Commits the row in edit; on failure the focus stays on it.
+  bool CommitEdit();
+  bool ShowsPlaceholder(const QModelIndex &index) const override;
+  // In entry mode the focused row is drawn as an entry line in ColorSelectRow.
+  QColor CellColor(const QModelIndex &index) const override;
+
+signals:
+  void RowCommitFailed(int row, const QString &reason);
+
+protected:
+  void keyPressEvent(QKeyEvent *event) override;
+  void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+  void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+  bool AtLastCell() const;
+  int FirstVisibleColumn() const;
+  int LastVisibleColumn() const;
+  bool AppendAndFocus();
+  void OpenEditorLater();
+  bool m_isEditGrid = true;
+  bool m_reverting = false;
+};
+
+// The column chooser: one check line per column of the grid (but Tag -1), Tag 100
+// shown greyed and always ticked. Shown at a screen point, modal; a click outside,
+// Enter or Escape closes it.
+void ShowColumnChooser(TKVBrowseGrid *grid, const QPoint &globalPos);

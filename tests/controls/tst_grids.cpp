@@ -1,0 +1,591 @@
+#include "KvTest.h"
+#include "Clock.h"
+#include "GridView.h"
+#include "KVIniFile.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+const char *const Items = R"(
+create table TBItem(ID integer primary key, Name text collate nocase, Amount integer, Day text);
+insert into TBItem values (1, 'b', 30000, '2024-03-01'), (2, 'A', -15000, '2024-01-05 10:20:00'),
+  (3, 'c', 250000, '2023-12-31'), (4, 'd', null, '2024-02-10');
+)";
+const QString ItemsSql = QStringLiteral("select ID, Name, Amount, Day from TBItem");
+
+QVector<TGridColumn> ItemColumns()
+{
+  QVector<TGridColumn> columns(4);
+  columns[0] = MakeColumn(QStringLiteral("ID"), QStringLiteral("编号"), TGridColumnKind::Integer, 40);
+  columns[1] = MakeColumn(QStringLiteral("Name"), QStringLiteral("名称"), TGridColumnKind::Text, 90);
+  columns[2] = MakeColumn(QStringLiteral("Amount"), QStringLiteral("金额"), TGridColumnKind::Amount, 80);
+  columns[3] = MakeColumn(QStringLiteral("Day"), QStringLiteral("日期"), TGridColumnKind::Date, 90);
+  return columns;
+}
+
+QList<int> Keys(const TKVGridModel &model)
+{
+  QList<int> keys;
+  for (int row = 0; row < model.rowCount(); ++row)
+    keys.append(model.KeyOf(row).toInt());
+  return keys;
+}
+
+void ClickHeader(TKVBrowseGrid &grid, int column)
+{
+  QHeaderView *header = grid.horizontalHeader();
+  const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The open cell editor of the grid, once it has opened.
+QWidget *OpenEditor(QAbstractItemView &grid)
+{
+  QWidget *editor = nullptr;
+  for (int i = 0; i < 100 && !editor; ++i) {
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && grid.viewport()->isAncestorOf(focus))
+      editor = focus;
+    else
+      QTest::qWait(5);
+  }
+  return editor;
+}
+
+// Types text into a cell editor (QTest types ASCII only; other text is put in as an
+// input method would).
+void Type(QWidget *editor, const QString &text)
+{
+  bool ascii = true;
+  for (QChar c : text)
+    ascii = ascii && c.unicode() < 0x80;
+  if (ascii)
+    QTest::keyClicks(editor, text);
+  else
+    static_cast<QLineEdit *>(editor)->insert(text);
+}
+
+// An entry grid over the items, shown and focused, committing through handler.
+struct EntryFixture {
+  KvTest::ScratchBook book{QString::fromLatin1(Items)};
+  TKVGridModel model;
+  TKVEditGrid grid;
+  QList<TGridRowEdit> commits;
+  QStringList failWith;  // reasons of the next commits that fail
+  explicit EntryFixture()
+  {
+    model.SetColumns(ItemColumns());
+    model.SetEditable(true);
+    model.SetCommitHandler([this](TGridRowEdit &edit, QString &reason) {
+      if (!failWith.isEmpty()) {
+        reason = failWith.takeFirst();
+        return false;
+      }
+      if (edit.IsNew)
+        edit.Key = 100 + commits.size();
+      commits.append(edit);
+      return true;
+    });
+    model.SetQuery(&book.Connection(), ItemsSql + QStringLiteral(" order by ID"));
+    grid.SetGridModel(&model);
+    grid.resize(500, 300);
+    grid.show();
+    grid.activateWindow();
+    grid.setFocus();
+    active = QTest::qWaitForWindowActive(&grid);
+  }
+  bool active = false;
+};
+}
+
+class TestGrids : public QObject {
+  Q_OBJECT
+private slots:
+  void init() { Clock::SetFixed(QDateTime(QDate(2024, 5, 6), QTime(9, 0))); }
+
+  void headerClickSortsInTheDatabase_data();
+  void headerClickSortsInTheDatabase();
+  void sortWrapsTheQueryTheWindowSetLast();
+  void failingOrClientSort_data();
+  void failingOrClientSort();
+  void shownValues();
+  void layoutRoundTrip();
+  void damagedLayout_data();
+  void damagedLayout();
+  void layoutOnAFullDisk();
+  void columnChooser();
+  void largeResultIsReadAsShown();
+  void rowCommit_data();
+  void rowCommit();
+  void failedCommitKeepsTheRow_data();
+  void failedCommitKeepsTheRow();
+  void escapeDropsANewRow();
+};
+
+void TestGrids::headerClickSortsInTheDatabase_data()
+{
+  QTest::addColumn<int>("column");
+  QTest::addColumn<int>("clicks");
+  QTest::addColumn<QList<int>>("keys");
+  QTest::newRow("name ascending, letter case ignored") << 1 << 1 << QList<int>{2, 1, 3, 4};
+  QTest::newRow("name descending") << 1 << 2 << QList<int>{4, 3, 1, 2};
+  QTest::newRow("name third click ascending") << 1 << 3 << QList<int>{2, 1, 3, 4};
+  QTest::newRow("amount ascending, empty first") << 2 << 1 << QList<int>{4, 2, 1, 3};
+  QTest::newRow("amount descending") << 2 << 2 << QList<int>{3, 1, 2, 4};
+  QTest::newRow("date ascending, time of day kept") << 3 << 1 << QList<int>{3, 2, 4, 1};
+}
+
+void TestGrids::headerClickSortsInTheDatabase()
+{
+  QFETCH(int, column);
+  QFETCH(int, clicks);
+  QFETCH(QList<int>, keys);
+  KvTest::ScratchBook book(QString::fromLatin1(Items));
+  TKVGridModel model;
+  model.SetColumns(ItemColumns());
+  QVERIFY(model.SetQuery(&book.Connection(), ItemsSql));
+  TKVBrowseGrid grid;
+  grid.SetGridModel(&model);
+  grid.resize(400, 200);
+  grid.show();
+  grid.setCurrentIndex(model.index(model.LocateKey(3), 1));
+  for (int i = 0; i < clicks; ++i)
+    ClickHeader(grid, column);
+  QCOMPARE(Keys(model), keys);
+  // The database ordered the rows: the query was wrapped with the order.
+  QVERIFY2(model.CurrentSql().contains(QStringLiteral("order by"), Qt::CaseInsensitive), qPrintable(model.CurrentSql()));
+  QVERIFY(model.CurrentSql().contains(ItemsSql));
+  QCOMPARE(grid.horizontalHeader()->sortIndicatorSection(), column);
+  // The current row is found again by its key.
+  QCOMPARE(model.KeyOf(grid.currentIndex().row()).toInt(), 3);
+}
+
+void TestGrids::sortWrapsTheQueryTheWindowSetLast()
+{
+  KvTest::ScratchBook book(QString::fromLatin1(Items));
+  TKVGridModel model;
+  model.SetColumns(ItemColumns());
+  model.SetQuery(&book.Connection(), ItemsSql);
+  TKVBrowseGrid grid;
+  grid.SetGridModel(&model);
+  grid.show();
+  ClickHeader(grid, 1);
+  QCOMPARE(Keys(model), (QList<int>{2, 1, 3, 4}));
+  // The window replaces its query (another filter); the next sort wraps the new text.
+  QVERIFY(model.SetQuery(&book.Connection(), ItemsSql + QStringLiteral(" where ID <> ?"), {2}));
+  QCOMPARE(model.SortColumn(), -1);
+  ClickHeader(grid, 1);
+  QCOMPARE(Keys(model), (QList<int>{1, 3, 4}));
+  QVERIFY(model.CurrentSql().contains(QStringLiteral("where ID <> ?")));
+}
+
+void TestGrids::failingOrClientSort_data()
+{
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<int>("sortType");
+  QTest::addColumn<bool>("sorted");
+  QTest::addColumn<QList<int>>("keys");
+  QTest::addColumn<bool>("requeried");
+  // A column the query lacks cannot be ordered by: the base query is shown again.
+  QTest::newRow("unknown column") << QStringLiteral("Missing") << 1 << false << QList<int>{1, 2, 3, 4} << false;
+  QTest::newRow("a hostile field name stays a name") << QStringLiteral("Name\"; drop table TBItem; --") << 1
+                                                      << false << QList<int>{1, 2, 3, 4} << false;
+  QTest::newRow("sorted on the client") << QStringLiteral("Name") << 2 << true << QList<int>{2, 1, 3, 4} << false;
+  QTest::newRow("sorted by the database") << QStringLiteral("Name") << 1 << true << QList<int>{2, 1, 3, 4} << true;
+}
+
+void TestGrids::failingOrClientSort()
+{
+  QFETCH(QString, field);
+  QFETCH(int, sortType);
+  QFETCH(bool, sorted);
+  QFETCH(QList<int>, keys);
+  QFETCH(bool, requeried);
+  KvTest::ScratchBook book(QString::fromLatin1(Items));
+  TKVGridModel model;
+  QVector<TGridColumn> columns = ItemColumns();
+  columns[1].FieldName = field;
+  model.SetColumns(columns);
+  model.SetQuery(&book.Connection(), QStringLiteral("select *, Name as \"%1\" from TBItem order by ID")
+                                         .arg(field == QLatin1String("Name") ? QStringLiteral("Name2") : QStringLiteral("Other")));
+  model.SetBeforeUserSort([sortType](QString &, int &type) { type = sortType; });
+  QCOMPARE(model.SortByColumn(1, Qt::AscendingOrder), sorted);
+  QCOMPARE(Keys(model), keys);
+  QCOMPARE(model.CurrentSql() != model.BaseSql(), requeried);
+  QCOMPARE(model.SortColumn(), sorted ? 1 : -1);
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBItem")), 4);
+}
+
+void TestGrids::shownValues()
+{
+  KvTest::ScratchBook book(QString::fromLatin1(Items));
+  TKVGridModel model;
+  QVector<TGridColumn> columns = ItemColumns();
+  columns[2].Thousands = true;
+  model.SetColumns(columns);
+  model.SetQuery(&book.Connection(), ItemsSql + QStringLiteral(" order by ID"));
+  TKVBrowseGrid grid;
+  grid.SetGridModel(&model);
+  struct Cell { int row, column; QString text; bool right; };
+  const Cell cells[] = {{0, 2, QStringLiteral("3.00"), true},
+                        {1, 2, QStringLiteral("-1.50"), true},
+                        {2, 2, QStringLiteral("25.00"), true},
+                        {3, 2, QString(), true},
+                        {1, 3, QStringLiteral("2024-01-05"), false},
+                        {1, 1, QStringLiteral("A"), false}};
+  for (const Cell &cell : cells) {
+    const QModelIndex index = model.index(cell.row, cell.column);
+    QCOMPARE(index.data().toString(), cell.text);
+    QCOMPARE(bool(index.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight), cell.right);
+  }
+  QCOMPARE(model.index(2, 2).data(Qt::EditRole).value<Money>(), Money::FromInt(25));
+  QCOMPARE(grid.RowColor(0), grid.ColorOdd);
+  QCOMPARE(grid.RowColor(1), grid.Coloreven);
+}
+
+void TestGrids::layoutRoundTrip()
+{
+  KvTest::ScratchBook book(QString::fromLatin1(Items));
+  const QString ini = book.Folder() + QStringLiteral("/Korvane.ini");
+  TKVGridModel model;
+  model.SetColumns(ItemColumns());
+  model.SetQuery(&book.Connection(), ItemsSql);
+  {
+    TKVBrowseGrid grid;
+    grid.IniFileName = ini;
+    grid.IniSectionName = QStringLiteral("TCashDealFmGridOptions");
+    grid.StoreToIni = true;
+    grid.SetGridModel(&model);
+    grid.setColumnWidth(1, 150);
+    grid.horizontalHeader()->moveSection(3, 0);  // the date first
+    grid.SetColumnShown(0, false);
+  }  // the layout is written when the grid goes
+  QVERIFY(TKVIniFile(ini).SectionExists(QStringLiteral("TCashDealFmGridOptions")));
+  TKVGridModel again;
+  again.SetColumns(ItemColumns());
+  again.SetQuery(&book.Connection(), ItemsSql);
+  TKVBrowseGrid grid;
+  grid.IniFileName = ini;
+  grid.IniSectionName = QStringLiteral("TCashDealFmGridOptions");
+  grid.SetGridModel(&again);
+  QCOMPARE(grid.columnWidth(1), 150);
+  QCOMPARE(grid.horizontalHeader()->logicalIndex(0), 3);
+  QCOMPARE(grid.horizontalHeader()->logicalIndex(1), 0);
+  QCOMPARE(grid.horizontalHeader()->logicalIndex(2), 1);
+  QVERIFY(grid.isColumnHidden(0));
+  QVERIFY(!grid.isColumnHidden(3));
+  QVERIFY(!grid.horizontalHeader()->isSortIndicatorShown());
+}
+
+void TestGrids::damagedLayout_data()
+{
+  QTest::addColumn<QString>("section");
+  QTest::addColumn<QList<int>>("widths");   // per column, as shown
+  QTest::addColumn<QList<int>>("order");    // logical columns in visual order
+  QTest::addColumn<QList<bool>>("hidden");
+  const QList<int> defaults{40, 90, 80, 90};
+  const QList<int> natural{0, 1, 2, 3};
+  const QList<bool> none{false, false, false, false};
+  QTest::newRow("unknown and missing columns")
+      << QStringLiteral("Gone=0,300,1\nName=5,,0") << defaults << natural << QList<bool>{false, true, false, false};
+  QTest::newRow("widths of 0, negative and huge")
+      << QStringLiteral("ID=0,0,1\nName=1,-5,1\nAmount=2,999999,1\nDay=3,120,1") << QList<int>{40, 90, 80, 120}
+      << natural << none;
+  QTest::newRow("texts that are no layout")
+      << QStringLiteral("ID=a,b,c\nName=1;2;3\nAmount=\nDay=x") << defaults << natural << none;
+  QTest::newRow("positions out of range or twice")
+      << QStringLiteral("ID=99,40,1\nName=-1,90,1\nAmount=0,80,1\nDay=0,90,1") << defaults
+      << QList<int>{0, 2, 3, 1} << none;
+  QTest::newRow("a column that is always shown stays shown")
+      << QStringLiteral("ID=0,40,0") << defaults << natural << none;
+}
+
+void TestGrids::damagedLayout()
+{
+  QFETCH(QString, section);
+  QFETCH(QList<int>, widths);
+  QFETCH(QList<int>, order);
+  QFETCH(QList<bool>, hidden);
+  KvTest::ScratchBook book(QString::fromLatin1(Items));
+  const QString ini = book.Folder() + QStringLiteral("/Korvane.ini");
+  {
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(("[Grid]\n" + section + "\n").toUtf8());
+  }
+  TKVGridModel model;
+  QVector<TGridColumn> columns = ItemColumns();
+  columns[0].Tag = 100;
+  model.SetColumns(columns);
+  model.SetQuery(&book.Connection(), ItemsSql);
+  TKVBrowseGrid grid;
+  grid.IniFileName = ini;
+  grid.IniSectionName = QStringLiteral("grid");  // letter case of sections is ignored
+  grid.SetGridModel(&model);
+  for (int c = 0; c < 4; ++c) {
+    QCOMPARE(grid.isColumnHidden(c), hidden[c]);
+    if (!hidden[c])
+      QCOMPARE(grid.columnWidth(c), widths[c]);
+    QCOMPARE(grid.horizontalHeader()->logicalIndex(c), order[c]);
+  }
+}
+
+void TestGrids::layoutOnAFullDisk()
+{
+  KvTest::ScratchBook book(QString::fromLatin1(Items));
+  const QString ini = book.Folder() + QStringLiteral("/Korvane.ini");
+  TKVGridModel model;
+  model.SetColumns(ItemColumns());
+  model.SetQuery(&book.Connection(), ItemsSql);
+  TKVBrowseGrid grid;
+  grid.IniFileName = ini;
+  grid.IniSectionName = QStringLiteral("Grid");
+  grid.SetGridModel(&model);
+  grid.setColumnWidth(1, 150);
+  QVERIFY(grid.SaveLayout());
+  grid.setColumnWidth(1, 60);
+  {
+    KvTest::FullDisk full;
+    QVERIFY(!grid.SaveLayout());  // reported, not taken for written
+  }
+  // The layout saved before is whole.
+  TKVGridModel again;
+  again.SetColumns(ItemColumns());
+  TKVBrowseGrid other;
+  other.IniFileName = ini;
+  other.IniSectionName = QStringLiteral("Grid");
+  other.SetGridModel(&again);
+  QCOMPARE(other.columnWidth(1), 150);
+  QCOMPARE(other.columnWidth(2), 80);
+}
+
+void TestGrids::columnChooser()
+{
+  KvTest::ScratchBook book(QString::fromLatin1(Items));
+  TKVGridModel model;
+  QVector<TGridColumn> columns = ItemColumns();
+  columns[0].Tag = -1;   // never listed
+  columns[1].Tag = 100;  // listed, cannot be hidden
+  model.SetColumns(columns);
+  model.SetQuery(&book.Connection(), ItemsSql);
+  TKVBrowseGrid grid;
+  grid.ShowColumnListPopup = true;
+  grid.SetGridModel(&model);
+  grid.show();
+  QStringList listed;
+  QTimer::singleShot(0, [&] {
+    auto *list = QApplication::activePopupWidget() ? QApplication::activePopupWidget()->findChild<QTreeWidget *>()
+                                                   : nullptr;
+    if (!list) {
+      qWarning("no chooser");
+      return;
+    }
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      QTreeWidgetItem *item = list->topLevelItem(i);
+      listed << item->text(0) + (item->checkState(1) == Qt::Checked ? "+" : "-");
+      // A click on every line: the fixed one does not change.
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    }
+    QTest::keyClick(list, Qt::Key_Escape);
+  });
+  ShowColumnChooser(&grid, grid.mapToGlobal(QPoint(10, 10)));
+  QCOMPARE(listed, (QStringList{QStringLiteral("名称+"), QStringLiteral("金额+"), QStringLiteral("日期+")}));
+  QVERIFY(!grid.isColumnHidden(0));  // not listed, not touched
+  QVERIFY(!grid.isColumnHidden(1));
+  QVERIFY(grid.isColumnHidden(2));
+  QVERIFY(grid.isColumnHidden(3));
+}
+
+void TestGrids::largeResultIsReadAsShown()
+{
+  KvTest::ScratchBook book(QStringLiteral(
+      "create table TBBig(ID integer primary key, Name text, Amount integer);"
+      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000)"
+      " insert into TBBig select i, 'row ' || i, i * 100 from n;"));
+  TKVGridModel model;
+  model.SetColumns({MakeColumn(QStringLiteral("ID"), QStringLiteral("编号"), TGridColumnKind::Integer, 60),
+                    MakeColumn(QStringLiteral("Name"), QStringLiteral("名称"), TGridColumnKind::Text, 100),
+                    MakeColumn(QStringLiteral("Amount"), QStringLiteral("金额"), TGridColumnKind::Amount, 90)});
+  QVERIFY(model.SetQuery(&book.Connection(), QStringLiteral("select ID, Name, Amount from TBBig order by ID")));
+  TKVBrowseGrid grid;
+  grid.SetGridModel(&model);
+  grid.resize(400, 300);
+  grid.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&grid));
+  // The first screen needs one batch, not the whole result.
+  QVERIFY2(model.rowCount() <= 2 * TKVGridModel::FetchBatch, qPrintable(QString::number(model.rowCount())));
+  QVERIFY(model.canFetchMore());
+  // Scrolling down reads on.
+  const int before = model.rowCount();
+  grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+  QCoreApplication::processEvents();
+  QVERIFY(model.rowCount() > before);
+  QVERIFY(model.rowCount() < 100000);
+  // Ctrl+End goes on reading until the last row.
+  grid.setFocus();
+  for (int i = 0; i < 1000 && model.canFetchMore(); ++i) {
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+  }
+  QCOMPARE(model.rowCount(), 100000);
+  QCOMPARE(model.index(99999, 2).data().toString(), QStringLiteral("1000.00"));
+  // A key far down is found by reading on.
+  QVERIFY(model.SetQuery(&book.Connection(), QStringLiteral("select ID, Name, Amount from TBBig order by ID desc")));
+  QCOMPARE(model.LocateKey(7), 99993);
+  QCOMPARE(model.Locate(1, QStringLiteral("ROW 10"), 0), 99990);
+}
+
+void TestGrids::rowCommit_data()
+{
+  QTest::addColumn<int>("row");       // -1: a new row appended by the keys
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("amount");
+  QTest::addColumn<bool>("enterKeys"); // Enter instead of Tab between cells
+  QTest::addColumn<Money>("saved");
+  QTest::newRow("an existing row") << 1 << QStringLiteral("x") << QStringLiteral("12.5") << false
+                                   << Money::Parse(QStringLiteral("12.5"));
+  QTest::newRow("a new row by Tab") << -1 << QStringLiteral("新") << QStringLiteral("-3") << false << Money::FromInt(-3);
+  QTest::newRow("a new row by Enter") << -1 << QStringLiteral("y") << QStringLiteral("1,234.5678") << true
+                                      << Money::Parse(QStringLiteral("1234.5678"));
+}
+
+void TestGrids::rowCommit()
+{
+  QFETCH(int, row);
+  QFETCH(QString, name);
+  QFETCH(QString, amount);
+  QFETCH(bool, enterKeys);
+  QFETCH(Money, saved);
+  EntryFixture f;
+  QVERIFY(f.active);
+  const Qt::Key next = enterKeys ? Qt::Key_Return : Qt::Key_Tab;
+  if (row < 0) {
+    // Tab on the last column of the last row appends a row.
+    f.grid.setCurrentIndex(f.model.index(3, 3));
+    QWidget *dateEditor = OpenEditor(f.grid);
+    QVERIFY(dateEditor);
+    QTest::keyClick(dateEditor, next);
+    QTRY_COMPARE(f.model.rowCount(), 5);
+    row = 4;
+    QCOMPARE(f.model.StateOf(row), TKVGridModel::RowState::Insert);
+    QCOMPARE(f.grid.currentIndex(), f.model.index(4, 0));
+    QTest::keyClick(OpenEditor(f.grid), next);  // past the number
+  } else {
+    f.grid.setCurrentIndex(f.model.index(row, 1));
+  }
+  QTRY_COMPARE(f.grid.currentIndex().column(), 1);
+  QWidget *editor = OpenEditor(f.grid);
+  QVERIFY(editor);
+  static_cast<QLineEdit *>(editor)->selectAll();
+  Type(editor, name);
+  QTest::keyClick(editor, next);
+  QTRY_COMPARE(f.grid.currentIndex().column(), 2);
+  editor = OpenEditor(f.grid);
+  QVERIFY(editor);
+  static_cast<QLineEdit *>(editor)->selectAll();
+  QTest::keyClicks(editor, amount + QStringLiteral("abc"));  // letters are not taken
+  QTest::keyClick(editor, next);
+  QTRY_COMPARE(f.grid.currentIndex().column(), 3);
+  QCOMPARE(f.commits.size(), 0);  // nothing is written while the row is entered
+  QVERIFY(f.model.StateOf(row) != TKVGridModel::RowState::Browse);
+  // Leaving the row commits it.
+  f.grid.setCurrentIndex(f.model.index(0, 1));
+  QCOMPARE(f.commits.size(), 1);
+  const TGridRowEdit &edit = f.commits.first();
+  QCOMPARE(edit.Value(QStringLiteral("name")).toString(), name);
+  QCOMPARE(edit.Value(QStringLiteral("Amount")).value<Money>(), saved);
+  QCOMPARE(f.model.StateOf(row), TKVGridModel::RowState::Browse);
+  QCOMPARE(f.model.index(row, 1).data().toString(), name);
+  if (edit.IsNew) {
+    // The date field opened on the empty cell offers today's date.
+    QCOMPARE(edit.Value(QStringLiteral("Day")).toDate(), QDate(2024, 5, 6));
+    QCOMPARE(f.model.KeyOf(row).toInt(), 100);
+  } else {
+    QCOMPARE(edit.Key.toInt(), 2);
+  }
+}
+
+void TestGrids::failedCommitKeepsTheRow_data()
+{
+  QTest::addColumn<int>("leaveBy");  // 0 a click on another row, 1 Down on the last row, 2 the header sort
+  QTest::newRow("another row clicked") << 0;
+  QTest::newRow("Down on the last row") << 1;
+  QTest::newRow("header clicked") << 2;
+}
+
+void TestGrids::failedCommitKeepsTheRow()
+{
+  QFETCH(int, leaveBy);
+  EntryFixture f;
+  QVERIFY(f.active);
+  QSignalSpy failed(&f.grid, &TKVEditGrid::RowCommitFailed);
+  f.failWith << QStringLiteral("余额不足，不能保存。");
+  f.grid.setCurrentIndex(f.model.index(3, 1));
+  QWidget *editor = OpenEditor(f.grid);
+  QVERIFY(editor);
+  static_cast<QLineEdit *>(editor)->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("changed"));
+  if (leaveBy == 0) {
+    QTest::mouseClick(f.grid.viewport(), Qt::LeftButton, {}, f.grid.visualRect(f.model.index(0, 1)).center());
+  } else if (leaveBy == 1) {
+    QTest::keyClick(editor, Qt::Key_Down);
+  } else {
+    f.grid.PostEditor();
+    ClickHeader(f.grid, 1);  // no sort while a row is in edit
+    QVERIFY(f.failWith.size() == 1);
+    f.model.CommitRow();
+  }
+  // The row stays in edit with what was typed; the reason goes to the caller.
+  QCOMPARE(failed.size(), 1);
+  QCOMPARE(failed.first().at(1).toString(), QStringLiteral("余额不足，不能保存。"));
+  QCOMPARE(f.model.CommitError(), QStringLiteral("余额不足，不能保存。"));
+  QCOMPARE(f.grid.currentIndex().row(), 3);
+  QCOMPARE(f.model.rowCount(), 4);
+  QCOMPARE(f.model.StateOf(3), TKVGridModel::RowState::Edit);
+  QCOMPARE(f.model.index(3, 1).data().toString(), QStringLiteral("changed"));
+  QCOMPARE(Keys(f.model), (QList<int>{1, 2, 3, 4}));
+  QCOMPARE(f.commits.size(), 0);
+  // The next try saves.
+  f.grid.setCurrentIndex(f.model.index(0, 1));
+  QCOMPARE(f.commits.size(), 1);
+  QCOMPARE(f.model.StateOf(3), TKVGridModel::RowState::Browse);
+  QCOMPARE(f.grid.currentIndex().row(), 0);
+}
+
+void TestGrids::escapeDropsANewRow()
+{
+  EntryFixture f;
+  QVERIFY(f.active);
+  f.grid.setCurrentIndex(f.model.index(3, 1));
+  QTest::keyClick(OpenEditor(f.grid), Qt::Key_Down);
+  QTRY_COMPARE(f.model.rowCount(), 5);
+  QWidget *editor = OpenEditor(f.grid);
+  QTest::keyClicks(editor, QStringLiteral("1"));
+  QTest::keyClick(editor, Qt::Key_Escape);  // the cell's text is dropped
+  QTRY_VERIFY(!OpenEditor(f.grid) || QApplication::focusWidget() == &f.grid);
+  QTest::keyClick(&f.grid, Qt::Key_Escape);  // the row is dropped
+  QCOMPARE(f.model.rowCount(), 4);
+  QCOMPARE(f.model.EditRow(), -1);
+  // An untouched new row disappears when it is left.
+  f.grid.setCurrentIndex(f.model.index(3, 1));
+  QTest::keyClick(OpenEditor(f.grid), Qt::Key_Down);
+  QTRY_COMPARE(f.model.rowCount(), 5);
+  f.grid.setCurrentIndex(f.model.index(0, 1));
+  QCOMPARE(f.model.rowCount(), 4);
+  QCOMPARE(f.commits.size(), 0);
+}
+
+int main(int argc, char **argv)
+{
+  QTEST_SET_MAIN_SOURCE_PATH
+  return KvTest::RunTests<QApplication, TestGrids>(argc, argv);
+}
+
+#include "tst_grids.moc"
