@@ -6,6 +6,7 @@
 #include "BookContext.h"
 #include "BookServices.h"
 #include "ErrProcess.h"
+#include "Guide.h"
 #include "KvMessages.h"
 #include "MainForm.h"
 #include "MessageBoxPrompter.h"
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
   MessageBoxPrompter prompter;
   Prompt::Install(&prompter);
   RegisterBookServices();
+  RegisterGuidePages();
 
   // The book object and the main window live between the window's creation and the
   // end of the run, inside the settings' lifetime.

@@ -4,9 +4,11 @@
 #include "BookPassword.h"
 #include "KvMessages.h"
 #include "ErrProcess.h"
+#include "Help.h"
 #include "Prompt.h"
 #include "SettingUT.h"
 #include "sdUtils.h"
+#include "StatusStrip.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,6 +81,13 @@ TMainForm::TMainForm(TBook &book, TMainFormHooks hooks, QWidget *parent)
   // The controller reports its history to the tool bar at once.
   m_ctrl = std::make_unique<TMainCtrl>(this, nullptr, m_clientPanel, this);
   m_ctrl->Book = &m_book;
+  m_help = std::make_unique<THelpCtr>(THelpCtr::DefaultHelpDir(), QString::fromLatin1(metaObject()->className()));
+  m_ctrl->Help = [this](const QString &topic) {
+    if (topic.isEmpty())
+      m_help->ShowHelp();
+    else
+      m_help->ShowHelpTopic(topic);
+  };
   m_shellBook = std::make_unique<TShellBook>(m_book);
   ConnectShellBook();
   ShowBusyPanel(QString());
@@ -129,12 +138,32 @@ void TMainForm::BuildPanels()
   m_clientPanel = new QWidget(m_rzPanel);
   m_clientPanel->setObjectName(QStringLiteral("ClientPanel"));
   main->addWidget(m_clientPanel, 1);
-  auto *status = new QStatusBar(m_rzPanel);
-  status->setObjectName(QStringLiteral("RzStatusBar"));
-  status->setSizeGripEnabled(false);
-  main->addWidget(status);
+  main->addWidget(BuildStatusStrip());
   m_stack->addWidget(m_rzPanel);
   setCentralWidget(m_stack);
+}
+
+// The status strip and the idle reminder check; the check reaches the controller only
+// once it exists.
+TStatusStrip *TMainForm::BuildStatusStrip()
+{
+  TStatusStripHooks h;
+  h.BookOpen = [this] { return m_book.IsOpen() && Valid(); };
+  h.CurrentClass = [this] { return m_ctrl && m_ctrl->Current ? m_ctrl->Current->ClassName : QString(); };
+  h.ShowChild = [this](const QString &className) {
+    if (m_ctrl)
+      m_ctrl->ShowChild(className, 0, false, 0);
+  };
+  h.PlayEventSound = [this](int event) {
+    if (m_hooks.PlayEventSound)
+      m_hooks.PlayEventSound(event);
+  };
+  h.Idle = [this] {
+    if (m_stack->currentIndex() == 1)
+      m_openClose->hide();
+  };
+  m_statusStrip = new TStatusStrip(std::move(h), m_rzPanel);
+  return m_statusStrip;
 }
 
 QMenu *TMainForm::AddMenu(QList<QMenu *> &bar, const QString &caption)

@@ -26,6 +26,8 @@ class QMenu;
 class QStackedWidget;
 class QToolBar;
 class TBook;
+class THelpCtr;
+class TStatusStrip;
 
 // What the exit dialog answers when ExitKind asks it.
 enum class TExitAnswer { Exit, BackupAndExit, Cancel };
@@ -43,6 +45,8 @@ struct TMainFormHooks {
   // Rebuild of the account navigation page; the news strip update.
   std::function<void()> RebuildAcctNav;
   std::function<void(int minutes)> NewsArrived;
+  // Plays the sound of a program event (2: a reminder is due); none plays nothing.
+  std::function<void(int event)> PlayEventSound;
 };
 
 class TMainForm : public QMainWindow, public TMainWindowPort {
@@ -104,6 +108,8 @@ public:
   // The named menu item or tool button, for the program and its tests.
   QAction *Action(const QString &name) const { return m_actions.value(name); }
   QWidget *ClientPanel() const { return m_clientPanel; }
+  TStatusStrip *StatusStrip() const { return m_statusStrip; }
+  THelpCtr &Help() { return *m_help; }
 
   // TMainWindowPort
   void SetCanPrint(bool on) override;
@@ -119,6 +125,7 @@ protected:
 
 private:
   void BuildPanels();
+  TStatusStrip *BuildStatusStrip();
   void BuildBookMenu();
   void BuildNoBookMenu();
   void BuildToolBar();
@@ -143,7 +150,9 @@ private:
   QWidget *m_clientPanel = nullptr;    // the child windows dock here
   QLabel *m_openClose = nullptr;       // the centred message of the no-book page
   QToolBar *m_toolBar = nullptr;
+  TStatusStrip *m_statusStrip = nullptr;
   std::unique_ptr<TMainCtrl> m_ctrl;
+  std::unique_ptr<THelpCtr> m_help;
   std::unique_ptr<TShellBook> m_shellBook;
   QList<QMenu *> m_bookMenu, m_noBookMenu;
   QHash<QString, QAction *> m_actions;
