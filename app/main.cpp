@@ -9,6 +9,7 @@
 #include "DialogForm.h"
 #include "ErrProcess.h"
 #include "ErrorReport.h"
+#include "Guide.h"
 #include "KvMessages.h"
 #include "MainCtrl.h"
 #include "MainForm.h"
@@ -75,6 +76,7 @@ int main(int argc, char *argv[])
   RegisterBookServices();
   NewEntrySpecs::Install();
   InstallAddDictionaryItem();
+  RegisterGuidePages();
 
   // The book object and the main window live between the window's creation and the
   // end of the run, inside the settings' lifetime.

@@ -10,9 +10,11 @@
 #include "ProgressForm.h"
 #include "NavPane.h"
 #include "ErrProcess.h"
+#include "Help.h"
 #include "Prompt.h"
 #include "SettingUT.h"
 #include "sdUtils.h"
+#include "StatusStrip.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +29,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -87,6 +88,13 @@ TMainForm::TMainForm(TBook &book, TMainFormHooks hooks, QWidget *parent)
   m_ctrl = std::make_unique<TMainCtrl>(this, m_navPane->ViewBar(), m_clientPanel, this);
   m_ctrl->Book = &m_book;
   m_navPane->Ctrl = m_ctrl.get();
+  m_help = std::make_unique<THelpCtr>(THelpCtr::DefaultHelpDir(), QString::fromLatin1(metaObject()->className()));
+  m_ctrl->Help = [this](const QString &topic) {
+    if (topic.isEmpty())
+      m_help->ShowHelp();
+    else
+      m_help->ShowHelpTopic(topic);
+  };
   m_shellBook = std::make_unique<TShellBook>(m_book);
   ConnectShellBook();
   // Colours, menus and the open child windows follow the current theme.
@@ -151,12 +159,32 @@ void TMainForm::BuildPanels()
   m_clientPanel->setObjectName(QStringLiteral("ClientPanel"));
   body->addWidget(m_clientPanel, 1);
   main->addLayout(body, 1);
-  auto *status = new QStatusBar(m_rzPanel);
-  status->setObjectName(QStringLiteral("RzStatusBar"));
-  status->setSizeGripEnabled(false);
-  main->addWidget(status);
+  main->addWidget(BuildStatusStrip());
   m_stack->addWidget(m_rzPanel);
   setCentralWidget(m_stack);
+}
+
+// The status strip and the idle reminder check; the check reaches the controller only
+// once it exists.
+TStatusStrip *TMainForm::BuildStatusStrip()
+{
+  TStatusStripHooks h;
+  h.BookOpen = [this] { return m_book.IsOpen() && Valid(); };
+  h.CurrentClass = [this] { return m_ctrl && m_ctrl->Current ? m_ctrl->Current->ClassName : QString(); };
+  h.ShowChild = [this](const QString &className) {
+    if (m_ctrl)
+      m_ctrl->ShowChild(className, 0, false, 0);
+  };
+  h.PlayEventSound = [this](int event) {
+    if (m_hooks.PlayEventSound)
+      m_hooks.PlayEventSound(event);
+  };
+  h.Idle = [this] {
+    if (m_stack->currentIndex() == 1)
+      m_openClose->hide();
+  };
+  m_statusStrip = new TStatusStrip(std::move(h), m_rzPanel);
+  return m_statusStrip;
 }
 
 QMenu *TMainForm::AddMenu(QList<QMenu *> &bar, const QString &caption)

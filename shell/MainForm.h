@@ -27,6 +27,8 @@ class QStackedWidget;
 class QToolBar;
 class TBook;
 class TNavPane;
+class THelpCtr;
+class TStatusStrip;
 
 // What the exit dialog answers when ExitKind asks it.
 enum class TExitAnswer { Exit, BackupAndExit, Cancel };
@@ -44,6 +46,8 @@ struct TMainFormHooks {
   // Rebuild of the account navigation page; the news strip update.
   std::function<void()> RebuildAcctNav;
   std::function<void(int minutes)> NewsArrived;
+  // Plays the sound of a program event (2: a reminder is due); none plays nothing.
+  std::function<void(int event)> PlayEventSound;
 };
 
 class TMainForm : public QMainWindow, public TMainWindowPort {
@@ -107,6 +111,8 @@ public:
   QWidget *ClientPanel() const { return m_clientPanel; }
   // The navigation pane; its LinkClicked carries the links of its pages.
   TNavPane *NavPane() const { return m_navPane; }
+  TStatusStrip *StatusStrip() const { return m_statusStrip; }
+  THelpCtr &Help() { return *m_help; }
 
   // TMainWindowPort
   void SetCanPrint(bool on) override;
@@ -122,6 +128,7 @@ protected:
 
 private:
   void BuildPanels();
+  TStatusStrip *BuildStatusStrip();
   void BuildBookMenu();
   void BuildNoBookMenu();
   void BuildToolBar();
@@ -147,7 +154,9 @@ private:
   TNavPane *m_navPane = nullptr;
   QLabel *m_openClose = nullptr;       // the centred message of the no-book page
   QToolBar *m_toolBar = nullptr;
+  TStatusStrip *m_statusStrip = nullptr;
   std::unique_ptr<TMainCtrl> m_ctrl;
+  std::unique_ptr<THelpCtr> m_help;
   std::unique_ptr<TShellBook> m_shellBook;
   QList<QMenu *> m_bookMenu, m_noBookMenu;
   QHash<QString, QAction *> m_actions;

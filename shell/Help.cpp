@@ -1,0 +1,187 @@
+#include "Help.h"
+
+#include "Paths.h"
+#include "sdUtils.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QTextBrowser>
+#include <QTextStream>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+std::function<bool(const QUrl &)> &BrowserHook()
+{
+  static std::function<bool(const QUrl &)> hook;
+  return hook;
+}
+
+bool IsWebAddress(const QUrl &url)
+{
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && (scheme == u"http" || scheme == u"https" || scheme == u"mailto");
+}
+
+QString Canonical(const QString &path)
+{
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  return canonical.isEmpty() ? QDir::cleanPath(QDir(path).absolutePath()) : canonical;
+}
+
+// Whether file (canonical) lies inside the folder (canonical).
+bool Inside(const QString &file, const QString &folder)
+{
+  return !file.isEmpty() && file.startsWith(folder + u'/');
+}
+
+} // namespace
+
+bool OpenInSystemBrowser(const QUrl &url)
+{
+  if (BrowserHook())
+    return BrowserHook()(url);
+  return QDesktopServices::openUrl(url);
+}
+
+void SetSystemBrowserHook(std::function<bool(const QUrl &)> hook)
+{
+  BrowserHook() = std::move(hook);
+}
+
+// ---- the help window ---------------------------------------------------------------------
+
+THelpWindow::THelpWindow(const QString &helpDir, QWidget *parent) : QWidget(parent, Qt::Window), m_helpDir(Canonical(helpDir))
+{
+  setObjectName(QStringLiteral("THelpWindow"));
+  setWindowTitle(DefaultCaption() + QStringLiteral(" 帮助"));
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  auto *tools = new QHBoxLayout;
+  m_back = new QToolButton(this);
+  m_back->setText(QStringLiteral("后退"));
+  m_forward = new QToolButton(this);
+  m_forward->setText(QStringLiteral("前进"));
+  auto *contents = new QToolButton(this);
+  contents->setText(QStringLiteral("目录"));
+  tools->addWidget(m_back);
+  tools->addWidget(m_forward);
+  tools->addWidget(contents);
+  tools->addStretch(1);
+  layout->addLayout(tools);
+  m_browser = new QTextBrowser(this);
+  m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+  m_browser->setOpenLinks(false);
+  m_browser->setContextMenuPolicy(Qt::NoContextMenu);
+  layout->addWidget(m_browser, 1);
+  m_back->setEnabled(false);
+  m_forward->setEnabled(false);
+  connect(m_back, &QToolButton::clicked, m_browser, &QTextBrowser::backward);
+  connect(m_forward, &QToolButton::clicked, m_browser, &QTextBrowser::forward);
+  connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QToolButton::setEnabled);
+  connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QToolButton::setEnabled);
+  connect(contents, &QToolButton::clicked, this, [this] {
+    FollowLink(QUrl::fromLocalFile(m_helpDir + QStringLiteral("/WEB/001.htm")));
+  });
+  connect(m_browser, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) { FollowLink(link); });
+  resize(760, 560);
+}
+
+void THelpWindow::ShowPage(const QString &file)
+{
+  m_browser->setSource(QUrl::fromLocalFile(file));
+  show();
+  raise();
+  activateWindow();
+}
+
+bool THelpWindow::FollowLink(const QUrl &link)
+{
+  if (IsWebAddress(link))
+    return OpenInSystemBrowser(link);
+  const QUrl target = m_browser->source().resolved(link);
+  if (!target.isLocalFile())
+    return false;
+  const QString file = Canonical(target.toLocalFile());
+  if (!Inside(file, m_helpDir) || !QFileInfo(file).isFile())
+    return false;
+  QUrl shown = QUrl::fromLocalFile(file);
+  shown.setFragment(target.fragment());
+  m_browser->setSource(shown);
+  return true;
+}
+
+// ---- the help object ---------------------------------------------------------------------
+
+THelpCtr::THelpCtr(const QString &helpDir, const QString &ownerClass)
+    : m_helpDir(QDir::cleanPath(helpDir)), m_ownerClass(ownerClass.isEmpty() ? QStringLiteral("TUnknown") : ownerClass)
+{
+  LoadMap();
+  m_ownerPage = PageOf(m_ownerClass);
+}
+
+THelpCtr::~THelpCtr() = default;
+
+QString THelpCtr::DefaultHelpDir()
+{
+  return Paths::DataPath(QStringLiteral("help"));
+}
+
+void THelpCtr::LoadMap()
+{
+  QFile file(m_helpDir + u'/' + QLatin1String(MapFileName));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    return;
+  QTextStream in(&file);
+  while (!in.atEnd()) {
+    const QString line = in.readLine();
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq <= 0)
+      continue;
+    const QString key = line.left(eq).trimmed().toUpper();
+    if (!key.isEmpty() && !m_map.contains(key))  // the first line of a name counts
+      m_map.insert(key, line.mid(eq + 1).trimmed());
+  }
+}
+
+QString THelpCtr::PageOf(const QString &name) const
+{
+  if (name.compare(QLatin1String(BondBuyClass), Qt::CaseInsensitive) == 0)
+    return QLatin1String(BondBuyPage);
+  const QString page = m_map.value(name.trimmed().toUpper());
+  return page.isEmpty() ? QLatin1String(DefaultPage) : page;
+}
+
+QString THelpCtr::PageFile(const QString &page) const
+{
+  QString relative = page.trimmed();
+  relative.replace(u'\\', u'/');
+  const qsizetype hash = relative.indexOf(u'#');
+  if (hash >= 0)
+    relative.truncate(hash);
+  if (relative.isEmpty() || QDir::isAbsolutePath(relative) || relative.split(u'/').contains(QStringLiteral("..")))
+    return QString();
+  const QString folder = Canonical(m_helpDir);
+  const QString file = Canonical(folder + u'/' + relative);
+  if (!Inside(file, folder) || !QFileInfo(file).isFile())
+    return QString();
+  return file;
+}
+
+bool THelpCtr::ShowHelpTopic(const QString &topic)
+{
+  const QString page = topic.contains(u'.') ? topic : PageOf(topic);
+  const QString file = PageFile(page);
+  if (file.isEmpty()) {
+    ShowErrorMsg(QString::fromUtf8(MissingText), QLatin1String(MissingErrNo));
+    return false;
+  }
+  if (!m_viewer)
+    m_viewer = std::make_unique<THelpWindow>(m_helpDir);
+  m_viewer->ShowPage(file);
+  return true;
+}

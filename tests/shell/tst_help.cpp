@@ -1,0 +1,298 @@
+#include "Guide.h"
+#include "Help.h"
+#include "KvTest.h"
+#include "Paths.h"
+#include "Prompt.h"
+#include "SettingUT.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace KvTest;
+
+namespace {
+
+void Write(const QString &path, const QByteArray &bytes)
+{
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+QByteArray Page(const QByteArray &body)
+{
+  return "<html><head><meta charset=\"utf-8\"><title>t</title></head><body>" + body + "</body></html>";
+}
+
+// A help folder of its own: a map with duplicates, blanks and the bond purchase dialog,
+// a few pages, a secret beside the folder and a link from inside to it.
+struct HelpFolder {
+  QTemporaryDir root;
+  QString dir;
+  HelpFolder(bool withMap = true)
+  {
+    dir = root.path() + QStringLiteral("/help");
+    if (withMap)
+      Write(dir + QStringLiteral("/HelpID.dll"),
+            "TBudGetFm=WEB\\402.htm\n"
+            "tbudgetfm=WEB\\101.htm\n"  // a second line of the same name does not count
+            " TSpaced = WEB/101.htm \n"
+            "TEmpty=\n"
+            "no equals sign\n"
+            "TNMarketBondBuyDlgFm=WEB\\101.htm\n"
+            "TEscape=..\\secret.htm\n"
+            "TKorvane4=WEB\\101.htm\n");
+    for (const char *name : {"001", "101", "402", "d0917"})
+      Write(dir + QStringLiteral("/WEB/%1.htm").arg(QLatin1String(name)),
+            Page(QByteArray("<p>page ") + name + "</p><p><a href=\"101.htm\">to 101</a> "
+                 "<a href=\"https://example.org/more\">web</a> <a href=\"../../secret.htm\">out</a></p>"));
+    Write(root.path() + QStringLiteral("/secret.htm"), Page("secret"));
+    QFile::link(root.path() + QStringLiteral("/secret.htm"), dir + QStringLiteral("/WEB/link.htm"));
+  }
+  QString Rel(const QString &file) const { return file.isEmpty() ? QString() : QDir(dir).relativeFilePath(file); }
+};
+
+// Clicks the text inside a browser with the mouse, as a person does.
+void ClickText(QTextBrowser *browser, const QString &text)
+{
+  QTextCursor found = browser->document()->find(text);
+  QVERIFY2(!found.isNull(), qPrintable(text));
+  QTextCursor middle(browser->document());
+  middle.setPosition((found.selectionStart() + found.selectionEnd()) / 2);
+  QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(middle).center());
+}
+
+} // namespace
+
+class TestHelp : public QObject {
+  Q_OBJECT
+private slots:
+  void init();
+  void cleanup();
+
+  void pageOfClassName_data();
+  void pageOfClassName();
+  void shownTopics_data();
+  void shownTopics();
+  void linksInTheHelpWindow();
+  void shippedTopicsOfEachWindowFamily_data();
+  void shippedTopicsOfEachWindowFamily();
+
+  void guidePageFound();
+  void knowledgeBaseInSystemBrowser_data();
+  void knowledgeBaseInSystemBrowser();
+
+private:
+  QList<QUrl> m_opened;
+};
+
+void TestHelp::init()
+{
+  m_opened.clear();
+  SetSystemBrowserHook([this](const QUrl &url) {
+    m_opened << url;
+    return true;
+  });
+}
+
+void TestHelp::cleanup()
+{
+  SetSystemBrowserHook(nullptr);
+}
+
+void TestHelp::pageOfClassName_data()
+{
+  QTest::addColumn<bool>("withMap");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("page");
+  QTest::newRow("mapped") << true << "TBudGetFm" << "WEB\\402.htm";
+  QTest::newRow("any case, first line counts") << true << "TBUDGETFM" << "WEB\\402.htm";
+  QTest::newRow("blanks around name and page") << true << "TSpaced" << "WEB/101.htm";
+  QTest::newRow("empty page: the default") << true << "TEmpty" << "WEB\\001.htm";
+  QTest::newRow("unknown class: the default") << true << "TNoSuchFm" << "WEB\\001.htm";
+  QTest::newRow("bond purchase whatever the map says") << true << "tnmarketbondbuydlgfm" << "WEB\\d0917.htm";
+  QTest::newRow("no map file: the default") << false << "TBudGetFm" << "WEB\\001.htm";
+  QTest::newRow("no map file, bond purchase") << false << "TNMarketBondBuyDlgFm" << "WEB\\d0917.htm";
+}
+
+void TestHelp::pageOfClassName()
+{
+  QFETCH(bool, withMap);
+  QFETCH(QString, name);
+  QFETCH(QString, page);
+  HelpFolder folder(withMap);
+  THelpCtr help(folder.dir, QStringLiteral("TKorvane4"));
+  QCOMPARE(help.PageOf(name), page);
+  QCOMPARE(help.OwnerPage(), withMap ? QStringLiteral("WEB\\101.htm") : QStringLiteral("WEB\\001.htm"));
+  QCOMPARE(THelpCtr(folder.dir).OwnerPage(), QStringLiteral("WEB\\001.htm"));  // "TUnknown"
+}
+
+// A topic is shown in the help window, or reported as missing; nothing outside the
+// help folder is ever shown.
+void TestHelp::shownTopics_data()
+{
+  QTest::addColumn<QString>("topic");
+  QTest::addColumn<QString>("shown");  // relative to the help folder; empty: E_01501
+  QTest::newRow("class name") << "TBudGetFm" << "WEB/402.htm";
+  QTest::newRow("unknown class name") << "TNoSuchFm" << "WEB/001.htm";
+  QTest::newRow("page used unchanged") << "WEB\\d0917.htm" << "WEB/d0917.htm";
+  QTest::newRow("page with an anchor") << "WEB/101.htm#top" << "WEB/101.htm";
+  QTest::newRow("missing page") << "WEB\\777.htm" << "";
+  QTest::newRow("class mapped outside the folder") << "TEscape" << "";
+  QTest::newRow("page outside the folder") << "WEB\\..\\..\\secret.htm" << "";
+  QTest::newRow("absolute page") << "/etc/hostname.htm" << "";
+  QTest::newRow("link inside pointing outside") << "WEB/link.htm" << "";
+  QTest::newRow("a folder, not a page") << "WEB." << "";
+}
+
+void TestHelp::shownTopics()
+{
+  QFETCH(QString, topic);
+  QFETCH(QString, shown);
+  HelpFolder folder;
+  ScriptedPrompter prompter;
+  THelpCtr help(folder.dir);
+  const bool ok = help.ShowHelpTopic(topic);
+  QCOMPARE(ok, !shown.isEmpty());
+  if (shown.isEmpty()) {
+    QCOMPARE(prompter.requests.size(), 1);
+    QVERIFY(prompter.requests[0].text.contains(QStringLiteral("01501")));
+    QVERIFY(prompter.requests[0].text.contains(QString::fromUtf8(THelpCtr::MissingText)));
+    QVERIFY(!help.Viewer() || help.Viewer()->Browser()->source().isEmpty());
+    return;
+  }
+  QVERIFY(prompter.requests.isEmpty());
+  QVERIFY(help.Viewer()->isVisible());
+  QCOMPARE(folder.Rel(help.Viewer()->Browser()->source().toLocalFile()), shown);
+  // A second request reuses the one help window.
+  THelpWindow *first = help.Viewer();
+  QVERIFY(help.ShowHelpTopic(QStringLiteral("WEB\\001.htm")));
+  QCOMPARE(help.Viewer(), first);
+  QCOMPARE(folder.Rel(first->Browser()->source().toLocalFile()), QStringLiteral("WEB/001.htm"));
+}
+
+void TestHelp::linksInTheHelpWindow()
+{
+  HelpFolder folder;
+  ScriptedPrompter prompter;
+  THelpCtr help(folder.dir);
+  QVERIFY(help.ShowHelpTopic(QStringLiteral("WEB\\402.htm")));
+  QTextBrowser *browser = help.Viewer()->Browser();
+  QVERIFY(QTest::qWaitForWindowExposed(help.Viewer()));
+  // A page of the folder opens in the help window.
+  ClickText(browser, QStringLiteral("to 101"));
+  QTRY_COMPARE(folder.Rel(browser->source().toLocalFile()), QStringLiteral("WEB/101.htm"));
+  // The web goes to the system browser; the help window stays where it is.
+  ClickText(browser, QStringLiteral("web"));
+  QTRY_COMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/more"))});
+  QCOMPARE(folder.Rel(browser->source().toLocalFile()), QStringLiteral("WEB/101.htm"));
+  // A link out of the help folder is not followed.
+  ClickText(browser, QStringLiteral("out"));
+  QCoreApplication::processEvents();
+  QCOMPARE(folder.Rel(browser->source().toLocalFile()), QStringLiteral("WEB/101.htm"));
+  QVERIFY(!help.Viewer()->FollowLink(QUrl(QStringLiteral("file:///etc/hostname"))));
+  QVERIFY(!help.Viewer()->FollowLink(QUrl(QStringLiteral("javascript:alert(1)"))));
+  QCOMPARE(m_opened.size(), 1);
+  QVERIFY(prompter.requests.isEmpty());
+}
+
+// The shipped map and topics: one topic per window family, every mapped page present.
+void TestHelp::shippedTopicsOfEachWindowFamily_data()
+{
+  QTest::addColumn<QString>("className");
+  QTest::addColumn<QString>("page");
+  QTest::newRow("main window") << "TKorvane4" << "WEB\\001.htm";
+  QTest::newRow("center page") << "TReportsCenterFm" << "WEB\\001.htm";
+  QTest::newRow("register") << "TSecurityRegisterFm" << "WEB\\101.htm";
+  QTest::newRow("journal") << "TWasteBookFm" << "WEB\\101.htm";
+  QTest::newRow("transaction dialog") << "TIncExpDlgFm" << "WEB\\201.htm";
+  QTest::newRow("report") << "TRptIncExpFm" << "WEB\\301.htm";
+  QTest::newRow("planning") << "TFinancialCalendarFm" << "WEB\\401.htm";
+  QTest::newRow("budget") << "TBudgetFM" << "WEB\\402.htm";
+  QTest::newRow("settings") << "TSettingFm" << "WEB\\501.htm";
+  QTest::newRow("book files") << "TBackupBookFm" << "WEB\\601.htm";
+  QTest::newRow("bond purchase") << "TNMarketBondBuyDlgFm" << "WEB\\d0917.htm";
+  QTest::newRow("unknown window") << "TNoSuchFm" << "WEB\\001.htm";
+}
+
+void TestHelp::shippedTopicsOfEachWindowFamily()
+{
+  QFETCH(QString, className);
+  QFETCH(QString, page);
+  THelpCtr help(THelpCtr::DefaultHelpDir());
+  QCOMPARE(help.PageOf(className), page);
+  QVERIFY2(!help.PageFile(page).isEmpty(), qPrintable(page));
+  // Every line of the map names a page that is there.
+  QFile map(THelpCtr::DefaultHelpDir() + QStringLiteral("/HelpID.dll"));
+  QVERIFY(map.open(QIODevice::ReadOnly | QIODevice::Text));
+  int lines = 0;
+  for (const QByteArray &line : map.readAll().split('\n')) {
+    if (line.trimmed().isEmpty())
+      continue;
+    ++lines;
+    const QString mapped = QString::fromUtf8(line).section(u'=', 1).trimmed();
+    QVERIFY2(!help.PageFile(mapped).isEmpty(), line.constData());
+  }
+  QVERIFY(lines > 100);
+}
+
+void TestHelp::guidePageFound()
+{
+  TFrmGuideMap guide;
+  QCOMPARE(guide.GetTitle(), QStringLiteral("快乐理财游"));
+  const QString file = TFrmGuideMap::GuideFile();
+  QVERIFY(QFileInfo(file).isFile());
+  QCOMPARE(guide.Browser()->source(), QUrl::fromLocalFile(file));
+  QCOMPARE(guide.Browser()->documentTitle(), QStringLiteral("快乐理财游"));
+  QVERIFY(guide.Browser()->toPlainText().contains(QStringLiteral("第六站")));
+  QCOMPARE(guide.Browser()->contextMenuPolicy(), Qt::NoContextMenu);
+  // The tour's own anchors are followed inside the page; nothing leaves the program.
+  QVERIFY(guide.FollowLink(QUrl(QStringLiteral("#s3"))));
+  QCOMPARE(guide.Browser()->source().fileName(), QStringLiteral("guide.htm"));
+  QVERIFY(!guide.FollowLink(QUrl(QStringLiteral("../../sql/book.sql"))));
+  QVERIFY(m_opened.isEmpty());
+}
+
+void TestHelp::knowledgeBaseInSystemBrowser_data()
+{
+  QTest::addColumn<QString>("setting");  // the ini value "KnowledgeBaseHost", "-" for none
+  QTest::addColumn<QString>("home");
+  const QString defaultHome = QStringLiteral("https://kb.korvane.org/Default.aspx?productid=1&ver=5.15&from=software");
+  QTest::newRow("default host") << "-" << defaultHome;
+  QTest::newRow("host from the settings") << "https://kb.example.net"
+                                          << "https://kb.example.net/Default.aspx?productid=1&ver=5.15&from=software";
+  QTest::newRow("a script is no host") << "javascript:alert(1)" << defaultHome;
+  QTest::newRow("a local file is no host") << "file:///etc" << defaultHome;
+}
+
+void TestHelp::knowledgeBaseInSystemBrowser()
+{
+  QFETCH(QString, setting);
+  QFETCH(QString, home);
+  QFile::remove(QDir(qEnvironmentVariable("KORVANE_HOME")).filePath(QStringLiteral("Program/Korvane.ini")));
+  TSettings settings;
+  if (setting != u"-")
+    QVERIFY(settings.IniFile().WriteString(QStringLiteral("Korvane"), QStringLiteral("KnowledgeBaseHost"), setting));
+  TKnowLedgeBaseFm page;
+  QCOMPARE(page.GetTitle(), QStringLiteral("知识库"));
+  QCOMPARE(m_opened, QList<QUrl>{QUrl(home)});
+  page.show();
+  QTest::mouseClick(page.HomeButton(), Qt::LeftButton);
+  QCOMPARE(m_opened, (QList<QUrl>{QUrl(home), QUrl(home)}));
+  QCOMPARE(page.Browser()->contextMenuPolicy(), Qt::NoContextMenu);
+}
+
+int main(int argc, char **argv)
+{
+  QTEST_SET_MAIN_SOURCE_PATH
+  return KvTest::RunTests<QApplication, TestHelp>(argc, argv);
+}
+#include "tst_help.moc"
