@@ -9,6 +9,7 @@
 // Parts that do not exist yet (the open-book dialog, the first-setup wizard, the
 // navigation pane, themes) are reached through hooks whose defaults do nothing harmful.
 
+#include "Commands.h"
 #include "MainCtrl.h"
 #include "ShellBook.h"
 
@@ -104,6 +105,12 @@ public:
   // The named menu item or tool button, for the program and its tests.
   QAction *Action(const QString &name) const { return m_actions.value(name); }
   QWidget *ClientPanel() const { return m_clientPanel; }
+  // What the commands and the pages' links run against.
+  TCommandContext &CommandContext() { return m_context; }
+  // Enables each command that can run now (its window or dialog exists).
+  void UpdateCommandStates();
+  // The program upgrade; once the upgrade program has taken over no book opens.
+  bool CheckUpgrade(bool silent, const QString &patchFile);
 
   // TMainWindowPort
   void SetCanPrint(bool on) override;
@@ -123,13 +130,13 @@ private:
   void BuildNoBookMenu();
   void BuildToolBar();
   QMenu *AddMenu(QList<QMenu *> &bar, const QString &caption);
-  QAction *AddItem(QMenu *menu, const QString &name, const QString &caption);
-  QAction *AddOpenItem(QMenu *menu, const QString &name, const QString &caption, const QString &className,
-                       int objectID = 0, int page = 0);
+  QAction *AddCommand(QMenu *menu, const char *command, const QString &prefix = QStringLiteral("mmi"),
+                      const char *caption = nullptr);
+  void AddCommands(QMenu *menu, std::initializer_list<const char *> commands);
+  void BindCommand(QAction *action, const TCommand &command);
   void AddRecentItems(QMenu *menu, const QString &prefix);
-  void AddHelpItems(QMenu *menu, const QString &offlineCaption);
+  void AddHelpItems(QMenu *menu, const QString &prefix, const char *offlineCaption);
   void UseMenu(const QList<QMenu *> &menus);
-  void UpdateOpenCommands();
   void EnableRecentItems();
   void ConnectShellBook();
   bool BookIsLocked() const;
@@ -147,7 +154,8 @@ private:
   std::unique_ptr<TShellBook> m_shellBook;
   QList<QMenu *> m_bookMenu, m_noBookMenu;
   QHash<QString, QAction *> m_actions;
-  QHash<QAction *, QString> m_openClasses;  // the items that open a child window class
+  QHash<QAction *, const TCommand *> m_commands;  // every menu item and tool button of a command
+  TCommandContext m_context;
   QStringList m_recent;
   QTimer m_sdTimer;
   bool m_shown = false;
