@@ -16,7 +16,11 @@
 #include "sdObject.h"
 #include "sdUtils.h"
 
+#include "DicList.h"
+
 #include <QDesktopServices>
+#include <QMenu>
+#include <QSet>
 #include <QFileDialog>
 #include <QHash>
 #include <QProcess>
@@ -453,6 +457,98 @@ bool CheckUpgrade(TCommandContext &context, bool silent, const QString &patchFil
   if (handedOver && context.Ctrl)
     context.Ctrl->UpgradePending = true;
   return handedOver;
+}
+
+namespace {
+struct TAcctSection {
+  int mask;
+  const char *register_;
+  int page;
+};
+struct TAcctMenuLayout {
+  const char *kinds;
+  std::initializer_list<TAcctSection> sections;
+};
+const TAcctMenuLayout kAcctMenus[] = {
+    {"1,-1", {{2, "TCashRegisterFm", 0}}},
+    {"2,3,5,-1", {{4, "TCashRegisterFm", 0}, {8, "TCashRegisterFm", 0}, {32, "TFixedAcctRegisterFm", 0}}},
+    {"8,9,10,12,-1",
+     {{256, "TSecurityRegisterFm", 0}, {512, "TNMarketDebtRegisterFm", 0}, {1024, "TOpenFundsRegisterFm", 0},
+      {4096, "TExchangeRegisterFm", 0}}},
+    {"7,-1", {{128, "TAssetRegisterFm", 0}}},
+    {"11,-1", {{2048, "TPracRegisterFm", 1}}},
+    {"6,-1", {{64, "TDebtRegisterFm", 0}}},
+    {"13,-1", {{8192, "TInsureRegisterFm", 0}}},
+};
+const char kAutoMenu[] = "_automenu_";
+
+QAction *AddAutoItem(QMenu *menu, const QString &caption, int acctID)
+{
+  QAction *a = caption.isEmpty() ? menu->addSeparator() : menu->addAction(caption);
+  a->setProperty("hint", QString::fromLatin1(kAutoMenu));
+  a->setData(acctID);
+  return a;
+}
+} // namespace
+
+void FillAccountMenu(QMenu *menu, int which, TCommandContext &context)
+{
+  for (QAction *a : menu->actions())
+    if (a->property("hint").toString() == QLatin1String(kAutoMenu)) {
+      menu->removeAction(a);
+      a->deleteLater();
+    }
+  TDicTableList *dics = DicTableList();
+  if (which < 0 || which >= int(std::size(kAcctMenus)) || !dics || !context.BookOpen())
+    return;
+  const TAcctMenuLayout &layout = kAcctMenus[which];
+  struct TMember {
+    int group, acct;
+    QString groupName, acctName;
+  };
+  QList<TMember> members;
+  QSet<int> grouped;
+  TDicList groups;
+  if (groups.OpenGroupMembers(QString::fromLatin1(layout.kinds)))
+    for (TBaseQuery &q = groups.Query(); !q.Eof(); q.Next()) {
+      members.append({q.FieldByName(QStringLiteral("GroupID")).AsInteger(),
+                      q.FieldByName(QStringLiteral("AcctID")).AsInteger(),
+                      q.FieldByName(QStringLiteral("groupname")).AsString(),
+                      q.FieldByName(QStringLiteral("acctname")).AsString()});
+      grouped.insert(members.last().acct);
+    }
+  const TAcctDicTable &accts = dics->AcctTable();
+  for (const TAcctSection &section : layout.sections) {
+    bool first = true;
+    const QString reg = QString::fromLatin1(section.register_);
+    for (int i = 0; i < accts.Count(); ++i) {
+      const ADicRec &rec = accts.Items(i);
+      const int kind = rec.Index.Text2.toInt();
+      if (kind <= 0 || kind > 15 || !(section.mask & (1 << kind)) || rec.Index.Hidden || rec.Index.Int2 != 0 ||
+          grouped.contains(rec.ID))
+        continue;
+      if (first)
+        AddAutoItem(menu, QString(), 0);
+      first = false;
+      const int id = rec.ID, page = section.page;
+      QObject::connect(AddAutoItem(menu, CleanDicName(rec.Text), id), &QAction::triggered, menu,
+                       [&context, reg, id, page] {
+                         if (context.Ctrl)
+                           context.Ctrl->ShowChild(reg, id, false, page);
+                       });
+    }
+  }
+  int group = 0;
+  for (const TMember &m : std::as_const(members)) {
+    if (m.group != group) {
+      group = m.group;
+      AddAutoItem(menu, QString(), 0);
+      AddAutoItem(menu, m.groupName, 0);
+    }
+    const int id = m.acct;
+    QObject::connect(AddAutoItem(menu, QStringLiteral("    ") + m.acctName, id), &QAction::triggered, menu,
+                     [&context, id] { OpenAccountRegister(context, id); });
+  }
 }
 
 QUrl HomePageUrl() { return QUrl(QString::fromLatin1(KorvaneServiceHost) + QLatin1Char('/')); }

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <functional>
 
+class QMenu;
 class TMainCtrl;
 
 // What a command runs against: the main controller and the main window.
@@ -93,6 +94,12 @@ bool OpenAccountRegister(TCommandContext &context, int acctID);
 // The program upgrade (online, or from patchFile); when the upgrade program took over,
 // no book can be opened any more.
 bool CheckUpgrade(TCommandContext &context, bool silent, const QString &patchFile);
+// The account menus of the journal menu (0 cash, 1 bank, 2 investment, 3 major assets,
+// 4 household goods, 5 loans and debts, 6 insurance), rebuilt each time one opens:
+// the items added the time before go, then one item per visible, unfinished account
+// of each of its kinds that is in no account group, then each account group with its
+// member accounts, indented. The items carry the property "hint" "_automenu_".
+void FillAccountMenu(QMenu *menu, int which, TCommandContext &context);
 // The program's web pages.
 QUrl HomePageUrl();
 QUrl FeedbackUrl();

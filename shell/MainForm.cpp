@@ -230,6 +230,9 @@ void TMainForm::BuildBookMenu()
     if (qstrcmp(m.newCommand, "NewBankFromMenu") == 0)
       AddCommand(sub, "SavingAccountList");
     AddCommand(sub, m.newCommand);
+    const int which = int(m_accountMenus.size());
+    m_accountMenus << sub;
+    connect(sub, &QMenu::aboutToShow, this, [this, sub, which] { Commands::FillAccountMenu(sub, which, m_context); });
   }
   AddCommands(trans, {"-", "FinanceCenter", "InvestingCenter", "PlanningCenter", "ReportsCenter", "OnlineCenter"});
 

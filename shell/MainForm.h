@@ -104,6 +104,9 @@ public:
 
   // The named menu item or tool button, for the program and its tests.
   QAction *Action(const QString &name) const { return m_actions.value(name); }
+  // The account menus of the journal menu: cash, bank, investment, major assets,
+  // household goods, loans and debts, insurance.
+  QMenu *AccountMenu(int which) const { return m_accountMenus.value(which); }
   QWidget *ClientPanel() const { return m_clientPanel; }
   // What the commands and the pages' links run against.
   TCommandContext &CommandContext() { return m_context; }
@@ -152,7 +155,7 @@ private:
   QToolBar *m_toolBar = nullptr;
   std::unique_ptr<TMainCtrl> m_ctrl;
   std::unique_ptr<TShellBook> m_shellBook;
-  QList<QMenu *> m_bookMenu, m_noBookMenu;
+  QList<QMenu *> m_bookMenu, m_noBookMenu, m_accountMenus;
   QHash<QString, QAction *> m_actions;
   QHash<QAction *, const TCommand *> m_commands;  // every menu item and tool button of a command
   TCommandContext m_context;

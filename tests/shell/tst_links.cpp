@@ -58,6 +58,8 @@ private slots:
   void menuAndToolBarCommands_data();
   void menuAndToolBarCommands();
   void everyCommandReachableAndEnabledAsItCanRun();
+  void accountMenus_data();
+  void accountMenus();
   void startPageCommand_data();
   void startPageCommand();
   void transactionDialogRegistry_data();
@@ -462,6 +464,60 @@ void TestLinks::everyCommandReachableAndEnabledAsItCanRun()
                                  "mmiDisableAbout"}));
   QCOMPARE(m_form->Action(QStringLiteral("mmiDisableOfflineUpgrade"))->text(), QStringLiteral("离线升级(O)"));
   QCOMPARE(m_form->Action(QStringLiteral("mmiOfflineUpgrade"))->text(), QStringLiteral("离线升级(&L)"));
+}
+
+void TestLinks::accountMenus_data()
+{
+  QTest::addColumn<int>("which");
+  QTest::addColumn<QStringList>("items");  // the automatic items, "-" for a separator
+  QTest::addColumn<QString>("choose");
+  QTest::addColumn<QString>("did");
+  QTest::newRow("bank: kinds in sections, the group apart, hidden and finished left out")
+      << 1 << QStringList{"-", "工行活期", "-", "招行信用卡", "-", "定期一", "-", "工资卡", "    建行活期"}
+      << "定期一" << "open TFixedAcctRegisterFm 23 0";
+  QTest::newRow("bank: a group member opens its register") << 1 << QStringList() << "    建行活期"
+                                                          << "open TCashRegisterFm 24 0";
+  QTest::newRow("investment: only the fund accounts") << 2 << QStringList{"-", "基金户"} << "基金户"
+                                                      << "open TOpenFundsRegisterFm 27 0";
+}
+
+void TestLinks::accountMenus()
+{
+  QFETCH(int, which);
+  QFETCH(QStringList, items);
+  QFETCH(QString, choose);
+  QFETCH(QString, did);
+  for (const char *name : {"TFixedAcctRegisterFm", "TOpenFundsRegisterFm"})
+    m_classes->Add(QString::fromLatin1(name));
+  const QString book = NewBook(QStringLiteral("菜单.kv4"));
+  ExecOnBook(book, QStringLiteral("insert into TBStdAcct (ID, Name, AcctType, CAcct, CurrType, HideFlag, Finished) values "
+                                  "(21,'工行活期',2,0,1,0,0), (22,'招行信用卡',3,0,1,0,0), (23,'定期一',5,0,1,0,0), "
+                                  "(24,'建行活期',2,0,1,0,0), (25,'隐藏户',2,0,1,1,0), (26,'销户',3,0,1,0,1), "
+                                  "(27,'基金户',10,0,1,0,0)"));
+  ExecOnBook(book, QStringLiteral("insert into TBAcctGroup (ID, Name) values (1, '工资卡')"));
+  ExecOnBook(book, QStringLiteral("insert into TBAcctRelation (AcctID, GroupID) values (24, 1)"));
+  m_form = NewForm(false);
+  QVERIFY(m_form->OpenBook(book));
+  QMenu *menu = m_form->AccountMenu(which);
+  QVERIFY(menu);
+  const auto automatic = [menu] {
+    QStringList captions;
+    for (QAction *a : menu->actions())
+      if (a->property("hint").toString() == u"_automenu_")
+        captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return captions;
+  };
+  emit menu->aboutToShow();
+  const QStringList first = automatic();
+  emit menu->aboutToShow();  // a second opening lists each account once
+  QCOMPARE(automatic(), first);
+  if (!items.isEmpty())
+    QCOMPARE(first, items);
+  Mark();
+  for (QAction *a : menu->actions())
+    if (a->text() == choose)
+      a->trigger();
+  QCOMPARE(Did(), did);
 }
 
 // ---- the start page ----
