@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -29,6 +30,12 @@
 namespace {
 
 constexpr int kToolBarHeight = 52;
+// A tool button's state, shared with the tool bar's customisation: 0 shown, hidden by
+// the user's layout, hidden because it does not fit, never shown by the overflow.
+const char kButtonState[] = "kvState";
+constexpr int kHiddenByLayout = 1234;
+constexpr int kOverflowed = 1235;
+constexpr int kNeverShown = 1236;
 
 bool SamePath(const QString &a, const QString &b)
 {
@@ -83,6 +90,11 @@ TMainForm::TMainForm(TBook &book, TMainFormHooks hooks, QWidget *parent)
   m_context.MainWindow = this;
   m_context.ToolBar = m_toolBar;
   m_context.Exit = [this] { close(); };
+  m_context.ShowMore = [this] {
+    QMenu *menu = MoreButtonsMenu();
+    QWidget *button = m_toolBar->widgetForAction(Action(QStringLiteral("RzTBMore")));
+    menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+  };
   UpdateCommandStates();
   m_shellBook = std::make_unique<TShellBook>(m_book);
   ConnectShellBook();
@@ -325,12 +337,93 @@ void TMainForm::BuildToolBar()
     a->setObjectName(name);
     a->setToolTip(QString::fromUtf8(b.hint));
     a->setVisible(b.shown);
+    a->setProperty(kButtonState, b.shown ? 0 : kHiddenByLayout);
     m_actions.insert(name, a);
     const TCommand *c = Commands::Find(QString::fromLatin1(b.command));
     if (!c)
       qFatal("tool button of an unknown command %s", b.command);
     BindCommand(a, *c);
   }
+  m_toolBar->installEventFilter(this);
+}
+
+// The buttons that do not fit go to the overflow: walking the tool bar in its order,
+// the first button past the right edge and every later one are hidden (state 1235);
+// to make room for "其他按钮" the last fitting one goes too, unless it is the last
+// before it.
+void TMainForm::ArrangeToolBar()
+{
+  const QList<QAction *> list = m_toolBar->actions();
+  QAction *more = Action(QStringLiteral("RzTBMore"));
+  if (list.isEmpty() || list.last() != more)
+    return;
+  const int limit = m_toolBar->contentsRect().width();
+  int width = 0;
+  bool overflow = false;
+  QAction *lastFit = nullptr;
+  for (QAction *a : list) {
+    if (a == more)
+      break;
+    const int state = a->property(kButtonState).toInt();
+    if (state == kHiddenByLayout)
+      continue;
+    if (overflow) {
+      a->setProperty(kButtonState, kOverflowed);
+      a->setVisible(false);
+      continue;
+    }
+    if (state != kNeverShown) {
+      a->setProperty(kButtonState, 0);
+      a->setVisible(true);
+    }
+    if (!a->isVisible())
+      continue;
+    const QWidget *w = m_toolBar->widgetForAction(a);
+    width += w ? w->sizeHint().width() + m_toolBar->layout()->spacing() : 0;
+    if (width > limit) {
+      a->setProperty(kButtonState, kOverflowed);
+      a->setVisible(false);
+      overflow = true;
+    } else {
+      lastFit = a;
+    }
+  }
+  const bool showMore = overflow && lastFit && lastFit != list.at(list.size() - 2);
+  if (showMore) {
+    lastFit->setProperty(kButtonState, kOverflowed);
+    lastFit->setVisible(false);
+  }
+  more->setProperty(kButtonState, showMore ? 0 : kHiddenByLayout);
+  more->setVisible(showMore);
+}
+
+// The pop-up of "其他按钮": the overflowed buttons, in tool bar order, each running its
+// command.
+QMenu *TMainForm::MoreButtonsMenu()
+{
+  if (!m_pmMore) {
+    m_pmMore = new QMenu(this);
+    m_pmMore->setObjectName(QStringLiteral("pmMore"));
+  }
+  m_pmMore->clear();
+  for (QAction *a : m_toolBar->actions()) {
+    if (a->property(kButtonState).toInt() != kOverflowed)
+      continue;
+    const TCommand *c = m_commands.value(a);
+    if (!c)
+      continue;
+    QAction *item = m_pmMore->addAction(a->text());
+    item->setEnabled(c->OwnState ? a->property("kvEnabled").toBool() : Commands::Available(*c));
+    connect(item, &QAction::triggered, this, [this, c] { Commands::Run(*c, m_context); });
+  }
+  return m_pmMore;
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+  if (watched == m_toolBar && event->type() == QEvent::Resize)
+    ArrangeToolBar();
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::UseMenu(const QList<QMenu *> &menus)
@@ -392,15 +485,22 @@ void TMainForm::SetTitle(const QString &title)
 
 void TMainForm::SetCanPrint(bool on)
 {
-  Action(QStringLiteral("RzTBPrint"))->setEnabled(on);
+  SetButtonEnabled(Action(QStringLiteral("RzTBPrint")), on);
+}
+
+// A button whose state the window sets keeps it while the overflow hides the button.
+void TMainForm::SetButtonEnabled(QAction *button, bool on)
+{
+  button->setProperty("kvEnabled", on);
+  button->setEnabled(on);
 }
 
 void TMainForm::SetMainTitle(const QString &title) { SetTitle(title); }
 
 void TMainForm::SetHistoryButtons(bool back, bool forward)
 {
-  Action(QStringLiteral("RzTBBack"))->setEnabled(back);
-  Action(QStringLiteral("RzTBForward"))->setEnabled(forward);
+  SetButtonEnabled(Action(QStringLiteral("RzTBBack")), back);
+  SetButtonEnabled(Action(QStringLiteral("RzTBForward")), forward);
 }
 
 // ---- the book ----

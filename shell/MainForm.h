@@ -104,6 +104,10 @@ public:
 
   // The named menu item or tool button, for the program and its tests.
   QAction *Action(const QString &name) const { return m_actions.value(name); }
+  // The tool bar's overflow: hides the buttons that do not fit and shows "其他按钮",
+  // whose pop-up lists them.
+  void ArrangeToolBar();
+  QMenu *MoreButtonsMenu();
   // The account menus of the journal menu: cash, bank, investment, major assets,
   // household goods, loans and debts, insurance.
   QMenu *AccountMenu(int which) const { return m_accountMenus.value(which); }
@@ -126,6 +130,7 @@ protected:
   void closeEvent(QCloseEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void changeEvent(QEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void BuildPanels();
@@ -140,6 +145,7 @@ private:
   void AddRecentItems(QMenu *menu, const QString &prefix);
   void AddHelpItems(QMenu *menu, const QString &prefix, const char *offlineCaption);
   void UseMenu(const QList<QMenu *> &menus);
+  void SetButtonEnabled(QAction *button, bool on);
   void EnableRecentItems();
   void ConnectShellBook();
   bool BookIsLocked() const;
@@ -153,6 +159,7 @@ private:
   QWidget *m_clientPanel = nullptr;    // the child windows dock here
   QLabel *m_openClose = nullptr;       // the centred message of the no-book page
   QToolBar *m_toolBar = nullptr;
+  QMenu *m_pmMore = nullptr;
   std::unique_ptr<TMainCtrl> m_ctrl;
   std::unique_ptr<TShellBook> m_shellBook;
   QList<QMenu *> m_bookMenu, m_noBookMenu, m_accountMenus;

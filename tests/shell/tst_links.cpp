@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace KvTest;
@@ -58,6 +59,8 @@ private slots:
   void menuAndToolBarCommands_data();
   void menuAndToolBarCommands();
   void everyCommandReachableAndEnabledAsItCanRun();
+  void toolBarOverflow_data();
+  void toolBarOverflow();
   void accountMenus_data();
   void accountMenus();
   void startPageCommand_data();
@@ -518,6 +521,52 @@ void TestLinks::accountMenus()
     if (a->text() == choose)
       a->trigger();
   QCOMPARE(Did(), did);
+}
+
+void TestLinks::toolBarOverflow_data()
+{
+  QTest::addColumn<int>("width");
+  QTest::addColumn<bool>("overflows");
+  QTest::newRow("narrow window") << 320 << true;
+  QTest::newRow("wide window") << 1600 << false;
+}
+
+void TestLinks::toolBarOverflow()
+{
+  QFETCH(int, width);
+  QFETCH(bool, overflows);
+  m_form = NewForm(true);
+  m_form->setWindowState(Qt::WindowNoState);
+  m_form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+  m_form->resize(width, 500);
+  QApplication::processEvents();
+  m_form->ArrangeToolBar();
+  const QStringList shownByDefault{"后退", "前进", "财务首页", "理财筹划", "联网数据", "统计分析", "快乐理财游", "打印", "自定义"};
+  QStringList visible;
+  for (QAction *a : m_form->findChild<QToolBar *>(QStringLiteral("RzToolbar"))->actions())
+    if (a->isVisible() && !a->text().isEmpty())
+      visible << a->text();
+  QCOMPARE(m_form->Action(QStringLiteral("RzTBMore"))->isVisible(), overflows);
+  QStringList listed;
+  for (QAction *item : m_form->MoreButtonsMenu()->actions())
+    listed << item->text();
+  if (!overflows) {
+    QCOMPARE(visible, shownByDefault);
+    QVERIFY(listed.isEmpty());
+    return;
+  }
+  // The shown buttons and the listed ones are the default ones, in order, each once.
+  QVERIFY(!listed.isEmpty());
+  QCOMPARE(visible.mid(0, visible.size() - 1) + listed, shownByDefault);
+  QCOMPARE(visible.last(), QStringLiteral("其他按钮"));
+  // A listed button runs its command: 自定义 is the last one.
+  QStringList runs;
+  CommandServices().CustomizeToolbar = [&runs](QToolBar *bar, QWidget *owner) {
+    runs << QStringLiteral("customize %1 %2").arg(bar->objectName()).arg(owner->objectName());
+  };
+  m_form->MoreButtonsMenu()->actions().last()->trigger();
+  QCOMPARE(runs, QStringList{"customize RzToolbar TKorvane4"});
 }
 
 // ---- the start page ----
