@@ -345,6 +345,22 @@ void TMainForm::BuildToolBar()
     BindCommand(a, *c);
   }
   m_toolBar->installEventFilter(this);
+  // The back and forward buttons drop down the windows they go to.
+  for (const bool back : {true, false}) {
+    QAction *button = Action(back ? QStringLiteral("RzTBBack") : QStringLiteral("RzTBForward"));
+    auto *menu = new QMenu(this);
+    menu->setObjectName(back ? QStringLiteral("pmHistoryBack") : QStringLiteral("pmHistoryForward"));
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, back] {
+      menu->clear();
+      for (const auto &[title, position] : back ? m_ctrl->GetBackList() : m_ctrl->GetForwardList()) {
+        const int to = position;
+        connect(menu->addAction(title), &QAction::triggered, this, [this, to] { m_ctrl->GoToHistory(to); });
+      }
+    });
+    button->setMenu(menu);
+    if (auto *tool = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(button)))
+      tool->setPopupMode(QToolButton::MenuButtonPopup);
+  }
 }
 
 // The buttons that do not fit go to the overflow: walking the tool bar in its order,

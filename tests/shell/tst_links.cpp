@@ -59,6 +59,7 @@ private slots:
   void menuAndToolBarCommands_data();
   void menuAndToolBarCommands();
   void everyCommandReachableAndEnabledAsItCanRun();
+  void historyDropDowns();
   void toolBarOverflow_data();
   void toolBarOverflow();
   void accountMenus_data();
@@ -521,6 +522,34 @@ void TestLinks::accountMenus()
     if (a->text() == choose)
       a->trigger();
   QCOMPARE(Did(), did);
+}
+
+void TestLinks::historyDropDowns()
+{
+  m_form = NewForm(true);
+  TMainCtrl &ctrl = m_form->Ctrl();
+  QVERIFY(ctrl.ShowChild(QStringLiteral("TCashRegisterFm"), 12));
+  QVERIFY(ctrl.ShowChild(QStringLiteral("TAccountManagerFm"), 0));
+  QVERIFY(ctrl.ShowChild(QStringLiteral("TRptIncExpFm"), 0));
+  QMenu *back = m_form->Action(QStringLiteral("RzTBBack"))->menu();
+  QVERIFY(back);
+  emit back->aboutToShow();
+  QStringList titles;
+  for (const auto &entry : ctrl.GetBackList())
+    titles << entry.first;
+  QStringList items;
+  for (QAction *a : back->actions())
+    items << a->text();
+  QCOMPARE(items, titles);
+  QVERIFY(items.size() >= 2);
+  // The second entry back is the cash register.
+  back->actions().at(1)->trigger();
+  QCOMPARE(ctrl.Current->ClassName, QStringLiteral("TCashRegisterFm"));
+  QMenu *forward = m_form->Action(QStringLiteral("RzTBForward"))->menu();
+  emit forward->aboutToShow();
+  QCOMPARE(forward->actions().size(), 2);
+  forward->actions().last()->trigger();
+  QCOMPARE(ctrl.Current->ClassName, QStringLiteral("TRptIncExpFm"));
 }
 
 void TestLinks::toolBarOverflow_data()
