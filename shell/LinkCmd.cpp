@@ -195,13 +195,19 @@ void TLinkFollower::Follow(const QString &link)
   if (!m_browser || link.isEmpty())
     return;
   const QUrl origin = m_browser->source();
+  // A command's dialog runs its own event loop, in which the page and this follower may
+  // be closed.
+  const QPointer<TLinkFollower> alive(this);
+  TLinkAction action = TLinkAction::Handled;
   try {
-    m_last = LinkCmd::FollowLink(m_context, origin, link);
-    if (m_last == TLinkAction::Navigate)
-      m_browser->setSource(origin.resolved(QUrl(link)));
+    action = LinkCmd::FollowLink(m_context, origin, link);
   } catch (const std::exception &e) {
-    m_last = TLinkAction::Handled;
     TErrProcess::LogException(e, QString());
     ShowMsg(QString::fromUtf8(e.what()), QString(), MB::ICONWARNING);
   }
+  if (!alive || !m_browser)
+    return;
+  m_last = action;
+  if (action == TLinkAction::Navigate)
+    m_browser->setSource(origin.resolved(QUrl(link)));
 }

@@ -56,6 +56,7 @@ private slots:
   void commandsWithoutBook();
   void clicksOnPage_data();
   void clicksOnPage();
+  void pageClosedByItsOwnCommand();
   void menuAndToolBarCommands_data();
   void menuAndToolBarCommands();
   void everyCommandReachableAndEnabledAsItCanRun();
@@ -369,6 +370,23 @@ void TestLinks::clicksOnPage()
   }
   QCOMPARE(Did(), did);
   QCOMPARE(browser.source().fileName(), shown);
+}
+
+void TestLinks::pageClosedByItsOwnCommand()
+{
+  m_form = NewForm(true);
+  QPointer<QTextBrowser> browser = new QTextBrowser;
+  new TLinkFollower(browser, m_form->CommandContext());
+  browser->setHtml(QStringLiteral("<p><a href=\"$_Help\">帮助</a></p>"));
+  browser->show();
+  QVERIFY(QTest::qWaitForWindowExposed(browser));
+  // The help closes the page that asked for it, while the click is still being handled.
+  m_form->Ctrl().Help = [&browser](const QString &) { delete browser.data(); };
+  const QTextCursor at = browser->document()->find(QStringLiteral("帮助"));
+  QTextCursor middle(at);
+  middle.setPosition((at.selectionStart() + at.selectionEnd()) / 2);
+  QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(middle).center());
+  QVERIFY(!browser);
 }
 
 // ---- the menus and the tool bar ----
