@@ -2,10 +2,12 @@
 // which opens the last book (the default book "我的家.kv4" on the first run) shortly
 // after it shows; the event loop runs until the main window closes.
 
+#include "AboutForm.h"
 #include "Book.h"
 #include "BookContext.h"
 #include "BookServices.h"
 #include "ChildForm.h"
+#include "Commands.h"
 #include "DialogForm.h"
 #include "ErrProcess.h"
 #include "ErrorReport.h"
@@ -18,6 +20,7 @@
 #include "NewItemsDlg.h"
 #include "SettingUT.h"
 #include "StartUp.h"
+#include "ThemeManager.h"
 #include "ThemePackage.h"
 #include "Themes.h"
 #include "sdUtils.h"
@@ -95,6 +98,8 @@ int main(int argc, char *argv[])
       return mainForm ? ::ActiveWindowText(mainForm->Ctrl().Current) : QString();
     };
     InstallDialogHost(&mainForm->Ctrl());
+    CommandServices().ShowAbout = [&] { ShowAbout(mainForm.get()); };
+    CommandServices().ShowThemeManager = [&] { ShowThemeManager(mainForm.get()); };
   };
   hooks.Run = [&] {
     int code = 0;
@@ -104,6 +109,7 @@ int main(int argc, char *argv[])
     }
     app.ActiveWindow = nullptr;
     InstallDialogHost(nullptr);
+    ResetCommandServices();
     mainForm.reset();
     book.reset();
     return code;

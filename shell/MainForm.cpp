@@ -2,11 +2,13 @@
 
 #include "AboutForm.h"
 #include "Book.h"
+#include "Browser.h"
 #include "ChildFormTheme.h"
 #include "ThemeManager.h"
 #include "Themes.h"
 #include "BookPassword.h"
 #include "KvMessages.h"
+#include "LinkCmd.h"
 #include "ProgressForm.h"
 #include "NavPane.h"
 #include "ErrProcess.h"
@@ -19,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -37,6 +40,12 @@
 namespace {
 
 constexpr int kToolBarHeight = 52;
+// A tool button's state, shared with the tool bar's customisation: 0 shown, hidden by
+// the user's layout, hidden because it does not fit, never shown by the overflow.
+const char kButtonState[] = "kvState";
+constexpr int kHiddenByLayout = 1234;
+constexpr int kOverflowed = 1235;
+constexpr int kNeverShown = 1236;
 
 bool SamePath(const QString &a, const QString &b)
 {
@@ -95,6 +104,19 @@ TMainForm::TMainForm(TBook &book, TMainFormHooks hooks, QWidget *parent)
     else
       m_help->ShowHelpTopic(topic);
   };
+  m_context.Ctrl = m_ctrl.get();
+  m_context.MainWindow = this;
+  m_context.ToolBar = m_toolBar;
+  m_context.Exit = [this] { close(); };
+  m_context.ShowMore = [this] {
+    QMenu *menu = MoreButtonsMenu();
+    QWidget *button = m_toolBar->widgetForAction(Action(QStringLiteral("RzTBMore")));
+    menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+  };
+  UpdateCommandStates();
+  // The navigation pages' links run the program's commands.
+  connect(m_navPane, &TNavPane::LinkClicked, this,
+          [this](const QString &link) { LinkCmd::FollowOnPage(m_context, m_navPane->Web(), link); });
   m_shellBook = std::make_unique<TShellBook>(m_book);
   ConnectShellBook();
   // Colours, menus and the open child windows follow the current theme.
@@ -194,33 +216,48 @@ QMenu *TMainForm::AddMenu(QList<QMenu *> &bar, const QString &caption)
   return menu;
 }
 
-// An item whose command is not built yet stays disabled until its command is given.
-QAction *TMainForm::AddItem(QMenu *menu, const QString &name, const QString &caption)
+// A menu item of a command of the table; its name is "mmi" (or another prefix) and the
+// command's name without its leading "_". caption replaces the command's own.
+QAction *TMainForm::AddCommand(QMenu *menu, const char *command, const QString &prefix, const char *caption)
 {
-  QAction *a = menu->addAction(caption);
-  if (!name.isEmpty()) {
-    a->setObjectName(name);
-    m_actions.insert(name, a);
-  }
-  a->setEnabled(false);
+  const TCommand *c = Commands::Find(QString::fromLatin1(command));
+  if (!c)
+    qFatal("menu item of an unknown command %s", command);
+  QAction *a = menu->addAction(caption ? QString::fromUtf8(caption) : c->Caption);
+  QString name = c->Name;
+  if (name.startsWith(QLatin1Char('_')))
+    name.remove(0, 1);
+  a->setObjectName(prefix + name);
+  m_actions.insert(a->objectName(), a);
+  BindCommand(a, *c);
   return a;
 }
 
-QAction *TMainForm::AddOpenItem(QMenu *menu, const QString &name, const QString &caption, const QString &className,
-                                int objectID, int page)
+void TMainForm::BindCommand(QAction *action, const TCommand &command)
 {
-  QAction *a = AddItem(menu, name, caption);
-  m_openClasses.insert(a, className);
-  connect(a, &QAction::triggered, this, [this, className, objectID, page] {
-    m_ctrl->ShowChild(className, objectID, false, page);
-  });
-  return a;
+  action->setShortcut(command.Shortcut);
+  action->setEnabled(false);
+  m_commands.insert(action, &command);
+  connect(action, &QAction::triggered, this, [this, &command] { Commands::Run(command, m_context); });
+}
+
+// A menu of commands; "-" is a separator.
+void TMainForm::AddCommands(QMenu *menu, std::initializer_list<const char *> commands)
+{
+  for (const char *command : commands)
+    if (qstrcmp(command, "-") == 0)
+      menu->addSeparator();
+    else
+      AddCommand(menu, command);
 }
 
 void TMainForm::AddRecentItems(QMenu *menu, const QString &prefix)
 {
   for (int n = 1; n <= MaxRecentBooks; ++n) {
-    QAction *a = AddItem(menu, prefix + QString::number(n), QString());
+    QAction *a = menu->addAction(QString());
+    a->setObjectName(prefix + QString::number(n));
+    m_actions.insert(a->objectName(), a);
+    a->setEnabled(false);
     a->setVisible(false);
     a->setCheckable(true);
     connect(a, &QAction::triggered, this, [this, a] { OpenBook(a->toolTip()); });
@@ -228,181 +265,121 @@ void TMainForm::AddRecentItems(QMenu *menu, const QString &prefix)
   connect(menu, &QMenu::aboutToShow, this, &TMainForm::EnableRecentItems);
 }
 
-void TMainForm::AddHelpItems(QMenu *menu, const QString &offlineCaption)
+void TMainForm::AddHelpItems(QMenu *menu, const QString &prefix, const char *offlineCaption)
 {
-  QAction *help = menu->addAction(QStringLiteral("帮助目录(&H)"));
-  connect(help, &QAction::triggered, this, [this] {
-    m_ctrl->ShowHelp(m_ctrl->Current ? m_ctrl->Current->metaObject()->className() : QString());
-  });
-  AddItem(menu, QString(), QStringLiteral("用户调查(&Q)"));
-  AddItem(menu, QString(), QStringLiteral("意见反馈(&F)"));
-  menu->addSeparator();
-  AddItem(menu, QString(), QStringLiteral("在线升级(&U)"));
-  AddItem(menu, QString(), offlineCaption);
-  AddItem(menu, QString(), QStringLiteral("联网更新插件(&P)"));
-  menu->addSeparator();
-  connect(AddItem(menu, QString(), QStringLiteral("关于(&A)")), &QAction::triggered, this,
-          [this] { ShowAbout(this); });
+  for (const char *command : {"HelpContents", "Survey", "Feedback", "-", "_AutoUpgrade", "OfflineUpgrade",
+                              "PluginUpdate", "-", "About"})
+    if (qstrcmp(command, "-") == 0)
+      menu->addSeparator();
+    else
+      AddCommand(menu, command, prefix, qstrcmp(command, "OfflineUpgrade") == 0 ? offlineCaption : nullptr);
 }
 
 void TMainForm::BuildBookMenu()
 {
   QMenu *file = AddMenu(m_bookMenu, QStringLiteral("账簿文件(&B)"));
-  QAction *open = AddItem(file, QStringLiteral("mmiOpenBook"), QStringLiteral("新建/打开账簿(&O)"));
-  connect(open, &QAction::triggered, this, [this] { if (m_hooks.OpenBookDialog) m_hooks.OpenBookDialog(); });
-  file->addSeparator();
-  for (const char *caption : {"账薄整理(&C)", "账薄结算(&S)", "账薄备份(&B)", "账薄恢复(&R)", "设置账薄密码(&P)"})
-    AddItem(file, QString(), QString::fromUtf8(caption));
-  file->addSeparator();
-  AddItem(file, QString(), QStringLiteral("数据导入(&I)"));
-  AddItem(file, QString(), QStringLiteral("数据导出(&E)"));
-  file->addSeparator();
+  AddCommands(file, {"_OpenBook", "-", "_CompactBook", "_CheckBook", "_BackupBook", "_RestoreBook",
+                     "_SetBookPassword", "-", "_ImportData", "_ExportData", "-"});
   AddRecentItems(file, QStringLiteral("mmiBookMRU"));
   file->addSeparator();
-  QAction *quit = file->addAction(QStringLiteral("退出(&X)"));
-  quit->setObjectName(QStringLiteral("mmiExit"));
-  connect(quit, &QAction::triggered, this, &QWidget::close);
+  AddCommand(file, "Exit");
 
   QMenu *trans = AddMenu(m_bookMenu, QStringLiteral("记账(&T)"));
-  AddOpenItem(trans, QString(), QStringLiteral("收支流水账(&Q)"), QStringLiteral("TWasteBookFm"));
-  trans->addSeparator();
-  for (const char *kind : {"现金", "银行存款", "投资", "重大资产", "家居物品", "借款与贷款", "保险"}) {
-    QMenu *sub = trans->addMenu(QString::fromUtf8(kind));
-    if (QString::fromUtf8(kind) == u"银行存款")
-      AddOpenItem(sub, QString(), QStringLiteral("定期存单"), QStringLiteral("TSavingAccountListFm"));
-    AddItem(sub, QString(), QStringLiteral("新建账户(&N)"));
+  AddCommands(trans, {"WasteBook", "-"});
+  struct TAcctMenu {
+    const char *caption, *newCommand;
+  };
+  for (const TAcctMenu &m : {TAcctMenu{"现金", "NewCashFromMenu"}, TAcctMenu{"银行存款", "NewBankFromMenu"},
+                             TAcctMenu{"投资", "NewInvestFromMenu"}, TAcctMenu{"重大资产", "NewAssetFromMenu"},
+                             TAcctMenu{"家居物品", "NewPracFromMenu"}, TAcctMenu{"借款与贷款", "NewDebtFromMenu"},
+                             TAcctMenu{"保险", "NewInsureFromMenu"}}) {
+    QMenu *sub = trans->addMenu(QString::fromUtf8(m.caption));
+    if (qstrcmp(m.newCommand, "NewBankFromMenu") == 0)
+      AddCommand(sub, "SavingAccountList");
+    AddCommand(sub, m.newCommand);
+    const int which = int(m_accountMenus.size());
+    m_accountMenus << sub;
+    connect(sub, &QMenu::aboutToShow, this, [this, sub, which] { Commands::FillAccountMenu(sub, which, m_context); });
   }
-  trans->addSeparator();
-  AddOpenItem(trans, QString(), QStringLiteral("财务首页"), QStringLiteral("TFinanceCenterFm"));
-  AddOpenItem(trans, QStringLiteral("mmiInvestingCenter"), QStringLiteral("投资中心"),
-              QStringLiteral("TInvestingCenterFm"));
-  AddOpenItem(trans, QString(), QStringLiteral("理财筹划"), QStringLiteral("TPlanningCenterFm"));
-  AddOpenItem(trans, QString(), QStringLiteral("统计分析"), QStringLiteral("TReportsCenterFm"));
-  AddOpenItem(trans, QString(), QStringLiteral("联网数据"), QStringLiteral("TOnlineCenterFm"));
+  AddCommands(trans, {"-", "FinanceCenter", "InvestingCenter", "PlanningCenter", "ReportsCenter", "OnlineCenter"});
 
-  QMenu *data = AddMenu(m_bookMenu, QStringLiteral("资料与设置(&D)"));
-  AddOpenItem(data, QString(), QStringLiteral("账户列表(&A)"), QStringLiteral("TAccountManagerFm"));
-  AddOpenItem(data, QString(), QStringLiteral("收支项目(&T)"), QStringLiteral("TCategoryListFm"));
-  AddItem(data, QString(), QStringLiteral("备选收支说明(&B)"));
-  data->addSeparator();
-  AddOpenItem(data, QString(), QStringLiteral("证券代码(&C)"), QStringLiteral("TSecurityCodeFm"));
-  AddOpenItem(data, QString(), QStringLiteral("证券市价(&P)"), QStringLiteral("TSecurityPriceFm"));
-  AddItem(data, QString(), QStringLiteral("证券交易费率(&F)"));
-  AddOpenItem(data, QString(), QStringLiteral("货币与汇率(&U)"), QStringLiteral("TCurrListFm"));
-  AddItem(data, QString(), QStringLiteral("存款利率(&R)"));
-  AddItem(data, QString(), QStringLiteral("获取相关利率/汇率/费率(&G)"));
-  data->addSeparator();
-  AddOpenItem(data, QString(), QStringLiteral("人员与机构(&S)"), QStringLiteral("TPersonListFm"));
-  AddOpenItem(data, QString(), QStringLiteral("家居物品现价(&E)"), QStringLiteral("TPracListFm"));
-  data->addSeparator();
-  connect(AddItem(data, QString(), QStringLiteral("主题管理器")), &QAction::triggered, this,
-          [this] { ShowThemeManager(this); });
-  AddItem(data, QString(), QStringLiteral("系统设置(&T)"));
+  AddCommands(AddMenu(m_bookMenu, QStringLiteral("资料与设置(&D)")),
+              {"AccountManager", "CategoryList", "_IncExpCapionEdit", "-", "SecurityCode", "SecurityPrice", "_FeeSet",
+               "CurrList", "_SavingRate", "_UpdateData", "-", "PersonList", "PracList", "-", "ThemeManager",
+               "_SysSetting"});
+  AddCommands(AddMenu(m_bookMenu, QStringLiteral("计划(&P)")),
+              {"Budget", "PlanList", "FinancialCalendar", "RecentReminds", "_Goal"});
 
-  QMenu *plan = AddMenu(m_bookMenu, QStringLiteral("计划(&P)"));
-  AddOpenItem(plan, QString(), QStringLiteral("收支预算(&B)"), QStringLiteral("TBudGetFm"));
-  AddOpenItem(plan, QString(), QStringLiteral("财务计划(&F)"), QStringLiteral("TPlanListFm"));
-  AddOpenItem(plan, QString(), QStringLiteral("财务日历(&L)"), QStringLiteral("TFinancialCalendarFm"));
-  AddOpenItem(plan, QString(), QStringLiteral("财务提醒(&R)"), QStringLiteral("TRecentRemindsFm"));
-  AddItem(plan, QString(), QStringLiteral("理财目标(&G)"));
-
-  struct TReportItem {
-    const char *caption;
-    const char *className;
-  };
-  const auto addReports = [this](QMenu *menu, std::initializer_list<TReportItem> items) {
-    for (const TReportItem &r : items)
-      AddOpenItem(menu, QString(), QString::fromUtf8(r.caption), QString::fromUtf8(r.className));
-  };
   QMenu *reports = AddMenu(m_bookMenu, QStringLiteral("报表(&R)"));
-  addReports(reports->addMenu(QStringLiteral("收入支出")),
-             {{"年度收支统计表", "TRptYearIncExpFm"}, {"日常收支表", "TRptIncExpFm"},
-              {"资金流量表", "TRptAcctCapitalDetailFm"}, {"预算收支对比表", "TRptBudgetFm"},
-              {"两段时间收支对比报表和图", "TRptCompareIncExpFm"}, {"月平均收支报表图", "TRptMonthIncExpfm"}});
-  addReports(reports->addMenu(QStringLiteral("证券投资")),
-             {{"股票投资一览表", "TRptBondInvestFM"}, {"股票交易明细表", "TRptBondInvestDetailFm"},
-              {"股票持仓及盈亏表", "TRptHoldSecuInvestFM"}, {"市值大势分析图", "TRptStockTrendFM"},
-              {"成本与市值比较图", "TRptSecuritcontrastfm"}, {"开放式基金一览表", "TRptOpenFundFM"},
-              {"开放式基金交易明细表", "TRptOpenFundDetailFm"}, {"国债投资一览表", "TRPTNMarketBondFM"},
-              {"国债交易明细表", "TRPTNMarketBondDetailFm"}});
-  addReports(reports->addMenu(QStringLiteral("外汇交易")),
-             {{"外汇交易一览表", "TRptExchangeFm"}, {"外汇交易明细表", "TRptExchangeDetailFm"}});
-  addReports(reports->addMenu(QStringLiteral("资产与债务")),
-             {{"资产与负债表", "TRptTotalAssetFm"}, {"可用资金表", "TRptFundUseFM"},
-              {"债务债权表", "TRptDebtRightsFm"}, {"重大资产统计表", "TRptBignessAssetFm"},
-              {"家居物品清单表", "TRptCheckPracFm"}});
-  reports->addSeparator();
-  addReports(reports, {{"投资组合图", "TRptinvestChartFM"}, {"月收支走势图", "TRptIncExpTideFm"},
-                       {"月资产变化走势图", "TRptAssetTideFm"}});
+  AddCommands(reports->addMenu(QStringLiteral("收入支出")),
+              {"TRptYearIncExpFm", "TRptIncExpFm", "TRptAcctCapitalDetailFm", "TRptBudgetFm", "TRptCompareIncExpFm",
+               "TRptMonthIncExpfm"});
+  AddCommands(reports->addMenu(QStringLiteral("证券投资")),
+              {"TRptBondInvestFM", "TRptBondInvestDetailFm", "TRptHoldSecuInvestFM", "TRptStockTrendFM",
+               "TRptSecuritcontrastfm", "TRptOpenFundFM", "TRptOpenFundDetailFm", "TRPTNMarketBondFM",
+               "TRPTNMarketBondDetailFm"});
+  AddCommands(reports->addMenu(QStringLiteral("外汇交易")), {"TRptExchangeFm", "TRptExchangeDetailFm"});
+  AddCommands(reports->addMenu(QStringLiteral("资产与债务")),
+              {"TRptTotalAssetFm", "TRptFundUseFM", "TRptDebtRightsFm", "TRptBignessAssetFm", "TRptCheckPracFm"});
+  AddCommands(reports, {"-", "TRptinvestChartFM", "TRptIncExpTideFm", "TRptAssetTideFm"});
 
   QMenu *tools = AddMenu(m_bookMenu, QStringLiteral("理财百宝箱(&A)"));
-  AddItem(tools, QString(), QStringLiteral("计算器(&C)"));
-  QMenu *calc = tools->addMenu(QStringLiteral("金融计算器"));
-  for (const char *caption : {"个人所得税计算器(&T)", "整存整取计算器(&Z)", "零存整取计算器(&L)", "贷款计算器(&P)",
-                              "证券目标收益和价格计算器(&J)"})
-    AddItem(calc, QString(), QString::fromUtf8(caption));
-  tools->addSeparator();
-  AddOpenItem(tools, QString(), QStringLiteral("理财宝典(&B)"), QStringLiteral("TNavigateFm"), 0, 1);
-  AddOpenItem(tools, QString(), QStringLiteral("软件知识库(&K)"), QStringLiteral("TKnowLedgeBaseFm"));
-  AddOpenItem(tools, QString(), QStringLiteral("快乐理财游"), QStringLiteral("TNavigateFm"), 5, 0);
+  AddCommand(tools, "_Calculator");
+  AddCommands(tools->addMenu(QStringLiteral("金融计算器")),
+              {"_TaxCalc", "_SavingCalc", "_MonthSavingCalc", "_LoanCalc", "_SecuPriceCalc"});
+  AddCommands(tools, {"-", "Handbook", "KnowledgeBase", "FinanceTour"});
 
-  AddHelpItems(AddMenu(m_bookMenu, QStringLiteral("帮助(&H)")), QStringLiteral("离线升级(&L)"));
+  AddHelpItems(AddMenu(m_bookMenu, QStringLiteral("帮助(&H)")), QStringLiteral("mmi"), nullptr);
 }
 
 void TMainForm::BuildNoBookMenu()
 {
+  const QString prefix = QStringLiteral("mmiDisable");
   QMenu *file = AddMenu(m_noBookMenu, QStringLiteral("账簿设置(&B)"));
-  QAction *open = AddItem(file, QStringLiteral("mmiDisableOpenBook"), QStringLiteral("新建/打开账簿(&O)"));
-  connect(open, &QAction::triggered, this, [this] { if (m_hooks.OpenBookDialog) m_hooks.OpenBookDialog(); });
-  AddItem(file, QString(), QStringLiteral("系统设置(&T)"));
+  AddCommand(file, "_OpenBook", prefix);
+  AddCommand(file, "_SysSetting", prefix);
   file->addSeparator();
   AddRecentItems(file, QStringLiteral("mmiDisableBookMRU"));
   file->addSeparator();
-  QAction *quit = file->addAction(QStringLiteral("退出(&X)"));
-  connect(quit, &QAction::triggered, this, &QWidget::close);
-  AddHelpItems(AddMenu(m_noBookMenu, QStringLiteral("帮助(&H)")), QStringLiteral("离线升级(O)"));
-  const bool dialog = bool(m_hooks.OpenBookDialog);
-  m_actions.value(QStringLiteral("mmiOpenBook"))->setEnabled(dialog);
-  open->setEnabled(dialog);
+  AddCommand(file, "Exit", prefix);
+  AddHelpItems(AddMenu(m_noBookMenu, QStringLiteral("帮助(&H)")), prefix, "离线升级(O)");
 }
 
 void TMainForm::BuildToolBar()
 {
   struct TButton {
-    const char *name, *caption, *hint;
+    const char *name, *command, *caption, *hint;
     bool shown;
-    const char *className;  // the class it opens, or none
-    int objectID;
   };
   static const TButton buttons[] = {
-      {"RzTBBack", "后退", "后退", true, nullptr, 0},
-      {"RzTBForward", "前进", "前进", true, nullptr, 0},
-      {"RzTbFinance", "财务首页", "", true, "TFinanceCenterFm", 0},
-      {"RzTbPlanCenter", "理财筹划", "", true, "TPlanningCenterFm", 0},
-      {"RzTBOnline", "联网数据", "切换到联网数据中心", true, "TOnlineCenterFm", 0},
-      {"RzToolButton2", "统计分析", "各类分析统计报表", true, "TReportsCenterFm", 0},
-      {"RzToolButton1", "快乐理财游", "打开功能导航地图", true, "TNavigateFm", 5},
-      {"RzTBPrint", "打印", "打印当前页面", true, nullptr, 0},
-      {"RzTBCustomize", "自定义", "自定义工具栏", true, nullptr, 0},
-      {"RzTBLSZ", "流水账", "收支流水账", false, "TWasteBookFm", 0},
-      {"RzTBAccountList", "账户列表", "进入账户列表", false, "TAccountManagerFm", 0},
-      {"RzTBNewAccount", "新建账户", "新建账户", false, nullptr, 0},
-      {"RzTBCategoryList", "收支项目", "进入收支项目列表", false, "TCategoryListFm", 0},
-      {"RzTBPlan", "日历计划", "进入日历计划", false, "TFinancialCalendarFm", 0},
-      {"RzTBWeb", "澜衡网", "访问我们的主页", false, nullptr, 0},
-      {"RzTBCalculator", "计算器", "Windows计算器", false, nullptr, 0},
-      {"RzTBDefult", "设为默认页", "将当前页面设置为首页，下次进入软件时将直接进入该页面", false, nullptr, 0},
-      {"RzTBRemind", "理财提醒", "进入理财提醒", false, nullptr, 0},
-      {"RzTBGoal", "理财目标", "进入理财目标", false, nullptr, 0},
-      {"RzTBKnowledgeBase", "知识库", "浏览澜衡公司产品知识库", false, "TKnowLedgeBaseFm", 0},
-      {"RzTBBudgetList", "收支预算", "制订收支预算", false, "TBudGetFm", 0},
-      {"RzTBWriteDiary", "写日记", "写日记", false, nullptr, 0},
-      {"RzTBSecurityCode", "证券代码", "进入证券代码表", false, "TSecurityCodeFm", 0},
-      {"RzTBSecurityPrice", "证券价格", "进入证券价格表", false, "TSecurityPriceFm", 0},
-      {"RzTBCurrencyList", "货币汇率", "维护货币与汇率", false, "TCurrListFm", 0},
-      {"RzTBPersonList", "人员机构", "进入人员与机构列表", false, "TPersonListFm", 0},
-      {"RzTBOptionSet", "系统设置", "系统设置", false, nullptr, 0},
-      {"RzTBMore", "其他按钮", "显示其他的按钮", true, nullptr, 0},
+      {"RzTBBack", "GoBack", "后退", "后退", true},
+      {"RzTBForward", "GoForward", "前进", "前进", true},
+      {"RzTbFinance", "FinanceCenter", "财务首页", "", true},
+      {"RzTbPlanCenter", "PlanningCenter", "理财筹划", "", true},
+      {"RzTBOnline", "OnlineCenter", "联网数据", "切换到联网数据中心", true},
+      {"RzToolButton2", "ReportsCenter", "统计分析", "各类分析统计报表", true},
+      {"RzToolButton1", "FinanceTour", "快乐理财游", "打开功能导航地图", true},
+      {"RzTBPrint", "PrintView", "打印", "打印当前页面", true},
+      {"RzTBCustomize", "CustomizeToolbar", "自定义", "自定义工具栏", true},
+      {"RzTBLSZ", "WasteBook", "流水账", "收支流水账", false},
+      {"RzTBAccountList", "AccountManager", "账户列表", "进入账户列表", false},
+      {"RzTBNewAccount", "_NewAccount", "新建账户", "新建账户", false},
+      {"RzTBCategoryList", "CategoryList", "收支项目", "进入收支项目列表", false},
+      {"RzTBPlan", "FinancialCalendar", "日历计划", "进入日历计划", false},
+      {"RzTBWeb", "HomeSite", "澜衡网", "访问我们的主页", false},
+      {"RzTBCalculator", "_Calculator", "计算器", "Windows计算器", false},
+      {"RzTBDefult", "StartPage", "设为默认页", "将当前页面设置为首页，下次进入软件时将直接进入该页面", false},
+      {"RzTBRemind", "_RemindSet", "理财提醒", "进入理财提醒", false},
+      {"RzTBGoal", "_Goal", "理财目标", "进入理财目标", false},
+      {"RzTBKnowledgeBase", "KnowledgeBase", "知识库", "浏览澜衡公司产品知识库", false},
+      {"RzTBBudgetList", "Budget", "收支预算", "制订收支预算", false},
+      {"RzTBWriteDiary", "_WriteNote", "写日记", "写日记", false},
+      {"RzTBSecurityCode", "SecurityCode", "证券代码", "进入证券代码表", false},
+      {"RzTBSecurityPrice", "SecurityPrice", "证券价格", "进入证券价格表", false},
+      {"RzTBCurrencyList", "CurrList", "货币汇率", "维护货币与汇率", false},
+      {"RzTBPersonList", "PersonList", "人员机构", "进入人员与机构列表", false},
+      {"RzTBOptionSet", "_SysSetting", "系统设置", "系统设置", false},
+      {"RzTBMore", "MoreButtons", "其他按钮", "显示其他的按钮", true},
   };
   for (const TButton &b : buttons) {
     const QString name = QString::fromLatin1(b.name);
@@ -415,23 +392,109 @@ void TMainForm::BuildToolBar()
     a->setObjectName(name);
     a->setToolTip(QString::fromUtf8(b.hint));
     a->setVisible(b.shown);
-    a->setEnabled(false);
+    a->setProperty(kButtonState, b.shown ? 0 : kHiddenByLayout);
     m_actions.insert(name, a);
-    if (b.className) {
-      const QString className = QString::fromLatin1(b.className);
-      const int objectID = b.objectID;
-      m_openClasses.insert(a, className);
-      connect(a, &QAction::triggered, this, [this, className, objectID] {
-        m_ctrl->ShowChild(className, objectID, false, 0);
-      });
+    const TCommand *c = Commands::Find(QString::fromLatin1(b.command));
+    if (!c)
+      qFatal("tool button of an unknown command %s", b.command);
+    BindCommand(a, *c);
+  }
+  m_toolBar->installEventFilter(this);
+  // The back and forward buttons drop down the windows they go to.
+  for (const bool back : {true, false}) {
+    QAction *button = Action(back ? QStringLiteral("RzTBBack") : QStringLiteral("RzTBForward"));
+    auto *menu = new QMenu(this);
+    menu->setObjectName(back ? QStringLiteral("pmHistoryBack") : QStringLiteral("pmHistoryForward"));
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, back] {
+      menu->clear();
+      for (const auto &[title, position] : back ? m_ctrl->GetBackList() : m_ctrl->GetForwardList()) {
+        const int to = position;
+        connect(menu->addAction(title), &QAction::triggered, this, [this, to] { m_ctrl->GoToHistory(to); });
+      }
+    });
+    button->setMenu(menu);
+    if (auto *tool = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(button)))
+      tool->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+}
+
+// The buttons that do not fit go to the overflow: walking the tool bar in its order,
+// the first button past the right edge and every later one are hidden (state 1235);
+// to make room for "其他按钮" the last fitting one goes too, unless it is the last
+// before it.
+void TMainForm::ArrangeToolBar()
+{
+  const QList<QAction *> list = m_toolBar->actions();
+  QAction *more = Action(QStringLiteral("RzTBMore"));
+  if (list.isEmpty() || list.last() != more)
+    return;
+  const int limit = m_toolBar->contentsRect().width();
+  int width = 0;
+  bool overflow = false;
+  QAction *lastFit = nullptr;
+  for (QAction *a : list) {
+    if (a == more)
+      break;
+    const int state = a->property(kButtonState).toInt();
+    if (state == kHiddenByLayout)
+      continue;
+    if (overflow) {
+      a->setProperty(kButtonState, kOverflowed);
+      a->setVisible(false);
+      continue;
+    }
+    if (state != kNeverShown) {
+      a->setProperty(kButtonState, 0);
+      a->setVisible(true);
+    }
+    if (!a->isVisible())
+      continue;
+    const QWidget *w = m_toolBar->widgetForAction(a);
+    width += w ? w->sizeHint().width() + m_toolBar->layout()->spacing() : 0;
+    if (width > limit) {
+      a->setProperty(kButtonState, kOverflowed);
+      a->setVisible(false);
+      overflow = true;
+    } else {
+      lastFit = a;
     }
   }
-  connect(Action(QStringLiteral("RzTBBack")), &QAction::triggered, this, [this] { m_ctrl->GoBack(); });
-  connect(Action(QStringLiteral("RzTBForward")), &QAction::triggered, this, [this] { m_ctrl->GoForward(); });
-  connect(Action(QStringLiteral("RzTBPrint")), &QAction::triggered, this, [this] {
-    if (m_ctrl->Current)
-      m_ctrl->Current->PrintView();
-  });
+  const bool showMore = overflow && lastFit && lastFit != list.at(list.size() - 2);
+  if (showMore) {
+    lastFit->setProperty(kButtonState, kOverflowed);
+    lastFit->setVisible(false);
+  }
+  more->setProperty(kButtonState, showMore ? 0 : kHiddenByLayout);
+  more->setVisible(showMore);
+}
+
+// The pop-up of "其他按钮": the overflowed buttons, in tool bar order, each running its
+// command.
+QMenu *TMainForm::MoreButtonsMenu()
+{
+  if (!m_pmMore) {
+    m_pmMore = new QMenu(this);
+    m_pmMore->setObjectName(QStringLiteral("pmMore"));
+  }
+  m_pmMore->clear();
+  for (QAction *a : m_toolBar->actions()) {
+    if (a->property(kButtonState).toInt() != kOverflowed)
+      continue;
+    const TCommand *c = m_commands.value(a);
+    if (!c)
+      continue;
+    QAction *item = m_pmMore->addAction(a->text());
+    item->setEnabled(c->OwnState ? a->property("kvEnabled").toBool() : Commands::Available(*c));
+    connect(item, &QAction::triggered, this, [this, c] { Commands::Run(*c, m_context); });
+  }
+  return m_pmMore;
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+  if (watched == m_toolBar && event->type() == QEvent::Resize)
+    ArrangeToolBar();
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::UseMenu(const QList<QMenu *> &menus)
@@ -442,11 +505,16 @@ void TMainForm::UseMenu(const QList<QMenu *> &menus)
     bar->addAction(menu->menuAction());
 }
 
-// An item that opens a window is enabled exactly when that window's class exists.
-void TMainForm::UpdateOpenCommands()
+// A command is enabled when it can run: the window it opens or the dialog of its
+// transaction type exists; the new/open book items when the window has that dialog.
+void TMainForm::UpdateCommandStates()
 {
-  for (auto it = m_openClasses.cbegin(); it != m_openClasses.cend(); ++it)
-    it.key()->setEnabled(bool(ChildForms::Find(it.value())));
+  for (auto it = m_commands.cbegin(); it != m_commands.cend(); ++it)
+    if (!it.value()->OwnState)
+      it.key()->setEnabled(Commands::Available(*it.value()));
+  const bool dialog = bool(m_hooks.OpenBookDialog);
+  Action(QStringLiteral("mmiOpenBook"))->setEnabled(dialog);
+  Action(QStringLiteral("mmiDisableOpenBook"))->setEnabled(dialog);
 }
 
 // ---- the two states ----
@@ -464,7 +532,7 @@ void TMainForm::ShowBusyPanel(const QString &text)
 
 void TMainForm::EnableBookUI()
 {
-  UpdateOpenCommands();
+  UpdateCommandStates();
   m_stack->setCurrentIndex(1);
   UseMenu(m_bookMenu);
   setWindowTitle(Title());
@@ -488,15 +556,22 @@ void TMainForm::SetTitle(const QString &title)
 
 void TMainForm::SetCanPrint(bool on)
 {
-  Action(QStringLiteral("RzTBPrint"))->setEnabled(on);
+  SetButtonEnabled(Action(QStringLiteral("RzTBPrint")), on);
+}
+
+// A button whose state the window sets keeps it while the overflow hides the button.
+void TMainForm::SetButtonEnabled(QAction *button, bool on)
+{
+  button->setProperty("kvEnabled", on);
+  button->setEnabled(on);
 }
 
 void TMainForm::SetMainTitle(const QString &title) { SetTitle(title); }
 
 void TMainForm::SetHistoryButtons(bool back, bool forward)
 {
-  Action(QStringLiteral("RzTBBack"))->setEnabled(back);
-  Action(QStringLiteral("RzTBForward"))->setEnabled(forward);
+  SetButtonEnabled(Action(QStringLiteral("RzTBBack")), back);
+  SetButtonEnabled(Action(QStringLiteral("RzTBForward")), forward);
 }
 
 // ---- the book ----
@@ -894,4 +969,9 @@ bool TMainForm::ExitProcedure()
   if (compact && !m_book.IsOpen() && !m_book.CompactBook(path))
     TErrProcess::LogText(QStringLiteral("账簿 %1 退出时没有压缩。").arg(path));
   return true;
+}
+
+bool TMainForm::CheckUpgrade(bool silent, const QString &patchFile)
+{
+  return Commands::CheckUpgrade(m_context, silent, patchFile);
 }

@@ -9,6 +9,7 @@
 // Parts that do not exist yet (the open-book dialog, the first-setup wizard, the
 // navigation pane, themes) are reached through hooks whose defaults do nothing harmful.
 
+#include "Commands.h"
 #include "MainCtrl.h"
 #include "ShellBook.h"
 
@@ -108,11 +109,24 @@ public:
 
   // The named menu item or tool button, for the program and its tests.
   QAction *Action(const QString &name) const { return m_actions.value(name); }
+  // The tool bar's overflow: hides the buttons that do not fit and shows "其他按钮",
+  // whose pop-up lists them.
+  void ArrangeToolBar();
+  QMenu *MoreButtonsMenu();
+  // The account menus of the journal menu: cash, bank, investment, major assets,
+  // household goods, loans and debts, insurance.
+  QMenu *AccountMenu(int which) const { return m_accountMenus.value(which); }
   QWidget *ClientPanel() const { return m_clientPanel; }
   // The navigation pane; its LinkClicked carries the links of its pages.
   TNavPane *NavPane() const { return m_navPane; }
   TStatusStrip *StatusStrip() const { return m_statusStrip; }
   THelpCtr &Help() { return *m_help; }
+  // What the commands and the pages' links run against.
+  TCommandContext &CommandContext() { return m_context; }
+  // Enables each command that can run now (its window or dialog exists).
+  void UpdateCommandStates();
+  // The program upgrade; once the upgrade program has taken over no book opens.
+  bool CheckUpgrade(bool silent, const QString &patchFile);
 
   // TMainWindowPort
   void SetCanPrint(bool on) override;
@@ -125,6 +139,7 @@ protected:
   void closeEvent(QCloseEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void changeEvent(QEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void BuildPanels();
@@ -133,13 +148,14 @@ private:
   void BuildNoBookMenu();
   void BuildToolBar();
   QMenu *AddMenu(QList<QMenu *> &bar, const QString &caption);
-  QAction *AddItem(QMenu *menu, const QString &name, const QString &caption);
-  QAction *AddOpenItem(QMenu *menu, const QString &name, const QString &caption, const QString &className,
-                       int objectID = 0, int page = 0);
+  QAction *AddCommand(QMenu *menu, const char *command, const QString &prefix = QStringLiteral("mmi"),
+                      const char *caption = nullptr);
+  void AddCommands(QMenu *menu, std::initializer_list<const char *> commands);
+  void BindCommand(QAction *action, const TCommand &command);
   void AddRecentItems(QMenu *menu, const QString &prefix);
-  void AddHelpItems(QMenu *menu, const QString &offlineCaption);
+  void AddHelpItems(QMenu *menu, const QString &prefix, const char *offlineCaption);
   void UseMenu(const QList<QMenu *> &menus);
-  void UpdateOpenCommands();
+  void SetButtonEnabled(QAction *button, bool on);
   void EnableRecentItems();
   void ConnectShellBook();
   bool BookIsLocked() const;
@@ -155,12 +171,14 @@ private:
   QLabel *m_openClose = nullptr;       // the centred message of the no-book page
   QToolBar *m_toolBar = nullptr;
   TStatusStrip *m_statusStrip = nullptr;
+  QMenu *m_pmMore = nullptr;
   std::unique_ptr<TMainCtrl> m_ctrl;
   std::unique_ptr<THelpCtr> m_help;
   std::unique_ptr<TShellBook> m_shellBook;
-  QList<QMenu *> m_bookMenu, m_noBookMenu;
+  QList<QMenu *> m_bookMenu, m_noBookMenu, m_accountMenus;
   QHash<QString, QAction *> m_actions;
-  QHash<QAction *, QString> m_openClasses;  // the items that open a child window class
+  QHash<QAction *, const TCommand *> m_commands;  // every menu item and tool button of a command
+  TCommandContext m_context;
   QStringList m_recent;
   QTimer m_sdTimer;
   bool m_shown = false;

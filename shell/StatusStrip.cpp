@@ -217,6 +217,11 @@ void TStatusStrip::resizeEvent(QResizeEvent *event)
   LayoutPanels();
 }
 
+QSize TStatusStrip::minimumSizeHint() const
+{
+  return QSize(0, QStatusBar::minimumSizeHint().height());
+}
+
 void TStatusStrip::LayoutPanels()
 {
   const int third = width() / 3;

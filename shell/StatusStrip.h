@@ -61,6 +61,8 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent *event) override;
+  // The panels take their widths from the strip, so they set no minimum of the window.
+  QSize minimumSizeHint() const override;
 
 private:
   QToolButton *AddPanel(const QString &name, const QString &caption);

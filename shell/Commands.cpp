@@ -1,0 +1,566 @@
+#include "Commands.h"
+
+#include "AcctServices.h"
+#include "Book.h"
+#include "BusinessUT.h"
+#include "BookExchange.h"
+#include "ChildForm.h"
+#include "Clock.h"
+#include "DicTableUT.h"
+#include "KvMessages.h"
+#include "MainCtrl.h"
+#include "PlanningServices.h"
+#include "Prompt.h"
+#include "SettingUT.h"
+#include "TransDlgRegistry.h"
+#include "sdObject.h"
+#include "sdUtils.h"
+
+#include "DicList.h"
+
+#include <QDesktopServices>
+#include <QMenu>
+#include <QSet>
+#include <QFileDialog>
+#include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrlQuery>
+
+namespace {
+
+// ---- the shapes of a command ----
+
+using TRun = std::function<void(TCommandContext &)>;
+
+TCommand Do(const char *name, const char *caption, bool link, bool needsBook, TRun run)
+{
+  TCommand c;
+  c.Name = QString::fromLatin1(name);
+  c.Caption = QString::fromUtf8(caption);
+  c.Link = link;
+  c.NeedsBook = needsBook;
+  c.Run = std::move(run);
+  return c;
+}
+
+TCommand Open(const char *name, const char *caption, const char *className, int objectID = 0, int page = 0)
+{
+  const QString cls = QString::fromLatin1(className);
+  TCommand c = Do(name, caption, false, true, [cls, objectID, page](TCommandContext &ctx) {
+    if (ctx.Ctrl)
+      ctx.Ctrl->ShowChild(cls, objectID, false, page);
+  });
+  c.OpensClass = cls;
+  return c;
+}
+
+// A report window: its command is named by its class.
+TCommand Report(const char *caption, const char *className) { return Open(className, caption, className); }
+
+TCommand Trans(const char *name, int transType)
+{
+  TCommand c = Do(name, "", true, true, [transType](TCommandContext &) {
+    TTransDlgFm::NewTransaction(transType, 0, 0, 0);
+  });
+  c.TransType = transType;
+  return c;
+}
+
+TCommand NewOfType(const char *name, int kind, int option = 0)
+{
+  return Do(name, "", true, true, [kind, option](TCommandContext &) {
+    if (CommandServices().NewAccountOfType)
+      CommandServices().NewAccountOfType(kind, option, true);
+  });
+}
+
+TCommand NewOfKind(const char *name, const char *caption, bool link, int kindGroup)
+{
+  return Do(name, caption, link, true, [kindGroup](TCommandContext &) {
+    if (CommandServices().NewAccountOfKind)
+      CommandServices().NewAccountOfKind(kindGroup, true);
+  });
+}
+
+TCommand Guide(const char *name, int kindMask)
+{
+  return Do(name, "", true, true, [kindMask](TCommandContext &) {
+    if (CommandServices().OpenFirstAccountOfMask)
+      CommandServices().OpenFirstAccountOfMask(kindMask);
+  });
+}
+
+// The new-account item of an account menu: a kind above 0 runs that kind's wizard, 0
+// or less offers the kinds of that group.
+TCommand MenuNewAccount(const char *name, int remembered)
+{
+  return Do(name, "新建账户(&N)", false, true, [remembered](TCommandContext &) {
+    if (remembered > 0) {
+      if (CommandServices().NewAccountOfType)
+        CommandServices().NewAccountOfType(remembered, 1, true);
+    } else if (CommandServices().NewAccountOfKind) {
+      CommandServices().NewAccountOfKind(-remembered, true);
+    }
+  });
+}
+
+TCommand OnlineUpdate(const char *name, const char *caption, int page, bool hideOneStep)
+{
+  return Do(name, caption, true, true, [page, hideOneStep](TCommandContext &) {
+    BookExchange().ShowOnlineUpdate(page, hideOneStep);
+  });
+}
+
+TCommand State(const char *name, const char *caption, TRun run)
+{
+  TCommand c = Do(name, caption, false, true, std::move(run));
+  c.OwnState = true;
+  return c;
+}
+
+QWidget *Owner(const TCommandContext &ctx) { return ctx.MainWindow.data(); }
+
+void OpenAddress(const QUrl &url)
+{
+  if (url.isValid() && CommandServices().OpenUrl)
+    CommandServices().OpenUrl(url);
+}
+
+// Today's diary note; a financial calendar on show redraws its month when it changed.
+void WriteDiary(TCommandContext &ctx)
+{
+  if (!PlanningServices::EditDiaryOfDate(Clock::Today()) || !ctx.Ctrl || !ctx.Ctrl->Current)
+    return;
+  if (ctx.Ctrl->Current->ClassName.compare(QLatin1String("TFinancialCalendarFm"), Qt::CaseInsensitive) == 0)
+    SendKvMessage(ctx.Ctrl->Current, KvMsg::RefreshData);
+}
+
+// The current window becomes the page the book opens with, when the user agrees.
+void SetStartPage(TCommandContext &ctx)
+{
+  if (!ctx.Ctrl || !ctx.Ctrl->Current)
+    return;
+  TChildForm *window = ctx.Ctrl->Current;
+  const QString quoted = QStringLiteral("\u201C%1\u201D").arg(window->GetTitle());
+  if (Prompt::Ask({QStringLiteral("您是否真的希望将当前页面%1设置为首页？").arg(quoted), QStringLiteral("操作确认"),
+                   MB::YESNO | MB::ICONQUESTION}) != ID::YES)
+    return;
+  TBusiSetting local;
+  if (!BookSetting(local).SetHomePage(window->ClassName, window->ObjectID, window->RememberPage)) {
+    ShowMsg(QStringLiteral("首页没有保存。"), QString(), MB::ICONWARNING);
+    return;
+  }
+  ShowMsg(QStringLiteral("您已将 %1 设置为首页，下次进入软件时将直接进入该页面。").arg(quoted), QString(),
+          MB::ICONWARNING);
+}
+
+void OfflineUpgrade(TCommandContext &ctx)
+{
+  const QString file = CommandServices().ChooseUpgradeFile ? CommandServices().ChooseUpgradeFile(Owner(ctx))
+                                                           : QString();
+  if (!file.isEmpty())
+    Commands::CheckUpgrade(ctx, false, file);
+}
+
+void HelpContents(TCommandContext &ctx)
+{
+  if (!ctx.Ctrl)
+    return;
+  if (ctx.Ctrl->Current)
+    ctx.Ctrl->ShowHelp(ctx.Ctrl->Current->ClassName);
+  else
+    ctx.Ctrl->ShowHelp();
+}
+
+QList<TCommand> BuildTable()
+{
+  QList<TCommand> t;
+  // ---- book files
+  t << Do("_OpenBook", "新建/打开账簿(&O)", true, false,
+          [](TCommandContext &ctx) { PostKvMessage(Owner(ctx), KvMsg::OpenBook, 0, 0); })
+    << Do("_CompactBook", "账薄整理(&C)", true, true, [](TCommandContext &) { BookExchange().ShowCompactDialog(); })
+    << Do("_CheckBook", "账薄结算(&S)", true, true, [](TCommandContext &) { BookExchange().ShowCheckBookDialog(); })
+    << Do("_BackupBook", "账薄备份(&B)", true, true, [](TCommandContext &) { BookExchange().ShowBackupDialog(); })
+    << Do("_RestoreBook", "账薄恢复(&R)", true, true, [](TCommandContext &) { BookExchange().ShowRestoreDialog(); })
+    << Do("_SetBookPassword", "设置账薄密码(&P)", true, true,
+          [](TCommandContext &) { BookExchange().ShowPasswordDialog(); })
+    << Do("_ImportData", "数据导入(&I)", true, true,
+          [](TCommandContext &ctx) { BookExchange().ShowImportDataDialog(Owner(ctx)); })
+    << Do("_ExportData", "数据导出(&E)", true, true,
+          [](TCommandContext &ctx) { BookExchange().ShowExportDataDialog(Owner(ctx)); })
+    << Do("Exit", "退出(&X)", false, false, [](TCommandContext &ctx) {
+         if (ctx.Exit)
+           ctx.Exit();
+       });
+  // ---- keeping the books
+  t << Open("WasteBook", "收支流水账(&Q)", "TWasteBookFm")
+    << MenuNewAccount("NewCashFromMenu", 1)
+    << Open("SavingAccountList", "定期存单", "TSavingAccountListFm")
+    << MenuNewAccount("NewBankFromMenu", -2) << MenuNewAccount("NewInvestFromMenu", -3)
+    << MenuNewAccount("NewAssetFromMenu", 7) << MenuNewAccount("NewPracFromMenu", 11)
+    << MenuNewAccount("NewDebtFromMenu", 6) << MenuNewAccount("NewInsureFromMenu", 13)
+    << Open("FinanceCenter", "财务首页", "TFinanceCenterFm")
+    << Open("InvestingCenter", "投资中心", "TInvestingCenterFm")
+    << Open("PlanningCenter", "理财筹划", "TPlanningCenterFm")
+    << Open("ReportsCenter", "统计分析", "TReportsCenterFm")
+    << Open("OnlineCenter", "联网数据", "TOnlineCenterFm");
+  // ---- data and settings
+  t << Open("AccountManager", "账户列表(&A)", "TAccountManagerFm")
+    << Open("CategoryList", "收支项目(&T)", "TCategoryListFm")
+    << Do("_IncExpCapionEdit", "备选收支说明(&B)", true, true,
+          [](TCommandContext &) { AcctService::ShowIncExpCaptionList(); })
+    << Open("SecurityCode", "证券代码(&C)", "TSecurityCodeFm")
+    << Open("SecurityPrice", "证券市价(&P)", "TSecurityPriceFm")
+    << Do("_FeeSet", "证券交易费率(&F)", true, true,
+          [](TCommandContext &ctx) { AcctService::ShowFeeRatesDialog(Owner(ctx)); })
+    << Open("CurrList", "货币与汇率(&U)", "TCurrListFm")
+    << Do("_SavingRate", "存款利率(&R)", true, true, [](TCommandContext &) { AcctService::ShowSavingRates(); })
+    << OnlineUpdate("_UpdateData", "获取相关利率/汇率/费率(&G)", 3, true)
+    << Open("PersonList", "人员与机构(&S)", "TPersonListFm")
+    << Open("PracList", "家居物品现价(&E)", "TPracListFm")
+    << Do("ThemeManager", "主题管理器", false, false, [](TCommandContext &) {
+         if (CommandServices().ShowThemeManager)
+           CommandServices().ShowThemeManager();
+       })
+    << Do("_SysSetting", "系统设置(&T)", true, false, [](TCommandContext &) {
+         if (CommandServices().ShowSettings)
+           CommandServices().ShowSettings(1);
+       });
+  // ---- plans
+  t << Open("Budget", "收支预算(&B)", "TBudGetFm") << Open("PlanList", "财务计划(&F)", "TPlanListFm")
+    << Open("FinancialCalendar", "财务日历(&L)", "TFinancialCalendarFm")
+    << Open("RecentReminds", "财务提醒(&R)", "TRecentRemindsFm")
+    << Do("_Goal", "理财目标(&G)", true, true, [](TCommandContext &) { PlanningServices::ShowGoalSetDialog(); });
+  // ---- reports
+  t << Report("年度收支统计表", "TRptYearIncExpFm") << Report("日常收支表", "TRptIncExpFm")
+    << Report("资金流量表", "TRptAcctCapitalDetailFm") << Report("预算收支对比表", "TRptBudgetFm")
+    << Report("两段时间收支对比报表和图", "TRptCompareIncExpFm") << Report("月平均收支报表图", "TRptMonthIncExpfm")
+    << Report("股票投资一览表", "TRptBondInvestFM") << Report("股票交易明细表", "TRptBondInvestDetailFm")
+    << Report("股票持仓及盈亏表", "TRptHoldSecuInvestFM") << Report("市值大势分析图", "TRptStockTrendFM")
+    << Report("成本与市值比较图", "TRptSecuritcontrastfm") << Report("开放式基金一览表", "TRptOpenFundFM")
+    << Report("开放式基金交易明细表", "TRptOpenFundDetailFm") << Report("国债投资一览表", "TRPTNMarketBondFM")
+    << Report("国债交易明细表", "TRPTNMarketBondDetailFm") << Report("外汇交易一览表", "TRptExchangeFm")
+    << Report("外汇交易明细表", "TRptExchangeDetailFm") << Report("资产与负债表", "TRptTotalAssetFm")
+    << Report("可用资金表", "TRptFundUseFM") << Report("债务债权表", "TRptDebtRightsFm")
+    << Report("重大资产统计表", "TRptBignessAssetFm") << Report("家居物品清单表", "TRptCheckPracFm")
+    << Report("投资组合图", "TRptinvestChartFM") << Report("月收支走势图", "TRptIncExpTideFm")
+    << Report("月资产变化走势图", "TRptAssetTideFm");
+  // ---- the tool box
+  t << Do("_Calculator", "计算器(&C)", true, false, [](TCommandContext &) {
+         if (CommandServices().StartCalculator)
+           CommandServices().StartCalculator();
+       })
+    << Do("_TaxCalc", "个人所得税计算器(&T)", true, false,
+          [](TCommandContext &ctx) { PlanningServices::ShowTaxCalculator(Owner(ctx)); })
+    << Do("_SavingCalc", "整存整取计算器(&Z)", true, false,
+          [](TCommandContext &ctx) { PlanningServices::ShowSavingCalculator(Owner(ctx)); })
+    << Do("_MonthSavingCalc", "零存整取计算器(&L)", true, false,
+          [](TCommandContext &ctx) { PlanningServices::ShowMonthlySavingCalculator(Owner(ctx)); })
+    << Do("_LoanCalc", "贷款计算器(&P)", true, false,
+          [](TCommandContext &ctx) { PlanningServices::ShowLoanCalculator(Owner(ctx)); })
+    << Do("_SecuPriceCalc", "证券目标收益和价格计算器(&J)", true, true,
+          [](TCommandContext &) { PlanningServices::ShowSecuPriceCalc(); })
+    << Open("Handbook", "理财宝典(&B)", "TNavigateFm", 0, 1)
+    << Open("KnowledgeBase", "软件知识库(&K)", "TKnowLedgeBaseFm")
+    << Open("FinanceTour", "快乐理财游", "TNavigateFm", 5, 0);
+  // ---- help
+  t << Do("HelpContents", "帮助目录(&H)", false, false, HelpContents)
+    << Do("Survey", "用户调查(&Q)", false, false, [](TCommandContext &) {
+         if (const TSettings *s = Settings())
+           OpenAddress(QUrl::fromLocalFile(s->HelpDir() + QStringLiteral("advice.htm")));
+       })
+    << Do("Feedback", "意见反馈(&F)", false, false, [](TCommandContext &) { OpenAddress(Commands::FeedbackUrl()); })
+    << Do("_AutoUpgrade", "在线升级(&U)", true, false,
+          [](TCommandContext &ctx) { Commands::CheckUpgrade(ctx, false, QString()); })
+    << Do("OfflineUpgrade", "离线升级(&L)", false, false, OfflineUpgrade)
+    << Do("PluginUpdate", "联网更新插件(&P)", false, false, [](TCommandContext &ctx) {
+         if (BookExchange().ShowPluginUpdateDlg(false, 0) && ctx.Ctrl)
+           ctx.Ctrl->RefreshCurrent();
+       })
+    << Do("About", "关于(&A)", false, false, [](TCommandContext &) {
+         if (CommandServices().ShowAbout)
+           CommandServices().ShowAbout();
+       });
+  // ---- the tool bar's own
+  t << State("GoBack", "后退", [](TCommandContext &ctx) { if (ctx.Ctrl) ctx.Ctrl->GoBack(); })
+    << State("GoForward", "前进", [](TCommandContext &ctx) { if (ctx.Ctrl) ctx.Ctrl->GoForward(); })
+    << State("PrintView", "打印", [](TCommandContext &ctx) {
+         if (ctx.Ctrl && ctx.Ctrl->Current)
+           ctx.Ctrl->Current->PrintView();
+       })
+    << Do("CustomizeToolbar", "自定义", false, true, [](TCommandContext &ctx) {
+         if (CommandServices().CustomizeToolbar)
+           CommandServices().CustomizeToolbar(ctx.ToolBar, Owner(ctx));
+       })
+    << NewOfKind("_NewAccount", "新建账户", true, 0)
+    << Do("HomeSite", "澜衡网", false, false, [](TCommandContext &) { OpenAddress(Commands::HomePageUrl()); })
+    << Do("StartPage", "设为默认页", false, true, SetStartPage)
+    << Do("_RemindSet", "理财提醒", true, true, [](TCommandContext &) { PlanningServices::ShowRemindSetDialog(0); })
+    << Do("_WriteNote", "写日记", true, true, WriteDiary)
+    << Do("MoreButtons", "其他按钮", false, false, [](TCommandContext &ctx) {
+         if (ctx.ShowMore)
+           ctx.ShowMore();
+       });
+  // ---- the other link commands of the pages
+  t << Do("_NewPlan", "", true, true, [](TCommandContext &) { PlanningServices::NewPlan(); })
+    << Do("_NewOnlineBankAcct", "", true, true, [](TCommandContext &) { AcctService::ShowNewOnlineBankAcct(0); })
+    << Do("_Help", "", true, false, [](TCommandContext &ctx) { if (ctx.Ctrl) ctx.Ctrl->ShowHelp(); })
+    << NewOfKind("_NewInvestAccount", "", true, 3) << NewOfKind("_NewBankAccount", "", true, 2)
+    << Do("_NewCreditDebtAcct", "", true, true, [](TCommandContext &) {
+         if (CommandServices().NewAccountForNeeds)
+           CommandServices().NewAccountForNeeds(0x120, true);
+       })
+    << Do("_IncExpCapionAdd", "", true, true, [](TCommandContext &) {
+         int id = -1;
+         QString text;
+         AcctService::EditIncExpCaption(id, text);
+       })
+    << Do("_AddCategory", "", true, true, [](TCommandContext &) { AcctService::ExecuteCategoryDlg(-1); })
+    << Do("_AddPerson", "", true, true, [](TCommandContext &) { AcctService::NewPerson(0); })
+    << Do("_AddPrac", "", true, true, [](TCommandContext &) { AcctService::ShowNewPracDlg(); })
+    << Trans("_IncExp", TTT_Inc)
+    << Do("_NewAccountGroup", "", true, true, [](TCommandContext &) { AcctService::ExecuteAccountGroupDlg(-1); })
+    << NewOfType("_NewDebtAcct", 6) << NewOfType("_NewDebtBorrowAcct", 6, -1) << NewOfType("_NewDebtLendAcct", 6, -2)
+    << NewOfType("_NewAssetAcct", 7) << NewOfType("_NewPracAcct", 11) << NewOfType("_NewInsureAcct", 13)
+    << NewOfType("_NewSecurityAcct", 8) << NewOfType("_NewOpenFundAcct", 10)
+    << NewOfType("_NewNMarketBondAcct", 9) << NewOfType("_NewExchangeAcct", 12) << NewOfType("_NewCashAcct", 1)
+    << NewOfType("_NewCurrentAcct", 2) << NewOfType("_NewCreditCardAcct", 3) << NewOfType("_NewFixedDepositAcct", 5)
+    << OnlineUpdate("_UpdateSecuPrice", "", 1, false) << OnlineUpdate("_UpdateFundPrice", "", 2, false)
+    << Guide("_GuideCashAcct", 2) << Guide("_GuideBankAcct", 44) << Guide("_GuidePracAcct", 2048)
+    << Guide("_GuideDebtAcct", 64) << Guide("_GuideAssetAcct", 128)
+    << Do("_FundConvertDlg", "", true, true, [](TCommandContext &) {
+         if (CommandServices().ShowFundConvertDlg)
+           CommandServices().ShowFundConvertDlg(0);
+       })
+    << Trans("_LZCashDeposit", TTT_LZCashDeposit) << Trans("_Cashwithdraw", TTT_Cashwithdraw)
+    << Trans("_StockBuy", TTT_StockBuy) << Trans("_FundBuy", TTT_FundBuy)
+    << Trans("_NMarketBondBuy", TTT_NMarketBondBuy) << Trans("_CurrExchange", TTT_CurrExchange)
+    << Trans("_AssetInvest", TTT_AssetInvest) << Trans("_AssetEncash", TTT_AssetEncash)
+    << Trans("_PracAssetBuy", TTT_PracAssetBuy) << Trans("_PracAssetSell", TTT_PracAssetSell)
+    << Trans("_Debtwithdrawal", TTT_Debtwithdrawal) << Trans("_DebtBorrow", TTT_DebtBorrow)
+    << Trans("_DebtLend", TTT_DebtLend) << Trans("_InsurePayFee", TTT_InsurePayFee)
+    << Trans("_DebtStagePay", TTT_DebtStagePay) << Trans("_DebtPay", TTT_DebtPay)
+    << Trans("_CashXfer", TTT_CashXfer);
+  return t;
+}
+
+const QHash<QString, int> &IndexByName()
+{
+  static const QHash<QString, int> index = [] {
+    QHash<QString, int> h;
+    const QList<TCommand> &t = Commands::Table();
+    for (int i = 0; i < t.size(); ++i)
+      h.insert(t.at(i).Name.toUpper(), i);
+    return h;
+  }();
+  return index;
+}
+
+bool StartDesktopCalculator()
+{
+  for (const char *program : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}) {
+    const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
+    if (!path.isEmpty())
+      return QProcess::startDetached(path, {});
+  }
+  return false;
+}
+
+} // namespace
+
+bool TCommandContext::BookOpen() const { return Ctrl && Ctrl->Book && Ctrl->Book->IsOpen(); }
+
+namespace {
+TCommandServices DefaultCommandServices()
+{
+  TCommandServices s;
+  s.OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+  s.ChooseUpgradeFile = [](QWidget *owner) {
+    return QFileDialog::getOpenFileName(owner, QStringLiteral("选择升级文件"), QString(),
+                                        QStringLiteral("升级文件 (*.zip)"));
+  };
+  s.StartCalculator = StartDesktopCalculator;
+  return s;
+}
+}
+
+TCommandServices &CommandServices()
+{
+  static TCommandServices services = DefaultCommandServices();
+  return services;
+}
+
+void ResetCommandServices() { CommandServices() = DefaultCommandServices(); }
+
+namespace Commands {
+
+const QList<TCommand> &Table()
+{
+  static const QList<TCommand> table = BuildTable();
+  return table;
+}
+
+const TCommand *Find(const QString &name)
+{
+  const int i = IndexByName().value(name.toUpper(), -1);
+  return i < 0 ? nullptr : &Table().at(i);
+}
+
+const TCommand *FindLink(const QString &name)
+{
+  const TCommand *c = Find(name);
+  return c && c->Link ? c : nullptr;
+}
+
+bool Available(const TCommand &command)
+{
+  if (!command.OpensClass.isEmpty())
+    return bool(ChildForms::Find(command.OpensClass));
+  if (command.TransType >= 0)
+    return TransDlgs::Has(command.TransType);
+  return true;
+}
+
+bool Run(const TCommand &command, TCommandContext &context)
+{
+  if (command.NeedsBook && !context.BookOpen())
+    return false;
+  command.Run(context);
+  return true;
+}
+
+bool Run(const QString &name, TCommandContext &context)
+{
+  const TCommand *c = Find(name);
+  return c && Run(*c, context);
+}
+
+bool OpenAccountRegister(TCommandContext &context, int acctID)
+{
+  TDicTableList *dics = DicTableList();
+  if (acctID <= 0 || !dics || !context.Ctrl)
+    return false;
+  const ADicRec *entry = dics->AcctTable().FindID(acctID);
+  bool ok = false;
+  const int kind = entry ? entry->Index.Text2.toInt(&ok) : 0;
+  if (!ok || kind <= 0)
+    return false;
+  return context.Ctrl->ShowChild(TMainCtrl::RegisterFormOfAcctType(kind), acctID, false, 0);
+}
+
+bool CheckUpgrade(TCommandContext &context, bool silent, const QString &patchFile)
+{
+  (void)silent;  // the upgrade service shows its hints itself
+  const bool handedOver =
+      patchFile.isEmpty() ? BookExchange().CheckOnlineUpgrade() : BookExchange().CheckPatchFile(patchFile);
+  if (handedOver && context.Ctrl)
+    context.Ctrl->UpgradePending = true;
+  return handedOver;
+}
+
+namespace {
+struct TAcctSection {
+  int mask;
+  const char *register_;
+  int page;
+};
+struct TAcctMenuLayout {
+  const char *kinds;
+  std::initializer_list<TAcctSection> sections;
+};
+const TAcctMenuLayout kAcctMenus[] = {
+    {"1,-1", {{2, "TCashRegisterFm", 0}}},
+    {"2,3,5,-1", {{4, "TCashRegisterFm", 0}, {8, "TCashRegisterFm", 0}, {32, "TFixedAcctRegisterFm", 0}}},
+    {"8,9,10,12,-1",
+     {{256, "TSecurityRegisterFm", 0}, {512, "TNMarketDebtRegisterFm", 0}, {1024, "TOpenFundsRegisterFm", 0},
+      {4096, "TExchangeRegisterFm", 0}}},
+    {"7,-1", {{128, "TAssetRegisterFm", 0}}},
+    {"11,-1", {{2048, "TPracRegisterFm", 1}}},
+    {"6,-1", {{64, "TDebtRegisterFm", 0}}},
+    {"13,-1", {{8192, "TInsureRegisterFm", 0}}},
+};
+const char kAutoMenu[] = "_automenu_";
+
+QAction *AddAutoItem(QMenu *menu, const QString &caption, int acctID)
+{
+  QAction *a = caption.isEmpty() ? menu->addSeparator() : menu->addAction(caption);
+  a->setProperty("hint", QString::fromLatin1(kAutoMenu));
+  a->setData(acctID);
+  return a;
+}
+} // namespace
+
+void FillAccountMenu(QMenu *menu, int which, TCommandContext &context)
+{
+  for (QAction *a : menu->actions())
+    if (a->property("hint").toString() == QLatin1String(kAutoMenu)) {
+      menu->removeAction(a);
+      a->deleteLater();
+    }
+  TDicTableList *dics = DicTableList();
+  if (which < 0 || which >= int(std::size(kAcctMenus)) || !dics || !context.BookOpen())
+    return;
+  const TAcctMenuLayout &layout = kAcctMenus[which];
+  struct TMember {
+    int group, acct;
+    QString groupName, acctName;
+  };
+  QList<TMember> members;
+  QSet<int> grouped;
+  TDicList groups;
+  if (groups.OpenGroupMembers(QString::fromLatin1(layout.kinds)))
+    for (TBaseQuery &q = groups.Query(); !q.Eof(); q.Next()) {
+      members.append({q.FieldByName(QStringLiteral("GroupID")).AsInteger(),
+                      q.FieldByName(QStringLiteral("AcctID")).AsInteger(),
+                      q.FieldByName(QStringLiteral("groupname")).AsString(),
+                      q.FieldByName(QStringLiteral("acctname")).AsString()});
+      grouped.insert(members.last().acct);
+    }
+  const TAcctDicTable &accts = dics->AcctTable();
+  for (const TAcctSection &section : layout.sections) {
+    bool first = true;
+    const QString reg = QString::fromLatin1(section.register_);
+    for (int i = 0; i < accts.Count(); ++i) {
+      const ADicRec &rec = accts.Items(i);
+      const int kind = rec.Index.Text2.toInt();
+      if (kind <= 0 || kind > 15 || !(section.mask & (1 << kind)) || rec.Index.Hidden || rec.Index.Int2 != 0 ||
+          grouped.contains(rec.ID))
+        continue;
+      if (first)
+        AddAutoItem(menu, QString(), 0);
+      first = false;
+      const int id = rec.ID, page = section.page;
+      QObject::connect(AddAutoItem(menu, CleanDicName(rec.Text), id), &QAction::triggered, menu,
+                       [&context, reg, id, page] {
+                         if (context.Ctrl)
+                           context.Ctrl->ShowChild(reg, id, false, page);
+                       });
+    }
+  }
+  int group = 0;
+  for (const TMember &m : std::as_const(members)) {
+    if (m.group != group) {
+      group = m.group;
+      AddAutoItem(menu, QString(), 0);
+      AddAutoItem(menu, m.groupName, 0);
+    }
+    const int id = m.acct;
+    QObject::connect(AddAutoItem(menu, QStringLiteral("    ") + m.acctName, id), &QAction::triggered, menu,
+                     [&context, id] { OpenAccountRegister(context, id); });
+  }
+}
+
+QUrl HomePageUrl() { return QUrl(QString::fromLatin1(KorvaneServiceHost) + QLatin1Char('/')); }
+
+QUrl FeedbackUrl()
+{
+  QUrl url(QString::fromLatin1(KorvaneServiceHost) + QStringLiteral("/infoweb/activity/FeedBack.aspx"));
+  QUrlQuery query;
+  query.addQueryItem(QStringLiteral("PROID"), QStringLiteral("1"));
+  query.addQueryItem(QStringLiteral("VER"), QStringLiteral("5.15"));
+  url.setQuery(query);
+  return url;
+}
+
+} // namespace Commands
