@@ -217,11 +217,11 @@ QString TSettings::DataDir() const { return m_userRoot + QStringLiteral("/Data/"
 QString TSettings::ProgramDir() const { return m_userRoot + QStringLiteral("/Program/"); }
 QString TSettings::PluginDir() const { return m_userRoot + QStringLiteral("/Plugin/"); }
 QString TSettings::ThemeDir() const { return m_userRoot + QStringLiteral("/Theme/"); }
-QString TSettings::PictureDir() const { return m_dataRoot + QStringLiteral("/Picture/"); }
-QString TSettings::CenterDir() const { return m_dataRoot + QStringLiteral("/Center/"); }
-QString TSettings::HelpDir() const { return m_dataRoot + QStringLiteral("/Help/"); }
-QString TSettings::SoundDir() const { return m_dataRoot + QStringLiteral("/Sound/"); }
-QString TSettings::HtmlDir() const { return m_dataRoot + QStringLiteral("/Html/"); }
+QString TSettings::PictureDir() const { return m_dataRoot + QStringLiteral("/picture/"); }
+QString TSettings::CenterDir() const { return m_dataRoot + QStringLiteral("/center/"); }
+QString TSettings::HelpDir() const { return m_dataRoot + QStringLiteral("/help/"); }
+QString TSettings::SoundDir() const { return m_dataRoot + QStringLiteral("/sounds/"); }
+QString TSettings::HtmlDir() const { return m_dataRoot + QStringLiteral("/html/"); }
 
 // ---- setters ----------------------------------------------------------------------------
 

@@ -13,7 +13,7 @@
 //   PluginDir     UserRoot/Plugin/   downloaded plug-ins
 //   ThemeDir      UserRoot/Theme/    installed themes
 //   PictureDir, CenterDir, HelpDir, SoundDir, HtmlDir
-//                 DataRoot/Picture/, /Center/, /Help/, /Sound/, /Html/: shipped, read-only
+//                 DataRoot/picture/, /center/, /help/, /sounds/, /html/: shipped, read-only
 // The folders the program writes to are created when missing.
 //
 // SQLite, VACUUM INTO and the workbook writer are always there, so HasADO, HasJRO and

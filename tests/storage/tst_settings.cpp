@@ -214,8 +214,11 @@ void TestSettings::freshProfile()
     QCOMPARE(s.ThemeDir(), home + QStringLiteral("/Theme/"));
     for (const QString &dir : {s.DataDir(), s.ProgramDir(), s.PluginDir(), s.ThemeDir()})
       QVERIFY2(QFileInfo(dir).isDir(), qPrintable(dir));
-    QCOMPARE(s.PictureDir(), Paths::DataRoot() + QStringLiteral("/Picture/"));
-    QCOMPARE(s.HtmlDir(), Paths::DataRoot() + QStringLiteral("/Html/"));
+    QCOMPARE(s.PictureDir(), Paths::DataRoot() + QStringLiteral("/picture/"));
+    QCOMPARE(s.HtmlDir(), Paths::DataRoot() + QStringLiteral("/html/"));
+    // The shipped pages and help are found where the settings say they are.
+    QVERIFY(QFileInfo(s.HtmlDir() + QStringLiteral("NavPanel")).isDir());
+    QVERIFY(QFileInfo(s.HelpDir() + QStringLiteral("HelpID.dll")).isFile());
     const QString install = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
     QCOMPARE(s.InstallDir, install);
     QVERIFY(s.IsFirstUse());
