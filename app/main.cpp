@@ -11,6 +11,7 @@
 #include "DialogForm.h"
 #include "ErrProcess.h"
 #include "ErrorReport.h"
+#include "FirstSetup.h"
 #include "Guide.h"
 #include "KvMessages.h"
 #include "MainCtrl.h"
@@ -100,6 +101,7 @@ int main(int argc, char *argv[])
     InstallDialogHost(&mainForm->Ctrl());
     CommandServices().ShowAbout = [&] { ShowAbout(mainForm.get()); };
     CommandServices().ShowThemeManager = [&] { ShowThemeManager(mainForm.get()); };
+    mainForm->Hooks().FirstSetup = [&] { return FirstSetup::FirstRunAtStartUp(mainForm.get()); };
   };
   hooks.Run = [&] {
     int code = 0;
