@@ -26,6 +26,8 @@
 #include "sdUtils.h"
 
 #include <QApplication>
+#include "RegisterForms.h"
+
 #include <exception>
 #include <functional>
 #include <memory>
@@ -80,6 +82,7 @@ int main(int argc, char *argv[])
   NewEntrySpecs::Install();
   InstallAddDictionaryItem();
   RegisterGuidePages();
+  RegisterRegisterForms();
 
   // The book object and the main window live between the window's creation and the
   // end of the run, inside the settings' lifetime.
@@ -98,6 +101,7 @@ int main(int argc, char *argv[])
       return mainForm ? ::ActiveWindowText(mainForm->Ctrl().Current) : QString();
     };
     InstallDialogHost(&mainForm->Ctrl());
+    SetRegisterController(&mainForm->Ctrl());
     CommandServices().ShowAbout = [&] { ShowAbout(mainForm.get()); };
     CommandServices().ShowThemeManager = [&] { ShowThemeManager(mainForm.get()); };
   };
@@ -109,6 +113,7 @@ int main(int argc, char *argv[])
     }
     app.ActiveWindow = nullptr;
     InstallDialogHost(nullptr);
+    SetRegisterController(nullptr);
     ResetCommandServices();
     mainForm.reset();
     book.reset();
