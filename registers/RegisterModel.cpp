@@ -93,6 +93,12 @@ bool TRegisterGridModel::SetAmount(int row, int column, const QVariant &value)
 
 bool TRegisterGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
+  // A new row takes the entry date with its first typed value, so the saved row keeps
+  // the date it was shown with.
+  if (role == Qt::EditRole && index.isValid() && IsNewRow(index.row()) && DateColumn >= 0
+      && index.column() != DateColumn && EntryDate.isValid()
+      && TKVGridModel::data(this->index(index.row(), DateColumn), Qt::EditRole).isNull())
+    TKVGridModel::setData(this->index(index.row(), DateColumn), EntryDate);
   if (role == Qt::EditRole && index.isValid() && !m_inPair && IncColumn >= 0 && ExpColumn >= 0
       && (index.column() == IncColumn || index.column() == ExpColumn) && (flags(index) & Qt::ItemIsEditable))
     return SetAmount(index.row(), index.column(), value);
