@@ -67,6 +67,8 @@ private slots:
   void gridEntry();
   void failedSaveKeepsRow_data();
   void failedSaveKeepsRow();
+  void leavingWithPendingRow_data();
+  void leavingWithPendingRow();
   void refusedDeleteKeepsRow_data();
   void refusedDeleteKeepsRow();
   void dateFilter_data();
@@ -242,6 +244,34 @@ void TestRegisters::failedSaveKeepsRow()
   m_prompter->Queue(ID::YES);
   QCOMPARE(SendKvMessage(form.get(), KvMsg::CanLeave), qintptr(-1));
   QCOMPARE(m->EditRow(), row);
+}
+
+void TestRegisters::leavingWithPendingRow_data()
+{
+  QTest::addColumn<int>("answer");    // to "此记录已经改变，保存吗？"
+  QTest::addColumn<int>("category");
+  QTest::addColumn<int>("canLeave");  // the answer to 0x1406
+  QTest::addColumn<int>("saved");     // transactions in the book afterwards
+  QTest::newRow("no discards the row") << int(ID::NO) << ExpenseCat << 1 << 3;
+  QTest::newRow("yes saves the row") << int(ID::YES) << ExpenseCat << 1 << 4;
+  QTest::newRow("yes with a row that fails its check") << int(ID::YES) << 0 << -1 << 3;
+}
+
+void TestRegisters::leavingWithPendingRow()
+{
+  QFETCH(int, answer);
+  QFETCH(int, category);
+  auto form = Open(Cash, true);
+  TRegisterGridModel *m = form->GridDBQuery;
+  const int row = m->EditRow();
+  if (category > 0)
+    QVERIFY(m->setData(m->index(row, m->CategoryColumn), category));
+  QVERIFY(m->setData(m->index(row, m->ExpColumn), QStringLiteral("9.9")));
+  m_prompter->Queue(answer);
+  QTEST(int(SendKvMessage(form.get(), KvMsg::CanLeave)), "canLeave");
+  QCOMPARE(m_prompter->requests.first().text, QStringLiteral("此记录已经改变，保存吗？"));
+  QTEST(KvTest::Count(QStringLiteral("select count(*) from TBTransaction")), "saved");
+  QCOMPARE(m->EditRow() >= 0, category == 0);
 }
 
 void TestRegisters::refusedDeleteKeepsRow_data()
