@@ -4,6 +4,7 @@
 #include "Category.h"
 #include "DicFill.h"
 #include "DicTableUT.h"
+#include "KeyDropDown.h"
 #include "TranslList.h"
 
 #include <QLabel>
@@ -64,6 +65,24 @@ TCashRegisterFm::TCashRegisterFm(QWidget *parent) : TDealFm(parent)
   lblAcctType->setObjectName(QStringLiteral("lblAcctType"));
   pnlFooter->layout()->addWidget(lblAcctType);
   GridDBQuery->CategoryText = [this](int row) { return CategoryText(row); };
+  connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+    if (GridDBQuery->Editable() && index.column() == GridDBQuery->CategoryColumn
+        && (GridDBQuery->flags(index) & Qt::ItemIsEditable))
+      PickCategory(index.row());
+  });
+}
+
+void TCashRegisterFm::PickCategory(int row)
+{
+  TKVTreeCloumDropDownList list;
+  // A new row offers the visible categories; a saved one also its own hidden one.
+  LoadCategoryColDropDown(list.Items(), !GridDBQuery->IsNewRow(row));
+  const QModelIndex cell = GridDBQuery->index(row, GridDBQuery->CategoryColumn);
+  const int old = GridDBQuery->ValueAt(row, GridDBQuery->CategoryColumn).toInt();
+  int key = old;
+  QString text;
+  if (list.DropDownAt(DBGrid, DBGrid->visualRect(cell), key, text) && key != old)
+    GridDBQuery->setData(cell, key);
 }
 
 void TCashRegisterFm::SetupColumns()

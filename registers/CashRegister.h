@@ -26,4 +26,6 @@ protected:
 
 private:
   QString CategoryText(int row) const;
+  // The category list under the row's category cell; a different pick goes into the row.
+  void PickCategory(int row);
 };
