@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -185,9 +186,16 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
       EditCurrentTransaction();
   });
 
-  connect(TabBar, &QTabBar::tabBarClicked, this, [this](int tab) {
-    if (tab != TabBar->currentIndex() && CheckPendingEdits())
+  // The tab strip has already moved when it reports a click: a veto moves it back.
+  connect(TabBar, &QTabBar::currentChanged, this, [this](int tab) {
+    if (tab == PageControl->currentIndex())
+      return;
+    if (CheckPendingEdits()) {
       SelectTab(tab, true);
+    } else {
+      const QSignalBlocker quiet(TabBar);
+      TabBar->setCurrentIndex(PageControl->currentIndex());
+    }
   });
   ShowButtonsOfTab(0);
 }
@@ -218,7 +226,10 @@ void TDealFm::SelectTab(int tab, bool load)
 {
   if (tab < 0 || tab > 2)
     return;
-  TabBar->setCurrentIndex(tab);
+  {
+    const QSignalBlocker quiet(TabBar);
+    TabBar->setCurrentIndex(tab);
+  }
   ShowButtonsOfTab(tab);
   if (load) {
     if (tab == 0)
@@ -231,13 +242,13 @@ void TDealFm::SelectTab(int tab, bool load)
   PageControl->setCurrentIndex(tab);
 }
 
-bool TDealFm::GetCanPrint() { return TabBar->currentIndex() == 0 && GridDBQuery->rowCount() > 0; }
+bool TDealFm::GetCanPrint() { return PageControl->currentIndex() == 0 && GridDBQuery->rowCount() > 0; }
 
-int TDealFm::GetPage() { return TabBar->currentIndex(); }
+int TDealFm::GetPage() { return PageControl->currentIndex(); }
 
 void TDealFm::SetPage(int page)
 {
-  if (page >= 0 && page <= 2 && page != TabBar->currentIndex())
+  if (page >= 0 && page <= 2 && page != PageControl->currentIndex())
     SelectTab(page, true);
 }
 
@@ -264,7 +275,7 @@ void TDealFm::RefreshData()
   m_acct = TStdAcct::CreateByID(ObjectID);
   lblAcctName->setText(m_acct ? m_acct->Name.trimmed() : QString());
   RebuildAccountMenu();
-  switch (TabBar->currentIndex()) {
+  switch (PageControl->currentIndex()) {
   case 0:
     LoadTransactionsPage();
     pnlOnline->setVisible(m_acct && (m_acct->AcctType == 2 || m_acct->AcctType == 3) && m_acct->Detail.IsOnline);
@@ -435,7 +446,7 @@ void TDealFm::EditCurrentTransaction()
   EditDlg()(m_editID, type, ObjectID);
   if (DataVersion() != DataStamp)
     RefreshData();
-  if (m_editRelocate && TabBar->currentIndex() == 0) {
+  if (m_editRelocate && PageControl->currentIndex() == 0) {
     const int found = GridDBQuery->LocateKey(m_editID);
     if (found >= 0)
       DBGrid->setCurrentIndex(GridDBQuery->index(found, qMax(0, GridDBQuery->DateColumn)));
@@ -482,7 +493,7 @@ void TDealFm::DeleteCurrentTransaction()
 
 bool TDealFm::CheckPendingEdits()
 {
-  if (TabBar->currentIndex() != 0 || !m_gridLoaded)
+  if (PageControl->currentIndex() != 0 || !m_gridLoaded)
     return true;
   DBGrid->PostEditor();
   if (!GridDBQuery->Modified())

@@ -272,6 +272,11 @@ void TestRegisters::leavingWithPendingRow()
   QCOMPARE(m_prompter->requests.first().text, QStringLiteral("此记录已经改变，保存吗？"));
   QTEST(KvTest::Count(QStringLiteral("select count(*) from TBTransaction")), "saved");
   QCOMPARE(m->EditRow() >= 0, category == 0);
+  // The overview tab is refused the same way while the row cannot be saved.
+  m_prompter->Queue(ID::YES);
+  form->TabBar->setCurrentIndex(1);
+  QCOMPARE(form->GetPage(), category == 0 ? 0 : 1);
+  QCOMPARE(form->TabBar->currentIndex(), form->GetPage());
 }
 
 void TestRegisters::refusedDeleteKeepsRow_data()
