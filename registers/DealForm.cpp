@@ -154,7 +154,12 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   overview->addWidget(placeholder);
 
   // Tool bar.
-  AddToolButton(QStringLiteral("新添"), 1);
+  AddToolButton(QStringLiteral("新添"), 1, [this] {
+    if (GridDBQuery->Editable())
+      GoToLastRow();
+    else
+      AddByDialog();
+  });
   AddToolButton(QStringLiteral("取消"), 1, [this] { GridDBQuery->CancelRow(); EnableRowButtons(); });
   AddToolButton(QStringLiteral("删除"), 1, [this] { DeleteCurrentTransaction(); });
   AddToolButton(QStringLiteral("如何做"), 111, [this] { ShowWindowHelp(); });
