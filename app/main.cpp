@@ -27,6 +27,8 @@
 #include "sdUtils.h"
 
 #include <QApplication>
+#include "RegisterForms.h"
+
 #include <exception>
 #include <functional>
 #include <memory>
@@ -81,6 +83,7 @@ int main(int argc, char *argv[])
   NewEntrySpecs::Install();
   InstallAddDictionaryItem();
   RegisterGuidePages();
+  RegisterRegisterForms();
 
   // The book object and the main window live between the window's creation and the
   // end of the run, inside the settings' lifetime.
@@ -99,6 +102,7 @@ int main(int argc, char *argv[])
       return mainForm ? ::ActiveWindowText(mainForm->Ctrl().Current) : QString();
     };
     InstallDialogHost(&mainForm->Ctrl());
+    SetRegisterController(&mainForm->Ctrl());
     CommandServices().ShowAbout = [&] { ShowAbout(mainForm.get()); };
     CommandServices().ShowThemeManager = [&] { ShowThemeManager(mainForm.get()); };
     mainForm->Hooks().FirstSetup = [&] { return FirstSetup::FirstRunAtStartUp(mainForm.get()); };
@@ -111,6 +115,7 @@ int main(int argc, char *argv[])
     }
     app.ActiveWindow = nullptr;
     InstallDialogHost(nullptr);
+    SetRegisterController(nullptr);
     ResetCommandServices();
     mainForm.reset();
     book.reset();

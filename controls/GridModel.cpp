@@ -524,6 +524,22 @@ bool TKVGridModel::CommitRow()
   return true;
 }
 
+bool TKVGridModel::RemoveLoadedRow(int row)
+{
+  if (m_editRow >= 0) {
+    const bool newRow = m_inserting && m_editRow == row;
+    CancelRow();
+    if (newRow)
+      return true;  // a new row goes with its cancel
+  }
+  if (row < 0 || row >= m_rows.size())
+    return false;
+  beginRemoveRows(QModelIndex(), row, row);
+  m_rows.removeAt(row);
+  endRemoveRows();
+  return true;
+}
+
 void TKVGridModel::CancelRow()
 {
   if (m_editRow < 0)

@@ -147,6 +147,9 @@ public:
   bool CommitRow();
   void CancelRow();
   QString CommitError() const { return m_commitError; }
+  // Takes a row out of the loaded rows (after its record was deleted from the book);
+  // the book is not touched. A row in edit is cancelled first. False out of range.
+  bool RemoveLoadedRow(int row);
 
 signals:
   void RowCommitFailed(int row, const QString &reason);

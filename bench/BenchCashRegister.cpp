@@ -1,0 +1,115 @@
+// Times the money register window over an account of 100,000 transactions, as the
+// user waits for it: the window made and refreshed (its list, running balance and
+// footer) until its first screen is painted, then a scroll to the first row and back
+// to the last, each painted.
+//
+//   kv_bench_cashregister [--dir <folder>] [--runs <n>]
+//
+// The book is kv-register-100000.kv4 in the folder (default $TMPDIR/korvane-bench), the
+// one kv_bench_register makes on its first run (account 1 holds 100,000 transactions).
+#include "AcctObjBalance.h"
+#include "CashRegister.h"
+#include "DicTableUT.h"
+#include "SettingUT.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QTextStream>
+#include <algorithm>
+
+namespace {
+double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+void Paint(QWidget *w)
+{
+  w->repaint();
+  QApplication::processEvents();
+}
+
+struct Run {
+  double open = 0, top = 0, end = 0;
+  int rows = 0;
+  QString balance;
+};
+
+Run OneRun(bool gridEdit)
+{
+  Settings()->SetAllowGridEdit(gridEdit);
+  Run run;
+  QElapsedTimer t;
+  t.start();
+  TCashRegisterFm form;
+  form.ObjectID = 1;
+  form.resize(1000, 700);
+  form.show();
+  form.RefreshData();
+  Paint(&form);
+  run.open = Ms(t);
+  run.rows = form.GridDBQuery->rowCount();
+  run.balance = form.editBaba->text();
+  t.restart();
+  form.DBGrid->scrollToTop();
+  Paint(form.DBGrid);
+  run.top = Ms(t);
+  t.restart();
+  form.DBGrid->scrollToBottom();
+  Paint(form.DBGrid);
+  run.end = Ms(t);
+  return run;
+}
+
+QString Median(QList<Run> runs, double Run::*field)
+{
+  QList<double> v;
+  for (const Run &r : runs)
+    v.append(r.*field);
+  std::sort(v.begin(), v.end());
+  return QStringLiteral("%1 ms (%2-%3)").arg(v[v.size() / 2], 0, 'f', 1).arg(v.first(), 0, 'f', 1).arg(v.last(), 0, 'f', 1);
+}
+}  // namespace
+
+int main(int argc, char **argv)
+{
+  QApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  QString dir = QDir::tempPath() + QStringLiteral("/korvane-bench");
+  int runs = 5;
+  for (int i = 0; i + 1 < args.size(); i += 2) {
+    if (args[i] == u"--dir")
+      dir = args[i + 1];
+    else if (args[i] == u"--runs")
+      runs = std::max(1, args[i + 1].toInt());
+  }
+  qputenv("KORVANE_HOME", dir.toUtf8());
+  QTextStream out(stdout);
+  const QString path = dir + QStringLiteral("/kv-register-100000.kv4");
+  if (!QFileInfo::exists(path)) {
+    out << "no book " << path << ": run kv_bench_register --dir " << dir << " first" << Qt::endl;
+    return 1;
+  }
+  TSettings settings;
+  TDBConnect connect;
+  connect.SetBookPath(path);
+  connect.Open();
+  SetCurrentConnection(&connect);
+  QElapsedTimer t;
+  t.start();
+  RecreateDicTableList();
+  BuildAcctObjBalance();
+  out << QStringLiteral("book services: %1 ms").arg(Ms(t), 0, 'f', 1) << Qt::endl;
+  for (const bool gridEdit : {false, true}) {
+    QList<Run> list;
+    for (int i = 0; i < runs; ++i)
+      list.append(OneRun(gridEdit));
+    out << (gridEdit ? "grid entry on:  " : "grid entry off: ") << "rows " << list.first().rows << ", balance "
+        << list.first().balance << "; open to first screen " << Median(list, &Run::open) << ", scroll to top "
+        << Median(list, &Run::top) << ", back to the end " << Median(list, &Run::end) << Qt::endl;
+  }
+  FreeDicTableList();
+  SetCurrentConnection(nullptr);
+  return 0;
+}

@@ -1,0 +1,196 @@
+#include "CashRegister.h"
+
+#include "CashTrans.h"
+#include "Category.h"
+#include "DicFill.h"
+#include "DicTableUT.h"
+#include "KeyDropDown.h"
+#include "TranslList.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+const QString RowRefused = QStringLiteral("请输入收支项目和正确的收支金额！");
+
+TGridColumn Hidden(const QString &field, TGridColumnKind kind = TGridColumnKind::Integer)
+{
+  TGridColumn column = MakeColumn(field, field, kind, 60);
+  column.Visible = false;
+  column.Tag = -1;
+  return column;
+}
+
+Money AmountOf(const TGridRowEdit &edit, const QString &field)
+{
+  const QVariant v = edit.Value(field);
+  return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
+}
+
+QString CategoryName(int id)
+{
+  TDicTableList *dics = DicTableList();
+  const QString name = dics && id > 0 ? dics->CategoryTable().NameOf(id) : QString();
+  return name.section(u'|', 0, 0);
+}
+}  // namespace
+
+TCashRegisterFm::TCashRegisterFm(QWidget *parent) : TDealFm(parent)
+{
+  setWindowTitle(QStringLiteral("资金账目"));
+  AddToolButton(QStringLiteral("新添收支"), 11, [this] { NewTransactionOfType(1); });
+  QToolButton *other = AddToolButton(QStringLiteral("其它活动"), 11);
+  OtherMenu = new QMenu(other);
+  const QList<QPair<QString, int>> others{{QStringLiteral("转账"), 4},
+                                          {QStringLiteral("对账"), 7},
+                                          {QStringLiteral("分拆收支"), 3},
+                                          {QStringLiteral("货币兑换"), 6}};
+  for (const auto &[caption, type] : others)
+    OtherMenu->addAction(caption, this, [this, type] { NewTransactionOfType(type); });
+  other->setMenu(OtherMenu);
+  other->setPopupMode(QToolButton::InstantPopup);
+
+  // Footer of the money registers.
+  pnlFooter->show();
+  auto labels = pnlFooter->findChildren<QLabel *>();
+  for (QLabel *label : labels) {
+    if (label->text() == QStringLiteral("收入合计"))
+      label->setText(QStringLiteral("流入合计"));
+    else if (label->text() == QStringLiteral("支出合计"))
+      label->setText(QStringLiteral("流出合计"));
+  }
+  lblAcctType = new QLabel(pnlFooter);
+  lblAcctType->setObjectName(QStringLiteral("lblAcctType"));
+  pnlFooter->layout()->addWidget(lblAcctType);
+  GridDBQuery->CategoryText = [this](int row) { return CategoryText(row); };
+  connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+    if (GridDBQuery->Editable() && index.column() == GridDBQuery->CategoryColumn
+        && (GridDBQuery->flags(index) & Qt::ItemIsEditable))
+      PickCategory(index.row());
+  });
+}
+
+void TCashRegisterFm::PickCategory(int row)
+{
+  TKVTreeCloumDropDownList list;
+  // A new row offers the visible categories; a saved one also its own hidden one.
+  LoadCategoryColDropDown(list.Items(), !GridDBQuery->IsNewRow(row));
+  const QModelIndex cell = GridDBQuery->index(row, GridDBQuery->CategoryColumn);
+  const int old = GridDBQuery->ValueAt(row, GridDBQuery->CategoryColumn).toInt();
+  int key = old;
+  QString text;
+  if (list.DropDownAt(DBGrid, DBGrid->visualRect(cell), key, text) && key != old)
+    GridDBQuery->setData(cell, key);
+}
+
+void TCashRegisterFm::SetupColumns()
+{
+  TGridColumn date = MakeColumn(QStringLiteral("TransDate"), QStringLiteral("交易日期"), TGridColumnKind::Date, 90);
+  date.Tag = 100;
+  TGridColumn category =
+      MakeColumn(QStringLiteral("CategoryID"), QStringLiteral("收支项目"), TGridColumnKind::Lookup, 170);
+  category.Tag = 100;
+  TGridColumn inc = MakeColumn(QStringLiteral("Inc"), QStringLiteral("收 入"), TGridColumnKind::Amount, 100);
+  inc.Thousands = true;
+  TGridColumn exp = MakeColumn(QStringLiteral("Exp"), QStringLiteral("支 出"), TGridColumnKind::Amount, 100);
+  exp.Thousands = true;
+  TGridColumn text = MakeColumn(QStringLiteral("Description"), QStringLiteral("说 明"), TGridColumnKind::Text, 220);
+  TGridColumn person = MakeColumn(QStringLiteral("PersonID"), QStringLiteral("人 员"), TGridColumnKind::Lookup, 80);
+  person.Visible = false;
+  person.DisplayText = [](const QVariant &key) {
+    TDicTableList *dics = DicTableList();
+    return dics && key.toInt() > 0 ? dics->PersonTable().NameOf(key.toInt()) : QString();
+  };
+  TGridColumn bala = MakeColumn(QStringLiteral("Bala"), QStringLiteral("余 额"), TGridColumnKind::Amount, 110);
+  bala.Calculated = true;
+  bala.ReadOnly = true;
+  bala.Thousands = true;
+  GridDBQuery->SetColumns({date, category, inc, exp, Hidden(QStringLiteral("ID")), text, person, bala,
+                           Hidden(QStringLiteral("TransType")), Hidden(QStringLiteral("XX")),
+                           Hidden(QStringLiteral("FIID"), TGridColumnKind::Text),
+                           Hidden(QStringLiteral("CategoryName"), TGridColumnKind::Text)});
+}
+
+void TCashRegisterFm::OpenGridQuery()
+{
+  const int currency = Account() ? Account()->CurrType : 0;
+  OpenList(TTranslList::SQL_CashList, {AcctID(), DateFilter().Begin, DateFilter().End, currency});
+  LoadRunningBalance(TRegisterList::Cash, currency);
+}
+
+QString TCashRegisterFm::CategoryText(int row) const
+{
+  const TRegisterGridModel *m = GridDBQuery;
+  const int type = m->ValueAt(row, m->TypeColumn).toInt();
+  if (type == 1 || type == 2 || m->StateOf(row) != TKVGridModel::RowState::Browse)
+    return CategoryName(m->ValueAt(row, m->CategoryColumn).toInt());
+  return m->ValueAt(row, m->ColumnOf(QStringLiteral("CategoryName"))).toString();
+}
+
+void TCashRegisterFm::UpdateFooterTotals()
+{
+  TDealFm::UpdateFooterTotals();
+  if (lblAcctType->text().isEmpty() && Account()) {
+    static const char *const kinds[] = {"现金", "活期", "信用卡", "支票", "定期"};
+    const int kind = Account()->AcctType;
+    const QString currency = CurrencyName(Account()->CurrType);
+    if (kind >= 1 && kind <= 5)
+      lblAcctType->setText(QStringLiteral("账户类型：(") + currency + QStringLiteral(")")
+                           + QString::fromUtf8(kinds[kind - 1]));
+  }
+}
+
+int TCashRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)
+{
+  TKeyStrings accounts;
+  LoadAcctStrings(0x1E, accounts, 3, {}, AcctID());
+  for (const TKeyItem &item : accounts)
+    list.append({item.Text, item.Key});
+  return int(list.size());
+}
+
+bool TCashRegisterFm::ValidateGridRow(const TGridRowEdit &edit, QString &reason)
+{
+  const int category = edit.Value(QStringLiteral("CategoryID")).toInt();
+  const Money inc = AmountOf(edit, QStringLiteral("Inc")), exp = AmountOf(edit, QStringLiteral("Exp"));
+  if (category <= 0 || (inc.Raw() > 0 && exp.Raw() > 0)) {
+    reason = RowRefused;
+    return false;
+  }
+  return true;
+}
+
+qint64 TCashRegisterFm::SaveGridRow(const TGridRowEdit &edit, Money &amount, QString &reason)
+{
+  TIncExp trans(StoreBook);
+  if (!edit.IsNew && !trans.Load(edit.Key.toInt())) {
+    reason = QStringLiteral("这条记录已不在账本中，无法保存。");
+    return -1;
+  }
+  QDate date = edit.Value(QStringLiteral("TransDate")).toDate();
+  if (!date.isValid())
+    date = EntryDate;
+  trans.SetTransDate(date);
+  trans.SetAccount(AcctID());
+  const int category = edit.Value(QStringLiteral("CategoryID")).toInt();
+  trans.SetCategory(category);
+  trans.PersonID = edit.Value(QStringLiteral("PersonID")).toInt();
+  trans.Description = edit.Value(QStringLiteral("Description")).toString();
+  const Money inc = AmountOf(edit, QStringLiteral("Inc")), exp = AmountOf(edit, QStringLiteral("Exp"));
+  const int type = trans.TransType();
+  if (inc.Raw() > 0) {
+    trans.SetAmount(type == 1 ? inc : -inc);
+    amount = inc;
+  } else {
+    trans.SetAmount(type == 2 ? exp : -exp);
+    amount = -exp;
+  }
+  if (!trans.Save()) {
+    reason = QStringLiteral("这条收支没有记入账本（写入失败），输入的内容仍保留在这一行。");
+    return -1;
+  }
+  TCategory().IncFreq(category, true);
+  return trans.ID;
+}

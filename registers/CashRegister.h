@@ -1,0 +1,31 @@
+#pragma once
+// The register of the money accounts (cash, current deposit, credit card, cheque):
+// every transaction of the account in its currency with the running balance, incomes
+// and expenses entered by dialog or, with grid editing on, typed into the grid.
+#include "DealForm.h"
+
+class QLabel;
+
+class TCashRegisterFm : public TDealFm {
+  Q_OBJECT
+public:
+  explicit TCashRegisterFm(QWidget *parent = nullptr);
+
+  QLabel *lblAcctType = nullptr;
+  QMenu *OtherMenu = nullptr;
+
+protected:
+  void SetupColumns() override;
+  void OpenGridQuery() override;
+  void UpdateFooterTotals() override;
+  int FillSameKindAccounts(QList<QPair<QString, int>> &list) override;
+  bool CanEditRow(int transType) const override { return transType == 1 || transType == 2; }
+  bool ValidateGridRow(const TGridRowEdit &edit, QString &reason) override;
+  qint64 SaveGridRow(const TGridRowEdit &edit, Money &amount, QString &reason) override;
+  void AddByDialog() override { NewTransactionOfType(1); }
+
+private:
+  QString CategoryText(int row) const;
+  // The category list under the row's category cell; a different pick goes into the row.
+  void PickCategory(int row);
+};

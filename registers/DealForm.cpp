@@ -1,0 +1,588 @@
+#include "DealForm.h"
+
+#include "AcctObjBalance.h"
+#include "BusinessUT.h"
+#include "Clock.h"
+#include "DBAccess.h"
+#include "KVIniFile.h"
+#include "MonthDay.h"
+#include "SettingUT.h"
+#include "TransBase.h"
+#include "TransDlgRegistry.h"
+#include "TranslList.h"
+#include "sdUtils.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+TEditTransactionDlg &EditDlg()
+{
+  static TEditTransactionDlg dialog;
+  return dialog;
+}
+
+const QString AskSaveRow = QStringLiteral("此记录已经改变，保存吗？");
+
+void ShowAmount(QLabel *label, Money value)
+{
+  label->setText(value.Format(2, true));
+  label->setStyleSheet(value.Raw() < 0 ? QStringLiteral("color: red") : QString());
+}
+
+bool TagShowsOn(int tag, int tab)
+{
+  switch (tab) {
+  case 0: return tag % 10 == 1;
+  case 1: return (tag / 10) % 10 == 1;
+  case 2: return tag / 100 == 1;
+  default: return false;
+  }
+}
+}  // namespace
+
+void TDealFm::SetEditTransactionDlg(TEditTransactionDlg dialog) { EditDlg() = std::move(dialog); }
+
+std::function<void(const QString &, int)> &TDealFm::OpenRegisterHook()
+{
+  static std::function<void(const QString &, int)> hook;
+  return hook;
+}
+
+TKVIniFile &TDealFm::OptionFile()
+{
+  static TKVIniFile file;
+  const QString name = Settings()->ProgramDir() + QStringLiteral("DealOption.ini");
+  if (file.FileName != name)
+    file = TKVIniFile(name);
+  return file;
+}
+
+TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
+{
+  RememberPage = true;
+  EntryDate = Clock::Today();
+
+  // Header: the account's name and the menu of the accounts of its kind.
+  auto *header = new QWidget(pnlChildClientArea);
+  auto *headerRow = new QHBoxLayout(header);
+  headerRow->setContentsMargins(6, 2, 6, 2);
+  lblAcctName = new QLabel(header);
+  QFont big = lblAcctName->font();
+  big.setPointSizeF(big.pointSizeF() * 1.3);
+  big.setBold(true);
+  lblAcctName->setFont(big);
+  auto *acctButton = new QToolButton(header);
+  acctButton->setText(QStringLiteral("▼"));
+  acctButton->setAutoRaise(true);
+  acctButton->setPopupMode(QToolButton::InstantPopup);
+  m_acctMenu = new QMenu(acctButton);
+  acctButton->setMenu(m_acctMenu);
+  TabBar = new QTabBar(header);
+  TabBar->addTab(QStringLiteral("记  账"));
+  TabBar->addTab(QStringLiteral("账户概况"));
+  TabBar->addTab(QStringLiteral("持 仓"));
+  TabBar->setTabVisible(2, false);
+  headerRow->addWidget(lblAcctName);
+  headerRow->addWidget(acctButton);
+  headerRow->addStretch(1);
+  headerRow->addWidget(TabBar);
+  ClientLayout()->addWidget(header);
+
+  PageControl = new QStackedWidget(pnlChildClientArea);
+  TabSheet1 = new QWidget(PageControl);
+  TabSheet2 = new QWidget(PageControl);
+  TabSheet3 = new QWidget(PageControl);
+  PageControl->addWidget(TabSheet1);
+  PageControl->addWidget(TabSheet2);
+  PageControl->addWidget(TabSheet3);
+  ClientLayout()->addWidget(PageControl, 1);
+
+  // Transactions page: online panel, grid, footer.
+  auto *page = new QVBoxLayout(TabSheet1);
+  page->setContentsMargins(0, 0, 0, 0);
+  pnlOnline = new QWidget(TabSheet1);
+  auto *onlineRow = new QHBoxLayout(pnlOnline);
+  onlineRow->addWidget(new QLabel(QStringLiteral("联网银行"), pnlOnline));
+  onlineRow->addStretch(1);
+  pnlOnline->hide();
+  page->addWidget(pnlOnline);
+  GridDBQuery = new TRegisterGridModel(this);
+  GridDBQuery->Iter = &m_iter;
+  GridDBQuery->EntryDate = EntryDate;
+  GridDBQuery->CanEditType = [this](int type) { return CanEditRow(type); };
+  GridDBQuery->SetCommitHandler([this](TGridRowEdit &edit, QString &reason) { return CommitGridRow(edit, reason); });
+  connect(GridDBQuery, &TKVGridModel::RowCommitFailed, this, &TDealFm::RowCommitFailed);
+  connect(GridDBQuery, &TKVGridModel::RowCommitted, this, [this] {
+    UpdateFooterTotals();
+    DBGrid->viewport()->update();
+    EnableRowButtons();
+  });
+  DBGrid = new TKVEditGrid(TabSheet1);
+  DBGrid->setObjectName(QStringLiteral("DBGrid"));
+  DBGrid->setShowGrid(false);
+  page->addWidget(DBGrid, 1);
+  pnlFooter = new QWidget(TabSheet1);
+  auto *footer = new QHBoxLayout(pnlFooter);
+  auto addFooter = [this, footer](const QString &caption) {
+    footer->addWidget(new QLabel(caption, pnlFooter));
+    auto *value = new QLabel(QStringLiteral("0.00"), pnlFooter);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->setMinimumWidth(100);
+    footer->addWidget(value);
+    footer->addSpacing(12);
+    return value;
+  };
+  EditInc = addFooter(QStringLiteral("收入合计"));
+  EditEXp = addFooter(QStringLiteral("支出合计"));
+  editsum = addFooter(QStringLiteral("收支差额"));
+  editBaba = addFooter(QStringLiteral("账户余额"));
+  footer->addStretch(1);
+  pnlFooter->hide();
+  page->addWidget(pnlFooter);
+
+  auto *overview = new QVBoxLayout(TabSheet2);
+  auto *placeholder = new QLabel(QStringLiteral("账户概况"), TabSheet2);
+  placeholder->setObjectName(QStringLiteral("OverviewPlaceholder"));
+  placeholder->setAlignment(Qt::AlignCenter);
+  overview->addWidget(placeholder);
+
+  // Tool bar.
+  AddToolButton(QStringLiteral("新添"), 1, [this] {
+    if (GridDBQuery->Editable())
+      GoToLastRow();
+    else
+      AddByDialog();
+  });
+  AddToolButton(QStringLiteral("取消"), 1, [this] { GridDBQuery->CancelRow(); EnableRowButtons(); });
+  AddToolButton(QStringLiteral("删除"), 1, [this] { DeleteCurrentTransaction(); });
+  AddToolButton(QStringLiteral("如何做"), 111, [this] { ShowWindowHelp(); });
+  AddToolButton(QStringLiteral("修改"), 1, [this] { EditCurrentTransaction(); });
+  AddToolButton(QStringLiteral("导出记录"), 101);
+  AddToolButton(QStringLiteral("查找"), 101);
+  QToolButton *options = AddToolButton(QStringLiteral("选项"), 1);
+  OptionsMenu = new QMenu(options);
+  options->setMenu(OptionsMenu);
+  options->setPopupMode(QToolButton::InstantPopup);
+  connect(OptionsMenu, &QMenu::aboutToShow, this, &TDealFm::ShowOptionsMenu);
+
+  // The grid's row menu.
+  GridMenu = new QMenu(this);
+  GridMenu->addAction(QStringLiteral("添加"), this, [this] {
+    if (GridDBQuery->Editable())
+      GoToLastRow();
+    else
+      AddByDialog();
+  });
+  GridMenu->addAction(QStringLiteral("修改"), this, &TDealFm::EditCurrentTransaction);
+  GridMenu->addAction(QStringLiteral("删除"), this, &TDealFm::DeleteCurrentTransaction);
+  GridMenu->addAction(QStringLiteral("取消"), this, [this] { GridDBQuery->CancelRow(); });
+  GridMenu->addSeparator();
+  GridMenu->addAction(QStringLiteral("查看账户概况"), this, [this] { SelectTab(1, true); });
+  DBGrid->PopupMenu = GridMenu;
+  connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] {
+    if (QToolButton *edit = Button(QStringLiteral("修改")); edit && edit->isEnabled() && !GridDBQuery->Editable())
+      EditCurrentTransaction();
+  });
+
+  // The tab strip has already moved when it reports a click: a veto moves it back.
+  connect(TabBar, &QTabBar::currentChanged, this, [this](int tab) {
+    if (tab == PageControl->currentIndex())
+      return;
+    if (CheckPendingEdits()) {
+      SelectTab(tab, true);
+    } else {
+      const QSignalBlocker quiet(TabBar);
+      TabBar->setCurrentIndex(PageControl->currentIndex());
+    }
+  });
+  ShowButtonsOfTab(0);
+}
+
+TDealFm::~TDealFm() { GridDBQuery->StopReading(); }
+
+QToolButton *TDealFm::AddToolButton(const QString &caption, int tag, std::function<void()> action)
+{
+  auto *button = new QToolButton(pnlChildToolBar);
+  button->setText(caption);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  button->setAutoRaise(true);
+  ToolBarRow()->addWidget(button);
+  if (action)
+    connect(button, &QToolButton::clicked, this, std::move(action));
+  m_buttons.insert(caption, button);
+  m_tags.insert(button, tag);
+  return button;
+}
+
+void TDealFm::ShowButtonsOfTab(int tab)
+{
+  for (auto it = m_tags.cbegin(); it != m_tags.cend(); ++it)
+    it.key()->setVisible(TagShowsOn(it.value(), tab));
+}
+
+void TDealFm::SelectTab(int tab, bool load)
+{
+  if (tab < 0 || tab > 2)
+    return;
+  {
+    const QSignalBlocker quiet(TabBar);
+    TabBar->setCurrentIndex(tab);
+  }
+  ShowButtonsOfTab(tab);
+  if (load) {
+    if (tab == 0)
+      LoadTransactionsPage();
+    else if (tab == 1)
+      LoadAttributesPage();
+    else
+      LoadThirdPage();
+  }
+  PageControl->setCurrentIndex(tab);
+}
+
+bool TDealFm::GetCanPrint() { return PageControl->currentIndex() == 0 && GridDBQuery->rowCount() > 0; }
+
+int TDealFm::GetPage() { return PageControl->currentIndex(); }
+
+void TDealFm::SetPage(int page)
+{
+  if (page >= 0 && page <= 2 && page != PageControl->currentIndex())
+    SelectTab(page, true);
+}
+
+QString TDealFm::GetTitle()
+{
+  if (!m_acct)
+    m_acct = TStdAcct::CreateByID(ObjectID);
+  return m_acct ? m_acct->Name : QString();
+}
+
+void TDealFm::RefreshData()
+{
+  TChildForm::RefreshData();
+  if (!m_gridLoaded) {
+    // The columns and the stored date filter, once the window knows its class.
+    SetupColumns();
+    GridDBQuery->MapColumns();
+    DBGrid->IniFileName = OptionFile().FileName;
+    DBGrid->IniSectionName = OptionSection() + QStringLiteral("GridOptions");
+    DBGrid->SetGridModel(GridDBQuery);
+    m_filter.Load(OptionFile(), OptionSection(), Clock::Today());
+    m_gridLoaded = true;
+  }
+  m_acct = TStdAcct::CreateByID(ObjectID);
+  lblAcctName->setText(m_acct ? m_acct->Name.trimmed() : QString());
+  RebuildAccountMenu();
+  switch (PageControl->currentIndex()) {
+  case 0:
+    LoadTransactionsPage();
+    pnlOnline->setVisible(m_acct && (m_acct->AcctType == 2 || m_acct->AcctType == 3) && m_acct->Detail.IsOnline);
+    break;
+  case 1:
+    LoadAttributesPage();
+    break;
+  default:
+    LoadThirdPage();
+    break;
+  }
+}
+
+void TDealFm::RebuildAccountMenu()
+{
+  m_acctMenu->clear();
+  QList<QPair<QString, int>> accounts;
+  FillSameKindAccounts(accounts);
+  for (const auto &[name, id] : accounts) {
+    QAction *item = m_acctMenu->addAction(name);
+    item->setCheckable(true);
+    item->setChecked(id == ObjectID);
+    const QString cls = OptionSection();
+    connect(item, &QAction::triggered, this, [cls, id] {
+      if (OpenRegisterHook())
+        OpenRegisterHook()(cls, id);
+    });
+  }
+}
+
+void TDealFm::LoadTransactionsPage()
+{
+  if (GridDBQuery->EditRow() >= 0)
+    GridDBQuery->CancelRow();
+  const bool editable = Settings()->AllowGridEdit;
+  GridDBQuery->SetEditable(editable);
+  DBGrid->SetIsEditGrid(editable);
+  OpenGridQuery();
+  UpdateFooterTotals();
+  GoToLastRow();
+  EnableRowButtons();
+}
+
+void TDealFm::GoToLastRow()
+{
+  int row = -1;
+  if (GridDBQuery->Editable()) {
+    row = GridDBQuery->AppendRow();
+  } else {
+    GridDBQuery->FetchAll();
+    row = GridDBQuery->rowCount() - 1;
+  }
+  if (row >= 0) {
+    const int column = GridDBQuery->DateColumn >= 0 ? GridDBQuery->DateColumn : 0;
+    DBGrid->setCurrentIndex(GridDBQuery->index(row, column));
+    DBGrid->scrollTo(GridDBQuery->index(row, column));
+  }
+}
+
+void TDealFm::OpenList(const char *sql, const QVariantList &params)
+{
+  GridDBQuery->SetQuery(CurrentConnection(), QString::fromUtf8(sql), params);
+}
+
+void TDealFm::LoadRunningBalance(TRegisterList kind, int currency)
+{
+  m_iter.Clear();
+  if (!m_acct)
+    return;
+  const Money opening = m_acct->CashBalanceBefore(m_filter.Begin);
+  if (auto cursor = TTranslList::OpenCursor(kind, ObjectID, currency, m_filter.Begin, m_filter.End))
+    m_iter.LoadFromCursor(*cursor, opening);
+  TAcctObjBalance *cache = AcctObjBalance();
+  m_iter.Balance = cache ? cache->GetAcctBalance(ObjectID, true) : Money();
+}
+
+void TDealFm::UpdateFooterTotals()
+{
+  ShowAmount(EditInc, m_iter.InTotal);
+  ShowAmount(EditEXp, m_iter.OutTotal);
+  ShowAmount(editsum, m_iter.InTotal - m_iter.OutTotal);
+  ShowAmount(editBaba, m_iter.Balance);
+}
+
+void TDealFm::EnableRowButtons()
+{
+  const bool rows = GridDBQuery->rowCount() > 0;
+  const bool editing = GridDBQuery->EditRow() >= 0;
+  Button(QStringLiteral("查找"))->setEnabled(rows);
+  Button(QStringLiteral("修改"))->setEnabled(rows && !editing);
+  Button(QStringLiteral("删除"))->setEnabled(rows);
+  Button(QStringLiteral("取消"))->setEnabled(rows && editing);
+}
+
+// ---- in-grid entry ---------------------------------------------------------------------
+
+bool TDealFm::CommitGridRow(TGridRowEdit &edit, QString &reason)
+{
+  m_declined = false;
+  if (!edit.IsNew && !AskYesNo(AskSaveRow)) {
+    m_declined = true;
+    return false;
+  }
+  if (!ValidateGridRow(edit, reason))
+    return false;
+  Money amount;
+  const qint64 id = SaveGridRow(edit, amount, reason);
+  if (id <= 0) {
+    if (reason.isEmpty())
+      reason = QStringLiteral("这条记录没有保存成功，请检查后再试。");
+    return false;
+  }
+  QDate date = edit.Value(QStringLiteral("TransDate")).toDate();
+  if (!date.isValid())
+    date = EntryDate;
+  // The step of the row before the edit, found by its id (its date may have changed).
+  int old = -1;
+  if (!edit.IsNew)
+    for (int i = 0; i < m_iter.Count() && old < 0; ++i)
+      if (m_iter.KeyAt(i).ID == edit.Key.toLongLong())
+        old = i;
+  const TIterBalanceKey key = IterBalanceKey(id, date);
+  if (old >= 0 && m_iter.KeyAt(old).ID == id)
+    m_iter.Replace(m_iter.KeyAt(old), key, amount);
+  else
+    m_iter.Add(key, amount);
+  edit.Key = id;
+  EntryDate = date;
+  GridDBQuery->EntryDate = date;
+  return true;
+}
+
+void TDealFm::RowCommitFailed(int, const QString &reason)
+{
+  if (m_declined) {
+    m_declined = false;
+    QMetaObject::invokeMethod(GridDBQuery, [this] { GridDBQuery->CancelRow(); }, Qt::QueuedConnection);
+    return;
+  }
+  ShowMsg(reason, QString(), MB::ICONWARNING);
+}
+
+// ---- commands --------------------------------------------------------------------------
+
+int TDealFm::NewTransactionOfType(int transType, int extra)
+{
+  m_editRelocate = false;
+  int acct = ObjectID;
+  if (transType == 52 && m_acct && m_acct->CAcct > 0)
+    acct = m_acct->CAcct;
+  const int result = TTransDlgFm::NewTransaction(transType, acct, extra, 0);
+  if (DataVersion() != DataStamp)
+    RefreshData();
+  return result;
+}
+
+void TDealFm::EditCurrentTransaction()
+{
+  const int row = DBGrid->currentIndex().row();
+  if (row < 0)
+    return;
+  const qint64 id = GridDBQuery->KeyOf(row).toLongLong();
+  if (id <= 0 || !EditDlg())
+    return;
+  m_editID = int(id);
+  m_editRelocate = true;
+  const int type = GridDBQuery->TypeColumn >= 0 ? GridDBQuery->ValueAt(row, GridDBQuery->TypeColumn).toInt() : 0;
+  EditDlg()(m_editID, type, ObjectID);
+  if (DataVersion() != DataStamp)
+    RefreshData();
+  if (m_editRelocate && PageControl->currentIndex() == 0) {
+    const int found = GridDBQuery->LocateKey(m_editID);
+    if (found >= 0)
+      DBGrid->setCurrentIndex(GridDBQuery->index(found, qMax(0, GridDBQuery->DateColumn)));
+  }
+  m_editRelocate = false;
+}
+
+void TDealFm::DeleteCurrentTransaction()
+{
+  const int rows = GridDBQuery->rowCount();
+  const int row = DBGrid->currentIndex().row();
+  if (rows == 0 || row < 0)
+    return;
+  if (Settings()->DelConf && !AskYesNo(QStringLiteral("您确定删除此记录吗？")))
+    return;
+  const QVariant key = GridDBQuery->KeyOf(row);
+  if (key.isNull() || key.toLongLong() <= 0) {
+    GridDBQuery->CancelRow();  // a row never saved is only dropped
+    EnableRowButtons();
+    return;
+  }
+  std::unique_ptr<TStdTransaction> trans = TStdTransaction::LoadTransaction(int(key.toLongLong()), StoreBook);
+  if (!trans)
+    return;
+  if (!trans->Delete()) {
+    // The book kept the record: so do the grid, the balances and the totals.
+    ShowErrorMsg(QStringLiteral("删除记录失败，记录仍然保留在账本中。"), QStringLiteral("E_00203"));
+    return;
+  }
+  m_iter.Remove(GridDBQuery->KeyOfRow(row));
+  GridDBQuery->RemoveLoadedRow(row);
+  TAcctObjBalance *cache = AcctObjBalance();
+  if (cache)
+    m_iter.Balance = cache->GetAcctBalance(ObjectID, true);
+  UpdateFooterTotals();
+  DBGrid->viewport()->update();
+  const int left = GridDBQuery->rowCount();
+  if (left == 0 && GridDBQuery->Editable())
+    GoToLastRow();
+  else if (left > 0)
+    DBGrid->setCurrentIndex(GridDBQuery->index(qMin(row, left - 1), qMax(0, GridDBQuery->DateColumn)));
+  EnableRowButtons();
+}
+
+bool TDealFm::CheckPendingEdits()
+{
+  if (PageControl->currentIndex() != 0 || !m_gridLoaded)
+    return true;
+  DBGrid->PostEditor();
+  if (!GridDBQuery->Modified())
+    return true;
+  const int row = GridDBQuery->EditRow();
+  if (GridDBQuery->IsNewRow(row) && !AskYesNo(AskSaveRow)) {
+    GridDBQuery->CancelRow();
+    return true;
+  }
+  if (GridDBQuery->CommitRow())
+    return true;
+  if (m_declined || !GridDBQuery->Modified()) {
+    GridDBQuery->CancelRow();
+    return true;
+  }
+  return false;  // a row that failed its check or its save stays, and so does the window
+}
+
+void TDealFm::KvMessage(TKvMessage &msg)
+{
+  switch (msg.Msg()) {
+  case KvMsg::CanLeave:
+    msg.Result = CheckPendingEdits() ? 1 : -1;
+    return;
+  case KvMsg::CanClose:
+    msg.Result = CheckPendingEdits() ? 0 : 1;
+    return;
+  default:
+    TChildForm::KvMessage(msg);
+  }
+}
+
+// ---- date filter -----------------------------------------------------------------------
+
+void TDealFm::ChooseDateSect(TDateFilter::Sect sect)
+{
+  OptionFile().WriteString(OptionSection(), QStringLiteral("DateSect"), TDateFilter::SectText(sect));
+  m_filter.ApplyPreset(sect, Clock::Today());
+  LoadTransactionsPage();
+}
+
+void TDealFm::ChooseCustomBegin(const QDate &date)
+{
+  m_filter.SetCustomBegin(date, OptionFile(), OptionSection());
+  LoadTransactionsPage();
+}
+
+void TDealFm::ChooseCustomEnd(const QDate &date)
+{
+  m_filter.SetCustomEnd(date, OptionFile(), OptionSection());
+  LoadTransactionsPage();
+}
+
+void TDealFm::PickCustomDate(bool begin)
+{
+  QToolButton *options = Button(QStringLiteral("选项"));
+  QDate date = begin ? (m_filter.CustomBegin > TDateFilter::Floor() ? m_filter.CustomBegin : Clock::Today())
+                     : (m_filter.CustomEnd < TDateFilter::Ceiling() ? m_filter.CustomEnd : Clock::Today());
+  if (PickDateAt(options->mapToGlobal(QPoint(0, options->height())), date) != 1)
+    return;
+  if (begin)
+    ChooseCustomBegin(date);
+  else
+    ChooseCustomEnd(date);
+}
+
+void TDealFm::ShowOptionsMenu()
+{
+  OptionsMenu->clear();
+  const QList<QPair<QString, TDateFilter::Sect>> presets{{QStringLiteral("显示所有记录"), TDateFilter::All},
+                                                         {QStringLiteral("显示本月记录"), TDateFilter::Month},
+                                                         {QStringLiteral("显示本周记录"), TDateFilter::Week}};
+  for (const auto &[caption, sect] : presets) {
+    QAction *item = OptionsMenu->addAction(caption, this, [this, sect] { ChooseDateSect(sect); });
+    item->setCheckable(true);
+    item->setChecked(m_filter.Kind == sect);
+  }
+  const QString fmt = QStringLiteral("yyyy-MM-dd");
+  OptionsMenu->addAction(m_filter.CustomBegin > TDateFilter::Floor()
+                             ? QStringLiteral("自定义开始日期：") + m_filter.CustomBegin.toString(fmt)
+                             : QStringLiteral("自定义开始日期"),
+                         this, [this] { PickCustomDate(true); });
+  OptionsMenu->addAction(m_filter.CustomEnd < TDateFilter::Ceiling()
+                             ? QStringLiteral("自定义结束日期：") + m_filter.CustomEnd.toString(fmt)
+                             : QStringLiteral("自定义结束日期"),
+                         this, [this] { PickCustomDate(false); });
+}

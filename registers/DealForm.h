@@ -1,0 +1,137 @@
+#pragma once
+// The base of every account register: a docked child window showing one account's
+// transactions on its first page, its overview on the second and, for registers with
+// holdings, a third page. It holds the tool bar with its per-page buttons, the date
+// filter kept in "DealOption.ini", the grid over the account's list with the running
+// balance and the footer totals, the row commands (add, modify, delete) and the
+// refresh cycle. Registers fill the columns, the queries and the in-grid entry.
+//
+// Writing happens only through model objects: a row saved in the grid is not read back
+// from the book, the register keeps its running balance and footer in step instead;
+// a row whose save fails stays in edit with its input and the user is told why, and a
+// delete the model refuses leaves the row and the totals as they were.
+#include "ChildForm.h"
+#include "DateFilter.h"
+#include "GridView.h"
+#include "IterBalance.h"
+#include "PluginList.h"
+#include "RegisterModel.h"
+#include "StdAcct.h"
+#include "TranslList.h"
+
+#include <QMap>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+class TKVIniFile;
+
+// Opens a stored transaction in its entry dialog (installed by the dialog layer): the
+// dialog's modal result, -1 when none could be opened.
+using TEditTransactionDlg = std::function<int(int transID, int transType, int acctID)>;
+
+class TDealFm : public TChildForm {
+  Q_OBJECT
+public:
+  explicit TDealFm(QWidget *parent = nullptr);
+  ~TDealFm() override;
+
+  static void SetEditTransactionDlg(TEditTransactionDlg dialog);
+  // Opens the register of class name for an account (the main controller's ShowChild,
+  // installed with the main window); the account menu goes through it.
+  static std::function<void(const QString &className, int acctID)> &OpenRegisterHook();
+  // "DealOption.ini", the register option file of the run (tests may point it elsewhere).
+  static TKVIniFile &OptionFile();
+
+  // TChildForm
+  bool GetCanPrint() override;
+  int GetPage() override;
+  void SetPage(int page) override;
+  void RefreshData() override;
+  QString GetTitle() override;
+
+  // The commands
+  int NewTransactionOfType(int transType, int extra = 0);
+  void EditCurrentTransaction();
+  void DeleteCurrentTransaction();
+  bool CheckPendingEdits();
+  void ChooseDateSect(TDateFilter::Sect sect);
+  void ChooseCustomBegin(const QDate &date);
+  void ChooseCustomEnd(const QDate &date);
+
+  int AcctID() const { return ObjectID; }
+  TStdAcct *Account() const { return m_acct.get(); }
+  const TDateFilter &DateFilter() const { return m_filter; }
+  TIterBalance &RunningBalance() { return m_iter; }
+  TRegisterGridModel *GridDBQuery = nullptr;
+  TKVEditGrid *DBGrid = nullptr;
+  QTabBar *TabBar = nullptr;
+  QStackedWidget *PageControl = nullptr;
+  QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr;
+  QWidget *pnlFooter = nullptr;
+  QLabel *EditInc = nullptr, *EditEXp = nullptr, *editsum = nullptr, *editBaba = nullptr;
+  QLabel *lblAcctName = nullptr;
+  QWidget *pnlOnline = nullptr;
+  TPluginList Plugins;
+  QDate EntryDate;
+  // A tool-bar button by its caption (nullptr when none).
+  QToolButton *Button(const QString &caption) const { return m_buttons.value(caption); }
+  QMenu *OptionsMenu = nullptr;
+  QMenu *GridMenu = nullptr;
+
+protected:
+  // A tool-bar button with its page tag (1 page 0, 10 page 1, 11 pages 0 and 1, 100
+  // page 2, 101 pages 0 and 2, 111 all).
+  QToolButton *AddToolButton(const QString &caption, int tag, std::function<void()> action = {});
+  void KvMessage(TKvMessage &msg) override;
+
+  // What registers fill
+  virtual void SetupColumns() = 0;
+  virtual void OpenGridQuery() = 0;
+  virtual void LoadTransactionsPage();
+  virtual void LoadAttributesPage() {}
+  virtual void LoadThirdPage() {}
+  virtual void UpdateFooterTotals();
+  virtual int FillSameKindAccounts(QList<QPair<QString, int>> &list) { Q_UNUSED(list); return 0; }
+  virtual bool CanEditRow(int transType) const { Q_UNUSED(transType); return false; }
+  // Checks the row (false: reason says why); saves it through the model, answering the
+  // new id (> 0) and the signed amount the account changed by, or -1 with a reason.
+  virtual bool ValidateGridRow(const TGridRowEdit &edit, QString &reason) { Q_UNUSED(edit); reason.clear(); return false; }
+  virtual qint64 SaveGridRow(const TGridRowEdit &edit, Money &amount, QString &reason)
+  {
+    Q_UNUSED(edit); Q_UNUSED(amount); reason.clear(); return -1;
+  }
+  virtual void AddByDialog() {}
+
+  // The running balance of the grid's range, rebuilt from the account's list.
+  void LoadRunningBalance(TRegisterList kind, int currency);
+  // Opens the grid on a list statement with its values.
+  void OpenList(const char *sql, const QVariantList &params);
+  void EnableRowButtons();
+  QString OptionSection() const { return ClassName.isEmpty() ? QString::fromLatin1(metaObject()->className()) : ClassName; }
+
+private:
+  bool CommitGridRow(TGridRowEdit &edit, QString &reason);
+  void RowCommitFailed(int row, const QString &reason);
+  void SelectTab(int tab, bool load);
+  void ShowButtonsOfTab(int tab);
+  void RebuildAccountMenu();
+  void ShowOptionsMenu();
+  void PickCustomDate(bool begin);
+  void GoToLastRow();
+
+  std::unique_ptr<TStdAcct> m_acct;
+  TDateFilter m_filter;
+  TIterBalance m_iter;
+  QMap<QString, QToolButton *> m_buttons;
+  QMap<QToolButton *, int> m_tags;
+  QMenu *m_acctMenu = nullptr;
+  int m_editID = 0;
+  bool m_editRelocate = false;
+  bool m_declined = false;
+  bool m_gridLoaded = false;
+};

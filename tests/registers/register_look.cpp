@@ -1,0 +1,53 @@
+// A look at the cash register (not a test): a book with a few months of household
+// income and expenses, the register shown and saved as a picture.
+//
+//   register_look <picture.png>
+#include "CashRegister.h"
+#include "CashTrans.h"
+#include "DicTableUT.h"
+#include "ModelFixture.h"
+#include "SettingUT.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+int main(int argc, char **argv)
+{
+  QTemporaryDir home;
+  qputenv("KORVANE_HOME", home.path().toUtf8());
+  QApplication app(argc, argv);
+  const QString picture = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("cash-register.png");
+  TSettings settings;
+  settings.SetAllowGridEdit(true);
+  ModelTest::Book book;
+  RecreateDicTableList();
+  struct Entry {
+    int month, day, category;
+    double amount;
+    const char *text;
+  };
+  const Entry entries[] = {
+      {3, 1, 3, 8500, "三月工资"},   {3, 4, 4, 1260.5, "房贷利息"},   {3, 12, 4, 86.3, "超市买菜"},
+      {3, 20, 4, 320, "孩子兴趣班"}, {4, 1, 3, 8500, "四月工资"},     {4, 8, 4, 45.8, "水电费"},
+      {4, 15, 4, 1260.5, "房贷利息"}, {4, 28, 4, 2150, "家电维修"},    {5, 1, 3, 8500, "五月工资"},
+      {5, 3, 3, 12.37, "活期利息"},   {5, 18, 4, 699, "换季衣物"},     {5, 30, 4, 15200, "旅行团费"},
+      {6, 1, 3, 8500, "六月工资"},   {6, 9, 4, 230.4, "医药费"}};
+  for (const Entry &e : entries) {
+    TIncExp t;
+    t.SetTransDate(QDate(2024, e.month, e.day));
+    t.SetAccount(ModelTest::Cash);
+    t.SetCategory(e.category);
+    t.SetAmount(ModelTest::M(e.amount));
+    t.Description = QString::fromUtf8(e.text);
+    t.Save();
+  }
+  TCashRegisterFm form;
+  form.ObjectID = ModelTest::Cash;
+  form.resize(960, 560);
+  form.show();
+  form.RefreshData();
+  QApplication::processEvents();
+  const bool saved = form.grab().save(picture);
+  FreeDicTableList();
+  return saved ? 0 : 1;
+}

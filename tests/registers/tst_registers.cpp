@@ -1,0 +1,385 @@
+// The money account register: running balance through inserts, edits and deletes,
+// an expense typed into the grid, a row whose save fails, a delete the book refuses,
+// the date filter, and the register of each money account kind.
+#include "CashRegister.h"
+#include "CashTrans.h"
+#include "DicTableUT.h"
+#include "KVIniFile.h"
+#include "ModelFixture.h"
+#include "Prompt.h"
+#include "MainCtrl.h"
+#include "RegisterForms.h"
+#include "SettingUT.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+using namespace ModelTest;
+
+namespace {
+constexpr int IncomeCat = 3, ExpenseCat = 4;
+
+// A saved income (amount > 0) or expense (amount < 0) of an account.
+int AddIncExp(int acct, const QDate &date, double amount)
+{
+  TIncExp t;
+  t.SetTransDate(date);
+  t.SetAccount(acct);
+  t.SetCategory(amount > 0 ? IncomeCat : ExpenseCat);
+  t.SetAmount(M(qAbs(amount)));
+  if (!t.Save())
+    qFatal("fixture transaction not saved");
+  return t.ID;
+}
+
+QDate D(int month, int day) { return QDate(2024, month, day); }
+
+QString Balances(TCashRegisterFm &form)
+{
+  TRegisterGridModel *m = form.GridDBQuery;
+  QStringList out;
+  for (int row = 0; row < m->rowCount(); ++row)
+    if (!m->KeyOf(row).isNull())
+      out << m->data(m->index(row, m->BalaColumn)).toString();
+  return out.join(u' ');
+}
+
+QString Footer(TCashRegisterFm &form)
+{
+  return form.EditInc->text() + u'/' + form.EditEXp->text() + u'/' + form.editsum->text() + u'/'
+         + form.editBaba->text();
+}
+
+int RowOfKey(TCashRegisterFm &form, int id) { return form.GridDBQuery->LocateKey(id); }
+}  // namespace
+
+class TestRegisters : public QObject {
+  Q_OBJECT
+private slots:
+  void init();
+  void cleanup();
+  void runningBalance_data();
+  void runningBalance();
+  void gridEntry_data();
+  void gridEntry();
+  void failedSaveKeepsRow_data();
+  void failedSaveKeepsRow();
+  void leavingWithPendingRow_data();
+  void leavingWithPendingRow();
+  void refusedDeleteKeepsRow_data();
+  void refusedDeleteKeepsRow();
+  void dateFilter_data();
+  void dateFilter();
+  void opensEachMoneyKind_data();
+  void opensEachMoneyKind();
+
+private:
+  std::unique_ptr<TCashRegisterFm> Open(int acct, bool gridEdit);
+  std::unique_ptr<TSettings> m_settings;
+  std::unique_ptr<Book> m_book;
+  std::unique_ptr<ScriptedPrompter> m_prompter;
+  int m_ids[3] = {};
+};
+
+void TestRegisters::init()
+{
+  m_settings = std::make_unique<TSettings>();
+  m_book = std::make_unique<Book>();
+  RecreateDicTableList();
+  m_prompter = std::make_unique<ScriptedPrompter>();
+  QFile::remove(TDealFm::OptionFile().FileName);
+  m_ids[0] = AddIncExp(Cash, D(1, 1), 100);
+  m_ids[1] = AddIncExp(Cash, D(1, 5), -30);
+  m_ids[2] = AddIncExp(Cash, D(1, 10), -20);
+}
+
+void TestRegisters::cleanup()
+{
+  DropTrigger();
+  KvTest::Exec(QStringLiteral("drop trigger if exists kv_nodel"));
+  m_prompter.reset();
+  FreeDicTableList();
+  m_book.reset();
+  m_settings.reset();
+}
+
+std::unique_ptr<TCashRegisterFm> TestRegisters::Open(int acct, bool gridEdit)
+{
+  m_settings->SetAllowGridEdit(gridEdit);
+  auto form = std::make_unique<TCashRegisterFm>();
+  form->ObjectID = acct;
+  form->RefreshData();
+  return form;
+}
+
+void TestRegisters::runningBalance_data()
+{
+  QTest::addColumn<QString>("step");
+  QTest::addColumn<QString>("balances");  // in grid order
+  QTest::addColumn<QString>("footer");    // in / out / difference / account balance
+  QTest::newRow("as opened") << "" << "100.00 70.00 50.00" << "100.00/50.00/50.00/50.00";
+  QTest::newRow("insert before the last rows") << "insert" << "100.00 60.00 40.00 90.00"
+                                               << "100.00/60.00/40.00/40.00";
+  QTest::newRow("date moved after the last row") << "move" << "100.00 50.00 80.00" << "100.00/50.00/50.00/50.00";
+  QTest::newRow("amount edited") << "amount" << "100.00 25.00 5.00" << "100.00/95.00/5.00/5.00";
+  QTest::newRow("middle row deleted") << "delete" << "100.00 80.00" << "100.00/20.00/80.00/80.00";
+  QTest::newRow("filter starts mid-history") << "custom" << "70.00 50.00" << "0.00/50.00/-50.00/50.00";
+}
+
+void TestRegisters::runningBalance()
+{
+  QFETCH(QString, step);
+  auto form = Open(Cash, true);
+  TRegisterGridModel *m = form->GridDBQuery;
+  const int second = RowOfKey(*form, m_ids[1]);
+  if (step == QLatin1String("insert")) {
+    const int row = m->EditRow();
+    QVERIFY(m->IsNewRow(row));
+    QVERIFY(m->setData(m->index(row, m->DateColumn), D(1, 3)));
+    QVERIFY(m->setData(m->index(row, m->CategoryColumn), ExpenseCat));
+    QVERIFY(m->setData(m->index(row, m->ExpColumn), QStringLiteral("10")));
+    QVERIFY(m->CommitRow());
+  } else if (step == QLatin1String("move") || step == QLatin1String("amount")) {
+    m->CancelRow();
+    m_prompter->Queue(ID::YES);  // "此记录已经改变，保存吗？"
+    if (step == QLatin1String("move"))
+      QVERIFY(m->setData(m->index(second, m->DateColumn), D(1, 12)));
+    else
+      QVERIFY(m->setData(m->index(second, m->ExpColumn), QStringLiteral("75")));
+    QVERIFY(m->CommitRow());
+    QCOMPARE(m_prompter->requests.last().text, QStringLiteral("此记录已经改变，保存吗？"));
+  } else if (step == QLatin1String("delete")) {
+    m->CancelRow();
+    form->DBGrid->setCurrentIndex(m->index(second, 0));
+    m_prompter->Queue(ID::YES);
+    form->DeleteCurrentTransaction();
+    QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBTransaction where ID=?"), {m_ids[1]}), 0);
+  } else if (step == QLatin1String("custom")) {
+    form->ChooseCustomBegin(D(1, 4));
+  }
+  QTEST(Balances(*form), "balances");
+  QTEST(Footer(*form), "footer");
+}
+
+void TestRegisters::gridEntry_data()
+{
+  QTest::addColumn<int>("category");
+  QTest::addColumn<int>("column");  // 0 收 入, 1 支 出
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("header");
+  QTest::addColumn<QString>("balance");
+  QTest::newRow("expense") << ExpenseCat << 1 << "25.5" << "2/4 1/0 1/0 -25.50/0.00" << "24.50";
+  QTest::newRow("negative expense is an income") << ExpenseCat << 1 << "-20" << "2/4 1/0 1/0 20.00/0.00" << "70.00";
+  QTest::newRow("income typed on an expense category") << ExpenseCat << 0 << "50" << "2/4 1/0 1/0 50.00/0.00"
+                                                       << "100.00";
+  QTest::newRow("zero amount is saved") << ExpenseCat << 1 << "0" << "2/4 1/0 1/0 0.00/0.00" << "50.00";
+}
+
+void TestRegisters::gridEntry()
+{
+  QFETCH(int, category);
+  QFETCH(int, column);
+  QFETCH(QString, typed);
+  auto form = Open(Cash, true);
+  form->resize(900, 500);
+  form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  TRegisterGridModel *m = form->GridDBQuery;
+  const int row = m->EditRow();
+  QVERIFY(row >= 0 && m->IsNewRow(row));
+  QVERIFY(m->setData(m->index(row, m->CategoryColumn), category));
+  const QModelIndex cell = m->index(row, column == 0 ? m->IncColumn : m->ExpColumn);
+  form->DBGrid->setCurrentIndex(cell);
+  form->DBGrid->edit(cell);
+  auto *editor = form->DBGrid->viewport()->findChild<QLineEdit *>();
+  QVERIFY(editor && editor->isVisible());
+  QTest::keyClicks(editor, typed);
+  form->DBGrid->PostEditor();
+  QVERIFY(form->DBGrid->CommitEdit());
+  const int id = m->KeyOf(row).toInt();
+  QVERIFY(id > m_ids[2]);
+  QTEST(Header(id), "header");
+  QTEST(m->data(m->index(row, m->BalaColumn)).toString(), "balance");
+  QCOMPARE(form->editBaba->text(), m->data(m->index(row, m->BalaColumn)).toString());
+  QVERIFY(m_prompter->requests.isEmpty());
+}
+
+void TestRegisters::failedSaveKeepsRow_data()
+{
+  QTest::addColumn<int>("category");
+  QTest::addColumn<bool>("writeFails");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("no category") << 0 << false << "请输入收支项目和正确的收支金额！";
+  QTest::newRow("the book refuses the write") << ExpenseCat << true
+                                              << "这条收支没有记入账本（写入失败），输入的内容仍保留在这一行。";
+}
+
+void TestRegisters::failedSaveKeepsRow()
+{
+  QFETCH(int, category);
+  QFETCH(bool, writeFails);
+  auto form = Open(Cash, true);
+  TRegisterGridModel *m = form->GridDBQuery;
+  const QString footer = Footer(*form);
+  const int row = m->EditRow();
+  if (category > 0)
+    QVERIFY(m->setData(m->index(row, m->CategoryColumn), category));
+  QVERIFY(m->setData(m->index(row, m->ExpColumn), QStringLiteral("12.34")));
+  QVERIFY(m->setData(m->index(row, m->ColumnOf(QStringLiteral("Description"))), QStringLiteral("午饭")));
+  if (writeFails)
+    Trigger(QStringLiteral("TBTransaction"));
+  QVERIFY(!m->CommitRow());
+  QCOMPARE(m_prompter->requests.size(), 1);
+  QTEST(m_prompter->requests.first().text, "message");
+  // The row is still in edit with what was typed, nothing reached the book, and
+  // leaving the window is vetoed while the row cannot be saved.
+  QCOMPARE(m->EditRow(), row);
+  QCOMPARE(m->ValueAt(row, m->ExpColumn).value<Money>(), M(12.34));
+  QCOMPARE(m->ValueAt(row, m->ColumnOf(QStringLiteral("Description"))).toString(), QStringLiteral("午饭"));
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBTransaction")), 3);
+  QCOMPARE(Footer(*form), footer);
+  m_prompter->Queue(ID::YES);
+  QCOMPARE(SendKvMessage(form.get(), KvMsg::CanLeave), qintptr(-1));
+  QCOMPARE(m->EditRow(), row);
+}
+
+void TestRegisters::leavingWithPendingRow_data()
+{
+  QTest::addColumn<int>("answer");    // to "此记录已经改变，保存吗？"
+  QTest::addColumn<int>("category");
+  QTest::addColumn<int>("canLeave");  // the answer to 0x1406
+  QTest::addColumn<int>("saved");     // transactions in the book afterwards
+  QTest::newRow("no discards the row") << int(ID::NO) << ExpenseCat << 1 << 3;
+  QTest::newRow("yes saves the row") << int(ID::YES) << ExpenseCat << 1 << 4;
+  QTest::newRow("yes with a row that fails its check") << int(ID::YES) << 0 << -1 << 3;
+}
+
+void TestRegisters::leavingWithPendingRow()
+{
+  QFETCH(int, answer);
+  QFETCH(int, category);
+  auto form = Open(Cash, true);
+  TRegisterGridModel *m = form->GridDBQuery;
+  const int row = m->EditRow();
+  if (category > 0)
+    QVERIFY(m->setData(m->index(row, m->CategoryColumn), category));
+  QVERIFY(m->setData(m->index(row, m->ExpColumn), QStringLiteral("9.9")));
+  m_prompter->Queue(answer);
+  QTEST(int(SendKvMessage(form.get(), KvMsg::CanLeave)), "canLeave");
+  QCOMPARE(m_prompter->requests.first().text, QStringLiteral("此记录已经改变，保存吗？"));
+  QTEST(KvTest::Count(QStringLiteral("select count(*) from TBTransaction")), "saved");
+  QCOMPARE(m->EditRow() >= 0, category == 0);
+  // The overview tab is refused the same way while the row cannot be saved.
+  m_prompter->Queue(ID::YES);
+  form->TabBar->setCurrentIndex(1);
+  QCOMPARE(form->GetPage(), category == 0 ? 0 : 1);
+  QCOMPARE(form->TabBar->currentIndex(), form->GetPage());
+}
+
+void TestRegisters::refusedDeleteKeepsRow_data()
+{
+  QTest::addColumn<bool>("refused");
+  QTest::addColumn<int>("rowsLeft");
+  QTest::addColumn<QString>("footer");
+  QTest::newRow("deleted") << false << 2 << "100.00/30.00/70.00/70.00";
+  QTest::newRow("refused by the book") << true << 3 << "100.00/50.00/50.00/50.00";
+}
+
+void TestRegisters::refusedDeleteKeepsRow()
+{
+  QFETCH(bool, refused);
+  auto form = Open(Cash, false);
+  TRegisterGridModel *m = form->GridDBQuery;
+  QCOMPARE(m->rowCount(), 3);
+  if (refused)
+    KvTest::Exec(QStringLiteral("create temp trigger kv_nodel before delete on main.TBTransaction "
+                                "begin select raise(abort, 'injected'); end"));
+  form->DBGrid->setCurrentIndex(m->index(2, 0));  // the last row
+  m_prompter->Queue(ID::YES);
+  form->DeleteCurrentTransaction();
+  QTEST(m->rowCount(), "rowsLeft");
+  QTEST(Footer(*form), "footer");
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBTransaction where ID=?"), {m_ids[2]}),
+           refused ? 1 : 0);
+  QCOMPARE(m_prompter->requests.size(), refused ? 2 : 1);  // the question, then the failure
+  if (refused)
+    QVERIFY(m_prompter->requests.last().text.contains(QStringLiteral("删除记录失败")));
+  QCOMPARE(form->DBGrid->currentIndex().row(), m->rowCount() - 1);
+}
+
+void TestRegisters::dateFilter_data()
+{
+  QTest::addColumn<QString>("sect");
+  QTest::addColumn<QDate>("today");
+  QTest::addColumn<QDate>("begin");
+  QTest::addColumn<QDate>("end");
+  QTest::newRow("lower-case month") << "month" << D(6, 15) << D(6, 1) << D(6, 15);
+  QTest::newRow("unknown is all") << "YEAR" << D(6, 15) << QDate(1900, 1, 1) << QDate(2500, 1, 1);
+  QTest::newRow("week on a Sunday") << "WEEK" << D(6, 16) << D(6, 16) << D(6, 16);
+  QTest::newRow("week on a Saturday") << "Week" << D(6, 15) << D(6, 9) << D(6, 15);
+  QTest::newRow("custom with a bad begin") << "CUSTOM" << D(6, 15) << QDate(1899, 12, 30) << QDate(2050, 1, 1);
+}
+
+void TestRegisters::dateFilter()
+{
+  QFETCH(QString, sect);
+  QFETCH(QDate, today);
+  TKVIniFile &ini = TDealFm::OptionFile();
+  ini.WriteString(QStringLiteral("TCashRegisterFm"), QStringLiteral("DateSect"), sect);
+  ini.WriteString(QStringLiteral("TCashRegisterFm"), QStringLiteral("BeginDate"), QStringLiteral("not a date"));
+  ini.WriteString(QStringLiteral("TCashRegisterFm"), QStringLiteral("EndDate"), QString());
+  TDateFilter filter;
+  filter.Load(ini, QStringLiteral("TCashRegisterFm"), today);
+  QTEST(filter.Begin, "begin");
+  QTEST(filter.End, "end");
+  // A custom begin chosen while all records were shown ends at the ceiling and writes it.
+  filter.ApplyPreset(TDateFilter::All, today);
+  filter.SetCustomBegin(D(3, 1), ini, QStringLiteral("TCashRegisterFm"));
+  QCOMPARE(filter.End, QDate(2500, 1, 1));
+  QCOMPARE(ini.ReadString(QStringLiteral("TCashRegisterFm"), QStringLiteral("EndDate"), QString()),
+           QStringLiteral("2500-01-01"));
+}
+
+void TestRegisters::opensEachMoneyKind_data()
+{
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("typeLabel");
+  QTest::newRow("cash") << 1 << "现金";
+  QTest::newRow("current deposit") << 2 << "活期";
+  QTest::newRow("credit card") << 3 << "信用卡";
+  QTest::newRow("cheque") << 4 << "支票";
+}
+
+void TestRegisters::opensEachMoneyKind()
+{
+  QFETCH(int, kind);
+  QFETCH(QString, typeLabel);
+  AddAcct(10 + kind, kind, Rmb, QStringLiteral("账户%1").arg(kind));
+  RecreateDicTableList();
+  const int id = AddIncExp(10 + kind, D(2, 1), -8);
+  RegisterRegisterForms();
+  const TChildFormFactory make = ChildForms::Find(TMainCtrl::RegisterFormOfAcctType(kind));
+  QVERIFY(make);
+  std::unique_ptr<TChildForm> window(make());
+  auto *form = qobject_cast<TCashRegisterFm *>(window.get());
+  QVERIFY(form);
+  form->ObjectID = 10 + kind;
+  form->RefreshData();
+  QCOMPARE(form->GetTitle(), QStringLiteral("账户%1").arg(kind));
+  QCOMPARE(form->GridDBQuery->rowCount(), 1);
+  QCOMPARE(form->GridDBQuery->KeyOf(0).toInt(), id);
+  QCOMPARE(Balances(*form), QStringLiteral("-8.00"));
+  QVERIFY(form->lblAcctType->text().endsWith(typeLabel));
+  ChildForms::Clear();
+}
+
+int main(int argc, char **argv)
+{
+  QTEST_SET_MAIN_SOURCE_PATH
+  return KvTest::RunTests<QApplication, TestRegisters>(argc, argv);
+}
+
+#include "tst_registers.moc"
