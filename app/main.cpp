@@ -21,6 +21,7 @@
 #include "SettingUT.h"
 #include "StartUp.h"
 #include "ThemeManager.h"
+#include "TransDlg.h"
 #include "ThemePackage.h"
 #include "Themes.h"
 #include "sdUtils.h"
@@ -80,6 +81,7 @@ int main(int argc, char *argv[])
   NewEntrySpecs::Install();
   InstallAddDictionaryItem();
   RegisterGuidePages();
+  TransDlg::RegisterTransDialogs();
 
   // The book object and the main window live between the window's creation and the
   // end of the run, inside the settings' lifetime.
