@@ -20,6 +20,7 @@ int main(int argc, char **argv)
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
   TSettings settings;
   RegisterBookServices();
+  RegisterTransDialogs();
   ModelTest::Book book;
   for (int id : {201, 202, 203})
     ModelTest::Exec(QStringLiteral("insert into TBCategory (ID, ID1, CName, CType, Freq, Mandatory, Description, "
