@@ -10,6 +10,7 @@
 #include "Calculator.h"
 #include "ModelFixture.h"
 #include "Prompt.h"
+#include "Schedule.h"
 #include "SettingUT.h"
 #include "TransDlgRegistry.h"
 #include "sdObject.h"
@@ -101,6 +102,8 @@ private slots:
   void brokenFillStopsSave();
   void saveNewTwice();
   void feeEntry();
+  void executePlan_data();
+  void executePlan();
   void pickedDescription_data();
   void pickedDescription();
 
@@ -446,6 +449,64 @@ void TestIncExpDlg::pickedDescription()
       Cancel);
   TDlg::NewTransaction(TTT_Exp, Cash);
   QCOMPARE(after, result);
+}
+
+void TestIncExpDlg::executePlan_data()
+{
+  QTest::addColumn<bool>("book");  // 立即入账, else cancel
+  QTest::newRow("booked now") << true;
+  QTest::newRow("cancelled") << false;
+}
+
+void TestIncExpDlg::executePlan()
+{
+  QFETCH(bool, book);
+  Fixture f;
+  TPlanTrans plan;
+  plan.Describe = QStringLiteral("房租");
+  plan.SetCyc(3);
+  plan.Frequency = 1;
+  plan.BeginDate = QDate(2024, 6, 1);
+  plan.RepeatTimes = 12;
+  auto *t = static_cast<TIncExp *>(plan.CreateTransaction(TTT_Exp));
+  t->SetCategory(Food);
+  t->SetAccount(Cash);
+  t->SetAmount(Money::FromInt(60));
+  QVERIFY(plan.Save());
+  const QString planned = QStringLiteral("房租计划自动入账");  // the text the plan gives its entries
+  const QDate due = plan.GetNextDate();
+  ScriptedPrompter prompter;
+  QString caption, saveText, amount, text;
+  bool exitShown = true;
+  QDate date;
+  WhenModal<TIncExpDlgFm>(
+      [&](TIncExpDlgFm &dlg) {
+        caption = dlg.windowTitle();
+        saveText = dlg.btnSaveNew->text();
+        exitShown = dlg.btnSaveExit->isVisible();
+        amount = dlg.edAmount->text();
+        text = dlg.edDescription->text();
+        date = dlg.edTransDate->date();
+        if (book)
+          QTest::mouseClick(dlg.btnSaveNew, Qt::LeftButton);
+      },
+      Cancel);
+  QCOMPARE(TDlg::ExecutePlannedTransaction(plan.ID), book ? 1 : 2);
+  QCOMPARE(caption, QStringLiteral("执行收支计划-普通收支"));
+  QCOMPARE(saveText, QStringLiteral("立即入账"));
+  QVERIFY(!exitShown);
+  QCOMPARE(amount, QStringLiteral("60.00"));
+  QCOMPARE(text, planned);
+  QCOMPARE(date, due);
+  QVERIFY(prompter.requests.isEmpty());
+  QCOMPARE(Count(QStringLiteral("TBTransaction")), book ? 1 : 0);
+  QCOMPARE(CashBalance(), book ? Money::FromInt(-60) : Money());
+  TPlanTrans after;
+  QVERIFY(after.Load(plan.ID));
+  QCOMPARE(after.ExcutedTimes, book ? 1 : 0);
+  // The planned transaction itself is untouched.
+  QCOMPARE(Count(QStringLiteral("TBPlanTransaction")), 1);
+  QCOMPARE(TDlg::ExecutePlannedTransaction(plan.ID + 50), -1);
 }
 
 int main(int argc, char **argv)
