@@ -166,10 +166,15 @@ bool TIncExpDlgFm::FillTransaction()
   incExp.SetCategory(SelCategory->Key());
   incExp.PersonID = qMax(0, SelPerson->Key());
   incExp.SetAmount(AmountOf(*edAmount));
-  // The use counter only orders the category lists: a failure there is no reason to
-  // refuse the transaction.
-  m_category->IncFreq(SelCategory->Key(), true);
   return true;
+}
+
+void TIncExpDlgFm::AfterSave(bool saved)
+{
+  // The use counter that orders the category lists counts saved entries only; a
+  // failure there is no reason to refuse the transaction.
+  if (saved)
+    m_category->IncFreq(SelCategory->Key(), true);
 }
 
 void TIncExpDlgFm::FillDescriptions()

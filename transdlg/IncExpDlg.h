@@ -26,6 +26,7 @@ public:
   int ExecuteDialog(TStdTransaction *trans) override;
   bool FillTransaction() override;
   bool ValidateInput() override;
+  void AfterSave(bool saved) override;
 
   // Drops the stored descriptions under the description field.
   void DropDescriptions();

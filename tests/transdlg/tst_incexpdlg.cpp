@@ -67,6 +67,12 @@ QStringList Texts(const ScriptedPrompter &p)
   return out;
 }
 
+int FoodUses()
+{
+  TKvQuery q;
+  return q.GetValue(QStringLiteral("select Freq as n from TBCategory where ID=?"), QStringLiteral("n"), {Food}).toInt();
+}
+
 Money CashBalance() { return AcctObjBalance()->GetAcctBalance(Cash, true); }
 
 // A dialog whose fill breaks half-way, as a fault in a later dialog would.
@@ -311,6 +317,7 @@ void TestIncExpDlg::refusedSaveKeepsInput()
   QString amountAfter, textAfter;
   int categoryAfter = 0;
   int secondTry = 0;
+  int usesAfterRefusal = -1;
   WhenModal<TIncExpDlgFm>(
       [&](TIncExpDlgFm &dlg) {
         dlg.SelCategory->SetKey(Food);
@@ -323,6 +330,7 @@ void TestIncExpDlg::refusedSaveKeepsInput()
         amountAfter = dlg.edAmount->text();
         textAfter = dlg.edDescription->text();
         categoryAfter = dlg.SelCategory->Key();
+        usesAfterRefusal = FoodUses();
         // Once the book takes it, the same input saves.
         DropTrigger();
         QTest::mouseClick(save, Qt::LeftButton);
@@ -336,6 +344,9 @@ void TestIncExpDlg::refusedSaveKeepsInput()
   QCOMPARE(textAfter, QStringLiteral("电费"));
   QCOMPARE(categoryAfter, Food);
   QCOMPARE(secondTry, 1);
+  // Only the saved entry counts as a use of its category.
+  QCOMPARE(usesAfterRefusal, 0);
+  QCOMPARE(FoodUses(), 1);
   QCOMPARE(CashBalance(), Money::Parse(QStringLiteral("-66.6")));
 }
 
