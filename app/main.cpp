@@ -22,6 +22,7 @@
 #include "SettingUT.h"
 #include "StartUp.h"
 #include "ThemeManager.h"
+#include "TransDlg.h"
 #include "ThemePackage.h"
 #include "Themes.h"
 #include "sdUtils.h"
@@ -83,6 +84,7 @@ int main(int argc, char *argv[])
   NewEntrySpecs::Install();
   InstallAddDictionaryItem();
   RegisterGuidePages();
+  TransDlg::RegisterTransDialogs();
   RegisterRegisterForms();
 
   // The book object and the main window live between the window's creation and the

@@ -2,10 +2,15 @@
 
 #include "CashRegister.h"
 #include "MainCtrl.h"
+#include "TransDlg.h"
 
 void RegisterRegisterForms()
 {
   ChildForms::Register(TMainCtrl::RegisterFormOfAcctType(1), [] { return new TCashRegisterFm; });
+  // A stored transaction opens in its entry dialog as seen from the register's account.
+  TDealFm::SetEditTransactionDlg([](int transID, int transType, int acctID) {
+    return TransDlg::TTransDlgFm::EditTransactionOfAcct(transID, transType, acctID);
+  });
 }
 
 void SetRegisterController(TMainCtrl *ctrl)

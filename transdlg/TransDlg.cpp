@@ -1,0 +1,331 @@
+#include "TransDlg.h"
+
+#include "Clock.h"
+#include "DatetimePicker.h"
+#include "ErrProcess.h"
+#include "InvestAccts.h"
+#include "Prompt.h"
+#include "Schedule.h"
+#include "StdAcct.h"
+#include "Themes.h"
+#include "TransBase.h"
+#include "TransDlgRegistry.h"
+#include "sdObject.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <map>
+
+namespace TransDlg {
+
+namespace {
+std::map<int, TTransDlgCreator> &Creators()
+{
+  static std::map<int, TTransDlgCreator> creators;
+  return creators;
+}
+
+// Runs a dialog made for an entry function; it is freed when this returns.
+int RunDialog(TTransDlgFm &dlg, TStdTransaction *trans)
+{
+  try {
+    return dlg.ExecuteDialog(trans);
+  } catch (...) {
+    TErrProcess::LogException(QStringLiteral("TTransDlgFm.ExecuteDialog"));
+    return -1;
+  }
+}
+
+constexpr char PlanPrefix[] = "收支计划-";
+constexpr char ExecutePlanPrefix[] = "执行收支计划-";
+}  // namespace
+
+void RegisterTransDialog(int transType, TTransDlgCreator creator)
+{
+  if (transType < 0 || transType >= TransTypeCount)
+    return;
+  Creators()[transType] = std::move(creator);
+  TransDlgs::Register(transType, [](int type, int acct, int extra, int mode) {
+    return TTransDlgFm::NewTransaction(type, acct, extra, mode);
+  });
+}
+
+std::unique_ptr<TTransDlgFm> CreateTransDialog(int transType)
+{
+  const auto it = Creators().find(transType);
+  if (it == Creators().end() || !it->second)
+    return nullptr;
+  return std::unique_ptr<TTransDlgFm>(it->second());
+}
+
+// ---- the form ----------------------------------------------------------------------------
+
+TTransDlgFm::TTransDlgFm(QWidget *parent)
+  : TDialogForm(parent)
+{
+  RzPanel1 = new QWidget(pnlDlgClient);
+  RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
+  RzPanel1->setAutoFillBackground(true);
+  m_input = new QGridLayout(RzPanel1);
+  m_input->setContentsMargins(12, 12, 12, 12);
+  m_input->setHorizontalSpacing(10);
+  m_input->setVerticalSpacing(8);
+  m_input->setColumnStretch(1, 1);
+
+  lbdate = new QLabel(QStringLiteral("日期"), RzPanel1);
+  edTransDate = new TKVDatetimePicker(RzPanel1);
+  edTransDate->setObjectName(QStringLiteral("edTransDate"));
+  AddInputRow(lbdate, edTransDate);
+
+  lbDescription = new QLabel(QStringLiteral("说明"), RzPanel1);
+  edDescription = new QLineEdit(RzPanel1);
+  edDescription->setObjectName(QStringLiteral("edDescription"));
+  edDescription->setMaxLength(TStdTransaction().DescriptionMax);
+
+  btnSaveNew = new QPushButton(QStringLiteral("保存并新添"), pnlDlgClient);
+  btnSaveExit = new QPushButton(QStringLiteral("保存并退出"), pnlDlgClient);
+  btnCancel = new QPushButton(QStringLiteral("取消"), pnlDlgClient);
+  btnSaveNew->setObjectName(QStringLiteral("btnSaveNew"));
+  btnSaveExit->setObjectName(QStringLiteral("btnSaveExit"));
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  for (QPushButton *b : {btnSaveNew, btnSaveExit, btnCancel})
+    b->setAutoDefault(false);
+  connect(btnSaveNew, &QPushButton::clicked, this, [this] { btnSaveNewClick(); });
+  connect(btnSaveExit, &QPushButton::clicked, this, [this] { btnSaveExitClick(); });
+  connect(btnCancel, &QPushButton::clicked, this, [this] { done(2); });
+  LayoutButtons();
+}
+
+TTransDlgFm::~TTransDlgFm() = default;
+
+void TTransDlgFm::LayoutButtons()
+{
+  auto *row = new QHBoxLayout;
+  row->setContentsMargins(15, 15, 15, 15);
+  row->setSpacing(12);
+  row->addWidget(RzPanel1, 1);
+  auto *column = new QVBoxLayout;
+  column->setSpacing(15);
+  column->addWidget(btnSaveNew);
+  column->addWidget(btnSaveExit);
+  column->addWidget(btnCancel);
+  column->addStretch(1);
+  row->addLayout(column);
+  ClientLayout()->addLayout(row);
+}
+
+void TTransDlgFm::AddInputRow(QLabel *label, QWidget *field)
+{
+  const int r = m_input->rowCount();
+  label->setBuddy(field);
+  m_input->addWidget(label, r, 0);
+  m_input->addWidget(field, r, 1);
+}
+
+void TTransDlgFm::AddInputRow(const QString &caption, QWidget *field)
+{
+  AddInputRow(new QLabel(caption, RzPanel1), field);
+}
+
+void TTransDlgFm::AddDescriptionRow(QWidget *descriptionField)
+{
+  AddInputRow(lbDescription, descriptionField ? descriptionField : edDescription);
+  lbDescription->setBuddy(edDescription);
+}
+
+void TTransDlgFm::ApplyTheme()
+{
+  TDialogForm::ApplyTheme();
+  QPalette p = RzPanel1->palette();
+  p.setColor(QPalette::Window, Themes::ToQColor(Themes::Scheme().Dialog.MainPanelColor));
+  RzPanel1->setPalette(p);
+}
+
+void TTransDlgFm::showEvent(QShowEvent *event)
+{
+  TDialogForm::showEvent(event);
+  if (edTransDate->isEnabled())
+    edTransDate->setFocus();
+}
+
+int TTransDlgFm::ShowModal() { return exec() == 1 ? 1 : 2; }
+
+void TTransDlgFm::AdoptTransaction(std::unique_ptr<TStdTransaction> trans)
+{
+  m_owned = std::move(trans);
+  Transaction = m_owned.get();
+}
+
+void TTransDlgFm::ResetForNew()
+{
+  TransID = 0;
+  edDescription->clear();
+  edTransDate->setFocus();
+}
+
+void TTransDlgFm::Warn(const QString &text, QWidget *focus)
+{
+  Prompt::Ask({text, QStringLiteral("提示"), MB::OK | MB::ICONWARNING});
+  if (focus)
+    focus->setFocus();
+}
+
+bool TTransDlgFm::ValidateInput()
+{
+  const QDate d = edTransDate->date();
+  if (!d.isValid() || d <= QDate(1899, 12, 30) || d >= QDate(3000, 1, 1)) {
+    Warn(QString::fromUtf8(DateRefusedText), edTransDate);
+    return false;
+  }
+  return true;
+}
+
+int TTransDlgFm::SaveTransaction(TStdTransaction &trans)
+{
+  trans.SetStore(Mode);
+  trans.SetTransDate(edTransDate->date());
+  trans.Description = edDescription->text();
+  trans.ID = TransID;
+  bool filled = false;
+  try {
+    filled = FillTransaction();
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("TTransDlgFm.FillTransaction"));
+    Warn(QString::fromUtf8(FillFailedText));
+  } catch (...) {
+    TErrProcess::LogException(QStringLiteral("TTransDlgFm.FillTransaction"));
+    Warn(QString::fromUtf8(FillFailedText));
+  }
+  if (!filled)
+    return -1;
+  const bool saved = Guarded("TTransDlgFm.SaveTransaction", [&] { return trans.Save(); });
+  if (saved)
+    TransID = trans.ID;
+  AfterSave(saved);
+  if (!saved) {
+    // The object keeps what was typed; only its key goes back to the one it had.
+    trans.ID = TransID;
+    Warn(QString::fromUtf8(SaveRefusedText));
+    return -1;
+  }
+  return 0;
+}
+
+void TTransDlgFm::btnSaveExitClick()
+{
+  if (!ValidateInput() || !Transaction)
+    return;
+  if (SaveTransaction(*Transaction) == 0)
+    done(1);
+}
+
+void TTransDlgFm::btnSaveNewClick()
+{
+  if (!ValidateInput() || !Transaction)
+    return;
+  if (SaveTransaction(*Transaction) != 0)
+    return;
+  RefreshCurrentChild();
+  if (PlanTrans) {
+    done(1);
+    return;
+  }
+  ResetForNew();
+}
+
+void TTransDlgFm::PrimeCaption()
+{
+  if (Mode == 2)
+    setWindowTitle(QString::fromUtf8(PlanPrefix) + windowTitle());
+}
+
+// ---- class functions -----------------------------------------------------------------------
+
+int TTransDlgFm::NewTransaction(int transType, int acctID, int extra, int mode)
+{
+  std::unique_ptr<TTransDlgFm> dlg = CreateTransDialog(transType);
+  if (!dlg)
+    return -1;
+  dlg->TransID = 0;
+  dlg->Mode = mode;
+  dlg->edTransDate->setDate(Clock::Today());
+  dlg->AcctID = acctID;
+  dlg->Extra = extra;
+  dlg->PrimeCaption();
+  dlg->OwnsTransaction = true;
+  dlg->PlanTrans = nullptr;
+  return RunDialog(*dlg, nullptr);
+}
+
+namespace {
+int EditLoaded(std::unique_ptr<TStdTransaction> trans, int transID, int mode)
+{
+  if (!trans)
+    return -1;
+  std::unique_ptr<TTransDlgFm> dlg = CreateTransDialog(trans->TransType());
+  if (!dlg)
+    return -1;
+  dlg->TransID = transID;
+  dlg->Mode = mode;
+  dlg->edTransDate->setDate(trans->TransDate());
+  dlg->edDescription->setText(trans->Description);
+  if (mode == 2)
+    dlg->setWindowTitle(QString::fromUtf8(PlanPrefix) + dlg->windowTitle());
+  dlg->PlanTrans = nullptr;
+  return RunDialog(*dlg, trans.get());
+}
+}  // namespace
+
+int TTransDlgFm::EditTransaction(int transID, int mode)
+{
+  return EditLoaded(TStdTransaction::LoadTransaction(transID, mode), transID, mode);
+}
+
+int TTransDlgFm::EditTransactionOfAcct(int transID, int transType, int acctID, int mode)
+{
+  return EditLoaded(TStdTransaction::LoadTransactionForAcct(transID, mode, transType, acctID), transID, mode);
+}
+
+int TTransDlgFm::ExecutePlannedTransaction(int planID)
+{
+  TPlanTrans plan;
+  if (!plan.Load(planID)) {
+    TErrProcess::LogText(QStringLiteral("读取失败"));
+    return -1;
+  }
+  TStdTransaction *trans = plan.Transaction() ? plan.Transaction() : plan.LoadTransaction();
+  if (!trans)
+    return -1;
+  std::unique_ptr<TTransDlgFm> dlg = CreateTransDialog(trans->TransType());
+  if (!dlg)
+    return -1;
+  const int type = trans->TransType();
+  dlg->TransID = 0;
+  dlg->Mode = 0;
+  dlg->edTransDate->setDate(plan.GetNextDate());
+  dlg->edDescription->setText(trans->Description);
+  dlg->PlanTrans = &plan;
+  dlg->setWindowTitle(QString::fromUtf8(ExecutePlanPrefix) + dlg->windowTitle());
+  dlg->btnSaveNew->setText(QStringLiteral("立即入账"));
+  dlg->btnSaveExit->hide();
+  const int result = RunDialog(*dlg, trans);
+  if (result == 1 && type != TTT_DebtStagePay && type != TTT_DebtStageWithdrawal && !plan.MarkExecuted())
+    TTransDlgFm::Warn(QStringLiteral("交易已入账，但收支计划的执行次数没有更新。"));
+  return result;
+}
+
+int TTransDlgFm::AcctCurrency(int acctID, bool anyKind)
+{
+  std::unique_ptr<TStdAcct> acct = TStdAcct::CreateByID(acctID);
+  if (!acct)
+    return -1;
+  if (acct->AcctType == 12 && !anyKind)
+    return 0;
+  return acct->CurrType;
+}
+
+}  // namespace TransDlg

@@ -1,0 +1,120 @@
+#pragma once
+// The base form of the transaction entry dialogs and the factory that picks the dialog
+// of a transaction type. The class functions of TTransDlgFm are the only way in: they
+// make the dialog, prime it for a new, a stored or a planned transaction, show it
+// modally and answer its modal result (1 a save closed it, 2 cancelled or closed, -1 no
+// dialog could be opened).
+//
+// A dialog never writes SQL: it fills a transaction object of the model and calls its
+// save. An error while filling stops the save; a save the model refuses is told to the
+// user and the dialog stays open with the input as typed.
+
+#include "DialogForm.h"
+
+#include <functional>
+#include <memory>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TKVDatetimePicker;
+class TPlanTrans;
+class TStdTransaction;
+
+namespace TransDlg {
+
+class TTransDlgFm;
+using TTransDlgCreator = std::function<TTransDlgFm *()>;
+
+// The dialog class of a type; a later registration replaces an earlier one. The type
+// is also offered to the shell's link commands and menus.
+void RegisterTransDialog(int transType, TTransDlgCreator creator);
+// Registers the dialogs of this library (income, expense, other fees or interest) and
+// the stored-description dialogs the shell's commands open.
+void RegisterTransDialogs();
+// A new dialog of the type (owned by the caller), or nullptr when the type has none.
+std::unique_ptr<TTransDlgFm> CreateTransDialog(int transType);
+
+// The message shown when the model refuses to save a transaction.
+inline constexpr char SaveRefusedText[] = "交易没有保存：账本拒绝了这次修改（原因已记入错误日志）。请检查输入后重试。";
+inline constexpr char FillFailedText[] = "交易没有保存：填写交易时出错。";
+inline constexpr char DateRefusedText[] = "请输入正确的日期格式";
+
+class TTransDlgFm : public TDialogForm {
+  Q_OBJECT
+public:
+  explicit TTransDlgFm(QWidget *parent = nullptr);
+  ~TTransDlgFm() override;
+
+  // ---- class functions
+  static int NewTransaction(int transType, int acctID = 0, int extra = 0, int mode = 0);
+  static int EditTransaction(int transID, int mode = 0);
+  static int EditTransactionOfAcct(int transID, int transType, int acctID, int mode = 0);
+  static int ExecutePlannedTransaction(int planID);
+  // The currency of an account; -1 when it cannot be loaded; 0 (any) for a
+  // foreign-exchange account unless anyKind.
+  static int AcctCurrency(int acctID, bool anyKind);
+
+  // ---- fields the entry functions set
+  int TransID = 0;
+  int Mode = 0;
+  TStdTransaction *Transaction = nullptr;
+  int Extra = 0;
+  int AcctID = 0;
+  int LastFundAcct = 0;
+  bool OwnsTransaction = false;
+  TPlanTrans *PlanTrans = nullptr;
+
+  // ---- virtual operations
+  virtual void ResetForNew();
+  virtual void LayoutButtons();
+  // Fills the lists; with trans (edit or plan) takes it and shows its values, without
+  // makes the dialog's own object and resets; then shows the dialog modally.
+  virtual int ExecuteDialog(TStdTransaction *trans) = 0;
+  // Copies the controls into Transaction. False (or an exception) stops the save; the
+  // dialog has then told the user why.
+  virtual bool FillTransaction() = 0;
+  virtual bool ValidateInput();
+  virtual void AfterSave(bool saved) { Q_UNUSED(saved); }
+  void ApplyTheme() override;
+
+  // The common save path: 0 when the object saved itself, -1 otherwise (the user has
+  // been told why).
+  int SaveTransaction(TStdTransaction &trans);
+  // Makes the dialog's own transaction object (freed with the dialog).
+  void AdoptTransaction(std::unique_ptr<TStdTransaction> trans);
+
+  // A warning box, and the focus to the field.
+  static void Warn(const QString &text, QWidget *focus = nullptr);
+  // Shows the dialog modally: 1 when a save closed it, else 2 (cancelled or closed).
+  int ShowModal();
+  // Adds a labelled row to the input panel.
+  void AddInputRow(QLabel *label, QWidget *field);
+  void AddInputRow(const QString &caption, QWidget *field);
+
+  QWidget *RzPanel1;
+  QLabel *lbdate;
+  TKVDatetimePicker *edTransDate;
+  QLabel *lbDescription;
+  QLineEdit *edDescription;
+  QPushButton *btnSaveNew;
+  QPushButton *btnSaveExit;
+  QPushButton *btnCancel;
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  QGridLayout *InputLayout() const { return m_input; }
+  // Puts the description row at the end of the input panel; subclasses call it after
+  // adding their own rows (or add a widget holding the description themselves).
+  void AddDescriptionRow(QWidget *descriptionField = nullptr);
+
+private:
+  void btnSaveNewClick();
+  void btnSaveExitClick();
+  void PrimeCaption();
+  QGridLayout *m_input;
+  std::unique_ptr<TStdTransaction> m_owned;
+};
+
+}  // namespace TransDlg
