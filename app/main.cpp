@@ -11,6 +11,7 @@
 #include "DialogForm.h"
 #include "ErrProcess.h"
 #include "ErrorReport.h"
+#include "FinanceCenterFm.h"
 #include "Guide.h"
 #include "KvMessages.h"
 #include "MainCtrl.h"
@@ -80,6 +81,7 @@ int main(int argc, char *argv[])
   NewEntrySpecs::Install();
   InstallAddDictionaryItem();
   RegisterGuidePages();
+  RegisterCenters();
 
   // The book object and the main window live between the window's creation and the
   // end of the run, inside the settings' lifetime.
@@ -98,6 +100,7 @@ int main(int argc, char *argv[])
       return mainForm ? ::ActiveWindowText(mainForm->Ctrl().Current) : QString();
     };
     InstallDialogHost(&mainForm->Ctrl());
+    TCenterFm::SetCommandContext(&mainForm->CommandContext());
     CommandServices().ShowAbout = [&] { ShowAbout(mainForm.get()); };
     CommandServices().ShowThemeManager = [&] { ShowThemeManager(mainForm.get()); };
   };
@@ -109,6 +112,7 @@ int main(int argc, char *argv[])
     }
     app.ActiveWindow = nullptr;
     InstallDialogHost(nullptr);
+    TCenterFm::SetCommandContext(nullptr);
     ResetCommandServices();
     mainForm.reset();
     book.reset();
