@@ -47,7 +47,11 @@ QChart *BarChart(const TChartData &data, QStringList &points)
   double top = 0;
   int n = 0;
   for (const TChartSeries &s : data.Series) {
-    auto *set = new QBarSet(s.Name);
+    double sum = 0;
+    for (const TChartPoint &p : s.Points)
+      sum += p.Value;
+    // The legend carries the amount with two decimals.
+    auto *set = new QBarSet(QStringLiteral("%1 %2").arg(s.Name, Amount(sum)));
     set->setColor(colours[n++ % colours.size()]);
     for (const TChartPoint &p : s.Points) {
       *set << p.Value;
@@ -56,8 +60,6 @@ QChart *BarChart(const TChartData &data, QStringList &points)
     }
     series->append(set);
   }
-  series->setLabelsVisible(data.ShowMarks);
-  series->setLabelsFormat(QStringLiteral("@value"));
   chart->addSeries(series);
   auto *axisX = new QBarCategoryAxis;
   axisX->append(QStringList{QStringLiteral(" ")});
@@ -67,6 +69,7 @@ QChart *BarChart(const TChartData &data, QStringList &points)
   axisY->setTitleText(QStringLiteral("金额"));
   axisY->setLabelFormat(QStringLiteral("%.2f"));
   axisY->setRange(0, top > 0 ? top * 1.15 : 1);
+  axisY->applyNiceNumbers();
   chart->addAxis(axisY, Qt::AlignLeft);
   series->attachAxis(axisY);
   chart->legend()->setAlignment(Qt::AlignBottom);

@@ -383,7 +383,7 @@ void TFinanceCenterFm::LoadPanelSettings()
   TCenterFm::LoadPanelSettings();
   mpDesc->hide();
   mpAccounts->show();
-  mpRemind->setVisible(PanelVisible[ERemind]);
+  mpRemind->setVisible(PanelVisible[ERemind] && m_remindList);
   mpProperty->setVisible(PanelVisible[EProperty]);
   PnlChart->setVisible(PanelVisible[EChart]);
   dxTreeList->setVisible(PanelVisible[EPropertyTable]);
@@ -449,7 +449,7 @@ void TFinanceCenterFm::SetPanelShown(int entry, bool shown)
 {
   PanelVisible[entry] = shown;
   if (entry == ERemind) {
-    mpRemind->setVisible(shown);
+    mpRemind->setVisible(shown && m_remindList);
     if (shown && m_remindList)
       m_remindList->RefreshData();
   } else if (entry == EProperty) {
@@ -491,7 +491,7 @@ void TFinanceCenterFm::RefreshCenterData()
         PanelVisible[e] = true;
       PnlDescBottom->show();
     }
-    mpRemind->setVisible(PanelVisible[ERemind]);
+    mpRemind->setVisible(PanelVisible[ERemind] && m_remindList);
     mpProperty->setVisible(PanelVisible[EProperty]);
     PnlChart->setVisible(PanelVisible[EChart]);
   } else {
@@ -501,6 +501,7 @@ void TFinanceCenterFm::RefreshCenterData()
   }
   for (QAction *a : {miRemind_, miProperty_, miIncExp_})
     a->setVisible(any);
+  miRemind_->setVisible(any && m_remindList);
   TabChart->setVisible(!PnlChart->isHidden());
   TabProperty->setVisible(!mpProperty->isHidden());
 }
@@ -635,10 +636,6 @@ void TFinanceCenterFm::FillAssetDebtTrees(const QList<TCenterAcct> &accts)
   for (int row = 0; row < 2; ++row)
     if (debtRows[row])
       SetRowFigure(debtRows[row], debtSum[row]);
-  if (m_expand) {
-    AssetTree->expandAll();
-    DebtTree->expandAll();
-  }
   const QString base = BookBaseCurrencyName();
   LblAsset->setText(QStringLiteral("按%1合计：").arg(base));
   LblDebt->setText(QStringLiteral("按%1合计：").arg(base));

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 using namespace CenterTest;
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
     for (const char *m : months) {
       const QString month = QString::fromLatin1(m);
       IncExp(id++, month + QStringLiteral("-05"), 1, Bank, Salary, 7500);
+      IncExp(id++, month + QStringLiteral("-06"), 1, Cash, Bonus, 2000);
       IncExp(id++, month + QStringLiteral("-09"), 2, Cash, Food, -1100);
       IncExp(id++, month + QStringLiteral("-15"), 2, Card, Travel, -260);
       IncExp(id++, month + QStringLiteral("-21"), 2, Cash, Home, -640);
@@ -48,6 +50,8 @@ int main(int argc, char *argv[])
     fm.show();
     fm.RefreshData();
     fm.ApplyTheme(1);
+    fm.AssetTree->expandAll();
+    fm.DebtTree->expandAll();
     app.processEvents();
     // The whole column, not only the part the scroll box shows.
     QWidget *content = fm.ScrollContent;

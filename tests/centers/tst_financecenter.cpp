@@ -311,7 +311,7 @@ void TestFinanceCenter::layouts()
   QCOMPARE(again.mpProperty->isHidden(), hidePanel == 3);
   QCOMPARE(again.TabProperty->isHidden(), hidePanel == 3);
   QCOMPARE(again.PnlChart->isHidden(), hidePanel == 4);
-  QCOMPARE(again.mpRemind->isHidden(), hidePanel == 2);
+  QCOMPARE(again.PanelVisible[2], hidePanel != 2);
 }
 
 // Chosen shortcut functions become buttons in index order and their mask is written
