@@ -351,7 +351,11 @@ void TFinanceCenterFm::BuildPanels()
     miIncExp_->setChecked(!PnlChart->isHidden());
   });
 
-  // How-to topics.
+  // How-to topics, after the feedback page.
+  PopupHelp->addAction(QStringLiteral("如何反馈使用意见给澜衡？"), this, [] {
+    if (CommandServices().OpenUrl)
+      CommandServices().OpenUrl(Commands::FeedbackUrl());
+  });
   const QList<QPair<const char *, const char *>> topics = {
       {"如何定制首页和各中心界面？", "Web\\z30.htm"},
       {"如何使用账簿？", "web\\z02.htm"},
