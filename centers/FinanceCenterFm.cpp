@@ -39,6 +39,17 @@ enum Entry { EDesc = 0, EAccounts, ERemind, EProperty, EChart, EPropertyTable, E
 
 TKVIniFile *Ini() { return Settings() ? &Settings()->IniFile() : nullptr; }
 
+// Sums beyond the range of an amount (a damaged book) leave the figures filled so far;
+// the page stays usable.
+void Guarded(const std::function<void()> &fill)
+{
+  try {
+    fill();
+  } catch (const EMoneyOverflow &e) {
+    qWarning("finance center: %s", e.what());
+  }
+}
+
 QTableWidget *FigureTable(QWidget *parent, int rows)
 {
   auto *t = new QTableWidget(rows, 3, parent);
@@ -149,7 +160,7 @@ void TFinanceCenterFm::BuildPanels()
   TabAcct->setDrawBase(false);
   PanelColumn()->insertWidget(0, TabAcct, 0, Qt::AlignLeft);
   connect(TabAcct, &QTabBar::currentChanged, this, [this](int index) {
-    RefreshAccountArea(index);
+    Guarded([this, index] { RefreshAccountArea(index); });
     ArrangePanels();
   });
   mpAccounts->SetTitle(QString());
@@ -240,7 +251,7 @@ void TFinanceCenterFm::BuildPanels()
   TabProperty = new QTabBar(ScrollContent);
   for (const char *t : {"资产", "债权", "债务"})
     TabProperty->addTab(QString::fromUtf8(t));
-  connect(TabProperty, &QTabBar::currentChanged, this, [this](int i) { SetPropertyPie(i); });
+  connect(TabProperty, &QTabBar::currentChanged, this, [this](int i) { Guarded([this, i] { SetPropertyPie(i); }); });
   PanelColumn()->addWidget(TabProperty, 0, Qt::AlignLeft);
   mpProperty = new THeaderPanel(ScrollContent);
   mpProperty->setObjectName(QStringLiteral("mpProperty"));
@@ -291,7 +302,7 @@ void TFinanceCenterFm::BuildPanels()
   TabChart = new QTabBar(ScrollContent);
   for (const char *t : {"收支对比图", "收入构成图", "支出构成图"})
     TabChart->addTab(QString::fromUtf8(t));
-  connect(TabChart, &QTabBar::currentChanged, this, [this](int i) { SetMonthMode(i); });
+  connect(TabChart, &QTabBar::currentChanged, this, [this](int i) { Guarded([this, i] { SetMonthMode(i); }); });
   PanelColumn()->addWidget(TabChart, 0, Qt::AlignLeft);
   PnlChart = new THeaderPanel(ScrollContent);
   PnlChart->setObjectName(QStringLiteral("PnlChart"));
@@ -515,12 +526,14 @@ void TFinanceCenterFm::RefreshData()
   TCenterFm::RefreshData();
   if (!AcctObjBalance())
     return;
-  RefreshAccountArea(TabAcct->currentIndex());
-  RefreshPropertyPanel();
-  if (!mpRemind->isHidden() && m_remindList)
-    m_remindList->RefreshData();
-  if (!PnlChart->isHidden())
-    RefreshMonthPanel();
+  Guarded([this] {
+    RefreshAccountArea(TabAcct->currentIndex());
+    RefreshPropertyPanel();
+    if (!mpRemind->isHidden() && m_remindList)
+      m_remindList->RefreshData();
+    if (!PnlChart->isHidden())
+      RefreshMonthPanel();
+  });
   ArrangePanels();
   ShowTreeMode();
 }

@@ -77,6 +77,7 @@ private slots:
   void homeList();
   void homePageOfBook();
   void emptyBook();
+  void amountsAtLimit();
   void firstAccountShowsPanels();
   void layouts_data();
   void layouts();
@@ -244,6 +245,22 @@ void TestFinanceCenter::emptyBook()
   fm.SetAcctStyle(1);
   QVERIFY(fm.HomeListHtml().contains(QStringLiteral("按人民币合计:&nbsp;&nbsp;0.00")));
   BookContext::FreeAll();
+}
+
+// Two balances near the largest amount (cash 3500 more): their sum does not fit, the
+// page still shows.
+void TestFinanceCenter::amountsAtLimit()
+{
+  HouseholdBook book(false);
+  Row(1, Cash, 0, Rmb, 900000000000000.0, QStringLiteral("2024-04-05"));
+  Row(1, Bank, 0, Rmb, 900000000000000.0, QStringLiteral("2024-04-05"));
+  BuildAcctObjBalance();
+  TFinanceCenterFm fm;
+  fm.SetAcctStyle(0);
+  fm.RefreshData();
+  QCOMPARE(fm.AssetTree->topLevelItem(0)->child(0)->text(3), QStringLiteral("900,000,000,003,500.00"));
+  fm.SetAcctStyle(1);
+  fm.SetPropertyPie(1);
 }
 
 void TestFinanceCenter::firstAccountShowsPanels()
