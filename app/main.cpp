@@ -9,8 +9,9 @@
 #include "ChildForm.h"
 #include "Commands.h"
 #include "DialogForm.h"
-#include "ErrProcess.h"
 #include "ErrorReport.h"
+#include "ErrProcess.h"
+#include "FinanceCenterFm.h"
 #include "FirstSetup.h"
 #include "Guide.h"
 #include "KvMessages.h"
@@ -19,17 +20,16 @@
 #include "MessageBoxPrompter.h"
 #include "NewItems.h"
 #include "NewItemsDlg.h"
+#include "RegisterForms.h"
+#include "sdUtils.h"
 #include "SettingUT.h"
 #include "StartUp.h"
 #include "ThemeManager.h"
-#include "TransDlg.h"
 #include "ThemePackage.h"
 #include "Themes.h"
-#include "sdUtils.h"
+#include "TransDlg.h"
 
 #include <QApplication>
-#include "RegisterForms.h"
-
 #include <exception>
 #include <functional>
 #include <memory>
@@ -86,6 +86,7 @@ int main(int argc, char *argv[])
   RegisterGuidePages();
   TransDlg::RegisterTransDialogs();
   RegisterRegisterForms();
+  RegisterCenters();
 
   // The book object and the main window live between the window's creation and the
   // end of the run, inside the settings' lifetime.
@@ -105,6 +106,7 @@ int main(int argc, char *argv[])
     };
     InstallDialogHost(&mainForm->Ctrl());
     SetRegisterController(&mainForm->Ctrl());
+    TCenterFm::SetCommandContext(&mainForm->CommandContext());
     CommandServices().ShowAbout = [&] { ShowAbout(mainForm.get()); };
     CommandServices().ShowThemeManager = [&] { ShowThemeManager(mainForm.get()); };
     mainForm->Hooks().FirstSetup = [&] { return FirstSetup::FirstRunAtStartUp(mainForm.get()); };
@@ -118,6 +120,7 @@ int main(int argc, char *argv[])
     app.ActiveWindow = nullptr;
     InstallDialogHost(nullptr);
     SetRegisterController(nullptr);
+    TCenterFm::SetCommandContext(nullptr);
     ResetCommandServices();
     mainForm.reset();
     book.reset();

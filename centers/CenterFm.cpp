@@ -1,0 +1,553 @@
+#include "CenterFm.h"
+
+#include "AcctObjBalance.h"
+#include "Browser.h"
+#include "Commands.h"
+#include "CompositionChart.h"
+#include "HeaderPanel.h"
+#include "MainCtrl.h"
+#include "SettingUT.h"
+#include "Themes.h"
+
+#include <QCheckBox>
+#include <QToolButton>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+const QString IniMain = QStringLiteral("Korvane");
+const QString IniPanels = QStringLiteral("CenterSettings");
+const QString IniFuncs = QStringLiteral("CenterFuncCustom");
+TCommandContext *g_context = nullptr;
+
+TKVIniFile *Ini() { return Settings() ? &Settings()->IniFile() : nullptr; }
+
+// The windows the shortcut functions open; empty for the dialogs.
+const char *const FuncWindows[TCenterFm::FuncCount] = {
+    "TCategoryListFm", "TBudGetFm", "TPlanListFm", "TSecurityCodeFm", "TSecurityPriceFm", "TCurrListFm",
+    "TPracListFm",     "TPersonListFm", "", "", ""};
+}
+
+QList<bool> CenterMask::ToList(int mask, int n)
+{
+  QList<bool> list;
+  for (int i = 0; i < n; ++i)
+    list << (i < 31 && ((mask >> i) & 1) != 0);
+  return list;
+}
+
+int CenterMask::FromList(const QList<bool> &list)
+{
+  int mask = 0;
+  for (int i = 0; i < list.size() && i < 31; ++i)
+    if (list[i])
+      mask |= 1 << i;
+  return mask;
+}
+
+QStringList TCenterFm::FuncCaptions()
+{
+  return {QStringLiteral("收支项目维护"), QStringLiteral("制订收支预算"), QStringLiteral("制订财务计划"),
+          QStringLiteral("证券代码维护"), QStringLiteral("证券收盘价维护"), QStringLiteral("货币与汇率维护"),
+          QStringLiteral("家居物品估价"), QStringLiteral("人员机构维护"), QStringLiteral("交易费率维护"),
+          QStringLiteral("联网更新"), QStringLiteral("系统设置")};
+}
+
+void TCenterFm::SetCommandContext(TCommandContext *context) { g_context = context; }
+TCommandContext *TCenterFm::CommandContext() { return g_context; }
+
+std::function<void()> &TCenterFm::PanelCloseHint()
+{
+  static std::function<void()> hint = [] { ShowPanelCloseHint(); };
+  return hint;
+}
+
+QString TCenterFm::FormatAmount(double value)
+{
+  QLocale c(QLocale::C);
+  c.setNumberOptions(QLocale::DefaultNumberOptions);
+  return c.toString(value, 'f', 2);
+}
+
+void TCenterFm::SetupTree(QTreeWidget *tree)
+{
+  tree->setColumnCount(5);
+  tree->setHeaderHidden(true);
+  tree->setRootIsDecorated(false);
+  tree->setIndentation(0);
+  tree->setSelectionMode(QAbstractItemView::NoSelection);
+  tree->setFocusPolicy(Qt::NoFocus);
+  tree->setMouseTracking(true);
+  tree->setColumnHidden(0, true);
+  tree->setColumnHidden(4, true);
+  tree->header()->setStretchLastSection(false);
+  tree->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+  tree->setColumnWidth(2, 60);
+  tree->setColumnWidth(3, 120);
+  tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  tree->setFrameShape(QFrame::NoFrame);
+  tree->setStyleSheet(QStringLiteral("QTreeWidget::item { height: 25px; }"));
+}
+
+int TCenterFm::TreeRowsHeight(QTreeWidget *tree)
+{
+  constexpr int rowHeight = 25;
+  int rows = 0;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    QTreeWidgetItem *top = tree->topLevelItem(i);
+    ++rows;
+    if (top->isExpanded())
+      rows += top->childCount();
+  }
+  return rowHeight * qMax(rows, 1) + 2;
+}
+
+void TCenterFm::AddKindNodes(QTreeWidget *tree, int mask)
+{
+  for (int i = 0; i <= 13; ++i)
+    if ((mask >> i) & 1) {
+      auto *item = new QTreeWidgetItem(tree);
+      item->setText(1, u' ' + CompositionKindName(i));
+      item->setData(4, Qt::DisplayRole, i);
+    }
+}
+
+TCenterFm::TCenterFm(QWidget *parent) : TChildForm(parent)
+{
+  Pinned = true;
+  sbCloseChild->hide();
+  lblName = new QLabel(this);
+  lblName->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+  CaptionRow()->insertWidget(0, lblName);
+
+  ScrollBox = new TsdScrollBox(pnlChildClientArea);
+  ScrollBox->setFrameShape(QFrame::NoFrame);
+  ScrollBox->setWidgetResizable(true);
+  ClientLayout()->addWidget(ScrollBox);
+  ScrollContent = new QWidget;
+  ScrollContent->setObjectName(QStringLiteral("ScrollContent"));
+  m_column = new QVBoxLayout(ScrollContent);
+  m_column->setContentsMargins(8, 10, 8, 8);
+  m_column->setSpacing(8);
+  m_topRow = new QHBoxLayout;
+  m_topRow->setSpacing(8);
+  m_column->addLayout(m_topRow);
+  ScrollBox->setWidget(ScrollContent);
+
+  CustomMenu = new QMenu(this);
+  ScrollBox->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ScrollBox, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint &pos) { CustomMenu->popup(ScrollBox->mapToGlobal(pos)); });
+  PopupHelp = new QMenu(this);
+
+  // "开始使用"
+  mpDesc = new THeaderPanel(ScrollContent);
+  mpDesc->setObjectName(QStringLiteral("mpDesc"));
+  mpDesc->SetTitle(QStringLiteral("开始使用"));
+  mpDesc->SetHideCloseBtn(true);
+  auto *descLayout = new QVBoxLayout(mpDesc);
+  auto *btnNewAcct = new QPushButton(QStringLiteral("创建新账户"), mpDesc);
+  btnNewAcct->setCursor(Qt::PointingHandCursor);
+  connect(btnNewAcct, &QPushButton::clicked, this, [] {
+    if (CommandServices().NewAccountOfKind)
+      CommandServices().NewAccountOfKind(0, true);
+  });
+  descLayout->addWidget(btnNewAcct);
+  PnlDesc = new QWidget(mpDesc);
+  auto *funcLayout = new QVBoxLayout(PnlDesc);
+  funcLayout->setContentsMargins(20, 10, 4, 4);
+  funcLayout->setSpacing(10);
+  descLayout->addWidget(PnlDesc, 1);
+  PnlDescBottom = new QWidget(mpDesc);
+  auto *bottom = new QHBoxLayout(PnlDescBottom);
+  bottom->addStretch();
+  auto *custom = new QPushButton(QStringLiteral("定制快捷功能..."), PnlDescBottom);
+  custom->setFlat(true);
+  custom->setCursor(Qt::PointingHandCursor);
+  connect(custom, &QPushButton::clicked, this, &TCenterFm::CustomizeFuncs);
+  bottom->addWidget(custom);
+  descLayout->addWidget(PnlDescBottom);
+  PmDesc = new QMenu(this);
+  PmDesc->addAction(QStringLiteral("关闭本区域显示"), this, [this] { ClosePanel(mpDesc); });
+  PmDesc->addAction(QStringLiteral("定制快捷功能"), this, &TCenterFm::CustomizeFuncs);
+  connect(mpDesc, &THeaderPanel::OperateClick, this, [this](const QPoint &p) { PmDesc->popup(p); });
+  connect(mpDesc, &THeaderPanel::BeforeClose, this, &TCenterFm::PanelBeforeClose);
+  connect(mpDesc, &THeaderPanel::CloseClick, this, [this] {
+    mpDesc->hide();
+    ArrangePanels();
+  });
+  m_topRow->addWidget(mpDesc);
+
+  // "账户"
+  mpAccounts = new THeaderPanel(ScrollContent);
+  mpAccounts->setObjectName(QStringLiteral("mpAccounts"));
+  mpAccounts->SetTitle(QStringLiteral("账户"));
+  auto *acctLayout = new QVBoxLayout(mpAccounts);
+  acctLayout->setSpacing(0);
+  TreeAcct = new QTreeWidget(mpAccounts);
+  SetupTree(TreeAcct);
+  connect(TreeAcct, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { TreeClicked(item); });
+  connect(TreeAcct, &QTreeWidget::itemExpanded, this, [this] { ArrangePanels(); });
+  connect(TreeAcct, &QTreeWidget::itemCollapsed, this, [this] { ArrangePanels(); });
+  acctLayout->addWidget(TreeAcct);
+  RzPanelFooter = new QWidget(mpAccounts);
+  RzPanelFooter->setAutoFillBackground(true);
+  RzPanelFooter->setFixedHeight(28);
+  auto *footer = new QHBoxLayout(RzPanelFooter);
+  footer->setContentsMargins(4, 0, 2, 0);
+  footer->addStretch();
+  RzLabelAll = new QLabel(QStringLiteral("按%s总计："), RzPanelFooter);
+  RzLabelAllSum = new QLabel(QStringLiteral("0.00"), RzPanelFooter);
+  RzLabelAllSum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  RzLabelAllSum->setObjectName(QStringLiteral("RzLabelAllSum"));
+  footer->addWidget(RzLabelAll);
+  footer->addWidget(RzLabelAllSum);
+  acctLayout->addWidget(RzPanelFooter);
+  PopupMenu = new QMenu(this);
+  PopupMenu->addAction(QStringLiteral("关闭本区域显示"), this, [this] { ClosePanel(mpAccounts); });
+  PopupMenu->addAction(QStringLiteral("全部展开"), this, [this] {
+    TreeAcct->expandAll();
+    ArrangePanels();
+  });
+  PopupMenu->addAction(QStringLiteral("全部收拢"), this, [this] {
+    TreeAcct->collapseAll();
+    ArrangePanels();
+  });
+  PopupMenu->addAction(QStringLiteral("创建新账户"), this, [] {
+    if (CommandServices().NewAccountOfKind)
+      CommandServices().NewAccountOfKind(0, true);
+  });
+  PopupMenu->addAction(QStringLiteral("查看定期存单列表"), this,
+                       [] { OpenWindow(QStringLiteral("TSavingAccountListFm")); });
+  PopupMenu->addAction(QStringLiteral("查看账户列表"), this, [] { OpenWindow(QStringLiteral("TAccountManagerFm")); });
+  connect(mpAccounts, &THeaderPanel::OperateClick, this, [this](const QPoint &p) { PopupMenu->popup(p); });
+  connect(mpAccounts, &THeaderPanel::BeforeClose, this, &TCenterFm::PanelBeforeClose);
+  connect(mpAccounts, &THeaderPanel::CloseClick, this, [this] {
+    mpAccounts->hide();
+    ArrangePanels();
+  });
+  m_topRow->addWidget(mpAccounts, 1);
+}
+
+TCenterFm::~TCenterFm() = default;
+
+void TCenterFm::FormCreate()
+{
+  InitPanelLists();
+  LoadPanelSettings();
+  for (QAction *item : CustomMenu->actions())
+    item->setText(QStringLiteral("显示\"%1\"").arg(item->text()));
+  CreateFuncButtons();
+  AddMoreMenuItem();
+  ArrangePanels();
+}
+
+void TCenterFm::FormDestroy()
+{
+  if (m_destroyed)
+    return;
+  m_destroyed = true;
+  SavePanelSettings();
+}
+
+QAction *TCenterFm::AddCustomItem(const QString &caption, std::function<void()> toggle)
+{
+  QAction *item = CustomMenu->addAction(caption);
+  item->setCheckable(true);
+  connect(item, &QAction::triggered, this, [toggle] { toggle(); });
+  return item;
+}
+
+void TCenterFm::InitPanelLists()
+{
+  PanelVisible = QList<bool>(1, false);
+  FuncVisible = QList<bool>(FuncCount, false);
+}
+
+void TCenterFm::LoadPanelSettings()
+{
+  TKVIniFile *ini = Ini();
+  const int n = int(PanelVisible.size());
+  if (n > 0) {
+    const int all = n >= 31 ? -1 : (1 << n) - 1;
+    PanelVisible = CenterMask::ToList(ini ? ini->ReadInteger(IniPanels, ClassName, all) : all, n);
+  }
+  const int m = int(FuncVisible.size());
+  if (m > 0) {
+    const int mask = ini ? ini->ReadInteger(IniFuncs, ClassName, DefaultFuncMask()) : DefaultFuncMask();
+    if (mask > 0)
+      FuncVisible = CenterMask::ToList(mask, m);
+  }
+}
+
+void TCenterFm::SavePanelSettings()
+{
+  TKVIniFile *ini = Ini();
+  if (!ini || ClassName.isEmpty())
+    return;
+  if (!PanelVisible.isEmpty())
+    ini->WriteInteger(IniPanels, ClassName, CenterMask::FromList(PanelVisible));
+  if (!FuncVisible.isEmpty())
+    ini->WriteInteger(IniFuncs, ClassName, CenterMask::FromList(FuncVisible));
+}
+
+void TCenterFm::ArrangePanels()
+{
+  // The layouts place the panels; the account panel is as high as its rows.
+  if (!mpAccounts->isHidden())
+    TreeAcct->setFixedHeight(TreeRowsHeight(TreeAcct));
+  mpDesc->setFixedWidth(mpAccounts->isHidden() ? QWIDGETSIZE_MAX : 216);
+  if (mpAccounts->isHidden())
+    mpDesc->setMinimumWidth(0);
+}
+
+QList<QPushButton *> TCenterFm::FuncButtons() const
+{
+  return PnlDesc->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void TCenterFm::CreateFuncButtons()
+{
+  const QStringList captions = FuncCaptions();
+  for (int i = 0; i < FuncVisible.size() && i < captions.size(); ++i) {
+    if (!FuncVisible[i])
+      continue;
+    auto *button = new QPushButton(captions[i], PnlDesc);
+    button->setProperty("tag", i);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("text-align: left; color: #1a4f9c;"));
+    connect(button, &QPushButton::clicked, this, [this, i] { RunShortcut(i); });
+    PnlDesc->layout()->addWidget(button);
+  }
+}
+
+void TCenterFm::DeleteFuncButtons()
+{
+  const QList<QPushButton *> buttons = FuncButtons();
+  for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
+    delete *it;
+}
+
+bool TCenterFm::OpenWindow(const QString &className, int objectID)
+{
+  return g_context && g_context->Ctrl && g_context->Ctrl->ShowChild(className, objectID, false, 0);
+}
+
+void TCenterFm::RunShortcut(int tag)
+{
+  if (tag < 0 || tag >= FuncCount)
+    return;
+  if (*FuncWindows[tag]) {
+    OpenWindow(QString::fromLatin1(FuncWindows[tag]));
+    return;
+  }
+  if (!g_context)
+    return;
+  if (tag == 10) {  // the options dialog on its exit page
+    if (CommandServices().ShowSettings)
+      CommandServices().ShowSettings(1);
+    return;
+  }
+  // The fee rates and the online update are commands of the command table.
+  if (const TCommand *cmd = Commands::Find(QString::fromLatin1(tag == 8 ? "_FeeSet" : "_UpdateData")))
+    Commands::Run(*cmd, *g_context);
+}
+
+void TCenterFm::CustomizeFuncs()
+{
+  if (ExecuteCustomFuncDlg(FuncVisible, FuncCaptions()) != QDialog::Accepted)
+    return;
+  DeleteFuncButtons();
+  CreateFuncButtons();
+  ArrangePanels();
+}
+
+void TCenterFm::FillMoreMenu()
+{
+  if (m_moreItem)
+    m_moreItem->setData(QString());
+}
+
+void TCenterFm::AddMoreMenuItem()
+{
+  m_moreItem = PopupHelp->addAction(QStringLiteral("更多..."));
+  FillMoreMenu();
+  m_moreItem->setVisible(!m_moreItem->data().toString().isEmpty());
+  connect(m_moreItem, &QAction::triggered, this, [this] {
+    if (g_context && g_context->Ctrl)
+      g_context->Ctrl->ShowHelp(m_moreItem->data().toString());
+  });
+}
+
+void TCenterFm::PanelBeforeClose(bool *closed)
+{
+  Q_UNUSED(closed);  // the hint never keeps the panel
+  TKVIniFile *ini = Ini();
+  if (!ini || ini->ReadBool(IniMain, QStringLiteral("PnlCloseQuery"), true))
+    PanelCloseHint()();
+}
+
+void TCenterFm::ClosePanel(THeaderPanel *panel) { panel->ClickClose(); }
+
+void TCenterFm::TreeClicked(QTreeWidgetItem *item)
+{
+  if (!item)
+    return;
+  if (item->childCount() > 0) {
+    item->setExpanded(!item->isExpanded());
+    return;
+  }
+  const int id = item->data(0, Qt::DisplayRole).toInt();
+  const int kind = item->data(4, Qt::DisplayRole).toInt();
+  if (item->parent()) {
+    if (id > 0 && kind > 0 && g_context)
+      Commands::OpenAccountRegister(*g_context, id);
+    return;
+  }
+  if (kind > 0 && CommandServices().NewAccountOfType)
+    CommandServices().NewAccountOfType(kind, 1, true);
+  else if (kind <= 0 && CommandServices().NewAccountOfKind)
+    CommandServices().NewAccountOfKind(0, true);
+}
+
+void TCenterFm::RefreshData()
+{
+  if (m_scrollToTop) {
+    ScrollBox->verticalScrollBar()->setValue(0);
+    m_scrollToTop = false;
+  }
+  lblName->setText(GetTitle());
+  if (AcctObjBalance())
+    RefreshCenterData();
+  TChildForm::RefreshData();
+}
+
+void TCenterFm::ApplyTheme(int kind)
+{
+  TChildForm::ApplyTheme(kind);
+  const TChildFormTheme &t = Themes::Scheme().ChildForm;
+  QPalette p = RzPanelFooter->palette();
+  p.setColor(QPalette::Window, Themes::ToQColor(t.PanelColor));
+  RzPanelFooter->setPalette(p);
+  for (THeaderPanel *panel : ScrollContent->findChildren<THeaderPanel *>(QString(), Qt::FindDirectChildrenOnly)) {
+    panel->SetHeaderColor(Themes::ToQColor(t.PanelHeaderColor));
+    panel->SetHeaderFontColor(Themes::ToQColor(t.PanelHeaderFontColor));
+    panel->SetOuterBorderColor(Qt::gray);
+    panel->SetHeaderLineColor(Qt::gray);
+  }
+}
+
+void TCenterFm::wheelEvent(QWheelEvent *event)
+{
+  QScrollBar *bar = ScrollBox->verticalScrollBar();
+  bar->setValue(bar->value() + (event->angleDelta().y() < 0 ? 8 : -8));
+  event->accept();
+}
+
+// ---- dialogs ------------------------------------------------------------------------
+
+TCustomFuncDlg::TCustomFuncDlg(QWidget *parent) : TDialogForm(parent)
+{
+  setWindowTitle(QStringLiteral("定制快捷功能"));
+  auto *layout = new QHBoxLayout;
+  ChkList = new QListWidget(pnlDlgClient);
+  layout->addWidget(ChkList, 1);
+  auto *buttons = new QVBoxLayout;
+  BitBtn3 = new QPushButton(QStringLiteral("全选"), pnlDlgClient);
+  BitBtn4 = new QPushButton(QStringLiteral("全部清除"), pnlDlgClient);
+  btnOk = new QPushButton(QStringLiteral("确定"), pnlDlgClient);
+  btnCancel = new QPushButton(QStringLiteral("取消"), pnlDlgClient);
+  btnOk->setDefault(true);
+  for (QPushButton *b : {BitBtn3, BitBtn4})
+    buttons->addWidget(b);
+  buttons->addStretch();
+  for (QPushButton *b : {btnOk, btnCancel})
+    buttons->addWidget(b);
+  layout->addLayout(buttons);
+  ClientLayout()->addLayout(layout);
+  auto tickAll = [this](Qt::CheckState state) {
+    for (int i = 0; i < ChkList->count(); ++i)
+      ChkList->item(i)->setCheckState(state);
+  };
+  connect(BitBtn3, &QPushButton::clicked, this, [tickAll] { tickAll(Qt::Checked); });
+  connect(BitBtn4, &QPushButton::clicked, this, [tickAll] { tickAll(Qt::Unchecked); });
+  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  FinishCreate();
+}
+
+void TCustomFuncDlg::SetItems(const QStringList &captions)
+{
+  ChkList->clear();
+  for (const QString &caption : captions) {
+    auto *item = new QListWidgetItem(caption, ChkList);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+  }
+}
+
+void TCustomFuncDlg::SetChecks(const QList<bool> &flags)
+{
+  for (int j = 0; j < flags.size() && j < ChkList->count(); ++j)
+    if (flags[j])
+      ChkList->item(j)->setCheckState(Qt::Checked);
+}
+
+void TCustomFuncDlg::GetChecks(QList<bool> &flags) const
+{
+  for (int i = 0; i < ChkList->count(); ++i) {
+    if (i >= flags.size())
+      flags.append(false);
+    flags[i] = ChkList->item(i)->checkState() == Qt::Checked;
+  }
+}
+
+std::function<int(TCustomFuncDlg &)> &CustomFuncDlgRunner()
+{
+  static std::function<int(TCustomFuncDlg &)> run = [](TCustomFuncDlg &dlg) { return dlg.exec(); };
+  return run;
+}
+
+int ExecuteCustomFuncDlg(QList<bool> &flags, const QStringList &captions)
+{
+  TCustomFuncDlg dlg;
+  dlg.SetItems(captions);
+  dlg.SetChecks(flags);
+  const int result = CustomFuncDlgRunner()(dlg);
+  if (result == QDialog::Accepted)
+    dlg.GetChecks(flags);
+  return result;
+}
+
+TPnlCloseQueryDlgFm::TPnlCloseQueryDlgFm(QWidget *parent) : TDialogForm(parent)
+{
+  setWindowTitle(QStringLiteral("提示"));
+  ClientLayout()->addWidget(new QLabel(QStringLiteral("该区域将被关闭,你可以通过右键菜单重新打开。"), pnlDlgClient));
+  RzCheckBox1 = new QCheckBox(QStringLiteral("以后不再提示"), pnlDlgClient);
+  ClientLayout()->addWidget(RzCheckBox1);
+  auto *ok = new QPushButton(QStringLiteral("确定"), pnlDlgClient);
+  ok->setDefault(true);
+  ClientLayout()->addWidget(ok, 0, Qt::AlignRight);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(RzCheckBox1, &QCheckBox::clicked, this, [this] {
+    if (TKVIniFile *ini = Ini())
+      ini->WriteBool(IniMain, QStringLiteral("PnlCloseQuery"), !RzCheckBox1->isChecked());
+  });
+  FinishCreate();
+}
+
+void ShowPanelCloseHint()
+{
+  TPnlCloseQueryDlgFm dlg;
+  dlg.exec();
+}

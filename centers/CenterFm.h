@@ -1,0 +1,157 @@
+#pragma once
+// The base of the center pages: a pinned child window whose scroll box holds a column
+// of captioned panels: "开始使用" with the shortcut buttons, "账户" with the account
+// tree, and the panels each center adds. Which panels are shown and which shortcut
+// functions are offered is kept per center class in the program ini ([CenterSettings]
+// and [CenterFuncCustom], bit masks). A subclass builds its panels in its constructor
+// and calls FormCreate at the end of it, and FormDestroy at the start of its destructor.
+
+#include "ChildForm.h"
+#include "DialogForm.h"
+
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+class QLabel;
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QVBoxLayout;
+class QHBoxLayout;
+class QCheckBox;
+class QListWidget;
+class QPushButton;
+class THeaderPanel;
+class TsdScrollBox;
+struct TCommandContext;
+
+namespace CenterMask {
+// Entry i of a list of n is bit i of mask.
+QList<bool> ToList(int mask, int n);
+// The sum of 2^i over the true entries.
+int FromList(const QList<bool> &list);
+}
+
+class TCenterFm : public TChildForm {
+  Q_OBJECT
+public:
+  static constexpr int FuncCount = 11;
+  // The captions of the shortcut functions, by index (= button tag = mask bit).
+  static QStringList FuncCaptions();
+
+  explicit TCenterFm(QWidget *parent = nullptr);
+  ~TCenterFm() override;
+
+  // What the centers' commands and links run against; app/ installs the main window's.
+  static void SetCommandContext(TCommandContext *context);
+  static TCommandContext *CommandContext();
+  // The hint shown before a panel closes (while [Korvane] PnlCloseQuery is on); tests
+  // replace it. The default shows TPnlCloseQueryDlgFm.
+  static std::function<void()> &PanelCloseHint();
+
+  void RefreshData() override;
+  void ApplyTheme(int kind) override;
+
+  QList<bool> PanelVisible;
+  QList<bool> FuncVisible;
+
+  // The scroll box and the base's panels.
+  QLabel *lblName;
+  TsdScrollBox *ScrollBox;
+  QWidget *ScrollContent;
+  THeaderPanel *mpDesc;
+  QWidget *PnlDesc;
+  QWidget *PnlDescBottom;
+  THeaderPanel *mpAccounts;
+  QTreeWidget *TreeAcct;
+  QWidget *RzPanelFooter;
+  QLabel *RzLabelAll;
+  QLabel *RzLabelAllSum;
+  QMenu *CustomMenu;
+  QMenu *PopupHelp;
+  QMenu *PmDesc;
+  QMenu *PopupMenu;
+
+  // The shortcut buttons on PnlDesc, in order.
+  QList<QPushButton *> FuncButtons() const;
+  // Runs shortcut function tag (see FuncCaptions).
+  void RunShortcut(int tag);
+  // Opens a child window by class name through the main controller.
+  static bool OpenWindow(const QString &className, int objectID = 0);
+  // The customisation dialog, then the buttons made again.
+  void CustomizeFuncs();
+  // Closes a panel as its close button does: the hint, hidden, its close handler.
+  void ClosePanel(THeaderPanel *panel);
+
+  // Adds a tree row per kind i (0..13) set in mask: " " + kind name, column 4 = i.
+  static void AddKindNodes(QTreeWidget *tree, int mask);
+  // Rows of a tree in the center's look (no header, no lines, row select, amounts in
+  // column 3 right-aligned).
+  static void SetupTree(QTreeWidget *tree);
+  // Height of the shown rows (expanded children included); one row when empty.
+  static int TreeRowsHeight(QTreeWidget *tree);
+  // "%.2n": thousands separators, two decimals.
+  static QString FormatAmount(double value);
+
+protected:
+  virtual void InitPanelLists();
+  virtual void LoadPanelSettings();
+  virtual void SavePanelSettings();
+  virtual void ArrangePanels();
+  virtual void RefreshAccountTree() {}
+  virtual void RefreshCenterData() {}
+  virtual int DefaultFuncMask() { return 0; }
+  virtual void CreateFuncButtons();
+  virtual void FillMoreMenu();
+  void DeleteFuncButtons();
+  void AddMoreMenuItem();
+
+  void FormCreate();
+  void FormDestroy();
+  // The layout of the panels below the top row (the subclasses' panels).
+  QVBoxLayout *PanelColumn() const { return m_column; }
+  QHBoxLayout *TopRow() const { return m_topRow; }
+  // Adds a CustomMenu item that toggles a panel.
+  QAction *AddCustomItem(const QString &caption, std::function<void()> toggle);
+  void PanelBeforeClose(bool *closed);
+  void TreeClicked(QTreeWidgetItem *item);
+  void wheelEvent(QWheelEvent *event) override;
+
+private:
+  QVBoxLayout *m_column;
+  QHBoxLayout *m_topRow;
+  QAction *m_moreItem = nullptr;
+  bool m_scrollToTop = true;
+  bool m_destroyed = false;
+};
+
+// "定制快捷功能": a check list of the shortcut functions.
+class TCustomFuncDlg : public TDialogForm {
+  Q_OBJECT
+public:
+  explicit TCustomFuncDlg(QWidget *parent = nullptr);
+  void SetItems(const QStringList &captions);
+  void SetChecks(const QList<bool> &flags);
+  // Flag i := item i ticked, for every item.
+  void GetChecks(QList<bool> &flags) const;
+  QListWidget *ChkList;
+  QPushButton *BitBtn3;
+  QPushButton *BitBtn4;
+  QPushButton *btnOk;
+  QPushButton *btnCancel;
+};
+
+// Shows the dialog; on OK the flags take the ticks. Answers the dialog's result (1 OK).
+// Tests replace the dialog's run through the hook.
+int ExecuteCustomFuncDlg(QList<bool> &flags, const QStringList &captions);
+std::function<int(TCustomFuncDlg &)> &CustomFuncDlgRunner();
+
+// "提示": a panel is closed and can be shown again through the right-click menu.
+class TPnlCloseQueryDlgFm : public TDialogForm {
+  Q_OBJECT
+public:
+  explicit TPnlCloseQueryDlgFm(QWidget *parent = nullptr);
+  QCheckBox *RzCheckBox1;
+};
+void ShowPanelCloseHint();

@@ -1,0 +1,221 @@
+#include "FinanceSummary.h"
+
+#include "AcctObjBalance.h"
+#include "BusinessUT.h"
+#include "DicList.h"
+#include "Gbk.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace FinanceSummary {
+
+QList<TCenterAcct> ReadAccounts(bool includeHidden)
+{
+  QList<TCenterAcct> out;
+  TDicList list;
+  if (!list.OpenAccts(0, QString(), true, nullptr, false, includeHidden, false))
+    return out;
+  TAcctObjBalance *cache = AcctObjBalance();
+  const int base = BookBaseCurrency();
+  TBaseQuery &q = list.Query();
+  for (q.First(); !q.Eof(); q.Next()) {
+    TCenterAcct a;
+    a.ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
+    a.Name = q.FieldByName(QStringLiteral("Name")).AsString();
+    a.Kind = q.FieldByName(QStringLiteral("AcctType")).AsInteger();
+    a.Currency = q.FieldByName(QStringLiteral("CurrType")).AsInteger();
+    a.CurrName = q.FieldByName(QStringLiteral("ChineseName")).AsString();
+    a.Hidden = q.FieldByName(QStringLiteral("HideFlag")).AsInteger() != 0;
+    if (cache) {
+      a.Bala = cache->GetAcctBalance(a.ID, false);
+      a.Converted = cache->ToCurrency(a.ID, base, a.Bala);
+    }
+    out << a;
+  }
+  return out;
+}
+
+QMap<int, TAcctGroupOf> AccountGroups()
+{
+  QMap<int, TAcctGroupOf> out;
+  TDicList list;
+  if (!list.OpenAcctsByGroup())
+    return out;
+  TBaseQuery &q = list.Query();
+  for (q.First(); !q.Eof(); q.Next()) {
+    const int group = q.FieldByName(QStringLiteral("Groupid")).AsInteger();
+    if (group > 0)
+      out.insert(q.FieldByName(QStringLiteral("ID")).AsInteger(),
+                 {group, q.FieldByName(QStringLiteral("groupname")).AsString()});
+  }
+  return out;
+}
+
+int AssetRow(int kind)
+{
+  switch (kind) {
+  case 1: return 0;
+  case 2: case 3: case 5: return 1;
+  case 8: case 9: case 10: case 12: return 2;
+  case 7: case 11: return 3;
+  case 6: return 4;
+  case 13: return 5;
+  default: return -1;
+  }
+}
+
+QString AssetRowName(int row)
+{
+  static const QStringList names = {QStringLiteral("现金"), QStringLiteral("银行存款"), QStringLiteral("投资"),
+                                    QStringLiteral("实物资产"), QStringLiteral("应收账款"), QStringLiteral("保险")};
+  return row >= 0 && row < names.size() ? names[row] : QString();
+}
+
+int PageAssetCategory(int kind)
+{
+  switch (kind) {
+  case 7: return 4;
+  case 11: return 5;
+  case 6: return 6;
+  case 13: return 7;
+  default: {
+    const int row = AssetRow(kind);
+    return row >= 0 && row <= 2 ? row + 1 : 0;
+  }
+  }
+}
+
+int DebtRow(int kind) { return kind == 4 || kind < 1 || kind > 13 ? -1 : (kind == 6 ? 0 : 1); }
+
+QString DebtRowName(int row) { return row == 0 ? QStringLiteral("个人债务") : QStringLiteral("其它欠款"); }
+
+TPropertyTotals PropertyTotals(const QList<TCenterAcct> &accts)
+{
+  TPropertyTotals t;
+  for (const TCenterAcct &a : accts) {
+    if (a.Converted < Money())
+      t.Debts += a.Converted;
+    else if (a.Kind == 6)
+      t.Claims += a.Converted;
+    else
+      t.Assets += a.Converted;
+  }
+  return t;
+}
+
+QString FormatMoney(Money amount) { return amount.Format(2, true); }
+
+QString ShortName(const QString &name)
+{
+  if (Gbk::ByteLength(name) <= 10)
+    return name;
+  QString head;
+  int bytes = 0;
+  for (const QChar c : name) {  // whole characters only (names hold no surrogate pairs that matter here)
+    const int n = Gbk::ByteLength(QString(c));
+    if (bytes + n > 10)
+      break;
+    bytes += n;
+    head += c;
+  }
+  return head + QStringLiteral("...");
+}
+
+namespace {
+const QString RowFormat = QStringLiteral("<table width=100%><tr><td width=85%>%1</td><td>%2</td></tr></table>");
+const QString NoAccount = QStringLiteral("点击左方图标按钮建账。");
+
+QString AcctLink(const TCenterAcct &a)
+{
+  const QString shown = ShortName(a.Name);
+  const QString title = shown == a.Name ? QString() : QStringLiteral("title=\"%1\"").arg(a.Name.toHtmlEscaped());
+  return QStringLiteral("<a href=\"$Acct|%1\" %2 style=\"color:blue;TEXT-DECORATION:underline\">%3</a>")
+      .arg(a.ID)
+      .arg(title, shown.toHtmlEscaped());
+}
+
+struct TEntry {
+  QString Links;
+  int Count = 0;
+  Money Total;
+  void Add(const TCenterAcct &a)
+  {
+    ++Count;
+    Total += a.Converted;
+    if (Count <= 4)
+      Links += (Links.isEmpty() ? QString() : QStringLiteral("&nbsp;&nbsp;&nbsp;")) + AcctLink(a);
+  }
+  QString Row() const
+  {
+    if (Count == 0)
+      return RowFormat.arg(NoAccount, QString());
+    return RowFormat.arg(Links, QStringLiteral("<a href=\"$TAccountManagerFm|0\" style=\"color:blue\">更多账户...</a>"));
+  }
+};
+
+// Replaces the placeholders in one pass (letter case ignored), so that no inserted text
+// is read as a placeholder again; an unknown one stays as it is.
+QString ReplacePlaceholders(const QString &text, const QHash<QString, QString> &values)
+{
+  static const QRegularExpression re(QStringLiteral("\\$(AcctTotal[0-9]+|Acct[0-9]+|DebtTotal[0-9]+|Debt[0-9]+|"
+                                                    "Profit|TotalAsset|TotalDebt)"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  QString out;
+  qsizetype from = 0;
+  for (auto it = re.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    out += text.mid(from, m.capturedStart() - from);
+    const QString key = m.captured(1).toLower();
+    out += values.contains(key) ? values.value(key) : m.captured(0);
+    from = m.capturedEnd();
+  }
+  return out + text.mid(from);
+}
+}
+
+QString BuildHomeList(const QString &templ, const QList<TCenterAcct> &accts, const QString &baseName)
+{
+  TEntry assets[8];
+  TEntry debts[2];
+  bool cashDeficit = false;
+  Money assetTotal, debtTotal;
+  for (const TCenterAcct &a : accts) {
+    if (a.Hidden)
+      continue;
+    if (a.Bala >= Money()) {
+      if (const int k = PageAssetCategory(a.Kind)) {
+        assets[k].Add(a);
+        assetTotal += a.Converted;
+      }
+    } else if (const int row = DebtRow(a.Kind); row >= 0) {
+      debts[row].Add(a);
+      debtTotal += a.Converted;
+      cashDeficit = cashDeficit || a.Kind == 1;
+    }
+  }
+  QHash<QString, QString> v;
+  for (int k = 1; k <= 7; ++k) {
+    v.insert(QStringLiteral("accttotal%1").arg(k), FormatMoney(assets[k].Total));
+    QString row = assets[k].Row();
+    if (k == 1 && assets[k].Count == 0 && cashDeficit)
+      row = RowFormat.arg(QStringLiteral("由于现金出现赤字，账户已被转移到“其它欠款”。"), QString());
+    v.insert(QStringLiteral("acct%1").arg(k), row);
+  }
+  for (int k = 1; k <= 2; ++k) {
+    const Money t = debts[k - 1].Total;
+    v.insert(QStringLiteral("debttotal%1").arg(k),
+             t < Money() ? QStringLiteral("<font color=red>%1</font>").arg(FormatMoney(t)) : FormatMoney(t));
+    v.insert(QStringLiteral("debt%1").arg(k), debts[k - 1].Row());
+  }
+  const Money net = assetTotal + debtTotal;
+  const QString netText = net < Money() ? QStringLiteral("<font color=red>%1</font>").arg(FormatMoney(net)) : FormatMoney(net);
+  const QString base = baseName.toHtmlEscaped();
+  v.insert(QStringLiteral("profit"), QStringLiteral("按%1合计:&nbsp;&nbsp;%2").arg(base, netText));
+  v.insert(QStringLiteral("totalasset"), QStringLiteral("按%1合计:&nbsp;&nbsp;%2").arg(base, FormatMoney(assetTotal)));
+  v.insert(QStringLiteral("totaldebt"),
+           QStringLiteral("按%1合计:&nbsp;&nbsp;<font color=red>%2</font>").arg(base, FormatMoney(debtTotal)));
+  const QString page = ReplacePlaceholders(templ, v);
+  return page;
+}
+}
