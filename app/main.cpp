@@ -23,6 +23,7 @@
 #include "ThemeManager.h"
 #include "ThemePackage.h"
 #include "Themes.h"
+#include "Splash.h"
 #include "sdUtils.h"
 
 #include <QApplication>
@@ -90,7 +91,11 @@ int main(int argc, char *argv[])
   // A package named on the command line or handed over by a second start is installed
   // only when the user agrees.
   hooks.InstallThemePackage = [](const QString &package) { Themes::InstallOfferedPackage(package); };
-  hooks.ShowSplash = [] { Themes::LoadStartTheme(); };
+  hooks.ShowSplash = [] {
+    Themes::LoadStartTheme();
+    Themes::ShowSplash();
+  };
+  hooks.ShowSplashAgain = [] { Themes::ShowSplash(); };
   hooks.CreateMainWindow = [&] {
     book = std::make_unique<TBook>(&Settings()->Connection());
     mainForm = std::make_unique<TMainForm>(*book);
@@ -130,6 +135,7 @@ int main(int argc, char *argv[])
     code = startUp.Run(options);
   }
   BookContext::FreeAll();
+  Themes::CloseSplash();
   Themes::Free();
   return code;
 }
