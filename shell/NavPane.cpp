@@ -216,11 +216,15 @@ void TNavPane::BuildViewBarMenu()
 void TNavPane::BuildThemeMenu()
 {
   m_themeSeparator->setVisible(false);
+  // The items go later: this may run inside the click on one of them.
   for (QAction *a : m_menu->actions())
-    if (a->data().toInt() == ThemeItemTag)
-      delete a;
+    if (a->data().toInt() == ThemeItemTag) {
+      m_menu->removeAction(a);
+      a->deleteLater();
+    }
   const QStringList names = TColorScheme::ListThemes();
-  const QString current = Settings() ? Settings()->ThemeName : Themes::CurrentTheme();
+  // The theme in force (a theme that failed to load leaves the default one).
+  const QString current = Themes::CurrentTheme();
   bool ticked = false;
   m_themeSeparator->setVisible(!names.isEmpty());
   for (const QString &name : names) {
@@ -427,6 +431,8 @@ void TNavPane::Dock(QHBoxLayout *body, QWidget *client)
   m_splitter = new QSplitter(Qt::Horizontal, parentWidget());
   m_splitter->setObjectName(QStringLiteral("NavSplitter"));
   m_splitter->setHandleWidth(3);
+  // Any width can be dragged; below HideBelow the pane hides.
+  setMinimumWidth(1);
   m_splitter->addWidget(this);
   m_splitter->addWidget(client);
   m_splitter->setStretchFactor(1, 1);

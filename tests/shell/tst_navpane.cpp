@@ -494,6 +494,7 @@ void TestNavPane::dragWidth()
   QFETCH(int, width);
   QCOMPARE(TNavPane::DraggedWidth(dragged), width);
   TDockHost host;
+  QVERIFY(QTest::qWaitForWindowExposed(&host));
   QSplitter &split = *host.pane->Splitter();
   split.setSizes({dragged, 800 - dragged});
   host.pane->PaneDragged(host.PaneWidth());
@@ -501,8 +502,7 @@ void TestNavPane::dragWidth()
   QCOMPARE(host.pane->isVisible(), width > 0);
   QCOMPARE(host.pane->EdgeButton(false)->isVisible(), width == 0);
   if (width > 0)
-    QCOMPARE(host.PaneWidth(), qMin(width, split.sizes().value(0)));
-  QVERIFY(host.PaneWidth() <= TNavPane::PaneWidth);
+    QCOMPARE(host.PaneWidth(), width);
   if (width == 0) {  // brought back by the edge button at full width
     QTest::mouseClick(host.pane->EdgeButton(false), Qt::LeftButton);
     QVERIFY(host.pane->isVisible());
@@ -521,6 +521,7 @@ void TestNavPane::minimiseAndRestore()
 {
   QFETCH(bool, right);
   TDockHost host;
+  QVERIFY(QTest::qWaitForWindowExposed(&host));
   TNavPane &pane = *host.pane;
   if (right) {
     pane.UpdateViewBarMenu();
@@ -528,7 +529,7 @@ void TestNavPane::minimiseAndRestore()
     pane.MenuItem(QStringLiteral("miAlign"))->trigger();
   }
   QCOMPARE(pane.Splitter()->indexOf(&pane), right ? 1 : 0);
-  QCOMPARE(pane.pos().x() > host.client->pos().x(), right);
+  QTRY_COMPARE(pane.pos().x() > host.client->pos().x(), right);
   pane.UpdateViewBarMenu();
   QCOMPARE(pane.MenuItem(QStringLiteral("miAlign"))->text(), right ? QStringLiteral("区域靠左显示") : QStringLiteral("区域靠右显示"));
   QCOMPARE(pane.MenuItem(QStringLiteral("miMinimize"))->text(), QStringLiteral("区域最小化"));
