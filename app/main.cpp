@@ -23,6 +23,7 @@
 #include "RegisterForms.h"
 #include "sdUtils.h"
 #include "SettingUT.h"
+#include "Splash.h"
 #include "StartUp.h"
 #include "ThemeManager.h"
 #include "ThemePackage.h"
@@ -97,7 +98,11 @@ int main(int argc, char *argv[])
   // A package named on the command line or handed over by a second start is installed
   // only when the user agrees.
   hooks.InstallThemePackage = [](const QString &package) { Themes::InstallOfferedPackage(package); };
-  hooks.ShowSplash = [] { Themes::LoadStartTheme(); };
+  hooks.ShowSplash = [] {
+    Themes::LoadStartTheme();
+    Themes::ShowSplash();
+  };
+  hooks.ShowSplashAgain = [] { Themes::ShowSplash(); };
   hooks.CreateMainWindow = [&] {
     book = std::make_unique<TBook>(&Settings()->Connection());
     mainForm = std::make_unique<TMainForm>(*book);
@@ -142,6 +147,7 @@ int main(int argc, char *argv[])
     code = startUp.Run(options);
   }
   BookContext::FreeAll();
+  Themes::CloseSplash();
   Themes::Free();
   return code;
 }

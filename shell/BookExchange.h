@@ -7,8 +7,18 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 
+class QObject;
 class QWidget;
+
+// One item of the maker's news: its text is shown in the news strip, its link in the
+// system browser.
+struct TNewsItem {
+  int id = 0;
+  QString html;
+  QString link;
+};
 
 // A whole-book export (every section), as the rebuild of an old book asks for it.
 struct TExportRequest {
@@ -60,6 +70,14 @@ struct TBookExchangeServices {
   // The program upgrade: true when the separate upgrade program has taken over.
   std::function<bool()> CheckOnlineUpgrade = [] { return false; };
   std::function<bool(const QString &patchFile)> CheckPatchFile = [](const QString &) { return false; };
+
+  // The news service. A fetch runs in a worker and reports by posting the news message
+  // to the main window with the refresh interval in minutes; nothing fetches by default.
+  std::function<void(QObject *mainWindow)> StartNewsFetch = [](QObject *) {};
+  // The next item of the fetched news (the list moves on at each call); none when empty.
+  std::function<std::optional<TNewsItem>()> NextNewsItem = [] { return std::optional<TNewsItem>(); };
+  // Where a click on the news picture leads; empty for the product page.
+  std::function<QString()> NewsPictureLink = [] { return QString(); };
 };
 
 // The registry; app/ assigns its entries. Reset puts every entry back to its default.

@@ -6,11 +6,13 @@
 #include "ChildFormTheme.h"
 #include "ThemeManager.h"
 #include "Themes.h"
+#include "Splash.h"
 #include "BookPassword.h"
 #include "KvMessages.h"
 #include "LinkCmd.h"
 #include "ProgressForm.h"
 #include "NavPane.h"
+#include "News.h"
 #include "ErrProcess.h"
 #include "Help.h"
 #include "Prompt.h"
@@ -174,13 +176,23 @@ void TMainForm::BuildPanels()
   body->setContentsMargins(0, 0, 0, 0);
   body->setSpacing(0);
   m_navPane = new TNavPane(m_rzPanel);
-  body->addWidget(m_navPane);
   if (!m_hooks.RebuildAcctNav)
     m_hooks.RebuildAcctNav = [this] { m_navPane->AcctNavChanged(); };
   m_clientPanel = new QWidget(m_rzPanel);
   m_clientPanel->setObjectName(QStringLiteral("ClientPanel"));
-  body->addWidget(m_clientPanel, 1);
+  m_navPane->Dock(body, m_clientPanel);
+  // The journal menu offers the account kinds in use.
+  connect(m_navPane, &TNavPane::StyleApplied, this, [this](quint16 kinds) {
+    for (int which = 0; which < m_accountMenus.size(); ++which)
+      m_accountMenus[which]->menuAction()->setVisible(TNavPane::KindMenuShown(which, kinds));
+    if (QAction *invest = Action(QStringLiteral("mmiInvestingCenter")))
+      invest->setVisible(TNavPane::InvestInUse(kinds));
+  });
   main->addLayout(body, 1);
+  m_news = new TNewsStrip(this, m_navPane->NewsPanel(), m_rzPanel);
+  main->addWidget(m_news->Panel());
+  if (!m_hooks.NewsArrived)
+    m_hooks.NewsArrived = [this](int minutes) { m_news->NewsArrived(minutes); };
   main->addWidget(BuildStatusStrip());
   m_stack->addWidget(m_rzPanel);
   setCentralWidget(m_stack);
@@ -644,8 +656,16 @@ void TMainForm::showEvent(QShowEvent *event)
 void TMainForm::StartUpTimerFired()
 {
   m_sdTimer.stop();
+  // The splash goes once the first book is open, or before the book dialog asks for one.
+  struct TSplashCloser {
+    ~TSplashCloser() { Themes::CloseSplash(); }
+  } splashCloser;
   const TSettings *s = Settings();
-  const auto openDialog = [this] { if (m_hooks.OpenBookDialog) m_hooks.OpenBookDialog(); };
+  const auto openDialog = [this] {
+    Themes::CloseSplash();
+    if (m_hooks.OpenBookDialog)
+      m_hooks.OpenBookDialog();
+  };
   try {
     if (s && !s->IsFirstUse()) {
       if (!OpenBook(s->GetDefaultDB()))

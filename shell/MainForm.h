@@ -28,6 +28,7 @@ class QStackedWidget;
 class QToolBar;
 class TBook;
 class TNavPane;
+class TNewsStrip;
 class THelpCtr;
 class TStatusStrip;
 
@@ -120,6 +121,7 @@ public:
   // The navigation pane; its LinkClicked carries the links of its pages.
   TNavPane *NavPane() const { return m_navPane; }
   TStatusStrip *StatusStrip() const { return m_statusStrip; }
+  TNewsStrip *News() const { return m_news; }
   THelpCtr &Help() { return *m_help; }
   // What the commands and the pages' links run against.
   TCommandContext &CommandContext() { return m_context; }
@@ -168,6 +170,7 @@ private:
   QWidget *m_rzPanel = nullptr;        // the main panel: the whole book user interface
   QWidget *m_clientPanel = nullptr;    // the child windows dock here
   TNavPane *m_navPane = nullptr;
+  TNewsStrip *m_news = nullptr;
   QLabel *m_openClose = nullptr;       // the centred message of the no-book page
   QToolBar *m_toolBar = nullptr;
   TStatusStrip *m_statusStrip = nullptr;

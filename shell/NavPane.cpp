@@ -9,8 +9,12 @@
 #include "SettingUT.h"
 #include "ChildForm.h"
 #include "WinCache.h"
+#include "Themes.h"
+#include "Commands.h"
 
 #include <QButtonGroup>
+#include <QLabel>
+#include <QSplitter>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -27,7 +31,17 @@ const QString AcctTemplate = QStringLiteral("Account.htm");
 const QString ListTemplate = QStringLiteral("AccountList.htm");
 const QString AcctPage = QStringLiteral("AccountMain.htm");
 const QString ListPage = QStringLiteral("Account1.htm");
-constexpr quint16 InvestKinds = (1u << 8) | (1u << 9) | (1u << 10) | (1u << 12);
+constexpr quint16 Bits(std::initializer_list<int> kinds)
+{
+  quint16 bits = 0;
+  for (int k : kinds)
+    bits |= quint16(1u << k);
+  return bits;
+}
+// The account kinds behind each account menu of the journal menu.
+constexpr quint16 KindMenuKinds[] = {Bits({1}), Bits({2, 3, 5}), Bits({8, 9, 10, 12}), Bits({7}),
+                                     Bits({11}), Bits({6}), Bits({13})};
+constexpr quint16 InvestKinds = KindMenuKinds[2];
 
 QString ReadPage(const QString &path)
 {
@@ -57,23 +71,27 @@ TNavPane::TNavPane(QWidget *parent)
   m_web->ResourceDirs = {PageDir()};
   m_web->setFrameShape(QFrame::NoFrame);
 
-  auto *tabs = new QWidget(m_htmlPage);
-  tabs->setObjectName(QStringLiteral("PnlNavLeft"));
-  auto *tabLayout = new QVBoxLayout(tabs);
-  tabLayout->setContentsMargins(0, 4, 0, 0);
-  tabLayout->setSpacing(0);
+  // The tabs overlap one another (the theme's overlap), so they are placed by hand.
+  m_tabPanel = new QWidget(m_htmlPage);
+  m_tabPanel->setObjectName(QStringLiteral("PnlNavLeft"));
+  m_tabPanel->setAutoFillBackground(true);
   for (int n = 0; n < TabCount; ++n) {
-    auto *b = new QToolButton(tabs);
+    auto *b = new QToolButton(m_tabPanel);
     b->setText(QString::fromUtf8(TabCaptions[n]));
+    b->setToolTip(b->text());
     b->setCheckable(true);
-    b->setAutoRaise(true);
-    b->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("账户")) + 10);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; background: transparent; }"));
     m_tabs->addButton(b, n);
-    tabLayout->addWidget(b);
   }
-  tabLayout->addStretch(1);
   m_tabs->setExclusive(true);
   connect(m_tabs, &QButtonGroup::idClicked, this, &TNavPane::ShowNavPage);
+  m_tabPanel->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_tabPanel, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+    UpdateViewBarMenu();
+    PopupMenu(m_tabPanel->mapToGlobal(pos));
+  });
+  auto *tabs = m_tabPanel;
 
   auto *page = new QHBoxLayout(m_htmlPage);
   page->setContentsMargins(0, 0, 0, 0);
@@ -85,8 +103,23 @@ TNavPane::TNavPane(QWidget *parent)
   m_stack->addWidget(m_htmlPage);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(m_stack);
-  setMaximumWidth(195);
+  layout->setSpacing(0);
+  layout->addWidget(m_stack, 1);
+  // The news picture at the foot, hidden until news arrive.
+  m_pnlWeb = new QWidget(this);
+  m_pnlWeb->setObjectName(QStringLiteral("PnlWeb"));
+  m_pnlWeb->setAutoFillBackground(true);
+  auto *newsLayout = new QVBoxLayout(m_pnlWeb);
+  newsLayout->setContentsMargins(1, 1, 1, 1);
+  auto *imgAd = new QLabel(m_pnlWeb);
+  imgAd->setObjectName(QStringLiteral("ImgAD"));
+  imgAd->setAlignment(Qt::AlignCenter);
+  imgAd->setCursor(Qt::PointingHandCursor);
+  newsLayout->addWidget(imgAd);
+  m_pnlWeb->hide();
+  layout->addWidget(m_pnlWeb);
+  setMaximumWidth(PaneWidth);
+  setAutoFillBackground(true);
 
   connect(m_web, &TWebBrowserEx::LinkClicked, this, &TNavPane::Follow);
   BuildViewBarMenu();
@@ -103,6 +136,10 @@ TNavPane::TNavPane(QWidget *parent)
     if (Ctrl)
       Ctrl->ViewBarChange(classType, innerNum, cancel);
   };
+  Themes::FollowTheme(this, [this] {
+    ApplyThemeColors();
+    BuildThemeMenu();
+  });
 }
 
 TNavPane::~TNavPane()
@@ -145,6 +182,8 @@ void TNavPane::BuildViewBarMenu()
     m_viewBar->Lock = false;
     m_viewBar->viewport()->update();
   });
+  connect(add(m_menu, "miMinimize", QStringLiteral("区域最小化")), &QAction::triggered, this, &TNavPane::TogglePane);
+  connect(add(m_menu, "miAlign", QString()), &QAction::triggered, this, [this] { SetAlignedRight(!m_alignRight); });
   QAction *classic = add(m_menu, "miClassic", QStringLiteral("经典风格"));
   classic->setCheckable(true);
   connect(classic, &QAction::triggered, this, [this] {
@@ -162,6 +201,48 @@ void TNavPane::BuildViewBarMenu()
   byKind->setCheckable(true);
   connect(byName, &QAction::triggered, this, [this] { UsePageStyle(1); });
   connect(byKind, &QAction::triggered, this, [this] { UsePageStyle(2); });
+  connect(add(m_menu, "miThemesManager", QStringLiteral("主题管理器")), &QAction::triggered, this, [] {
+    if (CommandServices().ShowThemeManager)
+      CommandServices().ShowThemeManager();
+  });
+  QAction *byDefault = add(m_menu, "miDefaultScheme", QStringLiteral("默认主题"));
+  byDefault->setCheckable(true);
+  connect(byDefault, &QAction::triggered, this, [this] { SelectTheme(QString()); });
+  m_themeSeparator = m_menu->addSeparator();
+  m_themeSeparator->setObjectName(QStringLiteral("miThemeSeparator"));
+  BuildThemeMenu();
+}
+
+void TNavPane::BuildThemeMenu()
+{
+  m_themeSeparator->setVisible(false);
+  // The items go later: this may run inside the click on one of them.
+  for (QAction *a : m_menu->actions())
+    if (a->data().toInt() == ThemeItemTag) {
+      m_menu->removeAction(a);
+      a->deleteLater();
+    }
+  const QStringList names = TColorScheme::ListThemes();
+  // The theme in force (a theme that failed to load leaves the default one).
+  const QString current = Themes::CurrentTheme();
+  bool ticked = false;
+  m_themeSeparator->setVisible(!names.isEmpty());
+  for (const QString &name : names) {
+    QAction *item = m_menu->addAction(name);
+    item->setData(ThemeItemTag);
+    item->setCheckable(true);
+    item->setChecked(name.compare(current, Qt::CaseInsensitive) == 0);
+    ticked = ticked || item->isChecked();
+    connect(item, &QAction::triggered, this, [this, name] { SelectTheme(name); });
+  }
+  MenuItem(QStringLiteral("miDefaultScheme"))->setChecked(!ticked);
+}
+
+void TNavPane::SelectTheme(const QString &name)
+{
+  // The ticks follow the theme in force: one that cannot be loaded leaves the default.
+  Themes::SwitchTheme(name);
+  BuildThemeMenu();
 }
 
 QAction *TNavPane::MenuItem(const QString &name) const
@@ -181,6 +262,9 @@ void TNavPane::UpdateViewBarMenu(int entry)
     closeWindow->setText(QStringLiteral("关闭“%1”").arg(m_viewBar->item(m_menuEntry)->text().trimmed()));
   MenuItem(QStringLiteral("miCloseAll"))->setVisible(!m_htmlStyle);
   MenuItem(QStringLiteral("miCloseAll"))->setEnabled(!Ctrl || !Ctrl->Busy);
+  MenuItem(QStringLiteral("miMinimize"))->setText(m_paneVisible ? QStringLiteral("区域最小化") : QStringLiteral("区域恢复"));
+  MenuItem(QStringLiteral("miAlign"))->setText(QStringLiteral("区域靠%1显示").arg(m_alignRight ? QStringLiteral("左") : QStringLiteral("右")));
+  BuildThemeMenu();
   MenuItem(QStringLiteral("miClassic"))->setChecked(!m_htmlStyle);
   MenuItem(QStringLiteral("miFashion"))->setChecked(m_htmlStyle);
   MenuItem(QStringLiteral("N20"))->setChecked(m_htmlStyle && orderWay == 1);
@@ -237,13 +321,19 @@ void TNavPane::ApplyNavigationStyle()
       Ctrl->RemoveInvestingCenter();
   }
   IncDataVersion();
+  emit StyleApplied(Settings() ? Settings()->UseAcctType : 0);
 }
 
 void TNavPane::SelectNavTab(int n)
 {
   m_tab = n;
-  if (QAbstractButton *b = m_tabs->button(n))
+  // The tabs overlap: the lower-numbered one lies on top, the selected one above all.
+  for (int t = TabCount - 1; t >= 0; --t)
+    m_tabs->button(t)->raise();
+  if (QAbstractButton *b = m_tabs->button(n)) {
     b->setChecked(true);
+    b->raise();
+  }
 }
 
 void TNavPane::ShowNavPage(int n)
@@ -314,4 +404,171 @@ bool TNavPane::event(QEvent *event)
     return true;
   }
   return QWidget::event(event);
+}
+
+bool TNavPane::KindMenuShown(int which, quint16 kindsInUse)
+{
+  return which >= 0 && which < int(std::size(KindMenuKinds)) && (kindsInUse & KindMenuKinds[which]) != 0;
+}
+
+// ---- docking, sizing and hiding ----
+
+void TNavPane::Dock(QHBoxLayout *body, QWidget *client)
+{
+  auto edge = [this](const char *name, const QString &arrow) {
+    auto *b = new QToolButton(parentWidget());
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(arrow);
+    b->setToolTip(QStringLiteral("区域恢复"));
+    b->setAutoRaise(true);
+    b->setFixedWidth(12);
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    connect(b, &QToolButton::clicked, this, &TNavPane::TogglePane);
+    return b;
+  };
+  m_shapeL = edge("RzShapeL", QStringLiteral("»"));
+  m_shapeR = edge("RzShapeR", QStringLiteral("«"));
+  m_splitter = new QSplitter(Qt::Horizontal, parentWidget());
+  m_splitter->setObjectName(QStringLiteral("NavSplitter"));
+  m_splitter->setHandleWidth(3);
+  // Any width can be dragged; below HideBelow the pane hides.
+  setMinimumWidth(1);
+  m_splitter->addWidget(this);
+  m_splitter->addWidget(client);
+  m_splitter->setStretchFactor(1, 1);
+  m_splitter->setCollapsible(1, false);
+  m_splitter->setSizes({PaneWidth, 10000});
+  connect(m_splitter, &QSplitter::splitterMoved, this, [this] { PaneDragged(m_splitter->sizes().value(m_splitter->indexOf(this))); });
+  body->addWidget(m_shapeL);
+  body->addWidget(m_splitter, 1);
+  body->addWidget(m_shapeR);
+  UpdateEdgeButtons();
+}
+
+int TNavPane::DraggedWidth(int width)
+{
+  if (width < HideBelow)
+    return 0;
+  return qMin(width, PaneWidth);
+}
+
+void TNavPane::PaneDragged(int width)
+{
+  const int result = DraggedWidth(width);
+  if (result == 0) {
+    // Hidden, and back at full width when shown again.
+    m_paneVisible = false;
+    hide();
+    resize(PaneWidth, height());
+    UpdateEdgeButtons();
+  } else if (result != width && m_splitter) {
+    QList<int> sizes = m_splitter->sizes();
+    const int at = m_splitter->indexOf(this);
+    sizes[1 - at] += sizes[at] - result;
+    sizes[at] = result;
+    m_splitter->setSizes(sizes);
+  }
+}
+
+void TNavPane::TogglePane()
+{
+  m_paneVisible = !m_paneVisible;
+  if (m_paneVisible)
+    ShowPane();
+  else
+    hide();
+  UpdateEdgeButtons();
+}
+
+void TNavPane::ShowPane()
+{
+  show();
+  if (m_splitter) {
+    QList<int> sizes = m_splitter->sizes();
+    const int at = m_splitter->indexOf(this);
+    sizes[1 - at] = qMax(0, sizes[1 - at] + sizes[at] - PaneWidth);
+    sizes[at] = PaneWidth;
+    m_splitter->setSizes(sizes);
+  }
+  // The account page was not kept up to date while hidden.
+  if (QWidget *w = window())
+    PostKvMessage(w, KvMsg::RebuildAcctNav);
+}
+
+void TNavPane::SetAlignedRight(bool right)
+{
+  m_alignRight = right;
+  if (m_splitter) {
+    const QList<int> sizes = m_splitter->sizes();
+    m_splitter->insertWidget(right ? 1 : 0, this);
+    QList<int> swapped(sizes.rbegin(), sizes.rend());
+    m_splitter->setSizes(swapped);
+    m_splitter->setStretchFactor(right ? 0 : 1, 1);
+    m_splitter->setStretchFactor(right ? 1 : 0, 0);
+    m_splitter->setCollapsible(right ? 0 : 1, false);
+    m_splitter->setCollapsible(right ? 1 : 0, true);
+  }
+  UpdateEdgeButtons();
+}
+
+void TNavPane::UpdateEdgeButtons()
+{
+  if (m_shapeL)
+    m_shapeL->setVisible(!m_paneVisible && !m_alignRight);
+  if (m_shapeR)
+    m_shapeR->setVisible(!m_paneVisible && m_alignRight);
+}
+
+// ---- theme ----
+
+void TNavPane::LayoutNavTabs()
+{
+  const TMainFormTheme &theme = Themes::Scheme().MainForm;
+  QPixmap normal[TabCount], selected[TabCount];
+  int width = 0;
+  for (int n = 0; n < TabCount; ++n) {
+    normal[n] = Themes::UI().Picture(ViewBarTabPicture(n, false));
+    selected[n] = Themes::UI().Picture(ViewBarTabPicture(n, true));
+    if (normal[n].isNull())
+      normal[n] = selected[n];
+    width = qMax(width, normal[n].width());
+  }
+  m_tabPanel->setFixedWidth(width);
+  int top = 0;
+  for (int n = 0; n < TabCount; ++n) {
+    QToolButton *b = TabButton(n);
+    QIcon icon;
+    icon.addPixmap(normal[n], QIcon::Normal, QIcon::Off);
+    icon.addPixmap(selected[n], QIcon::Active, QIcon::Off);
+    icon.addPixmap(selected[n], QIcon::Normal, QIcon::On);
+    icon.addPixmap(selected[n], QIcon::Active, QIcon::On);
+    b->setIcon(icon);
+    b->setIconSize(normal[n].size());
+    b->setGeometry(width - normal[n].width(), top, normal[n].width(), normal[n].height());
+    top += normal[n].height() - theme.ViewBarTabOverlap;
+  }
+  SelectNavTab(m_tab);
+}
+
+void TNavPane::ApplyThemeColors()
+{
+  const TMainFormTheme &theme = Themes::Scheme().MainForm;
+  const QColor main = Themes::ToQColor(theme.MainColor);
+  for (QWidget *w : {static_cast<QWidget *>(this), m_tabPanel, m_pnlWeb, static_cast<QWidget *>(m_viewBar)}) {
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Window, main);
+    w->setPalette(palette);
+  }
+  m_viewBar->SetColor(main);
+  m_viewBar->SelectedBarColor = Themes::ToQColor(theme.ViewBarSelectedBarColor);
+  m_viewBar->SelectedBarBorderColor = Themes::ToQColor(theme.ViewBarSelectedBarBorderColor);
+  m_viewBar->SelBarFontColor = Themes::ToQColor(theme.ViewBarSelectedBarFontColor);
+  m_viewBar->MoveBarColor = Themes::ToQColor(theme.ViewBarHoverBarColor);
+  m_viewBar->MoveBarBorderColor = Themes::ToQColor(theme.ViewBarHoverBarBorderColor);
+  m_viewBar->MoveBarFontColor = Themes::ToQColor(theme.ViewBarHoverBarFontColor);
+  // The page style frames the tabs and the pages in the theme's tab border.
+  const QString border = QStringLiteral("%1px solid %2").arg(theme.ViewBarTabBorderWidth).arg(Themes::CssColor(theme.ViewBarTabBorderColor));
+  m_web->setStyleSheet(QStringLiteral("TWebBrowserEx { border-top: %1; border-right: %1; border-bottom: %1; }").arg(border));
+  m_viewBar->viewport()->update();
+  LayoutNavTabs();
 }

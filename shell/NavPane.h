@@ -11,8 +11,11 @@
 #include <QSet>
 #include <QWidget>
 
+class QAbstractButton;
 class QAction;
 class QButtonGroup;
+class QHBoxLayout;
+class QSplitter;
 class QMenu;
 class QStackedWidget;
 class QToolButton;
@@ -41,6 +44,9 @@ class TNavPane : public QWidget {
   Q_OBJECT
 public:
   static constexpr int TabCount = 5;
+  static constexpr int PaneWidth = 195;  // the widest the pane gets
+  static constexpr int HideBelow = 16;   // a drag narrower than this hides the pane
+  static constexpr int ThemeItemTag = 12;
   enum Tab { AcctTab = 0, PlanTab, ReportTab, InfoTab, ToolsTab };
 
   explicit TNavPane(QWidget *parent = nullptr);
@@ -78,6 +84,36 @@ public:
   void UpdateViewBarMenu(int entry = -1);
   QAction *MenuItem(const QString &name) const;
 
+  // Which menus of account kinds the journal menu shows for the kinds in use (bit n for
+  // kind n): 0 cash, 1 bank, 2 investment, 3 major assets, 4 household goods, 5 loans
+  // and debts, 6 insurance. The investing center goes with the investment kinds.
+  static bool KindMenuShown(int which, quint16 kindsInUse);
+  static bool InvestInUse(quint16 kindsInUse) { return KindMenuShown(2, kindsInUse); }
+
+  // Puts the pane beside client into body, on the left, in a splitter that lets the
+  // user drag its width, with the two edge buttons that bring a hidden pane back.
+  void Dock(QHBoxLayout *body, QWidget *client);
+  // The width a drag leaves: above PaneWidth, PaneWidth; below HideBelow, 0 (hidden).
+  static int DraggedWidth(int width);
+  // A drag of the splitter to that width.
+  void PaneDragged(int width);
+  // The pane is shown or minimised; showing it again rebuilds the account page.
+  bool PaneVisible() const { return m_paneVisible; }
+  void TogglePane();
+  bool AlignedRight() const { return m_alignRight; }
+  void SetAlignedRight(bool right);
+  // RzShapeL (false) and RzShapeR (true): shown while the pane on their side is hidden.
+  QAbstractButton *EdgeButton(bool right) const { return right ? m_shapeR : m_shapeL; }
+  QSplitter *Splitter() const { return m_splitter; }
+
+  // The current theme's colours and tab pictures.
+  void ApplyThemeColors();
+  void LayoutNavTabs();
+  // The theme items of the menu, one per installed theme, the current one ticked.
+  void BuildThemeMenu();
+  // The news picture panel at the pane's foot (hidden until news arrive).
+  QWidget *NewsPanel() const { return m_pnlWeb; }
+
   // The navigation pages shipped with the program, and where the generated ones go.
   static QString PageDir();
   static QString GeneratedDir();
@@ -85,6 +121,8 @@ public:
 signals:
   // A link of a page that is for the program (not a group of the account list).
   void LinkClicked(const QString &rawHref);
+  // After every ApplyNavigationStyle, with the UseAcctType bits of the account kinds in use.
+  void StyleApplied(quint16 kindsInUse);
 
 protected:
   bool event(QEvent *event) override;
@@ -96,12 +134,23 @@ private:
   void PopupMenu(const QPoint &globalPos);
   void UsePageStyle(int orderWay);
   void CloseEntryWindow();
+  void ShowPane();
+  void UpdateEdgeButtons();
+  void SelectTheme(const QString &name);
 
   TViewBarList *m_viewBar;
   TViewBarPort m_port;
   TWebBrowserEx *m_web;
   QStackedWidget *m_stack;
   QWidget *m_htmlPage;
+  QWidget *m_tabPanel = nullptr;
+  QWidget *m_pnlWeb = nullptr;
+  QSplitter *m_splitter = nullptr;
+  QAbstractButton *m_shapeL = nullptr;
+  QAbstractButton *m_shapeR = nullptr;
+  QAction *m_themeSeparator = nullptr;
+  bool m_paneVisible = true;
+  bool m_alignRight = false;
   QButtonGroup *m_tabs;
   QMenu *m_menu = nullptr;
   int m_menuEntry = -1;

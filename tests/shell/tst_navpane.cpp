@@ -9,7 +9,12 @@
 #include "ShellFakes.h"
 #include "WinCache.h"
 
+#include "Themes.h"
+
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QSplitter>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -53,6 +58,34 @@ bool ClickLink(TWebBrowserEx &web, const QString &text)
   QTest::mouseClick(web.viewport(), Qt::LeftButton, Qt::NoModifier, at);
   return true;
 }
+// A window holding a docked pane; it counts the account-page rebuilds posted to it.
+class TDockHost : public QWidget {
+public:
+  TDockHost()
+  {
+    auto *body = new QHBoxLayout(this);
+    body->setContentsMargins(0, 0, 0, 0);
+    pane = new TNavPane(this);
+    client = new QWidget(this);
+    pane->Dock(body, client);
+    resize(800, 500);
+    show();
+  }
+  int PaneWidth() const { return pane->Splitter()->sizes().value(pane->Splitter()->indexOf(pane)); }
+  TNavPane *pane;
+  QWidget *client;
+  int rebuilds = 0;
+
+protected:
+  bool event(QEvent *e) override
+  {
+    if (TKvMessage *m = AsKvMessage(e); m && m->Msg() == KvMsg::RebuildAcctNav) {
+      ++rebuilds;
+      return true;
+    }
+    return QWidget::event(e);
+  }
+};
 } // namespace
 
 class TestNavPane : public QObject {
@@ -79,6 +112,15 @@ private slots:
   void styleMenu();
   void closeWindowItem_data();
   void closeWindowItem();
+
+  void dragWidth_data();
+  void dragWidth();
+  void minimiseAndRestore_data();
+  void minimiseAndRestore();
+  void themeMenu_data();
+  void themeMenu();
+  void kindMenus_data();
+  void kindMenus();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -432,6 +474,150 @@ void TestNavPane::closeWindowItem()
     m_pane->Ctrl = nullptr;
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestNavPane::dragWidth_data()
+{
+  QTest::addColumn<int>("dragged");
+  QTest::addColumn<int>("width");   // the width afterwards; 0: hidden
+  QTest::newRow("wider than the widest stays at the widest") << 260 << 195;
+  QTest::newRow("the widest") << 195 << 195;
+  QTest::newRow("narrower is kept") << 120 << 120;
+  QTest::newRow("the narrowest still shown") << 16 << 16;
+  QTest::newRow("one pixel less hides") << 15 << 0;
+  QTest::newRow("collapsed") << 0 << 0;
+}
+
+void TestNavPane::dragWidth()
+{
+  QFETCH(int, dragged);
+  QFETCH(int, width);
+  QCOMPARE(TNavPane::DraggedWidth(dragged), width);
+  TDockHost host;
+  QVERIFY(QTest::qWaitForWindowExposed(&host));
+  QSplitter &split = *host.pane->Splitter();
+  split.setSizes({dragged, 800 - dragged});
+  host.pane->PaneDragged(host.PaneWidth());
+  QCOMPARE(host.pane->PaneVisible(), width > 0);
+  QCOMPARE(host.pane->isVisible(), width > 0);
+  QCOMPARE(host.pane->EdgeButton(false)->isVisible(), width == 0);
+  if (width > 0)
+    QCOMPARE(host.PaneWidth(), width);
+  if (width == 0) {  // brought back by the edge button at full width
+    QTest::mouseClick(host.pane->EdgeButton(false), Qt::LeftButton);
+    QVERIFY(host.pane->isVisible());
+    QCOMPARE(host.PaneWidth(), TNavPane::PaneWidth);
+  }
+}
+
+void TestNavPane::minimiseAndRestore_data()
+{
+  QTest::addColumn<bool>("right");
+  QTest::newRow("pane on the left") << false;
+  QTest::newRow("pane on the right") << true;
+}
+
+void TestNavPane::minimiseAndRestore()
+{
+  QFETCH(bool, right);
+  TDockHost host;
+  QVERIFY(QTest::qWaitForWindowExposed(&host));
+  TNavPane &pane = *host.pane;
+  if (right) {
+    pane.UpdateViewBarMenu();
+    QCOMPARE(pane.MenuItem(QStringLiteral("miAlign"))->text(), QStringLiteral("区域靠右显示"));
+    pane.MenuItem(QStringLiteral("miAlign"))->trigger();
+  }
+  QCOMPARE(pane.Splitter()->indexOf(&pane), right ? 1 : 0);
+  QTRY_COMPARE(pane.pos().x() > host.client->pos().x(), right);
+  pane.UpdateViewBarMenu();
+  QCOMPARE(pane.MenuItem(QStringLiteral("miAlign"))->text(), right ? QStringLiteral("区域靠左显示") : QStringLiteral("区域靠右显示"));
+  QCOMPARE(pane.MenuItem(QStringLiteral("miMinimize"))->text(), QStringLiteral("区域最小化"));
+  QVERIFY(!pane.EdgeButton(false)->isVisible() && !pane.EdgeButton(true)->isVisible());
+
+  pane.MenuItem(QStringLiteral("miMinimize"))->trigger();
+  QVERIFY(!pane.isVisible());
+  QCOMPARE(pane.EdgeButton(right)->isVisible(), true);
+  QCOMPARE(pane.EdgeButton(!right)->isVisible(), false);
+  pane.UpdateViewBarMenu();
+  QCOMPARE(pane.MenuItem(QStringLiteral("miMinimize"))->text(), QStringLiteral("区域恢复"));
+  QCOMPARE(host.rebuilds, 0);
+
+  QTest::mouseClick(pane.EdgeButton(right), Qt::LeftButton);
+  QVERIFY(pane.isVisible());
+  QCOMPARE(host.PaneWidth(), TNavPane::PaneWidth);
+  QVERIFY(!pane.EdgeButton(false)->isVisible() && !pane.EdgeButton(true)->isVisible());
+  QTRY_COMPARE(host.rebuilds, 1);  // the account page is written again
+}
+
+void TestNavPane::themeMenu_data()
+{
+  QTest::addColumn<QString>("theme");
+  QTest::newRow("a household theme") << QStringLiteral("温馨的家");
+  QTest::newRow("another") << QStringLiteral("白领丽人");
+}
+
+void TestNavPane::themeMenu()
+{
+  QFETCH(QString, theme);
+  const auto back = qScopeGuard([] { Themes::SwitchTheme(QString()); });
+  auto ticked = [this] {
+    QStringList on;
+    for (QAction *a : m_pane->ViewBarMenu()->actions())
+      if (a->isChecked() && (a->objectName() == QStringLiteral("miDefaultScheme") || a->data().toInt() == TNavPane::ThemeItemTag))
+        on << a->text();
+    return on.join(u',');
+  };
+  m_pane->UpdateViewBarMenu();
+  QCOMPARE(ticked(), QStringLiteral("默认主题"));
+  QAction *item = nullptr;
+  for (QAction *a : m_pane->ViewBarMenu()->actions())
+    if (a->text() == theme)
+      item = a;
+  QVERIFY(item);
+  QVERIFY(m_pane->MenuItem(QStringLiteral("miThemeSeparator"))->isVisible());
+  item->trigger();
+  QCOMPARE(Themes::CurrentTheme(), theme);
+  QCOMPARE(m_settings->ThemeName, theme);
+  QCOMPARE(ticked(), theme);
+  // The pane takes the theme's colour.
+  QCOMPARE(m_pane->palette().color(QPalette::Window), Themes::ToQColor(Themes::Scheme().MainForm.MainColor));
+  m_pane->MenuItem(QStringLiteral("miDefaultScheme"))->trigger();
+  QVERIFY(Themes::CurrentTheme().isEmpty());
+  QCOMPARE(ticked(), QStringLiteral("默认主题"));
+}
+
+void TestNavPane::kindMenus_data()
+{
+  QTest::addColumn<QList<int>>("kinds");
+  QTest::addColumn<QString>("shown");  // the account menus shown, by number
+  QTest::newRow("none") << QList<int>{} << "";
+  QTest::newRow("cash only") << QList<int>{1} << "0";
+  QTest::newRow("a fixed deposit is a bank kind") << QList<int>{3} << "1";
+  QTest::newRow("each investment kind") << QList<int>{12} << "2";
+  QTest::newRow("funds and goods") << QList<int>{9, 11} << "2,4";
+  QTest::newRow("asset, loan, insurance") << QList<int>{7, 6, 13} << "3,5,6";
+  QTest::newRow("every kind") << QList<int>{1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13} << "0,1,2,3,4,5,6";
+}
+
+void TestNavPane::kindMenus()
+{
+  QFETCH(QList<int>, kinds);
+  QFETCH(QString, shown);
+  quint16 bits = 0;
+  for (int k : kinds)
+    bits |= quint16(1u << k);
+  QStringList on;
+  for (int which = -1; which <= 7; ++which)
+    if (TNavPane::KindMenuShown(which, bits))
+      on << QString::number(which);
+  QCOMPARE(on.join(u','), shown);
+  QCOMPARE(TNavPane::InvestInUse(bits), shown.contains(u'2'));
+  m_settings->SetUseAcctType(bits);
+  QSignalSpy applied(m_pane.get(), &TNavPane::StyleApplied);
+  m_pane->ApplyNavigationStyle();
+  QCOMPARE(applied.size(), 1);
+  QCOMPARE(applied.first().first().value<quint16>(), bits);
 }
 
 int main(int argc, char **argv)
