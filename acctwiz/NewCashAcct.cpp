@@ -173,6 +173,8 @@ bool TNewCashAcct::SaveGuideData()
   m_acct->Description = edtDescription->text();
   m_acct->CurrType = edtCurrType->Key();
   m_acct->Owner = edtOwner->Key();
+  // The amount is what the field shows: its text written in the display format.
+  edtOpenBalance->SetValue(edtOpenBalance->Value());
   TOpeningBalance opening;
   opening.Amount = Money::FromDouble(edtOpenBalance->Value());
   opening.OpenDate = edtOpenDate->date();

@@ -31,6 +31,7 @@ int main(int argc, char **argv)
     wizard.grab().save(folder + QStringLiteral("/cash-p1.png"));
     QTest::mouseClick(wizard.WizardCtrl->NextButton(), Qt::LeftButton);
     wizard.edtOpenBalance->setFocus();
+    wizard.edtOpenBalance->selectAll();
     QTest::keyClicks(wizard.edtOpenBalance, QStringLiteral("1234.5"));
     QTest::qWait(300);
     wizard.grab().save(folder + QStringLiteral("/cash-p2.png"));

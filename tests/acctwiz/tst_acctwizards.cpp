@@ -151,6 +151,7 @@ void TestAcctWizards::cashWizardToFinish_data()
   QTest::addColumn<QString>("rows");  // of the opening transaction, "<id>" for the new account
   QTest::newRow("opening amount") << "零钱包" << "250.5" << "零钱包" << "<id>,0,1,250.50";
   QTest::newRow("negative amount, name trimmed") << "  钱夹 " << "-30" << "钱夹" << "<id>,0,1,-30.00";
+  QTest::newRow("amount kept as shown") << "零钱包" << "7.456" << "零钱包" << "<id>,0,1,7.46";
   QTest::newRow("zero amount books nothing") << "零钱包" << "0" << "零钱包" << QString();
 }
 
@@ -211,7 +212,7 @@ void TestAcctWizards::cashWizardToFinish()
   }
   // The balance cache holds what the book holds.
   QCOMPARE(CacheSums(), DatabaseSums());
-  QCOMPARE(AcctObjBalance()->GetAcctBalance(id, true), rows.isEmpty() ? Money() : Money::Parse(amount));
+  QCOMPARE(AcctObjBalance()->GetAcctBalance(id, true), rows.isEmpty() ? Money() : Money::Parse(amount).Rounded(2));
 }
 
 void TestAcctWizards::fieldRefusals_data()
