@@ -1,6 +1,8 @@
 #include "AcctWizards.h"
 
 #include "AcctServices.h"
+#include "Commands.h"
+#include "NewItems.h"
 #include "NewCashAcct.h"
 
 #include <array>
@@ -74,4 +76,19 @@ void InstallAcctWizards()
 {
   AcctWizards::Register(1, [] { return std::make_unique<TNewCashAcct>(); });
   AcctServices().CreateAcctGuide = [](int kind) { return AcctWizards::Create(kind); };
+}
+
+void InstallNewAccountCommands(TMainCtrl *ctrl)
+{
+  TCommandServices &services = CommandServices();
+  services.NewAccountOfType = [ctrl](int kind, int option, bool openRegister) {
+    return TNewItems(ctrl).NewAccountOfType(kind, option, openRegister);
+  };
+  services.NewAccountOfKind = [ctrl](int kindGroup, bool openRegister) {
+    return TNewItems(ctrl).NewAccountOfKind(kindGroup, openRegister);
+  };
+  services.NewAccountForNeeds = [ctrl](int needs, bool openRegister) {
+    return TNewItems(ctrl).NewAccountForNeeds(needs, openRegister);
+  };
+  services.OpenFirstAccountOfMask = [ctrl](int kindMask) { TNewItems(ctrl).OpenFirstAccountOfMask(quint16(kindMask)); };
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class TAcctGuideMain;
+class TMainCtrl;
 
 namespace AcctWizards {
 constexpr int FirstKind = 1;
@@ -31,3 +32,7 @@ std::unique_ptr<TAcctGuideMain> Create(int kind);
 
 // Registers the wizards built so far and installs the factory into the shell.
 void InstallAcctWizards();
+
+// Lets the new-account commands of the menus, the tool bar and the links run the
+// wizards through the new-account road of ctrl (none opens no register).
+void InstallNewAccountCommands(TMainCtrl *ctrl);

@@ -69,25 +69,6 @@ private:
   }
 };
 
-// The new-account commands of the menus, the tool bar and the links run the wizards
-// through the main controller's new-account road.
-void InstallNewAccountCommands(TMainCtrl &ctrl)
-{
-  TCommandServices &services = CommandServices();
-  services.NewAccountOfType = [&ctrl](int kind, int option, bool openRegister) {
-    return TNewItems(&ctrl).NewAccountOfType(kind, option, openRegister);
-  };
-  services.NewAccountOfKind = [&ctrl](int kindGroup, bool openRegister) {
-    return TNewItems(&ctrl).NewAccountOfKind(kindGroup, openRegister);
-  };
-  services.NewAccountForNeeds = [&ctrl](int needs, bool openRegister) {
-    return TNewItems(&ctrl).NewAccountForNeeds(needs, openRegister);
-  };
-  services.OpenFirstAccountOfMask = [&ctrl](int kindMask) {
-    TNewItems(&ctrl).OpenFirstAccountOfMask(quint16(kindMask));
-  };
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -121,7 +102,7 @@ int main(int argc, char *argv[])
     InstallDialogHost(&mainForm->Ctrl());
     CommandServices().ShowAbout = [&] { ShowAbout(mainForm.get()); };
     CommandServices().ShowThemeManager = [&] { ShowThemeManager(mainForm.get()); };
-    InstallNewAccountCommands(mainForm->Ctrl());
+    InstallNewAccountCommands(&mainForm->Ctrl());
   };
   hooks.Run = [&] {
     int code = 0;

@@ -5,6 +5,7 @@
 #include "AcctServices.h"
 #include "AcctWizards.h"
 #include "Calculator.h"
+#include "Commands.h"
 #include "DatetimePicker.h"
 #include "DicTableUT.h"
 #include "KeyDropDown.h"
@@ -63,6 +64,8 @@ private slots:
   void refusedSaveKeepsWizard_data();
   void refusedSaveKeepsWizard();
   void cancelWritesNothing();
+  void commandsRunCashWizard_data();
+  void commandsRunCashWizard();
 
 private:
   std::unique_ptr<Book> m_book;
@@ -309,6 +312,38 @@ void TestAcctWizards::cancelWritesNothing()
   QCOMPARE(wizard.NewID(), 0);
   QCOMPARE(AcctCount(), accounts);
   QCOMPARE(m_prompter->requests.size(), 0);
+}
+
+void TestAcctWizards::commandsRunCashWizard_data()
+{
+  QTest::addColumn<QString>("command");
+  QTest::newRow("link") << "_NewCashAcct";
+  QTest::newRow("menu") << "NewCashFromMenu";
+}
+
+void TestAcctWizards::commandsRunCashWizard()
+{
+  QFETCH(QString, command);
+  InstallNewAccountCommands(nullptr);
+  auto reset = qScopeGuard([] { ResetCommandServices(); });
+  const TCommand *c = Commands::Find(command);
+  QVERIFY(c && c->Run);
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    auto *wizard = qobject_cast<TNewCashAcct *>(QApplication::activeModalWidget());
+    if (!wizard)
+      return;
+    shown = wizard->windowTitle();
+    TypeInto(wizard->edtAcctName, QStringLiteral("口袋"));
+    Click(wizard->WizardCtrl->NextButton());
+    Click(wizard->WizardCtrl->NextButton());
+    if (wizard->isVisible())
+      wizard->reject();
+  });
+  TCommandContext context;
+  c->Run(context);
+  QCOMPARE(shown, QStringLiteral("新建现金账户"));
+  QVERIFY(AcctIDOfName(QStringLiteral("口袋")) > 0);
 }
 
 int main(int argc, char **argv)
