@@ -3,6 +3,7 @@
 // after it shows; the event loop runs until the main window closes.
 
 #include "AboutForm.h"
+#include "AcctWizards.h"
 #include "Book.h"
 #include "BookContext.h"
 #include "BookServices.h"
@@ -88,6 +89,7 @@ int main(int argc, char *argv[])
   TransDlg::RegisterTransDialogs();
   RegisterRegisterForms();
   RegisterCenters();
+  InstallAcctWizards();
 
   // The book object and the main window live between the window's creation and the
   // end of the run, inside the settings' lifetime.
@@ -115,6 +117,7 @@ int main(int argc, char *argv[])
     CommandServices().ShowAbout = [&] { ShowAbout(mainForm.get()); };
     CommandServices().ShowThemeManager = [&] { ShowThemeManager(mainForm.get()); };
     mainForm->Hooks().FirstSetup = [&] { return FirstSetup::FirstRunAtStartUp(mainForm.get()); };
+    InstallNewAccountCommands(&mainForm->Ctrl());
   };
   hooks.Run = [&] {
     int code = 0;

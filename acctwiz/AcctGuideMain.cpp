@@ -1,0 +1,185 @@
+#include "AcctGuideMain.h"
+
+#include "CashTrans.h"
+#include "DialogForm.h"
+#include "ErrProcess.h"
+#include "Gbk.h"
+#include "StdAcct.h"
+#include "WizardBar.h"
+#include "sdUtils.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStackedWidget>
+#include <exception>
+
+namespace {
+// A small lamp beside the hint texts.
+QPixmap LightPicture()
+{
+  QPixmap pm(24, 24);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  QRadialGradient glow(QPointF(12, 9), 9);
+  glow.setColorAt(0, QColor(255, 250, 200));
+  glow.setColorAt(1, QColor(250, 200, 40));
+  p.setPen(QPen(QColor(170, 120, 0), 1));
+  p.setBrush(glow);
+  p.drawEllipse(QRectF(5, 2, 14, 14));
+  p.setBrush(QColor(150, 150, 160));
+  p.drawRect(QRectF(8.5, 16, 7, 5));
+  p.drawLine(QPointF(9, 18.5), QPointF(15, 18.5));
+  return pm;
+}
+
+// The strip on the left: the dialog's own colours with a stack of coins.
+QPixmap LeftPicture(const QColor &base)
+{
+  QPixmap pm(110, 300);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient bg(0, 0, 0, pm.height());
+  bg.setColorAt(0, base.lighter(150));
+  bg.setColorAt(1, base.darker(110));
+  p.fillRect(pm.rect(), bg);
+  for (int i = 0; i < 5; ++i) {
+    const QRectF coin(25, 200 - i * 14, 60, 22);
+    p.setPen(QPen(QColor(160, 110, 0), 1));
+    p.setBrush(QColor(245, 200, 60));
+    p.drawEllipse(coin);
+  }
+  return pm;
+}
+}
+
+TAcctGuideForm::TAcctGuideForm(QWidget *parent) : TGuideDlg(parent)
+{
+  imgLight = new QLabel(this);
+  imgLight->setObjectName(QStringLiteral("imgLight"));
+  imgLight->setPixmap(LightPicture());
+  imgLight->hide();
+
+  pnlLeft = new QWidget(PageArea());
+  pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+  auto *left = new QVBoxLayout(pnlLeft);
+  left->setContentsMargins(0, 0, 8, 0);
+  imgLeft = new QLabel(pnlLeft);
+  imgLeft->setObjectName(QStringLiteral("imgLeft"));
+  const QColor strip = DialogLook().ButtonColor.isValid() ? DialogLook().ButtonColor : QColor(0x8E, 0xD0, 0x7B);
+  imgLeft->setPixmap(LeftPicture(strip));
+  left->addWidget(imgLeft);
+  left->addStretch();
+  if (auto *pages = qobject_cast<QBoxLayout *>(PageArea()->layout())) {
+    pages->setDirection(QBoxLayout::LeftToRight);
+    pages->addWidget(pnlLeft);
+  }
+  WizardCtrl->OnFinishClick = [this] { WizardCtrlFinishClick(); };
+}
+
+void TAcctGuideForm::AttachPages(QStackedWidget *noteBook) { AttachNoteBook(noteBook); }
+
+void TAcctGuideForm::FirstPage()
+{
+  if (WizardCtrl->PageIndex() > 0)
+    WizardCtrl->SetPageIndex(0);
+  WizardCtrl->UpdateButtons();
+}
+
+void TAcctGuideForm::WizardCtrlFinishClick()
+{
+  if (!CheckGuideData())
+    return;
+  bool saved = false;
+  try {
+    saved = SaveGuideData();
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("TAcctGuideForm.SaveGuideData"));
+  }
+  if (!saved) {
+    ShowMsg(SaveRefusedText(), QString(), MB::ICONWARNING);
+    return;
+  }
+  accept();
+}
+
+void TAcctGuideForm::LoadGuidePicture(const QString &name, QLabel *target) const
+{
+  if (target && name.compare(QStringLiteral("Light"), Qt::CaseInsensitive) == 0)
+    target->setPixmap(imgLight->pixmap());
+}
+
+QString TAcctGuideForm::SavedAcctName(const QString &typed)
+{
+  return MBCopy(typed.trimmed(), 1, TStdAcct::NameMaxLen);
+}
+
+QString TAcctGuideForm::OpeningText(const QString &acctName)
+{
+  return QStringLiteral("新开户[") + acctName + u']';
+}
+
+QString TAcctGuideForm::SaveRefusedText()
+{
+  return QStringLiteral("账户未能保存，账户和开户金额都没有写入账本。请检查后再试。");
+}
+
+bool TAcctGuideForm::Refuse(const QString &message, int page, QWidget *field)
+{
+  ShowMsg(message, QString(), MB::ICONWARNING);
+  if (page >= 0 && page != WizardCtrl->PageIndex())
+    WizardCtrl->SetPageIndex(page);
+  if (field)
+    field->setFocus();
+  return false;
+}
+
+bool TAcctGuideForm::SaveAccount(TStdAcct &acct, const TOpeningBalance &opening)
+{
+  TKvQuery q;
+  bool ok = false;
+  try {
+    ok = WriteInTransaction(q, false, [&] { return acct.Save() && BookOpeningBalance(acct, opening); });
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("TAcctGuideForm.SaveAccount"));
+    ok = false;
+  }
+  if (!ok) {
+    // The account's rows were rolled back with the rest: it is a new account again.
+    acct.ID = 0;
+    acct.Loaded = false;
+    return false;
+  }
+  SetNewID(acct.ID);
+  return true;
+}
+
+bool BookOpeningBalance(const TStdAcct &acct, const TOpeningBalance &opening)
+{
+  const Money amount = opening.Amount.Rounded(4);
+  if (amount.IsZero())
+    return true;
+  if (opening.FundingAcct > 0) {
+    TCashXfer xfer;
+    xfer.SetFromAcct(opening.FundingAcct);
+    xfer.SetToAcct(acct.ID);
+    xfer.SetCurrency(acct.CurrType);
+    xfer.SetAmount(amount);
+    xfer.SetTransDate(opening.OpenDate);
+    xfer.PersonID = opening.PersonID;
+    xfer.Description = TAcctGuideForm::OpeningText(acct.Name);
+    return xfer.Save();
+  }
+  TCashAdjust adjust;
+  adjust.SetAccount(acct.ID);
+  adjust.SetDirection(1);
+  adjust.SetAmount(amount);
+  adjust.TransObjectID = acct.CurrType;
+  adjust.SetTransDate(opening.OpenDate);
+  adjust.PersonID = opening.PersonID;
+  adjust.Description = TAcctGuideForm::OpeningText(acct.Name);
+  return adjust.Save();
+}

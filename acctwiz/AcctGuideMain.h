@@ -1,0 +1,83 @@
+#pragma once
+// The base form of the new-account wizards. A wizard builds its pages in a page book,
+// checks its fields when Finish is pressed (CheckGuideData: the first failure is shown
+// in a warning box, the wizard moves to the page of the field and focuses it), then
+// saves (SaveGuideData). The account and its opening balance are written in one
+// database transaction: both or neither. A refused save is shown to the user and the
+// wizard stays open with its input; only a save that succeeded closes it.
+
+#include "AcctServices.h"
+#include "GuideDlg.h"
+#include "Money.h"
+
+#include <QDate>
+#include <QString>
+
+class QLabel;
+class QStackedWidget;
+class TStdAcct;
+
+// What a new account starts with: booked only when the amount is not 0.
+struct TOpeningBalance {
+  Money Amount;        // with its own sign
+  QDate OpenDate;
+  int PersonID = 0;
+  int FundingAcct = 0;  // 0: a balance adjustment; else a transfer from this account
+};
+
+class TAcctGuideForm : public TGuideDlg, public TAcctGuideMain {
+  Q_OBJECT
+public:
+  explicit TAcctGuideForm(QWidget *parent = nullptr);
+
+  // TAcctGuideMain: the shell runs a wizard through ExecuteGuide.
+  int Run(int option) override { return ExecuteGuide(option); }
+
+  // Checks the fields in the wizard's fixed order; false after showing the first failure.
+  virtual bool CheckGuideData() { return true; }
+  // Saves the account (and its opening transaction); false when nothing was saved.
+  virtual bool SaveGuideData() { return false; }
+  // Shows the wizard modally: the new account's id, 0 when cancelled.
+  virtual int ExecuteGuide(int startMode)
+  {
+    (void)startMode;
+    return 0;
+  }
+  // Check, save, close. A refused save keeps the wizard open.
+  void WizardCtrlFinishClick();
+
+  // Puts the hint picture into target when name is "Light" (letter case ignored).
+  void LoadGuidePicture(const QString &name, QLabel *target) const;
+  int NewID() const { return m_newID; }
+
+  // The name as the account save stores it (trimmed, cut to the name's length).
+  static QString SavedAcctName(const QString &typed);
+  // The text of the opening transaction of an account.
+  static QString OpeningText(const QString &acctName);
+  // The warning shown when the book refused the new account.
+  static QString SaveRefusedText();
+
+  QLabel *imgLight;  // the hint picture the pages copy
+  QWidget *pnlLeft;  // the picture strip on the left
+  QLabel *imgLeft;
+
+protected:
+  void SetNewID(int id) { m_newID = id; }
+  // Shows the warning, moves to page and focuses field (when given); answers false.
+  bool Refuse(const QString &message, int page, QWidget *field);
+  // Puts the page book beside the picture strip and lets the bar drive it.
+  void AttachPages(QStackedWidget *noteBook);
+  // Goes back to the first page.
+  void FirstPage();
+  // Writes acct and its opening transaction in one transaction. On success NewID is the
+  // account's id; on failure nothing is written and acct is unsaved again.
+  bool SaveAccount(TStdAcct &acct, const TOpeningBalance &opening);
+
+private:
+  int m_newID = 0;
+};
+
+// Books the opening transaction of a saved account (nothing for an amount of 0):
+// a balance adjustment, or a transfer from the funding account. False when the
+// transaction save was refused.
+bool BookOpeningBalance(const TStdAcct &acct, const TOpeningBalance &opening);

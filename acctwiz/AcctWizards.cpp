@@ -1,0 +1,94 @@
+#include "AcctWizards.h"
+
+#include "AcctServices.h"
+#include "Commands.h"
+#include "NewItems.h"
+#include "NewCashAcct.h"
+
+#include <array>
+
+namespace {
+struct TWizardKind {
+  const char *className;
+  const char *caption;
+};
+
+// Indexed by kind - 1.
+constexpr std::array<TWizardKind, AcctWizards::LastKind> WizardKinds{{
+  {"TNewCashAcct", "新建现金账户"},
+  {"TNewCurrentAcct", "新建活期账户"},
+  {"TNewCreditCardAcct", "新建信用卡账户"},
+  {"TNewCheckAcct", "新建支票账户"},
+  {"TNewFixedDepositAcct", "新建定期账户"},
+  {"TNewDebtAcct", "新建借贷款账户"},
+  {"TNewAssetAcct", "新建重大资产账户"},
+  {"TNewSecurityAcct", "新建股票账户"},
+  {"TNewNMarketDebtAcct", "新建国债账户"},
+  {"TNewOpenFundAcct", "新建开放式基金账户"},
+  {"TNewPracAcct", "新建家居物品账户"},
+  {"TNewExchangeAcct", "新建外汇交易账户"},
+  {"TNewInsureAcct", "新建保险账户"},
+  {"TNewOneCardAcct", "新建一卡通账户"},
+  {"TNewCurrentOneCardAcct", "新建活期一本通账户"},
+  {"TNewDepositOneCardAcct", "新建定期一本通账户"},
+  {"TNewTwoCurrCreditAcct", "新建双币信用卡账户"},
+}};
+
+bool ValidKind(int kind) { return kind >= AcctWizards::FirstKind && kind <= AcctWizards::LastKind; }
+
+std::array<AcctWizards::TMaker, AcctWizards::LastKind> &Makers()
+{
+  static std::array<AcctWizards::TMaker, AcctWizards::LastKind> makers;
+  return makers;
+}
+}
+
+namespace AcctWizards {
+QString ClassOfKind(int kind)
+{
+  return ValidKind(kind) ? QString::fromLatin1(WizardKinds[kind - 1].className) : QString();
+}
+
+QString CaptionOfKind(int kind)
+{
+  return ValidKind(kind) ? QString::fromUtf8(WizardKinds[kind - 1].caption) : QString();
+}
+
+bool Register(int kind, TMaker maker)
+{
+  if (!ValidKind(kind))
+    return false;
+  Makers()[kind - 1] = std::move(maker);
+  return true;
+}
+
+bool IsRegistered(int kind) { return ValidKind(kind) && bool(Makers()[kind - 1]); }
+
+std::unique_ptr<TAcctGuideMain> Create(int kind)
+{
+  if (!IsRegistered(kind))
+    return nullptr;
+  return Makers()[kind - 1]();
+}
+}
+
+void InstallAcctWizards()
+{
+  AcctWizards::Register(1, [] { return std::make_unique<TNewCashAcct>(); });
+  AcctServices().CreateAcctGuide = [](int kind) { return AcctWizards::Create(kind); };
+}
+
+void InstallNewAccountCommands(TMainCtrl *ctrl)
+{
+  TCommandServices &services = CommandServices();
+  services.NewAccountOfType = [ctrl](int kind, int option, bool openRegister) {
+    return TNewItems(ctrl).NewAccountOfType(kind, option, openRegister);
+  };
+  services.NewAccountOfKind = [ctrl](int kindGroup, bool openRegister) {
+    return TNewItems(ctrl).NewAccountOfKind(kindGroup, openRegister);
+  };
+  services.NewAccountForNeeds = [ctrl](int needs, bool openRegister) {
+    return TNewItems(ctrl).NewAccountForNeeds(needs, openRegister);
+  };
+  services.OpenFirstAccountOfMask = [ctrl](int kindMask) { TNewItems(ctrl).OpenFirstAccountOfMask(quint16(kindMask)); };
+}
