@@ -16,12 +16,16 @@
 #include "MainCtrl.h"
 #include "MainForm.h"
 #include "MessageBoxPrompter.h"
+#include "NavPane.h"
 #include "NewItems.h"
 #include "NewItemsDlg.h"
 #include "SettingUT.h"
+#include "SettingsForm.h"
+#include "Sound.h"
 #include "StartUp.h"
 #include "ThemeManager.h"
 #include "ThemePackage.h"
+#include "ToolbarCustom.h"
 #include "Themes.h"
 #include "sdUtils.h"
 
@@ -93,13 +97,18 @@ int main(int argc, char *argv[])
   hooks.ShowSplash = [] { Themes::LoadStartTheme(); };
   hooks.CreateMainWindow = [&] {
     book = std::make_unique<TBook>(&Settings()->Connection());
-    mainForm = std::make_unique<TMainForm>(*book);
+    TMainFormHooks formHooks;
+    formHooks.PlayEventSound = PlayEventSound;
+    mainForm = std::make_unique<TMainForm>(*book, formHooks);
     app.ActiveWindow = [&] {
       return mainForm ? ::ActiveWindowText(mainForm->Ctrl().Current) : QString();
     };
     InstallDialogHost(&mainForm->Ctrl());
     CommandServices().ShowAbout = [&] { ShowAbout(mainForm.get()); };
     CommandServices().ShowThemeManager = [&] { ShowThemeManager(mainForm.get()); };
+    CommandServices().ShowSettings = [&](int page) { ShowOptionsDialog(page, mainForm.get()); };
+    CommandServices().CustomizeToolbar = CustomizeToolbar;
+    SettingFmHooks().ApplyNavigationStyle = [&] { mainForm->NavPane()->ApplyNavigationStyle(); };
   };
   hooks.Run = [&] {
     int code = 0;
@@ -110,6 +119,7 @@ int main(int argc, char *argv[])
     app.ActiveWindow = nullptr;
     InstallDialogHost(nullptr);
     ResetCommandServices();
+    SettingFmHooks() = TSettingFmHooks();
     mainForm.reset();
     book.reset();
     return code;
