@@ -114,6 +114,7 @@ int main(int argc, char *argv[])
     int code = 0;
     if (mainForm) {
       mainForm->show();
+      PlayEventSound(EventSound::Start);
       code = QApplication::exec();
     }
     app.ActiveWindow = nullptr;

@@ -388,7 +388,10 @@ void TMainForm::BuildToolBar()
     if (name == u"RzTbFinance") {
       auto *spacer = new QWidget(m_toolBar);
       spacer->setFixedWidth(12);
-      m_toolBar->addWidget(spacer)->setObjectName(QStringLiteral("RzTBSpacer"));
+      // Named, so that the arrangement of the buttons keeps its place.
+      QAction *gap = m_toolBar->addWidget(spacer);
+      gap->setObjectName(QStringLiteral("RzTBSpacer"));
+      m_actions.insert(gap->objectName(), gap);
     }
     QAction *a = m_toolBar->addAction(QString::fromUtf8(b.caption));
     a->setObjectName(name);
@@ -648,8 +651,6 @@ void TMainForm::showEvent(QShowEvent *event)
 void TMainForm::StartUpTimerFired()
 {
   m_sdTimer.stop();
-  if (m_hooks.PlayEventSound)
-    m_hooks.PlayEventSound(EventSound::Start);
   const TSettings *s = Settings();
   const auto openDialog = [this] { if (m_hooks.OpenBookDialog) m_hooks.OpenBookDialog(); };
   try {

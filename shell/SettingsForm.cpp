@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,6 +26,7 @@ namespace {
 const QString kNoInputMethod = QStringLiteral("[不使用中文输入法]");
 const QString kNameIndent = QStringLiteral("    ");
 constexpr int kSoundRowHeight = 24;
+constexpr int kCheckWidth = 24;  // a row's check box before its text
 constexpr int kMaxReserve = 9999;
 // What the first-setup wizard answers when it ended with OK.
 constexpr int kWizardOK = 3;
@@ -152,7 +154,8 @@ QWidget *TSettingFm::BuildSoundPage()
   for (int n = 0; n < EventSound::SoundCount; ++n)
     cbSound->addItem(EventSound::NameOf(n));
   cbSound->hide();
-  btnPlay = new QPushButton(QStringLiteral("▶"), lbSounds->viewport());
+  btnPlay = new QToolButton(lbSounds->viewport());
+  btnPlay->setText(QStringLiteral("▶"));
   btnPlay->setObjectName(QStringLiteral("btnPlay"));
   btnPlay->setToolTip(QStringLiteral("试听"));
   btnPlay->setFixedSize(kSoundRowHeight, kSoundRowHeight);
@@ -160,7 +163,7 @@ QWidget *TSettingFm::BuildSoundPage()
   connect(lbSounds, &QListWidget::currentRowChanged, this, &TSettingFm::EditRow);
   connect(lbSounds, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { EditRow(lbSounds->row(item)); });
   connect(cbSound, &QComboBox::activated, this, &TSettingFm::SoundChosen);
-  connect(btnPlay, &QPushButton::clicked, this, [this] { EventSound::PlayNumber(cbSound->currentIndex(), true); });
+  connect(btnPlay, &QToolButton::clicked, this, [this] { EventSound::PlayNumber(cbSound->currentIndex(), true); });
   return page;
 }
 
@@ -273,10 +276,14 @@ void TSettingFm::EditRow(int row)
   if (m_editedRow >= 0 && m_editedRow != row)
     lbSounds->item(m_editedRow)->setText(RowText(m_editedRow));
   m_editedRow = row;
+  // The combo leaves the event text and the play button before it visible, also when
+  // the font is wider than designed.
   const QRect r = lbSounds->visualItemRect(lbSounds->item(row));
-  const int width = qMax(120, lbSounds->viewport()->width() - SoundComboLeft - 8);
-  cbSound->setGeometry(SoundComboLeft, r.top(), width, r.height());
-  btnPlay->move(SoundComboLeft - btnPlay->width(), r.top());
+  const int textEnd = kCheckWidth + lbSounds->fontMetrics().horizontalAdvance(EventSound::EventText(row)) + 4;
+  const int left = qMax(SoundComboLeft, textEnd + btnPlay->width());
+  const int width = qMax(120, lbSounds->viewport()->width() - left - 8);
+  cbSound->setGeometry(left, r.top(), width, r.height());
+  btnPlay->move(left - btnPlay->width(), r.top());
   const int number = m_sounds[row].Number;
   cbSound->setCurrentIndex(number >= 0 && number < EventSound::SoundCount ? number : -1);
   cbSound->show();

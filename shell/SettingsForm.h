@@ -22,6 +22,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
+class QToolButton;
 
 // What the dialog reaches outside the settings; app/ fills them, tests replace them.
 struct TSettingFmHooks {
@@ -63,7 +64,7 @@ public:
   QRadioButton *rbNoLimit;
   QListWidget *lbSounds;
   QComboBox *cbSound;
-  QPushButton *btnPlay;
+  QToolButton *btnPlay;
   QCheckBox *chkKeepOpenWindows;
   QCheckBox *chkAutoUpgrade;
   QCheckBox *chkOnlyOneInstance;
