@@ -19,15 +19,19 @@
 #include "MainCtrl.h"
 #include "MainForm.h"
 #include "MessageBoxPrompter.h"
+#include "NavPane.h"
 #include "NewItems.h"
 #include "NewItemsDlg.h"
 #include "RegisterForms.h"
 #include "sdUtils.h"
 #include "SettingUT.h"
 #include "Splash.h"
+#include "SettingsForm.h"
+#include "Sound.h"
 #include "StartUp.h"
 #include "ThemeManager.h"
 #include "ThemePackage.h"
+#include "ToolbarCustom.h"
 #include "Themes.h"
 #include "TransDlg.h"
 
@@ -107,7 +111,9 @@ int main(int argc, char *argv[])
   hooks.ShowSplashAgain = [] { Themes::ShowSplash(); };
   hooks.CreateMainWindow = [&] {
     book = std::make_unique<TBook>(&Settings()->Connection());
-    mainForm = std::make_unique<TMainForm>(*book);
+    TMainFormHooks formHooks;
+    formHooks.PlayEventSound = PlayEventSound;
+    mainForm = std::make_unique<TMainForm>(*book, formHooks);
     app.ActiveWindow = [&] {
       return mainForm ? ::ActiveWindowText(mainForm->Ctrl().Current) : QString();
     };
@@ -118,11 +124,16 @@ int main(int argc, char *argv[])
     CommandServices().ShowThemeManager = [&] { ShowThemeManager(mainForm.get()); };
     mainForm->Hooks().FirstSetup = [&] { return FirstSetup::FirstRunAtStartUp(mainForm.get()); };
     InstallNewAccountCommands(&mainForm->Ctrl());
+    CommandServices().ShowSettings = [&](int page) { ShowOptionsDialog(page, mainForm.get()); };
+    CommandServices().CustomizeToolbar = CustomizeToolbar;
+    SettingFmHooks().ApplyNavigationStyle = [&] { mainForm->NavPane()->ApplyNavigationStyle(); };
+    SettingFmHooks().RunFirstSetup = [&] { return FirstSetup::RunFirstSetup(false, mainForm.get()); };
   };
   hooks.Run = [&] {
     int code = 0;
     if (mainForm) {
       mainForm->show();
+      PlayEventSound(EventSound::Start);
       code = QApplication::exec();
     }
     app.ActiveWindow = nullptr;
@@ -130,6 +141,7 @@ int main(int argc, char *argv[])
     SetRegisterController(nullptr);
     TCenterFm::SetCommandContext(nullptr);
     ResetCommandServices();
+    SettingFmHooks() = TSettingFmHooks();
     mainForm.reset();
     book.reset();
     return code;

@@ -18,7 +18,9 @@
 #include "Prompt.h"
 #include "SettingUT.h"
 #include "sdUtils.h"
+#include "Sound.h"
 #include "StatusStrip.h"
+#include "ToolbarCustom.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,10 +46,10 @@ namespace {
 constexpr int kToolBarHeight = 52;
 // A tool button's state, shared with the tool bar's customisation: 0 shown, hidden by
 // the user's layout, hidden because it does not fit, never shown by the overflow.
-const char kButtonState[] = "kvState";
-constexpr int kHiddenByLayout = 1234;
-constexpr int kOverflowed = 1235;
-constexpr int kNeverShown = 1236;
+constexpr const char *kButtonState = ToolbarState::Property;
+constexpr int kHiddenByLayout = ToolbarState::HiddenByUser;
+constexpr int kOverflowed = ToolbarState::Overflowed;
+constexpr int kNeverShown = ToolbarState::Fixed;
 
 bool SamePath(const QString &a, const QString &b)
 {
@@ -398,7 +400,10 @@ void TMainForm::BuildToolBar()
     if (name == u"RzTbFinance") {
       auto *spacer = new QWidget(m_toolBar);
       spacer->setFixedWidth(12);
-      m_toolBar->addWidget(spacer);
+      // Named, so that the arrangement of the buttons keeps its place.
+      QAction *gap = m_toolBar->addWidget(spacer);
+      gap->setObjectName(QStringLiteral("RzTBSpacer"));
+      m_actions.insert(gap->objectName(), gap);
     }
     QAction *a = m_toolBar->addAction(QString::fromUtf8(b.caption));
     a->setObjectName(name);
@@ -428,6 +433,8 @@ void TMainForm::BuildToolBar()
     if (auto *tool = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(button)))
       tool->setPopupMode(QToolButton::MenuButtonPopup);
   }
+  // The user's arrangement of the buttons.
+  ApplyToolbarLayout(m_toolBar);
 }
 
 // The buttons that do not fit go to the overflow: walking the tool bar in its order,
@@ -462,7 +469,7 @@ void TMainForm::ArrangeToolBar()
     if (!a->isVisible())
       continue;
     const QWidget *w = m_toolBar->widgetForAction(a);
-    width += w ? w->sizeHint().width() + m_toolBar->layout()->spacing() : 0;
+    width += w ? qMax(w->sizeHint().width(), w->minimumWidth()) + m_toolBar->layout()->spacing() : 0;
     if (width > limit) {
       a->setProperty(kButtonState, kOverflowed);
       a->setVisible(false);
@@ -782,7 +789,7 @@ void TMainForm::SaveWindowState()
 
 // ---- the tool bar's layout ----
 
-bool TMainForm::ToolbarShowLabel() const
+bool TMainForm::ToolbarShowLabel()
 {
   TSettings *s = Settings();
   return s ? s->IniFile().ReadBool(QStringLiteral("Toolbar"), QStringLiteral("ShowLabel"), true) : true;
@@ -794,7 +801,7 @@ void TMainForm::SetToolbarShowLabel(bool on)
     s->IniFile().WriteBool(QStringLiteral("Toolbar"), QStringLiteral("ShowLabel"), on);
 }
 
-QString TMainForm::ToolbarSettings() const
+QString TMainForm::ToolbarSettings()
 {
   TSettings *s = Settings();
   const QString stored = s ? s->IniFile().ReadString(QStringLiteral("Toolbar"), QStringLiteral("Settings"), QString())
@@ -928,6 +935,8 @@ void TMainForm::closeEvent(QCloseEvent *event)
   }
   if (canClose) {
     m_closing = true;
+    if (m_hooks.PlayEventSound)
+      m_hooks.PlayEventSound(EventSound::Exit);
     event->accept();
   } else {
     event->ignore();

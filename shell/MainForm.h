@@ -93,10 +93,10 @@ public:
   // The tool bar's layout as its customisation keeps it in "Korvane.ini", section
   // "Toolbar": "ShowLabel" (default true) and "Settings", stored Base64-encoded and read
   // as "DEFAULT" when absent or empty.
-  bool ToolbarShowLabel() const;
-  void SetToolbarShowLabel(bool on);
-  QString ToolbarSettings() const;
-  void SetToolbarSettings(const QString &layout);
+  static bool ToolbarShowLabel();
+  static void SetToolbarShowLabel(bool on);
+  static QString ToolbarSettings();
+  static void SetToolbarSettings(const QString &layout);
 
   // The lock on minimise: with PasswordProtect on and a password on the open book, the
   // book is hidden while the window is minimised, and restoring asks the password (three
