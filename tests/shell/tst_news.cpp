@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTextBlock>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace KvTest;
@@ -135,8 +136,11 @@ void TestNews::newsShownWhenTheyArrive()
   if (minutes > 0)
     QCOMPARE(news.TmrGetNews().interval(), minutes * 60000);
   // The news timer moves on to the next item.
+  QSignalSpy tick(&news.TmrNews(), &QTimer::timeout);
   news.TmrNews().setInterval(10);
-  QTRY_COMPARE(news.CurrentID(), 8);
+  QVERIFY(tick.wait());
+  news.TmrNews().stop();  // one tick, so the check does not race the next item
+  QCOMPARE(news.CurrentID(), 8);
   QVERIFY(news.View()->toPlainText().contains(QStringLiteral("基金新规")));
   // A later message without refresh stops the fetch timer.
   SendKvMessage(form.get(), KvMsg::NewsArrived, 0, 0);
