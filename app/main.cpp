@@ -122,7 +122,10 @@ int main(int argc, char *argv[])
     TCenterFm::SetCommandContext(&mainForm->CommandContext());
     CommandServices().ShowAbout = [&] { ShowAbout(mainForm.get()); };
     CommandServices().ShowThemeManager = [&] { ShowThemeManager(mainForm.get()); };
-    mainForm->Hooks().FirstSetup = [&] { return FirstSetup::FirstRunAtStartUp(mainForm.get()); };
+    mainForm->Hooks().FirstSetup = [&] {
+      Themes::CloseSplash();  // the wizard is the first thing the user sees
+      return FirstSetup::FirstRunAtStartUp(mainForm.get());
+    };
     InstallNewAccountCommands(&mainForm->Ctrl());
     CommandServices().ShowSettings = [&](int page) { ShowOptionsDialog(page, mainForm.get()); };
     CommandServices().CustomizeToolbar = CustomizeToolbar;
