@@ -156,6 +156,11 @@ bool TIncExpDlgFm::ValidateInput()
     Warn(QStringLiteral("请选择收支账户"), SelAcct);
     return false;
   }
+  // An entry of nothing can only be a slip; a negative amount is kept (a refund).
+  if (AmountOf(*edAmount) == Money()) {
+    Warn(QStringLiteral("请输入金额"), edAmount);
+    return false;
+  }
   return true;
 }
 

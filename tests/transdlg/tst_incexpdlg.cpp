@@ -164,7 +164,6 @@ void TestIncExpDlg::newEntrySaved_data()
   QTest::newRow("expense") << 2 << Food << "123.45" << 2 << "-123.45";
   QTest::newRow("income asked as expense") << 2 << Salary << "5,000.5" << 1 << "5000.50";
   QTest::newRow("expense asked as income") << 1 << Food << "8" << 2 << "-8.00";
-  QTest::newRow("zero is kept") << 2 << Food << "0" << 2 << "0.00";
   QTest::newRow("negative expense is a refund") << 2 << Food << "-20" << 2 << "20.00";
 }
 
@@ -219,6 +218,8 @@ void TestIncExpDlg::badInput_data()
   QTest::newRow("no category") << 2 << 0 << Cash << "10" << "请选择收支项目" << "SelCategory";
   QTest::newRow("no category, no amount") << 2 << 0 << Cash << "" << "请选择收支项目" << "SelCategory";
   QTest::newRow("no account") << 2 << Food << 0 << "10" << "请选择收支账户" << "SelAcct";
+  QTest::newRow("no amount") << 2 << Food << Cash << "" << "请输入金额" << "edAmount";
+  QTest::newRow("zero amount") << 1 << Food << Cash << "0" << "请输入金额" << "edAmount";
   QTest::newRow("fee without account") << 52 << -1 << 0 << "10" << "请选择一个资金账户" << "selInvestAcct";
   QTest::newRow("negative fee") << 52 << -1 << Cash << "-3" << "请输入金额" << "edAmount";
 }
