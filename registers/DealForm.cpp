@@ -205,7 +205,17 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   ShowButtonsOfTab(0);
 }
 
-TDealFm::~TDealFm() { GridDBQuery->StopReading(); }
+TDealFm::~TDealFm()
+{
+  // The grid and its cell editor go with this window's children, after this window and
+  // its running balance are gone: nothing they call back may reach either.
+  GridDBQuery->CanEditType = nullptr;
+  GridDBQuery->CategoryText = nullptr;
+  GridDBQuery->SetCommitHandler(nullptr);
+  GridDBQuery->Iter = nullptr;
+  GridDBQuery->disconnect(this);
+  GridDBQuery->StopReading();
+}
 
 QToolButton *TDealFm::AddToolButton(const QString &caption, int tag, std::function<void()> action)
 {

@@ -165,7 +165,7 @@ TLinkAction FollowLink(TCommandContext &context, const QUrl &origin, const QStri
 // ---- a text browser as a page host ----
 
 TLinkFollower::TLinkFollower(QTextBrowser *browser, TCommandContext &context)
-    : QObject(browser), m_browser(browser), m_context(context)
+    : QObject(browser), m_browser(browser), m_viewport(browser->viewport()), m_context(context)
 {
   browser->setOpenLinks(false);
   browser->viewport()->installEventFilter(this);
@@ -178,7 +178,9 @@ TLinkFollower::TLinkFollower(QTextBrowser *browser, TCommandContext &context)
 
 bool TLinkFollower::eventFilter(QObject *watched, QEvent *event)
 {
-  if (m_browser && watched == m_browser->viewport() && event->type() == QEvent::MouseButtonRelease) {
+  // The viewport is compared as a plain object first: while the browser is being
+  // destroyed it still sends events, and it is no browser any more.
+  if (watched == m_viewport && event->type() == QEvent::MouseButtonRelease && m_browser) {
     auto *mouse = static_cast<QMouseEvent *>(event);
     const QString href =
         mouse->button() == Qt::LeftButton ? m_browser->anchorAt(mouse->position().toPoint()) : QString();

@@ -73,6 +73,7 @@ protected:
 
 private:
   QPointer<QTextBrowser> m_browser;
+  QObject *m_viewport;  // compared only, never called
   TCommandContext &m_context;
   TLinkAction m_last = TLinkAction::Refused;
 };
