@@ -70,12 +70,24 @@ TWebBrowserEx::TWebBrowserEx(QWidget *parent) : QTextBrowser(parent)
   });
 }
 
-std::function<void(const QString &)> &TWebBrowserEx::OpenExternal()
+namespace {
+std::function<bool(const QUrl &)> &BrowserHook()
 {
-  static std::function<void(const QString &)> open = [](const QString &url) {
-    QDesktopServices::openUrl(QUrl(url));
-  };
-  return open;
+  static std::function<bool(const QUrl &)> hook;
+  return hook;
+}
+}
+
+bool OpenInSystemBrowser(const QUrl &url)
+{
+  if (BrowserHook())
+    return BrowserHook()(url);
+  return QDesktopServices::openUrl(url);
+}
+
+void SetSystemBrowserHook(std::function<bool(const QUrl &)> hook)
+{
+  BrowserHook() = std::move(hook);
 }
 
 bool TWebBrowserEx::NavigateTo(const QString &path)
@@ -159,8 +171,7 @@ void TWebBrowserEx::Follow(const QString &href)
   if (href.isEmpty())
     return;
   if (KvHtml::IsWebAddress(href)) {
-    if (OpenExternal())
-      OpenExternal()(href);
+    OpenInSystemBrowser(QUrl(href));
     return;
   }
   emit LinkClicked(href);

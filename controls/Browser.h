@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QStringList>
 #include <QTextBrowser>
+#include <QUrl>
 #include <functional>
 
 namespace KvHtml {
@@ -22,6 +23,11 @@ QString StripHidden(const QString &html);
 // Whether a link address is a web address that belongs in the system browser.
 bool IsWebAddress(const QString &href);
 }
+
+// Opens an address in the user's web browser, the one way the program does so. Tests
+// replace the browser with SetSystemBrowserHook; a null hook returns to the system's.
+bool OpenInSystemBrowser(const QUrl &url);
+void SetSystemBrowserHook(std::function<bool(const QUrl &url)> hook);
 
 class TWebBrowserEx : public QTextBrowser {
   Q_OBJECT
@@ -38,8 +44,6 @@ public:
   // Further folders where the pages' pictures are found.
   QStringList ResourceDirs;
 
-  // Opens a web address in the system browser; tests replace it.
-  static std::function<void(const QString &url)> &OpenExternal();
   // Replaces the context menu when set (called with the global position).
   std::function<void(const QPoint &globalPos)> OnShowContextMenu;
 

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "AcctServices.h"
+#include "Browser.h"
 #include "Book.h"
 #include "BusinessUT.h"
 #include "BookExchange.h"
@@ -18,7 +19,6 @@
 
 #include "DicList.h"
 
-#include <QDesktopServices>
 #include <QMenu>
 #include <QSet>
 #include <QFileDialog>
@@ -375,7 +375,7 @@ namespace {
 TCommandServices DefaultCommandServices()
 {
   TCommandServices s;
-  s.OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+  s.OpenUrl = OpenInSystemBrowser;
   s.ChooseUpgradeFile = [](QWidget *owner) {
     return QFileDialog::getOpenFileName(owner, QStringLiteral("选择升级文件"), QString(),
                                         QStringLiteral("升级文件 (*.zip)"));

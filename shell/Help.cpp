@@ -3,7 +3,6 @@
 #include "Paths.h"
 #include "sdUtils.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,12 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-std::function<bool(const QUrl &)> &BrowserHook()
-{
-  static std::function<bool(const QUrl &)> hook;
-  return hook;
-}
 
 bool IsWebAddress(const QUrl &url)
 {
@@ -40,18 +33,6 @@ bool Inside(const QString &file, const QString &folder)
 }
 
 } // namespace
-
-bool OpenInSystemBrowser(const QUrl &url)
-{
-  if (BrowserHook())
-    return BrowserHook()(url);
-  return QDesktopServices::openUrl(url);
-}
-
-void SetSystemBrowserHook(std::function<bool(const QUrl &)> hook)
-{
-  BrowserHook() = std::move(hook);
-}
 
 // ---- the help window ---------------------------------------------------------------------
 

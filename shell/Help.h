@@ -9,6 +9,8 @@
 // Only pages inside the help folder are shown. A link to the web leaves the program:
 // it opens in the system browser (OpenInSystemBrowser).
 
+#include "Browser.h"  // OpenInSystemBrowser
+
 #include <QHash>
 #include <QString>
 #include <QUrl>
@@ -19,10 +21,6 @@
 class QTextBrowser;
 class QToolButton;
 
-// Opens an address in the user's web browser. Tests replace the browser with SetHook;
-// a null hook returns to the system's.
-bool OpenInSystemBrowser(const QUrl &url);
-void SetSystemBrowserHook(std::function<bool(const QUrl &url)> hook);
 
 // The help window: one top-level window with a browser of the help folder's pages.
 class THelpWindow : public QWidget {

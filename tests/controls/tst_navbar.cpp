@@ -258,8 +258,10 @@ void TestNavBar::rawLinks()
   QFETCH(QString, program);
   QFETCH(QString, external);
   QStringList opened;
-  const auto saved = TWebBrowserEx::OpenExternal();
-  TWebBrowserEx::OpenExternal() = [&](const QString &url) { opened << url; };
+  SetSystemBrowserHook([&](const QUrl &url) {
+    opened << url.toString();
+    return true;
+  });
   TWebBrowserEx web;
   web.resize(300, 200);
   web.ShowHtml(QStringLiteral("<p><a href=\"%1\">打开链接打开链接</a></p>").arg(href.toHtmlEscaped()), QString());
@@ -269,7 +271,7 @@ void TestNavBar::rawLinks()
   const QPoint at = web.cursorRect(web.document()->find(QStringLiteral("链接"))).center();
   QCOMPARE(web.anchorAt(at), href);
   QTest::mouseClick(web.viewport(), Qt::LeftButton, Qt::NoModifier, at);
-  TWebBrowserEx::OpenExternal() = saved;
+  SetSystemBrowserHook(nullptr);
   QCOMPARE(spy.size(), program.isEmpty() ? 0 : 1);
   if (!program.isEmpty())
     QCOMPARE(spy.at(0).at(0).toString(), program);
