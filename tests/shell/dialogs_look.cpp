@@ -5,19 +5,13 @@
 #include "Clock.h"
 #include "ErrorReport.h"
 #include "ProgressForm.h"
+#include "LookShot.h"
 
 #include <QApplication>
 #include <QDir>
 #include <stdexcept>
 
-namespace {
-void Save(QWidget *widget, const QDir &folder, const QString &name)
-{
-  widget->show();
-  QApplication::processEvents();
-  widget->grab().save(folder.filePath(name));
-}
-}
+using KvLook::Save;
 
 int main(int argc, char **argv)
 {

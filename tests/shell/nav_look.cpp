@@ -14,19 +14,9 @@
 #include "ShellFakes.h"
 #include "Splash.h"
 #include "Themes.h"
+#include "LookShot.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
-
-namespace {
-void RunLoop(int ms)
-{
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -50,10 +40,10 @@ int main(int argc, char **argv)
     if (!form.OpenBook(KvTest::NewBook(QStringLiteral("看看.kv4"))))
       return 1;
     form.show();
-    RunLoop(300);
+    KvLook::RunLoop(300);
     form.grab().save(out + QStringLiteral("/nav.png"));
     form.NavPane()->TogglePane();
-    RunLoop(300);
+    KvLook::RunLoop(300);
     form.grab().save(out + QStringLiteral("/nav_min.png"));
     form.CloseBook();
   }

@@ -8,6 +8,7 @@
 #include "SettingUT.h"
 #include "SettingsForm.h"
 #include "ToolbarCustom.h"
+#include "LookShot.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -16,14 +17,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-namespace {
-void Save(QWidget *widget, const QDir &folder, const QString &name)
-{
-  widget->show();
-  QApplication::processEvents();
-  widget->grab().save(folder.filePath(name));
-}
-}
+using KvLook::Save;
 
 int main(int argc, char **argv)
 {

@@ -15,20 +15,10 @@
 #include "SettingUT.h"
 #include "ShellFakes.h"
 #include "StatusStrip.h"
+#include "LookShot.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QTextBrowser>
-#include <QTimer>
-
-namespace {
-void RunLoop(int ms)
-{
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -51,19 +41,19 @@ int main(int argc, char **argv)
     KvTest::Exec(QStringLiteral("insert into TBStdAcct (ID, Name, AcctType, CAcct, CurrType) values (90, '钱包', 1, 0, 1)"));
     KvTest::Exec(QStringLiteral("insert into TBRemindSetting (RemindType, ObjectID, MinValue, MaxValue) values (1, 90, 1000000, 0)"));
     IncDataVersion();
-    RunLoop(750);  // the idle check, then a blink tick or so
+    KvLook::RunLoop(750);  // the idle check, then a blink tick or so
     form.StatusStrip()->Blink();
     form.grab().save(out + QStringLiteral("/strip.png"));
 
     THelpCtr help(THelpCtr::DefaultHelpDir());
     help.ShowHelpTopic(QStringLiteral("TBudGetFm"));
-    RunLoop(100);
+    KvLook::RunLoop(100);
     help.Viewer()->grab().save(out + QStringLiteral("/help.png"));
 
     TFrmGuideMap guide;
     guide.resize(800, 600);
     guide.show();
-    RunLoop(100);
+    KvLook::RunLoop(100);
     guide.grab().save(out + QStringLiteral("/guide.png"));
     form.CloseBook();
   }

@@ -1,0 +1,26 @@
+#pragma once
+// Pictures of windows for a look by eye (the *_look tools, not tests).
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+
+namespace KvLook {
+// Shows the widget, lets it paint, and saves its picture as name in folder.
+inline bool Save(QWidget *widget, const QDir &folder, const QString &name)
+{
+  widget->show();
+  QApplication::processEvents();
+  return widget->grab().save(folder.filePath(name));
+}
+
+// Runs the event loop for ms: timers fire and the loop waits, so idle work runs too.
+inline void RunLoop(int ms)
+{
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+}
