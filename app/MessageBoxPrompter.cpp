@@ -1,12 +1,15 @@
 #include "MessageBoxPrompter.h"
 
 #include "PwdCheckUFM.h"
+#include "Splash.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 int MessageBoxPrompter::Ask(const PromptRequest &request)
 {
+  // A question at start-up is not left behind the splash picture.
+  Themes::CloseSplash();
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(request.caption);
   QString text = request.text;
