@@ -110,6 +110,7 @@ int main(int argc, char *argv[])
   };
   hooks.ShowSplashAgain = [] { Themes::ShowSplash(); };
   hooks.CreateMainWindow = [&] {
+    FirstSetup::KeepCategoriesInTemplate();
     book = std::make_unique<TBook>(&Settings()->Connection());
     TMainFormHooks formHooks;
     formHooks.PlayEventSound = PlayEventSound;

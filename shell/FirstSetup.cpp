@@ -316,6 +316,19 @@ QString ThemeOfHousehold(int type)
   return name.isEmpty() ? ThemeNameOfHousehold(0) : name;
 }
 
+// The household's stored set in place of the user categories, in one transaction.
+static bool WriteHouseholdCategories(TDBConnect &connect, int household, QString *error)
+{
+  TDbTransaction t(&connect);
+  TBaseQuery q(&connect);
+  if (q.ExecSQL(QString::fromLatin1(SQL_DeleteUserCategories))
+      && q.ExecSQL(QString::fromLatin1(SQL_InsertStoredCategories), {household}) && t.Commit())
+    return true;
+  if (error)
+    *error = connect.LastError();
+  return false;
+}
+
 bool ReloadTemplateCategories(const QString &dataDir, int household, QString *error)
 {
   const auto fail = [error](const QString &why) {
@@ -331,15 +344,24 @@ bool ReloadTemplateCategories(const QString &dataDir, int household, QString *er
     TDBConnect connect;
     connect.SetBookPath(path);
     connect.Open();
-    TDbTransaction t(&connect);
-    TBaseQuery q(&connect);
-    if (!q.ExecSQL(QString::fromLatin1(SQL_DeleteUserCategories))
-        || !q.ExecSQL(QString::fromLatin1(SQL_InsertStoredCategories), {household}) || !t.Commit())
-      return fail(connect.LastError());
-    return true;
+    return WriteHouseholdCategories(connect, household, error);
   } catch (const std::exception &e) {
     return fail(QString::fromUtf8(e.what()));
   }
+}
+
+void KeepCategoriesInTemplate()
+{
+  BookSchema::SetTemplateFinisher([](TDBConnect &connect, QString *error) {
+    const TSettings *s = Settings();
+    try {
+      return WriteHouseholdCategories(connect, s ? s->UserCharacter : 0, error);
+    } catch (const std::exception &e) {
+      if (error)
+        *error = QString::fromUtf8(e.what());
+      return false;
+    }
+  });
 }
 
 int RunFirstSetup(bool firstRun, QWidget *parent)

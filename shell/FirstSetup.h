@@ -74,6 +74,9 @@ QString ThemeOfHousehold(int type);
 // from its stored set of the household type, in one transaction: either the template
 // holds the whole new set or it is left as it was. False, with the reason, on failure.
 bool ReloadTemplateCategories(const QString &dataDir, int household, QString *error = nullptr);
+// From now on a template rebuilt (when the program's book scripts change) gets the
+// categories of the setting UserCharacter too, as the wizard last wrote them.
+void KeepCategoriesInTemplate();
 // Shows the wizard modally and answers its Result; the template's categories are then
 // rewritten for the setting UserCharacter (a failure there is passed over: the
 // settings chosen stay written).

@@ -41,14 +41,14 @@ int ScriptStamp(const QString &script)
   return int(v & 0x7FFFFFFF) | 1;  // never 0, the stamp of an unstamped database
 }
 
-bool BuildDatabase(const QString &path, const QString &script, QString *error)
+bool BuildDatabase(const QString &path, const QString &script, QString *error, const TBuildStep &finish)
 {
   if (script.isEmpty()) {
     if (error) *error = QStringLiteral("the program's database scripts are missing (%1)").arg(Paths::DataPath(QStringLiteral("sql")));
     return false;
   }
   Paths::EnsureDir(QFileInfo(path).absolutePath());
-  const auto write = [&script](const QString &tmp, QString *e) {
+  const auto write = [&script, &finish](const QString &tmp, QString *e) {
     {
       QFile touch(tmp);
       if (!touch.open(QIODevice::WriteOnly)) {
@@ -60,7 +60,8 @@ bool BuildDatabase(const QString &path, const QString &script, QString *error)
     try {
       c.SetBookPath(tmp);
       c.Open(true);
-      return c.ExecScript(QStringLiteral("BEGIN;") + script + QStringLiteral("\n;PRAGMA user_version=%1;COMMIT;").arg(ScriptStamp(script)), e);
+      return c.ExecScript(QStringLiteral("BEGIN;") + script + QStringLiteral("\n;PRAGMA user_version=%1;COMMIT;").arg(ScriptStamp(script)), e)
+             && (!finish || finish(c, e));
     } catch (const std::exception &ex) {
       *e = QString::fromUtf8(ex.what());
       return false;
@@ -83,13 +84,24 @@ static int StampOf(const QString &path)
   return v.isEmpty() ? -1 : v.toInt();
 }
 
+static TBuildStep &TemplateFinisher()
+{
+  static TBuildStep finish;
+  return finish;
+}
+
+void SetTemplateFinisher(TBuildStep finish)
+{
+  TemplateFinisher() = std::move(finish);
+}
+
 QString EnsureTemplate(const QString &folder, QString *error)
 {
   const QString path = QDir(folder).filePath(QString::fromLatin1(TemplateFileName));
   const QString script = BookScript();
   if (QFileInfo(path).isFile() && !script.isEmpty() && StampOf(path) == ScriptStamp(script))
     return path;
-  return BuildDatabase(path, script, error) ? path : QString();
+  return BuildDatabase(path, script, error, TemplateFinisher()) ? path : QString();
 }
 
 QString EnsureSharedDatabase(const QString &folder, QString *error)

@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TDBConnect;
 
 namespace BookSchema {
@@ -22,9 +24,18 @@ QString BookScript();   // empty when the shipped scripts cannot be read
 QString SharedScript();
 int ScriptStamp(const QString &script);
 
-// Builds a database at path from script: into a temporary file beside path, synced and
-// renamed (DurableFile::Replace), so path is either the complete database or untouched.
-bool BuildDatabase(const QString &path, const QString &script, QString *error = nullptr);
+// A step run on a freshly built database before it takes its place; false (with the
+// reason) leaves the old file where it was.
+using TBuildStep = std::function<bool(TDBConnect &db, QString *error)>;
+
+// Builds a database at path from script, then runs finish on it when given: into a
+// temporary file beside path, synced and renamed (DurableFile::Replace), so path is
+// either the complete database or untouched.
+bool BuildDatabase(const QString &path, const QString &script, QString *error = nullptr,
+                   const TBuildStep &finish = {});
+// What every (re)built template gets after the scripts: the program puts the household's
+// own categories there, so a rebuild after the scripts change keeps them.
+void SetTemplateFinisher(TBuildStep finish);
 // The template in folder (built or rebuilt as needed); empty on failure.
 QString EnsureTemplate(const QString &folder, QString *error = nullptr);
 QString EnsureSharedDatabase(const QString &folder, QString *error = nullptr);

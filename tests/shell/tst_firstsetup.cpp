@@ -87,6 +87,8 @@ private slots:
   void runFromSettings();
   void failedRewriteKeepsTemplate_data();
   void failedRewriteKeepsTemplate();
+  void rebuiltTemplateKeepsCategories_data();
+  void rebuiltTemplateKeepsCategories();
 
 private:
   std::unique_ptr<TMainForm> NewForm();
@@ -112,6 +114,7 @@ void TestFirstSetup::init()
 
 void TestFirstSetup::cleanup()
 {
+  BookSchema::SetTemplateFinisher({});
   m_book.reset();
   m_settings.reset();
   Themes::Free();
@@ -336,6 +339,32 @@ void TestFirstSetup::failedRewriteKeepsTemplate()
   QCOMPARE(FirstSetup::RunFirstSetup(false), int(TFirstSetupDlg::ClosedOk));
   QCOMPARE(m_settings->UserCharacter, 2);
   QCOMPARE(UserCategories(tpl), before);
+}
+
+void TestFirstSetup::rebuiltTemplateKeepsCategories_data()
+{
+  QTest::addColumn<int>("character");
+  QTest::newRow("household 1") << 1;
+  QTest::newRow("household 3") << 3;
+}
+
+// The program's book scripts changed since the template was built: it is built again,
+// and still holds the household's categories, not only the built-in ones.
+void TestFirstSetup::rebuiltTemplateKeepsCategories()
+{
+  QFETCH(int, character);
+  FirstSetup::KeepCategoriesInTemplate();
+  m_settings->SetUserCharacter(character);
+  const QString tpl = TemplatePath();
+  QVERIFY(FirstSetup::ReloadTemplateCategories(DataDir(), character));
+  const QString chosen = UserCategories(tpl);
+  QVERIFY(!chosen.isEmpty());
+  ExecOnBook(tpl, QStringLiteral("PRAGMA user_version=1"));  // built from older scripts
+  ExecOnBook(tpl, QStringLiteral("delete from TBCategory where id>=100"));
+  QCOMPARE(TemplatePath(), tpl);
+  QCOMPARE(ValueOnBook(tpl, QStringLiteral("select user_version as v from pragma_user_version")).toInt(),
+           BookSchema::ScriptStamp(BookSchema::BookScript()));
+  QCOMPARE(UserCategories(tpl), chosen);
 }
 
 int main(int argc, char **argv)
