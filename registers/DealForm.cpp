@@ -128,6 +128,7 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   DBGrid = new TKVEditGrid(TabSheet1);
   DBGrid->setObjectName(QStringLiteral("DBGrid"));
   DBGrid->setShowGrid(false);
+  DBGrid->horizontalHeader()->setStretchLastSection(true);  // the last shown column fills the width
   page->addWidget(DBGrid, 1);
   pnlFooter = new QWidget(TabSheet1);
   auto *footer = new QHBoxLayout(pnlFooter);

@@ -13,6 +13,7 @@
 #include "TranslList.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -135,6 +136,7 @@ private slots:
   void opensEachMoneyKind();
   void longRegisterMatchesTheWholeList_data();
   void longRegisterMatchesTheWholeList();
+  void lastColumnFillsTheWidth();
 
 private:
   std::unique_ptr<TCashRegisterFm> Open(int acct, bool gridEdit);
@@ -534,4 +536,24 @@ void TestRegisters::longRegisterMatchesTheWholeList()
   if (step.isEmpty() || step == QLatin1String("edit") || step == QLatin1String("delete"))
     QCOMPARE(keys, whole.order);
   QCOMPARE(Footer(*form).section(u'/', 0, 1), whole.totals);
+}
+
+void TestRegisters::lastColumnFillsTheWidth()
+{
+  auto form = Open(Cash, false);
+  form->resize(1500, 500);
+  form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  QHeaderView *header = form->DBGrid->horizontalHeader();
+  int last = -1;
+  for (int visual = header->count() - 1; visual >= 0 && last < 0; --visual)
+    if (!header->isSectionHidden(header->logicalIndex(visual)))
+      last = header->logicalIndex(visual);
+  QCOMPARE(last, form->GridDBQuery->BalaColumn);
+  // The columns end at the grid's right edge, also after the window is made narrower.
+  for (const int width : {1500, 1100}) {
+    form->resize(width, 500);
+    QCoreApplication::processEvents();
+    QCOMPARE(header->sectionViewportPosition(last) + header->sectionSize(last), form->DBGrid->viewport()->width());
+  }
 }
