@@ -181,8 +181,8 @@ TKVGridModel::Row TKVGridModel::ReadRow(const TRowCursor &cursor, const ResultMa
 
 // ---- keyed lists --------------------------------------------------------------------
 
-void TKVGridModel::SetKeyedRows(TDBConnect *connect, const QString &sql, const QVariantList &params,
-                                const QVector<TGridRowRef> &rows, WindowReader window)
+void TKVGridModel::SetKeyedRows(TDBConnect *connect, const QString &sql, const QVariantList &params, int count,
+                                const std::function<TGridRowRef(int)> &rowRef, WindowReader window)
 {
   beginResetModel();
   CloseCursor();
@@ -197,15 +197,17 @@ void TKVGridModel::SetKeyedRows(TDBConnect *connect, const QString &sql, const Q
   m_editModified = false;
   m_editValues.clear();
   m_lastError.clear();
-  m_rows.clear();
-  m_rows.reserve(rows.size());
-  for (const TGridRowRef &ref : rows) {
-    Row row;
-    row.key = ref.Key;
-    row.seek = ref.Seek;
+  // Room for the rows the user adds: a grown list would move every row.
+  QVector<Row> rows(std::max(0, count));
+  rows.reserve(rows.size() + FetchBatch);
+  for (int i = 0; i < count; ++i) {
+    TGridRowRef ref = rowRef(i);
+    Row &row = rows[i];
+    row.key = std::move(ref.Key);
+    row.seek = std::move(ref.Seek);
     row.loaded = false;
-    m_rows.append(std::move(row));
   }
+  m_rows = std::move(rows);
   m_window = std::move(window);
   endResetModel();
 }

@@ -112,13 +112,13 @@ public:
   // text becomes the base of later header sorts, so a window that replaces its query
   // after a sort has its next sort wrap the new text.
   bool SetQuery(TDBConnect *connect, const QString &sql, const QVariantList &params = {});
-  // Rows known by their keys, in the list's order; their values are read when they are
-  // shown, through the statement that window gives for a run of rows (first and last
-  // in the list's order). sql with its values is the whole list, in the same order: the
-  // base of header sorts and of Refresh.
+  // count rows known by their keys (rowRef(i) of each, in the list's order); their
+  // values are read when they are shown, through the statement that window gives for a
+  // run of rows (first and last in the list's order). sql with its values is the whole
+  // list, in the same order: the base of header sorts and of Refresh.
   using WindowReader = std::function<TGridWindow(const TGridRowRef &first, const TGridRowRef &last)>;
-  void SetKeyedRows(TDBConnect *connect, const QString &sql, const QVariantList &params,
-                    const QVector<TGridRowRef> &rows, WindowReader window);
+  void SetKeyedRows(TDBConnect *connect, const QString &sql, const QVariantList &params, int count,
+                    const std::function<TGridRowRef(int)> &rowRef, WindowReader window);
   bool Keyed() const { return bool(m_window); }
   // Rows whose values have been read (all rows of a list read forward).
   int LoadedRows() const;

@@ -21,23 +21,24 @@ QDate DateOfDay(qint32 day) { return QDate(day / 10000, day / 100 % 100, day % 1
 void TRegisterGridModel::OpenSteps(TDBConnect *connect, const char *sql, const QVariantList &params,
                                    const TIterBalance &iter)
 {
-  QVector<TGridRowRef> rows;
-  rows.reserve(iter.Count());
-  for (int i = 0; i < iter.Count(); ++i) {
+  // Each row is found by its id and its day (the number yyyymmdd), as the steps hold them.
+  const auto rowRef = [&iter](int i) {
     const TIterBalanceKey key = iter.KeyAt(i);
-    rows.append({QVariant(qlonglong(key.ID)), DateOfDay(key.Day)});
-  }
+    return TGridRowRef{QVariant(qlonglong(key.ID)), QVariant(int(key.Day))};
+  };
   const QString text = QString::fromUtf8(sql);
-  SetKeyedRows(connect, text, params, rows, [text, whole = params](const TGridRowRef &first, const TGridRowRef &last) {
-    // The rows of the days from the first row's to the last one's: a row without a
-    // date keeps the list's own bounds.
-    QVariantList narrowed = whole;
-    if (first.Seek.toDate().isValid() && last.Seek.toDate().isValid() && narrowed.size() >= 3) {
-      narrowed[1] = first.Seek;
-      narrowed[2] = last.Seek;
-    }
-    return TGridWindow{text, narrowed};
-  });
+  SetKeyedRows(connect, text, params, iter.Count(), rowRef,
+               [text, whole = params](const TGridRowRef &first, const TGridRowRef &last) {
+                 // The rows of the days from the first row's to the last one's: a row
+                 // without a date keeps the list's own bounds.
+                 QVariantList narrowed = whole;
+                 const QDate from = DateOfDay(first.Seek.toInt()), to = DateOfDay(last.Seek.toInt());
+                 if (from.isValid() && to.isValid() && narrowed.size() >= 3) {
+                   narrowed[1] = from;
+                   narrowed[2] = to;
+                 }
+                 return TGridWindow{text, narrowed};
+               });
 }
 
 TIterBalanceKey TRegisterGridModel::KeyOfRow(int row) const

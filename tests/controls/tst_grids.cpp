@@ -462,10 +462,8 @@ struct KeyedFixture {
     model.SetColumns({MakeColumn(QStringLiteral("ID"), QStringLiteral("编号"), TGridColumnKind::Integer, 60),
                       MakeColumn(QStringLiteral("Name"), QStringLiteral("名称"), TGridColumnKind::Text, 100),
                       MakeColumn(QStringLiteral("Amount"), QStringLiteral("金额"), TGridColumnKind::Amount, 90)});
-    QVector<TGridRowRef> rows;
-    for (int id = 1; id <= 100000; ++id)
-      rows.append({QVariant(qlonglong(id)), QVariant()});
-    model.SetKeyedRows(&book.Connection(), QStringLiteral("select ID, Name, Amount from TBBig order by ID"), {}, rows,
+    model.SetKeyedRows(&book.Connection(), QStringLiteral("select ID, Name, Amount from TBBig order by ID"), {}, 100000,
+                       [](int row) { return TGridRowRef{QVariant(qlonglong(row + 1)), QVariant()}; },
                        [this](const TGridRowRef &first, const TGridRowRef &last) {
                          ++windows;
                          return TGridWindow{QStringLiteral("select ID, Name, Amount from TBBig where ID between ? and ?"),
