@@ -198,14 +198,11 @@ void TKVGridModel::SetKeyedRows(TDBConnect *connect, const QString &sql, const Q
   m_editValues.clear();
   m_lastError.clear();
   // Room for the rows the user adds: a grown list would move every row.
-  QVector<Row> rows(std::max(0, count));
-  rows.reserve(rows.size() + FetchBatch);
+  QVector<Row> rows;
+  rows.reserve(std::max(0, count) + FetchBatch);
   for (int i = 0; i < count; ++i) {
     TGridRowRef ref = rowRef(i);
-    Row &row = rows[i];
-    row.key = std::move(ref.Key);
-    row.seek = std::move(ref.Seek);
-    row.loaded = false;
+    rows.emplace_back(Row{QVector<QVariant>(), std::move(ref.Key), std::move(ref.Seek), false});
   }
   m_rows = std::move(rows);
   m_window = std::move(window);
