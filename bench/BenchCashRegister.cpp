@@ -1,7 +1,7 @@
 // Times the money register window over an account of 100,000 transactions, as the
 // user waits for it: the window made and refreshed (its list, running balance and
-// footer) until its first screen is painted, then a scroll to the first row and back
-// to the last, each painted.
+// footer) until its first screen is painted, then a scroll to the first row, to the
+// middle and back to the last, each painted; and how many rows the grid had read.
 //
 //   kv_bench_cashregister [--dir <folder>] [--runs <n>]
 //
@@ -20,9 +20,18 @@
 #include <QScrollBar>
 #include <QTextStream>
 #include <algorithm>
+#include <ctime>
 
 namespace {
 double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// The processor time of the calling thread, in ms.
+double CpuMs()
+{
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 void Paint(QWidget *w)
 {
@@ -31,9 +40,9 @@ void Paint(QWidget *w)
 }
 
 struct Run {
-  double open = 0, top = 0, end = 0;
-  int rows = 0;
-  QString balance;
+  double open = 0, openCpu = 0, top = 0, middle = 0, end = 0;
+  int rows = 0, read = 0;
+  QString balance, lastRow;  // the footer's account balance, the last row's balance
 };
 
 Run OneRun(bool gridEdit)
@@ -42,6 +51,7 @@ Run OneRun(bool gridEdit)
   Run run;
   QElapsedTimer t;
   t.start();
+  const double cpu = CpuMs();
   TCashRegisterFm form;
   form.ObjectID = 1;
   form.resize(1000, 700);
@@ -49,16 +59,26 @@ Run OneRun(bool gridEdit)
   form.RefreshData();
   Paint(&form);
   run.open = Ms(t);
+  run.openCpu = CpuMs() - cpu;
   run.rows = form.GridDBQuery->rowCount();
   run.balance = form.editBaba->text();
+  const TRegisterGridModel *m = form.GridDBQuery;
+  for (int row = run.rows - 1; row >= 0 && run.lastRow.isEmpty(); --row)
+    run.lastRow = m->data(m->index(row, m->BalaColumn)).toString();
   t.restart();
   form.DBGrid->scrollToTop();
   Paint(form.DBGrid);
   run.top = Ms(t);
   t.restart();
+  QScrollBar *bar = form.DBGrid->verticalScrollBar();
+  bar->setValue(bar->maximum() / 2);
+  Paint(form.DBGrid);
+  run.middle = Ms(t);
+  t.restart();
   form.DBGrid->scrollToBottom();
   Paint(form.DBGrid);
   run.end = Ms(t);
+  run.read = form.GridDBQuery->LoadedRows();
   return run;
 }
 
@@ -106,8 +126,10 @@ int main(int argc, char **argv)
     for (int i = 0; i < runs; ++i)
       list.append(OneRun(gridEdit));
     out << (gridEdit ? "grid entry on:  " : "grid entry off: ") << "rows " << list.first().rows << ", balance "
-        << list.first().balance << "; open to first screen " << Median(list, &Run::open) << ", scroll to top "
-        << Median(list, &Run::top) << ", back to the end " << Median(list, &Run::end) << Qt::endl;
+        << list.first().balance << " (last row " << list.first().lastRow << "); open to first screen " << Median(list, &Run::open) << " (cpu " << Median(list, &Run::openCpu)
+        << "), scroll to top "
+        << Median(list, &Run::top) << ", to the middle " << Median(list, &Run::middle) << ", back to the end "
+        << Median(list, &Run::end) << "; rows read " << list.first().read << Qt::endl;
   }
   FreeDicTableList();
   SetCurrentConnection(nullptr);

@@ -59,6 +59,7 @@ void TKVGridModel::SetColumns(const QVector<TGridColumn> &columns)
   m_columns = columns;
   m_sortColumn = -1;
   m_rows.clear();
+  m_window = nullptr;
   CloseCursor();
   endResetModel();
 }
@@ -96,6 +97,7 @@ bool TKVGridModel::Refresh()
 void TKVGridModel::StopReading()
 {
   CloseCursor();
+  m_window = nullptr;  // rows not read yet stay empty
 }
 
 void TKVGridModel::CloseCursor()
@@ -116,6 +118,7 @@ bool TKVGridModel::Open(const QString &sql)
   m_keyIndex = -1;
   m_mapped = false;
   m_currentSql = sql;
+  m_window = nullptr;
   m_lastError.clear();
   bool ok = m_connect != nullptr;
   if (ok) {
@@ -144,22 +147,126 @@ bool TKVGridModel::ReadRows(int count, QVector<Row> &into)
     }
     if (!m_mapped) {
       // Column names are certain only after the first step.
-      const QStringList names = m_cursor->FieldNames();
-      for (int c = 0; c < m_columns.size(); ++c)
-        m_resultIndex[c] = m_columns[c].Calculated ? -1 : IndexOfName(names, m_columns[c].FieldName);
-      m_keyIndex = IndexOfName(names, m_keyField);
+      const ResultMap map = MapResult(m_cursor->FieldNames());
+      m_resultIndex = map.columns;
+      m_keyIndex = map.key;
       m_mapped = true;
     }
-    Row row;
-    row.values.resize(m_columns.size());
-    for (int c = 0; c < m_columns.size(); ++c)
-      if (m_resultIndex[c] >= 0)
-        row.values[c] = StoredValue(c, m_cursor->Field(m_resultIndex[c]).Value());
-    if (m_keyIndex >= 0)
-      row.key = m_cursor->Field(m_keyIndex).Value();
-    into.append(std::move(row));
+    into.append(ReadRow(*m_cursor, {m_resultIndex, m_keyIndex}));
   }
   return true;
+}
+
+TKVGridModel::ResultMap TKVGridModel::MapResult(const QStringList &names) const
+{
+  ResultMap map;
+  map.columns.resize(m_columns.size());
+  for (int c = 0; c < m_columns.size(); ++c)
+    map.columns[c] = m_columns[c].Calculated ? -1 : IndexOfName(names, m_columns[c].FieldName);
+  map.key = IndexOfName(names, m_keyField);
+  return map;
+}
+
+TKVGridModel::Row TKVGridModel::ReadRow(const TRowCursor &cursor, const ResultMap &map) const
+{
+  Row row;
+  row.values.resize(m_columns.size());
+  for (int c = 0; c < m_columns.size(); ++c)
+    if (map.columns[c] >= 0)
+      row.values[c] = StoredValue(c, cursor.Field(map.columns[c]).Value());
+  if (map.key >= 0)
+    row.key = cursor.Field(map.key).Value();
+  return row;
+}
+
+// ---- keyed lists --------------------------------------------------------------------
+
+void TKVGridModel::SetKeyedRows(TDBConnect *connect, const QString &sql, const QVariantList &params, int count,
+                                const std::function<TGridRowRef(int)> &rowRef, WindowReader window)
+{
+  beginResetModel();
+  CloseCursor();
+  m_connect = connect;
+  m_baseSql = sql.trimmed();
+  m_currentSql = m_baseSql;
+  m_params = params;
+  m_sortColumn = -1;
+  m_memorySort = false;
+  m_editRow = -1;
+  m_inserting = false;
+  m_editModified = false;
+  m_editValues.clear();
+  m_lastError.clear();
+  // Room for the rows the user adds: a grown list would move every row.
+  QVector<Row> rows;
+  rows.reserve(std::max(0, count) + FetchBatch);
+  for (int i = 0; i < count; ++i) {
+    TGridRowRef ref = rowRef(i);
+    rows.emplace_back(Row{QVector<QVariant>(), std::move(ref.Key), std::move(ref.Seek), false});
+  }
+  m_rows = std::move(rows);
+  m_window = std::move(window);
+  endResetModel();
+}
+
+int TKVGridModel::LoadedRows() const
+{
+  return int(std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Row &row) { return row.loaded; }));
+}
+
+void TKVGridModel::LoadAround(int row)
+{
+  if (!m_window || row < 0 || row >= m_rows.size() || m_rows[row].loaded)
+    return;
+  // The run of unread rows around row, at most one batch, mostly before it: a list is
+  // shown from its end and scrolled upwards more often than not.
+  const int count = int(m_rows.size());
+  int first = row, last = row;
+  while (first > 0 && !m_rows[first - 1].loaded && row - first < FetchBatch * 3 / 4)
+    --first;
+  while (last + 1 < count && !m_rows[last + 1].loaded && last - first + 1 < FetchBatch)
+    ++last;
+  while (first > 0 && !m_rows[first - 1].loaded && last - first + 1 < FetchBatch)
+    --first;
+  const TGridWindow window = m_window({m_rows[first].key, m_rows[first].seek}, {m_rows[last].key, m_rows[last].seek});
+  if (m_connect) {
+    TRowCursor cursor(m_connect, window.Sql, window.Params);
+    ResultMap map;
+    int expected = first;  // the result comes in the list's order: the next row is looked at first
+    while (!cursor.Failed() && cursor.Next()) {
+      if (map.columns.isEmpty())
+        map = MapResult(cursor.FieldNames());
+      if (map.key < 0)
+        break;
+      const QVariant key = cursor.Field(map.key).Value();
+      int slot = -1;
+      if (expected <= last && m_rows[expected].key == key)
+        slot = expected;
+      for (int r = first; r <= last && slot < 0; ++r)
+        if (m_rows[r].key == key)
+          slot = r;
+      if (slot < 0 || m_rows[slot].loaded)
+        continue;
+      Row read = ReadRow(cursor, map);
+      m_rows[slot].values = std::move(read.values);
+      m_rows[slot].loaded = true;
+      expected = slot + 1;
+    }
+    if (cursor.Failed())
+      m_lastError = QStringLiteral("rows of the list could not be read");
+  }
+  // A row the book no longer holds is shown empty rather than looked for again.
+  for (int r = first; r <= last; ++r)
+    if (!m_rows[r].loaded) {
+      m_rows[r].values = QVector<QVariant>(m_columns.size());
+      m_rows[r].loaded = true;
+    }
+}
+
+void TKVGridModel::LoadAll()
+{
+  for (int row = 0; row < m_rows.size(); ++row)
+    LoadAround(row);
 }
 
 QVariant TKVGridModel::StoredValue(int column, const QVariant &raw) const
@@ -197,7 +304,11 @@ int TKVGridModel::columnCount(const QModelIndex &parent) const
 
 const QVector<QVariant> &TKVGridModel::ValuesOf(int row) const
 {
-  return row == m_editRow ? m_editValues : m_rows[row].values;
+  if (row == m_editRow)
+    return m_editValues;
+  if (!m_rows[row].loaded)
+    const_cast<TKVGridModel *>(this)->LoadAround(row);  // reading shown rows is not a change of the list
+  return m_rows[row].values;
 }
 
 QString TKVGridModel::Format(int column, const QVariant &stored) const
@@ -407,6 +518,7 @@ bool TKVGridModel::SortByColumn(int column, Qt::SortOrder order)
 bool TKVGridModel::SortInMemory(int column, Qt::SortOrder order)
 {
   FetchAll();
+  LoadAll();
   QVector<Row> rows = m_rows;
   std::stable_sort(rows.begin(), rows.end(), [column, order](const Row &a, const Row &b) {
     return order == Qt::AscendingOrder ? Less(a.values[column], b.values[column])
@@ -432,7 +544,11 @@ TKVGridModel::RowState TKVGridModel::StateOf(int row) const
 
 bool TKVGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-  if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
+  if (role != Qt::EditRole || !index.isValid() || index.row() >= m_rows.size())
+    return false;
+  if (!m_rows[index.row()].loaded)
+    ValuesOf(index.row());  // a row's flags may depend on its values
+  if (!(flags(index) & Qt::ItemIsEditable))
     return false;
   const int row = index.row();
   if (m_editRow >= 0 && m_editRow != row)
@@ -441,10 +557,10 @@ bool TKVGridModel::setData(const QModelIndex &index, const QVariant &value, int 
   if (!value.isNull() && !stored.isValid())
     return false;  // not a value of the column (an amount that does not parse)
   if (m_editRow < 0) {
+    m_editValues = ValuesOf(row);  // read before the row counts as in edit
     m_editRow = row;
     m_inserting = false;
     m_editModified = false;
-    m_editValues = m_rows[row].values;
   }
   if (m_editValues[index.column()] != stored) {
     m_editValues[index.column()] = stored;

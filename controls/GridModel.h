@@ -12,6 +12,13 @@
 // the handler's reason is handed back to the caller. A commit that wrote to the
 // listed tables is followed by Refresh (or a new SetQuery) before the list is read on:
 // SQLite does not say which rows a reading still open sees of a change made meanwhile.
+//
+// A window that knows the keys of its rows beforehand (a register knows them from its
+// running balance) gives them with SetKeyedRows: every row is there from the start, and
+// the values of the rows shown are read a window at a time through a statement the
+// window gives for the first and the last row to read. A register of 100,000 rows then
+// opens on its last row without reading the rows before it, and any row the user
+// scrolls to costs one small reading.
 
 #include "Money.h"
 
@@ -59,6 +66,19 @@ inline TGridColumn MakeColumn(const QString &field, const QString &caption, TGri
   return column;
 }
 
+// A row known before it is read: its key and what the window statement needs to find it.
+struct TGridRowRef {
+  QVariant Key;
+  QVariant Seek;
+};
+
+// A statement with bound values whose result holds some rows of the list (rows it holds
+// beyond those asked for are passed over).
+struct TGridWindow {
+  QString Sql;
+  QVariantList Params;
+};
+
 // The values of the row being committed, one per grid column, and whether it is new.
 struct TGridRowEdit {
   int Row = -1;
@@ -92,10 +112,22 @@ public:
   // text becomes the base of later header sorts, so a window that replaces its query
   // after a sort has its next sort wrap the new text.
   bool SetQuery(TDBConnect *connect, const QString &sql, const QVariantList &params = {});
+  // count rows known by their keys (rowRef(i) of each, in the list's order); their
+  // values are read when they are shown, through the statement that window gives for a
+  // run of rows (first and last in the list's order). sql with its values is the whole
+  // list, in the same order: the base of header sorts and of Refresh.
+  using WindowReader = std::function<TGridWindow(const TGridRowRef &first, const TGridRowRef &last)>;
+  void SetKeyedRows(TDBConnect *connect, const QString &sql, const QVariantList &params, int count,
+                    const std::function<TGridRowRef(int)> &rowRef, WindowReader window);
+  bool Keyed() const { return bool(m_window); }
+  // Rows whose values have been read (all rows of a list read forward).
+  int LoadedRows() const;
+  bool RowRead(int row) const { return row >= 0 && row < m_rows.size() && m_rows[row].loaded; }
   // Reads the query again with the current sort (after a save).
   bool Refresh();
-  // Stops reading: the rows read so far stay, the statement is freed. A window calls it
-  // (or lets the model go) before its book closes.
+  // Stops reading: the rows read so far stay, the statement is freed (rows of a keyed
+  // list not read yet stay empty). A window calls it (or lets the model go) before its
+  // book closes.
   void StopReading();
   QString BaseSql() const { return m_baseSql; }
   QString CurrentSql() const { return m_currentSql; }
@@ -120,7 +152,8 @@ public:
   Qt::ItemFlags flags(const QModelIndex &index) const override;
   bool canFetchMore(const QModelIndex &parent = QModelIndex()) const override;
   void fetchMore(const QModelIndex &parent = QModelIndex()) override;
-  // Reads the rest of the result (printing, appending a row).
+  // Reads the rest of the result (printing, appending a row); a keyed list has every
+  // row already and reads their values when they are shown.
   void FetchAll();
   // Whether every row of the result has been read.
   bool AllFetched() const { return !m_cursor; }
@@ -159,14 +192,27 @@ private:
   struct Row {
     QVector<QVariant> values;   // per grid column, stored form
     QVariant key;
+    QVariant seek;              // keyed lists: how the window statement finds the row
+    bool loaded = true;         // keyed lists: values read
+  };
+  // Where the grid's columns and the key are in a result.
+  struct ResultMap {
+    QVector<int> columns;
+    int key = -1;
   };
   bool Open(const QString &sql);
   void CloseCursor();
   bool ReadRows(int count, QVector<Row> &into);  // false when the cursor failed
+  ResultMap MapResult(const QStringList &names) const;
+  Row ReadRow(const TRowCursor &cursor, const ResultMap &map) const;
+  // Keyed lists: reads the window of unread rows around row (nothing when it is read).
+  void LoadAround(int row);
+  void LoadAll();
   QVariant StoredValue(int column, const QVariant &raw) const;
   QVariant EditValue(int column, const QVariant &stored) const;
   QVariant StoredFromEdit(int column, const QVariant &edit) const;
   QString Format(int column, const QVariant &stored) const;
+  // The row's values (reading them first in a keyed list).
   const QVector<QVariant> &ValuesOf(int row) const;
   bool SortInMemory(int column, Qt::SortOrder order);
   QString OrderText(int column, Qt::SortOrder order) const;
@@ -182,6 +228,7 @@ private:
   int m_keyIndex = -1;
   bool m_mapped = false;        // m_resultIndex and m_keyIndex read from the result
   QVector<Row> m_rows;
+  WindowReader m_window;        // set while the rows are keyed
   QString m_lastError;
   BeforeUserSort m_beforeSort;
   int m_sortColumn = -1;

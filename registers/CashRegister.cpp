@@ -116,8 +116,12 @@ void TCashRegisterFm::SetupColumns()
 void TCashRegisterFm::OpenGridQuery()
 {
   const int currency = Account() ? Account()->CurrType : 0;
-  OpenList(TTranslList::SQL_CashList, {AcctID(), DateFilter().Begin, DateFilter().End, currency});
-  LoadRunningBalance(TRegisterList::Cash, currency);
+  const QVariantList params{AcctID(), DateFilter().Begin, DateFilter().End, currency};
+  // The running balance knows every row's key: the grid reads only the rows it shows.
+  if (LoadRunningBalance(TRegisterList::Cash, currency))
+    GridDBQuery->OpenSteps(CurrentConnection(), TTranslList::SQL_CashList, params, RunningBalance());
+  else
+    OpenList(TTranslList::SQL_CashList, params);
 }
 
 QString TCashRegisterFm::CategoryText(int row) const

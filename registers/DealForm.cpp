@@ -13,6 +13,7 @@
 #include "sdUtils.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -127,6 +128,7 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   DBGrid = new TKVEditGrid(TabSheet1);
   DBGrid->setObjectName(QStringLiteral("DBGrid"));
   DBGrid->setShowGrid(false);
+  DBGrid->horizontalHeader()->setStretchLastSection(true);  // the last shown column fills the width
   page->addWidget(DBGrid, 1);
   pnlFooter = new QWidget(TabSheet1);
   auto *footer = new QHBoxLayout(pnlFooter);
@@ -355,16 +357,21 @@ void TDealFm::OpenList(const char *sql, const QVariantList &params)
   GridDBQuery->SetQuery(CurrentConnection(), QString::fromUtf8(sql), params);
 }
 
-void TDealFm::LoadRunningBalance(TRegisterList kind, int currency)
+bool TDealFm::LoadRunningBalance(TRegisterList kind, int currency)
 {
   m_iter.Clear();
   if (!m_acct)
-    return;
+    return false;
   const Money opening = m_acct->CashBalanceBefore(m_filter.Begin);
-  if (auto cursor = TTranslList::OpenCursor(kind, ObjectID, currency, m_filter.Begin, m_filter.End))
-    m_iter.LoadFromCursor(*cursor, opening);
+  std::unique_ptr<TRowCursor> cursor =
+      kind == TRegisterList::Cash
+          ? std::make_unique<TRowCursor>(CurrentConnection(), QString::fromUtf8(TRegisterGridModel::SQL_CashSteps),
+                                         QVariantList{ObjectID, m_filter.Begin, m_filter.End, currency})
+          : TTranslList::OpenCursor(kind, ObjectID, currency, m_filter.Begin, m_filter.End);
+  const bool loaded = cursor && m_iter.LoadFromCursor(*cursor, opening);
   TAcctObjBalance *cache = AcctObjBalance();
   m_iter.Balance = cache ? cache->GetAcctBalance(ObjectID, true) : Money();
+  return loaded;
 }
 
 void TDealFm::UpdateFooterTotals()
@@ -483,6 +490,8 @@ void TDealFm::DeleteCurrentTransaction()
     EnableRowButtons();
     return;
   }
+  // The row's step is found by its date and id as shown, before the book loses them.
+  const TIterBalanceKey stepKey = GridDBQuery->KeyOfRow(row);
   std::unique_ptr<TStdTransaction> trans = TStdTransaction::LoadTransaction(int(key.toLongLong()), StoreBook);
   if (!trans)
     return;
@@ -491,7 +500,7 @@ void TDealFm::DeleteCurrentTransaction()
     ShowErrorMsg(QStringLiteral("删除记录失败，记录仍然保留在账本中。"), QStringLiteral("E_00203"));
     return;
   }
-  m_iter.Remove(GridDBQuery->KeyOfRow(row));
+  m_iter.Remove(stepKey);
   GridDBQuery->RemoveLoadedRow(row);
   TAcctObjBalance *cache = AcctObjBalance();
   if (cache)

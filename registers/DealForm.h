@@ -107,8 +107,9 @@ protected:
   }
   virtual void AddByDialog() {}
 
-  // The running balance of the grid's range, rebuilt from the account's list.
-  void LoadRunningBalance(TRegisterList kind, int currency);
+  // The running balance of the grid's range, rebuilt from the account's list (a money
+  // register reads only the keys and amounts); false when it could not be read.
+  bool LoadRunningBalance(TRegisterList kind, int currency);
   // Opens the grid on a list statement with its values.
   void OpenList(const char *sql, const QVariantList &params);
   void EnableRowButtons();

@@ -14,6 +14,33 @@ void TRegisterGridModel::MapColumns()
   ExpColumn = ColumnOf(QStringLiteral("Exp"));
 }
 
+namespace {
+QDate DateOfDay(qint32 day) { return QDate(day / 10000, day / 100 % 100, day % 100); }
+}  // namespace
+
+void TRegisterGridModel::OpenSteps(TDBConnect *connect, const char *sql, const QVariantList &params,
+                                   const TIterBalance &iter)
+{
+  // Each row is found by its id and its day (the number yyyymmdd), as the steps hold them.
+  const auto rowRef = [&iter](int i) {
+    const TIterBalanceKey key = iter.KeyAt(i);
+    return TGridRowRef{QVariant(qlonglong(key.ID)), QVariant(int(key.Day))};
+  };
+  const QString text = QString::fromUtf8(sql);
+  SetKeyedRows(connect, text, params, iter.Count(), rowRef,
+               [text, whole = params](const TGridRowRef &first, const TGridRowRef &last) {
+                 // The rows of the days from the first row's to the last one's: a row
+                 // without a date keeps the list's own bounds.
+                 QVariantList narrowed = whole;
+                 const QDate from = DateOfDay(first.Seek.toInt()), to = DateOfDay(last.Seek.toInt());
+                 if (from.isValid() && to.isValid() && narrowed.size() >= 3) {
+                   narrowed[1] = from;
+                   narrowed[2] = to;
+                 }
+                 return TGridWindow{text, narrowed};
+               });
+}
+
 TIterBalanceKey TRegisterGridModel::KeyOfRow(int row) const
 {
   const QVariant key = KeyOf(row);
@@ -63,6 +90,10 @@ Qt::ItemFlags TRegisterGridModel::flags(const QModelIndex &index) const
   Qt::ItemFlags f = TKVGridModel::flags(index);
   if (!index.isValid() || !(f & Qt::ItemIsEditable) || IsNewRow(index.row()) || KeyOf(index.row()).isNull())
     return f;
+  // A row not read yet is not shown: its type is not read for the flags (the views ask
+  // them of every row when they check whether a column is selected).
+  if (!RowRead(index.row()))
+    return f & ~Qt::ItemIsEditable;
   const int type = TypeColumn >= 0 ? TKVGridModel::data(this->index(index.row(), TypeColumn), Qt::EditRole).toInt() : 0;
   if (CanEditType && !CanEditType(type))
     f &= ~Qt::ItemIsEditable;
@@ -79,13 +110,14 @@ bool TRegisterGridModel::SetAmount(int row, int column, const QVariant &value)
   const int other = column == IncColumn ? ExpColumn : IncColumn;
   m_inPair = true;
   bool ok = true;
+  // The side that moves nothing is left empty, as the register's list shows it.
   if (amount.Raw() < 0) {
     ok = TKVGridModel::setData(index(row, other), QVariant::fromValue(-amount))
-         && TKVGridModel::setData(index(row, column), QVariant::fromValue(Money()));
+         && TKVGridModel::setData(index(row, column), QVariant());
   } else {
     ok = TKVGridModel::setData(index(row, column), QVariant::fromValue(amount));
     if (ok && !amount.IsZero())
-      TKVGridModel::setData(index(row, other), QVariant::fromValue(Money()));
+      TKVGridModel::setData(index(row, other), QVariant());
   }
   m_inPair = false;
   return ok;
@@ -93,6 +125,8 @@ bool TRegisterGridModel::SetAmount(int row, int column, const QVariant &value)
 
 bool TRegisterGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
+  if (index.isValid() && !RowRead(index.row()))
+    TKVGridModel::data(index, Qt::EditRole);  // the row is read first: its flags follow its type
   // A new row takes the entry date with its first typed value, so the saved row keeps
   // the date it was shown with.
   if (role == Qt::EditRole && index.isValid() && IsNewRow(index.row()) && DateColumn >= 0

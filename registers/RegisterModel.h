@@ -6,6 +6,7 @@
 // columns of which at most one holds a value.
 #include "GridModel.h"
 #include "IterBalance.h"
+#include "SqlCatalog.h"
 
 #include <functional>
 
@@ -13,6 +14,25 @@ class TRegisterGridModel : public TKVGridModel {
   Q_OBJECT
 public:
   explicit TRegisterGridModel(QObject *parent = nullptr) : TKVGridModel(parent) {}
+
+  // The running balance's reading of a money register: the key and the signed amount
+  // (IterBala) of every row of TTranslList::SQL_CashList, with the same values bound,
+  // without the names, the other columns and the order (TIterBalance puts its steps in
+  // key order). A register of 100,000 rows reads this in a fraction of the list's time.
+  SQL_STATEMENT(SQL_CashSteps,
+                "select a.TDate as TransDate, a.ID, "
+                "coalesce(nullif(case when a.AcctNo1 = ?1 and a.AssetID1 = ?4 and a.Sum1 > 0 then a.Sum1 "
+                "when a.AcctNo2 = ?1 and a.AssetID2 = ?4 and a.Sum2 > 0 then a.Sum2 end, 0), "
+                "-(case when a.AcctNo1 = ?1 and a.AssetID1 = ?4 and a.Sum1 < 0 then -a.Sum1 "
+                "when a.AcctNo2 = ?1 and a.AssetID2 = ?4 and a.Sum2 < 0 then -a.Sum2 end)) as IterBala "
+                "from TBTransaction as a "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
+                "and a.TransType in (select ID from TBTransType)");
+
+  // Shows the rows of iter's steps, in their order, reading the values of the rows shown
+  // from the register's list statement sql (its values ?2 and ?3 the first and last
+  // date) with params, narrowed to the dates of the rows read.
+  void OpenSteps(TDBConnect *connect, const char *sql, const QVariantList &params, const TIterBalance &iter);
 
   // Columns the model reads by name (-1 when the grid has none); call after SetColumns.
   void MapColumns();

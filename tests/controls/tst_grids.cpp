@@ -122,6 +122,9 @@ private slots:
   void layoutOnAFullDisk();
   void columnChooser();
   void largeResultIsReadAsShown();
+  void keyedRowsReadAsShown_data();
+  void keyedRowsReadAsShown();
+  void keyedRowsSortLocateAppend();
   void rowCommit_data();
   void rowCommit();
   void failedCommitKeepsTheRow_data();
@@ -440,6 +443,110 @@ void TestGrids::largeResultIsReadAsShown()
   QVERIFY(model.SetQuery(&book.Connection(), QStringLiteral("select ID, Name, Amount from TBBig order by ID desc")));
   QCOMPARE(model.LocateKey(7), 99993);
   QCOMPARE(model.Locate(1, QStringLiteral("ROW 10"), 0), 99990);
+}
+
+namespace {
+// 100,000 rows, and a grid model that knows their keys (1 to 100,000) beforehand and
+// reads a window of them by its first and last key.
+const char *const BigRows = "create table TBBig(ID integer primary key, Name text, Amount integer);"
+                            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000)"
+                            " insert into TBBig select i, 'row ' || i, i * 100 from n;";
+
+struct KeyedFixture {
+  KvTest::ScratchBook book{QString::fromLatin1(BigRows)};
+  TKVGridModel model;
+  TKVBrowseGrid grid;
+  int windows = 0;
+  KeyedFixture()
+  {
+    model.SetColumns({MakeColumn(QStringLiteral("ID"), QStringLiteral("编号"), TGridColumnKind::Integer, 60),
+                      MakeColumn(QStringLiteral("Name"), QStringLiteral("名称"), TGridColumnKind::Text, 100),
+                      MakeColumn(QStringLiteral("Amount"), QStringLiteral("金额"), TGridColumnKind::Amount, 90)});
+    model.SetKeyedRows(&book.Connection(), QStringLiteral("select ID, Name, Amount from TBBig order by ID"), {}, 100000,
+                       [](int row) { return TGridRowRef{QVariant(qlonglong(row + 1)), QVariant()}; },
+                       [this](const TGridRowRef &first, const TGridRowRef &last) {
+                         ++windows;
+                         return TGridWindow{QStringLiteral("select ID, Name, Amount from TBBig where ID between ? and ?"),
+                                            {first.Key, last.Key}};
+                       });
+    grid.SetGridModel(&model);
+    grid.resize(400, 300);
+  }
+};
+}  // namespace
+
+void TestGrids::keyedRowsReadAsShown_data()
+{
+  QTest::addColumn<int>("row");     // scrolled to, -1 the last
+  QTest::addColumn<int>("gone");    // a key deleted from the book before it is read, 0 none
+  QTest::newRow("last rows") << -1 << 0;
+  QTest::newRow("first rows") << 0 << 0;
+  QTest::newRow("middle") << 54321 << 0;
+  QTest::newRow("a row gone from the book is shown empty") << 54321 << 54325;
+}
+
+void TestGrids::keyedRowsReadAsShown()
+{
+  QFETCH(int, row);
+  QFETCH(int, gone);
+  KeyedFixture f;
+  if (gone > 0)
+    KvTest::Exec(QStringLiteral("delete from TBBig where ID = ?"), {gone});
+  f.grid.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+  if (row < 0) {
+    f.grid.scrollToBottom();
+    row = 99999;
+  } else {
+    f.grid.scrollTo(f.model.index(row, 0), QAbstractItemView::PositionAtTop);
+  }
+  QCoreApplication::processEvents();
+  QCOMPARE(f.model.rowCount(), 100000);
+  const int top = f.grid.rowAt(0), bottom = f.grid.rowAt(f.grid.viewport()->height() - 1);
+  QVERIFY(top <= row && row <= qMax(top, bottom));
+  for (int r = top; r <= bottom && r >= 0; ++r) {
+    const int id = r + 1;
+    QCOMPARE(f.model.KeyOf(r).toInt(), id);
+    QCOMPARE(f.model.index(r, 1).data().toString(), id == gone ? QString() : QStringLiteral("row %1").arg(id));
+    QCOMPARE(f.model.index(r, 2).data().toString(), id == gone ? QString() : Money::FromRaw(id * 100LL).Format(2, false));
+  }
+  // The screen before the scroll and the one after: a window each, not the list.
+  QVERIFY2(f.model.LoadedRows() <= 2 * TKVGridModel::FetchBatch, qPrintable(QString::number(f.model.LoadedRows())));
+  QVERIFY(f.windows <= 3);
+}
+
+void TestGrids::keyedRowsSortLocateAppend()
+{
+  KeyedFixture f;
+  f.model.SetEditable(true);
+  f.model.SetCommitHandler([](TGridRowEdit &edit, QString &) {
+    edit.Key = 200000;
+    return true;
+  });
+  f.grid.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+  // A key is found without reading the rows before it.
+  QCOMPARE(f.model.LocateKey(77777), 77776);
+  QVERIFY(f.model.LoadedRows() <= TKVGridModel::FetchBatch);
+  // A new row goes after the last one without reading the list.
+  const int added = f.model.AppendRow();
+  QCOMPARE(added, 100000);
+  QVERIFY(f.model.setData(f.model.index(added, 1), QStringLiteral("new")));
+  QVERIFY(f.model.CommitRow());
+  QCOMPARE(f.model.rowCount(), 100001);
+  QCOMPARE(f.model.KeyOf(added).toInt(), 200000);
+  QVERIFY(f.model.LoadedRows() <= TKVGridModel::FetchBatch + 1);
+  // Editing a row not read yet starts from its stored values.
+  QVERIFY(f.model.setData(f.model.index(99990, 1), QStringLiteral("changed")));
+  QCOMPARE(f.model.index(99990, 2).data().toString(), Money::FromRaw(99991 * 100LL).Format(2, false));
+  QVERIFY(f.model.CommitRow());
+  // A header sort queries the whole list in that order: the keys are no longer given.
+  f.grid.setCurrentIndex(f.model.index(0, 1));
+  ClickHeader(f.grid, 1);
+  QVERIFY(!f.model.Keyed());
+  QCOMPARE(f.model.SortColumn(), 1);
+  QCOMPARE(Keys(f.model).mid(0, 3), (QList<int>{1, 10, 100}));
+  QCOMPARE(f.model.KeyOf(f.grid.currentIndex().row()).toInt(), 1);
 }
 
 void TestGrids::rowCommit_data()

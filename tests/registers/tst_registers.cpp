@@ -10,10 +10,13 @@
 #include "MainCtrl.h"
 #include "RegisterForms.h"
 #include "SettingUT.h"
+#include "TranslList.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <memory>
 
@@ -54,6 +57,62 @@ QString Footer(TCashRegisterFm &form)
 }
 
 int RowOfKey(TCashRegisterFm &form, int id) { return form.GridDBQuery->LocateKey(id); }
+
+// A register longer than a few reading windows: three incomes or expenses a day over
+// 2023, saved through the model in one database transaction.
+void AddLongHistory(int count)
+{
+  TDbTransaction transaction(CurrentConnection());
+  for (int i = 0; i < count; ++i)
+    AddIncExp(Cash, QDate(2023, 1, 1).addDays(i / 3), i % 5 == 0 ? 10 + i : -(1 + i % 7));
+  if (!transaction.Commit())
+    qFatal("fixture history not saved");
+}
+
+// The account's whole list read at once, each row's balance summed from the first row
+// on: the keys in the list's order, each row as "date|inc|exp|description|balance", and
+// the in and out totals as the footer shows them.
+struct TWholeList {
+  QList<int> order;
+  QHash<int, QString> lines;
+  QString totals;
+};
+
+TWholeList WholeList(const QDate &begin, const QDate &end)
+{
+  TWholeList whole;
+  TTranslList list;
+  if (!list.OpenCashList(Cash, Rmb, begin, end))
+    return whole;
+  TBaseQuery &q = list.Query();
+  Money balance = TTranslList::BalanceBefore(Cash, 0, begin), in, out;
+  const auto amount = [&q](const QString &field) {
+    return q.FieldByName(field).IsNull() ? QString() : q.FieldByName(field).AsCurrency().Format(2, true);
+  };
+  for (q.First(); !q.Eof(); q.Next()) {
+    const Money step = q.FieldByName(QStringLiteral("Iterbala")).AsCurrency();
+    balance += step;
+    (step >= Money() ? in : out) += step >= Money() ? step : -step;
+    const int id = q.FieldByName(QStringLiteral("ID")).AsInteger();
+    whole.order << id;
+    whole.lines.insert(id, QStringList{q.FieldByName(QStringLiteral("TransDate")).AsString().left(10),
+                                       amount(QStringLiteral("Inc")), amount(QStringLiteral("Exp")),
+                                       q.FieldByName(QStringLiteral("Description")).AsString(), balance.Format(2, true)}
+                               .join(u'|'));
+  }
+  whole.totals = in.Format(2, true) + u'/' + out.Format(2, true);
+  return whole;
+}
+
+// The same line as the grid shows it.
+QString ShownLine(TCashRegisterFm &form, int row)
+{
+  TRegisterGridModel *m = form.GridDBQuery;
+  const auto text = [m, row](int column) { return m->data(m->index(row, column)).toString(); };
+  return QStringList{text(m->DateColumn), text(m->IncColumn), text(m->ExpColumn),
+                     text(m->ColumnOf(QStringLiteral("Description"))), text(m->BalaColumn)}
+      .join(u'|');
+}
 }  // namespace
 
 class TestRegisters : public QObject {
@@ -75,6 +134,9 @@ private slots:
   void dateFilter();
   void opensEachMoneyKind_data();
   void opensEachMoneyKind();
+  void longRegisterMatchesTheWholeList_data();
+  void longRegisterMatchesTheWholeList();
+  void lastColumnFillsTheWidth();
 
 private:
   std::unique_ptr<TCashRegisterFm> Open(int acct, bool gridEdit);
@@ -383,3 +445,115 @@ int main(int argc, char **argv)
 }
 
 #include "tst_registers.moc"
+
+void TestRegisters::longRegisterMatchesTheWholeList_data()
+{
+  QTest::addColumn<QString>("step");
+  QTest::addColumn<int>("scrollTo");  // -1: where the register opens, its last row
+  QTest::addColumn<QDate>("begin");   // of a custom filter; invalid: all records
+  QTest::newRow("last rows") << "" << -1 << QDate();
+  QTest::newRow("first rows") << "" << 0 << QDate();
+  QTest::newRow("middle after a scroll") << "" << 400 << QDate();
+  QTest::newRow("filter starts mid-history, middle") << "" << 300 << QDate(2023, 3, 1);
+  QTest::newRow("after an insert") << "insert" << 400 << QDate();
+  QTest::newRow("after an amount edit") << "edit" << 400 << QDate();
+  QTest::newRow("after a date moved back") << "move" << 400 << QDate();
+  QTest::newRow("after a delete") << "delete" << 400 << QDate();
+}
+
+void TestRegisters::longRegisterMatchesTheWholeList()
+{
+  QFETCH(QString, step);
+  QFETCH(int, scrollTo);
+  QFETCH(QDate, begin);
+  AddLongHistory(900);
+  if (begin.isValid()) {
+    TKVIniFile &ini = TDealFm::OptionFile();
+    ini.WriteString(QStringLiteral("TCashRegisterFm"), QStringLiteral("DateSect"), QStringLiteral("CUSTOM"));
+    ini.WriteString(QStringLiteral("TCashRegisterFm"), QStringLiteral("BeginDate"), begin.toString(Qt::ISODate));
+  }
+  const QDate end = begin.isValid() ? QDate(2050, 1, 1) : QDate(2500, 1, 1);
+  if (!begin.isValid())
+    begin = QDate(1900, 1, 1);
+  auto form = Open(Cash, step == QLatin1String("insert"));
+  form->resize(900, 500);
+  form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  TRegisterGridModel *m = form->GridDBQuery;
+  const int rows = m->rowCount();
+  // Opened on its last rows, having read only those.
+  QVERIFY(m->Keyed());
+  QVERIFY2(m->LoadedRows() <= TKVGridModel::FetchBatch + 1, qPrintable(QString::number(m->LoadedRows())));
+  const int target = scrollTo < 0 ? rows - 1 : scrollTo;
+  const qlonglong targetKey = m->KeyOf(target).toLongLong();
+  if (step == QLatin1String("insert")) {
+    const int row = m->EditRow();
+    QVERIFY(m->IsNewRow(row));
+    QVERIFY(m->setData(m->index(row, m->DateColumn), m->ValueAt(target, m->DateColumn)));
+    QVERIFY(m->setData(m->index(row, m->CategoryColumn), ExpenseCat));
+    QVERIFY(m->setData(m->index(row, m->ExpColumn), QStringLiteral("123.45")));
+    QVERIFY(m->CommitRow());
+  } else if (step == QLatin1String("edit") || step == QLatin1String("move")) {
+    m_settings->SetAllowGridEdit(true);
+    m->SetEditable(true);
+    m_prompter->Queue(ID::YES);  // "此记录已经改变，保存吗？"
+    if (step == QLatin1String("edit"))
+      QVERIFY(m->setData(m->index(target, m->ExpColumn), QStringLiteral("77")));
+    else
+      QVERIFY(m->setData(m->index(target, m->DateColumn), QDate(2023, 1, 2)));
+    QVERIFY(m->CommitRow());
+  } else if (step == QLatin1String("delete")) {
+    form->DBGrid->setCurrentIndex(m->index(target, 0));
+    m_prompter->Queue(ID::YES);  // "您确定删除此记录吗？"
+    form->DeleteCurrentTransaction();
+    QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBTransaction where ID=?"), {targetKey}), 0);
+  }
+  form->DBGrid->scrollTo(m->index(qMin(target, m->rowCount() - 1), 0));
+  QCoreApplication::processEvents();
+
+  const TWholeList whole = WholeList(begin, end);
+  const bool newRow = m->EditRow() >= 0 && m->IsNewRow(m->EditRow());
+  QCOMPARE(m->rowCount(), whole.order.size() + (newRow ? 1 : 0));
+  // The rows on the screen, read for it.
+  const int top = form->DBGrid->rowAt(0);
+  const int bottom = form->DBGrid->rowAt(form->DBGrid->viewport()->height() - 1);
+  QVERIFY(top >= 0 && bottom > top);
+  if (step.isEmpty())
+    QVERIFY2(m->LoadedRows() <= 2 * TKVGridModel::FetchBatch + 1, qPrintable(QString::number(m->LoadedRows())));
+  for (int row = top; row <= bottom; ++row)
+    QCOMPARE(ShownLine(*form, row), whole.lines.value(m->KeyOf(row).toInt()));
+  // Every row; in the list's order unless a row was added or moved here.
+  QList<int> keys;
+  QStringList expected, shown;
+  for (int row = 0; row < m->rowCount(); ++row) {
+    if (m->KeyOf(row).isNull())
+      continue;
+    keys << m->KeyOf(row).toInt();
+    shown << ShownLine(*form, row);
+    expected << whole.lines.value(keys.last());
+  }
+  QCOMPARE(shown, expected);
+  if (step.isEmpty() || step == QLatin1String("edit") || step == QLatin1String("delete"))
+    QCOMPARE(keys, whole.order);
+  QCOMPARE(Footer(*form).section(u'/', 0, 1), whole.totals);
+}
+
+void TestRegisters::lastColumnFillsTheWidth()
+{
+  auto form = Open(Cash, false);
+  form->resize(1500, 500);
+  form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  QHeaderView *header = form->DBGrid->horizontalHeader();
+  int last = -1;
+  for (int visual = header->count() - 1; visual >= 0 && last < 0; --visual)
+    if (!header->isSectionHidden(header->logicalIndex(visual)))
+      last = header->logicalIndex(visual);
+  QCOMPARE(last, form->GridDBQuery->BalaColumn);
+  // The columns end at the grid's right edge, also after the window is made narrower.
+  for (const int width : {1500, 1100}) {
+    form->resize(width, 500);
+    QCoreApplication::processEvents();
+    QCOMPARE(header->sectionViewportPosition(last) + header->sectionSize(last), form->DBGrid->viewport()->width());
+  }
+}
