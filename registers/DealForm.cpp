@@ -4,6 +4,7 @@
 #include "BusinessUT.h"
 #include "Clock.h"
 #include "DBAccess.h"
+#include "FindDlg.h"
 #include "KVIniFile.h"
 #include "MonthDay.h"
 #include "SettingUT.h"
@@ -165,7 +166,7 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   AddToolButton(QStringLiteral("如何做"), 111, [this] { ShowWindowHelp(); });
   AddToolButton(QStringLiteral("修改"), 1, [this] { EditCurrentTransaction(); });
   AddToolButton(QStringLiteral("导出记录"), 101);
-  AddToolButton(QStringLiteral("查找"), 101);
+  AddToolButton(QStringLiteral("查找"), 101, [this] { ShowFindDialog(GridDBQuery, DBGrid, 0); });
   QToolButton *options = AddToolButton(QStringLiteral("选项"), 1);
   OptionsMenu = new QMenu(options);
   options->setMenu(OptionsMenu);
@@ -241,6 +242,7 @@ void TDealFm::SelectTab(int tab, bool load)
 {
   if (tab < 0 || tab > 2)
     return;
+  CloseFindDialog();
   {
     const QSignalBlocker quiet(TabBar);
     TabBar->setCurrentIndex(tab);
@@ -531,6 +533,7 @@ void TDealFm::KvMessage(TKvMessage &msg)
 {
   switch (msg.Msg()) {
   case KvMsg::CanLeave:
+    CloseFindDialog();
     msg.Result = CheckPendingEdits() ? 1 : -1;
     return;
   case KvMsg::CanClose:
