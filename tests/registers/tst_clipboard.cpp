@@ -12,7 +12,9 @@
 #include "SettingUT.h"
 #include "TransClipboard.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 #include <memory>
 
@@ -97,6 +99,8 @@ private slots:
   void transferSideWaitsAgain();
   void canPaste_data();
   void canPaste();
+  void pasteSettlesTypedRow_data();
+  void pasteSettlesTypedRow();
 
 private:
   std::unique_ptr<TCashRegisterFm> Open(int acct);
@@ -299,7 +303,45 @@ void TestClipboard::canPaste()
   if (kind > 4)
     return;  // the money registers exist so far
   const int acct = currency == Usd ? UsdCash : kind == 2 ? Bank : kind == 3 ? Card : kind == 4 ? Cheque : Pocket;
-  QTEST(Open(acct)->CanPasteRecord(), "can");
+  auto form = Open(acct);
+  emit form->GridMenu->aboutToShow();
+  QAction *paste = nullptr;
+  for (QAction *item : form->GridMenu->actions())
+    if (item->text() == QStringLiteral("粘贴记录"))
+      paste = item;
+  QVERIFY(paste);
+  QTEST(paste->isEnabled(), "can");
+}
+
+void TestClipboard::pasteSettlesTypedRow_data()
+{
+  QTest::addColumn<int>("answer");  // to "此记录已经改变，保存吗？"
+  QTest::addColumn<int>("added");   // transactions the paste leaves in the book
+  QTest::newRow("the typed row is saved first") << int(ID::YES) << 2;
+  QTest::newRow("the typed row is dropped") << int(ID::NO) << 1;
+}
+
+void TestClipboard::pasteSettlesTypedRow()
+{
+  QFETCH(int, answer);
+  QVERIFY(CopyIn(Cash, AddRecord(QStringLiteral("income"))));
+  const int count = TransCount();
+  m_settings->SetAllowGridEdit(true);
+  auto form = std::make_unique<TCashRegisterFm>();
+  form->ObjectID = Pocket;
+  form->RefreshData();
+  TRegisterGridModel *m = form->GridDBQuery;
+  const int row = m->EditRow();
+  QVERIFY(m->setData(m->index(row, m->CategoryColumn), ExpenseCat));
+  QVERIFY(m->setData(m->index(row, m->ExpColumn), QStringLiteral("9.9")));
+  m_prompter->Queue(answer);
+  QVERIFY(form->PasteCopiedTransaction());
+  QCOMPARE(m_prompter->requests.size(), 1);
+  QCOMPARE(m_prompter->requests.first().text, QStringLiteral("此记录已经改变，保存吗？"));
+  QTEST(TransCount() - count, "added");
+  // The register is read again with the copy and a fresh row for entry.
+  QVERIFY(m->LocateKey(LastTransID()) >= 0);
+  QVERIFY(m->IsNewRow(m->EditRow()));
 }
 
 QTEST_MAIN(TestClipboard)
