@@ -4,17 +4,22 @@
 #include "BusinessUT.h"
 #include "Clock.h"
 #include "DBAccess.h"
+#include "FindDlg.h"
 #include "KVIniFile.h"
 #include "MonthDay.h"
 #include "SettingUT.h"
 #include "TransBase.h"
+#include "TransClipboard.h"
 #include "TransDlgRegistry.h"
 #include "TranslList.h"
 #include "sdUtils.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -167,7 +172,7 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   AddToolButton(QStringLiteral("如何做"), 111, [this] { ShowWindowHelp(); });
   AddToolButton(QStringLiteral("修改"), 1, [this] { EditCurrentTransaction(); });
   AddToolButton(QStringLiteral("导出记录"), 101);
-  AddToolButton(QStringLiteral("查找"), 101);
+  AddToolButton(QStringLiteral("查找"), 101, [this] { ShowFindDialog(GridDBQuery, DBGrid, 0); });
   QToolButton *options = AddToolButton(QStringLiteral("选项"), 1);
   OptionsMenu = new QMenu(options);
   options->setMenu(OptionsMenu);
@@ -185,6 +190,8 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   GridMenu->addAction(QStringLiteral("修改"), this, &TDealFm::EditCurrentTransaction);
   GridMenu->addAction(QStringLiteral("删除"), this, &TDealFm::DeleteCurrentTransaction);
   GridMenu->addAction(QStringLiteral("取消"), this, [this] { GridDBQuery->CancelRow(); });
+  GridMenu->addSeparator();
+  AddRecordMenuItems();
   GridMenu->addSeparator();
   GridMenu->addAction(QStringLiteral("查看账户概况"), this, [this] { SelectTab(1, true); });
   DBGrid->PopupMenu = GridMenu;
@@ -233,6 +240,70 @@ QToolButton *TDealFm::AddToolButton(const QString &caption, int tag, std::functi
   return button;
 }
 
+// The cell editor open in the grid, if any.
+static QLineEdit *ActiveCellEditor(QWidget *grid)
+{
+  auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+  return editor && grid->isAncestorOf(editor) ? editor : nullptr;
+}
+
+void TDealFm::AddRecordMenuItems()
+{
+  QAction *copyText = GridMenu->addAction(QStringLiteral("复制"), this, [this] {
+    if (QLineEdit *editor = ActiveCellEditor(DBGrid))
+      editor->copy();
+  });
+  QAction *pasteText = GridMenu->addAction(QStringLiteral("粘贴"), this, [this] {
+    if (QLineEdit *editor = ActiveCellEditor(DBGrid))
+      editor->paste();
+  });
+  QAction *copyRecord = GridMenu->addAction(QStringLiteral("复制记录"), this, &TDealFm::CopyCurrentTransaction);
+  QAction *pasteRecord = GridMenu->addAction(QStringLiteral("粘贴记录"), this, &TDealFm::PasteCopiedTransaction);
+  connect(GridMenu, &QMenu::aboutToShow, this, [=, this] {
+    const bool inPlace = GridDBQuery->Editable();
+    QLineEdit *editor = inPlace ? ActiveCellEditor(DBGrid) : nullptr;
+    copyText->setEnabled(editor && editor->hasSelectedText());
+    pasteText->setEnabled(editor && !editor->isReadOnly() && !QApplication::clipboard()->text().isEmpty());
+    copyRecord->setEnabled(Button(QStringLiteral("修改"))->isEnabled());
+    pasteRecord->setEnabled(CanPasteRecord());
+  });
+}
+
+bool TDealFm::CanPasteRecord() const
+{
+  TTransClipboard *clip = TTransClipboard::Current();
+  return clip && m_acct && clip->CanPaste(m_acct->AcctType, m_acct->CurrType);
+}
+
+bool TDealFm::CopyCurrentTransaction()
+{
+  const int row = DBGrid->currentIndex().row();
+  TTransClipboard *clip = TTransClipboard::Current();
+  const qint64 id = row >= 0 ? GridDBQuery->KeyOf(row).toLongLong() : 0;
+  const int type = row >= 0 && GridDBQuery->TypeColumn >= 0 ? GridDBQuery->ValueAt(row, GridDBQuery->TypeColumn).toInt() : 0;
+  if (!clip || !m_acct || id <= 0 || !clip->CopyTransaction(m_acct->AcctType, ObjectID, int(id), m_acct->CurrType, type)) {
+    ShowErrorMsg(QStringLiteral("复制数据出错！"), QStringLiteral("E_00201"));
+    return false;
+  }
+  return true;
+}
+
+bool TDealFm::PasteCopiedTransaction()
+{
+  // A row typed into the grid is settled first: the reload after the paste drops it.
+  if (!CheckPendingEdits())
+    return false;
+  TTransClipboard *clip = TTransClipboard::Current();
+  QString reason;
+  if (!clip || !m_acct || !clip->PasteTransaction(m_acct->AcctType, ObjectID, m_acct->CurrType, &reason)) {
+    ShowErrorMsg(reason.isEmpty() ? QStringLiteral("粘贴数据出错！") : QStringLiteral("粘贴数据出错！\n") + reason,
+                 QStringLiteral("E_00202"));
+    return false;
+  }
+  RefreshData();  // the transactions page ends on its last row
+  return true;
+}
+
 void TDealFm::ShowButtonsOfTab(int tab)
 {
   for (auto it = m_tags.cbegin(); it != m_tags.cend(); ++it)
@@ -243,6 +314,7 @@ void TDealFm::SelectTab(int tab, bool load)
 {
   if (tab < 0 || tab > 2)
     return;
+  CloseFindDialog();
   {
     const QSignalBlocker quiet(TabBar);
     TabBar->setCurrentIndex(tab);
@@ -540,6 +612,7 @@ void TDealFm::KvMessage(TKvMessage &msg)
 {
   switch (msg.Msg()) {
   case KvMsg::CanLeave:
+    CloseFindDialog();
     msg.Result = CheckPendingEdits() ? 1 : -1;
     return;
   case KvMsg::CanClose:

@@ -58,6 +58,11 @@ public:
   int NewTransactionOfType(int transType, int extra = 0);
   void EditCurrentTransaction();
   void DeleteCurrentTransaction();
+  // "复制记录" and "粘贴记录": the current row into the book's transaction clipboard, and
+  // a copy of the held one into this account; a failure is shown and answers false.
+  bool CopyCurrentTransaction();
+  bool PasteCopiedTransaction();
+  bool CanPasteRecord() const;
   bool CheckPendingEdits();
   void ChooseDateSect(TDateFilter::Sect sect);
   void ChooseCustomBegin(const QDate &date);
@@ -121,6 +126,7 @@ private:
   void SelectTab(int tab, bool load);
   void ShowButtonsOfTab(int tab);
   void RebuildAccountMenu();
+  void AddRecordMenuItems();
   void ShowOptionsMenu();
   void PickCustomDate(bool begin);
   void GoToLastRow();

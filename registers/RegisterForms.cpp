@@ -1,7 +1,9 @@
 #include "RegisterForms.h"
 
+#include "Book.h"
 #include "CashRegister.h"
 #include "MainCtrl.h"
+#include "TransClipboard.h"
 #include "TransDlg.h"
 
 void RegisterRegisterForms()
@@ -17,8 +19,13 @@ void SetRegisterController(TMainCtrl *ctrl)
 {
   if (!ctrl) {
     TDealFm::OpenRegisterHook() = nullptr;
+    TTransClipboard::SlotHook() = nullptr;
     return;
   }
+  // The copied transaction belongs to the open book and goes when it closes.
+  TTransClipboard::SlotHook() = [ctrl]() -> TClipBoardRecord * {
+    return ctrl->Book && ctrl->Book->IsOpen() ? &ctrl->Book->ClipboardRecord : nullptr;
+  };
   TDealFm::OpenRegisterHook() = [ctrl](const QString &className, int acctID) {
     ctrl->ShowChild(className, acctID, false, 0);
   };
