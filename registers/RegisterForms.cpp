@@ -15,6 +15,7 @@ void RegisterRegisterForms()
 
 void SetRegisterController(TMainCtrl *ctrl)
 {
+  TDealFm::Controller() = ctrl;
   if (!ctrl) {
     TDealFm::OpenRegisterHook() = nullptr;
     return;
