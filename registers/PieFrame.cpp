@@ -13,6 +13,15 @@
 namespace {
 constexpr int MaxMarkBytes = 10;
 
+// Neighbouring slices take clearly different colours.
+QColor SliceColour(int i)
+{
+  static const QColor colours[] = {{65, 131, 196},  {237, 125, 49}, {112, 173, 71}, {255, 192, 0},
+                                   {158, 72, 14},   {91, 155, 213}, {165, 165, 165}, {204, 102, 153},
+                                   {68, 84, 106},   {38, 166, 154}};
+  return colours[i % int(std::size(colours))];
+}
+
 QPieSeries *SeriesOf(QChartView *view)
 {
   const QList<QAbstractSeries *> series = view->chart()->series();
@@ -79,6 +88,8 @@ void TPieFrame::DrawPieItems()
     total += p.Value;
   for (const TChartPoint &p : m_shown.Slices) {
     QPieSlice *slice = series->append(p.Label, p.Value);
+    slice->setColor(SliceColour(int(series->count()) - 1));
+    slice->setBorderColor(Qt::white);
     // Small slices sit too close to carry a name each: the legend names them.
     slice->setLabelVisible(m_shown.ShowMarks && total > 0 && p.Value / total >= SmallSliceShare);
   }

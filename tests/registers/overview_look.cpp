@@ -62,7 +62,7 @@ int main(int argc, char **argv)
   }
   TCashRegisterFm form;
   form.ObjectID = ModelTest::Bank;
-  form.resize(1000, 720);
+  form.resize(1000, 880);
   form.show();
   form.RefreshData();
   form.SetPage(1);
