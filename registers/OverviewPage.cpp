@@ -746,7 +746,7 @@ bool Save(TAttrInspector &attrs, TStdAcct &acct, QString &reason)
     d.BankID = attrs.PickKey(R(attrs, Bank));
     d.SetCardNo(T(attrs, CardNo));
     d.SetClientNo(T(attrs, ClientNo));
-    d.Rate = ParseAmount(T(attrs, Rate)).ToDouble();
+    d.Rate = T(attrs, Rate).remove(u',').trimmed().toDouble();
     d.SetContact(T(attrs, Contact));
     d.SetTele(T(attrs, Tele));
     d.SetPassword(T(attrs, Password));

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +108,7 @@ private slots:
   void panelsFollowWidth();
   void editSaved_data();
   void editSaved();
+  void pickRowSaved();
   void refusedEditStaysPending_data();
   void refusedEditStaysPending();
   void passwordMasked();
@@ -341,6 +343,9 @@ void TestOverview::balanceDetail_data()
   QTest::newRow("a foreign currency at the cached rate")
       << Bank << "1:1000:0 2:100:0" << QStringList{"人民币 CNY|1,000.00|1,000.00", "美元 USD|100.00|710.00"}
       << "1,710.00" << "折合人民币";
+  QTest::newRow("a value beyond an amount's range is left out of the total")
+      << Bank << "2:max:0" << QStringList{"美元 USD|" + Money::Max().Format(2, true) + "|#溢出"} << "0.00"
+      << "折合人民币";
   QTest::newRow("a balance that nets to zero is left out")
       << Bank << "1:-50:0 2:100:-3 2:-100:9" << QStringList{"人民币 CNY|-50.00|-50.00"} << "-50.00" << "折合人民币";
 }
@@ -353,7 +358,8 @@ void TestOverview::balanceDetail()
   QFETCH(QString, total);
   for (const QString &posting : postings.split(u' ', Qt::SkipEmptyParts)) {
     const QStringList p = posting.split(u':');
-    AcctObjBalance()->Post(acct, p[0].toInt(), M(p[1].toDouble()), Today().addDays(p[2].toInt()));
+    const Money amount = p[1] == QLatin1String("max") ? Money::Max() : M(p[1].toDouble());
+    AcctObjBalance()->Post(acct, p[0].toInt(), amount, Today().addDays(p[2].toInt()));
   }
   TOverviewPage page;
   page.LoadBalanceDetail(acct, acct == Forex ? Usd : Rmb);
@@ -416,6 +422,36 @@ void TestOverview::editSaved()
   QCOMPARE(form->lblAcctName->text(), Stored(QStringLiteral("select Name as v from TBStdAcct where ID=?"), Bank));
   QCOMPARE(SendKvMessage(form.get(), KvMsg::CanClose), qintptr(0));
   QVERIFY(m_prompter->requests.isEmpty());
+}
+
+void TestOverview::pickRowSaved()
+{
+  Exec(QStringLiteral("insert into TBPerson (ID, Name, Type, Icon) values (41, '爸爸', 0, -1), (42, '妈妈', 0, -1), "
+                      "(43, '工商银行', 2, 1)"));
+  RecreateDicTableList();
+  auto form = Open(Bank);
+  TAttrInspector *attrs = form->Overview->AttrInspector;
+  // A choice is taken as soon as it is picked, as a typed row is on Enter.
+  for (const auto &[row, choice] : {std::pair{"账户所有人", "妈妈"}, std::pair{"银行机构", "工商银行"}}) {
+    const QModelIndex cell = attrs->Model()->index(attrs->Row(QString::fromUtf8(row)), 1);
+    attrs->setFocus();
+    attrs->setCurrentIndex(cell);
+    if (!attrs->indexWidget(cell))
+      attrs->edit(cell);
+    auto *box = qobject_cast<QComboBox *>(attrs->indexWidget(cell));
+    QVERIFY(box);
+    const int at = box->findText(QString::fromUtf8(choice));
+    QVERIFY(at >= 0);
+    box->setCurrentIndex(at);
+    emit box->activated(at);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
+  QVERIFY(m_prompter->requests.isEmpty());
+  QCOMPARE(Stored(QStringLiteral("select Owner as v from TBStdAcct where ID=?"), Bank), QStringLiteral("42"));
+  QCOMPARE(Stored(QStringLiteral("select BankID as v from TBAcctDetail where AcctID=?"), Bank), QStringLiteral("43"));
+  QCOMPARE(attrs->Text(attrs->Row(QStringLiteral("账户所有人"))), QStringLiteral("妈妈"));
+  QVERIFY(!form->Overview->Pending());
 }
 
 void TestOverview::refusedEditStaysPending_data()
