@@ -223,7 +223,8 @@ void TCashRegisterFm::LoadAttributesPage()
   if (!Account())
     return;
   pnlPie->Load(AcctID());
-  MoneyAttrs::Fill(*Overview->AttrInspector, *Overview->StateInspector, *Account(), Plugins);
+  // A refresh while an attribute edit is pending keeps what was typed.
+  MoneyAttrs::Fill(*Overview->AttrInspector, *Overview->StateInspector, *Account(), Plugins, Overview->Pending());
 }
 
 bool TCashRegisterFm::ValidateAttrRow(int)

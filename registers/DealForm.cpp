@@ -176,6 +176,10 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
       Controller()->RenameAccountWindow(ObjectID, m_acct->AcctType, m_acct->Name);
     RefreshData();
   };
+  Overview->Reload = [this] {
+    LoadAttributesPage();
+    LayoutDetailPanel();
+  };
 
   // Tool bar.
   AddToolButton(QStringLiteral("新添"), 1, [this] {
@@ -242,6 +246,7 @@ TDealFm::~TDealFm()
   Overview->ValidateRow = nullptr;
   Overview->SaveRow = nullptr;
   Overview->Saved = nullptr;
+  Overview->Reload = nullptr;
 }
 
 QToolButton *TDealFm::AddToolButton(const QString &caption, int tag, std::function<void()> action)
@@ -320,7 +325,6 @@ void TDealFm::RefreshData()
     Overview->verticalScrollBar()->setValue(0);
     m_firstRefresh = false;
   }
-  Overview->ClearPending();
   m_acct = TStdAcct::CreateByID(ObjectID);
   lblAcctName->setText(m_acct ? m_acct->Name.trimmed() : QString());
   RebuildAccountMenu();
@@ -333,7 +337,6 @@ void TDealFm::RefreshData()
     LoadAttributesPage();
     Overview->LayoutAttrPanels();
     LayoutDetailPanel();
-    Overview->ClearPending();
     break;
   default:
     LoadThirdPage();

@@ -577,6 +577,8 @@ bool TOverviewPage::CheckPendingAttrs(const QString &subject)
     AttrInspector->EndEdit(false);
     AttrInspector->SetHooked(true);
     ClearPending();
+    if (Reload)
+      Reload();
     return true;
   default:
     m_pending = true;
@@ -655,10 +657,19 @@ void AddStateRows(TAttrInspector &state)
   state.AddRow(QStringLiteral("余额"), TAttrKind::Currency, 0, true);
 }
 
-void Fill(TAttrInspector &attrs, TAttrInspector &state, TStdAcct &acct, TPluginList &plugins)
+void Fill(TAttrInspector &attrs, TAttrInspector &state, TStdAcct &acct, TPluginList &plugins, bool keepEdits)
 {
   const int kind = acct.AcctType;
   const TAcctDetail &d = acct.Detail;
+  const bool online = (kind == 2 || kind == 3) && d.IsOnline;
+  state.SetText(state.Row(QStringLiteral("最后交易日期")), DateTimeToCnStr(acct.LastTransDate()));
+  const int download = state.Row(QStringLiteral("联网最后更新日期"));
+  state.SetVisible(download, online);
+  state.SetText(download, DateTimeToCnStr(acct.State.LastDownloadDate));
+  state.SetText(state.Row(QStringLiteral("余额")), acct.Balance().Format(2, true));
+  if (keepEdits)
+    return;
+
   Put(attrs, Name, acct.Name);
   Put(attrs, Desc, acct.Description);
   Put(attrs, Currency, CurrencyName(acct.CurrType));
@@ -694,7 +705,6 @@ void Fill(TAttrInspector &attrs, TAttrInspector &state, TStdAcct &acct, TPluginL
   if (kind == 3)
     if (auto *card = dynamic_cast<TCreditCardAcct *>(&acct))
       Put(attrs, Limit, card->Limited.Format(2, true));
-  const bool online = (kind == 2 || kind == 3) && d.IsOnline;
   if (kind == 2 || kind == 3) {
     Put(attrs, IsOnline, online ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
     if (online) {
@@ -706,12 +716,6 @@ void Fill(TAttrInspector &attrs, TAttrInspector &state, TStdAcct &acct, TPluginL
       attrs.SetCaption(R(attrs, CardNo), QStringLiteral("联网所属卡号"));
     }
   }
-
-  state.SetText(state.Row(QStringLiteral("最后交易日期")), DateTimeToCnStr(acct.LastTransDate()));
-  const int download = state.Row(QStringLiteral("联网最后更新日期"));
-  state.SetVisible(download, online);
-  state.SetText(download, DateTimeToCnStr(acct.State.LastDownloadDate));
-  state.SetText(state.Row(QStringLiteral("余额")), acct.Balance().Format(2, true));
 }
 
 bool Validate(TAttrInspector &attrs, TStdAcct &acct)

@@ -133,6 +133,8 @@ public:
   std::function<bool(int row)> ValidateRow;
   std::function<bool(int row, QString &reason)> SaveRow;
   std::function<void()> Saved;
+  // Puts the saved attributes back after the user dropped a pending edit.
+  std::function<void()> Reload;
   bool Pending() const { return m_pending; }
   void ClearPending();
   // Before the window or the tab is left: false keeps it. subject names what changed.
@@ -160,8 +162,9 @@ namespace MoneyAttrs {
 // The attribute rows of the money registers, in order.
 void AddRows(TAttrInspector &attrs);
 void AddStateRows(TAttrInspector &state);
-// Fills the rows of the account's kind (others hidden) and its state.
-void Fill(TAttrInspector &attrs, TAttrInspector &state, TStdAcct &acct, TPluginList &plugins);
+// Fills the rows of the account's kind (others hidden) and its state. keepEdits leaves
+// the attribute rows as typed (an edit still pending) and refreshes the state only.
+void Fill(TAttrInspector &attrs, TAttrInspector &state, TStdAcct &acct, TPluginList &plugins, bool keepEdits);
 // The check of an edited row: false after a warning that says why.
 bool Validate(TAttrInspector &attrs, TStdAcct &acct);
 // Applies the rows to the account and saves it; false with the reason when the book

@@ -484,6 +484,10 @@ void TestOverview::refusedEditStaysPending()
            QStringLiteral("现金/"));
   QCOMPARE(attrs->Text(attrs->Row(row)), typed);
   QVERIFY(form->Overview->Pending());
+  // A refresh of the window (another window saved something) keeps the edit.
+  form->RefreshData();
+  QCOMPARE(attrs->Text(attrs->Row(row)), typed);
+  QVERIFY(form->Overview->Pending());
 
   // Closing asks; Cancel keeps the window and the edit.
   m_prompter->Queue(ID::CANCEL);
@@ -502,6 +506,7 @@ void TestOverview::refusedEditStaysPending()
   QCOMPARE(m_prompter->requests.size(), asked + 1);
   QCOMPARE(form->GetPage(), 0);
   QVERIFY(!form->Overview->Pending());
+  QVERIFY(attrs->Text(attrs->Row(row)) != typed);  // the saved value is shown again
   QCOMPARE(SendKvMessage(form.get(), KvMsg::CanClose), qintptr(0));
 }
 
