@@ -5,6 +5,9 @@
 #include "DicFill.h"
 #include "DicTableUT.h"
 #include "KeyDropDown.h"
+#include "MainCtrl.h"
+#include "NewItems.h"
+#include "OverviewPage.h"
 #include "TranslList.h"
 
 #include <QLabel>
@@ -65,6 +68,23 @@ TCashRegisterFm::TCashRegisterFm(QWidget *parent) : TDealFm(parent)
   lblAcctType->setObjectName(QStringLiteral("lblAcctType"));
   pnlFooter->layout()->addWidget(lblAcctType);
   GridDBQuery->CategoryText = [this](int row) { return CategoryText(row); };
+
+  // Overview page: the money accounts' attribute rows, no balance detail, this month's pie.
+  MoneyAttrs::AddRows(*Overview->AttrInspector);
+  MoneyAttrs::AddStateRows(*Overview->StateInspector);
+  Overview->pnlDetail->hide();
+  pnlPie = new TMonthPiePanel;
+  Overview->AddPanel(pnlPie, 320);
+  pnlPie->ShowDetails = [] {
+    if (Controller())
+      Controller()->ShowChild(QStringLiteral("TRptYearIncExpFm"), 0, false, 1);
+  };
+  Overview->AttrMenu->clear();
+  Overview->AttrMenu->addAction(QStringLiteral("创建新账户"), this, [] {
+    if (Controller())
+      TNewItems(Controller()).NewAccountForNeeds(6, true);
+  });
+  Overview->StateMenu->addAction(QStringLiteral("对账"), this, [this] { NewTransactionOfType(7); });
   connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
     if (GridDBQuery->Editable() && index.column() == GridDBQuery->CategoryColumn
         && (GridDBQuery->flags(index) & Qt::ItemIsEditable))
@@ -197,4 +217,30 @@ qint64 TCashRegisterFm::SaveGridRow(const TGridRowEdit &edit, Money &amount, QSt
   }
   TCategory().IncFreq(category, true);
   return trans.ID;
+}
+
+// ---- overview page -----------------------------------------------------------------------
+
+void TCashRegisterFm::LoadAttributesPage()
+{
+  TDealFm::LoadAttributesPage();
+  if (!Account())
+    return;
+  pnlPie->Load(AcctID());
+  // A refresh while an attribute edit is pending keeps what was typed.
+  MoneyAttrs::Fill(*Overview->AttrInspector, *Overview->StateInspector, *Account(), Plugins, Overview->Pending());
+}
+
+bool TCashRegisterFm::ValidateAttrRow(int)
+{
+  return Account() && MoneyAttrs::Validate(*Overview->AttrInspector, *Account());
+}
+
+bool TCashRegisterFm::SaveAttrRow(int, QString &reason)
+{
+  if (!Account()) {
+    reason = QStringLiteral("这个账户已不在账本中。");
+    return false;
+  }
+  return MoneyAttrs::Save(*Overview->AttrInspector, *Account(), reason);
 }

@@ -5,6 +5,7 @@
 #include "DealForm.h"
 
 class QLabel;
+class TMonthPiePanel;
 
 class TCashRegisterFm : public TDealFm {
   Q_OBJECT
@@ -13,6 +14,7 @@ public:
 
   QLabel *lblAcctType = nullptr;
   QMenu *OtherMenu = nullptr;
+  TMonthPiePanel *pnlPie = nullptr;
 
 protected:
   void SetupColumns() override;
@@ -23,6 +25,9 @@ protected:
   bool ValidateGridRow(const TGridRowEdit &edit, QString &reason) override;
   qint64 SaveGridRow(const TGridRowEdit &edit, Money &amount, QString &reason) override;
   void AddByDialog() override { NewTransactionOfType(1); }
+  void LoadAttributesPage() override;
+  bool ValidateAttrRow(int row) override;
+  bool SaveAttrRow(int row, QString &reason) override;
 
 private:
   QString CategoryText(int row) const;

@@ -6,7 +6,9 @@
 #include "DBAccess.h"
 #include "FindDlg.h"
 #include "KVIniFile.h"
+#include "MainCtrl.h"
 #include "MonthDay.h"
+#include "NewItems.h"
 #include "SettingUT.h"
 #include "TransBase.h"
 #include "TransClipboard.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -59,6 +62,12 @@ std::function<void(const QString &, int)> &TDealFm::OpenRegisterHook()
 {
   static std::function<void(const QString &, int)> hook;
   return hook;
+}
+
+TMainCtrl *&TDealFm::Controller()
+{
+  static TMainCtrl *ctrl = nullptr;
+  return ctrl;
 }
 
 TKVIniFile &TDealFm::OptionFile()
@@ -154,11 +163,30 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   pnlFooter->hide();
   page->addWidget(pnlFooter);
 
+  // Overview page: the account's attributes, state and balance detail.
   auto *overview = new QVBoxLayout(TabSheet2);
-  auto *placeholder = new QLabel(QStringLiteral("账户概况"), TabSheet2);
-  placeholder->setObjectName(QStringLiteral("OverviewPlaceholder"));
-  placeholder->setAlignment(Qt::AlignCenter);
-  overview->addWidget(placeholder);
+  overview->setContentsMargins(0, 0, 0, 0);
+  Overview = new TOverviewPage(TabSheet2);
+  overview->addWidget(Overview);
+  Overview->AttrMenu->addAction(QStringLiteral("创建新账户"), this, [] {
+    if (Controller())
+      TNewItems(Controller()).NewAccountForNeeds(0, true);
+  });
+  Overview->StateMenu->addAction(QStringLiteral("查看账户列表"), this, [] {
+    if (Controller())
+      Controller()->ShowChild(QStringLiteral("TAccountManagerFm"), 0, false, 0);
+  });
+  Overview->ValidateRow = [this](int row) { return ValidateAttrRow(row); };
+  Overview->SaveRow = [this](int row, QString &reason) { return SaveAttrRow(row, reason); };
+  Overview->Saved = [this] {
+    if (Controller() && m_acct)
+      Controller()->RenameAccountWindow(ObjectID, m_acct->AcctType, m_acct->Name);
+    RefreshData();
+  };
+  Overview->Reload = [this] {
+    LoadAttributesPage();
+    LayoutDetailPanel();
+  };
 
   // Tool bar.
   AddToolButton(QStringLiteral("新添"), 1, [this] {
@@ -224,6 +252,10 @@ TDealFm::~TDealFm()
   GridDBQuery->Iter = nullptr;
   GridDBQuery->disconnect(this);
   GridDBQuery->StopReading();
+  Overview->ValidateRow = nullptr;
+  Overview->SaveRow = nullptr;
+  Overview->Saved = nullptr;
+  Overview->Reload = nullptr;
 }
 
 QToolButton *TDealFm::AddToolButton(const QString &caption, int tag, std::function<void()> action)
@@ -323,9 +355,11 @@ void TDealFm::SelectTab(int tab, bool load)
   if (load) {
     if (tab == 0)
       LoadTransactionsPage();
-    else if (tab == 1)
+    else if (tab == 1) {
       LoadAttributesPage();
-    else
+      Overview->LayoutAttrPanels();
+      LayoutDetailPanel();
+    } else
       LoadThirdPage();
   }
   PageControl->setCurrentIndex(tab);
@@ -361,6 +395,10 @@ void TDealFm::RefreshData()
     m_filter.Load(OptionFile(), OptionSection(), Clock::Today());
     m_gridLoaded = true;
   }
+  if (m_firstRefresh) {
+    Overview->verticalScrollBar()->setValue(0);
+    m_firstRefresh = false;
+  }
   m_acct = TStdAcct::CreateByID(ObjectID);
   lblAcctName->setText(m_acct ? m_acct->Name.trimmed() : QString());
   RebuildAccountMenu();
@@ -371,6 +409,8 @@ void TDealFm::RefreshData()
     break;
   case 1:
     LoadAttributesPage();
+    Overview->LayoutAttrPanels();
+    LayoutDetailPanel();
     break;
   default:
     LoadThirdPage();
@@ -587,8 +627,18 @@ void TDealFm::DeleteCurrentTransaction()
   EnableRowButtons();
 }
 
+void TDealFm::LoadAttributesPage()
+{
+  m_acct = TStdAcct::CreateByID(ObjectID);
+  Overview->LoadBalanceDetail(ObjectID, m_acct ? m_acct->CurrType : 0);
+}
+
+void TDealFm::LayoutDetailPanel() { Overview->LayoutDetailPanel(); }
+
 bool TDealFm::CheckPendingEdits()
 {
+  if (PageControl->currentIndex() == 1)
+    return Overview->CheckPendingAttrs(lblAcctName->text());
   if (PageControl->currentIndex() != 0 || !m_gridLoaded)
     return true;
   DBGrid->PostEditor();

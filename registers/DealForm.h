@@ -14,6 +14,7 @@
 #include "DateFilter.h"
 #include "GridView.h"
 #include "IterBalance.h"
+#include "OverviewPage.h"
 #include "PluginList.h"
 #include "RegisterModel.h"
 #include "StdAcct.h"
@@ -29,6 +30,7 @@ class QStackedWidget;
 class QTabBar;
 class QToolButton;
 class TKVIniFile;
+class TMainCtrl;
 
 // Opens a stored transaction in its entry dialog (installed by the dialog layer): the
 // dialog's modal result, -1 when none could be opened.
@@ -46,6 +48,9 @@ public:
   static std::function<void(const QString &className, int acctID)> &OpenRegisterHook();
   // "DealOption.ini", the register option file of the run (tests may point it elsewhere).
   static TKVIniFile &OptionFile();
+  // The main controller of the run (none in tests): renames the window after its
+  // account was renamed and opens the windows of the overview's menus.
+  static TMainCtrl *&Controller();
 
   // TChildForm
   bool GetCanPrint() override;
@@ -81,6 +86,7 @@ public:
   QLabel *EditInc = nullptr, *EditEXp = nullptr, *editsum = nullptr, *editBaba = nullptr;
   QLabel *lblAcctName = nullptr;
   QWidget *pnlOnline = nullptr;
+  TOverviewPage *Overview = nullptr;
   TPluginList Plugins;
   QDate EntryDate;
   // A tool-bar button by its caption (nullptr when none).
@@ -98,7 +104,9 @@ protected:
   virtual void SetupColumns() = 0;
   virtual void OpenGridQuery() = 0;
   virtual void LoadTransactionsPage();
-  virtual void LoadAttributesPage() {}
+  // Reloads the account from the book and the balance detail; registers then fill
+  // their attribute and state rows.
+  virtual void LoadAttributesPage();
   virtual void LoadThirdPage() {}
   virtual void UpdateFooterTotals();
   virtual int FillSameKindAccounts(QList<QPair<QString, int>> &list) { Q_UNUSED(list); return 0; }
@@ -111,6 +119,12 @@ protected:
     Q_UNUSED(edit); Q_UNUSED(amount); reason.clear(); return -1;
   }
   virtual void AddByDialog() {}
+  // An edited attribute row: its check (showing why it refuses) and its save (false
+  // with the reason when the book refused it).
+  virtual bool ValidateAttrRow(int row) { Q_UNUSED(row); return true; }
+  virtual bool SaveAttrRow(int row, QString &reason) { Q_UNUSED(row); reason.clear(); return true; }
+  // Sizes the panels of the overview page to their rows and places them.
+  virtual void LayoutDetailPanel();
 
   // The running balance of the grid's range, rebuilt from the account's list (a money
   // register reads only the keys and amounts); false when it could not be read.
@@ -141,4 +155,5 @@ private:
   bool m_editRelocate = false;
   bool m_declined = false;
   bool m_gridLoaded = false;
+  bool m_firstRefresh = true;
 };

@@ -17,6 +17,7 @@ void RegisterRegisterForms()
 
 void SetRegisterController(TMainCtrl *ctrl)
 {
+  TDealFm::Controller() = ctrl;
   if (!ctrl) {
     TDealFm::OpenRegisterHook() = nullptr;
     TTransClipboard::SlotHook() = nullptr;
