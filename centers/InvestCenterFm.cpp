@@ -3,6 +3,7 @@
 #include "AcctObjBalance.h"
 #include "BusinessUT.h"
 #include "CenterChart.h"
+#include "DicList.h"
 #include "Clock.h"
 #include "Commands.h"
 #include "FinanceSummary.h"
@@ -84,14 +85,28 @@ QStringList TInvestingCenterFm::FigureCaptions()
           QStringLiteral("非上市债券利息收入:"), QStringLiteral("外汇交易账面收益:")};
 }
 
+void TInvestingCenterFm::TCheckedSum::Add(Money amount)
+{
+  Valid = Valid && Money::CanAdd(Value, amount);
+  if (Valid)
+    Value += amount;
+}
+
 TInvestingCenterFm::TProfitTotals TInvestingCenterFm::ProfitTotals(const QList<Money> &f)
 {
   TProfitTotals t;
-  if (f.size() != FigureCount)
+  if (f.size() != FigureCount) {
+    t.Realized.Valid = t.Unrealized.Valid = t.Result.Valid = false;
     return t;
-  t.Realized = f[0] + f[1] + f[3] + f[4] + f[6];
-  t.Unrealized = f[2] + f[5];
-  t.Result = f[7] + t.Realized + t.Unrealized;
+  }
+  for (int i : {0, 1, 3, 4, 6})
+    t.Realized.Add(f[i]);
+  for (int i : {2, 5})
+    t.Unrealized.Add(f[i]);
+  t.Result.Add(f[7]);
+  t.Result.Add(t.Realized.Value);
+  t.Result.Add(t.Unrealized.Value);
+  t.Result.Valid = t.Result.Valid && t.Realized.Valid && t.Unrealized.Valid;
   return t;
 }
 
@@ -273,7 +288,9 @@ void TInvestingCenterFm::ToggleDescPanel()
 
 void TInvestingCenterFm::RefreshCenterData()
 {
-  const bool any = !FinanceSummary::ReadAccounts(true).isEmpty();
+  // Any account of the book that is not written off, hidden ones included.
+  TDicList list;
+  const bool any = list.OpenAccts(0, QString(), true, nullptr, false, true, false) && !list.Query().Eof();
   TKVIniFile *ini = Ini();
   if (any && ini && ini->ReadInteger(IniMain, QStringLiteral("FirstNewAcct"), 1) == 1) {
     // The first refresh with an account in the book switches the panels on.
@@ -317,12 +334,15 @@ void TInvestingCenterFm::RefreshAccountTree()
   TreeAcct->clear();
   const int inUse = Settings() ? Settings()->UseAcctType : 0xFFFF;
   AddKindNodes(TreeAcct, inUse & InvestKindMask);
+  // A figure is cleared first: a balance that cannot be read or summed leaves no
+  // figure rather than an old or a wrong one.
+  RzLabelAllSum->clear();
   const QList<TCenterAcct> accts = FinanceSummary::ReadAccounts(false);
-  Money total;
+  TCheckedSum total;
   for (int i = 0; i < TreeAcct->topLevelItemCount(); ++i) {
     QTreeWidgetItem *row = TreeAcct->topLevelItem(i);
     const int kind = row->data(4, Qt::DisplayRole).toInt();
-    Money sum;
+    TCheckedSum sum;
     for (const TCenterAcct &a : accts) {
       if (a.Kind != kind)
         continue;
@@ -332,13 +352,19 @@ void TInvestingCenterFm::RefreshAccountTree()
       child->setText(2, a.CurrName);
       SetAmountCell(child, a.Bala);  // in the account's own currency
       child->setData(4, Qt::DisplayRole, a.Kind);
-      sum += a.Converted;
-      total += a.Converted;
+      sum.Add(a.Converted);
+      total.Add(a.Converted);
     }
-    SetAmountCell(row, sum);
+    if (sum.Valid)
+      SetAmountCell(row, sum.Value);
+    QFont bold = row->font(1);
+    bold.setBold(true);
+    for (int c = 1; c <= 3; ++c)
+      row->setFont(c, bold);
   }
   RzLabelAll->setText(QStringLiteral("按%1合计：").arg(BookBaseCurrencyName()));
-  SetSignedAmountLabel(RzLabelAllSum, total);
+  if (total.Valid)
+    SetSignedAmountLabel(RzLabelAllSum, total.Value);
 }
 
 QString TInvestingCenterFm::FigureText(int i) const
@@ -364,16 +390,21 @@ void TInvestingCenterFm::RefreshProfitPanel()
       value = Money();
     figures << value.Rounded(4);
   }
-  // The totals first: a sum no amount can hold leaves the whole panel as it was.
   const TProfitTotals totals = ProfitTotals(figures);
   for (int i = 0; i < FigureCount; ++i) {
     QTableWidgetItem *cell = dxTreeListSY->item(FigureRow(i), FigureColumn(i));
     cell->setText(FormatMoney(figures[i]));
     cell->setForeground(cell->text().startsWith(u'-') ? QBrush(Qt::red) : QBrush());
   }
-  SetSignedAmountLabel(LbActu, totals.Realized);
-  SetSignedAmountLabel(LbPAL, totals.Unrealized);
-  SetSignedAmountLabel(LbProfit, totals.Result);
+  // A total no amount can hold is left empty rather than wrong.
+  const std::pair<QLabel *, TCheckedSum> labels[] = {
+      {LbActu, totals.Realized}, {LbPAL, totals.Unrealized}, {LbProfit, totals.Result}};
+  for (const auto &[label, sum] : labels) {
+    if (sum.Valid)
+      SetSignedAmountLabel(label, sum.Value);
+    else
+      label->clear();
+  }
 }
 
 void TInvestingCenterFm::RefreshPortfolioPanel()

@@ -21,11 +21,17 @@ public:
   static constexpr int FigureCount = 8;
   // The captions of the month table, by figure (the month summary's line order).
   static QStringList FigureCaptions();
+  // A sum that stays invalid once an amount no longer fits.
+  struct TCheckedSum {
+    Money Value;
+    bool Valid = true;
+    void Add(Money amount);
+  };
   // The three totals of the month figures f (FigureCount entries): realized (sales and
   // interest of securities and funds, treasury-bond interest), unrealized (securities
   // and funds) and the result (both and the foreign-exchange result).
   struct TProfitTotals {
-    Money Realized, Unrealized, Result;
+    TCheckedSum Realized, Unrealized, Result;
   };
   static TProfitTotals ProfitTotals(const QList<Money> &f);
 

@@ -76,6 +76,7 @@ private slots:
   void totals();
   void lossShownRed();
   void kindsInUse();
+  void sumsBeyondAnyAmount();
   void emptyBook();
   void layouts_data();
   void layouts();
@@ -155,6 +156,10 @@ void TestInvestCenter::totals_data()
   QTest::newRow("bond interest is realized") << QList<double>{0, 0, 0, 0, 0, 0, 5.5, 0} << "5.50/0.00/5.50";
   QTest::newRow("exchange result only in the result") << QList<double>{0, 0, 0, 0, 0, 0, 0, -7} << "0.00/0.00/-7.00";
   QTest::newRow("losses") << QList<double>{-100, 10, -20, 0, 0, 5, 0, 0} << "-90.00/-15.00/-105.00";
+  // Each figure fits an amount, their sums do not: no total rather than a wrong one.
+  const double big = 500000000000000.0;
+  QTest::newRow("realized beyond any amount") << QList<double>{big, big, 0, 0, 0, 0, 0, 0} << "none/0.00/none";
+  QTest::newRow("result beyond any amount") << QList<double>{big, 0, big, 0, 0, 0, 0, 0} << (QString::number(big, 'f', 2) + "/" + QString::number(big, 'f', 2) + "/none");
 }
 
 void TestInvestCenter::totals()
@@ -165,8 +170,10 @@ void TestInvestCenter::totals()
   for (double v : figures)
     f << M(v);
   const TInvestingCenterFm::TProfitTotals t = TInvestingCenterFm::ProfitTotals(f);
-  const QString shown = t.Realized.Format(2) + u'/' + t.Unrealized.Format(2) + u'/' + t.Result.Format(2);
-  QCOMPARE(shown, expected);
+  QStringList shown;
+  for (const TInvestingCenterFm::TCheckedSum &sum : {t.Realized, t.Unrealized, t.Result})
+    shown << (sum.Valid ? sum.Value.Format(2) : QStringLiteral("none"));
+  QCOMPARE(shown.join(u'/'), expected);
 }
 
 void TestInvestCenter::lossShownRed()
@@ -199,6 +206,27 @@ void TestInvestCenter::kindsInUse()
   // Amounts are right-aligned.
   QVERIFY(fm.TreeAcct->topLevelItem(0)->child(0)->textAlignment(3) & Qt::AlignRight);
   QVERIFY(fm.dxTreeListSY->item(0, 1)->textAlignment() & Qt::AlignRight);
+}
+
+// Two stock accounts near the largest amount: each row shows its balance, the kind row
+// and the total, which no amount can hold, show nothing rather than a wrong figure.
+void TestInvestCenter::sumsBeyondAnyAmount()
+{
+  InvestBook book;
+  const double big = 900000000000000.0;
+  AddAcct(16, 8, Rmb, QStringLiteral("大额账户"));
+  AddTrans(4, QStringLiteral("2024-04-01"), {{Stock, Rmb, big}, {16, Rmb, big}});
+  BuildAcctObjBalance();
+  TInvestingCenterFm fm;
+  fm.RzLabelAllSum->setText(QStringLiteral("1.00"));
+  fm.RefreshData();
+  QCOMPARE(Shown(fm, "account:大额账户"), QStringLiteral("人民币 900,000,000,000,000.00"));
+  QCOMPARE(Shown(fm, "kind:股票"), QString());
+  QCOMPARE(Shown(fm, "kind:开放式基金"), QStringLiteral("1,085.00"));
+  QCOMPARE(fm.RzLabelAllSum->text(), QString());
+  // The other panels still show.
+  QCOMPARE(fm.FigureText(3), QStringLiteral("30.00"));
+  QVERIFY(!fm.ChartProperty->Points().isEmpty());
 }
 
 void TestInvestCenter::emptyBook()
