@@ -276,7 +276,7 @@ void TInvestingCenterFm::TogglePortfolioPanel() { SetPanelShown(EPortfolio, mpPr
 void TInvestingCenterFm::ToggleAccountPanel()
 {
   mpAccounts->setVisible(mpAccounts->isHidden());
-  RefreshAccountTree();  // the rebuilt rows stay collapsed until the next refresh
+  Guarded([this] { RefreshAccountTree(); });  // the rows stay collapsed until the next refresh
   ArrangePanels();
 }
 
