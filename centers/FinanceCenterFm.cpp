@@ -6,6 +6,7 @@
 #include "ChartFill.h"
 #include "CompositionChart.h"
 #include "HeaderPanel.h"
+#include "InvestCenterFm.h"
 #include "LinkCmd.h"
 #include "ReportsCenterFm.h"
 #include "MainCtrl.h"
@@ -817,4 +818,5 @@ void RegisterCenters()
 {
   ChildForms::Register(QString::fromLatin1(TFinanceCenterFm::ClassNameText), [] { return new TFinanceCenterFm; });
   ChildForms::Register(QString::fromLatin1(TReportsCenterFm::ClassNameText), [] { return new TReportsCenterFm; });
+  ChildForms::Register(QString::fromLatin1(TInvestingCenterFm::ClassNameText), [] { return new TInvestingCenterFm; });
 }

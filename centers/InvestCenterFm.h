@@ -1,0 +1,79 @@
+#pragma once
+// The investing center "投资中心": the investment accounts (stocks, treasury bonds, open
+// funds, foreign exchange) by kind, this month's investment results "投资损益" and
+// today's holdings by investment category as a pie "投资组合图". Every figure comes from
+// the balance cache, the price cache and the statistics' month summary; nothing is
+// written to the book.
+
+#include "CenterFm.h"
+#include "Money.h"
+
+class QTableWidget;
+class TCenterChart;
+
+class TInvestingCenterFm : public TCenterFm {
+  Q_OBJECT
+public:
+  static constexpr const char *ClassNameText = "TInvestingCenterFm";
+  // The account kinds the page lists: 8 stocks, 9 treasury bonds, 10 open funds,
+  // 12 foreign exchange.
+  static constexpr int InvestKindMask = (1 << 8) | (1 << 9) | (1 << 10) | (1 << 12);
+  static constexpr int FigureCount = 8;
+  // The captions of the month table, by figure (the month summary's line order).
+  static QStringList FigureCaptions();
+  // A sum that stays invalid once an amount no longer fits.
+  struct TCheckedSum {
+    Money Value;
+    bool Valid = true;
+    void Add(Money amount);
+  };
+  // The three totals of the month figures f (FigureCount entries): realized (sales and
+  // interest of securities and funds, treasury-bond interest), unrealized (securities
+  // and funds) and the result (both and the foreign-exchange result).
+  struct TProfitTotals {
+    TCheckedSum Realized, Unrealized, Result;
+  };
+  static TProfitTotals ProfitTotals(const QList<Money> &f);
+
+  explicit TInvestingCenterFm(QWidget *parent = nullptr);
+  ~TInvestingCenterFm() override;
+
+  QString GetTitle() override { return QStringLiteral("投资中心"); }
+  void RefreshData() override;
+  void ApplyTheme(int kind) override;
+
+  // Shows or hides a panel as its item of the right-click menu does.
+  void ToggleProfitPanel();
+  void TogglePortfolioPanel();
+  void ToggleAccountPanel();
+  void ToggleDescPanel();
+  // The value cell of figure i (0..7) of the month table.
+  QString FigureText(int i) const;
+
+  THeaderPanel *MpSY;
+  QTableWidget *dxTreeListSY;
+  QWidget *PnlSYlFooter;
+  QLabel *LbActu, *LbPAL, *LbProfit;
+  THeaderPanel *mpProperty;
+  TCenterChart *ChartProperty;
+  QLabel *LblNoData;
+  QMenu *pmChart;
+  QAction *miDesc, *miAcct, *miSY, *miProperty;
+
+protected:
+  void InitPanelLists() override;
+  void LoadPanelSettings() override;
+  void SavePanelSettings() override;
+  void ArrangePanels() override;
+  void RefreshAccountTree() override;
+  void RefreshCenterData() override;
+  int DefaultFuncMask() override { return 312; }
+  void FillMoreMenu() override;
+
+private:
+  void BuildPanels();
+  void RefreshProfitPanel();
+  void RefreshPortfolioPanel();
+  void SetPanelShown(int entry, bool shown);
+  bool m_pieHasValues = false;
+};
