@@ -7,6 +7,7 @@
 #include "CompositionChart.h"
 #include "HeaderPanel.h"
 #include "LinkCmd.h"
+#include "PlanningCenterFm.h"
 #include "ReportsCenterFm.h"
 #include "MainCtrl.h"
 #include "Paths.h"
@@ -817,4 +818,5 @@ void RegisterCenters()
 {
   ChildForms::Register(QString::fromLatin1(TFinanceCenterFm::ClassNameText), [] { return new TFinanceCenterFm; });
   ChildForms::Register(QString::fromLatin1(TReportsCenterFm::ClassNameText), [] { return new TReportsCenterFm; });
+  ChildForms::Register(QString::fromLatin1(TPlanningCenterFm::ClassNameText), [] { return new TPlanningCenterFm; });
 }
