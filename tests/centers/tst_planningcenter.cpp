@@ -107,6 +107,7 @@ private slots:
   void amountCells();
   void emptyBook_data();
   void emptyBook();
+  void amountsAtLimit();
   void layouts_data();
   void layouts();
   void columnMovesUp();
@@ -218,6 +219,20 @@ void TestPlanningCenter::emptyBook()
     QCOMPARE(fm.Chart1->Points(), (QStringList{"收入=0.00", "支出=0.00", "收入=0.00", "支出=0.00"}));
   }
   BookContext::FreeAll();
+}
+
+// Two income budgets near the largest amount: their sum does not fit. The page stays
+// usable and the goals still show.
+void TestPlanningCenter::amountsAtLimit()
+{
+  PlanningBook book;
+  Exec(QStringLiteral("update TBBudgetItem set Sum6=? where CategoryID=?"), {M(900000000000000.0), Salary});
+  Exec(QStringLiteral("insert into TBBudgetItem (BudgetID, CategoryID, Sum6) values (7, ?, ?)"),
+       {Bonus, M(900000000000000.0)});
+  TPlanningCenterFm fm;
+  fm.RefreshData();
+  QCOMPARE(fm.Goals().size(), 2);
+  QCOMPARE(fm.PnlGoalChart->height(), 140);
 }
 
 // What the user shows and hides is written at close and read at the next opening.
