@@ -39,12 +39,29 @@ QChart *PieChart(const TChartData &data, QStringList &points)
   return chart;
 }
 
+// The bottom axis names the points when every series has the same labels in the same
+// order (one bar of each series per label); otherwise one unnamed group.
+QStringList SharedLabels(const TChartData &data)
+{
+  QStringList labels;
+  for (const TChartSeries &s : data.Series) {
+    QStringList these;
+    for (const TChartPoint &p : s.Points)
+      these << p.Label;
+    if (&s == &data.Series.first())
+      labels = these;
+    else if (these != labels)
+      return {QStringLiteral(" ")};
+  }
+  return labels.size() > 1 ? labels : QStringList{QStringLiteral(" ")};
+}
+
 QChart *BarChart(const TChartData &data, QStringList &points)
 {
   auto *chart = new QChart;
   auto *series = new QBarSeries;
   static const QList<QColor> colours = {QColor(0, 160, 0), QColor(220, 60, 40), QColor(40, 90, 200)};
-  double top = 0;
+  double top = 0, bottom = 0;
   int n = 0;
   for (const TChartSeries &s : data.Series) {
     double sum = 0;
@@ -56,19 +73,21 @@ QChart *BarChart(const TChartData &data, QStringList &points)
     for (const TChartPoint &p : s.Points) {
       *set << p.Value;
       top = qMax(top, p.Value);
+      bottom = qMin(bottom, p.Value);
       points << p.Label + u'=' + Amount(p.Value);
     }
     series->append(set);
   }
   chart->addSeries(series);
   auto *axisX = new QBarCategoryAxis;
-  axisX->append(QStringList{QStringLiteral(" ")});
+  axisX->append(SharedLabels(data));
   chart->addAxis(axisX, Qt::AlignBottom);
   series->attachAxis(axisX);
   auto *axisY = new QValueAxis;
   axisY->setTitleText(QStringLiteral("金额"));
   axisY->setLabelFormat(QStringLiteral("%.2f"));
-  axisY->setRange(0, top > 0 ? top * 1.15 : 1);
+  // Negative amounts (expenses) go below the zero line.
+  axisY->setRange(bottom < 0 ? bottom * 1.15 : 0, top > 0 ? top * 1.15 : (bottom < 0 ? 0 : 1));
   axisY->applyNiceNumbers();
   chart->addAxis(axisY, Qt::AlignLeft);
   series->attachAxis(axisY);

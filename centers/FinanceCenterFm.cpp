@@ -8,6 +8,7 @@
 #include "HeaderPanel.h"
 #include "InvestCenterFm.h"
 #include "LinkCmd.h"
+#include "PlanningCenterFm.h"
 #include "ReportsCenterFm.h"
 #include "MainCtrl.h"
 #include "Paths.h"
@@ -819,4 +820,5 @@ void RegisterCenters()
   ChildForms::Register(QString::fromLatin1(TFinanceCenterFm::ClassNameText), [] { return new TFinanceCenterFm; });
   ChildForms::Register(QString::fromLatin1(TReportsCenterFm::ClassNameText), [] { return new TReportsCenterFm; });
   ChildForms::Register(QString::fromLatin1(TInvestingCenterFm::ClassNameText), [] { return new TInvestingCenterFm; });
+  ChildForms::Register(QString::fromLatin1(TPlanningCenterFm::ClassNameText), [] { return new TPlanningCenterFm; });
 }

@@ -94,13 +94,13 @@ TGoalResultItem TGoalMeasure::ReadGoal(const TRowCursor &row)
   return item;
 }
 
-bool TGoalMeasure::GetGoalResults(QList<TGoalResultItem> &list)
+bool TGoalMeasure::Collect(const char *sql, const QVariantList &params, QList<TGoalResultItem> &list)
 {
   list.clear();
   try {
     QList<std::pair<TGoalResultItem, bool>> goals;
     const bool read =
-        Query().ForEachRow(QString::fromUtf8(SQL_GoalsEnding), {Clock::Today()}, [&](const TRowCursor &row) {
+        Query().ForEachRow(QString::fromUtf8(sql), params, [&](const TRowCursor &row) {
           try {
             goals.append({ReadGoal(row), row.FieldByName(QStringLiteral("AllAccts")).AsBoolean()});
           } catch (const EConvertError &e) {  // a damaged goal row is left out
@@ -124,5 +124,12 @@ bool TGoalMeasure::GetGoalResults(QList<TGoalResultItem> &list)
   list.clear();
   return false;
 }
+
+bool TGoalMeasure::GetGoalResults(QList<TGoalResultItem> &list)
+{
+  return Collect(SQL_GoalsEnding, {Clock::Today()}, list);
+}
+
+bool TGoalMeasure::GetAllGoalResults(QList<TGoalResultItem> &list) { return Collect(SQL_EveryGoal, {}, list); }
 
 void FreeGoalResults(QList<TGoalResultItem> &list) { list.clear(); }

@@ -76,6 +76,14 @@ public:
                 "exists(select 1 from TBGoalAcctRelation b where b.GoalID=a.ID and b.AcctID=0) as AllAccts "
                 "from TBGoalSetting a where substr(a.EndDate,1,10)=? "
                 "and exists(select 1 from TBGoalAcctRelation b where b.GoalID=a.ID and b.AcctID>=0) order by a.ID");
+  // Every goal with accounts: those with their own accounts first, then those over all
+  // accounts, each by id.
+  SQL_STATEMENT(SQL_EveryGoal,
+                "select * from (select a.ID, a.Name, a.BeginDate, a.EndDate, a.GoalValue, a.GoalType, "
+                "exists(select 1 from TBGoalAcctRelation b where b.GoalID=a.ID and b.AcctID=0) as AllAccts "
+                "from TBGoalSetting a "
+                "where exists(select 1 from TBGoalAcctRelation b where b.GoalID=a.ID and b.AcctID>=0)) "
+                "order by AllAccts, ID");
   // Per object, the sums of a goal's rows up to the begin date and up to today: over
   // the goal's own accounts (?1 = goal, AllAccts 0) or over every account (AllAccts 1);
   // ?4 = 1 keeps only securities accounts (an all-accounts securities goal). A row
@@ -91,6 +99,9 @@ public:
 
   explicit TGoalMeasure(TBaseQuery *query = nullptr) : TBaseListQ(query) {}
   bool GetGoalResults(QList<TGoalResultItem> &list);
+  // Measures every goal, whatever its end date (the progress chart), in the order of
+  // SQL_EveryGoal.
+  bool GetAllGoalResults(QList<TGoalResultItem> &list);
 
   // The progress figures: whole percents rounded half away from zero, held to 0-100.
   // A goal whose span has no days is 100 % on and after its end date; one whose goal
@@ -99,6 +110,7 @@ public:
   static int ValueProgress(Money start, Money current, Money goal);
 
 private:
+  bool Collect(const char *sql, const QVariantList &params, QList<TGoalResultItem> &list);
   // Raises EConvertError for a damaged date.
   static TGoalResultItem ReadGoal(const TRowCursor &row);
   bool Measure(TGoalResultItem &item, bool allAccts);

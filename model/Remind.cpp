@@ -446,34 +446,47 @@ void TReminder::BuildBonds()
 void TReminder::BuildBudgetLines()
 {
   m_budget.clear();
-  if (!IsKindEnabled(rcBudget) || !m_budgetSource)
-    return;
+  if (IsKindEnabled(rcBudget))
+    BudgetCheck(m_budget);
+}
+
+bool TReminder::BudgetCheck(TRemindList &list, QString *currencyName)
+{
+  list.clear();
+  if (currencyName)
+    currencyName->clear();
+  if (!m_budgetSource)
+    return false;
   try {
     TBusiSetting settings;
     const int budgetID = settings.GetCurBudgetID();
     if (budgetID <= 0)
-      return;
+      return false;
     TKvQuery q;
-    const QString currency =
-        CurrencyText(q.GetValue(QString::fromUtf8(SQL_BudgetCurrency), QStringLiteral("CurrName"), {budgetID}));
+    const QString name = q.GetValue(QString::fromUtf8(SQL_BudgetCurrency), QStringLiteral("CurrName"), {budgetID});
+    if (currencyName)
+      *currencyName = name;
+    const QString currency = CurrencyText(name);
     const QDate today = Clock::Today();
     TBudgetActualList lines;
     if (!m_budgetSource(budgetID, today.year(), today.month(), lines))
-      return;
+      return false;
     const double threshold = GetBudgetThreshold();
     for (const BudgetActualRecord &line : lines) {
       if (line.ParentID != 0)
         continue;
       try {
-        m_budget.append({kLabelBudget, BudgetRecord(line, threshold, currency)});
+        list.append({kLabelBudget, BudgetRecord(line, threshold, currency)});
       } catch (const EMoneyOverflow &e) {  // a line beyond Money's range is left out
         TErrProcess::LogException(e, QStringLiteral("TReminder.GetBudgetReminders"));
       }
     }
+    return true;
   } catch (const std::exception &e) {
-    m_budget.clear();
+    list.clear();
     TErrProcess::LogException(e, QStringLiteral("TReminder.GetBudgetReminders"));
   }
+  return false;
 }
 
 // ---- goals ------------------------------------------------------------------------------------

@@ -216,6 +216,13 @@ public:
   // [from, to]: fixed deposits without a maturity reminder of their own, and loans.
   bool ListMaturingAccts(QStringList &lines, const QDate &from, const QDate &to);
 
+  // The budget lines of this month for the current budget (every line, messages empty
+  // under the threshold), whether or not budget reminders are switched on; list is
+  // emptied first. currencyName (when given) gets the budget currency's name, empty
+  // without a current budget. False when there is no current budget or the lines
+  // could not be read.
+  bool BudgetCheck(TRemindList &list, QString *currencyName = nullptr);
+
   // The goals that end today, measured.
   bool GetGoalResults(QList<TGoalResultItem> &list);
   static void FreeGoalResults(QList<TGoalResultItem> &list) { ::FreeGoalResults(list); }

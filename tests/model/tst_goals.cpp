@@ -52,6 +52,7 @@ private slots:
   void valueProgress_data();
   void valueProgress();
   void measuredOnlyOnEndDate();
+  void everyGoalMeasured();
   void savingsOverTwoAccounts();
   void rowsWithATimeOfDay();
   void securitiesOverAllAccounts();
@@ -128,6 +129,29 @@ void TestGoals::measuredOnlyOnEndDate()
   QCOMPARE(items[0].Name, QStringLiteral("明天"));
   QCOMPARE(items[0].TimeProgress, 100);
   QCOMPARE(reminder.GetGoalReminders().size(), 1);
+}
+
+// The progress chart measures every goal with accounts, whatever its end date: those
+// with their own accounts first, then those over all accounts.
+void TestGoals::everyGoalMeasured()
+{
+  Book book;
+  Row(Cash, Rmb, 3000, QDate(2024, 2, 1));
+  const int all = AddGoal(QStringLiteral("全部"), gtSaving, QDate(2024, 1, 1), QDate(2024, 12, 31), 6000, {0});
+  const int own = AddGoal(QStringLiteral("现金"), gtSaving, QDate(2023, 1, 1), QDate(2023, 12, 31), 1000, {Cash});
+  AddGoal(QStringLiteral("无账户"), gtSaving, QDate(2024, 1, 1), QDate(2024, 12, 31), 100, {});
+  QList<TGoalResultItem> items;
+  TGoalMeasure measure;
+  QVERIFY(measure.GetAllGoalResults(items));
+  QCOMPARE(items.size(), 2);
+  QCOMPARE(items[0].ID, own);
+  QCOMPARE(items[0].TimeProgress, 100);   // ended last year
+  QCOMPARE(items[0].ValueProgress, 100);  // 3000 of 1000
+  QCOMPARE(items[1].ID, all);
+  QCOMPARE(items[1].CurrentValue, M(3000));
+  QCOMPARE(items[1].ValueProgress, 50);
+  QCOMPARE(items[1].TimeProgress, 45);  // 166 of 365 days
+  QVERIFY(Results().isEmpty());         // none ends today
 }
 
 void TestGoals::savingsOverTwoAccounts()

@@ -359,6 +359,25 @@ void TestReminders::budgetOfTheBook()
        {Cash, M(-5000)});  // last month
   QCOMPARE(Messages(f.reminder.GetBudgetReminders()),
            QStringList{QStringLiteral("本月实际支出\"利息支出\"超过该项预算支出200.00元(人民币)")});
+  // The check behind the planning center answers the lines also with the switch off,
+  // and under the threshold too.
+  Switch(5, false);
+  Balance(Cash, 250);  // -950 spent: 5 % under the budget
+  TRemindList lines;
+  QString currency;
+  QVERIFY(f.reminder.BudgetCheck(lines, &currency));
+  QCOMPARE(currency, QStringLiteral("人民币"));
+  QCOMPARE(lines.size(), 1);
+  QCOMPARE(int(lines[0].Record.Kind), int(rcBudgetExpense));
+  QCOMPARE(lines[0].Record.MaxValue, M(-1000));
+  QCOMPARE(lines[0].Record.CurrentValue, M(-950));
+  QVERIFY(lines[0].Record.Message.isEmpty());
+  f.reminder.SetForceRefresh(true);
+  QVERIFY(f.reminder.GetBudgetReminders().isEmpty());
+  // Without a current budget there is nothing to check.
+  QVERIFY(TBusiSetting().SetCurBudgetID(0));
+  QVERIFY(!f.reminder.BudgetCheck(lines, &currency));
+  QVERIFY(lines.isEmpty() && currency.isEmpty());
 }
 
 void TestReminders::bonds_data()

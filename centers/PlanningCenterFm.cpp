@@ -1,0 +1,526 @@
+#include "PlanningCenterFm.h"
+
+#include "Budget.h"
+#include "BusinessUT.h"
+#include "CenterChart.h"
+#include "FinanceCenterFm.h"
+#include "FinanceSummary.h"
+#include "HeaderPanel.h"
+#include "MainCtrl.h"
+#include "PlanningServices.h"
+#include "Themes.h"
+
+#include "AcctObjBalance.h"
+#include "Commands.h"
+#include "ErrProcess.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <optional>
+
+namespace {
+constexpr int AmountColumnWidth = 130;
+constexpr int BudgetRowHeight = 25;
+const QColor GridLine(198, 195, 198);
+
+// Sums beyond the range of an amount (a damaged book) leave the figures filled so far.
+void Guarded(const std::function<void()> &fill)
+{
+  try {
+    fill();
+  } catch (const EMoneyOverflow &e) {
+    TErrProcess::LogException(e, QStringLiteral("TPlanningCenterFm"));
+  }
+}
+
+QLabel *TitleLabel(const QString &text, QWidget *parent, int width)
+{
+  auto *l = new QLabel(text, parent);
+  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  l->setFixedWidth(width);
+  return l;
+}
+
+// A figure cell: right-aligned, red when it reads negative.
+void SetAmountCell(QTreeWidgetItem *row, int column, Money amount)
+{
+  const QString text = FinanceSummary::FormatMoney(amount);
+  row->setText(column, text);
+  row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+  row->setForeground(column, text.startsWith(u'-') ? QBrush(Qt::red) : QBrush());
+}
+
+void ShowHelpTopic(const QString &topic)
+{
+  if (TCommandContext *c = TCenterFm::CommandContext(); c && c->Ctrl)
+    c->Ctrl->ShowHelp(topic);
+}
+}
+
+// ---- the goal chart ------------------------------------------------------------------
+
+TGoalChartPanel::TGoalChartPanel(const QList<TGoalResultItem> &goals, QWidget *parent) : QWidget(parent), m_goals(goals)
+{
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TGoalChartPanel::DrawBar(QPainter &p, const QString &caption, int percent, int y)
+{
+  const QFontMetrics fm(p.font());
+  p.setPen(palette().color(QPalette::WindowText));
+  p.drawText(30, y + fm.ascent(), caption);
+  const int left = 30 + fm.horizontalAdvance(caption) + 8;
+  const int right = width() - 180;
+  if (right <= left)
+    return;
+  const QRect bar(left, y, right - left, 12);
+  p.fillRect(bar, palette().color(QPalette::Button));
+  const int share = qBound(0, percent, 100);
+  p.fillRect(QRect(left, y, bar.width() * share / 100, 12), QColor(0, 114, 105));
+  p.setPen(QColor(0, 192, 255));
+  p.drawText(bar, Qt::AlignCenter, QStringLiteral("%1%").arg(share));
+}
+
+void TGoalChartPanel::paintEvent(QPaintEvent *)
+{
+  QPainter p(this);
+  p.fillRect(rect(), Qt::white);
+  const QFont regular = font();
+  QFont bold = regular;
+  bold.setBold(true);
+  const int ascent = QFontMetrics(regular).ascent();
+  const int valuesLeft = width() - 150;
+  int y = 10;
+  for (const TGoalResultItem &goal : m_goals) {
+    p.setFont(bold);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(10, y + ascent, goal.Name);
+    y += 20;
+    p.setFont(regular);
+    p.drawText(valuesLeft, y - 10 + ascent,
+               QStringLiteral("结束日期: ") + goal.EndDate.toString(QStringLiteral("yyyy-MM-dd")));
+    p.drawText(valuesLeft, y + 5 + ascent, QStringLiteral("实际值: ") + goal.CurrentValue.Format(2));
+    p.drawText(valuesLeft, y + 20 + ascent, QStringLiteral("目标值: ") + goal.GoalValue.Format(2));
+    DrawBar(p, QStringLiteral("实际进度"), goal.ValueProgress, y);
+    y += 20;
+    DrawBar(p, QStringLiteral("计划进度"), goal.TimeProgress, y);
+    y += 30;
+  }
+}
+
+// ---- the center ----------------------------------------------------------------------
+
+TPlanningCenterFm::TPlanningCenterFm(QWidget *parent) : TCenterFm(parent)
+{
+  ClassName = QString::fromLatin1(ClassNameText);
+  mpAccounts->hide();  // this center has no account tree
+  BuildDesc();
+  mpDesc->SetClientHeight(400);
+  mpDesc->setFixedHeight(mpDesc->height());
+
+  // The column right of "计划制订": reminders, budget, goals.
+  auto *column = new QVBoxLayout;
+  column->setSpacing(8);
+  column->setContentsMargins(8, 0, 8, 0);
+  TopRow()->setAlignment(mpDesc, Qt::AlignTop);
+  TopRow()->addLayout(column, 1);
+
+  pnlReminds = new QWidget(ScrollContent);
+  pnlReminds->setObjectName(QStringLiteral("pnlReminds"));
+  auto *remindLayout = new QVBoxLayout(pnlReminds);
+  remindLayout->setContentsMargins(0, 0, 0, 0);
+  if (TFinanceCenterFm::RemindListFactory()) {
+    m_remindList = TFinanceCenterFm::RemindListFactory()();
+    if (m_remindList) {
+      m_remindList->HideFrame(true);
+      remindLayout->addWidget(m_remindList);
+      // A list that offers its own close reports it here.
+      if (m_remindList->metaObject()->indexOfSignal("CloseRequested()") >= 0)
+        connect(m_remindList, SIGNAL(CloseRequested()), this, SLOT(RemindListClosed()));
+    }
+  }
+  column->addWidget(pnlReminds);
+
+  BuildBudgetPanel();
+  column->addWidget(pnlBudget);
+  BuildGoalPanel();
+  column->addWidget(PnlGoal);
+  column->addStretch(1);
+  BuildMenus();
+  FormCreate();
+}
+
+TPlanningCenterFm::~TPlanningCenterFm()
+{
+  FormDestroy();
+  delete m_remindList;
+}
+
+void TPlanningCenterFm::BuildDesc()
+{
+  mpDesc->SetTitle(QStringLiteral("计划制订"));
+  // Only the four links: no new-account button, no shortcut buttons, no customise link.
+  for (QPushButton *b : mpDesc->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly))
+    b->hide();
+  PnlDescBottom->hide();
+  PnlDesc->hide();
+  auto *links = new QWidget(mpDesc);
+  auto *layout = new QVBoxLayout(links);
+  layout->setContentsMargins(12, 10, 8, 8);
+  layout->setSpacing(4);
+  auto link = [this, links, layout](const QString &caption, const QString &explanation, QLabel *&label) {
+    auto *button = new QPushButton(caption, links);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("text-align: left; color: #1a4f9c; font-weight: bold;"));
+    layout->addWidget(button);
+    label = new QLabel(explanation, links);
+    label->setWordWrap(true);
+    label->setContentsMargins(16, 0, 0, 8);
+    layout->addWidget(label);
+    return button;
+  };
+  RzURLLabel2 = link(QStringLiteral("制订财务计划"), QStringLiteral("在财务日历上安排收支计划、记事和账户到期。"), lbl1);
+  RzURLLabel3 = link(QStringLiteral("制订收支预算"), QStringLiteral("为各收支项目逐月制订预算，控制日常开支。"), lbl2);
+  RzURLLabel4 = link(QStringLiteral("制订理财目标"), QStringLiteral("设定储蓄、资产或证券市值目标，跟踪实现进度。"), lbl3);
+  RzURLLabel5 = link(QStringLiteral("设置理财提醒"), QStringLiteral("设置余额、价格和预算等提醒，重要事情不再遗忘。"), lbl4);
+  layout->addStretch(1);
+  static_cast<QVBoxLayout *>(mpDesc->layout())->addWidget(links, 1);
+  connect(RzURLLabel2, &QPushButton::clicked, this, [] { OpenWindow(QStringLiteral("TFinancialCalendarFm")); });
+  connect(RzURLLabel3, &QPushButton::clicked, this, [] { OpenWindow(QStringLiteral("TBudGetFm")); });
+  connect(RzURLLabel4, &QPushButton::clicked, this, [] { PlanningServices::ShowGoalSetDialog(); });
+  // 5 is no kind of the dialog's list: its default selection.
+  connect(RzURLLabel5, &QPushButton::clicked, this, [this] { ShowRemindSettings(5); });
+}
+
+void TPlanningCenterFm::BuildBudgetPanel()
+{
+  pnlBudget = new THeaderPanel(ScrollContent);
+  pnlBudget->setObjectName(QStringLiteral("pnlBudget"));
+  pnlBudget->SetTitle(QStringLiteral("本月日常收支预算"));
+  auto *layout = new QVBoxLayout(pnlBudget);
+  layout->setSpacing(0);
+  Label1 = new QLabel(QStringLiteral("没有预算提醒"), pnlBudget);
+  Label1->setContentsMargins(8, 4, 8, 4);
+  layout->addWidget(Label1);
+
+  pnlBudgetGrid = new QWidget(pnlBudget);
+  auto *grid = new QVBoxLayout(pnlBudgetGrid);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  pnlBudgetTitle = new QWidget(pnlBudgetGrid);
+  pnlBudgetTitle->setAutoFillBackground(true);
+  pnlBudgetTitle->setFixedHeight(24);
+  auto *title = new QHBoxLayout(pnlBudgetTitle);
+  title->setContentsMargins(0, 0, 0, 0);
+  title->setSpacing(0);
+  title->addStretch(1);
+  // Each caption right-aligned over its column, 2 pixels in like the cells.
+  lbBSum = TitleLabel(QStringLiteral("预算金额"), pnlBudgetTitle, AmountColumnWidth);
+  lbASum = TitleLabel(QStringLiteral("实际发生金额"), pnlBudgetTitle, AmountColumnWidth);
+  lbDif = TitleLabel(QStringLiteral("节余额"), pnlBudgetTitle, AmountColumnWidth);
+  for (QLabel *l : {lbBSum, lbASum, lbDif}) {
+    l->setContentsMargins(0, 0, 2, 0);
+    title->addWidget(l);
+  }
+  grid->addWidget(pnlBudgetTitle);
+
+  BudgetTreeList = new QTreeWidget(pnlBudgetGrid);
+  BudgetTreeList->setObjectName(QStringLiteral("BudgetTreeList"));
+  BudgetTreeList->setColumnCount(4);
+  BudgetTreeList->setHeaderLabels(
+      {QStringLiteral("项目"), QStringLiteral("预算金额"), QStringLiteral("实际发生金额"), QStringLiteral("相差数")});
+  BudgetTreeList->setHeaderHidden(true);  // the title strip carries the captions
+  BudgetTreeList->setRootIsDecorated(false);
+  BudgetTreeList->setIndentation(0);
+  BudgetTreeList->setSelectionMode(QAbstractItemView::NoSelection);
+  BudgetTreeList->setFocusPolicy(Qt::NoFocus);
+  BudgetTreeList->setFrameShape(QFrame::NoFrame);
+  BudgetTreeList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  BudgetTreeList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  BudgetTreeList->header()->setStretchLastSection(false);
+  BudgetTreeList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int c = 1; c <= 3; ++c) {
+    BudgetTreeList->header()->setSectionResizeMode(c, QHeaderView::Fixed);
+    BudgetTreeList->setColumnWidth(c, AmountColumnWidth);
+  }
+  BudgetTreeList->setStyleSheet(QStringLiteral("QTreeWidget::item { height: %1px; border-bottom: 1px solid %2; "
+                                               "padding-left: 2px; padding-right: 2px; }")
+                                    .arg(BudgetRowHeight - 1)
+                                    .arg(GridLine.name()));
+  for (const char *caption : {"收入", "支出"}) {
+    auto *row = new QTreeWidgetItem(BudgetTreeList);
+    row->setText(0, QString::fromUtf8(caption));
+    for (int c = 1; c <= 3; ++c)
+      SetAmountCell(row, c, Money());
+  }
+  grid->addWidget(BudgetTreeList);
+  layout->addWidget(pnlBudgetGrid);
+
+  Chart1 = new TCenterChart(pnlBudget);
+  Chart1->setObjectName(QStringLiteral("Chart1"));
+  Chart1->setFixedHeight(240);
+  layout->addWidget(Chart1);
+}
+
+void TPlanningCenterFm::BuildGoalPanel()
+{
+  PnlGoal = new THeaderPanel(ScrollContent);
+  PnlGoal->setObjectName(QStringLiteral("PnlGoal"));
+  PnlGoal->SetTitle(QStringLiteral("理财目标实现进度图"));
+  auto *layout = new QVBoxLayout(PnlGoal);
+  layout->setSpacing(0);
+  PnlGoalChart = new TGoalChartPanel(m_goals, PnlGoal);
+  PnlGoalChart->setObjectName(QStringLiteral("PnlGoalChart"));
+  layout->addWidget(PnlGoalChart);
+  PnlGoalBottom = new QWidget(PnlGoal);
+  PnlGoalBottom->setAutoFillBackground(true);
+  PnlGoalBottom->setFixedHeight(24);
+  auto *bottom = new QHBoxLayout(PnlGoalBottom);
+  bottom->setContentsMargins(8, 0, 8, 0);
+  bottom->addWidget(new QLabel(QStringLiteral("目标值以系统本币计"), PnlGoalBottom));
+  bottom->addStretch(1);
+  bottom->addWidget(new QLabel(QStringLiteral("金额"), PnlGoalBottom));
+  layout->addWidget(PnlGoalBottom);
+}
+
+void TPlanningCenterFm::BuildMenus()
+{
+  pmBudget = new QMenu(this);
+  pmBudget->addAction(QStringLiteral("关闭本区域显示"), this, [this] { ClosePanel(pnlBudget); });  // N8
+  miShowGrid = pmBudget->addAction(QStringLiteral("显示表格"), this, [this] { ToggleBudgetPart(pnlBudgetGrid); });
+  mishowchart = pmBudget->addAction(QStringLiteral("显示图表"), this, [this] { ToggleBudgetPart(Chart1); });
+  for (QAction *a : {miShowGrid, mishowchart})
+    a->setCheckable(true);
+  pmBudget->addSeparator();
+  pmBudget->addAction(QStringLiteral("制定收支预算"), this, [] { OpenWindow(QStringLiteral("TBudGetFm")); });  // N2
+  pmBudget->addAction(QStringLiteral("设置预算提醒"), this, [this] { ShowRemindSettings(4); });  // NRemindSetting1
+  pmBudget->addAction(QStringLiteral("查看预算收支对比表"), this,
+                      [] { OpenWindow(QStringLiteral("TRptBudgetFm")); });  // NNRemindBudget
+  connect(pmBudget, &QMenu::aboutToShow, this, [this] {
+    miShowGrid->setChecked(!pnlBudgetGrid->isHidden());
+    mishowchart->setChecked(!Chart1->isHidden());
+  });
+  connect(pnlBudget, &THeaderPanel::OperateClick, this, [this](const QPoint &p) { pmBudget->popup(p); });
+  connect(pnlBudget, &THeaderPanel::BeforeClose, this, &TPlanningCenterFm::PanelBeforeClose);
+  connect(pnlBudget, &THeaderPanel::CloseClick, this, [this] { SetPanelShown(EBudget, false); });
+
+  pmGoal = new QMenu(this);
+  pmGoal->addAction(QStringLiteral("关闭本区域显示"), this, [this] { ClosePanel(PnlGoal); });  // N6
+  pmGoal->addAction(QStringLiteral("制定理财目标"), this, [] { PlanningServices::ShowGoalSetDialog(); });  // N7
+  connect(PnlGoal, &THeaderPanel::OperateClick, this, [this](const QPoint &p) { pmGoal->popup(p); });
+  connect(PnlGoal, &THeaderPanel::BeforeClose, this, &TPlanningCenterFm::PanelBeforeClose);
+  connect(PnlGoal, &THeaderPanel::CloseClick, this, [this] { SetPanelShown(EGoal, false); });
+
+  miReminds = AddCustomItem(QStringLiteral("近期事务列表"), [this] { TogglePanel(EReminds); });
+  miBudget = AddCustomItem(QStringLiteral("本月收支预算"), [this] { TogglePanel(EBudget); });
+  miGoal = AddCustomItem(QStringLiteral("理财目标实现进度图"), [this] { TogglePanel(EGoal); });
+  miReminds->setVisible(m_remindList != nullptr);
+  connect(CustomMenu, &QMenu::aboutToShow, this, [this] {
+    miReminds->setChecked(!pnlReminds->isHidden());
+    miBudget->setChecked(!pnlBudget->isHidden());
+    miGoal->setChecked(!PnlGoal->isHidden());
+  });
+
+  const QList<QPair<const char *, const char *>> topics = {
+      {"如何定制首页和各中心界面？", "web\\z30.htm"},
+      {"如何让系统提醒我们处理重要事情？", "web\\z26.htm"},
+      {"如何在预算表中制订债权债务额和投资收益？", "web\\z37.htm"},
+      {"如何理解理财目标实现进度图的进度百分比？", "web\\z50.htm"}};
+  for (const auto &[caption, topic] : topics) {
+    const QString t = QString::fromLatin1(topic);
+    QAction *item = PopupHelp->addAction(QString::fromUtf8(caption), this, [t] { ShowHelpTopic(t); });
+    item->setData(t);
+  }
+}
+
+void TPlanningCenterFm::InitPanelLists()
+{
+  TCenterFm::InitPanelLists();
+  PanelVisible = QList<bool>(EntryCount, true);
+}
+
+QWidget *TPlanningCenterFm::PanelOf(int entry) const
+{
+  switch (entry) {
+  case EDesc: return mpDesc;
+  case EReminds: return pnlReminds;
+  case EGoal: return PnlGoal;
+  case EBudget: return pnlBudget;
+  case EBudgetGrid: return pnlBudgetGrid;
+  case EChart: return Chart1;
+  default: return nullptr;
+  }
+}
+
+void TPlanningCenterFm::LoadPanelSettings()
+{
+  TCenterFm::LoadPanelSettings();
+  mpDesc->show();
+  for (int e = EReminds; e < EntryCount; ++e)
+    PanelOf(e)->setVisible(PanelVisible[e]);
+  // Without a reminder list the panel has nothing to show; its flag is kept.
+  if (!m_remindList)
+    pnlReminds->hide();
+}
+
+void TPlanningCenterFm::SavePanelSettings()
+{
+  for (int e = EDesc; e < EntryCount; ++e)
+    if (e != EReminds || m_remindList)
+      PanelVisible[e] = !PanelOf(e)->isHidden();
+  TCenterFm::SavePanelSettings();
+}
+
+void TPlanningCenterFm::FillMoreMenu()
+{
+  TCenterFm::FillMoreMenu();
+  if (QAction *more = PopupHelp->actions().isEmpty() ? nullptr : PopupHelp->actions().last())
+    more->setData(QStringLiteral("web\\k09.htm"));
+}
+
+void TPlanningCenterFm::SetPanelShown(int entry, bool shown)
+{
+  PanelVisible[entry] = shown;
+  if (entry == EReminds && !m_remindList)
+    shown = false;
+  PanelOf(entry)->setVisible(shown);
+  if (shown) {
+    if (entry == EReminds)
+      RefreshReminds();
+    else if (entry == EBudget)
+      Guarded([this] { RefreshBudget(); });
+    else if (entry == EGoal)
+      RefreshGoals();
+  }
+  ArrangePanels();
+}
+
+void TPlanningCenterFm::TogglePanel(int entry)
+{
+  if (entry == EReminds || entry == EBudget || entry == EGoal)
+    SetPanelShown(entry, PanelOf(entry)->isHidden());
+}
+
+void TPlanningCenterFm::ToggleBudgetPart(QWidget *part)
+{
+  part->setVisible(part->isHidden());
+  const bool any = !pnlBudgetGrid->isHidden() || !Chart1->isHidden();
+  if (!any) {
+    // The panel goes, and opens again with both parts.
+    pnlBudgetGrid->show();
+    Chart1->show();
+  }
+  PanelVisible[EBudget] = any;
+  pnlBudget->setVisible(any);
+  ArrangePanels();
+}
+
+void TPlanningCenterFm::RemindListClosed()
+{
+  PanelBeforeClose(nullptr);
+  TogglePanel(EReminds);
+}
+
+void TPlanningCenterFm::ShowRemindSettings(int kind)
+{
+  if (PlanningServices::ShowRemindSetDialog(kind))
+    RefreshReminds();
+}
+
+void TPlanningCenterFm::RefreshData()
+{
+  TCenterFm::RefreshData();
+  if (!AcctObjBalance())
+    return;  // no book open
+  Guarded([this] { RefreshBudget(); });
+  RefreshGoals();
+  RefreshReminds();
+  ArrangePanels();
+}
+
+void TPlanningCenterFm::RefreshReminds()
+{
+  if (!pnlReminds->isHidden() && m_remindList)
+    m_remindList->RefreshData();
+}
+
+void TPlanningCenterFm::RefreshBudget()
+{
+  if (pnlBudget->isHidden())
+    return;
+  // The open book's reminder object runs the check; without one (no reminder service)
+  // a reminder object of our own does the same.
+  std::optional<TReminder> own;
+  TReminder *reminder = Reminder();
+  if (!reminder)
+    reminder = &own.emplace();
+  QString currency;
+  reminder->BudgetCheck(m_budget, &currency);
+  const int budgetID = TBusiSetting().GetCurBudgetID();
+  pnlBudget->SetTitle(budgetID > 0 && TBudget::Exists(budgetID) ? QStringLiteral("本月收支预算(%1)").arg(currency)
+                                                                : QStringLiteral("本月日常收支预算"));
+  Money budget[2], actual[2];  // income, expense
+  for (const TRemindEntry &line : m_budget) {
+    const int side = line.Record.ObjectID == 1 ? 0 : line.Record.ObjectID == 2 ? 1 : -1;
+    if (side < 0)
+      continue;
+    budget[side] += line.Record.MaxValue;
+    actual[side] += line.Record.CurrentValue;
+  }
+  Label1->setVisible(m_budget.isEmpty());
+  TChartData chart;
+  chart.TextAxis = true;
+  chart.Series = {{QStringLiteral("预算收支"), {}}, {QStringLiteral("实际收支"), {}}};
+  for (int side = 0; side < 2; ++side) {
+    QTreeWidgetItem *row = BudgetTreeList->topLevelItem(side);
+    SetAmountCell(row, 1, budget[side]);
+    SetAmountCell(row, 2, actual[side]);
+    SetAmountCell(row, 3, actual[side] - budget[side]);
+    chart.Series[0].Points.append({row->text(0), budget[side].ToDouble()});
+    chart.Series[1].Points.append({row->text(0), actual[side].ToDouble()});
+  }
+  Chart1->Show(chart, TCenterChart::Bars);
+}
+
+void TPlanningCenterFm::RefreshGoals()
+{
+  if (PnlGoal->isHidden())
+    return;
+  TGoalMeasure measure;
+  measure.GetAllGoalResults(m_goals);
+  PnlGoalChart->update();
+}
+
+void TPlanningCenterFm::ArrangePanels()
+{
+  TCenterFm::ArrangePanels();
+  mpDesc->setFixedWidth(240);
+  PnlGoalChart->setFixedHeight(qMax(50, TGoalChartPanel::GoalHeight * int(m_goals.size())));
+  BudgetTreeList->setFixedHeight(BudgetRowHeight * BudgetTreeList->topLevelItemCount());
+}
+
+void TPlanningCenterFm::resizeEvent(QResizeEvent *event)
+{
+  TCenterFm::resizeEvent(event);
+  ArrangePanels();
+}
+
+void TPlanningCenterFm::ApplyTheme(int kind)
+{
+  TCenterFm::ApplyTheme(kind);
+  if (m_remindList)
+    m_remindList->ApplyTheme(kind);
+  const QColor panel = Themes::ToQColor(Themes::Scheme().ChildForm.PanelColor);
+  for (QWidget *w : {pnlBudgetTitle, PnlGoalBottom}) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, panel);
+    w->setPalette(p);
+  }
+}

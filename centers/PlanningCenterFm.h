@@ -1,0 +1,107 @@
+#pragma once
+// The planning center "理财筹划": beside its getting-started panel "计划制订" (four links
+// to the planning windows and dialogs) it stacks the recent-reminders list, this
+// month's budget against what was booked (a small table and a bar chart) and the
+// progress of every savings goal. The figures come from the reminder object's budget
+// check and the goal measuring of the model; nothing is written to the book.
+
+#include "CenterFm.h"
+#include "Goal.h"
+#include "Remind.h"
+
+class QTreeWidget;
+class TCenterChart;
+
+// The goal progress chart: per goal its name, end date, actual and goal values and two
+// bars (value progress "实际进度", time progress "计划进度"), 70 pixels a goal.
+class TGoalChartPanel : public QWidget {
+  Q_OBJECT
+public:
+  static constexpr int GoalHeight = 70;
+  explicit TGoalChartPanel(const QList<TGoalResultItem> &goals, QWidget *parent = nullptr);
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  void DrawBar(QPainter &p, const QString &caption, int percent, int y);
+  const QList<TGoalResultItem> &m_goals;
+};
+
+class TPlanningCenterFm : public TCenterFm {
+  Q_OBJECT
+public:
+  static constexpr const char *ClassNameText = "TPlanningCenterFm";
+  // The panel flags, in the order of the program ini's mask.
+  enum Entry { EDesc = 0, EReminds, EGoal, EBudget, EBudgetGrid, EChart, EntryCount };
+
+  explicit TPlanningCenterFm(QWidget *parent = nullptr);
+  ~TPlanningCenterFm() override;
+
+  QString GetTitle() override { return QStringLiteral("理财筹划"); }
+  void RefreshData() override;
+  void ApplyTheme(int kind) override;
+
+  // Shows or hides a panel as its right-click menu item does (EReminds, EGoal, EBudget),
+  // refreshing it when it is shown.
+  void TogglePanel(int entry);
+  // "显示表格" / "显示图表": when both parts are hidden the panel closes, and both
+  // parts show again the next time it opens.
+  void ToggleBudgetPart(QWidget *part);
+
+public slots:
+  // What the embedded reminder list's close does: the hint, then the panel hidden.
+  void RemindListClosed();
+
+public:
+  // The budget lines behind the table and the chart, and the measured goals.
+  const TRemindList &BudgetRecords() const { return m_budget; }
+  const QList<TGoalResultItem> &Goals() const { return m_goals; }
+
+  // "计划制订"
+  QPushButton *RzURLLabel2, *RzURLLabel3, *RzURLLabel4, *RzURLLabel5;
+  QLabel *lbl1, *lbl2, *lbl3, *lbl4;
+  // The reminder list's host.
+  QWidget *pnlReminds;
+  // The budget panel.
+  THeaderPanel *pnlBudget;
+  QLabel *Label1;
+  QWidget *pnlBudgetGrid;
+  QWidget *pnlBudgetTitle;
+  QLabel *lbBSum, *lbASum, *lbDif;
+  QTreeWidget *BudgetTreeList;
+  TCenterChart *Chart1;
+  // The goal panel.
+  THeaderPanel *PnlGoal;
+  TGoalChartPanel *PnlGoalChart;
+  QWidget *PnlGoalBottom;
+  // Menus.
+  QMenu *pmBudget, *pmGoal;
+  QAction *miReminds, *miBudget, *miGoal, *miShowGrid, *mishowchart;
+
+protected:
+  void InitPanelLists() override;
+  void LoadPanelSettings() override;
+  void SavePanelSettings() override;
+  void ArrangePanels() override;
+  void CreateFuncButtons() override {}
+  int DefaultFuncMask() override { return 6; }
+  void FillMoreMenu() override;
+  void resizeEvent(QResizeEvent *event) override;
+
+private:
+  void BuildDesc();
+  void BuildBudgetPanel();
+  void BuildGoalPanel();
+  void BuildMenus();
+  void RefreshReminds();
+  void RefreshBudget();
+  void RefreshGoals();
+  QWidget *PanelOf(int entry) const;
+  void SetPanelShown(int entry, bool shown);
+  void ShowRemindSettings(int kind);
+
+  TChildForm *m_remindList = nullptr;
+  TRemindList m_budget;
+  QList<TGoalResultItem> m_goals;
+};
