@@ -8,6 +8,7 @@
 #include "HeaderPanel.h"
 #include "LinkCmd.h"
 #include "ReportsCenterFm.h"
+#include "OnlineDataCenterFm.h"
 #include "MainCtrl.h"
 #include "Paths.h"
 #include "SettingUT.h"
@@ -817,4 +818,5 @@ void RegisterCenters()
 {
   ChildForms::Register(QString::fromLatin1(TFinanceCenterFm::ClassNameText), [] { return new TFinanceCenterFm; });
   ChildForms::Register(QString::fromLatin1(TReportsCenterFm::ClassNameText), [] { return new TReportsCenterFm; });
+  ChildForms::Register(QString::fromLatin1(TOnLineCenterFm::ClassNameText), [] { return new TOnLineCenterFm; });
 }
