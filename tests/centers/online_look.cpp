@@ -45,7 +45,8 @@ int main(int argc, char *argv[])
   fm.show();
   fm.RefreshData();
   fm.ApplyTheme(1);
-  app.processEvents();
+  for (int i = 0; i < 5; ++i)  // the layouts settle level by level
+    app.processEvents();
   fm.grab().save(QDir(out).filePath(QStringLiteral("online-center.png")));
   return 0;
 }
