@@ -218,6 +218,9 @@ void TestOnlineCenter::pluginNames()
   TPluginList none;
   QCOMPARE(none.Count(), 0);
   QCOMPARE(none.NameOfID(3), QStringLiteral("未知"));
+  // The silent check at start-up says nothing about the missing service.
+  QVERIFY(!BookExchange().ShowPluginUpdateDlg(true, 0));
+  QVERIFY(m_prompter->requests.isEmpty());
 }
 
 void TestOnlineCenter::emptyBook()
