@@ -10,6 +10,7 @@
 #include "LinkCmd.h"
 #include "PlanningCenterFm.h"
 #include "ReportsCenterFm.h"
+#include "OnlineDataCenterFm.h"
 #include "MainCtrl.h"
 #include "Paths.h"
 #include "SettingUT.h"
@@ -821,4 +822,5 @@ void RegisterCenters()
   ChildForms::Register(QString::fromLatin1(TReportsCenterFm::ClassNameText), [] { return new TReportsCenterFm; });
   ChildForms::Register(QString::fromLatin1(TInvestingCenterFm::ClassNameText), [] { return new TInvestingCenterFm; });
   ChildForms::Register(QString::fromLatin1(TPlanningCenterFm::ClassNameText), [] { return new TPlanningCenterFm; });
+  ChildForms::Register(QString::fromLatin1(TOnLineCenterFm::ClassNameText), [] { return new TOnLineCenterFm; });
 }

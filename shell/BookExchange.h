@@ -1,10 +1,12 @@
 #pragma once
 // What the shell needs of the book-file dialogs, the data exchange and the online
 // services. Those live in layers above the shell; app/ fills this registry at start-up.
-// Until an entry is filled it answers as the missing service would: nothing shown,
-// nothing done, a failure where a result is asked for.
+// Until an entry is filled it answers as the missing service would: nothing done, a
+// failure where a result is asked for; the online services also tell the user that
+// they are not available.
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -18,6 +20,23 @@ struct TNewsItem {
   int id = 0;
   QString html;
   QString link;
+};
+
+// The online services that a build may lack.
+enum class TOnlineService { Update, Plugins, PluginUpdate };
+// What the user is told when a service is missing.
+QString OnlineServiceMissingText(TOnlineService service);
+// Tells the user (a message box through the prompter) that the service is not
+// available in this program.
+void OnlineServiceMissing(TOnlineService service);
+
+// An installed online-banking plug-in.
+struct TPlugin {
+  QString Name;
+  int ID = 0;
+  QString Version;
+  int Type = 0;
+  QString File;
 };
 
 // A whole-book export (every section), as the rebuild of an old book asks for it.
@@ -60,13 +79,29 @@ struct TBookExchangeServices {
   std::function<void(int step)> StepUpgradeProgress = [](int) {};  // -1 resets the bar
   std::function<void()> CloseUpgradeBookProgress = [] {};
 
+  // The online services. Until they are installed each of them tells the user that
+  // it is not available (OnlineServiceMissing) and answers that nothing was done.
   // The online update window (page 0 to 3): the number of records updated.
-  std::function<int(int page, bool hideOneStep)> ShowOnlineUpdate = [](int, bool) { return 0; };
-  // Online-banking plug-ins.
+  std::function<int(int page, bool hideOneStep)> ShowOnlineUpdate = [](int, bool) {
+    OnlineServiceMissing(TOnlineService::Update);
+    return 0;
+  };
+  // Online-banking plug-ins. The scan lists the installed plug-ins; none is loaded
+  // before its signature checks out, and none at all while no plug-in service is
+  // installed.
+  std::function<QList<TPlugin>()> ScanPlugins = [] { return QList<TPlugin>(); };
   std::function<QString(int pluginId)> PluginNameOfID = [](int) { return QStringLiteral("未知"); };
   std::function<bool(int pluginId, const QString &login, int mode, const QString &acctName, const QString &extra)>
-      ExecutePlugin = [](int, const QString &, int, const QString &, const QString &) { return false; };
-  std::function<bool(bool silent, int pluginId)> ShowPluginUpdateDlg = [](bool, int) { return false; };
+      ExecutePlugin = [](int, const QString &, int, const QString &, const QString &) {
+        OnlineServiceMissing(TOnlineService::Plugins);
+        return false;
+      };
+  // A silent check (at start-up) says nothing when the service is missing.
+  std::function<bool(bool silent, int pluginId)> ShowPluginUpdateDlg = [](bool silent, int) {
+    if (!silent)
+      OnlineServiceMissing(TOnlineService::PluginUpdate);
+    return false;
+  };
   // The program upgrade: true when the separate upgrade program has taken over.
   std::function<bool()> CheckOnlineUpgrade = [] { return false; };
   std::function<bool(const QString &patchFile)> CheckPatchFile = [](const QString &) { return false; };
@@ -83,3 +118,24 @@ struct TBookExchangeServices {
 // The registry; app/ assigns its entries. Reset puts every entry back to its default.
 TBookExchangeServices &BookExchange();
 void ResetBookExchange();
+
+// The installed online-bank plug-ins as the registry's scan lists them. Made for name
+// look-ups and runs; Reload scans again.
+class TPluginList {
+public:
+  TPluginList() { Reload(); }
+  void Reload() { m_items = BookExchange().ScanPlugins(); }
+  int Count() const { return int(m_items.size()); }
+  // The plug-in at index; none out of range.
+  const TPlugin *GetItem(int index) const;
+  int IndexOfID(int id) const;
+  // Its name; "未知" when no plug-in has the id.
+  QString NameOfID(int id) const;
+  // Runs the plug-in of that id online for one login (mode 4 updates all accounts of
+  // the login) and imports its reply; true when data was imported. A missing plug-in
+  // service tells the user and answers false.
+  bool Execute(int id, const QString &clientNo, const QString &acctNo, const QString &acctName, int mode);
+
+private:
+  QList<TPlugin> m_items;
+};

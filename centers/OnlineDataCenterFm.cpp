@@ -1,0 +1,392 @@
+#include "OnlineDataCenterFm.h"
+
+#include "AcctObjBalance.h"
+#include "AcctServices.h"
+#include "Commands.h"
+#include "DicList.h"
+#include "HeaderPanel.h"
+#include "KvMessages.h"
+#include "MainCtrl.h"
+#include "SettingUT.h"
+#include "StdAcct.h"
+#include "Themes.h"
+#include "sdUtils.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString IniUpdates = QStringLiteral("OnlineUpdate");
+enum Entry { EDesc = 0, EPublic, EOnline };
+constexpr int LinkColumnWidth = 60;
+
+TKVIniFile *Ini() { return Settings() ? &Settings()->IniFile() : nullptr; }
+
+QTableWidgetItem *TextItem(const QString &text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+  auto *item = new QTableWidgetItem(text);
+  item->setTextAlignment(align);
+  item->setFlags(Qt::ItemIsEnabled);
+  return item;
+}
+}
+
+const QList<TOnLineCenterFm::TPublicKind> &TOnLineCenterFm::PublicKinds()
+{
+  static const QList<TPublicKind> kinds = {
+      {1, QStringLiteral("股票收盘价"), QStringLiteral("SecuPrice"), QStringLiteral("TSecurityPriceFm"), 0},
+      {2, QStringLiteral("开放式基金净值"), QStringLiteral("FundPrice"), QStringLiteral("TSecurityPriceFm"), 1},
+      {3, QStringLiteral("外汇汇率"), QStringLiteral("ExchangeRate"), QStringLiteral("TCurrListFm"), 1},
+      {4, QStringLiteral("人民币、外汇存款利率"), QStringLiteral("SavingRate"), QString(), 0},
+      {5, QStringLiteral("股票交易费率"), QStringLiteral("TransFee"), QString(), 0},
+      {6, QStringLiteral("理财周刊"), QStringLiteral("InfoMagazine"), QStringLiteral("TNavigateFm"), 2}};
+  return kinds;
+}
+
+QList<TOnLineCenterFm::TOnlineRow> TOnLineCenterFm::ReadOnlineRows(const TPluginList &plugins)
+{
+  QList<TOnlineRow> rows;
+  TDicList list;
+  if (!list.OpenOnlineAccts())
+    return rows;
+  TBaseQuery &q = list.Query();
+  for (q.First(); !q.Eof(); q.Next()) {
+    TOnlineRow acct;
+    acct.NodeType = 1;
+    acct.AcctID = q.FieldByName(QStringLiteral("ID")).AsInteger();
+    acct.BankID = q.FieldByName(QStringLiteral("BankID")).AsInteger();
+    acct.ClientNo = q.FieldByName(QStringLiteral("ClientNo")).AsString();
+    acct.AcctNo = q.FieldByName(QStringLiteral("AcctNo")).AsString();
+    acct.Kind = q.FieldByName(QStringLiteral("AcctType")).AsInteger();
+    acct.KindName = TStdAcct::AcctTypeName(acct.Kind);
+    acct.Text = u' ' + q.FieldByName(QStringLiteral("Name")).AsString();
+    const TField last = q.FieldByName(QStringLiteral("LastDownDate"));
+    if (!last.IsNull())
+      acct.LastDate = DateTimeToCnStr(last.AsDateTime());
+    // A login row each time the bank or the login number changes.
+    if (rows.isEmpty() || rows.last().BankID != acct.BankID || rows.last().ClientNo != acct.ClientNo) {
+      TOnlineRow login;
+      login.NodeType = 0;
+      login.BankID = acct.BankID;
+      login.ClientNo = acct.ClientNo;
+      login.Text = plugins.NameOfID(acct.BankID) + u' ' + acct.ClientNo;
+      rows << login;
+    }
+    rows << acct;
+  }
+  return rows;
+}
+
+QPushButton *TOnLineCenterFm::RowLink(QTableWidget *grid, int row)
+{
+  return qobject_cast<QPushButton *>(grid->cellWidget(row, grid->columnCount() - 1));
+}
+
+TOnLineCenterFm::TOnLineCenterFm(QWidget *parent) : TCenterFm(parent)
+{
+  ClassName = QString::fromLatin1(ClassNameText);
+
+  // "公共数据更新"
+  mpPublic = MakePanel(QStringLiteral("公共数据更新"), pmPublic, PublicFooter);
+  mpPublic->setObjectName(QStringLiteral("mpPublic"));
+  GridPublic = MakeGrid(mpPublic, {QStringLiteral("更新项目"), QStringLiteral("最后更新时间"), QString()});
+  static_cast<QVBoxLayout *>(mpPublic->layout())->insertWidget(0, GridPublic);
+  connect(GridPublic, &QTableWidget::cellDoubleClicked, this, [this](int row) { ViewPublic(row); });
+  btnOneStep = new QPushButton(QStringLiteral("一步更新"), PublicFooter);
+  btnOneStep->setCursor(Qt::PointingHandCursor);
+  connect(btnOneStep, &QPushButton::clicked, this, [this] { OnlineUpdate(0); });
+  PublicFooter->layout()->addWidget(btnOneStep);
+  pmPublic->addSeparator();
+  const QList<QPair<const char *, int>> updates = {
+      {"一步更新", 0}, {"更新股票收盘价", 1}, {"更新开放式基金净值", 2}, {"更新其它理财信息", 3}};
+  for (const auto &[caption, page] : updates)
+    pmPublic->addAction(QString::fromUtf8(caption), this, [this, page = page] { OnlineUpdate(page); });
+  PanelColumn()->addWidget(mpPublic);
+
+  // "网银账户数据更新"
+  mpOnline = MakePanel(QStringLiteral("网银账户数据更新"), pmOnline, OnlineFooter);
+  mpOnline->setObjectName(QStringLiteral("mpOnline"));
+  GridOnline = MakeGrid(mpOnline, {QStringLiteral("网银登录号/账户"), QStringLiteral("账户类型"),
+                                   QStringLiteral("最后更新时间"), QString()});
+  GridOnline->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignCenter);
+  GridOnline->horizontalHeaderItem(2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  GridOnline->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+  GridOnline->setColumnWidth(1, 110);
+  LblOnlineHint = new QLabel(QStringLiteral("请选择“操作|自动创建网银关联账户”菜单创建联网账户。"), mpOnline);
+  LblOnlineHint->setFixedHeight(40);
+  LblOnlineHint->setIndent(8);
+  auto *onlineLayout = static_cast<QVBoxLayout *>(mpOnline->layout());
+  onlineLayout->insertWidget(0, GridOnline);
+  onlineLayout->insertWidget(1, LblOnlineHint);
+  btnNewOnline = new QPushButton(QStringLiteral("创建网银账户"), OnlineFooter);
+  btnNewOnline->setCursor(Qt::PointingHandCursor);
+  connect(btnNewOnline, &QPushButton::clicked, this, &TOnLineCenterFm::NewOnlineAcct);
+  OnlineFooter->layout()->addWidget(btnNewOnline);
+  pmOnline->addSeparator();
+  pmOnline->addAction(QStringLiteral("自动创建网银关联账户"), this, &TOnLineCenterFm::NewOnlineAcct);
+  pmOnline->addAction(QStringLiteral("联网更新插件"), this, &TOnLineCenterFm::UpdatePlugins);
+  PanelColumn()->addWidget(mpOnline);
+  PanelColumn()->addStretch(1);
+
+  miPublic_ = AddCustomItem(QStringLiteral("公共数据更新"), [this] { TogglePanel(EPublic); });
+  miOnline_ = AddCustomItem(QStringLiteral("网银账户数据更新"), [this] { TogglePanel(EOnline); });
+  connect(CustomMenu, &QMenu::aboutToShow, this, [this] {
+    miPublic_->setChecked(!mpPublic->isHidden());
+    miOnline_->setChecked(!mpOnline->isHidden());
+  });
+  FormCreate();
+  mpAccounts->hide();
+  RefreshPublicRows();
+  ArrangePanels();
+}
+
+TOnLineCenterFm::~TOnLineCenterFm() { FormDestroy(); }
+
+THeaderPanel *TOnLineCenterFm::MakePanel(const QString &title, QMenu *&menu, QWidget *&footer)
+{
+  auto *panel = new THeaderPanel(ScrollContent);
+  panel->SetTitle(title);
+  auto *layout = new QVBoxLayout(panel);
+  layout->setSpacing(0);
+  footer = new QWidget(panel);
+  footer->setAutoFillBackground(true);
+  footer->setFixedHeight(32);
+  auto *row = new QHBoxLayout(footer);
+  row->setContentsMargins(4, 2, 8, 2);
+  row->addStretch();
+  layout->addWidget(footer);
+  menu = new QMenu(this);
+  menu->addAction(QStringLiteral("关闭本区域显示"), this, [this, panel] { ClosePanel(panel); });
+  connect(panel, &THeaderPanel::OperateClick, this, [menu](const QPoint &p) { menu->popup(p); });
+  connect(panel, &THeaderPanel::BeforeClose, this, &TOnLineCenterFm::PanelBeforeClose);
+  connect(panel, &THeaderPanel::CloseClick, this, [this, panel] { SetPanelShown(panel, false); });
+  return panel;
+}
+
+QTableWidget *TOnLineCenterFm::MakeGrid(QWidget *parent, const QStringList &headers)
+{
+  auto *grid = new QTableWidget(0, int(headers.size()), parent);
+  grid->setHorizontalHeaderLabels(headers);
+  grid->verticalHeader()->hide();
+  grid->verticalHeader()->setDefaultSectionSize(RowHeight);
+  grid->horizontalHeader()->setFixedHeight(RowHeight);
+  grid->horizontalHeader()->setSectionsClickable(false);
+  grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  grid->setColumnWidth(int(headers.size()) - 2, 150);
+  grid->setColumnWidth(int(headers.size()) - 1, LinkColumnWidth);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setSelectionMode(QAbstractItemView::NoSelection);
+  grid->setFocusPolicy(Qt::NoFocus);
+  grid->setShowGrid(false);
+  grid->setStyleSheet(QStringLiteral("QTableWidget::item { border-bottom: 1px solid rgb(198,195,198); }"));
+  grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid->setFrameShape(QFrame::NoFrame);
+  return grid;
+}
+
+void TOnLineCenterFm::SetRowLink(QTableWidget *grid, int row, const QString &caption, std::function<void()> run)
+{
+  auto *link = new QPushButton(caption, grid);
+  link->setFlat(true);
+  link->setCursor(Qt::PointingHandCursor);
+  link->setFocusPolicy(Qt::NoFocus);
+  link->setStyleSheet(QStringLiteral("QPushButton { color: navy; text-decoration: underline; border: none; "
+                                     "font-family: \"宋体\", \"WenQuanYi Micro Hei\"; padding: 0; }"));
+  connect(link, &QPushButton::clicked, this, [run = std::move(run)] { run(); });
+  grid->setCellWidget(row, grid->columnCount() - 1, link);
+}
+
+void TOnLineCenterFm::InitPanelLists()
+{
+  TCenterFm::InitPanelLists();
+  PanelVisible = QList<bool>(3, true);
+}
+
+void TOnLineCenterFm::LoadPanelSettings()
+{
+  TCenterFm::LoadPanelSettings();
+  mpDesc->hide();
+  mpPublic->setVisible(PanelVisible[EPublic]);
+  mpOnline->setVisible(PanelVisible[EOnline]);
+}
+
+void TOnLineCenterFm::SavePanelSettings()
+{
+  PanelVisible[EDesc] = !mpDesc->isHidden();
+  PanelVisible[EPublic] = !mpPublic->isHidden();
+  PanelVisible[EOnline] = !mpOnline->isHidden();
+  TCenterFm::SavePanelSettings();
+}
+
+void TOnLineCenterFm::FillMoreMenu()
+{
+  TCenterFm::FillMoreMenu();
+  if (!PopupHelp->actions().isEmpty())
+    PopupHelp->actions().last()->setData(QStringLiteral("web\\k08.htm"));
+}
+
+void TOnLineCenterFm::RefreshData()
+{
+  TCenterFm::RefreshData();
+  RefreshPublicRows();
+  RefreshOnlineRows();
+  ArrangePanels();
+}
+
+void TOnLineCenterFm::RefreshPublicRows()
+{
+  const QList<TPublicKind> &kinds = PublicKinds();
+  TKVIniFile *ini = Ini();
+  GridPublic->setRowCount(int(kinds.size()));
+  for (int row = 0; row < kinds.size(); ++row) {
+    GridPublic->setItem(row, 0, TextItem(kinds[row].Text));
+    GridPublic->setItem(row, 1, TextItem(ini ? ini->ReadString(IniUpdates, kinds[row].Key, QString()) : QString()));
+    SetRowLink(GridPublic, row, QStringLiteral("查看"), [this, row] { ViewPublic(row); });
+  }
+}
+
+void TOnLineCenterFm::RefreshOnlineRows()
+{
+  m_plugins.Reload();
+  m_onlineRows = AcctObjBalance() ? ReadOnlineRows(m_plugins) : QList<TOnlineRow>();
+  GridOnline->setRowCount(int(m_onlineRows.size()));
+  for (int row = 0; row < m_onlineRows.size(); ++row) {
+    const TOnlineRow &r = m_onlineRows[row];
+    auto *text = TextItem(r.Text);
+    if (r.NodeType == 0) {
+      QFont bold = text->font();
+      bold.setBold(true);
+      text->setFont(bold);
+    }
+    GridOnline->setItem(row, 0, text);
+    GridOnline->setItem(row, 1, TextItem(r.KindName, Qt::AlignCenter));
+    GridOnline->setItem(row, 2, TextItem(r.LastDate, Qt::AlignRight | Qt::AlignVCenter));
+    SetRowLink(GridOnline, row, r.NodeType == 0 ? QStringLiteral("更新") : QStringLiteral("查看"),
+               [this, row] { FollowOnlineRow(row); });
+  }
+}
+
+void TOnLineCenterFm::FitGrid(QTableWidget *grid)
+{
+  // A grid without rows is hidden with its title strip.
+  grid->setVisible(grid->rowCount() > 0);
+  grid->setFixedHeight(grid->horizontalHeader()->height() + RowHeight * grid->rowCount() + 8);
+}
+
+void TOnLineCenterFm::ArrangePanels()
+{
+  TCenterFm::ArrangePanels();
+  FitGrid(GridPublic);
+  FitGrid(GridOnline);
+  LblOnlineHint->setVisible(GridOnline->rowCount() == 0);
+}
+
+void TOnLineCenterFm::ApplyTheme(int kind)
+{
+  TCenterFm::ApplyTheme(kind);
+  const QColor panel = Themes::ToQColor(Themes::Scheme().ChildForm.PanelColor);
+  const QColor high = Themes::ToQColor(Themes::Scheme().Grid.HighLight);
+  for (QWidget *footer : {PublicFooter, OnlineFooter}) {
+    QPalette p = footer->palette();
+    p.setColor(QPalette::Window, panel);
+    footer->setPalette(p);
+  }
+  const QString header = QStringLiteral("QHeaderView::section { background: %1; border: none; padding-left: 4px; }")
+                             .arg(panel.name());
+  for (QTableWidget *grid : {GridPublic, GridOnline}) {
+    grid->horizontalHeader()->setStyleSheet(header);
+    QPalette p = grid->palette();
+    p.setColor(QPalette::Highlight, high);
+    grid->setPalette(p);
+  }
+}
+
+void TOnLineCenterFm::OnlineUpdate(int page)
+{
+  if (BookExchange().ShowOnlineUpdate(page, false) > 0) {
+    RefreshPublicRows();
+    ArrangePanels();
+  }
+}
+
+void TOnLineCenterFm::ViewPublic(int row)
+{
+  const QList<TPublicKind> &kinds = PublicKinds();
+  if (row < 0 || row >= kinds.size())
+    return;
+  const TPublicKind &kind = kinds[row];
+  if (!kind.Window.isEmpty()) {
+    if (TCommandContext *context = CommandContext(); context && context->Ctrl)
+      context->Ctrl->ShowChild(kind.Window, 0, false, kind.Page);
+  } else if (kind.Kind == 4) {
+    AcctService::ShowSavingRates();
+  } else {
+    AcctService::ShowFeeRatesDialog(window());
+  }
+}
+
+void TOnLineCenterFm::FollowOnlineRow(int row)
+{
+  if (row < 0 || row >= m_onlineRows.size())
+    return;
+  const TOnlineRow r = m_onlineRows[row];
+  if (r.NodeType == 1) {
+    if (TCommandContext *context = CommandContext())
+      Commands::OpenAccountRegister(*context, r.AcctID);
+    return;
+  }
+  if (m_plugins.Execute(r.BankID, r.ClientNo, QString(), QString(), 4)) {
+    TCommandContext *context = CommandContext();
+    QObject *current = context && context->Ctrl && context->Ctrl->Current ? context->Ctrl->Current : this;
+    PostKvMessage(current, KvMsg::RefreshData);
+  }
+}
+
+void TOnLineCenterFm::RefreshCurrentWindow()
+{
+  if (TCommandContext *context = CommandContext(); context && context->Ctrl)
+    context->Ctrl->RefreshCurrent();
+  else
+    RefreshData();
+}
+
+void TOnLineCenterFm::NewOnlineAcct()
+{
+  // The wizard creates the accounts through a bank's plug-in: without it, say so.
+  if (!AcctServices().ShowNewOnlineBankAcct) {
+    OnlineServiceMissing(TOnlineService::Plugins);
+    return;
+  }
+  if (AcctService::ShowNewOnlineBankAcct(0))
+    RefreshCurrentWindow();
+}
+
+void TOnLineCenterFm::UpdatePlugins()
+{
+  if (BookExchange().ShowPluginUpdateDlg(false, 0))
+    RefreshCurrentWindow();
+}
+
+void TOnLineCenterFm::SetPanelShown(THeaderPanel *panel, bool shown)
+{
+  panel->setVisible(shown);
+  if (shown && panel == mpPublic)
+    RefreshPublicRows();
+  else if (shown)
+    RefreshOnlineRows();
+  ArrangePanels();
+}
+
+void TOnLineCenterFm::TogglePanel(int entry)
+{
+  THeaderPanel *panel = entry == EPublic ? mpPublic : mpOnline;
+  SetPanelShown(panel, panel->isHidden());
+}
