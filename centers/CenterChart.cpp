@@ -30,7 +30,7 @@ QChart *PieChart(const TChartData &data, QStringList &points)
     for (const TChartPoint &p : data.Series.first().Points) {
       const double percent = total > 0 ? 100.0 * p.Value / total : 0;
       QPieSlice *slice = series->append(QStringLiteral("%1 %2%").arg(p.Label, QString::number(percent, 'f', 1)), p.Value);
-      slice->setLabelVisible(data.ShowMarks);
+      slice->setLabelVisible(data.ShowMarks && SliceNamed(p.Value, total));
       points << p.Label + u'=' + Amount(p.Value);
     }
   series->setPieSize(0.6);

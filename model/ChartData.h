@@ -27,3 +27,7 @@ struct TChartData {
 // Pie slices, largest first: the keep largest by themselves and the rest joined into
 // one slice named other. Slices of equal value keep their order.
 QList<TChartPoint> TopSlices(QList<TChartPoint> slices, int keep = 7, const QString &other = QStringLiteral("其它"));
+
+// Whether a pie slice of value carries its name beside it: slices under 5 % of the
+// whole sit too close to name each one, so the legend names them.
+inline bool SliceNamed(double value, double total) { return total > 0 && value / total >= 0.05; }

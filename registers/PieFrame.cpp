@@ -90,8 +90,7 @@ void TPieFrame::DrawPieItems()
     QPieSlice *slice = series->append(p.Label, p.Value);
     slice->setColor(SliceColour(int(series->count()) - 1));
     slice->setBorderColor(Qt::white);
-    // Small slices sit too close to carry a name each: the legend names them.
-    slice->setLabelVisible(m_shown.ShowMarks && total > 0 && p.Value / total >= SmallSliceShare);
+    slice->setLabelVisible(m_shown.ShowMarks && SliceNamed(p.Value, total));
   }
   series->setPieSize(0.7);
   chart->addSeries(series);

@@ -31,8 +31,6 @@ class TPieFrame : public QWidget {
   Q_OBJECT
 public:
   static constexpr int SliceCount = 8;
-  // A slice whose share of the whole is below this leaves its name to the legend.
-  static constexpr double SmallSliceShare = 0.05;
 
   explicit TPieFrame(QWidget *parent = nullptr);
 

@@ -10,6 +10,7 @@
 #include "SettingUT.h"
 
 #include <QApplication>
+#include <QPieSeries>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -72,6 +73,7 @@ private slots:
   void cleanup();
   void figures_data();
   void figures();
+  void smallSlicesNamedByLegend();
   void totals_data();
   void totals();
   void lossShownRed();
@@ -144,6 +146,23 @@ void TestInvestCenter::figures()
   TInvestingCenterFm fm;
   fm.RefreshData();
   QCOMPARE(Shown(fm, what), expected);
+}
+
+// The fund and exchange slices (3.5 % and 2.9 %) would print their names on top of each
+// other: only the legend names them.
+void TestInvestCenter::smallSlicesNamedByLegend()
+{
+  InvestBook book;
+  TInvestingCenterFm fm;
+  fm.RefreshData();
+  auto *pie = qobject_cast<QPieSeries *>(fm.ChartProperty->chart()->series().value(0));
+  QVERIFY(pie);
+  QStringList named;
+  for (QPieSlice *slice : pie->slices())
+    if (slice->isLabelVisible())
+      named << slice->label();
+  QCOMPARE(pie->count(), 4);
+  QCOMPARE(named, (QStringList{QStringLiteral("上市股票 34.6%"), QStringLiteral("证券资金 59.1%")}));
 }
 
 // The realized total holds the treasury-bond interest; the exchange result only enters
