@@ -1,6 +1,7 @@
 // The finance center on household books: the figures of every panel, the summary page,
 // the panel and shortcut settings kept in the program ini, and an empty book.
 
+#include "CenterTestState.h"
 #include "CenterChart.h"
 #include "CenterFixture.h"
 #include "FinanceCenterFm.h"
@@ -94,17 +95,13 @@ private:
 
 void TestFinanceCenter::init()
 {
-  QFile::remove(QDir(qEnvironmentVariable("KORVANE_HOME")).filePath(QStringLiteral("Program/Korvane.ini")));
-  m_settings = std::make_unique<TSettings>();
-  m_hints = 0;
-  TCenterFm::PanelCloseHint() = [this] { ++m_hints; };
+  StartCenterTest(m_settings, m_hints);
   CustomFuncDlgRunner() = [](TCustomFuncDlg &) { return int(QDialog::Rejected); };
 }
 
 void TestFinanceCenter::cleanup()
 {
-  TCenterFm::PanelCloseHint() = [] { ShowPanelCloseHint(); };
-  m_settings.reset();
+  EndCenterTest(m_settings);
 }
 
 // Cash 2300, bank 15000, 100 USD at 7 = 700, a loan given 500; a credit card -300 and a

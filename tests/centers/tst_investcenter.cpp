@@ -2,6 +2,7 @@
 // and their totals, the holdings pie, the panel settings kept in the program ini, an
 // empty book, and the class the controller opens by name.
 
+#include "CenterTestState.h"
 #include "CenterChart.h"
 #include "HeaderPanel.h"
 #include "InvestCenterFm.h"
@@ -19,6 +20,8 @@
 #include <QtTest>
 
 using namespace InvestTest;
+
+using namespace CenterTest;
 
 namespace {
 QTreeWidgetItem *KindRow(QTreeWidget *tree, const QString &name)
@@ -91,16 +94,12 @@ private:
 
 void TestInvestCenter::init()
 {
-  QFile::remove(QDir(qEnvironmentVariable("KORVANE_HOME")).filePath(QStringLiteral("Program/Korvane.ini")));
-  m_settings = std::make_unique<TSettings>();
-  m_hints = 0;
-  TCenterFm::PanelCloseHint() = [this] { ++m_hints; };
+  StartCenterTest(m_settings, m_hints);
 }
 
 void TestInvestCenter::cleanup()
 {
-  TCenterFm::PanelCloseHint() = [] { ShowPanelCloseHint(); };
-  m_settings.reset();
+  EndCenterTest(m_settings);
 }
 
 void TestInvestCenter::figures_data()

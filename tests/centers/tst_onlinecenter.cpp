@@ -3,6 +3,7 @@
 // links open, and that every update goes through the online services registry, which
 // tells the user when a service is missing and changes nothing.
 
+#include "CenterTestState.h"
 #include "AcctServices.h"
 #include "CenterFixture.h"
 #include "Commands.h"
@@ -120,23 +121,19 @@ private:
 
 void TestOnlineCenter::init()
 {
-  QFile::remove(QDir(qEnvironmentVariable("KORVANE_HOME")).filePath(QStringLiteral("Program/Korvane.ini")));
-  m_settings = std::make_unique<TSettings>();
+  StartCenterTest(m_settings, m_hints);
   m_prompter = std::make_unique<ScriptedPrompter>();
-  m_hints = 0;
-  TCenterFm::PanelCloseHint() = [this] { ++m_hints; };
   ResetBookExchange();
   AcctServices() = TAcctServiceTable();
 }
 
 void TestOnlineCenter::cleanup()
 {
-  TCenterFm::PanelCloseHint() = [] { ShowPanelCloseHint(); };
+  EndCenterTest(m_settings);
   TCenterFm::SetCommandContext(nullptr);
   ResetBookExchange();
   AcctServices() = TAcctServiceTable();
   m_prompter.reset();
-  m_settings.reset();
 }
 
 // The six kinds in order; a kind never updated shows an empty date, the others the ini

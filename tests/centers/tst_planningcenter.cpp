@@ -2,6 +2,7 @@
 // recent-reminders list: the figures of each panel, the panel settings kept in the
 // program ini, the layout of the column and an empty book.
 
+#include "CenterTestState.h"
 #include "CenterChart.h"
 #include "CenterFixture.h"
 #include "FinanceCenterFm.h"
@@ -123,20 +124,16 @@ private:
 
 void TestPlanningCenter::init()
 {
-  QFile::remove(QDir(qEnvironmentVariable("KORVANE_HOME")).filePath(QStringLiteral("Program/Korvane.ini")));
-  m_settings = std::make_unique<TSettings>();
-  m_hints = 0;
+  StartCenterTest(m_settings, m_hints);
   FakeRemindList::Refreshes = 0;
-  TCenterFm::PanelCloseHint() = [this] { ++m_hints; };
   TFinanceCenterFm::RemindListFactory() = [] { return new FakeRemindList; };
 }
 
 void TestPlanningCenter::cleanup()
 {
-  TCenterFm::PanelCloseHint() = [] { ShowPanelCloseHint(); };
+  EndCenterTest(m_settings);
   TFinanceCenterFm::RemindListFactory() = nullptr;
   PlanningServices::Clear();
-  m_settings.reset();
 }
 
 void TestPlanningCenter::figures_data()
