@@ -658,6 +658,12 @@ bool TDealFm::CheckPendingEdits()
   return false;  // a row that failed its check or its save stays, and so does the window
 }
 
+void TDealFm::hideEvent(QHideEvent *event)
+{
+  CloseFindDialog();
+  TChildForm::hideEvent(event);
+}
+
 void TDealFm::KvMessage(TKvMessage &msg)
 {
   switch (msg.Msg()) {

@@ -99,6 +99,9 @@ protected:
   // page 2, 101 pages 0 and 2, 111 all).
   QToolButton *AddToolButton(const QString &caption, int tag, std::function<void()> action = {});
   void KvMessage(TKvMessage &msg) override;
+  // A register put away (closed into the window cache, or another window shown in its
+  // place) takes its find dialog with it.
+  void hideEvent(QHideEvent *event) override;
 
   // What registers fill
   virtual void SetupColumns() = 0;

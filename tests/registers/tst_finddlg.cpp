@@ -237,6 +237,11 @@ void TestFindDlg::oneDialogAtATime()
   QVERIFY(Find(*form, QStringLiteral("支 出")));
   QCOMPARE(SendKvMessage(form.get(), KvMsg::CanLeave), qintptr(1));
   QVERIFY(!TFindDlgFM::Instance());
+  // A register put away (Esc closes it into the window cache) takes its dialog along.
+  form->show();
+  QVERIFY(Find(*form, QStringLiteral("支 出")));
+  form->hide();
+  QVERIFY(!TFindDlgFM::Instance());
   // A limit lists no more columns than it allows.
   ShowFindDialog(form->GridDBQuery, form->DBGrid, 2);
   QVERIFY(TFindDlgFM::Instance());
