@@ -1,15 +1,23 @@
 // A look at the cash register (not a test): a book with a few months of household
 // income and expenses, the register shown and saved as a picture.
 //
-//   register_look <picture.png>
+//   register_look <picture.png> [list]
+//
+// With "list" the category list of the new row is opened from the keyboard (the letter
+// "s" typed into its cell) and the whole screen is saved while it is shown.
 #include "CashRegister.h"
 #include "CashTrans.h"
 #include "DicTableUT.h"
 #include "ModelFixture.h"
 #include "SettingUT.h"
 
+#include "KeyDropDown.h"
+
 #include <QApplication>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QKeyEvent>
 
 int main(int argc, char **argv)
 {
@@ -47,7 +55,31 @@ int main(int argc, char **argv)
   form.show();
   form.RefreshData();
   QApplication::processEvents();
-  const bool saved = form.grab().save(picture);
+  bool saved = false;
+  if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("list")) {
+    form.activateWindow();
+    TRegisterGridModel *m = form.GridDBQuery;
+    const QModelIndex cell = m->index(m->EditRow(), m->CategoryColumn);
+    QTimer::singleShot(800, &form, [&] {
+      form.DBGrid->setFocus();
+      form.DBGrid->setCurrentIndex(cell);
+      form.DBGrid->edit(cell);
+      QTimer::singleShot(600, &form, [&] {
+        if (TDropFM *drop = TDropFM::Active()) {
+          saved = QGuiApplication::primaryScreen()->grabWindow(0).save(picture);
+          drop->reject();
+        }
+        QTimer::singleShot(200, qApp, &QApplication::quit);
+      });
+      if (QWidget *editor = QApplication::focusWidget()) {
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
+        QApplication::sendEvent(editor, &typed);
+      }
+    });
+    QApplication::exec();
+  } else {
+    saved = form.grab().save(picture);
+  }
   FreeDicTableList();
   return saved ? 0 : 1;
 }
