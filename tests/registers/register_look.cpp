@@ -52,6 +52,7 @@ int main(int argc, char **argv)
   TCashRegisterFm form;
   form.ObjectID = ModelTest::Cash;
   form.resize(960, 560);
+  form.move(60, 20);
   form.show();
   form.RefreshData();
   QApplication::processEvents();
@@ -69,7 +70,7 @@ int main(int argc, char **argv)
           saved = QGuiApplication::primaryScreen()->grabWindow(0).save(picture);
           drop->reject();
         }
-        QTimer::singleShot(200, qApp, &QApplication::quit);
+        QTimer::singleShot(200, qApp, [] { QCoreApplication::exit(0); });
       });
       if (QWidget *editor = QApplication::focusWidget()) {
         QKeyEvent typed(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
