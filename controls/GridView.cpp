@@ -6,6 +6,7 @@
 #include "EditMenu.h"
 #include "Glyphs.h"
 #include "KVIniFile.h"
+#include "KeyDropDown.h"
 #include "sdUtils.h"
 
 #include <QApplication>
@@ -186,7 +187,8 @@ void TKVGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) c
   const QVariant value = index.data(Qt::EditRole);
   if (auto *picker = qobject_cast<TKVDatetimePicker *>(editor)) {
     picker->setDate(value.toDate().isValid() ? value.toDate() : Clock::Today());
-    picker->setProperty(ShownProperty, picker->text());
+    // An empty cell offers today's date, which the row takes when the cell is left.
+    picker->setProperty(ShownProperty, value.toDate().isValid() ? picker->text() : QString());
     return;
   }
   if (auto *cell = qobject_cast<TKVCellPickEdit *>(editor)) {
@@ -243,6 +245,12 @@ void TKVGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModel
 
 bool TKVGridDelegate::eventFilter(QObject *object, QEvent *event)
 {
+  // A list or menu popped up from the cell is no leaving of the cell: the editor stays
+  // and has the focus again when the pop-up closes.
+  if (event->type() == QEvent::FocusOut
+      && (QApplication::activePopupWidget() || TDropFM::Active()
+          || static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason))
+    return false;
   auto *editGrid = qobject_cast<TKVEditGrid *>(m_grid);
   if (editGrid && editGrid->IsEditGrid() && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent *>(event)->key();
@@ -671,6 +679,13 @@ void TKVEditGrid::keyPressEvent(QKeyEvent *event)
   if (key == Qt::Key_Escape && model->EditRow() >= 0) {
     model->CancelRow();
     return;
+  }
+  if (key == Qt::Key_Tab && !shift && OnTabColumn && current.isValid()) {
+    const int column = OnTabColumn(current);
+    if (column >= 0 && column < model->columnCount() && !isColumnHidden(column)) {
+      setCurrentIndex(model->index(current.row(), column));
+      return;
+    }
   }
   if (key == Qt::Key_Tab && event->key() != Qt::Key_Tab) {
     QKeyEvent tab(event->type(), Qt::Key_Tab, event->modifiers());

@@ -4,6 +4,7 @@
 // entry on, the row menu, the tool bar, Tab to the amount of the row's side, the type
 // column's digits, the person list, sorting by category, the row snapshots, the online
 // panel's download checks, printing, the header's cut name and the "活动类型改为" menu.
+#include "AcctServices.h"
 #include "Book.h"
 #include "BookExchange.h"
 #include "CashRegister.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -145,6 +147,8 @@ private slots:
   void cutAccountName_data();
   void cutAccountName();
   void changeTransType();
+  void categoryAddNew();
+  void storedDescriptions();
 
 private:
   template <class F = TCashRegisterFm> std::unique_ptr<F> Open(int acct, bool gridEdit);
@@ -616,6 +620,57 @@ void TestRegisterGrid::changeTransType()
   transfer->trigger();
   TDealFm::SetEditTransactionDlg(nullptr);
   QCOMPARE(opened, QList<QList<int>>({{m_ids[1], 4, Cash}}));
+}
+
+void TestRegisterGrid::categoryAddNew()
+{
+  // The category editor saves a new expense category; the list takes it and the row too.
+  AcctServices().ExecuteCategoryDlg = [](int id) {
+    if (id != -1)
+      return 0;
+    KvTest::Exec(QStringLiteral("insert into TBCategory (ID, ID1, CName, CType, Freq, Mandatory, Description, HideFlag) "
+                                "values (950, 0, '宠物用品', 2, 0, 0, '', 0)"));
+    RecreateDicTableList();
+    return 950;
+  };
+  auto form = Open(Cash, true);
+  TRegisterGridModel *m = form->GridDBQuery;
+  QWidget *editor = EditNewRowCell(*form, m->CategoryColumn);
+  QVERIFY(editor);
+  bool offered = false;
+  WhenListShown([&](TDropFM &drop) {
+    offered = drop.AddNewButton()->isVisibleTo(&drop);
+    QTest::mouseClick(drop.AddNewButton(), Qt::LeftButton);
+  });
+  QTest::keyClick(editor, Qt::Key_F4);
+  AcctServices().ExecuteCategoryDlg = nullptr;
+  QVERIFY(offered);
+  QCOMPARE(m->ValueAt(m->EditRow(), m->CategoryColumn).toInt(), 950);
+  QCOMPARE(m->ValueAt(m->EditRow(), m->TypeColumn).toInt(), 2);
+}
+
+void TestRegisterGrid::storedDescriptions()
+{
+  KvTest::Exec(QStringLiteral("insert into TBMemoTemp (ID, Name) values (71, '水电煤气'), (72, '午餐')"));
+  auto form = Open(Cash, true);
+  TRegisterGridModel *m = form->GridDBQuery;
+  const int column = m->ColumnOf(QStringLiteral("Description"));
+  QWidget *editor = EditNewRowCell(*form, column);
+  QVERIFY(qobject_cast<TKVCellPickEdit *>(editor));
+  // Letters are the description's own text; F4 opens the stored ones.
+  QTest::keyClicks(editor, QStringLiteral("ab"));
+  QVERIFY(!TDropFM::Active());
+  QStringList listed;
+  WhenListShown([&](TDropFM &drop) {
+    for (int r = 0; r < drop.List()->topLevelItemCount(); ++r)
+      listed << drop.List()->topLevelItem(r)->text(0);
+    QTest::keyClicks(drop.SearchEdit(), QStringLiteral("sd"));
+    QTest::keyClick(drop.SearchEdit(), Qt::Key_Return);
+  });
+  QTest::keyClick(editor, Qt::Key_F4);
+  QCOMPARE(listed, QStringList({QStringLiteral("<无>"), QStringLiteral("水电煤气"), QStringLiteral("午餐")}));
+  QCOMPARE(m->ValueAt(m->EditRow(), column).toString(), QStringLiteral("水电煤气"));
+  QCOMPARE(qobject_cast<QLineEdit *>(editor)->text(), QStringLiteral("水电煤气"));
 }
 
 QTEST_MAIN(TestRegisterGrid)
