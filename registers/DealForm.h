@@ -6,6 +6,11 @@
 // balance and the footer totals, the row commands (add, modify, delete) and the
 // refresh cycle. Registers fill the columns, the queries and the in-grid entry.
 //
+// With grid entry on, the key cells (person, type, counter account and the registers'
+// own) open their lists from the keyboard; the type column's digits choose its action.
+// The online panel of an online bank account names its institution and last download
+// and checks a download before it runs; the transactions page prints its grid.
+//
 // Writing happens only through model objects: a row saved in the grid is not read back
 // from the book, the register keeps its running balance and footer in step instead;
 // a row whose save fails stays in edit with its input and the user is told why, and a
