@@ -659,7 +659,8 @@ void TDealFm::EnableRowButtons()
                        && (GridDBQuery->Modified() || DBGrid->currentIndex().row() == GridDBQuery->EditRow());
   Button(QStringLiteral("查找"))->setEnabled(rows);
   Button(QStringLiteral("修改"))->setEnabled(rows && !editing);
-  Button(QStringLiteral("删除"))->setEnabled(rows);
+  // A new row is not deleted but dropped ("取消").
+  Button(QStringLiteral("删除"))->setEnabled(rows && !(editing && GridDBQuery->IsNewRow(GridDBQuery->EditRow())));
   Button(QStringLiteral("取消"))->setEnabled(rows && editing);
 }
 

@@ -1,10 +1,11 @@
 // A look at the cash register (not a test): a book with a few months of household
 // income and expenses, the register shown and saved as a picture.
 //
-//   register_look <picture.png> [list]
+//   register_look <picture.png> [list|menu]
 //
 // With "list" the category list of the new row is opened from the keyboard (the letter
-// "s" typed into its cell) and the whole screen is saved while it is shown.
+// "s" typed into its cell) and the whole screen is saved while it is shown; with "menu"
+// the row menu of a right click into the open date editor.
 #include "CashRegister.h"
 #include "CashTrans.h"
 #include "DicTableUT.h"
@@ -57,7 +58,26 @@ int main(int argc, char **argv)
   form.RefreshData();
   QApplication::processEvents();
   bool saved = false;
-  if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("list")) {
+  const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+  if (mode == QLatin1String("menu")) {
+    // The row menu over the new row's open date editor, as a right click shows it.
+    form.activateWindow();
+    TRegisterGridModel *m = form.GridDBQuery;
+    const QModelIndex cell = m->index(m->EditRow(), m->DateColumn);
+    QTimer::singleShot(800, &form, [&] {
+      form.DBGrid->setFocus();
+      form.DBGrid->setCurrentIndex(cell);
+      form.DBGrid->edit(cell);
+      if (QWidget *editor = QApplication::focusWidget())
+        emit editor->customContextMenuRequested(QPoint(20, 10));
+      QTimer::singleShot(600, &form, [&] {
+        saved = QGuiApplication::primaryScreen()->grabWindow(0).save(picture);
+        form.GridMenu->close();
+        QTimer::singleShot(200, qApp, [] { QCoreApplication::exit(0); });
+      });
+    });
+    QApplication::exec();
+  } else if (mode == QLatin1String("list")) {
     form.activateWindow();
     TRegisterGridModel *m = form.GridDBQuery;
     const QModelIndex cell = m->index(m->EditRow(), m->CategoryColumn);
