@@ -57,6 +57,10 @@ public:
   // AddDictionaryItem, then the drop-down refilled from the entry's dictionary; true
   // when the refilled list holds the new entry (its own filter may leave it out).
   static bool AddDictionaryItemToList(const QString &entryKind, int &id, TKeyListModel &dropDown);
+  // The add-new entry of a grid's category column: the category editor for a new
+  // category; the column's list refilled with the visible categories. True when the
+  // refilled list holds the new category (id). The text is not used.
+  static bool AddCategoryToColumnList(const QString &text, int &id, TKeyListModel &columnDropDown);
 
 private:
   void OpenRegister(int kind, int id, int page);
