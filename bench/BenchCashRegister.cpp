@@ -8,6 +8,8 @@
 // The book is kv-register-100000.kv4 in the folder (default $TMPDIR/korvane-bench), the
 // one kv_bench_register makes on its first run (account 1 holds 100,000 transactions).
 #include "AcctObjBalance.h"
+#include "BenchOpen.h"
+#include "Book.h"
 #include "CashRegister.h"
 #include "DicTableUT.h"
 #include "SettingUT.h"
@@ -102,7 +104,7 @@ int main(int argc, char **argv)
     if (args[i] == u"--dir")
       dir = args[i + 1];
     else if (args[i] == u"--runs")
-      runs = std::max(1, args[i + 1].toInt());
+      runs = std::max(2, args[i + 1].toInt());
   }
   qputenv("KORVANE_HOME", dir.toUtf8());
   QTextStream out(stdout);
@@ -111,27 +113,26 @@ int main(int argc, char **argv)
     out << "no book " << path << ": run kv_bench_register --dir " << dir << " first" << Qt::endl;
     return 1;
   }
+  BenchOpen::RegisterProgramServices();
   TSettings settings;
-  TDBConnect connect;
-  connect.SetBookPath(path);
-  connect.Open();
-  SetCurrentConnection(&connect);
+  TBook book(&settings.Connection());
   QElapsedTimer t;
   t.start();
-  RecreateDicTableList();
-  BuildAcctObjBalance();
-  out << QStringLiteral("book services: %1 ms").arg(Ms(t), 0, 'f', 1) << Qt::endl;
+  if (!BenchOpen::OpenAsTheProgram(book, path, out))
+    return 1;
+  out << QStringLiteral("book opened with the program's services: %1 ms").arg(Ms(t), 0, 'f', 1) << Qt::endl;
+  book.WaitForSnapshot();
   for (const bool gridEdit : {false, true}) {
     QList<Run> list;
     for (int i = 0; i < runs; ++i)
       list.append(OneRun(gridEdit));
     out << (gridEdit ? "grid entry on:  " : "grid entry off: ") << "rows " << list.first().rows << ", balance "
-        << list.first().balance << " (last row " << list.first().lastRow << "); open to first screen " << Median(list, &Run::open) << " (cpu " << Median(list, &Run::openCpu)
-        << "), scroll to top "
+        << list.first().balance << " (last row " << list.first().lastRow << "); first opening in the process " << QString::number(list.first().open, 'f', 1) << " ms (cpu "
+        << QString::number(list.first().openCpu, 'f', 1) << " ms); later openings " << Median(list.mid(1), &Run::open)
+        << " (cpu " << Median(list.mid(1), &Run::openCpu) << "), scroll to top "
         << Median(list, &Run::top) << ", to the middle " << Median(list, &Run::middle) << ", back to the end "
         << Median(list, &Run::end) << "; rows read " << list.first().read << Qt::endl;
   }
-  FreeDicTableList();
-  SetCurrentConnection(nullptr);
+  book.CloseBook();
   return 0;
 }

@@ -13,6 +13,7 @@
 //
 //   kv_bench --steps warm|cold <book>      the parts of one opening, in ms
 #include "AcctObjBalance.h"
+#include "BenchOpen.h"
 #include "Book.h"
 #include "BookContext.h"
 #include "BookServices.h"
@@ -32,6 +33,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <climits>
+#include <ctime>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -39,10 +41,18 @@
 
 namespace {
 constexpr int Saves = 101;
-constexpr int Runs = 3;
+constexpr int Runs = 5;
 constexpr int Lookups = 1000000;
 
 double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// The processor time of the calling thread (the one the user waits for), in ms.
+double ThreadCpuMs()
+{
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 long PeakKiB()
 {
@@ -66,17 +76,8 @@ bool DropFromPageCache(const QString &path)
 // then the automatic plans. False after printing an error.
 bool OpenAsTheProgram(TBook &book, const QString &path)
 {
-  QString hash;
-  if (book.CanOpenBook(path, hash) != TBook::CanOpen || book.OpenBook(path, hash) != 0) {
-    QTextStream(stdout) << "error: the book did not open" << Qt::endl;
-    return false;
-  }
-  const QStringList notEntered = ExecuteAutoPlans();
-  if (!notEntered.isEmpty()) {
-    QTextStream(stdout) << "error: plans not entered: " << notEntered.join(u',') << Qt::endl;
-    return false;
-  }
-  return true;
+  QTextStream out(stdout);
+  return BenchOpen::OpenAsTheProgram(book, path, out);
 }
 
 // The entries of the open book's dictionaries.
@@ -95,7 +96,7 @@ int DictionaryEntries()
 int MeasureOpening(const QString &path, bool cold)
 {
   QTextStream out(stdout);
-  RegisterBookServices();
+  BenchOpen::RegisterProgramServices();
   TSettings settings;
   TBook book(&settings.Connection());
   if (cold && !DropFromPageCache(path)) {
@@ -104,9 +105,11 @@ int MeasureOpening(const QString &path, bool cold)
   }
   QElapsedTimer t;
   t.start();
+  const double cpuStart = ThreadCpuMs();
   if (!OpenAsTheProgram(book, path))
     return 1;
   const double openMs = Ms(t);
+  const double openCpuMs = ThreadCpuMs() - cpuStart;
   const int entries = DictionaryEntries();
   if (!book.WaitForSnapshot()) {
     out << "error: the snapshot was not made" << Qt::endl;
@@ -117,8 +120,9 @@ int MeasureOpening(const QString &path, bool cold)
   c.start();
   book.CloseBook();
   const double closeMs = Ms(c);
-  out << QStringLiteral("%1 %2 %3 %4")
+  out << QStringLiteral("%1 %2 %3 %4 %5")
              .arg(openMs, 0, 'f', 0).arg(backgroundMs, 0, 'f', 0).arg(closeMs, 0, 'f', 1).arg(entries)
+             .arg(openCpuMs, 0, 'f', 0)
       << Qt::endl;
   return 0;
 }
@@ -128,7 +132,7 @@ int MeasureOpening(const QString &path, bool cold)
 int MeasureSteps(const QString &path, bool cold)
 {
   QTextStream out(stdout);
-  RegisterBookServices();
+  BenchOpen::RegisterProgramServices();
   QElapsedTimer t;
   double last = 0;
   const auto lap = [&](const QString &part) {
@@ -171,25 +175,25 @@ int MeasureSteps(const QString &path, bool cold)
   return 0;
 }
 
-// "min-max" of the figures, or the one figure when they agree.
+// "median (min-max)" of the figures.
 QString Range(QList<double> v, int decimals)
 {
   std::sort(v.begin(), v.end());
-  const QString lo = QString::number(v.first(), 'f', decimals), hi = QString::number(v.last(), 'f', decimals);
-  return lo == hi ? lo : lo + u'-' + hi;
+  const auto text = [decimals](double x) { return QString::number(x, 'f', decimals); };
+  return QStringLiteral("%1 (%2-%3)").arg(text(v[v.size() / 2]), text(v.first()), text(v.last()));
 }
 
 // Runs the opening Runs times in child processes; false after printing an error.
 bool TimeOpenings(const QString &program, const QString &book, bool cold, QStringList &columns)
 {
   QString entries;
-  QList<double> open, background, close;
+  QList<double> open, cpu, background, close;
   for (int i = 0; i < Runs; ++i) {
     QProcess child;
     child.start(program, {QStringLiteral("--opening"), cold ? QStringLiteral("cold") : QStringLiteral("warm"), book});
     child.waitForFinished(-1);
     const QStringList f = QString::fromUtf8(child.readAllStandardOutput()).simplified().split(u' ');
-    if (child.exitCode() != 0 || f.size() != 4) {
+    if (child.exitCode() != 0 || f.size() != 5) {
       QTextStream(stdout) << book << ": " << f.join(u' ') << QString::fromUtf8(child.readAllStandardError()) << Qt::endl;
       return false;
     }
@@ -197,8 +201,9 @@ bool TimeOpenings(const QString &program, const QString &book, bool cold, QStrin
     background.append(f[1].toDouble());
     close.append(f[2].toDouble());
     entries = f[3];
+    cpu.append(f[4].toDouble());
   }
-  columns << Range(open, 0) << Range(background, 0) << Range(close, 1);
+  columns << Range(open, 0) << Range(cpu, 0) << Range(background, 0) << Range(close, 1);
   if (!cold)
     columns << entries;
   return true;
@@ -209,7 +214,7 @@ bool TimeOpenings(const QString &program, const QString &book, bool cold, QStrin
 int Measure(const QString &path)
 {
   QTextStream out(stdout);
-  RegisterBookServices();
+  BenchOpen::RegisterProgramServices();
   TSettings settings;
   TBook book(&settings.Connection());
   if (!OpenAsTheProgram(book, path) || !book.WaitForSnapshot())
@@ -306,16 +311,17 @@ int main(int argc, char **argv)
     if (!TimeOpenings(app.applicationFilePath(), book, false, columns) ||
         !TimeOpenings(app.applicationFilePath(), book, true, columns))
       return 1;
-    openings << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
-                    .arg(columns[0], 12).arg(columns[1], 13).arg(columns[2], 12).arg(columns[3], 14)
-                    .arg(columns[5], 13).arg(columns[6], 12).arg(columns[7], 14).arg(columns[4], 13);
+    // columns: n, then warm open, cpu, +bg, close, entries, then cold open, cpu, +bg, close
+    QString line = columns[0].rightJustified(12);
+    for (int i : {1, 2, 3, 4, 6, 7, 8, 9, 5})
+      line += u' ' + columns[i].rightJustified(i == 5 ? 11 : 20);
+    openings << line;
   }
-  out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
-             .arg(QStringLiteral("transactions"), 12).arg(QStringLiteral("open warm ms"), 13)
-             .arg(QStringLiteral("+bg warm ms"), 12).arg(QStringLiteral("close warm ms"), 14)
-             .arg(QStringLiteral("open cold ms"), 13).arg(QStringLiteral("+bg cold ms"), 12)
-             .arg(QStringLiteral("close cold ms"), 14).arg(QStringLiteral("dic entries"), 13)
-      << Qt::endl;
+  QString head = QStringLiteral("transactions");
+  for (const char *name : {"open warm ms", "cpu warm ms", "+bg warm ms", "close warm ms", "open cold ms", "cpu cold ms",
+                           "+bg cold ms", "close cold ms"})
+    head += u' ' + QString::fromLatin1(name).rightJustified(20);
+  out << head << u' ' << QStringLiteral("dic entries") << Qt::endl;
   for (const QString &line : openings)
     out << line << Qt::endl;
   out << Qt::endl;

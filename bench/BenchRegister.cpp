@@ -7,6 +7,9 @@
 // generator's book of 100,000 transactions between accounts 1-50, with 100,000 more of
 // cash account 1 added (incomes, expenses and transfers to the other accounts over the
 // same ten years); it is made only when missing.
+#include "BenchOpen.h"
+#include "Book.h"
+#include "SettingUT.h"
 #include "BusinessUT.h"
 #include "Clock.h"
 #include "GenBook.h"
@@ -174,10 +177,12 @@ int main(int argc, char **argv)
   if (!QFileInfo::exists(path) && !MakeBook(path, out))
     return 1;
 
-  TDBConnect connect;
-  connect.SetBookPath(path);
-  connect.Open();
-  SetCurrentConnection(&connect);
+  BenchOpen::RegisterProgramServices();
+  TSettings settings;
+  TBook book(&settings.Connection());
+  if (!BenchOpen::OpenAsTheProgram(book, path, out))
+    return 1;
+  book.WaitForSnapshot();
   const QDate end = Clock::Today(), begin = end.addYears(-10);
   QList<Run> whole, streamed;
   for (int i = 0; i < runs; ++i) {
@@ -186,7 +191,7 @@ int main(int argc, char **argv)
     if (only != u"whole")
       streamed.append(Streamed(begin, end));
   }
-  SetCurrentConnection(nullptr);
+  book.CloseBook();
   for (const auto &[name, list] : {std::pair{"whole list:   ", &whole}, std::pair{"forward only: ", &streamed}}) {
     if (list->isEmpty())
       continue;

@@ -7,6 +7,7 @@
 // times each, the per-category statement of the last full year is opened and walked
 // (IncExpByCategorySQL on a forward-only cursor) and CompareIncExp of that year against
 // the year before runs (two such statements, converted and keyed), timed end to end.
+#include "BenchOpen.h"
 #include "Book.h"
 #include "BookServices.h"
 #include "GenBook.h"
@@ -71,14 +72,11 @@ int main(int argc, char **argv)
     }
   }
 
-  RegisterBookServices();
+  BenchOpen::RegisterProgramServices();
   TSettings settings;
   TBook book(&settings.Connection());
-  QString hash;
-  if (book.CanOpenBook(path, hash) != TBook::CanOpen || book.OpenBook(path, hash) != 0) {
-    out << "error: the book did not open" << Qt::endl;
+  if (!BenchOpen::OpenAsTheProgram(book, path, out))
     return 1;
-  }
   book.WaitForSnapshot();
 
   const int year = QDate::currentDate().year() - 1;

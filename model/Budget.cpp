@@ -238,17 +238,36 @@ bool TBudgetItem::Delete()
 
 // ---- the default budget -------------------------------------------------------------------
 
+namespace {
+
+// What the book's default budget needs; read before anything is written, so that an
+// opening writes nothing into a book that has its budget.
+enum class BudgetFix { None, Create, ClearCurrent, Unreadable };
+
+BudgetFix DefaultBudgetFix(TBusiSetting &setting)
+{
+  TKvQuery q;
+  if (!q.OpenSQL(Text(TBudget::SQL_Count)) || q.Eof())
+    return BudgetFix::Unreadable;
+  if (q.FieldByName(QStringLiteral("A")).AsInteger() == 0)
+    return BudgetFix::Create;
+  const int current = setting.GetCurBudgetID();
+  return current != 0 && !TBudget::Exists(current) ? BudgetFix::ClearCurrent : BudgetFix::None;
+}
+
+} // namespace
+
 bool CreateDefaultBudget()
 {
   try {
+    TBusiSetting setting;
+    const BudgetFix fix = DefaultBudgetFix(setting);
+    if (fix == BudgetFix::None || fix == BudgetFix::Unreadable)
+      return fix == BudgetFix::None;
     TDbTransaction tx(CurrentConnection());
     if (!tx.Begun())
       return false;
-    TKvQuery q;
-    if (!q.OpenSQL(Text(TBudget::SQL_Count)) || q.Eof())
-      return false;
-    TBusiSetting setting;
-    if (q.FieldByName(QStringLiteral("A")).AsInteger() == 0) {
+    if (fix == BudgetFix::Create) {
       TBudget budget;
       budget.Name = QStringLiteral("我的预算");
       budget.Description = QStringLiteral("收支预算");
@@ -256,10 +275,8 @@ bool CreateDefaultBudget()
       budget.SetBudgetWay(1);
       if (!budget.Save() || !setting.SetCurBudgetID(budget.ID))
         return false;
-    } else {
-      const int current = setting.GetCurBudgetID();
-      if (current != 0 && !TBudget::Exists(current) && !setting.SetCurBudgetID(0))
-        return false;
+    } else if (!setting.SetCurBudgetID(0)) {
+      return false;
     }
     return tx.Commit();
   } catch (const std::exception &e) {

@@ -1,12 +1,17 @@
 #include "Secrets.h"
 
+#include "DurableFile.h"
 #include "Paths.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 #include <sodium.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Secrets {
 
@@ -17,29 +22,82 @@ QString KeyFilePath()
   return Paths::UserPath(QStringLiteral("secret.key"));
 }
 
-static bool LoadKey(QByteArray &key)
+namespace {
+
+enum class KeyFile { Missing, Read, Unusable };
+
+KeyFile ReadKey(QByteArray &key)
+{
+  QFile f(KeyFilePath());
+  if (!f.open(QIODevice::ReadOnly))
+    return f.exists() ? KeyFile::Unusable : KeyFile::Missing;
+  key = f.read(crypto_secretbox_KEYBYTES + 1);
+  return key.size() == crypto_secretbox_KEYBYTES ? KeyFile::Read : KeyFile::Unusable;
+}
+
+// Writes all of data to a new file of the user's alone and syncs it; false (and the
+// file removed) when any of it could not be written.
+bool WriteNewFile(const QByteArray &path, const QByteArray &data)
+{
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return false;
+  qsizetype done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    done += n;
+  }
+  const bool ok = done == data.size() && ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !ok) {
+    ::unlink(path.constData());
+    return false;
+  }
+  return true;
+}
+
+// Makes the key once for all processes of the user: a complete key file is written
+// under a temporary name and linked to the key's name, which fails when another
+// process linked its key first; then that key is the one read and used.
+bool MakeKey(QByteArray &key)
+{
+  key.resize(crypto_secretbox_KEYBYTES);
+  crypto_secretbox_keygen(reinterpret_cast<unsigned char *>(key.data()));
+  const QString path = KeyFilePath();
+  const QByteArray tmp = QFile::encodeName(DurableFile::TempNameBeside(path));
+  if (!WriteNewFile(tmp, key))
+    return false;
+  const bool linked = ::link(tmp.constData(), QFile::encodeName(path).constData()) == 0;
+  const int error = errno;
+  ::unlink(tmp.constData());
+  if (linked) {
+    DurableFile::SyncDir(QFileInfo(path).absolutePath());
+    return true;
+  }
+  sodium_memzero(key.data(), key.size());
+  return error == EEXIST && ReadKey(key) == KeyFile::Read;
+}
+
+// The user's key; made when there is none yet and create is set.
+bool LoadKey(QByteArray &key, bool create)
 {
   if (sodium_init() < 0)
     return false;
-  QFile f(KeyFilePath());
-  if (f.exists()) {
-    if (!f.open(QIODevice::ReadOnly))
-      return false;
-    key = f.readAll();
-    return key.size() == crypto_secretbox_KEYBYTES;
+  switch (ReadKey(key)) {
+  case KeyFile::Read:
+    return true;
+  case KeyFile::Missing:
+    return create && MakeKey(key);
+  case KeyFile::Unusable:
+    break;
   }
-  key.resize(crypto_secretbox_KEYBYTES);
-  crypto_secretbox_keygen(reinterpret_cast<unsigned char *>(key.data()));
-  // Unbuffered, so that a short write on a full disk is seen and no cut key is kept.
-  QSaveFile out(KeyFilePath());
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-    return false;
-  out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  if (out.write(key) != key.size() || !out.commit())
-    return false;
-  QFile::setPermissions(KeyFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  return true;
+  return false;
 }
+
+} // namespace
 
 bool IsProtected(const QString &stored)
 {
@@ -52,7 +110,7 @@ QString Protect(const QString &plain, bool *ok)
   if (plain.isEmpty())
     return QString();
   QByteArray key;
-  if (!LoadKey(key)) {
+  if (!LoadKey(key, true)) {
     if (ok) *ok = false;
     return QString();
   }
@@ -77,7 +135,7 @@ QString Unprotect(const QString &stored, bool *ok)
   if (box.size() < int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
     return QString();
   QByteArray key;
-  if (!LoadKey(key))
+  if (!LoadKey(key, false))
     return QString();
   const auto *nonce = reinterpret_cast<const unsigned char *>(box.constData());
   const qsizetype cipherLen = box.size() - crypto_secretbox_NONCEBYTES;

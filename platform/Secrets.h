@@ -1,7 +1,9 @@
 #pragma once
 // Secrets kept in a book (the online-banking password) are stored encrypted with a
 // key that belongs to the user: a random key in the per-user root, readable by the
-// user alone (mode 0600), made on first use.
+// user alone (mode 0600). It is made once, by the first value protected: when two
+// processes make one at the same moment, the first complete key file to get the
+// name wins and both use it. Decrypting never makes a key.
 //
 // Protected form: "KVS1:" + Base64(nonce | ciphertext) of XSalsa20-Poly1305.
 

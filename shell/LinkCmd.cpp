@@ -2,6 +2,7 @@
 
 #include "ErrProcess.h"
 #include "MainCtrl.h"
+#include "NavPane.h"
 #include "SettingUT.h"
 #include "TransDlgRegistry.h"
 #include "sdUtils.h"
@@ -116,7 +117,13 @@ void THTMLNavigate::RunCommand(const QString &cmd)
 
 namespace LinkCmd {
 
-void SetOwnPageRoots(const QStringList &folders) { RootsOverride() = folders; }
+void SetOwnPageRoots(const QStringList &folders)
+{
+  if (folders.isEmpty())
+    RootsOverride().reset();
+  else
+    RootsOverride() = folders;
+}
 
 QStringList OwnPageRoots()
 {
@@ -125,8 +132,10 @@ QStringList OwnPageRoots()
   const TSettings *s = Settings();
   if (!s)
     return {};
-  // The shipped data (pages, centers, help) and the user root (generated pages).
-  return {QDir::cleanPath(s->HtmlDir() + QStringLiteral("/..")), QDir::cleanPath(s->ProgramDir() + QStringLiteral("/.."))};
+  // The shipped data (pages, centers, help) and the folder of the pages the program
+  // generates. Nothing else of the user folder: installed themes (packages from
+  // elsewhere) and the books' folder hold pages the program did not write.
+  return {QDir::cleanPath(s->HtmlDir() + QStringLiteral("/..")), TNavPane::GeneratedDir()};
 }
 
 bool IsOwnPage(const QUrl &page)

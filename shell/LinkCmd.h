@@ -7,7 +7,7 @@
 // that type.
 //
 // Commands run only from the program's own pages: a page with no address (made by the
-// program), or a local file inside the program's folders. A page from anywhere else
+// program), or a local file that the program ships or generates. A page from anywhere else
 // gets no command run; web addresses open in the system browser.
 
 #include "Commands.h"
@@ -44,7 +44,8 @@ enum class TLinkAction {
 
 namespace LinkCmd {
 // The folders whose pages may run commands; by default the settings' shipped data
-// folder and the user root. Tests and app/ may set their own.
+// folder and the folder of the generated navigation pages. Tests may set their own;
+// an empty list restores the default.
 void SetOwnPageRoots(const QStringList &folders);
 QStringList OwnPageRoots();
 // Whether a page shown from this address is the program's own: no address, or a local

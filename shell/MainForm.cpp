@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -64,6 +65,18 @@ QString RecentCaption(const QString &path)
   const QString dataDir = s ? s->DataDir() : TBook::DataDir();
   const QString text = SamePath(info.absolutePath(), dataDir) ? info.fileName() : path;
   return QDir::toNativeSeparators(ShortenPath(text, 50));
+}
+
+// A write that waits for the check of the book's pages: the windows keep painting,
+// and a wait that lasts shows the progress window.
+void WaitForBookCheck(const std::function<bool(int ms)> &waitFor)
+{
+  if (waitFor(150))
+    return;
+  ShowProgress(1, 0, QStringLiteral("正在检查账簿，请稍候..."));
+  while (!waitFor(20))
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  CloseProgress();
 }
 
 TExitAnswer AskExitByPrompter(bool canBackUp)
@@ -122,6 +135,7 @@ TMainForm::TMainForm(TBook &book, TMainFormHooks hooks, QWidget *parent)
   connect(m_navPane, &TNavPane::LinkClicked, this,
           [this](const QString &link) { LinkCmd::FollowOnPage(m_context, m_navPane->Web(), link); });
   m_shellBook = std::make_unique<TShellBook>(m_book);
+  TBook::SetCheckWait(WaitForBookCheck);
   ConnectShellBook();
   // Colours, menus and the open child windows follow the current theme.
   Themes::FollowTheme(this, [this] {
@@ -146,6 +160,7 @@ TMainForm::~TMainForm()
   } catch (const std::exception &e) {
     TErrProcess::LogException(e, m_book.FileName);
   }
+  TBook::SetCheckWait(nullptr);
   m_ctrl.reset();
 }
 
@@ -926,6 +941,10 @@ void TMainForm::closeEvent(QCloseEvent *event)
     event->accept();
     return;
   }
+  if (m_leaving) {  // a close request while the exit's work runs: that exit ends the program
+    event->ignore();
+    return;
+  }
   bool canClose = false;
   try {
     canClose = ExitProcedure();
@@ -933,7 +952,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
     ShowMsg(QString::fromUtf8(e.what()), QString(), MB::ICONWARNING);
     canClose = false;
   }
-  if (canClose) {
+  if (canClose || m_leaving) {  // once off the screen, the program ends whatever failed
     m_closing = true;
     if (m_hooks.PlayEventSound)
       m_hooks.PlayEventSound(EventSound::Exit);
@@ -972,19 +991,18 @@ bool TMainForm::ExitProcedure()
   if (m_ctrl->Current && !m_ctrl->Current->GetCanClose())
     return false;
   bool compact = false;
+  bool backUp = false;
   const QString path = OpenBookPath();
   if (!path.isEmpty()) {
     const int kind = Settings() ? Settings()->ExitKind : 2;
     if (kind == 0) {
-      CloseBook();
-      BackUpClosedBook(path);
+      backUp = true;
     } else if (kind == 2) {
       switch (m_hooks.AskExit(Valid())) {
       case TExitAnswer::Cancel:
         return false;
       case TExitAnswer::BackupAndExit:
-        CloseBook();
-        BackUpClosedBook(path);
+        backUp = true;
         break;
       case TExitAnswer::Exit:
         compact = true;
@@ -994,10 +1012,22 @@ bool TMainForm::ExitProcedure()
       compact = true;
     }
   }
+  // The program ends: the window leaves the screen at once, and the book is closed,
+  // backed up or compacted behind it (their messages still show).
+  LeaveScreen();
   CloseBook();
-  if (compact && !m_book.IsOpen() && !m_book.CompactBook(path))
+  if (backUp)
+    BackUpClosedBook(path);
+  if (compact && !m_book.IsOpen() && TBook::CompactingPays(path) && !m_book.CompactBook(path))
     TErrProcess::LogText(QStringLiteral("账簿 %1 退出时没有压缩。").arg(path));
   return true;
+}
+
+void TMainForm::LeaveScreen()
+{
+  m_leaving = true;
+  hide();
+  QGuiApplication::sync();
 }
 
 bool TMainForm::CheckUpgrade(bool silent, const QString &patchFile)

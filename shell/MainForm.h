@@ -165,6 +165,8 @@ private:
   void ConnectShellBook();
   bool BookIsLocked() const;
   bool ExitProcedure();
+  // Hides the main window for good once the exit is decided.
+  void LeaveScreen();
   bool BackUpClosedBook(const QString &path);
 
   TBook &m_book;
@@ -189,4 +191,5 @@ private:
   QTimer m_sdTimer;
   bool m_shown = false;
   bool m_closing = false;
+  bool m_leaving = false;  // the exit is decided: the window has left the screen
 };

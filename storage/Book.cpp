@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "DBAccess.h"
 #include "DurableFile.h"
+#include "ErrProcess.h"
 #include "Paths.h"
 #include "SettingUT.h"
 #include "sdUtils.h"
@@ -347,6 +348,42 @@ bool TBook::KeepCrashSnapshot()
   return false;
 }
 
+namespace {
+TBook::CheckWait &CheckWaitHook()
+{
+  static TBook::CheckWait wait;
+  return wait;
+}
+} // namespace
+
+void TBook::SetCheckWait(CheckWait wait)
+{
+  CheckWaitHook() = std::move(wait);
+}
+
+bool TBook::WriteAllowed(QString *why)
+{
+  if (!m_snapshot)
+    return true;
+  if (!m_snapshot->Finished()) {
+    const TBookSnapshot *waitedFor = m_snapshot.get();
+    ++m_writesWaiting;
+    if (CheckWaitHook())
+      CheckWaitHook()([this, waitedFor](int ms) { return m_snapshot.get() != waitedFor || waitedFor->WaitFor(ms); });
+    else
+      m_snapshot->Wait();
+    --m_writesWaiting;
+    if (m_snapshot.get() != waitedFor || !IsOpen()) {
+      *why = QString::fromUtf8(kNoBookOpen);  // the book was closed meanwhile
+      return false;
+    }
+  }
+  if (m_snapshot->CurrentState() != TBookSnapshot::State::Damaged)
+    return true;
+  *why = DamagedBookText(FileName);
+  return false;
+}
+
 void TBook::StartBackgroundWork(bool withSnapshot)
 {
   m_snapshot = std::make_unique<TBookSnapshot>();
@@ -359,6 +396,7 @@ void TBook::StartBackgroundWork(bool withSnapshot)
   }
   m_snapshotOwned = withSnapshot;
   m_snapshot->GuardWrites(m_connect->Handle(), m_connect->BusyTimeout());
+  m_connect->SetWriteGate([this](QString *why) { return WriteAllowed(why); });
 }
 
 // On the application's event loop, once the background work of the open book ended.
@@ -367,6 +405,12 @@ void TBook::BackgroundFinished(int state)
   if (!IsOpen())
     return;
   if (state == int(TBookSnapshot::State::Damaged)) {
+    if (m_writesWaiting > 0) {
+      // A write waits for this result further down the stack: it is refused first,
+      // and the book closed once that write is over.
+      m_snapshot->NotifyAgain();
+      return;
+    }
     const QString text = DamagedBookText(FileName);
     CloseBook();
     ShowErrorMsg(text, QStringLiteral("E_01319"));
@@ -431,6 +475,13 @@ int TBook::OpenLocked(const QString &passwordHash)
       ShowErrorMsg(QStringLiteral("连接公共数据库失败！"), QStringLiteral("E_01303"));
     return -1;
   }
+  {
+    TBaseQuery q(m_connect);
+    // Reading the shared database first rolls back a journal a crash left there.
+    const QString shared = q.GetValue(QString::fromLatin1(SQL_SharedFile), QStringLiteral("file"));
+    q.HasRows(QString::fromLatin1(SQL_ReadShared));
+    RemoveLeftoverSuperJournals(shared);
+  }
   OpenSteps(FileName, passwordHash);
   if (m_snapshot->Finished() && m_snapshot->CurrentState() == TBookSnapshot::State::Damaged)
     throw EDatabaseError(m_snapshot->Error());
@@ -462,6 +513,7 @@ void TBook::CloseBook()
   if (m_snapshot)
     m_snapshot->Cancel();  // a copy under way ends first; a check is stopped
   CloseConnection();
+  m_connect->SetWriteGate(nullptr);
   m_snapshot.reset();
   PasswordHash.clear();
   BookServices::RunClose(BookCloseStep::Dictionaries);
@@ -624,6 +676,24 @@ bool TBook::CompactBook(const QString &fileNameIn, const QString &copyTo)
   return CompactFile(fileName, copyTo.trimmed());
 }
 
+bool TBook::CompactingPays(const QString &fileName)
+{
+  try {
+    TDBConnect c;
+    c.SetBookPath(fileName);
+    c.Open();
+    TBaseQuery q(&c);
+    if (!q.OpenSQL(QString::fromLatin1(SQL_FreePages)) || q.Eof())
+      return false;
+    const qint64 pages = q.FieldByName(QStringLiteral("page_count")).AsLargeInt();
+    const qint64 free = q.FieldByName(QStringLiteral("freelist_count")).AsLargeInt();
+    const qint64 pageSize = q.FieldByName(QStringLiteral("page_size")).AsLargeInt();
+    return pages > 0 && double(free) >= CompactFreeShare * double(pages) && free * pageSize >= CompactMinFreeBytes;
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
 bool TBook::CompactFile(const QString &fileName, const QString &copyTo)
 {
   const bool reconnect = IsOpen() && SamePath(fileName, FileName);
@@ -680,8 +750,25 @@ bool TBook::BackupBook(QString fileName, QString backupName, bool overwrite)
   if (QFileInfo::exists(backupName) && !overwrite &&
       !AskYesNo(QStringLiteral("备份账簿 ") + FileNameOnly(backupName) + QStringLiteral(" 已经存在，是否覆盖？")))
     return false;
-  // The old backup is replaced only once the new one is complete.
-  return CompactFile(fileName, backupName);
+  // A compact copy made straight into the backup folder: nothing is written beside
+  // the book (which may lie in a folder the user cannot write), and the old backup is
+  // replaced only once the new one is complete.
+  QString error;
+  bool ok = false;
+  if (IsOpen() && SamePath(fileName, FileName)) {
+    ok = m_connect->CopyBookTo(backupName, &error);
+  } else {
+    try {
+      TDBConnect source;
+      source.SetBookPath(fileName);  // not opened: the copy reads through a read-only connection
+      ok = source.CopyBookTo(backupName, &error);
+    } catch (const std::exception &e) {
+      error = QString::fromUtf8(e.what());
+    }
+  }
+  if (!ok)
+    TErrProcess::LogText(QStringLiteral("账簿 %1 没有备份到 %2：%3").arg(fileName, backupName, error));
+  return ok;
 }
 
 bool TBook::CheckBackupIntact(const QString &backupFile, TDBConnect &source)
@@ -738,7 +825,11 @@ bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile)
   }
   // Written beside the book and renamed over it: the current book stays whole until
   // the restored copy is complete.
-  return source.CopyBookTo(bookFile);
+  QString error;
+  if (source.CopyBookTo(bookFile, &error))
+    return true;
+  ShowErrorMsg(QStringLiteral("备份账薄 %1 恢复失败！%2").arg(FileNameOnly(backupFile), error), QStringLiteral("E_00702"));
+  return false;
 }
 
 QStringList TBook::BackupsOf(const QString &fileName) const
@@ -773,6 +864,21 @@ void TBook::RemoveLeftoverTempFiles(const QString &book) const
   const auto isBackup = [&](const QString &target) { return IsBackupName(target, plain); };
   sweep(QFileInfo(BackupBaseName(book)).absolutePath(), isBackup);
   sweep(QFileInfo(BackupBaseName(book, true)).absolutePath(), isBackup);
+}
+
+int TBook::RemoveLeftoverSuperJournals(const QString &shared) const
+{
+  const auto journal = [](const QString &db) { return QFileInfo::exists(db + QStringLiteral("-journal")); };
+  if (journal(FileName) || (!shared.isEmpty() && journal(shared)))
+    return 0;  // a journal may still name a super-journal: it decides whether its commit happened
+  const QFileInfo bi(FileName);
+  const QString prefix = bi.fileName() + QStringLiteral("-mj");
+  int removed = 0;
+  const QDir folder(bi.absolutePath());
+  for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+    if (name.startsWith(prefix) && QFile::remove(folder.filePath(name)))
+      ++removed;
+  return removed;
 }
 
 void TBook::GetBackupFiles(const QString &fileName, QString &oldestFile, QString &newestFile, int &count,

@@ -20,6 +20,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -65,6 +66,17 @@ public:
   // Waits for the background work of the open book: true when its snapshot is in
   // place (or none was to be made) and its pages are sound.
   bool WaitForSnapshot() const;
+  // Every write into the open book asks the check of its pages first (the book's
+  // connection's write gate): while the check runs, the write waits for its result;
+  // once the book is known to be damaged, every write is refused with the
+  // damaged-book text, and the book is closed and the message shown from the event
+  // loop, whichever of the check's end and the write comes first.
+  //
+  // How a write waits: wait(waitFor) returns once waitFor(ms), which waits at most ms,
+  // answered true. Without one (tests, benchmarks) the write blocks until the check
+  // ended; the program keeps its window painted and shows its progress window.
+  using CheckWait = std::function<void(const std::function<bool(int ms)> &waitFor)>;
+  static void SetCheckWait(CheckWait wait);
   // The damaged-book message, pointing to the book's backups.
   QString DamagedBookText(const QString &fileName) const;
   bool IsOpen() const;
@@ -99,6 +111,12 @@ public:
   QString TemplateFileName() const;
   bool CreateBook(QString fileName);
   bool CompactBook(const QString &fileName, const QString &copyTo = QString());
+  // Whether compacting the (closed) book gives back enough to be worth its time: at
+  // least CompactFreeShare of its pages are free and they come to CompactMinFreeBytes
+  // or more. A book SQLite cannot read answers false.
+  static constexpr double CompactFreeShare = 0.2;
+  static constexpr qint64 CompactMinFreeBytes = 4 * 1024 * 1024;
+  static bool CompactingPays(const QString &fileName);
   bool BackupBook(QString fileName = QString(), QString backupName = QString(), bool overwrite = false);
   bool RestoreBook(const QString &backupFile, const QString &bookFile);
   QString BackupBaseName(const QString &fileName, bool inUpgradeFolder = false) const;
@@ -115,6 +133,11 @@ public:
   // Removes the temporary files that a killed compaction, snapshot, create or backup
   // of book left beside it and in the backup folder.
   void RemoveLeftoverTempFiles(const QString &book) const;
+  // Removes the super-journals ("<book>-mj...") that saves of earlier versions, killed
+  // while they committed into the book and the shared database together, left beside
+  // the open book; only when neither the book nor the shared database has a journal
+  // that could still name one. Answers how many went.
+  int RemoveLeftoverSuperJournals(const QString &shared) const;
 
   // Folders, from the settings object when there is one.
   static QString DataDir();
@@ -131,6 +154,7 @@ private:
   int OpenLocked(const QString &passwordHash);
   void StartBackgroundWork(bool withSnapshot);
   void BackgroundFinished(int state);
+  bool WriteAllowed(QString *why);
   void OpenSteps(const QString &fileName, const QString &passwordHash);
   QStringList BackupsOf(const QString &fileName) const;
   bool LockForFileWork(const QString &book, std::unique_ptr<QLockFile> &lock);
@@ -138,6 +162,10 @@ private:
   static bool CheckBackupIntact(const QString &backupFile, TDBConnect &source);
 
   SQL_STATEMENT(SQL_IntegrityCheck, "PRAGMA integrity_check");
+  SQL_STATEMENT(SQL_FreePages,
+                "select page_count, freelist_count, page_size from pragma_page_count, pragma_freelist_count, pragma_page_size");
+  SQL_STATEMENT(SQL_SharedFile, "select file from pragma_database_list where name='link'");
+  SQL_STATEMENT(SQL_ReadShared, "select count(*) as n from link.sqlite_schema");
   SQL_STATEMENT(SQL_LoadHistory, "select ClassName, InnerNumber from TbHistory order by rowid");
   SQL_STATEMENT(SQL_ClearHistory, "delete from TbHistory");
   SQL_STATEMENT(SQL_InsertHistory, "insert into TbHistory (ClassName, InnerNumber) values (?, ?)");
@@ -146,6 +174,7 @@ private:
   std::unique_ptr<QLockFile> m_lock;
   std::unique_ptr<TBookSnapshot> m_snapshot;
   bool m_snapshotOwned = false;  // TempFileName, when it exists, was made by this opening
+  int m_writesWaiting = 0;       // writes waiting for the check (the book is not closed under them)
   std::thread m_remover;         // removes the last closed book's snapshot
   QString m_typedPassword;  // kept between the check and the opening to renew an old digest
 };

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QMetaObject>
 
+#include <chrono>
+
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -100,7 +102,7 @@ State CheckPages(sqlite3 *db, QString *error)
 
 } // namespace
 
-void TBookSnapshot::Run(std::shared_ptr<Shared> shared, QString book, QString snapshot)
+void TBookSnapshot::Run(std::shared_ptr<Shared> shared, QString book, QString snapshot, std::function<void()> pause)
 {
   // The user's work comes first: this thread takes what the processor has left.
   setpriority(PRIO_PROCESS, id_t(gettid()), 10);
@@ -122,8 +124,8 @@ void TBookSnapshot::Run(std::shared_ptr<Shared> shared, QString book, QString sn
     shared->db = db;
   }
   shared->Set(State::Running);
-  if (PauseForTests())
-    PauseForTests()();
+  if (pause)
+    pause();
 
   const auto cancelled = [&shared] {
     std::lock_guard<std::mutex> lock(shared->mutex);
@@ -164,32 +166,55 @@ void TBookSnapshot::Run(std::shared_ptr<Shared> shared, QString book, QString sn
       finished = shared->finished;
   }
   shared->Set(result, error);
-  if (finished) {
-    if (QCoreApplication *app = QCoreApplication::instance()) {
-      std::weak_ptr<Shared> weak = shared;
-      QMetaObject::invokeMethod(
-          app,
-          [weak, result] {
-            if (std::shared_ptr<Shared> alive = weak.lock()) {
-              std::function<void(State)> call;
-              {
-                std::lock_guard<std::mutex> lock(alive->mutex);
-                call = alive->finished;
-              }
-              if (call)
-                call(result);
-            }
-          },
-          Qt::QueuedConnection);
-    }
+  if (finished)
+    PostFinished(shared, result);
+}
+
+void TBookSnapshot::PostFinished(const std::shared_ptr<Shared> &shared, State result)
+{
+  QCoreApplication *app = QCoreApplication::instance();
+  if (!app)
+    return;
+  std::weak_ptr<Shared> weak = shared;
+  QMetaObject::invokeMethod(
+      app,
+      [weak, result] {
+        if (std::shared_ptr<Shared> alive = weak.lock()) {
+          std::function<void(State)> call;
+          {
+            std::lock_guard<std::mutex> lock(alive->mutex);
+            call = alive->finished;
+          }
+          if (call)
+            call(result);
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+void TBookSnapshot::NotifyAgain()
+{
+  State state;
+  {
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    if (m_shared->Busy() || !m_shared->finished)
+      return;
+    state = m_shared->state;
   }
+  PostFinished(m_shared, state);
+}
+
+bool TBookSnapshot::WaitFor(int ms) const
+{
+  std::unique_lock<std::mutex> lock(m_shared->mutex);
+  return m_shared->changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !m_shared->Busy(); });
 }
 
 bool TBookSnapshot::Start(const QString &book, const QString &snapshot, std::function<void(State)> finished,
                           QString *error)
 {
   m_shared->finished = std::move(finished);
-  m_thread = std::thread(&TBookSnapshot::Run, m_shared, book, snapshot);
+  m_thread = std::thread(&TBookSnapshot::Run, m_shared, book, snapshot, PauseForTests());
   std::unique_lock<std::mutex> lock(m_shared->mutex);
   m_shared->changed.wait(lock, [this] { return m_shared->state != State::Starting; });
   // A small book may be copied and checked before this thread wakes: what became of it

@@ -6,9 +6,10 @@
 // Both run in a thread of their own, on a connection of their own that holds a read
 // transaction from before the book's first write until the snapshot is in place: the
 // copy is a plain kernel copy of the file, consistent because no writer can change
-// the file while the read lock is held. A write of the book's connection meanwhile
-// waits for that work (GuardWrites) instead of timing out; when the check finds the
-// book damaged, the write is refused, so nothing is ever written into a damaged book.
+// the file while the read lock is held. The book asks the state before every write
+// (TBook's write gate: a write waits while the work runs and is refused once the book
+// is known to be damaged); a write of the book's connection that meets the read lock
+// all the same waits for that work (GuardWrites) instead of timing out.
 //
 // The connection of the thread is used only by that thread.
 
@@ -49,6 +50,11 @@ public:
   void GuardWrites(sqlite3 *db, int timeoutMs);
 
   State Wait() const;  // blocks until the work ended
+  // Waits at most ms for the work to end; true when it has.
+  bool WaitFor(int ms) const;
+  // Posts the finished call once more (for a receiver that had to put it off); nothing
+  // while the work runs or when it was cancelled.
+  void NotifyAgain();
   State CurrentState() const;
   bool Finished() const;
   QString Error() const;
@@ -56,13 +62,15 @@ public:
   // place is not made.
   void Cancel();
 
-  // Runs in the thread right after the read lock is taken (tests hold the copy up).
+  // Runs in the thread right after the read lock is taken (tests hold the copy up);
+  // each start takes the one set at that moment.
   static void SetPauseForTests(std::function<void()> pause);
 
 private:
   struct Shared;
   static int BusyHandler(void *arg, int count);
-  static void Run(std::shared_ptr<Shared> shared, QString book, QString snapshot);
+  static void Run(std::shared_ptr<Shared> shared, QString book, QString snapshot, std::function<void()> pause);
+  static void PostFinished(const std::shared_ptr<Shared> &shared, State result);
 
   std::shared_ptr<Shared> m_shared;
   std::thread m_thread;

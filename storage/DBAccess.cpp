@@ -286,6 +286,7 @@ void TDBConnect::Close()
   m_inUse.clear();
   sqlite3_close_v2(m_db);
   m_db = nullptr;
+  m_claimMain.clear();
 }
 
 bool TDBConnect::OnOwnThread() const
@@ -442,12 +443,51 @@ bool TDBConnect::ExecSimple(const char *sql)
   return true;
 }
 
+bool TDBConnect::MayWrite(const QString &sql)
+{
+  QString why;
+  if (!m_writeGate || m_writeGate(&why))
+    return true;
+  Failure(why.isEmpty() ? QStringLiteral("the book takes no writes") : why, sql);
+  return false;
+}
+
+bool TDBConnect::BeginOnMain()
+{
+  if (m_claimMain.isEmpty()) {
+    // Any table of the main database serves: "DELETE ... WHERE 0" takes its write lock
+    // without touching a row (and fires no trigger).
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT name FROM main.sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite%' LIMIT 1",
+                           -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      m_claimMain = QStringLiteral("DELETE FROM main.%1 WHERE 0")
+                        .arg(QuoteIdent(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))));
+    sqlite3_finalize(st);
+  }
+  // A database without tables has nothing to lock apart: the old way serves.
+  if (m_claimMain.isEmpty())
+    return ExecSimple("BEGIN IMMEDIATE");
+  if (!ExecSimple("BEGIN"))
+    return false;
+  const QByteArray claim = m_claimMain.toUtf8();
+  if (ExecSimple(claim.constData()))
+    return true;
+  m_claimMain.clear();  // the table may have gone: looked up again next time
+  sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
+}
+
 bool TDBConnect::ExecScript(const QString &sql, QString *error)
 {
   QString refused;
   if (Refuse(&refused)) {
     if (error) *error = refused;
     if (m_db) Failure(refused, sql.left(2000));
+    return false;
+  }
+  if (m_levels.isEmpty() && !MayWrite(sql.left(2000))) {
+    if (error) *error = QStringLiteral("the book takes no writes");
     return false;
   }
   char *msg = nullptr;
@@ -634,9 +674,12 @@ TDbTransaction::TDbTransaction(TDBConnect *connect) : m_connect(connect)
   if (!m_connect || !m_connect->Connected())
     return;
   const int depth = m_connect->TransactionDepth();
-  const QByteArray sql = depth == 0 ? QByteArray("BEGIN IMMEDIATE") : "SAVEPOINT kv_" + QByteArray::number(depth);
-  if (!m_connect->ExecSimple(sql.constData()))  // also refused inside a lost transaction
-    return;
+  if (depth == 0) {
+    if (!m_connect->MayWrite(QStringLiteral("BEGIN")) || !m_connect->BeginOnMain())
+      return;
+  } else if (!m_connect->ExecSimple(("SAVEPOINT kv_" + QByteArray::number(depth)).constData())) {
+    return;  // also refused inside a lost transaction
+  }
   m_connect->m_levels.append({false, int(m_connect->m_afterCommit.size())});
   m_level = depth;
   m_begun = true;
@@ -900,6 +943,13 @@ bool TRowCursor::Next()
   m_onRow = false;
   if (!m_st)
     return false;
+  // A statement that writes outside a transaction is a write transaction of its own.
+  if (!m_stepped && !sqlite3_stmt_readonly(m_st) && sqlite3_get_autocommit(m_connect->Handle()) &&
+      !m_connect->MayWrite(m_sql)) {
+    Close();
+    m_failed = true;
+    return false;
+  }
   const int rc = sqlite3_step(m_st);
   if (!m_stepped) {
     // A statement prepared before a change of the schema is prepared again by its

@@ -85,6 +85,12 @@ public:
   bool Attach(const QString &file, const QString &schema, QString *error = nullptr);
   bool Detach(const QString &schema);
 
+  // Consulted before a write transaction begins (the outermost TDbTransaction, or a
+  // statement or script that writes outside one): false refuses the write, which then
+  // fails with the reason given (logged). The gate may wait before it answers.
+  using WriteGate = std::function<bool(QString *why)>;
+  void SetWriteGate(WriteGate gate) { m_writeGate = std::move(gate); }
+
   // How long a write waits for another process that holds the book (then it fails).
   void SetBusyTimeout(int ms);
   int BusyTimeout() const { return m_busyTimeoutMs; }
@@ -122,6 +128,12 @@ private:
     int actionsMark = 0;
   };
   bool ExecSimple(const char *sql);
+  // Passes the write gate; false (logged) when it refuses.
+  bool MayWrite(const QString &sql);
+  // Begins the outermost transaction holding the write lock of the main database
+  // only: an attached database is locked only when the transaction writes to it, so
+  // that a save into the book neither waits for nor journals the shared database.
+  bool BeginOnMain();
   void Configure();
   // A prepared statement of sql for the caller's sole use until Release (the kept one,
   // or a private one when the kept one is in use), or nullptr with the error text.
@@ -136,6 +148,8 @@ private:
 
   sqlite3 *m_db = nullptr;
   QString m_path;
+  WriteGate m_writeGate;
+  QString m_claimMain;  // a statement that takes the main database's write lock and changes nothing
   int m_busyTimeoutMs = 5000;
   std::thread::id m_thread;
   QHash<QString, sqlite3_stmt *> m_cache;

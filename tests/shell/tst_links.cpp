@@ -13,6 +13,7 @@
 #include "LinkCmd.h"
 #include "MainForm.h"
 #include "NavPane.h"
+#include "Paths.h"
 #include "PlanningServices.h"
 #include "Prompt.h"
 #include "SettingUT.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QSet>
 #include <QTemporaryDir>
@@ -55,6 +57,8 @@ private slots:
   void linkCommands();
   void commandsWithoutBook_data();
   void commandsWithoutBook();
+  void onlyShippedAndGeneratedPagesRunCommands_data();
+  void onlyShippedAndGeneratedPagesRunCommands();
   void clicksOnPage_data();
   void clicksOnPage();
   void pageClosedByItsOwnCommand();
@@ -314,6 +318,42 @@ void TestLinks::commandsWithoutBook()
   Mark();
   QCOMPARE(LinkCmd::FollowLink(m_form->CommandContext(), QUrl(), link), TLinkAction::Handled);
   QCOMPARE(Did(), did);
+}
+
+// The program's own folders as it sets them up: a page of the user folder that the
+// program did not write (an installed theme, the books' folder) runs nothing.
+void TestLinks::onlyShippedAndGeneratedPagesRunCommands_data()
+{
+  QTest::addColumn<QString>("page");  // "data:" shipped, "user:" in the user folder
+  QTest::addColumn<TLinkAction>("action");
+  QTest::newRow("shipped page") << "data:html/NavPanel/Plan.htm" << TLinkAction::Handled;
+  QTest::newRow("generated navigation page") << "user:html/NavPanel/AccountMain.htm" << TLinkAction::Handled;
+  QTest::newRow("page of an installed theme") << "user:Theme/外来/index.htm" << TLinkAction::Refused;
+  QTest::newRow("page in the books' folder") << "user:Data/page.htm" << TLinkAction::Refused;
+  QTest::newRow("page in the program folder") << "user:Program/page.htm" << TLinkAction::Refused;
+  QTest::newRow("page at the user root") << "user:page.htm" << TLinkAction::Refused;
+  QTest::newRow("generated folder left by ..") << "user:html/NavPanel/../../Theme/x.htm" << TLinkAction::Refused;
+}
+
+void TestLinks::onlyShippedAndGeneratedPagesRunCommands()
+{
+  QFETCH(QString, page);
+  QFETCH(TLinkAction, action);
+  LinkCmd::SetOwnPageRoots({});  // the program's own
+  m_form = NewForm(true);
+  const QString relative = page.section(u':', 1);
+  const QString path = page.startsWith(QLatin1String("data:")) ? Paths::DataPath(relative)
+                                                               : QDir(qEnvironmentVariable("KORVANE_HOME")).filePath(relative);
+  if (page.startsWith(QLatin1String("user:"))) {
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<a href=\"$_SysSetting\">x</a>");
+  }
+  QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+  Mark();
+  QCOMPARE(LinkCmd::FollowLink(m_form->CommandContext(), QUrl::fromLocalFile(path), QStringLiteral("$_SysSetting")), action);
+  QCOMPARE(Did(), action == TLinkAction::Handled ? QStringLiteral("settings 1") : QString());
 }
 
 // ---- clicks on a page shown in a text browser ----

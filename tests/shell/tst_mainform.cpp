@@ -33,11 +33,11 @@ QStringList FilesIn(const QString &folder)
 }
 
 // A book with free pages inside, so that a compaction shows (no free page is left).
-QString BookWithFreePages(const QString &name)
+QString BookWithFreePages(const QString &name, int freeBytes = 200000)
 {
   const QString book = NewBook(name);
   ExecOnBook(book, QStringLiteral("create table TmpFill (x blob)"));
-  ExecOnBook(book, QStringLiteral("insert into TmpFill values (zeroblob(200000))"));
+  ExecOnBook(book, QStringLiteral("insert into TmpFill values (zeroblob(%1))").arg(freeBytes));
   ExecOnBook(book, QStringLiteral("drop table TmpFill"));
   return book;
 }
@@ -238,13 +238,17 @@ void TestMainForm::exitKinds_data()
   QTest::addColumn<bool>("closed");
   QTest::addColumn<int>("backups");
   QTest::addColumn<bool>("compacted");
+  QTest::addColumn<int>("freeBytes");  // room the book has free
 
-  QTest::newRow("0: back up without asking") << 0 << QList<int>{} << true << 1 << true;
-  QTest::newRow("1: exit and compact") << 1 << QList<int>{} << true << 0 << true;
-  QTest::newRow("7: as 1") << 7 << QList<int>{} << true << 0 << true;
-  QTest::newRow("2, exit") << 2 << QList<int>{ID::NO} << true << 0 << true;
-  QTest::newRow("2, back up and exit") << 2 << QList<int>{ID::YES} << true << 1 << true;
-  QTest::newRow("2, cancel") << 2 << QList<int>{ID::CANCEL} << false << 0 << false;
+  // A backup is a compact copy: the book itself is left as it is.
+  const int much = 8 * 1024 * 1024, little = 200000;
+  QTest::newRow("0: back up without asking") << 0 << QList<int>{} << true << 1 << false << much;
+  QTest::newRow("1: exit and compact") << 1 << QList<int>{} << true << 0 << true << much;
+  QTest::newRow("1: too little free room to pay") << 1 << QList<int>{} << true << 0 << false << little;
+  QTest::newRow("7: as 1") << 7 << QList<int>{} << true << 0 << true << much;
+  QTest::newRow("2, exit") << 2 << QList<int>{ID::NO} << true << 0 << true << much;
+  QTest::newRow("2, back up and exit") << 2 << QList<int>{ID::YES} << true << 1 << false << much;
+  QTest::newRow("2, cancel") << 2 << QList<int>{ID::CANCEL} << false << 0 << false << much;
 }
 
 void TestMainForm::exitKinds()
@@ -254,16 +258,18 @@ void TestMainForm::exitKinds()
   QFETCH(bool, closed);
   QFETCH(int, backups);
   QFETCH(bool, compacted);
+  QFETCH(int, freeBytes);
   ScriptedPrompter p;
   for (int a : answers)
     p.Queue(a);
   m_settings->SetExitKind(exitKind);
-  const QString book = BookWithFreePages(QStringLiteral("甲.kv4"));
+  const QString book = BookWithFreePages(QStringLiteral("甲.kv4"), freeBytes);
   QVERIFY(FreePages(book) > 0);
   auto form = NewForm();
   form->show();
   QVERIFY(form->OpenBook(book));
   QCOMPARE(Close(*form), closed);
+  QCOMPARE(form->isVisible(), !closed);  // off the screen before the book's closing work
   QCOMPARE(p.requests.size(), int(answers.size()));
   QCOMPARE(form->OpenBookPath().isEmpty(), closed);
   QCOMPARE(form->Valid(), !closed);

@@ -113,6 +113,8 @@ private slots:
   void leftoverTempFilesGoAtTheNextOpening();
   void aFullDiskLeavesNoTempFiles_data();
   void aFullDiskLeavesNoTempFiles();
+  void aBackupWritesNothingBesideTheBook_data();
+  void aBackupWritesNothingBesideTheBook();
   void aReadOnlyBackupFolderFailsTheBackup();
 };
 
@@ -486,6 +488,8 @@ void TestBookFiles::aFullDiskLeavesNoTempFiles()
   small.rlim_cur = 256 * 1024;
   QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
   bool done = true;
+  QList<PromptRequest> told;
+  KvTest::ClearLog();
   {
     ScriptedPrompter p;
     p.Queue(ID::YES);
@@ -494,15 +498,62 @@ void TestBookFiles::aFullDiskLeavesNoTempFiles()
     if (work == u"copy") done = m_book->CompactBook(path, DataDir() + QStringLiteral("copy.kv4"));
     if (work == u"restore") done = m_book->RestoreBook(big, path);
     if (work == u"create") done = m_book->CreateBook(path);
+    told = p.requests;
   }
   ::setrlimit(RLIMIT_FSIZE, &old);
   QVERIFY(!done);
+  // A failed backup or restore is in the log; a restore also says so.
+  if (work == u"backup" || work == u"restore")
+    QVERIFY(KvTest::LogEntryCount() > 0);
+  if (work == u"restore")
+    QVERIFY(told.size() == 2 && told[1].text.contains(QStringLiteral("家_2026-12-01.kv4k 恢复失败")));
   QCOMPARE(TempFilesIn(DataDir()), QStringList());
   QCOMPARE(TempFilesIn(BackupDir()), QStringList());
   QCOMPARE(ReadBytes(path), before);
   QCOMPARE(ReadBytes(backup), QByteArray("an earlier backup of today"));
   QVERIFY(!QFileInfo::exists(DataDir() + QStringLiteral("copy.kv4")));
   QCOMPARE(StateOf(path), QStringLiteral("ok mine"));
+}
+
+// A backup is a compact copy written into the backup folder: the book and its folder
+// are not touched, so a book in a read-only folder can be backed up, open or not.
+void TestBookFiles::aBackupWritesNothingBesideTheBook_data()
+{
+  QTest::addColumn<bool>("open");
+  QTest::newRow("closed book") << false;
+  QTest::newRow("open book") << true;
+}
+
+void TestBookFiles::aBackupWritesNothingBesideTheBook()
+{
+  QFETCH(bool, open);
+  const QString folder = DataDir() + QStringLiteral("只读");
+  Paths::EnsureDir(folder);
+  const QString path = folder + QStringLiteral("/家.kv4");
+  DurableFile::CopyFile(KvTest::TemplateBook::TemplatePath(), path);
+  SetMarker(path, QStringLiteral("mine"));
+  AddFiller(path);
+  Exec(path, QStringLiteral("DELETE FROM Filler WHERE rowid % 2 = 0"));  // room a compaction would give back
+  if (open) {
+    QCOMPARE(m_book->OpenBook(path, QString()), 0);
+    QVERIFY(m_book->WaitForSnapshot());
+  }
+  const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  const QByteArray before = ReadBytes(path);
+  const auto inode = QFileInfo(path).fileTime(QFileDevice::FileMetadataChangeTime);
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  const QString backup = m_book->DatedBackupName(path);
+  const bool done = m_book->BackupBook(path, backup, true);
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QVERIFY(done);
+  QCOMPARE(ReadBytes(path), before);
+  QCOMPARE(QFileInfo(path).fileTime(QFileDevice::FileMetadataChangeTime), inode);
+  QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), files);
+  QCOMPARE(StateOf(backup), QStringLiteral("ok mine"));
+  QVERIFY(QFileInfo(backup).size() < before.size());  // compact
+  QCOMPARE(TempFilesIn(BackupDir()), QStringList());
+  if (open)
+    QVERIFY(m_book->IsOpen());
 }
 
 void TestBookFiles::aReadOnlyBackupFolderFailsTheBackup()

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -88,6 +89,9 @@ private slots:
   void aSecondInstanceNeverTouchesTheHoldersFiles();
   void damagedBooksAreRefused_data();
   void damagedBooksAreRefused();
+  void aSaveNeverWaitsForTheSharedDatabase_data();
+  void aSaveNeverWaitsForTheSharedDatabase();
+  void superJournalsLeftBesideTheBookGoAtTheOpening();
 };
 
 void TestBookOpen::initTestCase()
@@ -349,6 +353,9 @@ void TestBookOpen::damagedBooksAreRefused_data()
   QTest::newRow("cut off, at the check") << "truncated" << "check";
   QTest::newRow("a table, during the opening") << "TBStatement" << "opening";
   QTest::newRow("a table, after the opening") << "TBStatement" << "after";
+  // The check has ended and released its lock, and the event loop has not yet run
+  // its result: a write then must not slip in.
+  QTest::newRow("a table, writes after the check's end") << "TBStatement" << "gap";
 }
 
 void TestBookOpen::damagedBooksAreRefused()
@@ -386,12 +393,23 @@ void TestBookOpen::damagedBooksAreRefused()
       BookServices::Register(s);
       QCOMPARE(m_book->OpenBook(path, hash), -1);
     } else {
-      hold = std::make_unique<HoldTheCopy>(300);
-      QCOMPARE(m_book->OpenBook(path, hash), 0);
+      if (when == u"after")
+        hold = std::make_unique<HoldTheCopy>(300);
+      if (when == u"gap") {
+        KvTest::HeldCheck held;  // the check ends after the opening
+        QCOMPARE(m_book->OpenBook(path, hash), 0);
+      } else {
+        QCOMPARE(m_book->OpenBook(path, hash), 0);
+      }
       QCOMPARE(p.requests.size(), 0);
-      // A save meanwhile waits for the check and is refused: nothing reaches the book.
+      if (when == u"gap")
+        QVERIFY(!m_book->WaitForSnapshot());
+      // A save meanwhile waits for the check and is refused: nothing reaches the book,
+      // neither a statement of its own nor a transaction.
       TBaseQuery q(m_connect.get());
       QVERIFY(!q.ExecSQL(QStringLiteral("insert into TbHistory (ClassName, InnerNumber) values ('TJournalFm', 1)")));
+      QVERIFY(!m_book->SaveHistory({{QStringLiteral("TJournalFm"), 2}}));
+      QCOMPARE(p.requests.size(), 0);
       QTRY_VERIFY(!m_book->IsOpen());  // closed from the event loop
     }
   }
@@ -407,11 +425,72 @@ void TestBookOpen::damagedBooksAreRefused()
   QVERIFY(f.readAll() == bytes);  // not written to
 }
 
+void TestBookOpen::aSaveNeverWaitsForTheSharedDatabase_data()
+{
+  QTest::addColumn<QString>("hold");
+  QTest::newRow("another process reads it") << "--read-shared";
+  QTest::newRow("another process writes to it") << "--write-shared";
+}
+
+// Another process holds the shared database far longer than a busy database is
+// waited for: a save into the book neither locks, journals nor waits for it.
+void TestBookOpen::aSaveNeverWaitsForTheSharedDatabase()
+{
+  QFETCH(QString, hold);
+  const QString path = NewBook(QStringLiteral("存.kv4"));
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  QVERIFY(m_book->WaitForSnapshot());
+  const QString shared = BookSchema::EnsureSharedDatabase(DataDir());
+  Child holder(hold, shared);
+  QVERIFY(holder.Ready());
+  QElapsedTimer t;
+  t.start();
+  for (int i = 0; i < 5; ++i)
+    QVERIFY(m_book->SaveHistory({{QStringLiteral("TJournalFm"), i}}));
+  QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+  QCOMPARE(QDir(DataDir()).entryList({QStringLiteral("*-mj*")}, QDir::Files | QDir::Hidden), QStringList());
+  QVERIFY(holder.Finish());
+  QCOMPARE(holder.ExitCode(), 0);
+  m_book->CloseBook();
+}
+
+void TestBookOpen::superJournalsLeftBesideTheBookGoAtTheOpening()
+{
+  const QString path = NewBook(QStringLiteral("旧.kv4"));
+  const QString other = NewBook(QStringLiteral("旧2.kv4"));
+  for (const QString &name : {QStringLiteral("旧.kv4-mj1A2B3C4D5"), QStringLiteral("旧.kv4-mj0F0E0D0C0"), QStringLiteral("旧2.kv4-mj123456789")})
+    KvTest::WriteFile(DataDir() + name, QByteArray("/some/journal\0", 14));
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  // Only the opened book's own: another book's may still be needed by its journal.
+  QCOMPARE(QDir(DataDir()).entryList({QStringLiteral("*-mj*")}, QDir::Files | QDir::Hidden),
+           QStringList{QStringLiteral("旧2.kv4-mj123456789")});
+  QVERIFY(m_book->WaitForSnapshot());
+  m_book->CloseBook();
+  QVERIFY(QFileInfo::exists(other));
+}
+
 // The other instances of the tests above:
+//   --read-shared <file>          holds a read transaction on the file, says "ready", until its input closes;
+//   --write-shared <file>         the same with a write transaction;
 //   --open-and-hold <book>        opens the book, says "open", and holds it until its input closes;
 //   --open-save-and-wait <book>   opens the book, saves a change, says "saved" and waits to be killed.
 int main(int argc, char **argv)
 {
+  if (argc == 3 && (qstrcmp(argv[1], "--read-shared") == 0 || qstrcmp(argv[1], "--write-shared") == 0)) {
+    QCoreApplication app(argc, argv);
+    TDBConnect connect;
+    connect.SetBookPath(QString::fromLocal8Bit(argv[2]));
+    connect.Open();
+    const bool writes = qstrcmp(argv[1], "--write-shared") == 0;
+    if (!connect.ExecScript(writes ? QStringLiteral("BEGIN IMMEDIATE; CREATE TABLE kv_held (x);")
+                                   : QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_schema;")))
+      return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    KvTest::WaitForInputToClose();
+    connect.ExecScript(QStringLiteral("ROLLBACK"));
+    return 0;
+  }
   if (argc == 3 && (qstrcmp(argv[1], "--open-and-hold") == 0 || qstrcmp(argv[1], "--open-save-and-wait") == 0)) {
     QCoreApplication app(argc, argv);
     const QString path = QString::fromLocal8Bit(argv[2]);

@@ -1,6 +1,7 @@
 #include "BookFixture.h"
 
 #include "BookContext.h"
+#include "BookSnapshot.h"
 #include "BusinessUT.h"
 #include "DurableFile.h"
 #include "KvTest.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QLockFile>
 
+#include <chrono>
 #include <cstdio>
 
 namespace KvTest {
@@ -85,6 +87,35 @@ void BookFixture::FinishBook()
   QFile::remove(BackupDir());  // a file some cases put in the folder's place
   QDir(DataDir()).removeRecursively();
   QDir(BackupDir()).removeRecursively();
+}
+
+HeldCheck::HeldCheck()
+{
+  TBookSnapshot::SetPauseForTests([state = m_state] {
+    std::unique_lock<std::mutex> lock(state->mutex);
+    state->timedOut = !state->changed.wait_for(lock, std::chrono::seconds(10), [&state] { return state->released; });
+  });
+}
+
+HeldCheck::~HeldCheck()
+{
+  Release();
+  TBookSnapshot::SetPauseForTests(nullptr);
+}
+
+void HeldCheck::Release()
+{
+  {
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->released = true;
+  }
+  m_state->changed.notify_all();
+}
+
+bool HeldCheck::TimedOut()
+{
+  std::lock_guard<std::mutex> lock(m_state->mutex);
+  return m_state->timedOut;
 }
 
 Child::Child(const QString &role, const QString &path)

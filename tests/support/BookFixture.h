@@ -11,7 +11,9 @@
 #include <QProcess>
 #include <QString>
 #include <QVariantList>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace KvTest {
 QString DataDir();    // the books' folder
@@ -39,6 +41,28 @@ protected:
 
   std::unique_ptr<TDBConnect> m_connect;
   std::unique_ptr<TBook> m_book;
+};
+
+// Holds the background check of a book being opened, right after it took its read
+// lock, until Release (at most 10 s); TimedOut tells whether the hold ran out, that is
+// whether something waited for the check meanwhile.
+class HeldCheck {
+public:
+  HeldCheck();
+  ~HeldCheck();
+  HeldCheck(const HeldCheck &) = delete;
+  HeldCheck &operator=(const HeldCheck &) = delete;
+  void Release();
+  bool TimedOut();
+
+private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    bool timedOut = false;
+  };
+  std::shared_ptr<State> m_state = std::make_shared<State>();  // the check may outlive the hold
 };
 
 // Another process of this test program, started with a role its main() answers and a
