@@ -380,13 +380,7 @@ void TFinanceCenterFm::BuildPanels()
       {"如何删除无用的账户？", "web\\z07.htm"},
       {"如何在记账页面调整记录的显示方式？", "web\\z08.htm"},
       {"如何恢复备份账簿或是结算账簿？", "web\\z47.htm"}};
-  for (const auto &[caption, topic] : topics) {
-    const QString t = QString::fromLatin1(topic);
-    PopupHelp->addAction(QString::fromUtf8(caption), this, [t] {
-      if (TCommandContext *c = CommandContext(); c && c->Ctrl)
-        c->Ctrl->ShowHelp(t);
-    });
-  }
+  AddHelpTopics(topics);
 }
 
 void TFinanceCenterFm::InitPanelLists()

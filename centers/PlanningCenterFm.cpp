@@ -55,12 +55,6 @@ void SetAmountCell(QTreeWidgetItem *row, int column, Money amount)
   row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
   row->setForeground(column, text.startsWith(u'-') ? QBrush(Qt::red) : QBrush());
 }
-
-void ShowHelpTopic(const QString &topic)
-{
-  if (TCommandContext *c = TCenterFm::CommandContext(); c && c->Ctrl)
-    c->Ctrl->ShowHelp(topic);
-}
 }
 
 // ---- the goal chart ------------------------------------------------------------------
@@ -333,11 +327,7 @@ void TPlanningCenterFm::BuildMenus()
       {"如何让系统提醒我们处理重要事情？", "web\\z26.htm"},
       {"如何在预算表中制订债权债务额和投资收益？", "web\\z37.htm"},
       {"如何理解理财目标实现进度图的进度百分比？", "web\\z50.htm"}};
-  for (const auto &[caption, topic] : topics) {
-    const QString t = QString::fromLatin1(topic);
-    QAction *item = PopupHelp->addAction(QString::fromUtf8(caption), this, [t] { ShowHelpTopic(t); });
-    item->setData(t);
-  }
+  AddHelpTopics(topics);
 }
 
 void TPlanningCenterFm::InitPanelLists()

@@ -63,13 +63,7 @@ TReportsCenterFm::TReportsCenterFm(QWidget *parent) : TCenterFm(parent)
     LoadPage(i, dir + PageNames()[i]);
   const QList<QPair<const char *, const char *>> topics = {{"如何按自己的需求显示和打印报表？", "web\\z27.htm"},
                                                            {"预算与实际收支报表中的节余额是指什么？", "web\\z28.htm"}};
-  for (const auto &[caption, topic] : topics) {
-    const QString t = QString::fromLatin1(topic);
-    PopupHelp->addAction(QString::fromUtf8(caption), this, [t] {
-      if (TCommandContext *c = CommandContext(); c && c->Ctrl)
-        c->Ctrl->ShowHelp(t);
-    });
-  }
+  AddHelpTopics(topics);
   FormCreate();
   mpDesc->hide();
   mpAccounts->hide();

@@ -32,6 +32,28 @@ bool Inside(const QString &file, const QString &folder)
   return !file.isEmpty() && file.startsWith(folder + u'/');
 }
 
+// The path of relative inside folder with each name spelt as on disk: the map and the
+// program name pages without regard to letter case ("web\\z30.htm" is "WEB/z30.htm"),
+// as the topics were written for a file system that ignores it. A name that matches
+// nothing is kept as it stands.
+QString OnDiskCase(const QString &folder, const QString &relative)
+{
+  QString path = folder;
+  for (const QString &name : relative.split(u'/', Qt::SkipEmptyParts)) {
+    QString found = name;
+    if (!QFileInfo::exists(path + u'/' + name)) {
+      const QStringList entries = QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+      for (const QString &entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+          found = entry;
+          break;
+        }
+    }
+    path += u'/' + found;
+  }
+  return path;
+}
+
 } // namespace
 
 // ---- the help window ---------------------------------------------------------------------
@@ -147,7 +169,7 @@ QString THelpCtr::PageFile(const QString &page) const
   if (relative.isEmpty() || QDir::isAbsolutePath(relative) || relative.split(u'/').contains(QStringLiteral("..")))
     return QString();
   const QString folder = Canonical(m_helpDir);
-  const QString file = Canonical(folder + u'/' + relative);
+  const QString file = Canonical(OnDiskCase(folder, relative));
   if (!Inside(file, folder) || !QFileInfo(file).isFile())
     return QString();
   return file;

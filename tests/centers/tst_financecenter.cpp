@@ -6,6 +6,10 @@
 #include "CenterFixture.h"
 #include "FinanceCenterFm.h"
 #include "HeaderPanel.h"
+#include "Help.h"
+#include "InvestCenterFm.h"
+#include "OnlineDataCenterFm.h"
+#include "PlanningCenterFm.h"
 #include "ReportsCenterFm.h"
 #include "SettingUT.h"
 
@@ -87,6 +91,7 @@ private slots:
   void closeHint_data();
   void closeHint();
   void reportPages();
+  void helpTopics();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -414,6 +419,32 @@ void TestFinanceCenter::reportPages()
   // A link to a page that does not exist leaves the panel's page as it was.
   fm.FollowLink(0, QStringLiteral("nowhere.htm"));
   QVERIFY(fm.Viewers[0]->toPlainText().contains(QStringLiteral("年度收支统计表")));
+}
+
+// Every help page a center names (its own topic, the how-to items and "更多..." of its
+// help menu) is shipped, whatever letter case the name is written in.
+void TestFinanceCenter::helpTopics()
+{
+  const THelpCtr help(THelpCtr::DefaultHelpDir());
+  std::vector<std::unique_ptr<TCenterFm>> centers;
+  centers.emplace_back(new TFinanceCenterFm);
+  centers.emplace_back(new TInvestingCenterFm);
+  centers.emplace_back(new TPlanningCenterFm);
+  centers.emplace_back(new TReportsCenterFm);
+  centers.emplace_back(new TOnLineCenterFm);
+  int topics = 0;
+  for (const auto &center : centers) {
+    const QString name = QString::fromLatin1(center->metaObject()->className());
+    QVERIFY2(!help.PageFile(help.PageOf(name)).isEmpty(), qPrintable(name));
+    for (const QAction *item : center->PopupHelp->actions()) {
+      const QString page = item->data().toString();
+      if (page.isEmpty())
+        continue;
+      ++topics;
+      QVERIFY2(!help.PageFile(page).isEmpty(), qPrintable(name + u' ' + page));
+    }
+  }
+  QVERIFY2(topics >= 27, qPrintable(QString::number(topics)));
 }
 
 int main(int argc, char *argv[])
