@@ -692,7 +692,9 @@ void TFinanceCenterFm::BuildHomeList(const QList<TCenterAcct> &accts)
   QFile file(HomeListTemplate());
   if (!file.open(QIODevice::ReadOnly))
     return;  // the page keeps what it shows
-  m_homeList = FinanceSummary::BuildHomeList(QString::fromUtf8(file.readAll()), accts, BookBaseCurrencyName());
+  // A link that cannot do anything now (a window or wizard not built yet) shows as grey text.
+  m_homeList = LinkCmd::GreyUnavailableLinks(
+      FinanceSummary::BuildHomeList(QString::fromUtf8(file.readAll()), accts, BookBaseCurrencyName()));
   Web->ShowHtml(m_homeList, QFileInfo(file.fileName()).absolutePath());
   FitWeb();
 }

@@ -1,5 +1,14 @@
 #include "ChildForm.h"
 
+#include "ColorScheme.h"
+#include "GridView.h"
+#include "Themes.h"
+
+#include <QAbstractAxis>
+#include <QChart>
+#include <QChartView>
+#include <QLegend>
+
 #include "BusinessUT.h"
 #include "ChildFormTheme.h"
 #include "ErrProcess.h"
@@ -173,6 +182,33 @@ void TChildForm::FinishCreate()
     closeButton->setToolTip(QStringLiteral("关闭子窗口"));
   for (QComboBox *combo : findChildren<QComboBox *>())
     combo->setMaxVisibleItems(15);
+  for (QChartView *view : findChildren<QChartView *>())
+    ApplyChartFonts(view->chart());
+}
+
+void TChildForm::StyleBrowseGrid(TKVBrowseGrid *grid)
+{
+  if (!grid)
+    return;
+  const TGridTheme &g = Themes::Scheme().Grid;
+  grid->SetGridColors({Themes::ToQColor(g.BackGround), Themes::ToQColor(g.Header), Themes::ToQColor(g.Odd),
+                       Themes::ToQColor(g.Even), Themes::ToQColor(g.HighLight), Themes::ToQColor(g.HighLightTextColor)});
+}
+
+void TChildForm::ApplyChartFonts(QChart *chart)
+{
+  if (!chart)
+    return;
+  QFont font;
+  font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
+  font.setPointSize(9);
+  chart->setTitleFont(font);
+  if (chart->legend())
+    chart->legend()->setFont(font);
+  for (QAbstractAxis *axis : chart->axes()) {
+    axis->setLabelsFont(font);
+    axis->setTitleFont(font);
+  }
 }
 
 bool TChildForm::event(QEvent *event)

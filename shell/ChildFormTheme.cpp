@@ -1,4 +1,5 @@
 #include "ChildFormTheme.h"
+#include "GridView.h"
 
 #include "ChildForm.h"
 #include "MainCtrl.h"
@@ -140,6 +141,8 @@ void ApplyChildFormTheme(TChildForm &form)
                      "QToolButton:pressed, QToolButton:checked { background: %4; }")
           .arg(Themes::CssColor(t.ToolBtnColor), Themes::CssColor(t.ToolBtnCaptionColor),
                Themes::CssColor(t.ToolBtnHotTrackColor), Themes::CssColor(t.ToolBtnHighlightColor)));
+  for (TKVBrowseGrid *grid : form.findChildren<TKVBrowseGrid *>())
+    TChildForm::StyleBrowseGrid(grid);
   form.PnlBorderTop->update();
 }
 

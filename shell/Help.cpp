@@ -1,5 +1,7 @@
 #include "Help.h"
 
+#include "DialogPlace.h"
+
 #include "Paths.h"
 #include "sdUtils.h"
 
@@ -183,8 +185,11 @@ bool THelpCtr::ShowHelpTopic(const QString &topic)
     ShowErrorMsg(QString::fromUtf8(MissingText), QLatin1String(MissingErrNo));
     return false;
   }
-  if (!m_viewer)
+  if (!m_viewer) {
     m_viewer = std::make_unique<THelpWindow>(m_helpDir);
+    // Opens over the program's window, not where the window manager puts new windows.
+    DialogPlace::CenterOver(m_viewer.get(), DialogPlace::Owner(m_viewer.get()));
+  }
   m_viewer->ShowPage(file);
   return true;
 }

@@ -243,6 +243,8 @@ void TestHelp::shippedTopicsOfEachWindowFamily()
     QVERIFY2(!help.PageFile(mapped).isEmpty(), line.constData());
   }
   QVERIFY(lines > 100);
+  // The survey page that 用户调查 opens.
+  QVERIFY(QFileInfo(THelpCtr::DefaultHelpDir() + QStringLiteral("/advice.htm")).isFile());
 }
 
 void TestHelp::guidePageFound()
