@@ -138,9 +138,11 @@ void ApplyChildFormTheme(TChildForm &form)
   form.pnlChildToolBar->setStyleSheet(
       QStringLiteral("QToolButton { background: %1; color: %2; border: 1px solid transparent; padding: 2px 6px; }"
                      "QToolButton:hover { background: %3; }"
-                     "QToolButton:pressed, QToolButton:checked { background: %4; }")
+                     "QToolButton:pressed, QToolButton:checked { background: %4; }"
+                     "QToolButton:disabled { color: %5; }")
           .arg(Themes::CssColor(t.ToolBtnColor), Themes::CssColor(t.ToolBtnCaptionColor),
-               Themes::CssColor(t.ToolBtnHotTrackColor), Themes::CssColor(t.ToolBtnHighlightColor)));
+               Themes::CssColor(t.ToolBtnHotTrackColor), Themes::CssColor(t.ToolBtnHighlightColor),
+               Themes::DisabledTextColor(t.ToolBtnCaptionColor, t.ToolBtnColor)));
   for (TKVBrowseGrid *grid : form.findChildren<TKVBrowseGrid *>())
     TChildForm::StyleBrowseGrid(grid);
   form.PnlBorderTop->update();

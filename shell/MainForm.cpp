@@ -531,6 +531,7 @@ void TMainForm::UpdateCommandStates()
   for (auto it = m_commands.cbegin(); it != m_commands.cend(); ++it)
     if (!it.value()->OwnState)
       it.key()->setEnabled(Commands::Available(*it.value()));
+  m_statusStrip->UpdatePanelStates();
   const bool dialog = bool(m_hooks.OpenBookDialog);
   Action(QStringLiteral("mmiOpenBook"))->setEnabled(dialog);
   Action(QStringLiteral("mmiDisableOpenBook"))->setEnabled(dialog);

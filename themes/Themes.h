@@ -90,6 +90,8 @@ void ThemeDialog(QWidget *dialog);
 // The main window's colours and its menus' styles.
 void ApplyMainWindowTheme(QMainWindow *window);
 // The menu styles of the [Menu] section as a style sheet for a window and its menus.
+// The colour of a disabled command's text on that background.
+QString DisabledTextColor(TColor text, TColor background);
 QString MenuStyleSheet(const TMenuTheme &menu);
 
 QColor ToQColor(TColor color);

@@ -414,6 +414,12 @@ void TestThemes::managerSwitchesThemes()
   QTest::mouseClick(clicked, Qt::LeftButton);
   QCOMPARE(form.result(), result);
   QCOMPARE(Themes::CurrentTheme(), theme);
+  // Opened again, it shows the theme now in use, in the program's dialog frame.
+  if (!theme.isEmpty() && theme != u"mine") {
+    TThemeManagerFm again;
+    QVERIFY(qobject_cast<TDialogForm *>(&again));
+    QCOMPARE(again.lstThemes->currentItem()->text(), theme);
+  }
 }
 
 void TestThemes::fitsPictures_data()
