@@ -166,7 +166,7 @@ void TFinanceCenterFm::BuildPanels()
     Guarded([this, index] { RefreshAccountArea(index); });
     ArrangePanels();
   });
-  mpAccounts->SetTitle(QString());
+  mpAccounts->SetTitle(QStringLiteral("账户"));  // a header bar without a caption reads as broken
 
   PnlAcctByAsset = new QWidget(mpAccounts);
   auto *byAsset = new QVBoxLayout(PnlAcctByAsset);
@@ -657,6 +657,9 @@ void TFinanceCenterFm::FillAssetDebtTrees(const QList<TCenterAcct> &accts)
   SetTotalLabel(LblDebtTotal, debts);
   RzLabelAll->setText(QStringLiteral("按%1合计：").arg(base));
   SetTotalLabel(RzLabelAllSum, assets + debts);
+  // The accounts show at once, not only their categories.
+  AssetTree->expandAll();
+  DebtTree->expandAll();
 }
 
 void TFinanceCenterFm::FillGroupTree(const QList<TCenterAcct> &accts)
@@ -685,6 +688,7 @@ void TFinanceCenterFm::FillGroupTree(const QList<TCenterAcct> &accts)
     SetRowFigure(it.value(), sums.value(it.key()));
   RzLabelAll->setText(QStringLiteral("按%1合计：").arg(BookBaseCurrencyName()));
   SetTotalLabel(RzLabelAllSum, total);
+  TreeAcct->expandAll();
 }
 
 void TFinanceCenterFm::BuildHomeList(const QList<TCenterAcct> &accts)

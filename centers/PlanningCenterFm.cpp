@@ -454,8 +454,9 @@ void TPlanningCenterFm::RefreshBudget()
   QString currency;
   reminder->BudgetCheck(m_budget, &currency);
   const int budgetID = TBusiSetting().GetCurBudgetID();
-  pnlBudget->SetTitle(budgetID > 0 && TBudget::Exists(budgetID) ? QStringLiteral("本月收支预算(%1)").arg(currency)
-                                                                : QStringLiteral("本月日常收支预算"));
+  // The budget's currency only when there is a budget with lines for this month.
+  const bool budgeted = budgetID > 0 && TBudget::Exists(budgetID) && !m_budget.isEmpty() && !currency.isEmpty();
+  pnlBudget->SetTitle(budgeted ? QStringLiteral("本月收支预算(%1)").arg(currency) : QStringLiteral("本月日常收支预算"));
   Money budget[2], actual[2];  // income, expense
   for (const TRemindEntry &line : m_budget) {
     const int side = line.Record.ObjectID == 1 ? 0 : line.Record.ObjectID == 2 ? 1 : -1;

@@ -1,5 +1,7 @@
 #include "ChildForm.h"
 
+#include <QLabel>
+
 #include "ColorScheme.h"
 #include "GridView.h"
 #include "Themes.h"
@@ -72,6 +74,11 @@ TChildForm::TChildForm(QWidget *parent) : QWidget(parent)
   m_captionRow->setSpacing(15);
   sbHelp = CaptionButton(PnlBorderTop, "sbHelp", QStringLiteral("?"), QStringLiteral("帮助"));
   sbCloseChild = CaptionButton(PnlBorderTop, "sbCloseChild", QStringLiteral("×"), QStringLiteral("关闭子窗口"));
+  // The window's title, for windows that put no caption of their own into the row.
+  m_captionTitle = new QLabel(PnlBorderTop);
+  m_captionTitle->setObjectName(QStringLiteral("lblChildTitle"));
+  m_captionTitle->hide();
+  m_captionRow->addWidget(m_captionTitle);
   m_captionRow->addStretch(1);
   m_captionRow->addWidget(sbHelp);
   m_captionRow->addWidget(sbCloseChild);
@@ -135,6 +142,28 @@ bool TChildForm::GetCanClose()
 void TChildForm::RefreshData()
 {
   DataStamp = DataVersion();
+  if (isVisible())
+    UpdateCaptionTitle();
+}
+
+void TChildForm::UpdateCaptionTitle()
+{
+  for (int i = 0; i < m_captionRow->count(); ++i) {
+    const auto *label = qobject_cast<const QLabel *>(m_captionRow->itemAt(i)->widget());
+    if (label && label != m_captionTitle && !label->isHidden() && !label->text().isEmpty()) {
+      m_captionTitle->hide();
+      return;
+    }
+  }
+  const QString title = GetTitle();
+  m_captionTitle->setText(title);
+  m_captionTitle->setVisible(!title.isEmpty());
+}
+
+void TChildForm::showEvent(QShowEvent *event)
+{
+  UpdateCaptionTitle();
+  QWidget::showEvent(event);
 }
 
 void TChildForm::ApplyTheme(int kind)

@@ -87,8 +87,12 @@ public:
   // chart fonts).
   void FinishCreate();
 
+  // The caption row shows GetTitle() unless the window put a caption of its own there.
+  void UpdateCaptionTitle();
+
 protected:
   bool event(QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   // The program's messages; the base answers 0x1411 (refresh now) and leaves the
   // others unanswered (0). Overrides set msg.Result and call the base for the rest.
@@ -98,6 +102,7 @@ private:
   void WMRefreshData();
   QHBoxLayout *m_captionRow;
   QHBoxLayout *m_toolRow;
+  class QLabel *m_captionTitle;
 };
 
 using TChildFormFactory = std::function<TChildForm *()>;

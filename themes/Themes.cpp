@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QDir>
 #include <QPalette>
 #include <QPointer>
 #include <QStatusBar>
@@ -233,6 +234,21 @@ QString MenuStyleSheet(const TMenuTheme &m)
       .arg(CssColor(m.MainMenuHoverColor), CssColor(m.MainMenuHoverFontColor), CssColor(m.MainMenuHoverdBorderColor),
            CssColor(m.MainMenuSelectedColor), CssColor(m.MainMenuSelectedFontColor),
            CssColor(m.MainMenuSelectedBorderColor), DisabledTextColor(m.FontColor, m.BackgroundColor));
+}
+
+QIcon ToolBarPicture(const QString &command)
+{
+  const QString name = QStringLiteral("ToolBar") + command + QStringLiteral(".png");
+  QStringList folders;
+  if (!Scheme().UsingDefaults() && !Scheme().ThemeDir().isEmpty())
+    folders << Scheme().ThemeDir();
+  folders << Paths::DataPath(QStringLiteral("themes/Default/"));
+  for (const QString &folder : std::as_const(folders)) {
+    QPixmap picture;
+    if (picture.load(QDir(folder).filePath(name)))
+      return QIcon(picture);
+  }
+  return QIcon();
 }
 
 QString DisabledTextColor(TColor text, TColor background)
