@@ -15,9 +15,6 @@ int MessageBoxPrompter::Ask(const PromptRequest &request)
   // included), not where the window manager puts windows without an owner.
   QMessageBox box(DialogPlace::Owner());
   box.setWindowTitle(request.caption);
-  // Wide enough for its caption: a window manager cuts a caption the frame cannot hold.
-  const int captionWidth = box.fontMetrics().horizontalAdvance(request.caption) + 140;
-  box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }").arg(qMax(0, captionWidth - 90)));
   QString text = request.text;
   box.setText(text.replace(u'\r', u'\n'));
   switch (request.flags & 0xF0) {

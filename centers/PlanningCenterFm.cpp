@@ -172,7 +172,8 @@ void TPlanningCenterFm::BuildDesc()
     auto *button = new QPushButton(caption, links);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("text-align: left; color: #1a4f9c; font-weight: bold;"));
+    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: #1a4f9c; font-weight: bold; }"
+                                         "QPushButton:disabled { color: gray; }"));
     layout->addWidget(button);
     label = new QLabel(explanation, links);
     label->setWordWrap(true);
@@ -191,6 +192,15 @@ void TPlanningCenterFm::BuildDesc()
   connect(RzURLLabel4, &QPushButton::clicked, this, [] { PlanningServices::ShowGoalSetDialog(); });
   // 5 is no kind of the dialog's list: its default selection.
   connect(RzURLLabel5, &QPushButton::clicked, this, [this] { ShowRemindSettings(5); });
+  // A link whose window or dialog is not there yet is greyed, as its menu command is.
+  const auto available = [](const char *name) {
+    const TCommand *command = Commands::Find(QString::fromLatin1(name));
+    return command && Commands::Available(*command);
+  };
+  RzURLLabel2->setEnabled(available("FinancialCalendar"));
+  RzURLLabel3->setEnabled(available("Budget"));
+  RzURLLabel4->setEnabled(available("_Goal"));
+  RzURLLabel5->setEnabled(available("_RemindSet"));
 }
 
 void TPlanningCenterFm::BuildBudgetPanel()
