@@ -335,8 +335,7 @@ void TestPlanningCenter::remindSettings()
   QFETCH(int, kind);
   QFETCH(int, refreshes);
   PlanningBook book;
-  TPlanningCenterFm fm;
-  fm.RefreshData();
+  // The services are there before the window, as at start-up.
   int asked = -1;
   TPlanningServices services;
   services.ShowRemindSetDialog = [&asked, ok](int k) {
@@ -344,6 +343,8 @@ void TestPlanningCenter::remindSettings()
     return ok;
   };
   PlanningServices::Register(services);
+  TPlanningCenterFm fm;
+  fm.RefreshData();
   const int before = FakeRemindList::Refreshes;
   if (fromBudgetMenu) {
     QAction *item = nullptr;
