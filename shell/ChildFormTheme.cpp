@@ -1,5 +1,7 @@
 #include "ChildFormTheme.h"
+#include "AmountPanel.h"
 #include "GridView.h"
+#include "HeaderPanel.h"
 
 #include "ChildForm.h"
 #include "MainCtrl.h"
@@ -145,6 +147,16 @@ void ApplyChildFormTheme(TChildForm &form)
                Themes::DisabledTextColor(t.ToolBtnCaptionColor, t.ToolBtnColor)));
   for (TKVBrowseGrid *grid : form.findChildren<TKVBrowseGrid *>())
     TChildForm::StyleBrowseGrid(grid);
+  // Captioned panels (the centers', a register's overview page) wear the panel header.
+  const QColor header = Themes::ToQColor(t.PanelHeaderColor), headerText = Themes::ToQColor(t.PanelHeaderFontColor);
+  for (THeaderPanel *panel : form.findChildren<THeaderPanel *>()) {
+    panel->SetHeaderColor(header);
+    panel->SetHeaderFontColor(headerText);
+  }
+  for (TAmountPanel *panel : form.findChildren<TAmountPanel *>()) {
+    panel->SetHeaderColor(header);
+    panel->SetHeaderFontColor(headerText);
+  }
   form.PnlBorderTop->update();
 }
 
