@@ -699,6 +699,8 @@ void TFinanceCenterFm::BuildHomeList(const QList<TCenterAcct> &accts)
   // A link that cannot do anything now (a window or wizard not built yet) shows as grey text.
   m_homeList = LinkCmd::GreyUnavailableLinks(
       FinanceSummary::BuildHomeList(QString::fromUtf8(file.readAll()), accts, BookBaseCurrencyName()));
+  // The section rows in the theme's panel colour.
+  m_homeList.replace(QStringLiteral("$PanelColor"), Themes::CssColor(Themes::Scheme().ChildForm.PanelColor));
   Web->ShowHtml(m_homeList, QFileInfo(file.fileName()).absolutePath());
   FitWeb();
 }
