@@ -76,6 +76,7 @@ void InstallAcctWizards()
 {
   AcctWizards::Register(1, [] { return std::make_unique<TNewCashAcct>(); });
   AcctServices().CreateAcctGuide = [](int kind) { return AcctWizards::Create(kind); };
+  AcctServices().HasAcctGuide = AcctWizards::IsRegistered;
 }
 
 void InstallNewAccountCommands(TMainCtrl *ctrl)

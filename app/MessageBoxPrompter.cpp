@@ -1,5 +1,6 @@
 #include "MessageBoxPrompter.h"
 
+#include "DialogPlace.h"
 #include "PwdCheckUFM.h"
 #include "Splash.h"
 
@@ -10,7 +11,9 @@ int MessageBoxPrompter::Ask(const PromptRequest &request)
 {
   // A question at start-up is not left behind the splash picture.
   Themes::CloseSplash();
-  QMessageBox box(QApplication::activeWindow());
+  // Over the window in front (a modal dialog the window manager has not activated yet
+  // included), not where the window manager puts windows without an owner.
+  QMessageBox box(DialogPlace::Owner());
   box.setWindowTitle(request.caption);
   QString text = request.text;
   box.setText(text.replace(u'\r', u'\n'));

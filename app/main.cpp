@@ -22,6 +22,7 @@
 #include "NavPane.h"
 #include "NewItems.h"
 #include "NewItemsDlg.h"
+#include "QtChinese.h"
 #include "RegisterForms.h"
 #include "sdUtils.h"
 #include "SettingUT.h"
@@ -84,6 +85,7 @@ int main(int argc, char *argv[])
 {
   TKvApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvane"));
+  QtChinese::Install();  // Qt's buttons, file dialogs and editor menus in Chinese
   MessageBoxPrompter prompter;
   Prompt::Install(&prompter);
   RegisterBookServices();

@@ -1,5 +1,7 @@
 #include "CenterChart.h"
 
+#include "ChildForm.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -63,12 +65,15 @@ QChart *BarChart(const TChartData &data, QStringList &points)
   static const QList<QColor> colours = {QColor(0, 160, 0), QColor(220, 60, 40), QColor(40, 90, 200)};
   double top = 0, bottom = 0;
   int n = 0;
+  // Bars named on the bottom axis (income and expense side by side) are not added up:
+  // the legend then names the series only.
+  const bool named = SharedLabels(data) != QStringList{QStringLiteral(" ")};
   for (const TChartSeries &s : data.Series) {
     double sum = 0;
     for (const TChartPoint &p : s.Points)
       sum += p.Value;
-    // The legend carries the amount with two decimals.
-    auto *set = new QBarSet(QStringLiteral("%1 %2").arg(s.Name, Amount(sum)));
+    // Otherwise the legend carries the amount with two decimals.
+    auto *set = new QBarSet(named ? s.Name : QStringLiteral("%1 %2").arg(s.Name, Amount(sum)));
     set->setColor(colours[n++ % colours.size()]);
     for (const TChartPoint &p : s.Points) {
       *set << p.Value;
@@ -103,6 +108,7 @@ void TCenterChart::Show(const TChartData &data, Kind kind)
   QChart *chart = kind == Pie ? PieChart(data, m_points) : BarChart(data, m_points);
   chart->setTitle(data.Title.join(QStringLiteral("<br>")));
   chart->setAnimationOptions(QChart::NoAnimation);
+  TChildForm::ApplyChartFonts(chart);
   QChart *old = this->chart();
   setChart(chart);
   delete old;

@@ -389,6 +389,18 @@ void TCenterFm::AddMoreMenuItem()
   });
 }
 
+void TCenterFm::AddHelpTopics(const QList<QPair<const char *, const char *>> &topics)
+{
+  for (const auto &[caption, topic] : topics) {
+    QAction *item = PopupHelp->addAction(QString::fromUtf8(caption));
+    item->setData(QString::fromLatin1(topic));
+    connect(item, &QAction::triggered, this, [item] {
+      if (g_context && g_context->Ctrl)
+        g_context->Ctrl->ShowHelp(item->data().toString());
+    });
+  }
+}
+
 void TCenterFm::PanelBeforeClose(bool *closed)
 {
   Q_UNUSED(closed);  // the hint never keeps the panel

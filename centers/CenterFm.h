@@ -106,6 +106,9 @@ protected:
   virtual void FillMoreMenu();
   void DeleteFuncButtons();
   void AddMoreMenuItem();
+  // Adds a PopupHelp item per (caption, help page); the item's data is the page, which
+  // the help window shows when it is chosen.
+  void AddHelpTopics(const QList<QPair<const char *, const char *>> &topics);
 
   void FormCreate();
   void FormDestroy();

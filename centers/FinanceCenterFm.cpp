@@ -166,7 +166,7 @@ void TFinanceCenterFm::BuildPanels()
     Guarded([this, index] { RefreshAccountArea(index); });
     ArrangePanels();
   });
-  mpAccounts->SetTitle(QString());
+  mpAccounts->SetTitle(QStringLiteral("账户"));  // a header bar without a caption reads as broken
 
   PnlAcctByAsset = new QWidget(mpAccounts);
   auto *byAsset = new QVBoxLayout(PnlAcctByAsset);
@@ -380,13 +380,7 @@ void TFinanceCenterFm::BuildPanels()
       {"如何删除无用的账户？", "web\\z07.htm"},
       {"如何在记账页面调整记录的显示方式？", "web\\z08.htm"},
       {"如何恢复备份账簿或是结算账簿？", "web\\z47.htm"}};
-  for (const auto &[caption, topic] : topics) {
-    const QString t = QString::fromLatin1(topic);
-    PopupHelp->addAction(QString::fromUtf8(caption), this, [t] {
-      if (TCommandContext *c = CommandContext(); c && c->Ctrl)
-        c->Ctrl->ShowHelp(t);
-    });
-  }
+  AddHelpTopics(topics);
 }
 
 void TFinanceCenterFm::InitPanelLists()
@@ -663,6 +657,9 @@ void TFinanceCenterFm::FillAssetDebtTrees(const QList<TCenterAcct> &accts)
   SetTotalLabel(LblDebtTotal, debts);
   RzLabelAll->setText(QStringLiteral("按%1合计：").arg(base));
   SetTotalLabel(RzLabelAllSum, assets + debts);
+  // The accounts show at once, not only their categories.
+  AssetTree->expandAll();
+  DebtTree->expandAll();
 }
 
 void TFinanceCenterFm::FillGroupTree(const QList<TCenterAcct> &accts)
@@ -691,6 +688,7 @@ void TFinanceCenterFm::FillGroupTree(const QList<TCenterAcct> &accts)
     SetRowFigure(it.value(), sums.value(it.key()));
   RzLabelAll->setText(QStringLiteral("按%1合计：").arg(BookBaseCurrencyName()));
   SetTotalLabel(RzLabelAllSum, total);
+  TreeAcct->expandAll();
 }
 
 void TFinanceCenterFm::BuildHomeList(const QList<TCenterAcct> &accts)
@@ -698,7 +696,11 @@ void TFinanceCenterFm::BuildHomeList(const QList<TCenterAcct> &accts)
   QFile file(HomeListTemplate());
   if (!file.open(QIODevice::ReadOnly))
     return;  // the page keeps what it shows
-  m_homeList = FinanceSummary::BuildHomeList(QString::fromUtf8(file.readAll()), accts, BookBaseCurrencyName());
+  // A link that cannot do anything now (a window or wizard not built yet) shows as grey text.
+  m_homeList = LinkCmd::GreyUnavailableLinks(
+      FinanceSummary::BuildHomeList(QString::fromUtf8(file.readAll()), accts, BookBaseCurrencyName()));
+  // The section rows in the theme's panel colour.
+  m_homeList.replace(QStringLiteral("$PanelColor"), Themes::CssColor(Themes::Scheme().ChildForm.PanelColor));
   Web->ShowHtml(m_homeList, QFileInfo(file.fileName()).absolutePath());
   FitWeb();
 }

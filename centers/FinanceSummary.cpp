@@ -150,7 +150,9 @@ struct TEntry {
   {
     if (Count == 0)
       return RowFormat.arg(NoAccount, QString());
-    return RowFormat.arg(Links, QStringLiteral("<a href=\"$TAccountManagerFm|0\" style=\"color:blue\">更多账户...</a>"));
+    // "更多账户..." only when the row does not show them all.
+    return RowFormat.arg(Links, Count > 4 ? QStringLiteral("<a href=\"$TAccountManagerFm|0\" style=\"color:blue\">更多账户...</a>")
+                                          : QString());
   }
 };
 

@@ -219,13 +219,7 @@ void TInvestingCenterFm::BuildPanels()
       {"账户余额与实际不符时，如何调整？", "web\\z21.htm"},
       {"如何建立国债的买卖记录？", "web\\z48.htm"},
       {"如何建立外币之间的直接汇率,到时候外汇交易以哪个汇率为准？", "web\\z49.htm"}};
-  for (const auto &[caption, topic] : topics) {
-    const QString t = QString::fromLatin1(topic);
-    PopupHelp->addAction(QString::fromUtf8(caption), this, [t] {
-      if (TCommandContext *c = CommandContext(); c && c->Ctrl)
-        c->Ctrl->ShowHelp(t);
-    });
-  }
+  AddHelpTopics(topics);
 }
 
 void TInvestingCenterFm::InitPanelLists()

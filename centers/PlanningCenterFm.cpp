@@ -55,12 +55,6 @@ void SetAmountCell(QTreeWidgetItem *row, int column, Money amount)
   row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
   row->setForeground(column, text.startsWith(u'-') ? QBrush(Qt::red) : QBrush());
 }
-
-void ShowHelpTopic(const QString &topic)
-{
-  if (TCommandContext *c = TCenterFm::CommandContext(); c && c->Ctrl)
-    c->Ctrl->ShowHelp(topic);
-}
 }
 
 // ---- the goal chart ------------------------------------------------------------------
@@ -178,7 +172,8 @@ void TPlanningCenterFm::BuildDesc()
     auto *button = new QPushButton(caption, links);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("text-align: left; color: #1a4f9c; font-weight: bold;"));
+    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: #1a4f9c; font-weight: bold; }"
+                                         "QPushButton:disabled { color: gray; }"));
     layout->addWidget(button);
     label = new QLabel(explanation, links);
     label->setWordWrap(true);
@@ -197,6 +192,15 @@ void TPlanningCenterFm::BuildDesc()
   connect(RzURLLabel4, &QPushButton::clicked, this, [] { PlanningServices::ShowGoalSetDialog(); });
   // 5 is no kind of the dialog's list: its default selection.
   connect(RzURLLabel5, &QPushButton::clicked, this, [this] { ShowRemindSettings(5); });
+  // A link whose window or dialog is not there yet is greyed, as its menu command is.
+  const auto available = [](const char *name) {
+    const TCommand *command = Commands::Find(QString::fromLatin1(name));
+    return command && Commands::Available(*command);
+  };
+  RzURLLabel2->setEnabled(available("FinancialCalendar"));
+  RzURLLabel3->setEnabled(available("Budget"));
+  RzURLLabel4->setEnabled(available("_Goal"));
+  RzURLLabel5->setEnabled(available("_RemindSet"));
 }
 
 void TPlanningCenterFm::BuildBudgetPanel()
@@ -333,11 +337,7 @@ void TPlanningCenterFm::BuildMenus()
       {"如何让系统提醒我们处理重要事情？", "web\\z26.htm"},
       {"如何在预算表中制订债权债务额和投资收益？", "web\\z37.htm"},
       {"如何理解理财目标实现进度图的进度百分比？", "web\\z50.htm"}};
-  for (const auto &[caption, topic] : topics) {
-    const QString t = QString::fromLatin1(topic);
-    QAction *item = PopupHelp->addAction(QString::fromUtf8(caption), this, [t] { ShowHelpTopic(t); });
-    item->setData(t);
-  }
+  AddHelpTopics(topics);
 }
 
 void TPlanningCenterFm::InitPanelLists()
@@ -464,8 +464,9 @@ void TPlanningCenterFm::RefreshBudget()
   QString currency;
   reminder->BudgetCheck(m_budget, &currency);
   const int budgetID = TBusiSetting().GetCurBudgetID();
-  pnlBudget->SetTitle(budgetID > 0 && TBudget::Exists(budgetID) ? QStringLiteral("本月收支预算(%1)").arg(currency)
-                                                                : QStringLiteral("本月日常收支预算"));
+  // The budget's currency only when there is a budget with lines for this month.
+  const bool budgeted = budgetID > 0 && TBudget::Exists(budgetID) && !m_budget.isEmpty() && !currency.isEmpty();
+  pnlBudget->SetTitle(budgeted ? QStringLiteral("本月收支预算(%1)").arg(currency) : QStringLiteral("本月日常收支预算"));
   Money budget[2], actual[2];  // income, expense
   for (const TRemindEntry &line : m_budget) {
     const int side = line.Record.ObjectID == 1 ? 0 : line.Record.ObjectID == 2 ? 1 : -1;

@@ -47,8 +47,10 @@ TReportsCenterFm::TReportsCenterFm(QWidget *parent) : TCenterFm(parent)
     Viewers[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Viewers[i]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(Viewers[i]);
+    layout->addStretch(1);  // the links stay at the top of a panel taller than its page
     connect(Viewers[i], &TWebBrowserEx::LinkClicked, this, [this, i](const QString &href) { FollowLink(i, href); });
   }
+  grid->setAlignment(Qt::AlignTop);
   grid->addWidget(Panels[0], 0, 0);
   grid->addWidget(Panels[1], 0, 1);
   grid->addWidget(Panels[2], 1, 0);
@@ -63,13 +65,7 @@ TReportsCenterFm::TReportsCenterFm(QWidget *parent) : TCenterFm(parent)
     LoadPage(i, dir + PageNames()[i]);
   const QList<QPair<const char *, const char *>> topics = {{"如何按自己的需求显示和打印报表？", "web\\z27.htm"},
                                                            {"预算与实际收支报表中的节余额是指什么？", "web\\z28.htm"}};
-  for (const auto &[caption, topic] : topics) {
-    const QString t = QString::fromLatin1(topic);
-    PopupHelp->addAction(QString::fromUtf8(caption), this, [t] {
-      if (TCommandContext *c = CommandContext(); c && c->Ctrl)
-        c->Ctrl->ShowHelp(t);
-    });
-  }
+  AddHelpTopics(topics);
   FormCreate();
   mpDesc->hide();
   mpAccounts->hide();
@@ -79,8 +75,15 @@ TReportsCenterFm::~TReportsCenterFm() { FormDestroy(); }
 
 void TReportsCenterFm::LoadPage(int panel, const QString &file)
 {
-  if (!QFileInfo(file).isFile() || !Viewers[panel]->NavigateTo(file))
+  if (!QFileInfo(file).isFile() || !Viewers[panel]->NavigateTo(file)) {
     Viewers[panel]->ShowHtml(MissingPageText(), QString());
+    return;
+  }
+  // A report whose window is not built yet is offered as grey text, not as a link.
+  const QString html = Viewers[panel]->toHtml();
+  const QString shown = LinkCmd::GreyUnavailableLinks(html);
+  if (shown != html)
+    Viewers[panel]->setHtml(shown);
 }
 
 void TReportsCenterFm::FollowLink(int panel, const QString &href)

@@ -235,6 +235,7 @@ void TKVGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModel
   QStyledItemDelegate::initStyleOption(option, index);
   if (!(option->state & QStyle::State_Selected))
     option->backgroundBrush = m_grid->CellColor(index);
+  option->state &= ~QStyle::State_HasFocus;  // the row's colour shows where the focus is
   if (m_grid->ShowsPlaceholder(index) && option->text.trimmed().isEmpty() && m_grid->GridModel()) {
     option->text = m_grid->GridModel()->Columns()[index.column()].Caption;
     option->font.setItalic(true);
@@ -404,6 +405,25 @@ bool TKVBrowseGrid::PostEditor()
   if (QWidget *focus = QApplication::focusWidget(); focus && viewport()->isAncestorOf(focus))
     commitData(focus);
   return !EditorRefused();
+}
+
+void TKVBrowseGrid::SetGridColors(const TGridColors &colors)
+{
+  ColorOdd = colors.Odd;
+  Coloreven = colors.Even;
+  QPalette pal = palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    pal.setColor(group, QPalette::Base, colors.Background);
+    pal.setColor(group, QPalette::Highlight, colors.HighLight);
+    pal.setColor(group, QPalette::HighlightedText, colors.HighLightText);
+  }
+  setPalette(pal);
+  const QColor line = colors.Header.darker(115);
+  horizontalHeader()->setStyleSheet(
+      QStringLiteral("QHeaderView::section { background: %1; border: none; border-right: 1px solid %2;"
+                     " border-bottom: 1px solid %2; padding: 2px 4px; }")
+          .arg(colors.Header.name(), line.name()));
+  viewport()->update();
 }
 
 QColor TKVBrowseGrid::RowColor(int row) const

@@ -32,6 +32,15 @@ class QMenu;
 class TKVBrowseGrid;
 class TKVEditGrid;
 
+// The colours of a grid, as a theme gives them.
+struct TGridColors {
+  QColor Background;     // the grid's own colour, below the last row
+  QColor Header;         // the column captions
+  QColor Odd, Even;      // the rows, counting from 1
+  QColor HighLight;      // the selected row, also while the grid has no focus
+  QColor HighLightText;
+};
+
 // Cell editors and cell painting of the grids: a line edit for texts and numbers,
 // an amount edit that takes only amounts, the date field for dates; a key column
 // gets the widget of the lookup editor factory when one is set, else (in an entry
@@ -91,6 +100,9 @@ public:
 
   QColor ColorOdd = QColor(233, 232, 209);
   QColor Coloreven = QColor(231, 250, 241);
+  // Takes the colours: rows, selection (with and without focus), header, background;
+  // the header flat, no focus rectangle in a cell.
+  void SetGridColors(const TGridColors &colors);
   bool ShowColumnListPopup = false;
   // Whether the last mouse press in the grid lay on a row.
   bool ClickedOnRow = false;

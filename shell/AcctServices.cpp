@@ -36,6 +36,7 @@ int ExecuteCategoryDlgPreset(int categoryID, int preset)
 int ExecuteOpenFundDlg(int fundID) { return Call(AcctServices().ExecuteOpenFundDlg, 0, fundID); }
 int ExecuteNMarketBondDlg(int bondID) { return Call(AcctServices().ExecuteNMarketBondDlg, 0, bondID); }
 int ExecuteAddSecurityDlg(int market) { return Call(AcctServices().ExecuteAddSecurityDlg, 0, market); }
+bool HasAcctGuide(int kind) { return AcctServices().HasAcctGuide && AcctServices().HasAcctGuide(kind); }
 void ShowFeeRatesDialog(QWidget *owner)
 {
   if (AcctServices().ShowFeeRatesDialog)

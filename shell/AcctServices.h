@@ -32,6 +32,7 @@ public:
 
 struct TAcctServiceTable {
   std::function<std::unique_ptr<TAcctGuideMain>(int kind)> CreateAcctGuide;
+  std::function<bool(int kind)> HasAcctGuide;  // whether CreateAcctGuide makes one for kind
   // The chosen kind, 0 when cancelled, -1 for a new account group.
   std::function<int(int kindMask)> ShowNewAcctTypeDlg;
   std::function<int(int groupID)> ExecuteAccountGroupDlg;  // -1 for a new group
@@ -57,6 +58,7 @@ TAcctServiceTable &AcctServices();
 // The entries as the shell calls them.
 namespace AcctService {
 int ShowNewAcctTypeDlg(int kindMask);
+bool HasAcctGuide(int kind);  // false while no wizards are installed
 int ExecuteAccountGroupDlg(int groupID);
 int ShowNewCurrencyDlg();
 int ShowNewPracDlg();

@@ -60,13 +60,15 @@ struct TBookExchangeServices {
   // The exit dialog: 1 exit directly, 0 back up and exit, 2 cancel. Without the
   // dialog the program exits directly.
   std::function<int()> ConfirmExit = [] { return 1; };
-  std::function<void()> ShowCompactDialog = [] {};
-  std::function<void()> ShowBackupDialog = [] {};
-  std::function<void()> ShowRestoreDialog = [] {};
-  std::function<void()> ShowPasswordDialog = [] {};
-  std::function<void()> ShowCheckBookDialog = [] {};
-  std::function<void(QWidget *)> ShowImportDataDialog = [](QWidget *) {};
-  std::function<void(QWidget *)> ShowExportDataDialog = [](QWidget *) {};
+  // The book-file and data-exchange dialogs: empty until installed, and the commands
+  // that open them are disabled meanwhile.
+  std::function<void()> ShowCompactDialog;
+  std::function<void()> ShowBackupDialog;
+  std::function<void()> ShowRestoreDialog;
+  std::function<void()> ShowPasswordDialog;
+  std::function<void()> ShowCheckBookDialog;
+  std::function<void(QWidget *)> ShowImportDataDialog;
+  std::function<void(QWidget *)> ShowExportDataDialog;
 
   // 0 when written; -2 on failure.
   std::function<int(const TExportRequest &)> ExportToFile = [](const TExportRequest &) { return -2; };
@@ -102,9 +104,10 @@ struct TBookExchangeServices {
       OnlineServiceMissing(TOnlineService::PluginUpdate);
     return false;
   };
-  // The program upgrade: true when the separate upgrade program has taken over.
-  std::function<bool()> CheckOnlineUpgrade = [] { return false; };
-  std::function<bool(const QString &patchFile)> CheckPatchFile = [](const QString &) { return false; };
+  // The program upgrade: true when the separate upgrade program has taken over. Empty
+  // until installed; 在线升级 and 离线升级 are disabled meanwhile.
+  std::function<bool()> CheckOnlineUpgrade;
+  std::function<bool(const QString &patchFile)> CheckPatchFile;
 
   // The news service. A fetch runs in a worker and reports by posting the news message
   // to the main window with the refresh interval in minutes; nothing fetches by default.

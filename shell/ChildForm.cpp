@@ -1,5 +1,16 @@
 #include "ChildForm.h"
 
+#include <QLabel>
+
+#include "ColorScheme.h"
+#include "GridView.h"
+#include "Themes.h"
+
+#include <QAbstractAxis>
+#include <QChart>
+#include <QChartView>
+#include <QLegend>
+
 #include "BusinessUT.h"
 #include "ChildFormTheme.h"
 #include "ErrProcess.h"
@@ -63,6 +74,11 @@ TChildForm::TChildForm(QWidget *parent) : QWidget(parent)
   m_captionRow->setSpacing(15);
   sbHelp = CaptionButton(PnlBorderTop, "sbHelp", QStringLiteral("?"), QStringLiteral("帮助"));
   sbCloseChild = CaptionButton(PnlBorderTop, "sbCloseChild", QStringLiteral("×"), QStringLiteral("关闭子窗口"));
+  // The window's title, for windows that put no caption of their own into the row.
+  m_captionTitle = new QLabel(PnlBorderTop);
+  m_captionTitle->setObjectName(QStringLiteral("lblChildTitle"));
+  m_captionTitle->hide();
+  m_captionRow->addWidget(m_captionTitle);
   m_captionRow->addStretch(1);
   m_captionRow->addWidget(sbHelp);
   m_captionRow->addWidget(sbCloseChild);
@@ -126,6 +142,28 @@ bool TChildForm::GetCanClose()
 void TChildForm::RefreshData()
 {
   DataStamp = DataVersion();
+  if (isVisible())
+    UpdateCaptionTitle();
+}
+
+void TChildForm::UpdateCaptionTitle()
+{
+  for (int i = 0; i < m_captionRow->count(); ++i) {
+    const auto *label = qobject_cast<const QLabel *>(m_captionRow->itemAt(i)->widget());
+    if (label && label != m_captionTitle && !label->isHidden() && !label->text().isEmpty()) {
+      m_captionTitle->hide();
+      return;
+    }
+  }
+  const QString title = GetTitle();
+  m_captionTitle->setText(title);
+  m_captionTitle->setVisible(!title.isEmpty());
+}
+
+void TChildForm::showEvent(QShowEvent *event)
+{
+  UpdateCaptionTitle();
+  QWidget::showEvent(event);
 }
 
 void TChildForm::ApplyTheme(int kind)
@@ -173,6 +211,33 @@ void TChildForm::FinishCreate()
     closeButton->setToolTip(QStringLiteral("关闭子窗口"));
   for (QComboBox *combo : findChildren<QComboBox *>())
     combo->setMaxVisibleItems(15);
+  for (QChartView *view : findChildren<QChartView *>())
+    ApplyChartFonts(view->chart());
+}
+
+void TChildForm::StyleBrowseGrid(TKVBrowseGrid *grid)
+{
+  if (!grid)
+    return;
+  const TGridTheme &g = Themes::Scheme().Grid;
+  grid->SetGridColors({Themes::ToQColor(g.BackGround), Themes::ToQColor(g.Header), Themes::ToQColor(g.Odd),
+                       Themes::ToQColor(g.Even), Themes::ToQColor(g.HighLight), Themes::ToQColor(g.HighLightTextColor)});
+}
+
+void TChildForm::ApplyChartFonts(QChart *chart)
+{
+  if (!chart)
+    return;
+  QFont font;
+  font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
+  font.setPointSize(9);
+  chart->setTitleFont(font);
+  if (chart->legend())
+    chart->legend()->setFont(font);
+  for (QAbstractAxis *axis : chart->axes()) {
+    axis->setLabelsFont(font);
+    axis->setTitleFont(font);
+  }
 }
 
 bool TChildForm::event(QEvent *event)

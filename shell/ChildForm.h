@@ -14,9 +14,11 @@
 #include <QWidget>
 #include <functional>
 
+class QChart;
 class QHBoxLayout;
 class QVBoxLayout;
 class QToolButton;
+class TKVBrowseGrid;
 
 class TChildForm : public QWidget {
   Q_OBJECT
@@ -59,6 +61,13 @@ public:
   void MenuRebuilt() {}
   // Opens the program's help on this window's class name.
   void ShowWindowHelp();
+  // A grid in the current theme's [Grid] colours: rows, selection, header, background.
+  // The base themes every grid of the window so; a subclass calls it for a grid it
+  // makes later. StyleListGrid is the same.
+  static void StyleBrowseGrid(TKVBrowseGrid *grid);
+  static void StyleListGrid(TKVBrowseGrid *grid) { StyleBrowseGrid(grid); }
+  // The program's default font (宋体, 9 points) on a chart's title, legend and axes.
+  static void ApplyChartFonts(QChart *chart);
 
   // The frame. Subclasses put captions into PnlBorderTop (CaptionRow), tool buttons
   // into pnlChildToolBar and content into pnlChildClientArea (ClientLayout).
@@ -75,11 +84,16 @@ public:
   QVBoxLayout *ClientLayout() const;
 
   // The controller calls this once after construction: the normalisation of the
-  // subclass's controls that every window gets (close-button hint, drop-down lengths).
+  // subclass's controls that every window gets (close-button hint, drop-down lengths,
+  // chart fonts).
   void FinishCreate();
+
+  // The caption row shows GetTitle() unless the window put a caption of its own there.
+  void UpdateCaptionTitle();
 
 protected:
   bool event(QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   // The program's messages; the base answers 0x1411 (refresh now) and leaves the
   // others unanswered (0). Overrides set msg.Result and call the base for the rest.
@@ -89,6 +103,7 @@ private:
   void WMRefreshData();
   QHBoxLayout *m_captionRow;
   QHBoxLayout *m_toolRow;
+  class QLabel *m_captionTitle;
 };
 
 using TChildFormFactory = std::function<TChildForm *()>;

@@ -1,4 +1,7 @@
 #include "ChildFormTheme.h"
+#include "AmountPanel.h"
+#include "GridView.h"
+#include "HeaderPanel.h"
 
 #include "ChildForm.h"
 #include "MainCtrl.h"
@@ -137,9 +140,23 @@ void ApplyChildFormTheme(TChildForm &form)
   form.pnlChildToolBar->setStyleSheet(
       QStringLiteral("QToolButton { background: %1; color: %2; border: 1px solid transparent; padding: 2px 6px; }"
                      "QToolButton:hover { background: %3; }"
-                     "QToolButton:pressed, QToolButton:checked { background: %4; }")
+                     "QToolButton:pressed, QToolButton:checked { background: %4; }"
+                     "QToolButton:disabled { color: %5; }")
           .arg(Themes::CssColor(t.ToolBtnColor), Themes::CssColor(t.ToolBtnCaptionColor),
-               Themes::CssColor(t.ToolBtnHotTrackColor), Themes::CssColor(t.ToolBtnHighlightColor)));
+               Themes::CssColor(t.ToolBtnHotTrackColor), Themes::CssColor(t.ToolBtnHighlightColor),
+               Themes::DisabledTextColor(t.ToolBtnCaptionColor, t.ToolBtnColor)));
+  for (TKVBrowseGrid *grid : form.findChildren<TKVBrowseGrid *>())
+    TChildForm::StyleBrowseGrid(grid);
+  // Captioned panels (the centers', a register's overview page) wear the panel header.
+  const QColor header = Themes::ToQColor(t.PanelHeaderColor), headerText = Themes::ToQColor(t.PanelHeaderFontColor);
+  for (THeaderPanel *panel : form.findChildren<THeaderPanel *>()) {
+    panel->SetHeaderColor(header);
+    panel->SetHeaderFontColor(headerText);
+  }
+  for (TAmountPanel *panel : form.findChildren<TAmountPanel *>()) {
+    panel->SetHeaderColor(header);
+    panel->SetHeaderFontColor(headerText);
+  }
   form.PnlBorderTop->update();
 }
 

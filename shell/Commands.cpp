@@ -10,6 +10,7 @@
 #include "DicTableUT.h"
 #include "KvMessages.h"
 #include "MainCtrl.h"
+#include "NewItems.h"
 #include "PlanningServices.h"
 #include "Prompt.h"
 #include "SettingUT.h"
@@ -44,6 +45,21 @@ TCommand Do(const char *name, const char *caption, bool link, bool needsBook, TR
   return c;
 }
 
+// A command that reaches a dialog of another layer: available while built() says that
+// dialog is installed.
+TCommand Needs(TCommand c, std::function<bool()> built)
+{
+  c.Built = std::move(built);
+  return c;
+}
+
+// The entry of a registry, called when it is installed.
+template <typename F, typename... A> void CallIf(const F &entry, A &&...args)
+{
+  if (entry)
+    entry(std::forward<A>(args)...);
+}
+
 TCommand Open(const char *name, const char *caption, const char *className, int objectID = 0, int page = 0)
 {
   const QString cls = QString::fromLatin1(className);
@@ -69,18 +85,25 @@ TCommand Trans(const char *name, int transType)
 
 TCommand NewOfType(const char *name, int kind, int option = 0)
 {
-  return Do(name, "", true, true, [kind, option](TCommandContext &) {
-    if (CommandServices().NewAccountOfType)
-      CommandServices().NewAccountOfType(kind, option, true);
-  });
+  return Needs(Do(name, "", true, true,
+                  [kind, option](TCommandContext &) {
+                    if (CommandServices().NewAccountOfType)
+                      CommandServices().NewAccountOfType(kind, option, true);
+                  }),
+               [kind] { return bool(CommandServices().NewAccountOfType) && CanMakeAccountOfType(kind); });
 }
 
 TCommand NewOfKind(const char *name, const char *caption, bool link, int kindGroup)
 {
-  return Do(name, caption, link, true, [kindGroup](TCommandContext &) {
-    if (CommandServices().NewAccountOfKind)
-      CommandServices().NewAccountOfKind(kindGroup, true);
-  });
+  return Needs(Do(name, caption, link, true,
+                  [kindGroup](TCommandContext &) {
+                    if (CommandServices().NewAccountOfKind)
+                      CommandServices().NewAccountOfKind(kindGroup, true);
+                  }),
+               [kindGroup] {
+                 return bool(CommandServices().NewAccountOfKind) &&
+                        CanMakeAccountOfMask(NeedsToAcctTypeMask(NeedsOfKindGroup(kindGroup)));
+               });
 }
 
 TCommand Guide(const char *name, int kindMask)
@@ -95,14 +118,21 @@ TCommand Guide(const char *name, int kindMask)
 // or less offers the kinds of that group.
 TCommand MenuNewAccount(const char *name, int remembered)
 {
-  return Do(name, "新建账户(&N)", false, true, [remembered](TCommandContext &) {
-    if (remembered > 0) {
-      if (CommandServices().NewAccountOfType)
-        CommandServices().NewAccountOfType(remembered, 1, true);
-    } else if (CommandServices().NewAccountOfKind) {
-      CommandServices().NewAccountOfKind(-remembered, true);
-    }
-  });
+  return Needs(Do(name, "新建账户(&N)", false, true,
+                  [remembered](TCommandContext &) {
+                    if (remembered > 0) {
+                      if (CommandServices().NewAccountOfType)
+                        CommandServices().NewAccountOfType(remembered, 1, true);
+                    } else if (CommandServices().NewAccountOfKind) {
+                      CommandServices().NewAccountOfKind(-remembered, true);
+                    }
+                  }),
+               [remembered] {
+                 if (remembered > 0)
+                   return bool(CommandServices().NewAccountOfType) && CanMakeAccountOfType(remembered);
+                 return bool(CommandServices().NewAccountOfKind) &&
+                        CanMakeAccountOfMask(NeedsToAcctTypeMask(NeedsOfKindGroup(-remembered)));
+               });
 }
 
 TCommand OnlineUpdate(const char *name, const char *caption, int page, bool hideOneStep)
@@ -121,10 +151,12 @@ TCommand State(const char *name, const char *caption, TRun run)
 
 QWidget *Owner(const TCommandContext &ctx) { return ctx.MainWindow.data(); }
 
-void OpenAddress(const QUrl &url)
+
+void StartCalculator(TCommandContext &)
 {
-  if (url.isValid() && CommandServices().OpenUrl)
-    CommandServices().OpenUrl(url);
+  if (CommandServices().StartCalculator && !CommandServices().StartCalculator())
+    ShowMsg(QStringLiteral("没有找到桌面计算器程序。请先安装一个计算器（例如 gnome-calculator、kcalc 或 galculator）。"),
+            QString(), MB::ICONWARNING);
 }
 
 // Today's diary note; a financial calendar on show redraws its month when it changed.
@@ -179,16 +211,23 @@ QList<TCommand> BuildTable()
   // ---- book files
   t << Do("_OpenBook", "新建/打开账簿(&O)", true, false,
           [](TCommandContext &ctx) { PostKvMessage(Owner(ctx), KvMsg::OpenBook, 0, 0); })
-    << Do("_CompactBook", "账薄整理(&C)", true, true, [](TCommandContext &) { BookExchange().ShowCompactDialog(); })
-    << Do("_CheckBook", "账薄结算(&S)", true, true, [](TCommandContext &) { BookExchange().ShowCheckBookDialog(); })
-    << Do("_BackupBook", "账薄备份(&B)", true, true, [](TCommandContext &) { BookExchange().ShowBackupDialog(); })
-    << Do("_RestoreBook", "账薄恢复(&R)", true, true, [](TCommandContext &) { BookExchange().ShowRestoreDialog(); })
-    << Do("_SetBookPassword", "设置账薄密码(&P)", true, true,
-          [](TCommandContext &) { BookExchange().ShowPasswordDialog(); })
-    << Do("_ImportData", "数据导入(&I)", true, true,
-          [](TCommandContext &ctx) { BookExchange().ShowImportDataDialog(Owner(ctx)); })
-    << Do("_ExportData", "数据导出(&E)", true, true,
-          [](TCommandContext &ctx) { BookExchange().ShowExportDataDialog(Owner(ctx)); })
+    << Needs(Do("_CompactBook", "账薄整理(&C)", true, true, [](TCommandContext &) { CallIf(BookExchange().ShowCompactDialog); }),
+             [] { return bool(BookExchange().ShowCompactDialog); })
+    << Needs(Do("_CheckBook", "账薄结算(&S)", true, true, [](TCommandContext &) { CallIf(BookExchange().ShowCheckBookDialog); }),
+             [] { return bool(BookExchange().ShowCheckBookDialog); })
+    << Needs(Do("_BackupBook", "账薄备份(&B)", true, true, [](TCommandContext &) { CallIf(BookExchange().ShowBackupDialog); }),
+             [] { return bool(BookExchange().ShowBackupDialog); })
+    << Needs(Do("_RestoreBook", "账薄恢复(&R)", true, true, [](TCommandContext &) { CallIf(BookExchange().ShowRestoreDialog); }),
+             [] { return bool(BookExchange().ShowRestoreDialog); })
+    << Needs(Do("_SetBookPassword", "设置账薄密码(&P)", true, true,
+                [](TCommandContext &) { CallIf(BookExchange().ShowPasswordDialog); }),
+             [] { return bool(BookExchange().ShowPasswordDialog); })
+    << Needs(Do("_ImportData", "数据导入(&I)", true, true,
+                [](TCommandContext &ctx) { CallIf(BookExchange().ShowImportDataDialog, Owner(ctx)); }),
+             [] { return bool(BookExchange().ShowImportDataDialog); })
+    << Needs(Do("_ExportData", "数据导出(&E)", true, true,
+                [](TCommandContext &ctx) { CallIf(BookExchange().ShowExportDataDialog, Owner(ctx)); }),
+             [] { return bool(BookExchange().ShowExportDataDialog); })
     << Do("Exit", "退出(&X)", false, false, [](TCommandContext &ctx) {
          if (ctx.Exit)
            ctx.Exit();
@@ -208,30 +247,32 @@ QList<TCommand> BuildTable()
   // ---- data and settings
   t << Open("AccountManager", "账户列表(&A)", "TAccountManagerFm")
     << Open("CategoryList", "收支项目(&T)", "TCategoryListFm")
-    << Do("_IncExpCapionEdit", "备选收支说明(&B)", true, true,
-          [](TCommandContext &) { AcctService::ShowIncExpCaptionList(); })
+    << Needs(Do("_IncExpCapionEdit", "备选收支说明(&B)", true, true,
+                [](TCommandContext &) { AcctService::ShowIncExpCaptionList(); }),
+             [] { return bool(AcctServices().ShowIncExpCaptionList); })
     << Open("SecurityCode", "证券代码(&C)", "TSecurityCodeFm")
     << Open("SecurityPrice", "证券市价(&P)", "TSecurityPriceFm")
-    << Do("_FeeSet", "证券交易费率(&F)", true, true,
-          [](TCommandContext &ctx) { AcctService::ShowFeeRatesDialog(Owner(ctx)); })
+    << Needs(Do("_FeeSet", "证券交易费率(&F)", true, true,
+                [](TCommandContext &ctx) { AcctService::ShowFeeRatesDialog(Owner(ctx)); }),
+             [] { return bool(AcctServices().ShowFeeRatesDialog); })
     << Open("CurrList", "货币与汇率(&U)", "TCurrListFm")
-    << Do("_SavingRate", "存款利率(&R)", true, true, [](TCommandContext &) { AcctService::ShowSavingRates(); })
+    << Needs(Do("_SavingRate", "存款利率(&R)", true, true, [](TCommandContext &) { AcctService::ShowSavingRates(); }),
+             [] { return bool(AcctServices().ShowSavingRates); })
     << OnlineUpdate("_UpdateData", "获取相关利率/汇率/费率(&G)", 3, true)
     << Open("PersonList", "人员与机构(&S)", "TPersonListFm")
     << Open("PracList", "家居物品现价(&E)", "TPracListFm")
-    << Do("ThemeManager", "主题管理器", false, false, [](TCommandContext &) {
-         if (CommandServices().ShowThemeManager)
-           CommandServices().ShowThemeManager();
-       })
-    << Do("_SysSetting", "系统设置(&T)", true, false, [](TCommandContext &) {
-         if (CommandServices().ShowSettings)
-           CommandServices().ShowSettings(1);
-       });
+    << Needs(Do("ThemeManager", "主题管理器", false, false,
+                [](TCommandContext &) { CallIf(CommandServices().ShowThemeManager); }),
+             [] { return bool(CommandServices().ShowThemeManager); })
+    << Needs(Do("_SysSetting", "系统设置(&T)", true, false,
+                [](TCommandContext &) { CallIf(CommandServices().ShowSettings, 1); }),
+             [] { return bool(CommandServices().ShowSettings); });
   // ---- plans
   t << Open("Budget", "收支预算(&B)", "TBudGetFm") << Open("PlanList", "财务计划(&F)", "TPlanListFm")
     << Open("FinancialCalendar", "财务日历(&L)", "TFinancialCalendarFm")
     << Open("RecentReminds", "财务提醒(&R)", "TRecentRemindsFm")
-    << Do("_Goal", "理财目标(&G)", true, true, [](TCommandContext &) { PlanningServices::ShowGoalSetDialog(); });
+    << Needs(Do("_Goal", "理财目标(&G)", true, true, [](TCommandContext &) { PlanningServices::ShowGoalSetDialog(); }),
+             [] { return bool(PlanningServices::Installed().ShowGoalSetDialog); });
   // ---- reports
   t << Report("年度收支统计表", "TRptYearIncExpFm") << Report("日常收支表", "TRptIncExpFm")
     << Report("资金流量表", "TRptAcctCapitalDetailFm") << Report("预算收支对比表", "TRptBudgetFm")
@@ -247,20 +288,22 @@ QList<TCommand> BuildTable()
     << Report("投资组合图", "TRptinvestChartFM") << Report("月收支走势图", "TRptIncExpTideFm")
     << Report("月资产变化走势图", "TRptAssetTideFm");
   // ---- the tool box
-  t << Do("_Calculator", "计算器(&C)", true, false, [](TCommandContext &) {
-         if (CommandServices().StartCalculator)
-           CommandServices().StartCalculator();
-       })
-    << Do("_TaxCalc", "个人所得税计算器(&T)", true, false,
-          [](TCommandContext &ctx) { PlanningServices::ShowTaxCalculator(Owner(ctx)); })
-    << Do("_SavingCalc", "整存整取计算器(&Z)", true, false,
-          [](TCommandContext &ctx) { PlanningServices::ShowSavingCalculator(Owner(ctx)); })
-    << Do("_MonthSavingCalc", "零存整取计算器(&L)", true, false,
-          [](TCommandContext &ctx) { PlanningServices::ShowMonthlySavingCalculator(Owner(ctx)); })
-    << Do("_LoanCalc", "贷款计算器(&P)", true, false,
-          [](TCommandContext &ctx) { PlanningServices::ShowLoanCalculator(Owner(ctx)); })
-    << Do("_SecuPriceCalc", "证券目标收益和价格计算器(&J)", true, true,
-          [](TCommandContext &) { PlanningServices::ShowSecuPriceCalc(); })
+  t << Do("_Calculator", "计算器(&C)", true, false, StartCalculator)
+    << Needs(Do("_TaxCalc", "个人所得税计算器(&T)", true, false,
+                [](TCommandContext &ctx) { PlanningServices::ShowTaxCalculator(Owner(ctx)); }),
+             [] { return bool(PlanningServices::Installed().ShowTaxCalculator); })
+    << Needs(Do("_SavingCalc", "整存整取计算器(&Z)", true, false,
+                [](TCommandContext &ctx) { PlanningServices::ShowSavingCalculator(Owner(ctx)); }),
+             [] { return bool(PlanningServices::Installed().ShowSavingCalculator); })
+    << Needs(Do("_MonthSavingCalc", "零存整取计算器(&L)", true, false,
+                [](TCommandContext &ctx) { PlanningServices::ShowMonthlySavingCalculator(Owner(ctx)); }),
+             [] { return bool(PlanningServices::Installed().ShowMonthlySavingCalculator); })
+    << Needs(Do("_LoanCalc", "贷款计算器(&P)", true, false,
+                [](TCommandContext &ctx) { PlanningServices::ShowLoanCalculator(Owner(ctx)); }),
+             [] { return bool(PlanningServices::Installed().ShowLoanCalculator); })
+    << Needs(Do("_SecuPriceCalc", "证券目标收益和价格计算器(&J)", true, true,
+                [](TCommandContext &) { PlanningServices::ShowSecuPriceCalc(); }),
+             [] { return bool(PlanningServices::Installed().ShowSecuPriceCalc); })
     << Open("Handbook", "理财宝典(&B)", "TNavigateFm", 0, 1)
     << Open("KnowledgeBase", "软件知识库(&K)", "TKnowLedgeBaseFm")
     << Open("FinanceTour", "快乐理财游", "TNavigateFm", 5, 0);
@@ -268,20 +311,20 @@ QList<TCommand> BuildTable()
   t << Do("HelpContents", "帮助目录(&H)", false, false, HelpContents)
     << Do("Survey", "用户调查(&Q)", false, false, [](TCommandContext &) {
          if (const TSettings *s = Settings())
-           OpenAddress(QUrl::fromLocalFile(s->HelpDir() + QStringLiteral("advice.htm")));
+           Commands::OpenAddress(QUrl::fromLocalFile(s->HelpDir() + QStringLiteral("advice.htm")));
        })
-    << Do("Feedback", "意见反馈(&F)", false, false, [](TCommandContext &) { OpenAddress(Commands::FeedbackUrl()); })
-    << Do("_AutoUpgrade", "在线升级(&U)", true, false,
-          [](TCommandContext &ctx) { Commands::CheckUpgrade(ctx, false, QString()); })
-    << Do("OfflineUpgrade", "离线升级(&L)", false, false, OfflineUpgrade)
+    << Do("Feedback", "意见反馈(&F)", false, false, [](TCommandContext &) { Commands::OpenAddress(Commands::FeedbackUrl()); })
+    << Needs(Do("_AutoUpgrade", "在线升级(&U)", true, false,
+                [](TCommandContext &ctx) { Commands::CheckUpgrade(ctx, false, QString()); }),
+             [] { return bool(BookExchange().CheckOnlineUpgrade); })
+    << Needs(Do("OfflineUpgrade", "离线升级(&L)", false, false, OfflineUpgrade),
+             [] { return bool(BookExchange().CheckPatchFile); })
     << Do("PluginUpdate", "联网更新插件(&P)", false, false, [](TCommandContext &ctx) {
          if (BookExchange().ShowPluginUpdateDlg(false, 0) && ctx.Ctrl)
            ctx.Ctrl->RefreshCurrent();
        })
-    << Do("About", "关于(&A)", false, false, [](TCommandContext &) {
-         if (CommandServices().ShowAbout)
-           CommandServices().ShowAbout();
-       });
+    << Needs(Do("About", "关于(&A)", false, false, [](TCommandContext &) { CallIf(CommandServices().ShowAbout); }),
+             [] { return bool(CommandServices().ShowAbout); });
   // ---- the tool bar's own
   t << State("GoBack", "后退", [](TCommandContext &ctx) { if (ctx.Ctrl) ctx.Ctrl->GoBack(); })
     << State("GoForward", "前进", [](TCommandContext &ctx) { if (ctx.Ctrl) ctx.Ctrl->GoForward(); })
@@ -289,38 +332,48 @@ QList<TCommand> BuildTable()
          if (ctx.Ctrl && ctx.Ctrl->Current)
            ctx.Ctrl->Current->PrintView();
        })
-    << Do("CustomizeToolbar", "自定义", false, true, [](TCommandContext &ctx) {
-         if (CommandServices().CustomizeToolbar)
-           CommandServices().CustomizeToolbar(ctx.ToolBar, Owner(ctx));
-       })
+    << Needs(Do("CustomizeToolbar", "自定义", false, true,
+                [](TCommandContext &ctx) { CallIf(CommandServices().CustomizeToolbar, ctx.ToolBar, Owner(ctx)); }),
+             [] { return bool(CommandServices().CustomizeToolbar); })
     << NewOfKind("_NewAccount", "新建账户", true, 0)
-    << Do("HomeSite", "澜衡网", false, false, [](TCommandContext &) { OpenAddress(Commands::HomePageUrl()); })
+    << Do("HomeSite", "澜衡网", false, false, [](TCommandContext &) { Commands::OpenAddress(Commands::HomePageUrl()); })
     << Do("StartPage", "设为默认页", false, true, SetStartPage)
-    << Do("_RemindSet", "理财提醒", true, true, [](TCommandContext &) { PlanningServices::ShowRemindSetDialog(0); })
-    << Do("_WriteNote", "写日记", true, true, WriteDiary)
+    << Needs(Do("_RemindSet", "理财提醒", true, true, [](TCommandContext &) { PlanningServices::ShowRemindSetDialog(0); }),
+             [] { return bool(PlanningServices::Installed().ShowRemindSetDialog); })
+    << Needs(Do("_WriteNote", "写日记", true, true, WriteDiary),
+             [] { return bool(PlanningServices::Installed().EditDiaryOfDate); })
     << Do("MoreButtons", "其他按钮", false, false, [](TCommandContext &ctx) {
          if (ctx.ShowMore)
            ctx.ShowMore();
        });
   // ---- the other link commands of the pages
-  t << Do("_NewPlan", "", true, true, [](TCommandContext &) { PlanningServices::NewPlan(); })
-    << Do("_NewOnlineBankAcct", "", true, true, [](TCommandContext &) { AcctService::ShowNewOnlineBankAcct(0); })
+  t << Needs(Do("_NewPlan", "", true, true, [](TCommandContext &) { PlanningServices::NewPlan(); }),
+             [] { return bool(PlanningServices::Installed().NewPlan); })
+    << Needs(Do("_NewOnlineBankAcct", "", true, true, [](TCommandContext &) { AcctService::ShowNewOnlineBankAcct(0); }),
+             [] { return bool(AcctServices().ShowNewOnlineBankAcct); })
     << Do("_Help", "", true, false, [](TCommandContext &ctx) { if (ctx.Ctrl) ctx.Ctrl->ShowHelp(); })
     << NewOfKind("_NewInvestAccount", "", true, 3) << NewOfKind("_NewBankAccount", "", true, 2)
-    << Do("_NewCreditDebtAcct", "", true, true, [](TCommandContext &) {
-         if (CommandServices().NewAccountForNeeds)
-           CommandServices().NewAccountForNeeds(0x120, true);
-       })
-    << Do("_IncExpCapionAdd", "", true, true, [](TCommandContext &) {
-         int id = -1;
-         QString text;
-         AcctService::EditIncExpCaption(id, text);
-       })
-    << Do("_AddCategory", "", true, true, [](TCommandContext &) { AcctService::ExecuteCategoryDlg(-1); })
-    << Do("_AddPerson", "", true, true, [](TCommandContext &) { AcctService::NewPerson(0); })
-    << Do("_AddPrac", "", true, true, [](TCommandContext &) { AcctService::ShowNewPracDlg(); })
+    << Needs(Do("_NewCreditDebtAcct", "", true, true,
+                [](TCommandContext &) { CallIf(CommandServices().NewAccountForNeeds, 0x120, true); }),
+             [] {
+               return bool(CommandServices().NewAccountForNeeds) && CanMakeAccountOfMask(NeedsToAcctTypeMask(0x120));
+             })
+    << Needs(Do("_IncExpCapionAdd", "", true, true,
+                [](TCommandContext &) {
+                  int id = -1;
+                  QString text;
+                  AcctService::EditIncExpCaption(id, text);
+                }),
+             [] { return bool(AcctServices().EditIncExpCaption); })
+    << Needs(Do("_AddCategory", "", true, true, [](TCommandContext &) { AcctService::ExecuteCategoryDlg(-1); }),
+             [] { return bool(AcctServices().ExecuteCategoryDlg); })
+    << Needs(Do("_AddPerson", "", true, true, [](TCommandContext &) { AcctService::NewPerson(0); }),
+             [] { return bool(AcctServices().NewPerson); })
+    << Needs(Do("_AddPrac", "", true, true, [](TCommandContext &) { AcctService::ShowNewPracDlg(); }),
+             [] { return bool(AcctServices().ShowNewPracDlg); })
     << Trans("_IncExp", TTT_Inc)
-    << Do("_NewAccountGroup", "", true, true, [](TCommandContext &) { AcctService::ExecuteAccountGroupDlg(-1); })
+    << Needs(Do("_NewAccountGroup", "", true, true, [](TCommandContext &) { AcctService::ExecuteAccountGroupDlg(-1); }),
+             [] { return bool(AcctServices().ExecuteAccountGroupDlg); })
     << NewOfType("_NewDebtAcct", 6) << NewOfType("_NewDebtBorrowAcct", 6, -1) << NewOfType("_NewDebtLendAcct", 6, -2)
     << NewOfType("_NewAssetAcct", 7) << NewOfType("_NewPracAcct", 11) << NewOfType("_NewInsureAcct", 13)
     << NewOfType("_NewSecurityAcct", 8) << NewOfType("_NewOpenFundAcct", 10)
@@ -329,10 +382,9 @@ QList<TCommand> BuildTable()
     << OnlineUpdate("_UpdateSecuPrice", "", 1, false) << OnlineUpdate("_UpdateFundPrice", "", 2, false)
     << Guide("_GuideCashAcct", 2) << Guide("_GuideBankAcct", 44) << Guide("_GuidePracAcct", 2048)
     << Guide("_GuideDebtAcct", 64) << Guide("_GuideAssetAcct", 128)
-    << Do("_FundConvertDlg", "", true, true, [](TCommandContext &) {
-         if (CommandServices().ShowFundConvertDlg)
-           CommandServices().ShowFundConvertDlg(0);
-       })
+    << Needs(Do("_FundConvertDlg", "", true, true,
+                [](TCommandContext &) { CallIf(CommandServices().ShowFundConvertDlg, 0); }),
+             [] { return bool(CommandServices().ShowFundConvertDlg); })
     << Trans("_LZCashDeposit", TTT_LZCashDeposit) << Trans("_Cashwithdraw", TTT_Cashwithdraw)
     << Trans("_StockBuy", TTT_StockBuy) << Trans("_FundBuy", TTT_FundBuy)
     << Trans("_NMarketBondBuy", TTT_NMarketBondBuy) << Trans("_CurrExchange", TTT_CurrExchange)
@@ -415,17 +467,23 @@ const TCommand *FindLink(const QString &name)
 
 bool Available(const TCommand &command)
 {
-  if (!command.OpensClass.isEmpty())
-    return bool(ChildForms::Find(command.OpensClass));
-  if (command.TransType >= 0)
-    return TransDlgs::Has(command.TransType);
-  return true;
+  if (!command.OpensClass.isEmpty() && !ChildForms::Find(command.OpensClass))
+    return false;
+  if (command.TransType >= 0 && !TransDlgs::Has(command.TransType))
+    return false;
+  return !command.Built || command.Built();
 }
+
+QString NotAvailableText() { return QStringLiteral("本版本还没有提供这项功能。"); }
 
 bool Run(const TCommand &command, TCommandContext &context)
 {
   if (command.NeedsBook && !context.BookOpen())
     return false;
+  if (!Available(command)) {
+    ShowMsg(NotAvailableText(), QString(), MB::ICONINFORMATION);
+    return false;
+  }
   command.Run(context);
   return true;
 }
@@ -452,8 +510,9 @@ bool OpenAccountRegister(TCommandContext &context, int acctID)
 bool CheckUpgrade(TCommandContext &context, bool silent, const QString &patchFile)
 {
   (void)silent;  // the upgrade service shows its hints itself
-  const bool handedOver =
-      patchFile.isEmpty() ? BookExchange().CheckOnlineUpgrade() : BookExchange().CheckPatchFile(patchFile);
+  const TBookExchangeServices &services = BookExchange();
+  const bool handedOver = patchFile.isEmpty() ? services.CheckOnlineUpgrade && services.CheckOnlineUpgrade()
+                                              : services.CheckPatchFile && services.CheckPatchFile(patchFile);
   if (handedOver && context.Ctrl)
     context.Ctrl->UpgradePending = true;
   return handedOver;
@@ -549,6 +608,16 @@ void FillAccountMenu(QMenu *menu, int which, TCommandContext &context)
     QObject::connect(AddAutoItem(menu, QStringLiteral("    ") + m.acctName, id), &QAction::triggered, menu,
                      [&context, id] { OpenAccountRegister(context, id); });
   }
+}
+
+void OpenAddress(const QUrl &url)
+{
+  if (!url.isValid() || !CommandServices().OpenUrl)
+    return;
+  if (!CommandServices().OpenUrl(url))
+    ShowMsg(QStringLiteral("无法启动浏览器打开“%1”。请先安装一个网页浏览器，并把它设为默认浏览器。")
+                .arg(url.isLocalFile() ? url.toLocalFile() : url.toString()),
+            QString(), MB::ICONWARNING);
 }
 
 QUrl HomePageUrl() { return QUrl(QString::fromLatin1(KorvaneServiceHost) + QLatin1Char('/')); }

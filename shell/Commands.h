@@ -5,10 +5,10 @@
 //
 // A command either opens a child window through the main controller or reaches a
 // dialog of a higher layer through a registry (AcctServices, PlanningServices,
-// BookExchange, the transaction dialogs, CommandServices below). A window whose class
-// is not registered answers as the controller does for it: nothing opens, and the menu
-// items and buttons that open it are disabled. A dialog not installed yet answers as a
-// cancelled one.
+// BookExchange, the transaction dialogs, the account wizards, CommandServices below).
+// One rule holds for all of them: while the window class is not registered or the
+// dialog not installed, the command is not available; its menu items and buttons are
+// disabled, and a page's link to it says so instead of doing nothing.
 
 #include <QKeySequence>
 #include <QList>
@@ -41,6 +41,7 @@ struct TCommand {
   bool OwnState = false;    // the main window sets its enabled state itself
   QString OpensClass;       // the child-window class it opens, when it opens one
   int TransType = -1;       // the transaction type whose dialog it opens, when it opens one
+  std::function<bool()> Built;  // whether the dialog of another layer that it reaches is installed
   std::function<void(TCommandContext &)> Run;
 };
 
@@ -82,9 +83,13 @@ const TCommand *Find(const QString &name);
 // table has no such link command.
 const TCommand *FindLink(const QString &name);
 // Whether the command can run now: its window class is registered, its transaction
-// type has a dialog. Commands that need a book say nothing about the book here.
+// type has a dialog, the dialog it reaches is installed. Commands that need a book say
+// nothing about the book here.
 bool Available(const TCommand &command);
+// What the user is told when a command that is not available is asked for.
+QString NotAvailableText();
 // Runs the command unless it needs a book and none is open; false when it did not run.
+// A command that is not available runs nothing and tells the user why.
 bool Run(const TCommand &command, TCommandContext &context);
 bool Run(const QString &name, TCommandContext &context);
 
@@ -100,6 +105,9 @@ bool CheckUpgrade(TCommandContext &context, bool silent, const QString &patchFil
 // of each of its kinds that is in no account group, then each account group with its
 // member accounts, indented. The items carry the property "hint" "_automenu_".
 void FillAccountMenu(QMenu *menu, int which, TCommandContext &context);
+// The address in the system browser (CommandServices().OpenUrl); the user hears when
+// no browser could be started.
+void OpenAddress(const QUrl &url);
 // The program's web pages.
 QUrl HomePageUrl();
 QUrl FeedbackUrl();

@@ -5,6 +5,9 @@
 #include "KVBmpButton.h"
 #include "MainCtrl.h"
 #include "Themes.h"
+#include "DialogPlace.h"
+#include "ChildForm.h"
+#include "GridView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -307,6 +310,15 @@ void TDialogForm::ApplyTheme()
   const QString style = ButtonStyle(t);
   for (QPushButton *b : pnlDlgClient->findChildren<QPushButton *>())
     b->setStyleSheet(style);
+  for (TKVBrowseGrid *grid : pnlDlgClient->findChildren<TKVBrowseGrid *>())
+    StyleDialogGrid(grid);
+}
+
+void TDialogForm::StyleDialogGrid(TKVBrowseGrid *grid)
+{
+  TChildForm::StyleBrowseGrid(grid);
+  if (grid)
+    grid->setFrameShape(QFrame::StyledPanel);  // the flat look of a grid in a dialog
 }
 
 QString TDialogForm::GlyphOfCaption(const QString &caption)
@@ -416,6 +428,10 @@ void TDialogForm::showEvent(QShowEvent *event)
   FinishCreate();
   m_closing = false;
   ApplyTheme();
+  // A dialog made without an owner opens over the window in front, as one with an
+  // owner does.
+  if (!parentWidget())
+    DialogPlace::CenterOver(this, DialogPlace::Owner(this));
   QDialog::showEvent(event);
 }
 

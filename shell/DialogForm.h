@@ -15,6 +15,7 @@ class QPushButton;
 class QVBoxLayout;
 class TChildForm;
 class TKVBmpButton;
+class TKVBrowseGrid;
 class TMainCtrl;
 
 // The colours and caption font of the dialogs; the theme service replaces the default.
@@ -75,6 +76,9 @@ public:
   // Posts a refresh to the current child window when its stamp is older than the
   // data, for dialogs that save while staying open.
   void RefreshCurrentChild();
+  // A grid of a dialog in the theme's grid colours, flat; ApplyTheme styles every grid
+  // of the dialog so.
+  static void StyleDialogGrid(TKVBrowseGrid *grid);
   // For a dialog shown inside another one: only the client panel remains.
   void StripDialogBorders();
   void ShowDialogHelp();

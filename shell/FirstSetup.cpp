@@ -161,6 +161,11 @@ QWidget *TFirstSetupDlg::BuildHouseholdPage()
   m_largePicture->setObjectName(QStringLiteral("imgLarge"));
   m_largePicture->setAlignment(Qt::AlignCenter);
   m_largePicture->setFixedHeight(120);
+  // Its room stays reserved while it is hidden: the wizard keeps its size when the mouse
+  // goes over a picture.
+  QSizePolicy keep = m_largePicture->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  m_largePicture->setSizePolicy(keep);
   m_largePicture->hide();
   layout->addWidget(m_largePicture);
   layout->addStretch(1);

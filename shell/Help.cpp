@@ -1,5 +1,7 @@
 #include "Help.h"
 
+#include "DialogPlace.h"
+
 #include "Paths.h"
 #include "sdUtils.h"
 
@@ -30,6 +32,28 @@ QString Canonical(const QString &path)
 bool Inside(const QString &file, const QString &folder)
 {
   return !file.isEmpty() && file.startsWith(folder + u'/');
+}
+
+// The path of relative inside folder with each name spelt as on disk: the map and the
+// program name pages without regard to letter case ("web\\z30.htm" is "WEB/z30.htm"),
+// as the topics were written for a file system that ignores it. A name that matches
+// nothing is kept as it stands.
+QString OnDiskCase(const QString &folder, const QString &relative)
+{
+  QString path = folder;
+  for (const QString &name : relative.split(u'/', Qt::SkipEmptyParts)) {
+    QString found = name;
+    if (!QFileInfo::exists(path + u'/' + name)) {
+      const QStringList entries = QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+      for (const QString &entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+          found = entry;
+          break;
+        }
+    }
+    path += u'/' + found;
+  }
+  return path;
 }
 
 } // namespace
@@ -147,7 +171,7 @@ QString THelpCtr::PageFile(const QString &page) const
   if (relative.isEmpty() || QDir::isAbsolutePath(relative) || relative.split(u'/').contains(QStringLiteral("..")))
     return QString();
   const QString folder = Canonical(m_helpDir);
-  const QString file = Canonical(folder + u'/' + relative);
+  const QString file = Canonical(OnDiskCase(folder, relative));
   if (!Inside(file, folder) || !QFileInfo(file).isFile())
     return QString();
   return file;
@@ -161,8 +185,11 @@ bool THelpCtr::ShowHelpTopic(const QString &topic)
     ShowErrorMsg(QString::fromUtf8(MissingText), QLatin1String(MissingErrNo));
     return false;
   }
-  if (!m_viewer)
+  if (!m_viewer) {
     m_viewer = std::make_unique<THelpWindow>(m_helpDir);
+    // Opens over the program's window, not where the window manager puts new windows.
+    DialogPlace::CenterOver(m_viewer.get(), DialogPlace::Owner(m_viewer.get()));
+  }
   m_viewer->ShowPage(file);
   return true;
 }

@@ -1,4 +1,6 @@
 #include "LinkCmd.h"
+#include <QRegularExpression>
+#include "ChildForm.h"
 
 #include "ErrProcess.h"
 #include "MainCtrl.h"
@@ -125,6 +127,46 @@ void SetOwnPageRoots(const QStringList &folders)
     RootsOverride() = folders;
 }
 
+bool LinkAvailable(const QString &link)
+{
+  const qsizetype dollar = link.lastIndexOf(QLatin1Char('$'));
+  if (dollar < 0)
+    return true;
+  QString cmd = link.mid(dollar + 1);
+  cmd.replace(QLatin1Char(','), QLatin1Char('|'));
+  if (cmd.startsWith(QLatin1Char('_'))) {
+    if (const TCommand *command = Commands::FindLink(cmd))
+      return Commands::Available(*command);
+    if (cmd.startsWith(QLatin1String("_TTT_"), Qt::CaseInsensitive)) {
+      const int type = TransTypeOfName(cmd.mid(1));
+      return type >= 0 && TransDlgs::Has(type);
+    }
+    return false;
+  }
+  const QString name = cmd.section(QLatin1Char('|'), 0, 0);
+  return name.compare(QLatin1String("Acct"), Qt::CaseInsensitive) == 0 || bool(ChildForms::Find(name));
+}
+
+QString GreyUnavailableLinks(const QString &html)
+{
+  static const QRegularExpression link(QStringLiteral("<a\\s+href=\"([^\"]*\\$[^\"]*)\"[^>]*>(.*?)</a>"),
+                                       QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::DotMatchesEverythingOption);
+  QString out;
+  qsizetype from = 0;
+  for (auto it = link.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (LinkAvailable(m.captured(1)))
+      continue;
+    out += html.mid(from, m.capturedStart() - from);
+    static const QRegularExpression picture(QStringLiteral("<img[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    out += QStringLiteral("<span style=\"color:gray\">%1</span>").arg(m.captured(2).remove(picture));
+    from = m.capturedEnd();
+  }
+  return out + html.mid(from);
+}
+
+
 QStringList OwnPageRoots()
 {
   if (RootsOverride())
@@ -156,8 +198,7 @@ TLinkAction FollowLink(TCommandContext &context, const QUrl &origin, const QStri
   if (!link.contains(QLatin1Char('$'))) {
     if (IsWebAddress(link)) {
       const QUrl url(link, QUrl::StrictMode);
-      if (url.isValid() && CommandServices().OpenUrl)
-        CommandServices().OpenUrl(url);
+      Commands::OpenAddress(url);
       return TLinkAction::OpenedExternally;
     }
     return IsOwnPage(origin) ? TLinkAction::Navigate : TLinkAction::Refused;

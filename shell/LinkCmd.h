@@ -56,6 +56,12 @@ TLinkAction FollowLink(TCommandContext &context, const QUrl &origin, const QStri
 // The same for a link of the page a browser shows: an error of the command is reported,
 // and a page link is loaded into the browser, if it is still there.
 TLinkAction FollowOnPage(TCommandContext &context, QTextBrowser *browser, const QString &link);
+// Whether a "$" link can do something now: its window class is registered or its
+// command available ("Acct" links always can). Links without "$" can.
+bool LinkAvailable(const QString &link);
+// The page with every "$" link that cannot do anything now turned into grey text, so
+// that a page never offers a link that does nothing.
+QString GreyUnavailableLinks(const QString &html);
 }
 
 // Makes a text browser follow its links as a page host: a click or Enter on a link

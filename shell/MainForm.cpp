@@ -140,6 +140,7 @@ TMainForm::TMainForm(TBook &book, TMainFormHooks hooks, QWidget *parent)
   // Colours, menus and the open child windows follow the current theme.
   Themes::FollowTheme(this, [this] {
     Themes::ApplyMainWindowTheme(this);
+    ApplyToolBarPictures();
     ReapplyChildThemes(m_ctrl->ClassRegistry);
   });
   ShowBusyPanel(QString());
@@ -389,7 +390,6 @@ void TMainForm::BuildToolBar()
       {"RzToolButton2", "ReportsCenter", "统计分析", "各类分析统计报表", true},
       {"RzToolButton1", "FinanceTour", "快乐理财游", "打开功能导航地图", true},
       {"RzTBPrint", "PrintView", "打印", "打印当前页面", true},
-      {"RzTBCustomize", "CustomizeToolbar", "自定义", "自定义工具栏", true},
       {"RzTBLSZ", "WasteBook", "流水账", "收支流水账", false},
       {"RzTBAccountList", "AccountManager", "账户列表", "进入账户列表", false},
       {"RzTBNewAccount", "_NewAccount", "新建账户", "新建账户", false},
@@ -408,6 +408,8 @@ void TMainForm::BuildToolBar()
       {"RzTBCurrencyList", "CurrList", "货币汇率", "维护货币与汇率", false},
       {"RzTBPersonList", "PersonList", "人员机构", "进入人员与机构列表", false},
       {"RzTBOptionSet", "_SysSetting", "系统设置", "系统设置", false},
+      // 自定义 stays after every button, also after those the user shows later.
+      {"RzTBCustomize", "CustomizeToolbar", "自定义", "自定义工具栏", true},
       {"RzTBMore", "MoreButtons", "其他按钮", "显示其他的按钮", true},
   };
   for (const TButton &b : buttons) {
@@ -450,6 +452,15 @@ void TMainForm::BuildToolBar()
   }
   // The user's arrangement of the buttons.
   ApplyToolbarLayout(m_toolBar);
+}
+
+// Each tool button shows its command's picture of the current theme.
+void TMainForm::ApplyToolBarPictures()
+{
+  m_toolBar->setIconSize(QSize(24, 24));
+  for (auto it = m_commands.cbegin(); it != m_commands.cend(); ++it)
+    if (m_toolBar->actions().contains(it.key()))
+      it.key()->setIcon(Themes::ToolBarPicture(it.value()->Name));
 }
 
 // The buttons that do not fit go to the overflow: walking the tool bar in its order,
@@ -546,6 +557,7 @@ void TMainForm::UpdateCommandStates()
   for (auto it = m_commands.cbegin(); it != m_commands.cend(); ++it)
     if (!it.value()->OwnState)
       it.key()->setEnabled(Commands::Available(*it.value()));
+  m_statusStrip->UpdatePanelStates();
   const bool dialog = bool(m_hooks.OpenBookDialog);
   Action(QStringLiteral("mmiOpenBook"))->setEnabled(dialog);
   Action(QStringLiteral("mmiDisableOpenBook"))->setEnabled(dialog);

@@ -116,6 +116,7 @@ public:
   // The tool bar's overflow: hides the buttons that do not fit and shows "其他按钮",
   // whose pop-up lists them.
   void ArrangeToolBar();
+  void ApplyToolBarPictures();
   QMenu *MoreButtonsMenu();
   // The account menus of the journal menu: cash, bank, investment, major assets,
   // household goods, loans and debts, insurance.

@@ -40,6 +40,15 @@ int NeedsOfKindGroup(int group)
   }
 }
 
+bool CanMakeAccountOfType(int kind) { return AcctService::HasAcctGuide(kind); }
+
+bool CanMakeAccountOfMask(quint16 kindMask)
+{
+  if (AcctServices().ShowNewAcctTypeDlg)
+    return kindMask != 0;
+  return std::popcount(kindMask) == 1 && CanMakeAccountOfType(std::countr_zero(kindMask));
+}
+
 QString NewAcctRegisterClass(int kind)
 {
   // The composite kinds open the register of the account they are built around.

@@ -24,6 +24,11 @@ quint16 NeedsToAcctTypeMask(int needs);
 // The needs of a kind group of the new-account commands (1 cash and bank ... 6
 // insurance; anything else all).
 int NeedsOfKindGroup(int group);
+// Whether a new account of kind can be made now: its wizard is installed.
+bool CanMakeAccountOfType(int kind);
+// Whether a new account of one of the kinds of mask can be made now: the account-kind
+// picker is installed, or mask has one kind and its wizard is.
+bool CanMakeAccountOfMask(quint16 kindMask);
 // The register a new account of kind opens, and its page; empty for no register.
 QString NewAcctRegisterClass(int kind);
 int NewAcctRegisterPage(int kind);

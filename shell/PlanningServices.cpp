@@ -23,6 +23,8 @@ void Register(const TPlanningServices &services) { g_services = services; }
 
 void Clear() { g_services = TPlanningServices(); }
 
+const TPlanningServices &Installed() { return g_services; }
+
 QString NavigatePageTitle(int objectId)
 {
   static const QStringList titles{QStringLiteral("理财宝典"),     QStringLiteral("车辆保险规划"),

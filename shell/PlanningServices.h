@@ -35,6 +35,8 @@ namespace PlanningServices {
 // Fills the registry (entries left empty keep their answers of an absent service).
 void Register(const TPlanningServices &services);
 void Clear();
+// The installed entries, to tell whether a dialog is there.
+const TPlanningServices &Installed();
 
 // The planning-pages window's title for an object id: 0 "理财宝典", 1 "车辆保险规划",
 // 2 "人寿保险规划", 3 "外汇投资规划", 4 "房地产投资规划", 5 "快乐理财游"; empty for any

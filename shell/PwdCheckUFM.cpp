@@ -1,5 +1,7 @@
 #include "PwdCheckUFM.h"
 
+#include "DialogPlace.h"
+
 #include "BookPassword.h"
 
 #include <QApplication>
@@ -79,7 +81,7 @@ void TpwdCheckFm::showEvent(QShowEvent *event)
 
 int ShowPasswordDialog(const QString &bookName, QString &password)
 {
-  TpwdCheckFm form(QApplication::activeWindow());
+  TpwdCheckFm form(DialogPlace::Owner());
   form.SetBookName(bookName);
   if (form.exec() != QDialog::Accepted)
     return 2;

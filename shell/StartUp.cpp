@@ -54,11 +54,25 @@ bool IsSimplifiedChineseLocale(const QLocale &locale)
   return locale.language() == QLocale::Chinese && locale.script() == QLocale::SimplifiedChineseScript;
 }
 
+// The text with word joiners between its characters: a message box that wraps the line
+// keeps it whole (Chinese text may otherwise break after any character).
+static QString Unbroken(const QString &text)
+{
+  QString out;
+  for (const QChar c : text) {
+    if (!out.isEmpty())
+      out += QChar(0x2060);
+    out += c;
+  }
+  return out;
+}
+
 QString WrongLocaleMessage()
 {
   return QStringLiteral("澜衡dare是针对简体中文版操作系统而设计的应用软件，如果您使用的操作系统就是简体中文版，") +
          u'\r' +
-         QStringLiteral("您需要在控制面板->区域(和语言)选项->常规页中检查一下区域设置是否为\"中文(中国)\"，") +
+         QStringLiteral("您需要在控制面板->区域(和语言)选项->常规页中检查一下区域设置是否为\"") + Unbroken(QStringLiteral("中文(中国)")) +
+         QStringLiteral("\"，") +
          u'\r' + QStringLiteral("否则界面可能会出现乱码而影响您正常使用软件！");
 }
 

@@ -1,5 +1,7 @@
 #include "StatusStrip.h"
 
+#include "ChildForm.h"
+
 #include "BusinessUT.h"
 #include "Clock.h"
 #include "ErrProcess.h"
@@ -88,6 +90,7 @@ TStatusStrip::TStatusStrip(TStatusStripHooks hooks, QWidget *parent) : QStatusBa
       m_hooks.ShowChild(QLatin1String(CalendarClass));
   });
 
+  UpdatePanelStates();
   m_remindTimer.setInterval(BlinkMs);
   connect(&m_remindTimer, &QTimer::timeout, this, &TStatusStrip::Blink);
   if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
@@ -95,6 +98,13 @@ TStatusStrip::TStatusStrip(TStatusStripHooks hooks, QWidget *parent) : QStatusBa
 }
 
 TStatusStrip::~TStatusStrip() = default;
+
+void TStatusStrip::UpdatePanelStates()
+{
+  m_panels[0]->setEnabled(bool(PlanningServices::Installed().EditDiaryOfDate));
+  m_panels[1]->setEnabled(bool(ChildForms::Find(QLatin1String(RecentRemindsClass))));
+  m_panels[2]->setEnabled(bool(ChildForms::Find(QLatin1String(CalendarClass))));
+}
 
 QToolButton *TStatusStrip::AddPanel(const QString &name, const QString &caption)
 {

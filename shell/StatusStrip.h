@@ -49,6 +49,9 @@ public:
   QToolButton *RemindPanel() const { return m_panels[1]; }
   QToolButton *CalendarPanel() const { return m_panels[2]; }
   QTimer &RemindTimer() { return m_remindTimer; }
+  // Each panel enabled while what it opens is there (the diary dialog, the reminders
+  // and calendar windows), disabled and greyed otherwise.
+  void UpdatePanelStates();
   int RemindImage() const { return m_remindImage; }
   // The idle check is on; a failing check turns it off for the rest of the run.
   bool IdleCheckOn() const { return m_idleCheckOn; }

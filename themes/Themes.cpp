@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QDir>
 #include <QPalette>
 #include <QPointer>
 #include <QStatusBar>
@@ -221,6 +222,7 @@ QString MenuStyleSheet(const TMenuTheme &m)
              "QMenu::item { padding: 4px 24px 4px 24px; border: 1px solid transparent; }"
              "QMenu::item:selected { background: %4; color: %5; border: 1px solid %6; }"
              "QMenu::separator { height: 1px; background: %7; margin: 2px 4px; }"
+             "QMenu::item:disabled { color: %16; }"
              "QMenuBar { background: %8; color: %9; }"
              "QMenuBar::item { background: transparent; padding: 3px 8px; border: 1px solid transparent; }"
              "QMenuBar::item:selected { background: %10; color: %11; border: 1px solid %12; }"
@@ -231,7 +233,29 @@ QString MenuStyleSheet(const TMenuTheme &m)
            Gradient(m.MainMenuColor, m.MainMenuColorTo, m.MainMenuGradientDir), CssColor(m.MainMenuFontColor))
       .arg(CssColor(m.MainMenuHoverColor), CssColor(m.MainMenuHoverFontColor), CssColor(m.MainMenuHoverdBorderColor),
            CssColor(m.MainMenuSelectedColor), CssColor(m.MainMenuSelectedFontColor),
-           CssColor(m.MainMenuSelectedBorderColor));
+           CssColor(m.MainMenuSelectedBorderColor), DisabledTextColor(m.FontColor, m.BackgroundColor));
+}
+
+QIcon ToolBarPicture(const QString &command)
+{
+  const QString name = QStringLiteral("ToolBar") + command + QStringLiteral(".png");
+  QStringList folders;
+  if (!Scheme().UsingDefaults() && !Scheme().ThemeDir().isEmpty())
+    folders << Scheme().ThemeDir();
+  folders << Paths::DataPath(QStringLiteral("themes/Default/"));
+  for (const QString &folder : std::as_const(folders)) {
+    QPixmap picture;
+    if (picture.load(QDir(folder).filePath(name)))
+      return QIcon(picture);
+  }
+  return QIcon();
+}
+
+QString DisabledTextColor(TColor text, TColor background)
+{
+  const QColor t = ToQColor(text), b = ToQColor(background);
+  // Half way between text and background: plainly weaker than the text, still legible.
+  return QColor((t.red() + b.red()) / 2, (t.green() + b.green()) / 2, (t.blue() + b.blue()) / 2).name();
 }
 
 void ApplyMainWindowTheme(QMainWindow *window)
@@ -240,8 +264,9 @@ void ApplyMainWindowTheme(QMainWindow *window)
   const QString main = CssColor(scheme.MainForm.MainColor);
   window->setStyleSheet(MenuStyleSheet(scheme.Menu) +
                         QStringLiteral("QToolBar { background: %1; border: none; }"
+                                       "QToolBar QToolButton:disabled, QStatusBar QToolButton:disabled { color: %2; }"
                                        "QStatusBar { background: %1; }")
-                            .arg(main));
+                            .arg(main, DisabledTextColor(ThemeColor::SysWindowText, scheme.MainForm.MainColor)));
   if (QWidget *client = window->centralWidget()) {
     QPalette palette = client->palette();
     palette.setColor(QPalette::Window, ToQColor(scheme.MainForm.MainColor));

@@ -1,4 +1,5 @@
 #pragma once
+#include <QIcon>
 // The program's theme service: the current colour scheme and theme pictures, the theme
 // switch, and how windows follow it. Every window takes its colours and pictures from
 // here when it is made and again at every switch:
@@ -90,6 +91,11 @@ void ThemeDialog(QWidget *dialog);
 // The main window's colours and its menus' styles.
 void ApplyMainWindowTheme(QMainWindow *window);
 // The menu styles of the [Menu] section as a style sheet for a window and its menus.
+// The main tool bar's picture of a command ("ToolBar" + the command's name + ".png"):
+// the current theme's, else the default theme's; none when neither has one.
+QIcon ToolBarPicture(const QString &command);
+// The colour of a disabled command's text on that background.
+QString DisabledTextColor(TColor text, TColor background);
 QString MenuStyleSheet(const TMenuTheme &menu);
 
 QColor ToQColor(TColor color);

@@ -61,6 +61,18 @@ theme() {
       -gravity center -annotate +0+0 "$text"
   done
   PNG="$dir/MenuBackground.png" save -size 16x16 "xc:$window"
+  # Main tool bar: one picture per button ("ToolBar" + its command), a sign on a rounded
+  # square of the theme's colour.
+  local entry
+  for entry in GoBack:◀ GoForward:▶ FinanceCenter:首 PlanningCenter:筹 OnlineCenter:网 ReportsCenter:统 \
+      FinanceTour:游 PrintView:印 CustomizeToolbar:设 WasteBook:流 AccountManager:户 _NewAccount:＋ \
+      CategoryList:项 FinancialCalendar:历 HomeSite:澜 _Calculator:算 StartPage:默 _RemindSet:醒 _Goal:标 \
+      KnowledgeBase:知 Budget:预 _WriteNote:记 SecurityCode:码 SecurityPrice:价 CurrList:汇 PersonList:人 \
+      _SysSetting:置 MoreButtons:»; do
+    PNG="$dir/ToolBar${entry%%:*}.png" save -size 24x24 xc:none -fill "$main" -stroke "$dark" \
+      -draw "roundrectangle 0,0 23,23 5,5" -stroke none -fill white -font "$FONT" -pointsize 14 \
+      -gravity center -annotate +0+0 "${entry#*:}"
+  done
   # Splash and preview.
   PNG="$dir/Splash.png" save -size 455x285 "gradient:$light-$dark" -fill white -font "$FONT" \
     -pointsize 40 -gravity center -annotate +0-30 "澜衡dare" -pointsize 18 -annotate +0+30 "$name" -colors 64

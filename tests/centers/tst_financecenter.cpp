@@ -6,6 +6,10 @@
 #include "CenterFixture.h"
 #include "FinanceCenterFm.h"
 #include "HeaderPanel.h"
+#include "Help.h"
+#include "InvestCenterFm.h"
+#include "OnlineDataCenterFm.h"
+#include "PlanningCenterFm.h"
 #include "ReportsCenterFm.h"
 #include "SettingUT.h"
 
@@ -87,6 +91,7 @@ private slots:
   void closeHint_data();
   void closeHint();
   void reportPages();
+  void helpTopics();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -167,6 +172,7 @@ void TestFinanceCenter::homeList_data()
                                        << "[<table width=100%><tr><td width=85%>点击左方图标按钮建账。</td><td></td></tr></table>]";
   const QList<TCenterAcct> five = {Acct(1, 2, "a", 1), Acct(2, 2, "b", 2), Acct(3, 3, "c", 3), Acct(4, 5, "d", 4),
                                    Acct(5, 2, "e", 5)};
+  // "更多账户..." only when a row cannot show all its accounts.
   QTest::newRow("four links and more") << five << "$acct2|$AcctTotal2"
                                        << "<table width=100%><tr><td width=85%>"
                                           "<a href=\"$Acct|1\"  style=\"color:blue;TEXT-DECORATION:underline\">a</a>"
@@ -177,18 +183,16 @@ void TestFinanceCenter::homeList_data()
                                           "</tr></table>|15.00";
   QTest::newRow("ten bytes whole") << QList<TCenterAcct>{Acct(7, 1, "工商银行卡", 1)} << "$Acct1"
                                    << "<table width=100%><tr><td width=85%><a href=\"$Acct|7\"  style=\"color:blue;"
-                                      "TEXT-DECORATION:underline\">工商银行卡</a></td><td><a href=\"$TAccountManagerFm|0\" "
-                                      "style=\"color:blue\">更多账户...</a></td></tr></table>";
+                                      "TEXT-DECORATION:underline\">工商银行卡</a></td><td>" "</td></tr></table>";
   QTest::newRow("eleven bytes cut with title")
       << QList<TCenterAcct>{Acct(7, 1, "工商银行卡A", 1)} << "$Acct1"
       << "<table width=100%><tr><td width=85%><a href=\"$Acct|7\" title=\"工商银行卡A\" style=\"color:blue;"
-         "TEXT-DECORATION:underline\">工商银行卡...</a></td><td><a href=\"$TAccountManagerFm|0\" "
-         "style=\"color:blue\">更多账户...</a></td></tr></table>";
+         "TEXT-DECORATION:underline\">工商银行卡...</a></td><td>" "</td></tr></table>";
   QTest::newRow("cash deficit note")
       << QList<TCenterAcct>{Acct(1, 1, "钱包", -5), Acct(2, 2, "活期", 10)} << "$Acct1|$Debt2|$DebtTotal2"
       << "<table width=100%><tr><td width=85%>由于现金出现赤字，账户已被转移到“其它欠款”。</td><td></td></tr></table>|"
          "<table width=100%><tr><td width=85%><a href=\"$Acct|1\"  style=\"color:blue;TEXT-DECORATION:underline\">钱包</a>"
-         "</td><td><a href=\"$TAccountManagerFm|0\" style=\"color:blue\">更多账户...</a></td></tr></table>|"
+         "</td><td></td></tr></table>|"
          "<font color=red>-5.00</font>";
   QTest::newRow("totals, hidden and cheques left out")
       << QList<TCenterAcct>{Acct(1, 1, "a", 1000), Acct(2, 6, "b", -250.5), Acct(3, 4, "c", 99), Acct(4, 2, "d", 7, true)}
@@ -198,7 +202,7 @@ void TestFinanceCenter::homeList_data()
   QTest::newRow("names are not read as placeholders")
       << QList<TCenterAcct>{Acct(1, 13, "$Profit<b>", 3)} << "$Acct7"
       << "<table width=100%><tr><td width=85%><a href=\"$Acct|1\"  style=\"color:blue;TEXT-DECORATION:underline\">"
-         "$Profit&lt;b&gt;</a></td><td><a href=\"$TAccountManagerFm|0\" style=\"color:blue\">更多账户...</a></td>"
+         "$Profit&lt;b&gt;</a></td><td></td>"
          "</tr></table>";
 }
 
@@ -414,6 +418,32 @@ void TestFinanceCenter::reportPages()
   // A link to a page that does not exist leaves the panel's page as it was.
   fm.FollowLink(0, QStringLiteral("nowhere.htm"));
   QVERIFY(fm.Viewers[0]->toPlainText().contains(QStringLiteral("年度收支统计表")));
+}
+
+// Every help page a center names (its own topic, the how-to items and "更多..." of its
+// help menu) is shipped, whatever letter case the name is written in.
+void TestFinanceCenter::helpTopics()
+{
+  const THelpCtr help(THelpCtr::DefaultHelpDir());
+  std::vector<std::unique_ptr<TCenterFm>> centers;
+  centers.emplace_back(new TFinanceCenterFm);
+  centers.emplace_back(new TInvestingCenterFm);
+  centers.emplace_back(new TPlanningCenterFm);
+  centers.emplace_back(new TReportsCenterFm);
+  centers.emplace_back(new TOnLineCenterFm);
+  int topics = 0;
+  for (const auto &center : centers) {
+    const QString name = QString::fromLatin1(center->metaObject()->className());
+    QVERIFY2(!help.PageFile(help.PageOf(name)).isEmpty(), qPrintable(name));
+    for (const QAction *item : center->PopupHelp->actions()) {
+      const QString page = item->data().toString();
+      if (page.isEmpty())
+        continue;
+      ++topics;
+      QVERIFY2(!help.PageFile(page).isEmpty(), qPrintable(name + u' ' + page));
+    }
+  }
+  QVERIFY2(topics >= 27, qPrintable(QString::number(topics)));
 }
 
 int main(int argc, char *argv[])

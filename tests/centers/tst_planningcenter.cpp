@@ -184,14 +184,15 @@ void TestPlanningCenter::amountCells()
   QVERIFY(!fm.PnlGoalChart->grab().isNull());
 }
 
-// An empty book shows zero rows and no goals; a book without a current budget keeps
-// the everyday title.
+// An empty book shows zero rows and no goals; a book without a current budget, or
+// with one that has no lines, keeps the everyday title.
 void TestPlanningCenter::emptyBook_data()
 {
   QTest::addColumn<bool>("withBudget");
   QTest::addColumn<QString>("title");
   QTest::newRow("no current budget") << false << "本月日常收支预算";
-  QTest::newRow("empty current budget") << true << "本月收支预算(人民币)";
+  // A budget without lines for the month is no budget to name a currency for.
+  QTest::newRow("empty current budget") << true << "本月日常收支预算";
 }
 
 void TestPlanningCenter::emptyBook()
@@ -334,8 +335,7 @@ void TestPlanningCenter::remindSettings()
   QFETCH(int, kind);
   QFETCH(int, refreshes);
   PlanningBook book;
-  TPlanningCenterFm fm;
-  fm.RefreshData();
+  // The services are there before the window, as at start-up.
   int asked = -1;
   TPlanningServices services;
   services.ShowRemindSetDialog = [&asked, ok](int k) {
@@ -343,6 +343,8 @@ void TestPlanningCenter::remindSettings()
     return ok;
   };
   PlanningServices::Register(services);
+  TPlanningCenterFm fm;
+  fm.RefreshData();
   const int before = FakeRemindList::Refreshes;
   if (fromBudgetMenu) {
     QAction *item = nullptr;

@@ -1,4 +1,6 @@
 #include "BusinessUT.h"
+#include "DialogPlace.h"
+#include "Help.h"
 #include "DialogForm.h"
 #include "GuideDlg.h"
 #include "KVBmpButton.h"
@@ -78,6 +80,7 @@ private slots:
   void resizableBorderCursors_data();
   void resizableBorderCursors();
   void wizardPages();
+  void placedOverTheirWindow();
 };
 
 void TestDialogs::buttonGlyphs_data()
@@ -303,6 +306,37 @@ void TestDialogs::wizardPages()
   QVERIFY(!dlg.isVisible());
   QCOMPARE(dlg.result(), int(QDialog::Rejected));
   QCOMPARE(dlg.SavedID, 0);
+}
+
+// A window manager puts a window without owner where it likes; the program's dialogs,
+// message boxes and help window open over the window in front instead.
+void TestDialogs::placedOverTheirWindow()
+{
+  QWidget main;
+  main.setGeometry(20, 10, 760, 580);  // the offscreen screen is 800 x 600
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  QApplication::setActiveWindow(&main);
+  QCOMPARE(DialogPlace::Owner(), &main);
+
+  TDialogForm dialog;  // no owner given
+  dialog.resize(300, 200);
+  dialog.show();
+  QVERIFY((dialog.frameGeometry().center() - main.frameGeometry().center()).manhattanLength() <= 4);
+
+  // A modal dialog the window manager has not activated yet is the owner of what it asks.
+  QWidget *owner = nullptr;
+  TDialogForm modal(&main);
+  QTimer::singleShot(0, &modal, [&] {
+    owner = DialogPlace::Owner();
+    modal.reject();
+  });
+  modal.exec();
+  QCOMPARE(owner, &modal);
+
+  THelpCtr help(THelpCtr::DefaultHelpDir());
+  QVERIFY(help.ShowHelpTopic(QStringLiteral("WEB\\101.htm")));
+  QVERIFY((help.Viewer()->frameGeometry().center() - main.frameGeometry().center()).manhattanLength() <= 4);
 }
 
 int main(int argc, char **argv)

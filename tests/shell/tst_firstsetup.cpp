@@ -246,10 +246,14 @@ void TestFirstSetup::stepsAtFirstRun()
   QVERIFY(dlg.StartButton(TFirstSetupDlg::StartNow)->isChecked());
   QCOMPARE(dlg.StepCaption(), QStringLiteral("第一步：您的画像"));
 
-  // Pointing shows the large picture, leaving hides it.
+  // Pointing shows the large picture, leaving hides it; the wizard keeps its size.
   QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+  QApplication::processEvents();
+  const QSize size = dlg.size();
   QApplication::sendEvent(dlg.HouseholdButton(2), &enter);
   QVERIFY(dlg.LargePicture()->isVisible());
+  QApplication::processEvents();
+  QCOMPARE(dlg.size(), size);
   QApplication::sendEvent(dlg.HouseholdButton(2), &leave);
   QVERIFY(!dlg.LargePicture()->isVisible());
 

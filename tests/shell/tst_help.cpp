@@ -145,6 +145,7 @@ void TestHelp::shownTopics_data()
   QTest::newRow("unknown class name") << "TNoSuchFm" << "WEB/001.htm";
   QTest::newRow("page used unchanged") << "WEB\\d0917.htm" << "WEB/d0917.htm";
   QTest::newRow("page with an anchor") << "WEB/101.htm#top" << "WEB/101.htm";
+  QTest::newRow("page in other letter case") << "web\\D0917.HTM" << "WEB/d0917.htm";
   QTest::newRow("missing page") << "WEB\\777.htm" << "";
   QTest::newRow("class mapped outside the folder") << "TEscape" << "";
   QTest::newRow("page outside the folder") << "WEB\\..\\..\\secret.htm" << "";
@@ -242,6 +243,8 @@ void TestHelp::shippedTopicsOfEachWindowFamily()
     QVERIFY2(!help.PageFile(mapped).isEmpty(), line.constData());
   }
   QVERIFY(lines > 100);
+  // The survey page that 用户调查 opens.
+  QVERIFY(QFileInfo(THelpCtr::DefaultHelpDir() + QStringLiteral("/advice.htm")).isFile());
 }
 
 void TestHelp::guidePageFound()

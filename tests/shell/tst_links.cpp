@@ -74,6 +74,9 @@ private slots:
   void startPageCommand();
   void transactionDialogRegistry_data();
   void transactionDialogRegistry();
+  void unavailableCommandsSayWhy_data();
+  void unavailableCommandsSayWhy();
+  void unavailableLinksGreyed();
 
 private:
   bool InNavPane(const QObject *object) const;
@@ -150,6 +153,9 @@ void TestLinks::RecordServices()
   c.OpenUrl = [note](const QUrl &url) { note(QStringLiteral("url ") + url.toString()); return true; };
   c.StartCalculator = [note] { note(QStringLiteral("calculator")); return true; };
   c.ChooseUpgradeFile = [note](QWidget *) { note(QStringLiteral("choose")); return QStringLiteral("/tmp/patch.zip"); };
+  // The wizards of every kind and the kind picker are there.
+  AcctServices().HasAcctGuide = [](int) { return true; };
+  AcctServices().ShowNewAcctTypeDlg = [](int) { return 0; };
   AcctServices().ExecuteCategoryDlg = [note](int id) { note(QStringLiteral("category %1").arg(id)); return 0; };
   AcctServices().NewPerson = [note](int type) { note(QStringLiteral("person %1").arg(type)); return 0; };
   AcctServices().ShowFeeRatesDialog = [note](QWidget *owner) { note(owner ? QStringLiteral("fees") : QStringLiteral("fees without owner")); };
@@ -508,10 +514,15 @@ void TestLinks::everyCommandReachableAndEnabledAsItCanRun()
       c = Commands::Find(QLatin1Char('_') + command);
     QVERIFY2(c, qPrintable(name));
     used << c->Name;
-    // Open items of unregistered windows are disabled; every other command is enabled.
-    const bool expected = c->OpensClass.isEmpty() || ChildForms::Find(c->OpensClass);
+    // Open items of unregistered windows and items of dialogs not installed are
+    // disabled; every other command is enabled.
+    const bool expected = (c->OpensClass.isEmpty() || ChildForms::Find(c->OpensClass)) && (!c->Built || c->Built());
     QVERIFY2(a->isEnabled() == expected, qPrintable(name));
   }
+  // The fixture installs no dialog for these: they are disabled, and drawn so.
+  for (const char *name : {"mmiCheckBook", "mmiBackupBook", "mmiRestoreBook", "mmiSetBookPassword", "mmiImportData",
+                           "mmiExportData", "mmiSavingRate", "mmiTaxCalc", "mmiAutoUpgrade", "mmiSecuPriceCalc"})
+    QVERIFY2(!m_form->Action(QString::fromLatin1(name))->isEnabled(), name);
   QVERIFY(!m_form->Action(QStringLiteral("mmiOnlineCenter"))->isEnabled());
   QVERIFY(!m_form->Action(QStringLiteral("RzTBOnline"))->isEnabled());
   m_form->Action(QStringLiteral("RzTBAccountList"))->setVisible(true);
@@ -731,6 +742,49 @@ void TestLinks::transactionDialogRegistry()
   QCOMPARE(TTransDlgFm::NewTransaction(type, 7, 3, 2), result);
   QCOMPARE(seen, result == 1 ? (QList<int>{type, 7, 3, 2}) : QList<int>{});
   QCOMPARE(TransDlgs::Has(type), result == 1);
+}
+
+// A command that cannot do anything says why instead of doing nothing: a page's link
+// to a dialog that is not installed, a desktop without calculator or browser.
+void TestLinks::unavailableCommandsSayWhy_data()
+{
+  QTest::addColumn<QString>("link");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("book check not installed") << "$_CheckBook" << "本版本还没有提供这项功能。";
+  QTest::newRow("saving rates not installed") << "$_SavingRate" << "本版本还没有提供这项功能。";
+  QTest::newRow("no desktop calculator") << "$_Calculator" << "没有找到桌面计算器程序";
+  QTest::newRow("no browser") << "http://example.com/" << "无法启动浏览器";
+}
+
+void TestLinks::unavailableCommandsSayWhy()
+{
+  QFETCH(QString, link);
+  QFETCH(QString, message);
+  m_form = NewForm(true);
+  CommandServices().StartCalculator = [] { return false; };
+  CommandServices().OpenUrl = [](const QUrl &) { return false; };
+  ScriptedPrompter prompter;
+  Mark();
+  LinkCmd::FollowLink(m_form->CommandContext(), Origin(kOwn), link);
+  QCOMPARE(Did(), QString());
+  QCOMPARE(prompter.requests.size(), 1);
+  QVERIFY2(prompter.requests.first().text.startsWith(message), qPrintable(prompter.requests.first().text));
+}
+
+
+// A page never offers a link that cannot do anything now: such links become grey text
+// (their pictures dropped); the others stay links.
+void TestLinks::unavailableLinksGreyed()
+{
+  m_form = NewForm(true);
+  const QString page = QStringLiteral(
+      "<a href=\"$TFinanceCenterFm\">center</a>|<a href=\"$TNoSuchFm|1\"><img src=\"x.png\"> <b>none</b></a>|"
+      "<a href=\"$_CompactBook\">compact</a>|<a href=\"$_CheckBook\" title=\"t\">check</a>|"
+      "<a href=\"$Acct|3\">acct</a>|<a href=\"second.htm\">page</a>|<a href=\"$_TTT_Inc\">income</a>");
+  QCOMPARE(LinkCmd::GreyUnavailableLinks(page),
+           QStringLiteral("<a href=\"$TFinanceCenterFm\">center</a>|<span style=\"color:gray\"> <b>none</b></span>|"
+                          "<a href=\"$_CompactBook\">compact</a>|<span style=\"color:gray\">check</span>|"
+                          "<a href=\"$Acct|3\">acct</a>|<a href=\"second.htm\">page</a>|<a href=\"$_TTT_Inc\">income</a>"));
 }
 
 int main(int argc, char **argv)

@@ -351,7 +351,8 @@ void TestShellBook::exchangeAnswersAsMissingUntilFilled()
   QVERIFY(!BookExchange().ExecutePlugin(7, QString(), 4, QString(), QString()));
   QVERIFY(!BookExchange().ShowPluginUpdateDlg(true, 0));
   QCOMPARE(BookExchange().ShowOnlineUpdate(0, false), 0);
-  QVERIFY(!BookExchange().CheckOnlineUpgrade());
+  QVERIFY(!BookExchange().CheckOnlineUpgrade);  // not installed: 在线升级 is disabled
+  QVERIFY(!BookExchange().ShowCompactDialog);
   QCOMPARE(BookExchange().ConfirmExit(), 1);
 }
 

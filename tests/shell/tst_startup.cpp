@@ -123,7 +123,9 @@ void TestStartUp::wrongLocaleEndsBeforeAnything()
   QCOMPARE(m_prompter->requests[0].caption, QStringLiteral("澜衡dare"));
   QCOMPARE(m_prompter->requests[0].flags & 0xF0, int(MB::ICONERROR));
   QCOMPARE(WrongLocaleMessage().count(u'\r'), 2);
-  QVERIFY(WrongLocaleMessage().contains(QStringLiteral("区域设置是否为\"中文(中国)\"，")));
+  // "中文(中国)" is kept on one line by word joiners; the text is the same without them.
+  QVERIFY(WrongLocaleMessage().contains(QStringLiteral("\"中\u2060文\u2060(\u2060中\u2060国\u2060)\"")));
+  QVERIFY(QString(WrongLocaleMessage()).remove(QChar(0x2060)).contains(QStringLiteral("区域设置是否为\"中文(中国)\"，")));
   QVERIFY(!anythingElse);
   QVERIFY(!QFileInfo::exists(IniPath()));
   QVERIFY(!QFileInfo::exists(options.Channel));

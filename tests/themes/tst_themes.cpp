@@ -4,6 +4,8 @@
 
 #include "ChildForm.h"
 #include "ChildFormTheme.h"
+#include "GridView.h"
+#include "HeaderPanel.h"
 #include "KVIniFile.h"
 #include "KvTest.h"
 #include "MainCtrl.h"
@@ -20,6 +22,7 @@
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QDirIterator>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -152,6 +155,8 @@ private slots:
   void switchLoadsPictures();
   void switchRethemesOpenWindows();
   void shippedThemesAreComplete();
+  void widgetsWearTheTheme_data();
+  void widgetsWearTheTheme();
   void managerSwitchesThemes_data();
   void managerSwitchesThemes();
   void fitsPictures_data();
@@ -348,6 +353,46 @@ void TestThemes::switchRethemesOpenWindows()
   delete dialog;
 }
 
+// A child window's grids, captioned panels and the tool bar's pictures take the colours
+// and pictures of each shipped theme, not fixed ones.
+void TestThemes::widgetsWearTheTheme_data()
+{
+  QTest::addColumn<QString>("theme");
+  QTest::addColumn<QString>("odd");
+  QTest::addColumn<QString>("highlight");
+  QTest::addColumn<QString>("panelHeader");
+  QTest::newRow("温馨的家") << "温馨的家" << "#fdf5ec" << "#d2691e" << "#d2691e";
+  QTest::newRow("潇洒男士") << "潇洒男士" << "#eef3f8" << "#2f5d8c" << "#2f5d8c";
+}
+
+void TestThemes::widgetsWearTheTheme()
+{
+  QFETCH(QString, theme);
+  QFETCH(QString, odd);
+  QFETCH(QString, highlight);
+  QFETCH(QString, panelHeader);
+  QVERIFY(Themes::SwitchTheme(theme));
+  TFakeChild child;
+  auto *grid = new TKVBrowseGrid(child.pnlChildClientArea);
+  auto *panel = new THeaderPanel(child.pnlChildClientArea);
+  child.ApplyTheme(0);
+  QCOMPARE(grid->RowColor(0).name(), odd);
+  QCOMPARE(grid->RowColor(1).name(), QStringLiteral("#ffffff"));
+  // The selection keeps its colour when the grid loses the focus.
+  QCOMPARE(grid->palette().color(QPalette::Active, QPalette::Highlight).name(), highlight);
+  QCOMPARE(grid->palette().color(QPalette::Inactive, QPalette::Highlight).name(), highlight);
+  QCOMPARE(grid->palette().color(QPalette::Inactive, QPalette::HighlightedText).name(), QStringLiteral("#ffffff"));
+  QVERIFY(grid->horizontalHeader()->styleSheet().contains(
+      Themes::ToQColor(Themes::Scheme().Grid.Header).name()));
+  QCOMPARE(panel->HeaderColor().name(), panelHeader);
+  // Every tool button has a picture of this theme (different from another theme's).
+  for (const char *command : {"GoBack", "FinanceCenter", "PrintView", "MoreButtons"})
+    QVERIFY2(!Themes::ToolBarPicture(QString::fromLatin1(command)).isNull(), command);
+  const QImage mine = Themes::ToolBarPicture(QStringLiteral("FinanceCenter")).pixmap(24, 24).toImage();
+  QVERIFY(Themes::SwitchTheme(QStringLiteral("二人世界")));
+  QVERIFY(Themes::ToolBarPicture(QStringLiteral("FinanceCenter")).pixmap(24, 24).toImage() != mine);
+}
+
 void TestThemes::shippedThemesAreComplete()
 {
   // Every household type has its theme, and each has every key the default theme has
@@ -414,6 +459,12 @@ void TestThemes::managerSwitchesThemes()
   QTest::mouseClick(clicked, Qt::LeftButton);
   QCOMPARE(form.result(), result);
   QCOMPARE(Themes::CurrentTheme(), theme);
+  // Opened again, it shows the theme now in use, in the program's dialog frame.
+  if (!theme.isEmpty() && theme != u"mine") {
+    TThemeManagerFm again;
+    QVERIFY(qobject_cast<TDialogForm *>(&again));
+    QCOMPARE(again.lstThemes->currentItem()->text(), theme);
+  }
 }
 
 void TestThemes::fitsPictures_data()

@@ -12,15 +12,16 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-TThemeManagerFm::TThemeManagerFm(QWidget *parent) : QDialog(parent)
+TThemeManagerFm::TThemeManagerFm(QWidget *parent) : TDialogForm(parent)
 {
   setObjectName(QStringLiteral("TThemeManagerFm"));
   setWindowTitle(QStringLiteral("主题管理器"));
-  lstThemes = new QListWidget(this);
+  QWidget *client = pnlDlgClient;
+  lstThemes = new QListWidget(client);
   lstThemes->setObjectName(QStringLiteral("lstThemes"));
   lstThemes->setMinimumWidth(150);
   auto value = [this](const char *name) {
-    auto *label = new QLabel(this);
+    auto *label = new QLabel(pnlDlgClient);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
     return label;
@@ -48,9 +49,9 @@ TThemeManagerFm::TThemeManagerFm(QWidget *parent) : QDialog(parent)
   top->addWidget(lstThemes);
   top->addLayout(right, 1);
 
-  btnOK = new QPushButton(QStringLiteral("确定"), this);
-  btnDefault = new QPushButton(QStringLiteral("使用默认主题"), this);
-  btnCancel = new QPushButton(QStringLiteral("取消"), this);
+  btnOK = new QPushButton(QStringLiteral("确定"), client);
+  btnDefault = new QPushButton(QStringLiteral("使用默认主题"), client);
+  btnCancel = new QPushButton(QStringLiteral("取消"), client);
   btnOK->setObjectName(QStringLiteral("btnOK"));
   btnDefault->setObjectName(QStringLiteral("btnDefault"));
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
@@ -60,7 +61,7 @@ TThemeManagerFm::TThemeManagerFm(QWidget *parent) : QDialog(parent)
   buttons->addWidget(btnOK);
   buttons->addWidget(btnDefault);
   buttons->addWidget(btnCancel);
-  auto *outer = new QVBoxLayout(this);
+  QVBoxLayout *outer = ClientLayout();
   outer->addLayout(top, 1);
   outer->addLayout(buttons);
 
@@ -68,10 +69,13 @@ TThemeManagerFm::TThemeManagerFm(QWidget *parent) : QDialog(parent)
   connect(btnOK, &QPushButton::clicked, this, &TThemeManagerFm::UseSelected);
   connect(btnDefault, &QPushButton::clicked, this, &TThemeManagerFm::UseDefault);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  Themes::ThemeDialog(this);
 
+  // The theme in use is selected; the first one when it is not listed (the default).
   lstThemes->addItems(TColorScheme::ListThemes());
-  if (lstThemes->count() > 0)
+  const QList<QListWidgetItem *> current = lstThemes->findItems(Themes::CurrentTheme(), Qt::MatchFixedString);
+  if (!current.isEmpty())
+    lstThemes->setCurrentItem(current.first());
+  else if (lstThemes->count() > 0)
     lstThemes->setCurrentRow(0);
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 // The theme manager: the installed themes with their information and preview; "确定"
 // switches to the selected theme, "使用默认主题" to the default one, "取消" changes
-// nothing.
+// nothing. It wears the program's dialog frame and opens on the theme in use.
 
-#include <QDialog>
+#include "DialogForm.h"
 
 class QLabel;
 class QListWidget;
 class QPushButton;
 
-class TThemeManagerFm : public QDialog {
+class TThemeManagerFm : public TDialogForm {
   Q_OBJECT
 public:
   static constexpr int PreviewWidth = 200, PreviewHeight = 150;
