@@ -4,7 +4,9 @@
 #include "AcctServices.h"
 #include "Commands.h"
 #include "DicList.h"
+#include "Browser.h"
 #include "HeaderPanel.h"
+#include "LinkCmd.h"
 #include "KvMessages.h"
 #include "MainCtrl.h"
 #include "SettingUT.h"
@@ -90,6 +92,7 @@ QPushButton *TOnLineCenterFm::RowLink(QTableWidget *grid, int row)
 TOnLineCenterFm::TOnLineCenterFm(QWidget *parent) : TCenterFm(parent)
 {
   ClassName = QString::fromLatin1(ClassNameText);
+  BuildDescription();
 
   // "公共数据更新"
   mpPublic = MakePanel(QStringLiteral("公共数据更新"), pmPublic, PublicFooter);
@@ -133,9 +136,11 @@ TOnLineCenterFm::TOnLineCenterFm(QWidget *parent) : TCenterFm(parent)
   PanelColumn()->addWidget(mpOnline);
   PanelColumn()->addStretch(1);
 
+  miDesc_ = AddCustomItem(QStringLiteral("开始使用"), [this] { TogglePanel(EDesc); });
   miPublic_ = AddCustomItem(QStringLiteral("公共数据更新"), [this] { TogglePanel(EPublic); });
   miOnline_ = AddCustomItem(QStringLiteral("网银账户数据更新"), [this] { TogglePanel(EOnline); });
   connect(CustomMenu, &QMenu::aboutToShow, this, [this] {
+    miDesc_->setChecked(!mpDesc->isHidden());
     miPublic_->setChecked(!mpPublic->isHidden());
     miOnline_->setChecked(!mpOnline->isHidden());
   });
@@ -387,6 +392,51 @@ void TOnLineCenterFm::SetPanelShown(THeaderPanel *panel, bool shown)
 
 void TOnLineCenterFm::TogglePanel(int entry)
 {
+  if (entry == EDesc) {
+    mpDesc->setVisible(mpDesc->isHidden());
+    ArrangePanels();
+    return;
+  }
   THeaderPanel *panel = entry == EPublic ? mpPublic : mpOnline;
   SetPanelShown(panel, panel->isHidden());
+}
+
+QString TOnLineCenterFm::DescriptionPage()
+{
+  return QStringLiteral(
+      "<html><body bgcolor=\"#FFFFFF\"><p>在这里更新理财所需的公共数据，并下载网银账户的交易信息。</p>"
+      "<ul><li><a href=\"$_UpdateSecuPrice\">更新股票收盘价</a>，<a href=\"$_UpdateFundPrice\">更新开放式基金净值</a>"
+      "，<a href=\"$_UpdateData\">获取相关利率/汇率/费率</a></li>"
+      "<li><a href=\"$TSecurityPriceFm\">查看证券行情</a>，<a href=\"$TCurrListFm,-1\">查看外汇汇率</a></li>"
+      "<li><a href=\"$_NewOnlineBankAcct\">创建网银账户</a>，再从“网银账户数据更新”下载交易信息</li></ul>"
+      "</body></html>");
+}
+
+void TOnLineCenterFm::BuildDescription()
+{
+  // The description page takes the place of the shortcut buttons.
+  for (QPushButton *b : mpDesc->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly))
+    b->hide();
+  PnlDesc->hide();
+  PnlDescBottom->hide();
+  DescViewer = new TsdHTMLViewer(mpDesc);
+  DescViewer->setObjectName(QStringLiteral("DescViewer"));
+  DescViewer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  DescViewer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  DescViewer->ShowHtml(DescriptionPage(), QString());
+  DescViewer->setFixedHeight(110);
+  static_cast<QVBoxLayout *>(mpDesc->layout())->addWidget(DescViewer, 1);
+  connect(DescViewer, &TWebBrowserEx::LinkClicked, this, &TOnLineCenterFm::FollowDescLink);
+  // Its close button leaves the page for the window shown before (after the base hid it).
+  mpDesc->SetHideCloseBtn(false);
+  connect(mpDesc, &THeaderPanel::CloseClick, this, [] {
+    if (TCommandContext *c = CommandContext(); c && c->Ctrl)
+      c->Ctrl->GoBack();
+  });
+}
+
+void TOnLineCenterFm::FollowDescLink(const QString &href)
+{
+  if (TCommandContext *context = CommandContext())
+    LinkCmd::FollowOnPage(*context, DescViewer, href);
 }
