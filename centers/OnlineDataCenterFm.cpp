@@ -2,6 +2,7 @@
 
 #include "AcctObjBalance.h"
 #include "AcctServices.h"
+#include "ChildForm.h"
 #include "Commands.h"
 #include "DicList.h"
 #include "Browser.h"
@@ -20,6 +21,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -403,13 +406,27 @@ void TOnLineCenterFm::TogglePanel(int entry)
 
 QString TOnLineCenterFm::DescriptionPage()
 {
-  return QStringLiteral(
-      "<html><body bgcolor=\"#FFFFFF\"><p>在这里更新理财所需的公共数据，并下载网银账户的交易信息。</p>"
-      "<ul><li><a href=\"$_UpdateSecuPrice\">更新股票收盘价</a>，<a href=\"$_UpdateFundPrice\">更新开放式基金净值</a>"
-      "，<a href=\"$_UpdateData\">获取相关利率/汇率/费率</a></li>"
-      "<li><a href=\"$TSecurityPriceFm\">查看证券行情</a>，<a href=\"$TCurrListFm,-1\">查看外汇汇率</a></li>"
-      "<li><a href=\"$_NewOnlineBankAcct\">创建网银账户</a>，再从“网银账户数据更新”下载交易信息</li></ul>"
-      "</body></html>");
+  // Only links that lead somewhere: the windows and services this program has. The
+  // updates tell the user themselves when their service is missing.
+  auto link = [](const char *target, const char *caption) {
+    return QStringLiteral("<a href=\"$%1\">%2</a>").arg(QLatin1String(target), QString::fromUtf8(caption));
+  };
+  QStringList items{link("_UpdateSecuPrice", "更新股票收盘价") + u'，' + link("_UpdateFundPrice", "更新开放式基金净值") +
+                    u'，' + link("_UpdateData", "获取相关利率/汇率/费率")};
+  QStringList views;
+  if (ChildForms::Find(QStringLiteral("TSecurityPriceFm")))
+    views << link("TSecurityPriceFm", "查看证券行情");
+  if (ChildForms::Find(QStringLiteral("TCurrListFm")))
+    views << link("TCurrListFm,-1", "查看外汇汇率");
+  if (!views.isEmpty())
+    items << views.join(u'，');
+  if (AcctServices().ShowNewOnlineBankAcct)
+    items << link("_NewOnlineBankAcct", "创建网银账户") + QStringLiteral("，再从“网银账户数据更新”下载交易信息");
+  else
+    items << QStringLiteral("网银账户的交易信息在“网银账户数据更新”中下载");
+  return QStringLiteral("<html><body bgcolor=\"#FFFFFF\"><p>在这里更新理财所需的公共数据，并下载网银账户的交易信息。</p>"
+                        "<ul><li>%1</li></ul></body></html>")
+      .arg(items.join(QStringLiteral("</li><li>")));
 }
 
 void TOnLineCenterFm::BuildDescription()
@@ -423,10 +440,16 @@ void TOnLineCenterFm::BuildDescription()
   DescViewer->setObjectName(QStringLiteral("DescViewer"));
   DescViewer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   DescViewer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // As high as its text at the panel's width.
+  connect(DescViewer->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+          [this](const QSizeF &size) { DescViewer->setFixedHeight(int(size.height()) + 4); });
   DescViewer->ShowHtml(DescriptionPage(), QString());
-  DescViewer->setFixedHeight(110);
   static_cast<QVBoxLayout *>(mpDesc->layout())->addWidget(DescViewer, 1);
   connect(DescViewer, &TWebBrowserEx::LinkClicked, this, &TOnLineCenterFm::FollowDescLink);
+  // No shortcut buttons here, so nothing to customise.
+  for (QAction *item : PmDesc->actions())
+    if (item->text() == QStringLiteral("定制快捷功能"))
+      item->setVisible(false);
   // Its close button leaves the page for the window shown before (after the base hid it).
   mpDesc->SetHideCloseBtn(false);
   connect(mpDesc, &THeaderPanel::CloseClick, this, [] {

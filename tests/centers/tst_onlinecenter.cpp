@@ -429,6 +429,10 @@ void TestOnlineCenter::descriptionPage_data()
 
 void TestOnlineCenter::descriptionPage()
 {
+  // Without the windows and the online-bank wizard the page offers no links to them.
+  QVERIFY(!TOnLineCenterFm::DescriptionPage().contains(QStringLiteral("TSecurityPriceFm")));
+  QVERIFY(!TOnLineCenterFm::DescriptionPage().contains(QStringLiteral("_NewOnlineBankAcct")));
+  QVERIFY(TOnLineCenterFm::DescriptionPage().contains(QStringLiteral("$_UpdateSecuPrice")));
   QFETCH(QString, link);
   QFETCH(QString, current);
   OnlineBook book;
@@ -442,6 +446,7 @@ void TestOnlineCenter::descriptionPage()
   TCommandContext context;
   context.Ctrl = &ctrl;
   TCenterFm::SetCommandContext(&context);
+  AcctServices().ShowNewOnlineBankAcct = [](int) { return false; };
   // The user came here from another window.
   ctrl.ShowChild(QStringLiteral("TNavigateFm"), 0, false, 0);
   ctrl.ShowChild(QStringLiteral("TAccountManagerFm"), 0, false, 0);
@@ -453,7 +458,11 @@ void TestOnlineCenter::descriptionPage()
     QVERIFY(fm.mpDesc->isHidden());
     fm.miDesc_->trigger();
     QVERIFY(!fm.mpDesc->isHidden());
+    QVERIFY(fm.DescViewer->toPlainText().contains(QStringLiteral("更新股票收盘价")));
     QVERIFY(fm.DescViewer->toPlainText().contains(QStringLiteral("创建网银账户")));
+    QVERIFY(!fm.PmDesc->actions().isEmpty());
+    for (QAction *item : fm.PmDesc->actions())  // no shortcut buttons to customise here
+      QVERIFY(item->text() != QStringLiteral("定制快捷功能") || !item->isVisible());
     if (link.isEmpty()) {
       QVERIFY(!fm.mpDesc->CloseButton()->isHidden());
       fm.mpDesc->ClickClose();
