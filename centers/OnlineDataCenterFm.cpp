@@ -2,9 +2,12 @@
 
 #include "AcctObjBalance.h"
 #include "AcctServices.h"
+#include "ChildForm.h"
 #include "Commands.h"
 #include "DicList.h"
+#include "Browser.h"
 #include "HeaderPanel.h"
+#include "LinkCmd.h"
 #include "KvMessages.h"
 #include "MainCtrl.h"
 #include "SettingUT.h"
@@ -18,6 +21,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -90,6 +95,7 @@ QPushButton *TOnLineCenterFm::RowLink(QTableWidget *grid, int row)
 TOnLineCenterFm::TOnLineCenterFm(QWidget *parent) : TCenterFm(parent)
 {
   ClassName = QString::fromLatin1(ClassNameText);
+  BuildDescription();
 
   // "公共数据更新"
   mpPublic = MakePanel(QStringLiteral("公共数据更新"), pmPublic, PublicFooter);
@@ -133,9 +139,11 @@ TOnLineCenterFm::TOnLineCenterFm(QWidget *parent) : TCenterFm(parent)
   PanelColumn()->addWidget(mpOnline);
   PanelColumn()->addStretch(1);
 
+  miDesc_ = AddCustomItem(QStringLiteral("开始使用"), [this] { TogglePanel(EDesc); });
   miPublic_ = AddCustomItem(QStringLiteral("公共数据更新"), [this] { TogglePanel(EPublic); });
   miOnline_ = AddCustomItem(QStringLiteral("网银账户数据更新"), [this] { TogglePanel(EOnline); });
   connect(CustomMenu, &QMenu::aboutToShow, this, [this] {
+    miDesc_->setChecked(!mpDesc->isHidden());
     miPublic_->setChecked(!mpPublic->isHidden());
     miOnline_->setChecked(!mpOnline->isHidden());
   });
@@ -387,6 +395,71 @@ void TOnLineCenterFm::SetPanelShown(THeaderPanel *panel, bool shown)
 
 void TOnLineCenterFm::TogglePanel(int entry)
 {
+  if (entry == EDesc) {
+    mpDesc->setVisible(mpDesc->isHidden());
+    ArrangePanels();
+    return;
+  }
   THeaderPanel *panel = entry == EPublic ? mpPublic : mpOnline;
   SetPanelShown(panel, panel->isHidden());
+}
+
+QString TOnLineCenterFm::DescriptionPage()
+{
+  // Only links that lead somewhere: the windows and services this program has. The
+  // updates tell the user themselves when their service is missing.
+  auto link = [](const char *target, const char *caption) {
+    return QStringLiteral("<a href=\"$%1\">%2</a>").arg(QLatin1String(target), QString::fromUtf8(caption));
+  };
+  QStringList items{link("_UpdateSecuPrice", "更新股票收盘价") + u'，' + link("_UpdateFundPrice", "更新开放式基金净值") +
+                    u'，' + link("_UpdateData", "获取相关利率/汇率/费率")};
+  QStringList views;
+  if (ChildForms::Find(QStringLiteral("TSecurityPriceFm")))
+    views << link("TSecurityPriceFm", "查看证券行情");
+  if (ChildForms::Find(QStringLiteral("TCurrListFm")))
+    views << link("TCurrListFm,-1", "查看外汇汇率");
+  if (!views.isEmpty())
+    items << views.join(u'，');
+  if (AcctServices().ShowNewOnlineBankAcct)
+    items << link("_NewOnlineBankAcct", "创建网银账户") + QStringLiteral("，再从“网银账户数据更新”下载交易信息");
+  else
+    items << QStringLiteral("网银账户的交易信息在“网银账户数据更新”中下载");
+  return QStringLiteral("<html><body bgcolor=\"#FFFFFF\"><p>在这里更新理财所需的公共数据，并下载网银账户的交易信息。</p>"
+                        "<ul><li>%1</li></ul></body></html>")
+      .arg(items.join(QStringLiteral("</li><li>")));
+}
+
+void TOnLineCenterFm::BuildDescription()
+{
+  // The description page takes the place of the shortcut buttons.
+  for (QPushButton *b : mpDesc->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly))
+    b->hide();
+  PnlDesc->hide();
+  PnlDescBottom->hide();
+  DescViewer = new TsdHTMLViewer(mpDesc);
+  DescViewer->setObjectName(QStringLiteral("DescViewer"));
+  DescViewer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  DescViewer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // As high as its text at the panel's width.
+  connect(DescViewer->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+          [this](const QSizeF &size) { DescViewer->setFixedHeight(int(size.height()) + 4); });
+  DescViewer->ShowHtml(DescriptionPage(), QString());
+  static_cast<QVBoxLayout *>(mpDesc->layout())->addWidget(DescViewer, 1);
+  connect(DescViewer, &TWebBrowserEx::LinkClicked, this, &TOnLineCenterFm::FollowDescLink);
+  // No shortcut buttons here, so nothing to customise.
+  for (QAction *item : PmDesc->actions())
+    if (item->text() == QStringLiteral("定制快捷功能"))
+      item->setVisible(false);
+  // Its close button leaves the page for the window shown before (after the base hid it).
+  mpDesc->SetHideCloseBtn(false);
+  connect(mpDesc, &THeaderPanel::CloseClick, this, [] {
+    if (TCommandContext *c = CommandContext(); c && c->Ctrl)
+      c->Ctrl->GoBack();
+  });
+}
+
+void TOnLineCenterFm::FollowDescLink(const QString &href)
+{
+  if (TCommandContext *context = CommandContext())
+    LinkCmd::FollowOnPage(*context, DescViewer, href);
 }

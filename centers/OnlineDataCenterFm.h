@@ -9,6 +9,7 @@
 #include "CenterFm.h"
 
 class QTableWidget;
+class TsdHTMLViewer;
 
 class TOnLineCenterFm : public TCenterFm {
   Q_OBJECT
@@ -61,8 +62,16 @@ public:
   void NewOnlineAcct();
   // "联网更新插件".
   void UpdatePlugins();
-  // The "CustomMenu" item of panel entry 1 (public data) or 2 (online banking).
+  // The "CustomMenu" item of panel entry 1 (public data) or 2 (online banking), or of
+  // the description panel (0).
   void TogglePanel(int entry);
+
+  // The description page in the description panel: what the page does, with links
+  // ("$" commands) that the link interpreter runs. Its close button goes back to the
+  // window shown before.
+  static QString DescriptionPage();
+  TsdHTMLViewer *DescViewer;
+  QAction *miDesc_;
 
   THeaderPanel *mpPublic;
   QTableWidget *GridPublic;
@@ -90,6 +99,8 @@ protected:
   void FillMoreMenu() override;
 
 private:
+  void BuildDescription();
+  void FollowDescLink(const QString &href);
   THeaderPanel *MakePanel(const QString &title, QMenu *&menu, QWidget *&footer);
   QTableWidget *MakeGrid(QWidget *parent, const QStringList &headers);
   void SetRowLink(QTableWidget *grid, int row, const QString &caption, std::function<void()> run);

@@ -7,6 +7,7 @@
 #include "FinanceSummary.h"
 #include "HeaderPanel.h"
 #include "MainCtrl.h"
+#include "PlanLinkPictures.h"
 #include "PlanningServices.h"
 #include "Themes.h"
 
@@ -168,23 +169,41 @@ void TPlanningCenterFm::BuildDesc()
   auto *layout = new QVBoxLayout(links);
   layout->setContentsMargins(12, 10, 8, 8);
   layout->setSpacing(4);
-  auto link = [this, links, layout](const QString &caption, const QString &explanation, QLabel *&label) {
+  // Each link with its picture on the left and its explanation below it.
+  auto link = [links, layout](const QString &caption, const QString &explanation, QLabel *&picture,
+                              QLabel *&label) {
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    picture = new QLabel(links);
+    picture->setFixedSize(PlanLinkPictures::Size, PlanLinkPictures::Size);
+    row->addWidget(picture, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
     auto *button = new QPushButton(caption, links);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: #1a4f9c; font-weight: bold; }"
                                          "QPushButton:disabled { color: gray; }"));
-    layout->addWidget(button);
+    texts->addWidget(button);
     label = new QLabel(explanation, links);
     label->setWordWrap(true);
-    label->setContentsMargins(16, 0, 0, 8);
-    layout->addWidget(label);
+    label->setContentsMargins(4, 0, 0, 8);
+    texts->addWidget(label);
+    row->addLayout(texts, 1);
+    layout->addLayout(row);
     return button;
   };
-  RzURLLabel2 = link(QStringLiteral("制订财务计划"), QStringLiteral("在财务日历上安排收支计划、记事和账户到期。"), lbl1);
-  RzURLLabel3 = link(QStringLiteral("制订收支预算"), QStringLiteral("为各收支项目逐月制订预算，控制日常开支。"), lbl2);
-  RzURLLabel4 = link(QStringLiteral("制订理财目标"), QStringLiteral("设定储蓄、资产或证券市值目标，跟踪实现进度。"), lbl3);
-  RzURLLabel5 = link(QStringLiteral("设置理财提醒"), QStringLiteral("设置余额、价格和预算等提醒，重要事情不再遗忘。"), lbl4);
+  RzURLLabel2 = link(QStringLiteral("制订财务计划"), QStringLiteral("在财务日历上安排收支计划、记事和账户到期。"), img1, lbl1);
+  RzURLLabel3 = link(QStringLiteral("制订收支预算"), QStringLiteral("为各收支项目逐月制订预算，控制日常开支。"), img2, lbl2);
+  RzURLLabel4 = link(QStringLiteral("制订理财目标"), QStringLiteral("设定储蓄、资产或证券市值目标，跟踪实现进度。"), img3, lbl3);
+  RzURLLabel5 = link(QStringLiteral("设置理财提醒"), QStringLiteral("设置余额、价格和预算等提醒，重要事情不再遗忘。"), img4, lbl4);
+  // The pictures take the colour of the panel headers of the current theme.
+  Themes::FollowTheme(links, [this] {
+    const QColor color = Themes::ToQColor(Themes::Scheme().ChildForm.PanelHeaderColor);
+    const QList<QLabel *> pictures{img1, img2, img3, img4};
+    for (int i = 0; i < pictures.size(); ++i)
+      pictures[i]->setPixmap(PlanLinkPictures::Draw(i + 1, color));
+  });
   layout->addStretch(1);
   static_cast<QVBoxLayout *>(mpDesc->layout())->addWidget(links, 1);
   connect(RzURLLabel2, &QPushButton::clicked, this, [] { OpenWindow(QStringLiteral("TFinancialCalendarFm")); });

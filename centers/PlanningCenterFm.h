@@ -62,6 +62,7 @@ public:
   // "计划制订"
   QPushButton *RzURLLabel2, *RzURLLabel3, *RzURLLabel4, *RzURLLabel5;
   QLabel *lbl1, *lbl2, *lbl3, *lbl4;
+  QLabel *img1, *img2, *img3, *img4;  // the links' pictures
   // The reminder list's host.
   QWidget *pnlReminds;
   // The budget panel.

@@ -480,10 +480,35 @@ int TKeyDropDownBase::RunAddNew(QObject *sender)
   int newId = 0;
   try {
     OnAddNew(sender, newId, displayNewText);
+    if (!displayNewText || newId <= 0)
+      return 0;
+    if (Dataset)
+      LoadFromDataset();
   } catch (...) {
     return 0;
   }
-  return displayNewText && newId > 0 ? newId : 0;
+  return newId;
+}
+
+void TKeyDropDownBase::LoadFromDataset()
+{
+  if (!Dataset)
+    return;
+  TKvQuery query;
+  if (!Dataset(query) || !query.Active())
+    return;
+  const TField key = query.FindField(KeyField);
+  if (!key.IsValid())
+    throw EKvError(QStringLiteral("keyfield不存在"));
+  const TField text = query.FindField(DispField);
+  if (!text.IsValid())
+    throw EKvError(QStringLiteral("Dispfield不存在"));
+  QList<TKeyItem> items;
+  for (query.First(); !query.Eof(); query.Next())
+    items.append({text.AsString(), key.AsInteger()});
+  FItems->SetItems(items);
+  InsertNoneEntry();
+  DatasetCleared();
 }
 
 // ---- TKVDropDownList -------------------------------------------------------------------------
@@ -544,6 +569,12 @@ void TKVDropDownList::Clear()
   setText(QString());
   FHint.clear();
   ClearItems();
+}
+
+void TKVDropDownList::DatasetCleared()
+{
+  setText(QString());
+  SetKey(-1);
 }
 
 bool TKVDropDownList::HasChoices() const { return Items().Count() > 0 || AllowNone; }

@@ -8,6 +8,7 @@
 // The items are a TKeyListModel that the pick-list fillers fill: each item is a
 // display text with markup (a colour after a grave accent, a second column after ","
 // or character 4) and its key.
+#include "DBAccess.h"
 #include "DicFill.h"
 
 #include <QColor>
@@ -146,6 +147,19 @@ public:
   // The edit-style text of the item with the key; empty when there is none.
   QString TextOfKey(int key) const;
 
+  // A list filled from a query: Dataset runs the query on the query it is given (the
+  // form's statement with its bound values), KeyField and DispField name the columns of
+  // the integer key and of the display text (with markup).
+  std::function<bool(TBaseQuery &query)> Dataset;
+  QString KeyField;
+  QString DispField;
+  // Runs Dataset and replaces the items by its rows (after the none entry when AllowNone
+  // asks for it); the edit then shows no entry. Nothing changes without a Dataset or
+  // when its query does not open. A column the result lacks raises EKvError
+  // "keyfield不存在" or "Dispfield不存在" before anything changes. An add-new runs it
+  // again, so the new entry is listed.
+  void LoadFromDataset();
+
 protected:
   struct TPick {
     bool Ok = false;
@@ -155,8 +169,11 @@ protected:
   // Shows the pop-up against the screen rectangle until it closes; guard is the
   // owner's widget (the answer is not Ok when it was destroyed meanwhile).
   TPick RunPopup(QWidget *owner, const QRect &screenRect, int currentKey, QChar search);
-  // Runs OnAddNew: the new id, or 0 when nothing is to be shown.
+  // Runs OnAddNew (then LoadFromDataset when there is a Dataset): the new id, or 0 when
+  // nothing is to be shown.
   int RunAddNew(QObject *sender);
+  // LoadFromDataset has emptied the items (the edit forgets its entry).
+  virtual void DatasetCleared() {}
 
 private:
   std::unique_ptr<TKeyListModel> FItems;
@@ -185,6 +202,7 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
 
 private:
+  void DatasetCleared() override;
   bool HasChoices() const;
   void PlaceDropButton();
   int FKey = -1;

@@ -55,20 +55,54 @@ QString CutToWidth(const QFontMetrics &metrics, QString text, int room)
   return text;
 }
 
+// The picture a cell shows (an icon, pixmap, image or colour); none for a cell with a text.
+QIcon CellPicture(const QModelIndex &cell, const QString &text)
+{
+  if (!text.isEmpty())
+    return QIcon();
+  const QVariant decoration = cell.data(Qt::DecorationRole);
+  switch (decoration.typeId()) {
+  case QMetaType::QIcon: return decoration.value<QIcon>();
+  case QMetaType::QPixmap: return QIcon(decoration.value<QPixmap>());
+  case QMetaType::QImage: return QIcon(QPixmap::fromImage(decoration.value<QImage>()));
+  case QMetaType::QColor: {
+    QPixmap swatch(16, 16);
+    swatch.fill(decoration.value<QColor>());
+    return QIcon(swatch);
+  }
+  default: return QIcon();
+  }
+}
+
+// One row of the table: the texts of the columns, and the pictures of cells without text.
+void AddRow(TPrintTable &table, const QAbstractItemModel *model, int row, const QModelIndex &parent,
+            const QVector<int> &columns)
+{
+  QStringList cells;
+  QHash<int, QIcon> pictures;
+  for (int i = 0; i < columns.size(); ++i) {
+    const QModelIndex cell = model->index(row, columns[i], parent);
+    const QString text = cell.data(Qt::DisplayRole).toString();
+    cells.append(text);
+    const QIcon picture = CellPicture(cell, text);
+    if (!picture.isNull())
+      pictures.insert(i, picture);
+  }
+  table.Rows.append(cells);
+  table.Pictures.append(pictures);
+}
+
 // The rows of a tree list: every node shown, parents before their children.
 void TreeRows(const QAbstractItemModel *model, const QTreeView *tree, const QModelIndex &parent,
-              const QVector<int> &columns, QVector<QStringList> &rows)
+              const QVector<int> &columns, TPrintTable &table)
 {
   for (int r = 0; r < model->rowCount(parent); ++r) {
     if (tree->isRowHidden(r, parent))
       continue;
-    QStringList cells;
-    for (int c : columns)
-      cells.append(model->index(r, c, parent).data(Qt::DisplayRole).toString());
-    rows.append(cells);
+    AddRow(table, model, r, parent, columns);
     const QModelIndex child = model->index(r, 0, parent);
     if (tree->isExpanded(child))
-      TreeRows(model, tree, child, columns, rows);
+      TreeRows(model, tree, child, columns, table);
   }
 }
 }
@@ -88,12 +122,21 @@ TPrintTable PrintTableOf(QAbstractItemView *view)
   if (!header)
     return table;
   table.ShowHeader = !header->isHidden();
+  table.ControlWidth = view->width();
+  int lastShown = -1;
+  for (int visual = header->count() - 1; visual >= 0 && lastShown < 0; --visual)
+    if (!header->isSectionHidden(header->logicalIndex(visual)))
+      lastShown = header->logicalIndex(visual);
   QVector<int> columns;
   for (int visual = 0; visual < header->count(); ++visual) {
     const int c = header->logicalIndex(visual);
     if (header->isSectionHidden(c))
       continue;
     columns.append(c);
+    const bool sizable = header->sectionResizeMode(c) == QHeaderView::Stretch ||
+                         (c == lastShown && header->stretchLastSection());
+    table.Sizable.append(sizable);
+    table.FitsWidth = table.FitsWidth || sizable;
     table.Captions.append(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
     table.ScreenWidths.append(header->sectionSize(c));
     const QVariant align = model->index(0, c).data(Qt::TextAlignmentRole);
@@ -101,19 +144,16 @@ TPrintTable PrintTableOf(QAbstractItemView *view)
                                             : Qt::Alignment(Qt::AlignLeft));
   }
   if (auto *tree = qobject_cast<QTreeView *>(view)) {
-    TreeRows(model, tree, QModelIndex(), columns, table.Rows);
+    TreeRows(model, tree, QModelIndex(), columns, table);
     return table;
   }
   // A grid that reads its rows as they are shown prints all of them.
   while (model->canFetchMore(QModelIndex()))
     model->fetchMore(QModelIndex());
   table.Rows.reserve(model->rowCount());
-  for (int r = 0; r < model->rowCount(); ++r) {
-    QStringList cells;
-    for (int c : columns)
-      cells.append(model->index(r, c).data(Qt::DisplayRole).toString());
-    table.Rows.append(cells);
-  }
+  table.Pictures.reserve(model->rowCount());
+  for (int r = 0; r < model->rowCount(); ++r)
+    AddRow(table, model, r, QModelIndex(), columns);
   return table;
 }
 
@@ -143,9 +183,30 @@ bool RunPrintDialog(QPrinter &printer)
   return dialog.exec() == QDialog::Accepted;
 }
 
+QVector<int> PageScreenWidths(const TPrintTable &table, int pageWidth)
+{
+  QVector<int> widths = table.ScreenWidths;
+  if (!table.FitsWidth)
+    return widths;
+  const qint64 room = std::min(pageWidth - 16, table.ControlWidth);
+  qint64 all = 0, fixed = 0;
+  for (int c = 0; c < widths.size(); ++c) {
+    all += widths[c];
+    if (!table.Sizable.value(c))
+      fixed += widths[c];
+  }
+  if (all <= fixed || room <= fixed)
+    return widths;
+  for (int c = 0; c < widths.size(); ++c)
+    if (table.Sizable.value(c))
+      widths[c] = int(widths[c] * (room - fixed) / (all - fixed));
+  return widths;
+}
+
 Layout Fit(const TPrintTable &table, QPaintDevice *device, int pageWidth, int pageHeight)
 {
   Layout layout;
+  const QVector<int> screenWidths = PageScreenWidths(table, pageWidth);
   const int tableHeight = int(pageHeight * TableShare);
   int h = int(double(tableHeight / InitialRowsPerPage) * 0.8);
   const int screenPixels = std::max(1, QFontInfo(table.Font).pixelSize());
@@ -156,7 +217,7 @@ Layout Fit(const TPrintTable &table, QPaintDevice *device, int pageWidth, int pa
     layout.Offsets.clear();
     layout.Widths.clear();
     int width = 0;
-    for (int screen : table.ScreenWidths) {
+    for (int screen : screenWidths) {
       const int printed = screen < MinScreenWidth ? 0 : int(double(screen) * h / screenPixels) + p;
       layout.Offsets.append(width);
       layout.Widths.append(printed);
@@ -250,6 +311,14 @@ int PrintTableJob(QPrinter &printer, const TPrintTable &table, const QString &ti
           continue;
         const int x = X + layout.Offsets[c];
         painter.drawRect(x, Y + r * RH, width, RH);
+        const QIcon picture = table.Pictures.value(next).value(c);
+        if (!picture.isNull()) {
+          // The picture at the text's place, as large as the row leaves room for.
+          const int side = std::max(1, std::min(RH - v - 4, width - indent - 2));
+          painter.drawPixmap(QRect(x + indent + 2, Y + r * RH + v + 4 - 2, side, side),
+                             picture.pixmap(QSize(side, side)));
+          continue;
+        }
         QString text = cells.value(c);
         int place = 0;
         const int textWidth = metrics.horizontalAdvance(text);

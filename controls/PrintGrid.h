@@ -11,6 +11,8 @@
 // the table, the page number "第k页" and bottom notes below it.
 
 #include <QFont>
+#include <QHash>
+#include <QIcon>
 #include <QStringList>
 #include <QVector>
 #include <functional>
@@ -21,14 +23,21 @@ class QPaintDevice;
 class QPrinter;
 
 // What one grid prints: the shown columns in their order with their widths on
-// screen, and the display texts of its rows (a tree list's expanded nodes).
+// screen, and the display texts of its rows (a tree list's expanded nodes). A cell
+// that shows a picture and no text (an image column) prints its picture.
 struct TPrintTable {
   QStringList Captions;
   QVector<int> ScreenWidths;
   QVector<Qt::Alignment> Alignments;
   QVector<QStringList> Rows;
+  QVector<QHash<int, QIcon>> Pictures;  // per row: the pictures of its cells by column
   bool ShowHeader = true;
   QFont Font;              // the grid's font
+  // A grid that fits its columns to its width: the sizable columns share what the
+  // others leave of the width (at most the page's), as the printed table does.
+  bool FitsWidth = false;
+  int ControlWidth = 0;
+  QVector<bool> Sizable;
 };
 
 // Reads a table or tree view; a grid that reads its rows as shown reads them all.
@@ -51,6 +60,11 @@ struct Layout {
   QVector<int> Widths;     // 0 for a column that is not printed
   int CellMargin = 0;      // the width of "A" in the fitted font
 };
+// The widths of the columns on screen as the page takes them: a grid that fits its
+// columns to its width gives its sizable columns width x (U - F) / (S - F), U the
+// smaller of the page width less 16 and the grid's width, S the sum of the widths and
+// F that of the columns that are not sizable.
+QVector<int> PageScreenWidths(const TPrintTable &table, int pageWidth);
 // Fits the table to a page of device: shrinks the font until the columns fit.
 Layout Fit(const TPrintTable &table, QPaintDevice *device, int pageWidth, int pageHeight);
 }

@@ -164,6 +164,14 @@ bool TDicList::OpenSchedules(bool includeFinished, bool includeWithAcct)
   return Open(SQL_Schedules, {includeFinished, includeWithAcct});
 }
 
+bool TDicList::CollectDueSchedules(TPlanList &list, const QDate &today)
+{
+  return ReadScheduleRows(list, QString::fromUtf8(SQL_OpenScheduleRows), {}, [&today](const TSchedule &s) {
+    const QDate next = s.GetNextDate();
+    return next.isValid() && today.daysTo(next) <= qint64(s.AheadDays);
+  });
+}
+
 bool TDicList::OpenScheduleDiary(bool withDiary, bool includeFinished, bool includeWithAcct, const QString &search)
 {
   const QString pattern = search.isEmpty() ? QStringLiteral("") : LikeContains(search);

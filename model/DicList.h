@@ -6,6 +6,7 @@
 // user reaches LIKE escaped, and names sort by their GBK codes.
 
 #include "BusinessUT.h"
+#include "Schedule.h"
 #include "TransBase.h"
 
 #include <QDate>
@@ -127,6 +128,13 @@ public:
                 "select ID, Type from TBSchedule where Type>1 "
                 "and (?1=1 or (RepeatTimes>ExcutedTimes and EndFlag=0)) and (?2=1 or AcctID<=0)");
   bool OpenSchedules(bool includeFinished, bool includeWithAcct);
+  // Open schedules (account-owned ones included), whole rows.
+  SQL_STATEMENT(SQL_OpenScheduleRows,
+                "select * from TBSchedule where Type>1 and RepeatTimes>ExcutedTimes and EndFlag=0 order by ID");
+  // Fills list with the open schedules (account-owned ones included) that are due: the
+  // next date is not after today + the schedule's lead days (AheadDays). The caller owns
+  // them. The reminders' due plans are this list.
+  bool CollectDueSchedules(TPlanList &list, const QDate &today);
   SQL_STATEMENT(SQL_ScheduleDiary,
                 "select * from (select ID, AcctID, Type, Describe, BeginDate from TBSchedule where Type>1 "
                 "and (?1='' or Describe like ?1 escape '\\') and (?2=1 or (RepeatTimes>ExcutedTimes and EndFlag=0)) "

@@ -3,6 +3,7 @@
 #include "AcctObjBalance.h"
 #include "BookContext.h"
 #include "Clock.h"
+#include "DicList.h"
 #include "ErrProcess.h"
 #include "KVIniFile.h"
 #include "RemindNotify.h"
@@ -20,7 +21,6 @@ const QString kLabelBond = QStringLiteral("国债提醒");
 const QString kLabelBirthday = QStringLiteral("生日提醒");
 const QString kLabelAcctEnd = QStringLiteral("账户到期提醒");
 const QString kLabelGoal = QStringLiteral("理财目标到期");
-const QString kPlanLabel = QStringLiteral("2");
 const QString kSnoozeSection = QStringLiteral("RemindSet");
 const QString kSnoozeKey = QStringLiteral("NoRemindDate");
 constexpr double kDefaultThreshold = 0.1;
@@ -220,38 +220,15 @@ const TPlanList &TReminder::GetExecutedToday()
 }
 
 // ---- schedules -------------------------------------------------------------------------------
-bool TReminder::ReadSchedules(TPlanList &list, const char *sql, const QVariantList &params,
-                              const std::function<bool(const TSchedule &)> &keep)
-{
-  list.clear();
-  TKvQuery q;
-  if (!q.OpenSQL(QString::fromUtf8(sql), params))
-    return false;
-  for (q.First(); !q.Eof(); q.Next()) {
-    try {
-      auto schedule = std::make_unique<TSchedule>();
-      schedule->ReadRow(q);
-      if (keep(*schedule))
-        list.push_back({kPlanLabel, std::move(schedule)});
-    } catch (const std::exception &e) {  // a damaged row is left out
-      TErrProcess::LogException(e, QStringLiteral("TReminder.ReadSchedules"));
-    }
-  }
-  return true;
-}
-
 void TReminder::BuildDuePlans()
 {
-  const QDate today = Clock::Today();
-  ReadSchedules(m_duePlans, SQL_OpenSchedules, {}, [&today](const TSchedule &s) {
-    const QDate next = s.GetNextDate();
-    return next.isValid() && today.daysTo(next) <= qint64(s.AheadDays);
-  });
+  TDicList().CollectDueSchedules(m_duePlans, Clock::Today());
 }
 
 void TReminder::BuildExecutedToday()
 {
-  ReadSchedules(m_executedToday, SQL_ExecutedOn, {Clock::Today()}, [](const TSchedule &) { return true; });
+  ReadScheduleRows(m_executedToday, QString::fromUtf8(SQL_ExecutedOn), {Clock::Today()},
+                   [](const TSchedule &) { return true; });
 }
 
 // ---- alerts ---------------------------------------------------------------------------------

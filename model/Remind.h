@@ -20,6 +20,7 @@
 #include "BusinessUT.h"
 #include "Goal.h"
 #include "Money.h"
+#include "Schedule.h"
 
 #include <QDate>
 #include <QList>
@@ -30,7 +31,6 @@
 #include <memory>
 #include <vector>
 
-class TSchedule;
 class TKVIniFile;
 
 // A date column that holds a date: not empty, and not the zero date that older books
@@ -64,12 +64,6 @@ struct TRemindEntry {
   RRemind Record;
 };
 using TRemindList = QList<TRemindEntry>;
-
-struct TPlanEntry {
-  QString Label;  // "2"
-  std::unique_ptr<TSchedule> Schedule;
-};
-using TPlanList = std::vector<TPlanEntry>;
 
 // Fills lines with the budget's lines of one calendar month against the booked
 // amounts, over all visible accounts and all categories, in the budget's currency
@@ -123,9 +117,6 @@ public:
                 "order by PriceDate desc, ID desc limit 1) as Price "
                 "from TBRemindSetting s where s.RemindType=?1) where Name is not null and Price is not null "
                 "order by ID");
-  // Open schedules (account-owned ones included).
-  SQL_STATEMENT(SQL_OpenSchedules,
-                "select * from TBSchedule where Type>1 and RepeatTimes>ExcutedTimes and EndFlag=0 order by ID");
   SQL_STATEMENT(SQL_ExecutedOn, "select * from TBSchedule where Type>1 and substr(LastDate,1,10)=? order by ID");
   // Bonds with an end date and at least one coupon date.
   SQL_STATEMENT(SQL_Bonds,
@@ -256,8 +247,6 @@ private:
   void AddPriceBands(int type);
   void AddBirthdays();
   void AddAcctEnds();
-  bool ReadSchedules(TPlanList &list, const char *sql, const QVariantList &params,
-                     const std::function<bool(const TSchedule &)> &keep);
 
   TPlanList m_duePlans, m_executedToday;
   TRemindList m_alerts, m_budget, m_bonds, m_goals;

@@ -472,3 +472,23 @@ QStringList ExecuteAutoPlans()
   }
   return failed;
 }
+
+bool ReadScheduleRows(TPlanList &list, const QString &sql, const QVariantList &params,
+                      const std::function<bool(const TSchedule &)> &keep)
+{
+  list.clear();
+  TKvQuery q;
+  if (!q.OpenSQL(sql, params))
+    return false;
+  for (q.First(); !q.Eof(); q.Next()) {
+    try {
+      auto schedule = std::make_unique<TSchedule>();
+      schedule->ReadRow(q);
+      if (keep(*schedule))
+        list.push_back({QStringLiteral("2"), std::move(schedule)});
+    } catch (const std::exception &e) {  // a damaged row is left out
+      TErrProcess::LogException(e, QStringLiteral("ReadScheduleRows"));
+    }
+  }
+  return true;
+}

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TStdAcct;
 
@@ -169,3 +170,16 @@ private:
 // book. Answers the names of the plans whose copies could not be saved (each also
 // logged); the others are entered.
 QStringList ExecuteAutoPlans();
+
+// A list of schedules that its reader owns, each with the label the reminder lists show ("2").
+struct TPlanEntry {
+  QString Label;
+  std::unique_ptr<TSchedule> Schedule;
+};
+using TPlanList = std::vector<TPlanEntry>;
+
+// Reads the rows of sql (a "select * from TBSchedule ..." with its bound values) into
+// list, keeping the schedules keep accepts; a damaged row is logged and left out. False
+// when the rows could not be read (list then empty).
+bool ReadScheduleRows(TPlanList &list, const QString &sql, const QVariantList &params,
+                      const std::function<bool(const TSchedule &)> &keep);

@@ -12,7 +12,7 @@
 
 namespace Http {
 
-static bool Fetch(const QString &url, int timeoutMs, QByteArray &body)
+bool Fetch(const QString &url, int timeoutMs, QByteArray &body, TStop *stop)
 {
   const QUrl u(url);
   if (!u.isValid() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")))
@@ -28,7 +28,11 @@ static bool Fetch(const QString &url, int timeoutMs, QByteArray &body)
   QObject::connect(&timer, &QTimer::timeout, reply, &QNetworkReply::abort);
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
   timer.start(timeoutMs);
+  if (stop)
+    stop->m_abort = [reply] { reply->abort(); };
   loop.exec();
+  if (stop)
+    stop->m_abort = nullptr;
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
   if (ok)
@@ -37,10 +41,10 @@ static bool Fetch(const QString &url, int timeoutMs, QByteArray &body)
   return ok;
 }
 
-QString GetText(const QString &url, int timeoutMs)
+QString GetText(const QString &url, int timeoutMs, TStop *stop)
 {
   QByteArray body;
-  if (!Fetch(url, timeoutMs, body))
+  if (!Fetch(url, timeoutMs, body, stop))
     return QString();
   return Gbk::DecodeFile(body);
 }
@@ -48,7 +52,7 @@ QString GetText(const QString &url, int timeoutMs)
 bool DownloadToFile(const QString &url, const QString &file, int timeoutMs)
 {
   QByteArray body;
-  if (!Fetch(url, timeoutMs, body))
+  if (!Fetch(url, timeoutMs, body, nullptr))
     return false;
   QSaveFile out(file);
   if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))

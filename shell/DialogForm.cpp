@@ -82,6 +82,21 @@ protected:
       m_form->BorderMouseDown(m_form->Resizable() ? Zone(event->position().toPoint()) : 0);
     QWidget::mousePressEvent(event);
   }
+  // The theme's picture of the piece: a corner at its place, a middle piece tiled or
+  // stretched over the band (the fill colour shows where a theme has no picture).
+  void paintEvent(QPaintEvent *) override
+  {
+    const QPixmap picture = TDialogForm::BorderPicture(Tag());
+    if (picture.isNull())
+      return;
+    QPainter painter(this);
+    if (Tag() % 2 == 1)
+      painter.drawPixmap(0, 0, picture);
+    else if (Themes::Scheme().Dialog.BorderFillStyle == 1)
+      painter.drawTiledPixmap(rect(), picture);
+    else
+      painter.drawPixmap(rect(), picture);
+  }
 
 private:
   TDialogForm *m_form;
@@ -174,6 +189,23 @@ QString ButtonStyle(const TDialogLook &t)
 }
 
 bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// The theme's pictures of the border pieces, by Tag - 1.
+const char *const BorderPictureNames[] = {"DlgBorderTopLeft.bmp",     "DlgBorderTopCenter.bmp",
+                                          "DlgBorderTopRight.bmp",    "DlgBorderRight.bmp",
+                                          "DlgBorderBottomRight.bmp", "DlgBorderBottomCenter.bmp",
+                                          "DlgBorderBottomLeft.bmp",  "DlgBorderLeft.bmp"};
+
+// Copies picture over band: whole tiles left to right and top to bottom, or stretched.
+void FillBand(QPainter &painter, const QRect &band, const QPixmap &picture, bool tiled)
+{
+  if (picture.isNull() || band.isEmpty())
+    return;
+  if (tiled)
+    painter.drawTiledPixmap(band, picture);
+  else
+    painter.drawPixmap(band, picture);
+}
 }
 
 TDialogForm::TDialogForm(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
@@ -312,6 +344,10 @@ void TDialogForm::ApplyTheme()
     b->setStyleSheet(style);
   for (TKVBrowseGrid *grid : pnlDlgClient->findChildren<TKVBrowseGrid *>())
     StyleDialogGrid(grid);
+  ApplyBorderSizes();
+  for (QWidget *p : m_pieces)
+    p->update();
+  UpdateWindowRegion();
 }
 
 void TDialogForm::StyleDialogGrid(TKVBrowseGrid *grid)
@@ -390,6 +426,128 @@ int TDialogForm::BorderHitTest(int tag, int w, int h, int x, int y)
   }
 }
 
+QPixmap TDialogForm::BorderPicture(int tag)
+{
+  if (tag < 1 || tag > 8)
+    return QPixmap();
+  return Themes::UI().Picture(QLatin1String(BorderPictureNames[tag - 1]));
+}
+
+QRegion TDialogForm::BuildWindowRegion(const QList<QPixmap> &pieces, const QSize &size, const QColor &transparent,
+                                       bool tiled)
+{
+  const int W = size.width(), H = size.height();
+  if (W <= 0 || H <= 0)
+    return QRegion();
+  auto piece = [&pieces](int tag) { return pieces.value(tag - 1); };
+  // The inside is of another colour than the transparent one, so only the pictures cut.
+  QImage image(W, H, QImage::Format_ARGB32);
+  image.fill(transparent.rgb() == QColor(Qt::white).rgb() ? Qt::black : Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);  // a picture's transparency stays
+    const QPixmap topLeft = piece(1), topRight = piece(3), bottomRight = piece(5), bottomLeft = piece(7);
+    const QPixmap left = piece(8), right = piece(4);
+    FillBand(painter, QRect(QPoint(topLeft.width(), 0), QPoint(W - topRight.width() - 1, topLeft.height() - 1)),
+             piece(2), tiled);
+    FillBand(painter,
+             QRect(QPoint(bottomLeft.width(), H - bottomLeft.height()), QPoint(W - bottomRight.width() - 1, H - 1)),
+             piece(6), tiled);
+    FillBand(painter, QRect(QPoint(0, topLeft.height()), QPoint(left.width() - 1, H - bottomLeft.height() - 1)), left,
+             tiled);
+    FillBand(painter,
+             QRect(QPoint(W - right.width(), topLeft.height()), QPoint(W - 1, H - bottomLeft.height() - 1)), right,
+             tiled);
+    painter.drawPixmap(0, 0, topLeft);
+    painter.drawPixmap(W - topRight.width(), 0, topRight);
+    painter.drawPixmap(0, H - bottomLeft.height(), bottomLeft);
+    painter.drawPixmap(W - bottomRight.width(), H - bottomLeft.height(), bottomRight);
+  }
+  // Runs of kept pixels, row by row; equal rows one after another make one rectangle.
+  const QRgb cut = transparent.rgb() & RGB_MASK;
+  QRegion region;
+  QList<QPair<int, int>> runs, previous;
+  int firstRow = 0;
+  auto flush = [&region, &previous, &firstRow](int endRow) {
+    for (const auto &[from, to] : previous)
+      region += QRect(from, firstRow, to - from, endRow - firstRow);
+  };
+  for (int y = 0; y < H; ++y) {
+    const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+    runs.clear();
+    int start = -1;
+    for (int x = 0; x <= W; ++x) {
+      const bool kept = x < W && qAlpha(line[x]) != 0 && (line[x] & RGB_MASK) != cut;
+      if (kept && start < 0)
+        start = x;
+      else if (!kept && start >= 0) {
+        runs.append({start, x});
+        start = -1;
+      }
+    }
+    if (y == 0 || runs != previous) {
+      flush(y);
+      previous = runs;
+      firstRow = y;
+    }
+  }
+  flush(H);
+  return region;
+}
+
+void TDialogForm::UpdateWindowRegion()
+{
+  const TDialogTheme &theme = Themes::Scheme().Dialog;
+  const bool whole = !pnlTopBorder->isHidden() && !pnlLeftBorder->isHidden() && !pnlRightBorder->isHidden() &&
+                     !pnlBottomBorder->isHidden();
+  if (!theme.BorderTransparent || !whole) {
+    clearMask();
+    return;
+  }
+  QList<QPixmap> pieces;
+  for (int tag = 1; tag <= 8; ++tag)
+    pieces.append(BorderPicture(tag));
+  const QRegion region = BuildWindowRegion(pieces, size(), Themes::ToQColor(theme.BorderTransparentColor),
+                                           theme.BorderFillStyle == 1);
+  if (region.isEmpty())
+    clearMask();
+  else
+    setMask(region);
+}
+
+QWidget *TDialogForm::Piece(int tag) const
+{
+  for (QWidget *p : m_pieces)
+    if (p->property(TagProperty).toInt() == tag)
+      return p;
+  return nullptr;
+}
+
+void TDialogForm::ApplyBorderSizes()
+{
+  // The frame takes the sizes of its pictures; a theme without them keeps the built-in ones.
+  const QPixmap topLeft = BorderPicture(1), topRight = BorderPicture(3), left = BorderPicture(8),
+                right = BorderPicture(4), bottomLeft = BorderPicture(7), bottomRight = BorderPicture(5);
+  if (!topLeft.isNull() && topLeft.height() >= btnCaptionClose->height()) {
+    pnlTopBorder->setFixedHeight(topLeft.height());
+    const int margin = (topLeft.height() - btnCaptionClose->height()) / 2;
+    Piece(2)->layout()->setContentsMargins(0, margin, 0, topLeft.height() - btnCaptionClose->height() - margin);
+    Piece(1)->setFixedWidth(topLeft.width());
+  }
+  if (!topRight.isNull())
+    Piece(3)->setFixedWidth(topRight.width());
+  if (!left.isNull())
+    pnlLeftBorder->setFixedWidth(left.width());
+  if (!right.isNull())
+    pnlRightBorder->setFixedWidth(right.width());
+  if (!bottomLeft.isNull()) {
+    pnlBottomBorder->setFixedHeight(bottomLeft.height());
+    Piece(7)->setFixedWidth(bottomLeft.width());
+  }
+  if (!bottomRight.isNull())
+    Piece(5)->setFixedWidth(bottomRight.width());
+}
+
 void TDialogForm::SetResizable(bool on)
 {
   m_resizable = on;
@@ -421,6 +579,13 @@ void TDialogForm::StripDialogBorders()
 {
   for (QWidget *w : {pnlTopBorder, pnlLeftBorder, pnlRightBorder, pnlBottomBorder})
     w->hide();
+  UpdateWindowRegion();
+}
+
+void TDialogForm::resizeEvent(QResizeEvent *event)
+{
+  QDialog::resizeEvent(event);
+  UpdateWindowRegion();
 }
 
 void TDialogForm::showEvent(QShowEvent *event)

@@ -7,6 +7,8 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QPixmap>
+#include <QRegion>
 #include <QString>
 #include <functional>
 
@@ -73,6 +75,19 @@ public:
   // tag (1-8 clockwise from the top-left corner) of size w x h.
   static int BorderHitTest(int tag, int w, int h, int x, int y);
 
+  // The window's shape: the border pictures (pieces[tag - 1] for the eight pieces
+  // clockwise from the top-left corner) placed as the frame draws them on a window of
+  // size, the middle pieces tiled or stretched; every pixel of a picture in the
+  // transparent colour, or fully transparent, is cut away. The inside always stays.
+  static QRegion BuildWindowRegion(const QList<QPixmap> &pieces, const QSize &size, const QColor &transparent,
+                                   bool tiled);
+  // The theme's border picture of piece tag (1-8).
+  static QPixmap BorderPicture(int tag);
+  // Cuts the window to the shape of the theme's border pictures when the theme asks
+  // for it ([Dialog] BorderTransparent) and the frame is whole; else the window keeps
+  // its rectangle.
+  void UpdateWindowRegion();
+
   // Posts a refresh to the current child window when its stamp is older than the
   // data, for dialogs that save while staying open.
   void RefreshCurrentChild();
@@ -105,6 +120,7 @@ protected:
   void showEvent(QShowEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void changeEvent(QEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
   void done(int result) override;
 
 private:
@@ -112,6 +128,8 @@ private:
   void WireHelpButtons();
   void NotifyCurrentChild();
   void BorderMouseDown(int zone);
+  void ApplyBorderSizes();
+  QWidget *Piece(int tag) const;
   QList<QWidget *> m_pieces;
   bool m_created = false;
   bool m_resizable = false;

@@ -11,9 +11,10 @@ FONT=${THEME_FONT:-$(fc-match -f '%{file}' ':lang=zh-cn')}
 save() { convert "$@" -strip -define png:exclude-chunks=date,time "$PNG"; }
 
 # theme folder, display name, remark, main (caption) colour, dark, light, window colour,
-# panel colour, menu selected colour
+# panel colour, menu selected colour, and the dialogs' transparent colour (default: dark)
 theme() {
   local dir="$OUT/$1" name=$2 remark=$3 main=$4 dark=$5 light=$6 window=$7 panel=$8 select=$9
+  local transparent=${10:-$5}
   mkdir -p "$dir"
   rm -f "$dir"/*.png
   local PNG
@@ -25,12 +26,16 @@ theme() {
     \( -size 10x30 xc:none -fill white -draw "roundrectangle -10,0 9,40 6,6" \) -compose DstIn -composite
   for side in Left Right; do PNG="$dir/ChildFormBorder$side.png" save -size 3x4 "xc:$main"; done
   for pos in BottomLeft BottomCenter BottomRight; do PNG="$dir/ChildFormBorder$pos.png" save -size 3x3 "xc:$main"; done
-  # Dialog frame: the same look, a little lower.
+  # Dialog frame: the same look, a little lower. Outside the rounded corners the pictures
+  # hold the theme's transparent colour (BorderTransparentColor): the dialogs cut those
+  # pixels from their window.
   PNG="$dir/DlgBorderTopCenter.png" save -size 4x28 "gradient:$light-$main"
-  PNG="$dir/DlgBorderTopLeft.png" save -size 10x28 "gradient:$light-$main" \
-    \( -size 10x28 xc:none -fill white -draw "roundrectangle 0,0 19,40 6,6" \) -compose DstIn -composite
-  PNG="$dir/DlgBorderTopRight.png" save -size 10x28 "gradient:$light-$main" \
-    \( -size 10x28 xc:none -fill white -draw "roundrectangle -10,0 9,40 6,6" \) -compose DstIn -composite
+  PNG="$dir/DlgBorderTopLeft.png" save -size 10x28 "gradient:$light-$main" -alpha set \
+    \( -size 10x28 xc:none -fill white -draw "roundrectangle 0,0 19,40 6,6" \) -compose DstIn -composite \
+    -background "$transparent" -compose Over -flatten
+  PNG="$dir/DlgBorderTopRight.png" save -size 10x28 "gradient:$light-$main" -alpha set \
+    \( -size 10x28 xc:none -fill white -draw "roundrectangle -10,0 9,40 6,6" \) -compose DstIn -composite \
+    -background "$transparent" -compose Over -flatten
   for side in Left Right; do PNG="$dir/DlgBorder$side.png" save -size 4x4 "xc:$main"; done
   for pos in BottomLeft BottomCenter BottomRight; do PNG="$dir/DlgBorder$pos.png" save -size 4x4 "xc:$main"; done
   # Caption buttons: a cross and a question mark on a rounded square; hot lighter, down darker.
@@ -121,7 +126,7 @@ ChartColor=#ffffff
 BGColor=$window
 MainPanelColor=#ffffff
 BorderTransparent=1
-BorderTransparentColor=$dark
+BorderTransparentColor=$transparent
 BorderFillStyle=1
 CaptionBtnTransparent=1
 CaptionBtnInterval=5
@@ -209,8 +214,8 @@ HighLightTextColor=#ffffff
 INI
 }
 
-#     folder    name        remark                        main     dark     light    window   panel    select
-theme Default   默认主题    "程序自带的默认主题"          "#1e930b" "#146006" "#7bd08e" "#f2f2ee" "#dce6dc" "#f7fff7"
+#     folder    name        remark                        main     dark     light    window   panel    select   transparent (dialogs)
+theme Default   默认主题    "程序自带的默认主题"          "#1e930b" "#146006" "#7bd08e" "#f2f2ee" "#dce6dc" "#f7fff7" "#bcbcbc"
 theme 温馨的家  温馨的家    "暖色调，适合三口之家"        "#d2691e" "#8b4513" "#f4b183" "#fdf5ec" "#f8e3cf" "#fff3e6"
 theme 二人世界  二人世界    "粉色调，适合二人小家庭"      "#d14d7f" "#8e2450" "#f2a7c3" "#fdf1f5" "#f7d9e4" "#fff0f6"
 theme 潇洒男士  潇洒男士    "深蓝色调，适合单身男士"      "#2f5d8c" "#1b3a5c" "#8fb3d9" "#eef3f8" "#d6e2ee" "#e8f1fb"

@@ -5,6 +5,7 @@
 
 #include "CenterTestState.h"
 #include "AcctServices.h"
+#include "Browser.h"
 #include "CenterFixture.h"
 #include "Commands.h"
 #include "HeaderPanel.h"
@@ -18,6 +19,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtTest>
 
 using namespace CenterTest;
@@ -112,6 +115,8 @@ private slots:
   void views();
   void panelSettings_data();
   void panelSettings();
+  void descriptionPage_data();
+  void descriptionPage();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -407,6 +412,74 @@ void TestOnlineCenter::views()
                         : current ? QStringLiteral("%1/%2 page %3").arg(current->ClassName).arg(current->ObjectID).arg(current->PageNo)
                                   : QStringLiteral("<nothing>");
   QCOMPARE(shown, opened);
+  FlushDeletes();
+}
+
+// The description page: hidden when the page loads, shown from the right-click menu; a
+// click on one of its links goes to the link interpreter, its close button goes back to
+// the window shown before.
+void TestOnlineCenter::descriptionPage_data()
+{
+  QTest::addColumn<QString>("link");  // the text of the link clicked; empty: the close button
+  QTest::addColumn<QString>("current");
+  QTest::newRow("security prices") << "查看证券行情" << "TSecurityPriceFm/0 page 0";
+  QTest::newRow("exchange rates") << "查看外汇汇率" << "TCurrListFm/0 page 1";
+  QTest::newRow("close goes back") << "" << "TNavigateFm/0 page 0";
+}
+
+void TestOnlineCenter::descriptionPage()
+{
+  // Without the windows and the online-bank wizard the page offers no links to them.
+  QVERIFY(!TOnLineCenterFm::DescriptionPage().contains(QStringLiteral("TSecurityPriceFm")));
+  QVERIFY(!TOnLineCenterFm::DescriptionPage().contains(QStringLiteral("_NewOnlineBankAcct")));
+  QVERIFY(TOnLineCenterFm::DescriptionPage().contains(QStringLiteral("$_UpdateSecuPrice")));
+  QFETCH(QString, link);
+  QFETCH(QString, current);
+  OnlineBook book;
+  TFakeClasses classes;
+  for (const char *name : {"TSecurityPriceFm", "TCurrListFm", "TNavigateFm", "TAccountManagerFm"})
+    classes.Add(QString::fromLatin1(name));
+  TFakeMainWindow main;
+  TFakeViewBar bar;
+  TMainCtrl ctrl(&main, &bar, main.Panel, &main);
+  main.Ctrl = &ctrl;
+  TCommandContext context;
+  context.Ctrl = &ctrl;
+  TCenterFm::SetCommandContext(&context);
+  AcctServices().ShowNewOnlineBankAcct = [](int) { return false; };
+  // The user came here from another window.
+  ctrl.ShowChild(QStringLiteral("TNavigateFm"), 0, false, 0);
+  ctrl.ShowChild(QStringLiteral("TAccountManagerFm"), 0, false, 0);
+  {
+    TOnLineCenterFm fm;
+    fm.resize(900, 700);
+    fm.show();
+    fm.RefreshData();
+    QVERIFY(fm.mpDesc->isHidden());
+    fm.miDesc_->trigger();
+    QVERIFY(!fm.mpDesc->isHidden());
+    QVERIFY(fm.DescViewer->toPlainText().contains(QStringLiteral("更新股票收盘价")));
+    QVERIFY(fm.DescViewer->toPlainText().contains(QStringLiteral("创建网银账户")));
+    QVERIFY(!fm.PmDesc->actions().isEmpty());
+    for (QAction *item : fm.PmDesc->actions())  // no shortcut buttons to customise here
+      QVERIFY(item->text() != QStringLiteral("定制快捷功能") || !item->isVisible());
+    if (link.isEmpty()) {
+      QVERIFY(!fm.mpDesc->CloseButton()->isHidden());
+      fm.mpDesc->ClickClose();
+      QVERIFY(fm.mpDesc->isHidden());
+    } else {
+      TWebBrowserEx &web = *fm.DescViewer;
+      const QTextCursor found = web.document()->find(link);
+      QVERIFY(!found.isNull());
+      const QPoint at = web.cursorRect(found).center() - QPoint(2, 0);
+      QVERIFY(web.anchorAt(at).startsWith(u'$'));
+      QTest::mouseClick(web.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+  }
+  auto *shown = static_cast<TFakeForm *>(ctrl.Current.data());
+  QVERIFY(shown);
+  QCOMPARE(QStringLiteral("%1/%2 page %3").arg(shown->ClassName).arg(shown->ObjectID).arg(shown->PageNo), current);
+  QVERIFY(m_prompter->requests.isEmpty());
   FlushDeletes();
 }
 

@@ -7,9 +7,11 @@
 #include "CenterFixture.h"
 #include "FinanceCenterFm.h"
 #include "HeaderPanel.h"
+#include "PlanLinkPictures.h"
 #include "PlanningCenterFm.h"
 #include "PlanningServices.h"
 #include "SettingUT.h"
+#include "Themes.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -115,6 +117,7 @@ private slots:
   void remindSettings_data();
   void remindSettings();
   void remindListClose();
+  void linkPictures();
   void registered();
 
 private:
@@ -375,6 +378,32 @@ void TestPlanningCenter::remindListClose()
   QVERIFY(fm.pnlReminds->isHidden());
   fm.RefreshData();
   QCOMPARE(FakeRemindList::Refreshes, 1);
+}
+
+// Each of the four links has its own picture on its left, in the theme's header colour.
+void TestPlanningCenter::linkPictures()
+{
+  PlanningBook book;
+  TPlanningCenterFm fm;
+  fm.resize(1000, 700);
+  fm.show();
+  const QList<QLabel *> pictures{fm.img1, fm.img2, fm.img3, fm.img4};
+  const QList<QPushButton *> links{fm.RzURLLabel2, fm.RzURLLabel3, fm.RzURLLabel4, fm.RzURLLabel5};
+  QSet<QByteArray> distinct;
+  for (int i = 0; i < 4; ++i) {
+    const QPixmap picture = pictures[i]->pixmap();
+    QVERIFY(!picture.isNull());
+    const QImage image = picture.toImage();
+    distinct.insert(QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes()));
+    const QRect pic(pictures[i]->mapTo(&fm, QPoint(0, 0)), pictures[i]->size());
+    const QRect link(links[i]->mapTo(&fm, QPoint(0, 0)), links[i]->size());
+    QVERIFY(pic.right() < link.left());                         // on its left
+    QVERIFY(pic.top() <= link.bottom() && link.top() <= pic.bottom());  // on its row
+  }
+  QCOMPARE(distinct.size(), 4);
+  const QColor header = Themes::ToQColor(Themes::Scheme().ChildForm.PanelHeaderColor);
+  QCOMPARE(PlanLinkPictures::Draw(PlanLinkPictures::Calendar, header).toImage(), fm.img1->pixmap().toImage());
+  QVERIFY(PlanLinkPictures::Draw(0, header).isNull());
 }
 
 void TestPlanningCenter::registered()

@@ -15,6 +15,7 @@
 #include "KVImage.h"
 #include "MonthCalendar.h"
 #include "MonthDay.h"
+#include "PrintGrid.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,7 +24,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QHeaderView>
 #include <QPainter>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -193,6 +197,31 @@ int main(int argc, char **argv)
   deals.AppendRow();
   grid.setCurrentIndex(deals.index(deals.rowCount() - 1, 1));
   Save(&grid, folder, QStringLiteral("controls-grid.png"));
+
+  // A printed list with a picture column, whose last column stretches to the grid's width.
+  QStandardItemModel members;
+  members.setHorizontalHeaderLabels({QStringLiteral("图标"), QStringLiteral("姓名"), QStringLiteral("备注")});
+  const QColor colours[] = {QColor(210, 105, 30), QColor(47, 93, 140), QColor(138, 91, 181)};
+  const char *names[] = {"张三", "李四", "王五"};
+  for (int i = 0; i < 3; ++i) {
+    QPixmap face(16, 16);
+    face.fill(Qt::transparent);
+    QPainter p(&face);
+    p.setBrush(colours[i]);
+    p.drawEllipse(1, 1, 14, 14);
+    p.end();
+    auto *icon = new QStandardItem;
+    icon->setIcon(QIcon(face));
+    members.appendRow({icon, new QStandardItem(QString::fromUtf8(names[i])), new QStandardItem(QStringLiteral("家庭成员"))});
+  }
+  QTableView list;
+  list.setModel(&members);
+  list.resize(420, 160);
+  list.setColumnWidth(0, 40);
+  list.setColumnWidth(1, 80);
+  list.horizontalHeader()->setStretchLastSection(true);
+  PrintTreeListToPdf(&list, QStringLiteral("家庭成员"), {PrintDateNote()}, {},
+                     folder.filePath(QStringLiteral("controls-gridprint.pdf")));
   if (argc > 2)
     return app.exec();
   return 0;

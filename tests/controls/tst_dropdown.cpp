@@ -3,15 +3,19 @@
 
 #include "Calculator.h"
 #include "DicFill.h"
+#include "DicList.h"
+#include "KeyPost.h"
 #include "KeyDropDown.h"
 #include "ModelFixture.h"
 #include "Pinyin.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -81,6 +85,10 @@ private slots:
   void addNew();
   void ownerDestroyedWhileOpen();
   void filledFromDictionary();
+  void filledFromQuery_data();
+  void filledFromQuery();
+  void addNewReloadsTheQuery();
+  void postedKeyMovesOn();
   void columnDropDown();
   void calculator_data();
   void calculator();
@@ -505,6 +513,108 @@ void TestDropDown::filledFromDictionary()
   edit.DropDown();
   QCOMPARE(listed, QStringList{QStringLiteral("美元")});
   QCOMPARE(edit.Key(), ModelTest::Usd);
+}
+
+void TestDropDown::filledFromQuery_data()
+{
+  QTest::addColumn<QString>("keyField");
+  QTest::addColumn<QString>("dispField");
+  QTest::addColumn<bool>("allowNone");
+  QTest::addColumn<QStringList>("items");  // the item texts afterwards
+  QTest::addColumn<QString>("error");
+  const QStringList sample{QStringLiteral("工资`$003E7749"), QStringLiteral("Gold"), QStringLiteral("招商银行,1000.00"),
+                           QStringLiteral("现金")};
+  const QStringList persons{QStringLiteral("阿姨"), QStringLiteral("张三")};  // by their GBK codes
+  QTest::newRow("keys and texts") << "ID" << "Name" << false << persons << QString();
+  QTest::newRow("none entry first") << "ID" << "Name" << true
+                                    << QStringList{QStringLiteral("<无>`$00FF0000")} + persons << QString();
+  QTest::newRow("no such key column") << "PersonID" << "Name" << false << sample << QStringLiteral("keyfield不存在");
+  QTest::newRow("no such text column") << "ID" << "Title" << false << sample << QStringLiteral("Dispfield不存在");
+}
+
+void TestDropDown::filledFromQuery()
+{
+  QFETCH(QString, keyField);
+  QFETCH(QString, dispField);
+  QFETCH(bool, allowNone);
+  QFETCH(QStringList, items);
+  QFETCH(QString, error);
+  ModelTest::Book book;
+  KvTest::Exec(QStringLiteral("insert into TBPerson (ID, Name, Type, Sex, Icon) values "
+                              "(31, '张三', 0, 0, 0), (32, '银行', 2, 0, 0), (33, '阿姨', 0, 1, 0)"));
+  TKVDropDownList edit;
+  FillSample(edit);
+  edit.SetKey(Gold);
+  edit.AllowNone = allowNone;
+  // Family members only: the form's statement decides what is listed.
+  edit.Dataset = [](TBaseQuery &q) { return TDicList(&q).OpenPersons(1); };
+  edit.KeyField = keyField;
+  edit.DispField = dispField;
+  QString raised;
+  try {
+    edit.LoadFromDataset();
+  } catch (const EKvError &e) {
+    raised = e.Message();
+  }
+  QCOMPARE(raised, error);
+  QStringList texts;
+  for (const TKeyItem &item : edit.Items().Items())
+    texts << item.Text;
+  QCOMPARE(texts, items);
+  if (error.isEmpty()) {
+    QCOMPARE(edit.Key(), 0);
+    QCOMPARE(edit.text(), QString());
+    edit.SetKey(33);
+    QCOMPARE(edit.text(), QStringLiteral("阿姨"));
+  } else {
+    QCOMPARE(edit.Key(), Gold);  // a refused load changes nothing
+  }
+  // Without a query, or one that does not open, the list stays as it is.
+  edit.Dataset = [](TBaseQuery &q) { return q.OpenSQL(QStringLiteral("select * from TBNoSuchTable")); };
+  edit.LoadFromDataset();
+  QCOMPARE(edit.Items().Count(), items.size());
+}
+
+void TestDropDown::addNewReloadsTheQuery()
+{
+  ModelTest::Book book;
+  KvTest::Exec(QStringLiteral("insert into TBPerson (ID, Name, Type, Sex, Icon) values (31, '张三', 0, 0, 0)"));
+  TKVDropDownList edit;
+  edit.Dataset = [](TBaseQuery &q) { return TDicList(&q).OpenPersons(1); };
+  edit.KeyField = QStringLiteral("ID");
+  edit.DispField = QStringLiteral("Name");
+  edit.LoadFromDataset();
+  edit.SetKey(31);
+  // The form's handler saves the new person; the list reads its query again.
+  edit.OnAddNew = [](QObject *, int &newId, bool &) {
+    KvTest::Exec(QStringLiteral("insert into TBPerson (ID, Name, Type, Sex, Icon) values (40, '李四', 0, 0, 0)"));
+    newId = 40;
+  };
+  edit.show();
+  WhenShown<TDropFM>([](TDropFM &drop) { QTest::mouseClick(drop.AddNewButton(), Qt::LeftButton); });
+  edit.DropDown();
+  QCOMPARE(edit.Key(), 40);
+  QCOMPARE(edit.text(), QStringLiteral("李四"));
+  QCOMPARE(edit.Items().Count(), 2);
+}
+
+void TestDropDown::postedKeyMovesOn()
+{
+  QWidget form;
+  auto *first = new QLineEdit(&form);
+  auto *second = new QLineEdit(&form);
+  auto *layout = new QVBoxLayout(&form);
+  layout->addWidget(first);
+  layout->addWidget(second);
+  form.show();
+  form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  first->setFocus();
+  PostKeyDown(first, Qt::Key_Tab);
+  QVERIFY(first->hasFocus());  // posted: it arrives after the current event
+  QCoreApplication::processEvents();
+  QVERIFY(second->hasFocus());
+  PostKeyDown(nullptr, Qt::Key_Tab);  // no window, nothing posted
 }
 
 void TestDropDown::columnDropDown()

@@ -10,7 +10,9 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTreeView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -72,6 +74,9 @@ private slots:
   void pageCount();
   void wideGridShrinksTheFont();
   void treeListPrintsItsShownNodes();
+  void fitsColumnsToItsWidth_data();
+  void fitsColumnsToItsWidth();
+  void imageColumnPrintsPictures();
   void noPrinterOrCancel_data();
   void noPrinterOrCancel();
   void stringGrid_data();
@@ -147,6 +152,91 @@ void TestGridPrint::treeListPrintsItsShownNodes()
   QPrinter printer(QPrinter::HighResolution);
   SetPage(printer, dir.filePath(QStringLiteral("tree.pdf")));
   QCOMPARE(PrintTableJob(printer, table, QStringLiteral("账户"), {}, {QStringLiteral("注")}), 2);
+}
+
+void TestGridPrint::fitsColumnsToItsWidth_data()
+{
+  QTest::addColumn<bool>("stretchLast");
+  QTest::addColumn<bool>("stretchFirst");
+  QTest::addColumn<QVector<int>>("widths");  // on the page's scale, from screen widths 50, 50, 100
+  QTest::newRow("fixed columns keep their widths") << false << false << QVector<int>{50, 50, 100};
+  // The grid is 400 wide: the last column takes the 300 the others leave.
+  QTest::newRow("the last column fills the width") << true << false << QVector<int>{50, 50, 300};
+  // Two sizable columns share the 350 left in proportion to their widths.
+  QTest::newRow("stretched columns share it") << true << true << QVector<int>{116, 50, 233};
+}
+
+void TestGridPrint::fitsColumnsToItsWidth()
+{
+  QFETCH(bool, stretchLast);
+  QFETCH(bool, stretchFirst);
+  QFETCH(QVector<int>, widths);
+  QStandardItemModel model(2, 3);
+  model.setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("币种"), QStringLiteral("余额")});
+  QTableView grid;  // never shown: the header keeps the widths set here
+  grid.setModel(&model);
+  grid.resize(400, 200);
+  const int screen[] = {50, 50, 100};
+  for (int c = 0; c < 3; ++c)
+    grid.setColumnWidth(c, screen[c]);
+  TPrintTable table = PrintTableOf(&grid);
+  QCOMPARE(table.FitsWidth, false);
+  grid.horizontalHeader()->setStretchLastSection(stretchLast);
+  if (stretchFirst)
+    grid.horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  table = PrintTableOf(&grid);
+  QCOMPARE(table.FitsWidth, stretchLast || stretchFirst);
+  QCOMPARE(table.ControlWidth, 400);
+  // The table as the screen sizes are read (a header that stretched its sections on
+  // screen already has them; one never shown has not).
+  table.ScreenWidths = {50, 50, 100};
+  QCOMPARE(GridPrinting::PageScreenWidths(table, 3600), widths);
+  // A page narrower than the grid bounds the width: 216 - 16 leaves the last column 100.
+  if (stretchLast && !stretchFirst)
+    QCOMPARE(GridPrinting::PageScreenWidths(table, 216), (QVector<int>{50, 50, 100}));
+  QPrinter printer(QPrinter::HighResolution);
+  QTemporaryDir dir;
+  SetPage(printer, dir.filePath(QStringLiteral("x.pdf")));
+  const GridPrinting::Layout layout = GridPrinting::Fit(table, &printer, 3600, 5400);
+  // The printed widths keep those proportions.
+  const double p = layout.CellMargin;
+  QVERIFY(qAbs((layout.Widths[2] - p) / (layout.Widths[1] - p) - double(widths[2]) / widths[1]) < 0.05);
+}
+
+void TestGridPrint::imageColumnPrintsPictures()
+{
+  auto imagesIn = [](const QString &file) {
+    QFile pdf(file);
+    return pdf.open(QIODevice::ReadOnly) ? int(pdf.readAll().count("/Subtype /Image")) : -1;
+  };
+  QStandardItemModel model;
+  model.setHorizontalHeaderLabels({QStringLiteral("图标"), QStringLiteral("名称")});
+  QPixmap red(16, 16);
+  red.fill(Qt::red);
+  for (int i = 0; i < 3; ++i) {
+    auto *icon = new QStandardItem;
+    icon->setIcon(QIcon(red));
+    model.appendRow({icon, new QStandardItem(QStringLiteral("成员%1").arg(i))});
+  }
+  QTableView grid;
+  grid.setModel(&model);
+  const TPrintTable table = PrintTableOf(&grid);
+  QCOMPARE(table.Rows.first(), (QStringList{QString(), QStringLiteral("成员0")}));
+  QCOMPARE(table.Pictures.size(), 3);
+  QCOMPARE(table.Pictures.first().keys(), QList<int>{0});  // a cell with text prints its text
+  QTemporaryDir dir;
+  const QString withPictures = dir.filePath(QStringLiteral("icons.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  SetPage(printer, withPictures);
+  QCOMPARE(PrintTableJob(printer, table, QStringLiteral("家庭成员"), {}, {}), 1);
+  QVERIFY(imagesIn(withPictures) > 0);
+  TPrintTable plain = table;
+  plain.Pictures.clear();
+  const QString without = dir.filePath(QStringLiteral("plain.pdf"));
+  QPrinter second(QPrinter::HighResolution);
+  SetPage(second, without);
+  QCOMPARE(PrintTableJob(second, plain, QStringLiteral("家庭成员"), {}, {}), 1);
+  QCOMPARE(imagesIn(without), 0);
 }
 
 void TestGridPrint::noPrinterOrCancel_data()

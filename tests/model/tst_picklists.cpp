@@ -63,6 +63,7 @@ private slots:
   void idListsAreParsed();
   void openCategoriesByType();
   void scheduleSearchIsLiteral();
+  void dueSchedules();
   void personsByType();
   void transDatesOfEmptyBook();
   void acctDropDownKeepsExtra();
@@ -236,6 +237,34 @@ void TestPickLists::scheduleSearchIsLiteral()
   QVERIFY(list.OpenScheduleDiary(false, false, false, QString()));  // finished ones left out
   QCOMPARE(IntColumn(list, "ID"), (QList<int>{1, 2}));
   QCOMPARE(LikeContains(QStringLiteral("a\\%_")), QStringLiteral("%a\\\\\\%\\_%"));
+}
+
+void TestPickLists::dueSchedules()
+{
+  Book book;
+  // ID, account, begin date, cycle, times to run, times run, lead days, ended
+  Exec(QStringLiteral(
+      "insert into TBSchedule (ID, AcctID, Describe, BeginDate, Cyc, Frequency, Type, RepeatTimes, ExcutedTimes, "
+      "AheadDays, EndFlag) values "
+      "(1, 0, '过期', '2024-06-01', 0, 1, 2, 1, 0, 0, 0), "
+      "(2, 0, '提前三天正好', '2024-06-18', 0, 1, 3, 1, 0, 3, 0), "
+      "(3, 0, '提前两天太早', '2024-06-18', 0, 1, 2, 1, 0, 2, 0), "
+      "(4, 5, '账户的计划', '2024-06-10', 0, 1, 3, 1, 0, 0, 0), "
+      "(5, 0, '已终止', '2024-06-01', 0, 1, 2, 1, 0, 0, 1), "
+      "(6, 0, '已执行完', '2024-06-01', 0, 1, 2, 1, 1, 0, 0), "
+      "(7, 0, '每月，五月已执行', '2024-05-15', 1, 1, 3, 12, 1, 0, 0), "
+      "(8, 0, '每月，下次在下月', '2024-05-16', 1, 1, 3, 12, 1, 0, 0)"));
+  TPlanList due;
+  QVERIFY(TDicList().CollectDueSchedules(due, QDate(2024, 6, 15)));
+  QList<int> ids;
+  for (const TPlanEntry &e : due) {
+    ids << e.Schedule->ID;
+    QCOMPARE(e.Label, QStringLiteral("2"));
+  }
+  QCOMPARE(ids, (QList<int>{1, 2, 4, 7}));
+  // The list is filled anew.
+  QVERIFY(TDicList().CollectDueSchedules(due, QDate(2024, 5, 1)));
+  QVERIFY(due.empty());
 }
 
 void TestPickLists::personsByType()

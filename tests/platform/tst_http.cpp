@@ -1,45 +1,13 @@
+#include "FakeHttpServer.h"
 #include "Gbk.h"
 #include "Http.h"
 #include "KvTest.h"
 
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QElapsedTimer>
+#include <QTimer>
 
-// A small HTTP server on 127.0.0.1 that answers every request with one canned reply
-// (or never answers, to test the time-out).
-class FakeServer : public QObject {
-public:
-  explicit FakeServer(QByteArray reply) : m_reply(std::move(reply))
-  {
-    m_server.listen(QHostAddress::LocalHost, 0);
-    connect(&m_server, &QTcpServer::newConnection, this, [this] {
-      QTcpSocket *s = m_server.nextPendingConnection();
-      connect(s, &QTcpSocket::readyRead, s, [this, s] {
-        m_request += s->readAll();
-        if (!m_request.contains("\r\n\r\n") || m_reply.isEmpty())
-          return;
-        s->write(m_reply);
-        s->disconnectFromHost();
-      });
-    });
-  }
-  QString Url(const QString &path = QStringLiteral("/x")) const
-  {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
-  }
-  QByteArray request() const { return m_request; }
-
-private:
-  QTcpServer m_server;
-  QByteArray m_reply;
-  QByteArray m_request;
-};
-
-static QByteArray Reply(int status, const QByteArray &body)
-{
-  return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " + QByteArray::number(body.size()) +
-         "\r\nConnection: close\r\n\r\n" + body;
-}
+using FakeServer = KvTest::FakeHttpServer;
+using KvTest::HttpReply;
 
 class TestHttp : public QObject {
   Q_OBJECT
@@ -48,6 +16,7 @@ private slots:
   void getText();
   void downloadReplacesOnlyAWholeFile();
   void timeOutGivesNothing();
+  void stopEndsTheRequest();
   void onlyWebAddresses();
 };
 
@@ -55,10 +24,10 @@ void TestHttp::getText_data()
 {
   QTest::addColumn<QByteArray>("reply");
   QTest::addColumn<QString>("text");
-  QTest::newRow("utf-8") << Reply(200, QStringLiteral("版本=4.6").toUtf8()) << QStringLiteral("版本=4.6");
-  QTest::newRow("gbk") << Reply(200, Gbk::Encode(QStringLiteral("基金净值"))) << QStringLiteral("基金净值");
-  QTest::newRow("not found") << Reply(404, "missing") << QString();
-  QTest::newRow("proxy wants a password") << Reply(407, "auth") << QString();
+  QTest::newRow("utf-8") << HttpReply(200, QStringLiteral("版本=4.6").toUtf8()) << QStringLiteral("版本=4.6");
+  QTest::newRow("gbk") << HttpReply(200, Gbk::Encode(QStringLiteral("基金净值"))) << QStringLiteral("基金净值");
+  QTest::newRow("not found") << HttpReply(404, "missing") << QString();
+  QTest::newRow("proxy wants a password") << HttpReply(407, "auth") << QString();
 }
 
 void TestHttp::getText()
@@ -79,9 +48,9 @@ void TestHttp::downloadReplacesOnlyAWholeFile()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("old");
   }
-  FakeServer bad(Reply(500, "partial"));
+  FakeServer bad(HttpReply(500, "partial"));
   QVERIFY(!Http::DownloadToFile(bad.Url(), file));
-  FakeServer good(Reply(200, "[Version]\r\nDate=20261214\r\n"));
+  FakeServer good(HttpReply(200, "[Version]\r\nDate=20261214\r\n"));
   QVERIFY(Http::DownloadToFile(good.Url(), file));
   QFile f(file);
   QVERIFY(f.open(QIODevice::ReadOnly));
@@ -96,6 +65,25 @@ void TestHttp::timeOutGivesNothing()
   t.start();
   QCOMPARE(Http::GetText(silent.Url(), 200), QString());
   QVERIFY(t.elapsed() < 5000);
+}
+
+void TestHttp::stopEndsTheRequest()
+{
+  FakeServer silent{QByteArray()};
+  Http::TStop stop;
+  QVERIFY(!stop.Running());
+  stop.Stop();  // outside a request: nothing
+  bool runningMeanwhile = false;
+  QTimer::singleShot(0, [&] {
+    runningMeanwhile = stop.Running();
+    stop.Stop();
+  });
+  QElapsedTimer clock;
+  clock.start();
+  QCOMPARE(Http::GetText(silent.Url(), 60000, &stop), QString());
+  QVERIFY(clock.elapsed() < 30000);  // ended by the stop, not by the time-out
+  QVERIFY(runningMeanwhile);
+  QVERIFY(!stop.Running());
 }
 
 void TestHttp::onlyWebAddresses()

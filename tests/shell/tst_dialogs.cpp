@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -79,6 +80,9 @@ private slots:
   void borderZones();
   void resizableBorderCursors_data();
   void resizableBorderCursors();
+  void windowRegion_data();
+  void windowRegion();
+  void shapedByTheTheme();
   void wizardPages();
   void placedOverTheirWindow();
 };
@@ -253,28 +257,96 @@ void TestDialogs::borderZones()
 void TestDialogs::resizableBorderCursors_data()
 {
   QTest::addColumn<bool>("resizable");
+  QTest::addColumn<int>("tag");
   QTest::addColumn<QPoint>("at");
   QTest::addColumn<int>("cursor");
-  QTest::newRow("top band of the top-right corner") << true << QPoint(3, 2) << int(Qt::SizeVerCursor);
-  QTest::newRow("its right 10 x 10") << true << QPoint(12, 5) << int(Qt::SizeBDiagCursor);
-  QTest::newRow("below the band") << true << QPoint(3, 20) << int(Qt::ArrowCursor);
-  QTest::newRow("not resizable") << false << QPoint(12, 5) << int(Qt::ArrowCursor);
+  // The theme's corner pictures are 10 x 28: the whole top band of the top-right corner
+  // is its right 10 x 10.
+  QTest::newRow("top-right corner, its right 10 x 10") << true << 3 << QPoint(2, 5) << int(Qt::SizeBDiagCursor);
+  QTest::newRow("below the band") << true << 3 << QPoint(3, 20) << int(Qt::ArrowCursor);
+  QTest::newRow("left side") << true << 8 << QPoint(1, 50) << int(Qt::SizeHorCursor);
+  QTest::newRow("not resizable") << false << 3 << QPoint(2, 5) << int(Qt::ArrowCursor);
 }
 
 void TestDialogs::resizableBorderCursors()
 {
   QFETCH(bool, resizable);
+  QFETCH(int, tag);
   QFETCH(QPoint, at);
   TSampleDlg dlg;
   dlg.SetResizable(resizable);
   dlg.show();
-  auto *piece = dlg.findChild<QWidget *>(QStringLiteral("BorderPiece3"));
+  QWidget *piece = nullptr;
+  for (QWidget *w : dlg.findChildren<QWidget *>())
+    if (w->property(TDialogForm::TagProperty).toInt() == tag && w->objectName().contains(u"Border"))
+      piece = w;
   QVERIFY(piece);
-  QCOMPARE(piece->size(), QSize(18, 30));
+  // The frame takes the sizes of the theme's pictures.
+  QCOMPARE(piece->size().width(), TDialogForm::BorderPicture(tag).width());
+  if (tag == 3)
+    QCOMPARE(piece->size(), TDialogForm::BorderPicture(3).size());
   QMouseEvent move(QEvent::MouseMove, QPointF(at), piece->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
                    Qt::NoModifier);
   QApplication::sendEvent(piece, &move);
   QTEST(int(piece->cursor().shape()), "cursor");
+}
+
+void TestDialogs::windowRegion_data()
+{
+  QTest::addColumn<QColor>("cornerPixels");  // the 3 x 3 block at the top-left of each corner picture
+  QTest::addColumn<QColor>("transparent");
+  QTest::addColumn<bool>("cut");
+  const QColor magenta(255, 0, 255);
+  QTest::newRow("the transparent colour is cut") << magenta << magenta << true;
+  QTest::newRow("white cuts white, the inside stays") << QColor(Qt::white) << QColor(Qt::white) << true;
+  QTest::newRow("another colour cuts nothing") << magenta << QColor(0, 255, 0) << false;
+  QTest::newRow("fully transparent pixels are cut") << QColor(Qt::transparent) << QColor(0, 255, 0) << true;
+}
+
+void TestDialogs::windowRegion()
+{
+  QFETCH(QColor, cornerPixels);
+  QFETCH(QColor, transparent);
+  QFETCH(bool, cut);
+  auto picture = [](QSize size, const QColor &fill, const QColor &block) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(fill);
+    if (block.isValid()) {
+      QPainter p(&image);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.fillRect(0, 0, 3, 3, block);
+    }
+    return QPixmap::fromImage(image);
+  };
+  const QColor frame(0x33, 0x66, 0x99);
+  QList<QPixmap> pieces;
+  for (int tag = 1; tag <= 8; ++tag)
+    pieces << (tag % 2 ? picture(QSize(10, 10), frame, cornerPixels) : picture(QSize(4, 4), frame, QColor()));
+  const QRegion region = TDialogForm::BuildWindowRegion(pieces, QSize(60, 40), transparent, true);
+  for (const QPoint &p : {QPoint(0, 0), QPoint(2, 2), QPoint(50, 0), QPoint(0, 30), QPoint(52, 32)})
+    QVERIFY2(region.contains(p) != cut, qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+  for (const QPoint &p : {QPoint(3, 3), QPoint(30, 20), QPoint(59, 0), QPoint(59, 39), QPoint(30, 0), QPoint(0, 20)})
+    QVERIFY2(region.contains(p), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+  QCOMPARE(region.boundingRect(), QRect(0, 0, 60, 40));
+}
+
+void TestDialogs::shapedByTheTheme()
+{
+  TSampleDlg dlg;
+  dlg.show();
+  // The shipped pictures hold the transparent colour outside their rounded corners.
+  QVERIFY(!dlg.mask().isEmpty());
+  QVERIFY(!dlg.mask().contains(QPoint(0, 0)));
+  QVERIFY(!dlg.mask().contains(QPoint(dlg.width() - 1, 0)));
+  QVERIFY(dlg.mask().contains(QPoint(dlg.width() / 2, dlg.height() / 2)));
+  QVERIFY(dlg.mask().contains(QPoint(0, dlg.height() - 1)));
+  // The shape follows the window's size.
+  dlg.resize(dlg.width() + 50, dlg.height() + 20);
+  QVERIFY(!dlg.mask().contains(QPoint(dlg.width() - 1, 0)));
+  QVERIFY(dlg.mask().contains(QPoint(dlg.width() - 20, 5)));
+  // Shown inside another dialog it has no frame and keeps its rectangle.
+  dlg.StripDialogBorders();
+  QVERIFY(dlg.mask().isEmpty());
 }
 
 void TestDialogs::wizardPages()

@@ -1,3 +1,4 @@
+#include "FakeHttpServer.h"
 #include "Guide.h"
 #include "Help.h"
 #include "KvTest.h"
@@ -9,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolButton>
@@ -87,8 +90,12 @@ private slots:
   void shippedTopicsOfEachWindowFamily();
 
   void guidePageFound();
-  void knowledgeBaseInSystemBrowser_data();
-  void knowledgeBaseInSystemBrowser();
+  void knowledgeBaseHome_data();
+  void knowledgeBaseHome();
+  void knowledgeBasePages();
+  void knowledgeBaseNotReached_data();
+  void knowledgeBaseNotReached();
+  void knowledgeBaseStop();
 
 private:
   QList<QUrl> m_opened;
@@ -264,7 +271,7 @@ void TestHelp::guidePageFound()
   QVERIFY(m_opened.isEmpty());
 }
 
-void TestHelp::knowledgeBaseInSystemBrowser_data()
+void TestHelp::knowledgeBaseHome_data()
 {
   QTest::addColumn<QString>("setting");  // the ini value "KnowledgeBaseHost", "-" for none
   QTest::addColumn<QString>("home");
@@ -276,7 +283,7 @@ void TestHelp::knowledgeBaseInSystemBrowser_data()
   QTest::newRow("a local file is no host") << "file:///etc" << defaultHome;
 }
 
-void TestHelp::knowledgeBaseInSystemBrowser()
+void TestHelp::knowledgeBaseHome()
 {
   QFETCH(QString, setting);
   QFETCH(QString, home);
@@ -284,13 +291,139 @@ void TestHelp::knowledgeBaseInSystemBrowser()
   TSettings settings;
   if (setting != u"-")
     QVERIFY(settings.IniFile().WriteString(QStringLiteral("Korvane"), QStringLiteral("KnowledgeBaseHost"), setting));
-  TKnowLedgeBaseFm page;
+  TKnowLedgeBaseFm page;  // never shown: nothing is read
   QCOMPARE(page.GetTitle(), QStringLiteral("知识库"));
-  QCOMPARE(m_opened, QList<QUrl>{QUrl(home)});
-  page.show();
-  QTest::mouseClick(page.HomeButton(), Qt::LeftButton);
-  QCOMPARE(m_opened, (QList<QUrl>{QUrl(home), QUrl(home)}));
+  QCOMPARE(page.Home(), QUrl(home));
+  QVERIFY(page.Current().isEmpty());
+  QVERIFY(m_opened.isEmpty());
+  QVERIFY(!page.RefreshButton()->isEnabled());
   QCOMPARE(page.Browser()->contextMenuPolicy(), Qt::NoContextMenu);
+}
+
+namespace {
+// The knowledge base on a fake server: its pages carry the mark "ruvi".
+QByteArray KnowledgeBasePage(const QByteArray &path)
+{
+  auto page = [](const QString &body) {
+    return KvTest::HttpReply(200, QStringLiteral("<html><head><title>知识库</title></head><body>%1"
+                                                 "<p style=\"display:none\">ruvi</p></body></html>")
+                                      .arg(body)
+                                      .toUtf8());
+  };
+  if (path.startsWith("/Default.aspx"))
+    return page(QStringLiteral("<p>首页</p><a href=\"a.htm\">第二页</a> <a href=\"https://example.org/x\">别处</a>"
+                               " <a href=\"$_NewAcct\">新建</a><script>alert(1)</script>"));
+  if (path == "/a.htm")
+    return page(QStringLiteral("<p>第二页内容</p>"));
+  if (path == "/other")
+    return KvTest::HttpReply(200, "<html><body>a proxy's page</body></html>");
+  if (path == "/slow")
+    return QByteArray();  // never answers
+  return KvTest::HttpReply(404, "missing");
+}
+
+// Settings of a fresh program ini whose knowledge base is host.
+struct THostSettings {
+  explicit THostSettings(const QString &host)
+      : removed(QFile::remove(QDir(qEnvironmentVariable("KORVANE_HOME")).filePath(QStringLiteral("Program/Korvane.ini"))))
+  {
+    settings.IniFile().WriteString(QStringLiteral("Korvane"), QStringLiteral("KnowledgeBaseHost"), host);
+  }
+  bool removed;
+  TSettings settings;
+};
+}
+
+void TestHelp::knowledgeBasePages()
+{
+  KvTest::FakeHttpServer server(KnowledgeBasePage);
+  THostSettings settings(server.Url(QString()));
+  TKnowLedgeBaseFm page;
+  page.show();
+  QTRY_VERIFY(page.Current().isValid());  // the home page is read once the page is shown
+  QCOMPARE(page.Current(), page.Home());
+  QVERIFY(page.Browser()->toPlainText().contains(QStringLiteral("首页")));
+  QVERIFY(!page.Browser()->toPlainText().contains(QStringLiteral("alert")));  // no script shown or run
+  QVERIFY(!page.BackButton()->isEnabled());
+  QVERIFY(page.RefreshButton()->isEnabled());
+  QVERIFY(!page.StopButton()->isEnabled());
+  // A link of the knowledge base is followed inside, with its history.
+  QVERIFY(page.FollowLink(QUrl(QStringLiteral("a.htm"))));
+  QVERIFY(page.Browser()->toPlainText().contains(QStringLiteral("第二页内容")));
+  QVERIFY(page.BackButton()->isEnabled());
+  QTest::mouseClick(page.BackButton(), Qt::LeftButton);
+  QVERIFY(page.Browser()->toPlainText().contains(QStringLiteral("首页")));
+  QVERIFY(page.ForwardButton()->isEnabled());
+  QTest::mouseClick(page.ForwardButton(), Qt::LeftButton);
+  QCOMPARE(page.Current().path(), QStringLiteral("/a.htm"));
+  // "刷新" reads the page again.
+  const int before = server.Requests();
+  QTest::mouseClick(page.RefreshButton(), Qt::LeftButton);
+  QCOMPARE(server.Requests(), before + 1);
+  QVERIFY(page.Browser()->toPlainText().contains(QStringLiteral("第二页内容")));
+  // Other sites open in the system browser; a remote page runs no command.
+  QVERIFY(page.FollowLink(QUrl(QStringLiteral("https://example.org/x"))));
+  QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/x"))});
+  QVERIFY(!page.FollowLink(QUrl(QStringLiteral("$_NewAcct"))));
+  QVERIFY(!page.Navigate(QUrl(QStringLiteral("http://127.0.0.2:1/"))));
+  QCOMPARE(server.Requests(), before + 1);
+  QCOMPARE(page.Current().path(), QStringLiteral("/a.htm"));
+  // "主页"
+  QTest::mouseClick(page.HomeButton(), Qt::LeftButton);
+  QCOMPARE(page.Current(), page.Home());
+  QVERIFY(page.Browser()->toPlainText().contains(QStringLiteral("首页")));
+}
+
+void TestHelp::knowledgeBaseNotReached_data()
+{
+  QTest::addColumn<QString>("path");  // on the fake server; "-": a port where nobody listens
+  QTest::newRow("nobody listens") << "-";
+  QTest::newRow("not found") << "/gone.htm";
+  QTest::newRow("another site's page") << "/other";
+}
+
+void TestHelp::knowledgeBaseNotReached()
+{
+  QFETCH(QString, path);
+  KvTest::FakeHttpServer server(KnowledgeBasePage);
+  QString host = server.Url(QString());
+  if (path == u"-") {
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    host = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+  }  // closed now: the port refuses
+  THostSettings settings(host);
+  TKnowLedgeBaseFm page;
+  const QUrl target = path == u"-" ? page.Home() : QUrl(host + path);
+  QVERIFY(!page.Navigate(target));
+  QCOMPARE(page.Browser()->documentTitle(), QString::fromUtf8(TKnowLedgeBaseFm::NotConnectedTitle));
+  QVERIFY(page.Browser()->toPlainText().contains(QStringLiteral("未能连接到dare知识库，您可能需要检查网络连接状况。")));
+  QCOMPARE(page.Current(), target);
+  QVERIFY(page.RefreshButton()->isEnabled());  // and it can be tried again
+  QVERIFY(m_opened.isEmpty());
+}
+
+void TestHelp::knowledgeBaseStop()
+{
+  KvTest::FakeHttpServer server(KnowledgeBasePage);
+  THostSettings settings(server.Url(QString()));
+  TKnowLedgeBaseFm page;
+  page.show();
+  QTRY_VERIFY(page.Current().isValid());
+  bool stopEnabled = false, refreshEnabled = true;
+  QTimer::singleShot(0, &page, [&] {
+    stopEnabled = page.StopButton()->isEnabled();
+    refreshEnabled = page.RefreshButton()->isEnabled();
+    QTest::mouseClick(page.StopButton(), Qt::LeftButton);
+  });
+  QVERIFY(!page.Navigate(QUrl(server.Url(QStringLiteral("/slow")))));
+  QVERIFY(stopEnabled);
+  QVERIFY(!refreshEnabled);  // nothing else starts while a page is read
+  // The page and the history stay as they were.
+  QCOMPARE(page.Current(), page.Home());
+  QVERIFY(page.Browser()->toPlainText().contains(QStringLiteral("首页")));
+  QVERIFY(!page.StopButton()->isEnabled());
+  QVERIFY(!page.BackButton()->isEnabled());
 }
 
 int main(int argc, char **argv)
