@@ -199,8 +199,8 @@ QString TFixedDepositAcct::RefusalOfOwnFields() const
   const double rate = GetYearRate();
   if (!std::isfinite(rate) || rate < 0 || rate > TSavingCalc::MaxRatePercent)
     return QStringLiteral("定期存款的年利率必须在0到100%之间");
-  if (InformDate < 0 || InformDate > 365)
-    return QStringLiteral("到期提前提醒的天数必须在0到365之间");
+  if (InformDate < 0 || InformDate > TSchedule::MaxAheadDays)
+    return QStringLiteral("提前提醒的天数必须在0到%1之间").arg(TSchedule::MaxAheadDays);
   return {};
 }
 
@@ -263,7 +263,9 @@ bool TFixedDepositAcct::SaveMaturityReminder()
     std::unique_ptr<TSchedule> old = oldAutomatic ? std::make_unique<TPlanTrans>() : std::make_unique<TSchedule>();
     if (old->Load(oldID)) {
       executed = old->ExcutedTimes;
-      if (!old->Delete())
+      // A plan whose planned transaction was lost answers false but is gone all the same.
+      TSchedule left;
+      if (!old->Delete() && left.Load(oldID))
         return false;
     }
   }

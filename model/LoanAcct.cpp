@@ -46,6 +46,15 @@ QString CountRefusal(int n)
   return {};
 }
 
+// Payments still due: below 0 when more instalments were entered than planned, which
+// the loan keeps; never more than a loan can have.
+QString RemainRefusal(int n)
+{
+  if (n > TLoanCalc::MaxCount)
+    return QStringLiteral("剩余还款期数不能超过%1期").arg(TLoanCalc::MaxCount);
+  return {};
+}
+
 QString FreqRefusal(int payMode, int months)
 {
   const int least = payMode == TLoanCalc::pmNone ? 0 : 1;
@@ -73,8 +82,8 @@ QString DatesRefusal(const QDate &begin, int times, int payFreq)
 
 QString AheadRefusal(int days)
 {
-  if (days < 0 || days > 365)
-    return QStringLiteral("提前提醒的天数必须在0到365之间");
+  if (days < 0 || days > TSchedule::MaxAheadDays)
+    return QStringLiteral("提前提醒的天数必须在0到%1之间").arg(TSchedule::MaxAheadDays);
   return {};
 }
 
@@ -245,7 +254,7 @@ QDate TDebtAcct::EndFromNextPay()
 QString TDebtAcct::RefusalOfOwnFields() const
 {
   return FirstOf({RateRefusal(GetAnnualRate()), ModeRefusal(PayMode), FreqRefusal(PayMode, PayFreq),
-                  CountRefusal(Times), CountRefusal(RemainTimes), DatesRefusal(BeginDate, Times, PayFreq),
+                  CountRefusal(Times), RemainRefusal(RemainTimes), DatesRefusal(BeginDate, Times, PayFreq),
                   AheadRefusal(AheadDays)});
 }
 
@@ -299,7 +308,7 @@ bool TDebtAcct::SetTimes(int n)
 {
   if (n == Times)
     return true;
-  if (Refused(FirstOf({CountRefusal(n), CountRefusal(n + RemainTimes - Times), DatesRefusal(BeginDate, n, PayFreq)})))
+  if (Refused(FirstOf({CountRefusal(n), RemainRefusal(n + RemainTimes - Times), DatesRefusal(BeginDate, n, PayFreq)})))
     return false;
   if (!Stored()) {
     Times = n;
@@ -337,7 +346,7 @@ bool TDebtAcct::SetRemainTimes(int n)
 {
   if (n == RemainTimes)
     return true;
-  if (Refused(CountRefusal(n)))
+  if (Refused(RemainRefusal(n)))
     return false;
   RemainTimes = n;
   return !Stored()
@@ -405,7 +414,7 @@ bool TDebtAcct::SetTimesRemain(int total, int remaining)
 {
   if (total < remaining)
     return false;
-  if (Refused(FirstOf({CountRefusal(total), CountRefusal(remaining), DatesRefusal(BeginDate, total, PayFreq)})))
+  if (Refused(FirstOf({CountRefusal(total), RemainRefusal(remaining), DatesRefusal(BeginDate, total, PayFreq)})))
     return false;
   Times = total;
   RemainTimes = remaining;
@@ -429,7 +438,7 @@ bool TDebtAcct::DecRemainTimes()
 
 bool TDebtAcct::Reschedule(int remainingCount, Money remainSum, Money paySum)
 {
-  if (!Stored())
+  if (!Stored() || Refused(RemainRefusal(remainingCount)))
     return false;
   return Write([&] {
     const int total = remainingCount + StagePaymentCount();
@@ -501,6 +510,8 @@ bool TDebtAcct::SetRateAt(double fraction, const QDate &date)
 {
   if (!Stored())
     return false;  // the opening rate is written with the account
+  if (Refused(FirstOf({RateRefusal(fraction), IsValidDate(date) ? QString() : QStringLiteral("利率的起始日期无效")})))
+    return false;
   return Write([&] {
     TKvQuery q;
     const bool present = q.HasRows(Sql(SQL_RateExists), {ID, date});

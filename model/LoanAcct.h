@@ -76,9 +76,11 @@ public:
   // ---- setters: written at once when the account is stored; false when a write failed
   // or the value cannot be a loan's (refused, nothing changes, the reason in
   // Refusal::Last): a yearly rate (a fraction) from 0 to TLoanCalc::MaxYearlyRate,
-  // counts of payments from 0 to TLoanCalc::MaxCount, months between payments from 1
+  // counts of payments from 0 to TLoanCalc::MaxCount (payments still due may fall below
+  // 0 when more instalments were entered than planned), months between payments from 1
   // to MaxPayFreq (0 too without a schedule), a pay mode 0-2, a begin date the book
-  // can record with the last payment before 3000, days of notice 0 to 365.
+  // can record with the last payment before 3000, days of notice 0 to
+  // TSchedule::MaxAheadDays.
   bool SetAnnualRate(double fraction);
   // Refused (false, nothing changes) when CanSetCorpusSum says no. On a stored account
   // the difference is booked as a balance adjustment of the loan.
@@ -103,7 +105,8 @@ public:
   // The rates of an account in date order; without a rate row the account's opening
   // rate (this object's own fields for its own account).
   QList<TLoanRate> LoadRates(int accountID);
-  // Stored accounts only (false otherwise).
+  // Stored accounts only (false otherwise); refused as SetAnnualRate is, and for a date
+  // the book cannot record.
   bool SetRateAt(double fraction, const QDate &date);
   bool DeleteRateAt(const QDate &date);
   // The entry in effect for a payment on date (a rate dated on the day does not yet apply).

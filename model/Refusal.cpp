@@ -3,7 +3,6 @@
 #include "ErrProcess.h"
 #include "sdUtils.h"
 
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -46,14 +45,6 @@ const QDate &ValidDate(const QDate &date, const QString &what)
   if (!IsValidDate(date))
     throw ERefusedValue(what + QStringLiteral("不是有效的日期"));
   return date;
-}
-
-int WholeCount(double value, const QString &what)
-{
-  const double n = std::nearbyint(value);
-  if (!std::isfinite(n) || n < double(INT_MIN) || n > double(INT_MAX))
-    throw ERefusedValue(what + QStringLiteral("超出可以计算的范围"));
-  return int(n);
 }
 
 QString AmountTooLarge() { return QStringLiteral("金额超出可以记录的范围"); }

@@ -36,9 +36,6 @@ void Clear();
 double InRange(double value, double low, double high, const QString &what);
 // A date the book can record (after 1899-12-30 and before 3000-01-01).
 const QDate &ValidDate(const QDate &date, const QString &what);
-// A floating-point count that fits an int after rounding to the nearest whole number;
-// answers that whole number.
-int WholeCount(double value, const QString &what);
 
 // "金额超出可以记录的范围".
 QString AmountTooLarge();

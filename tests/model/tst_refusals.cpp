@@ -9,6 +9,7 @@
 #include "DepositAcct.h"
 #include "FinCalc.h"
 #include "LoanAcct.h"
+#include "LoanTrans.h"
 #include "ModelFixture.h"
 #include "Refusal.h"
 #include "Schedule.h"
@@ -251,7 +252,7 @@ void TestRefusals::loans_data()
   QTest::newRow("begin on an invalid date") << "begin" << 0.0 << 0.0 << 0.0 << 0.0
                                             << "refused: 借贷款的起始日期无效";
   QTest::newRow("notice -1 days") << "ahead" << -1.0 << 0.0 << 0.0 << 0.0
-                                  << "refused: 提前提醒的天数必须在0到365之间";
+                                  << "refused: 提前提醒的天数必须在0到3650之间";
   // CalcTimes (pay mode, principal, yearly rate, payment): 0 when no count can be had.
   QTest::newRow("times of 1e300 at 0.01") << "calc-times" << 2.0 << 1e300 << 0.0 << 0.01 << "0";
   QTest::newRow("times of 3e9 at 1") << "calc-times" << 2.0 << 3e9 << 0.0 << 1.0 << "0";
@@ -262,6 +263,16 @@ void TestRefusals::loans_data()
                                             << "refused: 还款期数不能超过1200期";
   QTest::newRow("schedule of principal NaN") << "schedule" << 12.0 << NaN << 0.05 << 0.0
                                              << "refused: 本金不是有效的数值";
+  // Loan transactions (type, amount or principal, interest).
+  QTest::newRow("lending of -1000") << "trans" << double(TTT_DebtLend) << -1000.0 << 0.0 << 0.0
+                                    << "refused: 借贷金额必须大于0";
+  QTest::newRow("borrowing of 0") << "trans" << double(TTT_DebtBorrow) << 0.0 << 0.0 << 0.0
+                                  << "refused: 借贷金额必须大于0";
+  QTest::newRow("repayment of -200") << "trans" << double(TTT_DebtPay) << -200.0 << 10.0 << 0.0
+                                     << "refused: 本金和利息不能为负数";
+  QTest::newRow("collection with interest -10") << "trans" << double(TTT_Debtwithdrawal) << 200.0 << -10.0 << 0.0
+                                                << "refused: 本金和利息不能为负数";
+  QTest::newRow("repayment of 200 with 10") << "trans" << double(TTT_DebtPay) << 200.0 << 10.0 << 0.0 << "saved";
   QTest::newRow("schedule of 12 payments") << "schedule" << 12.0 << 12000.0 << 0.0 << 0.0 << "12 1000.0000";
 }
 
@@ -284,6 +295,22 @@ void TestRefusals::loans()
     got = SaveAnswer([&] { return loan->Save(); });
     QCOMPARE(Count(QStringLiteral("TBDebtAcct")), 0);
     QCOMPARE(Count(QStringLiteral("TBSchedule")), 0);
+  } else if (op == QLatin1String("trans")) {
+    QVERIFY(loan->Save());
+    std::unique_ptr<TStdTransaction> t = TStdTransaction::CreateByType(int(a));
+    if (auto *lend = dynamic_cast<TDebtLend *>(t.get())) {
+      lend->LoanAcct = loan->ID;
+      lend->CashAcct = Cash;
+      lend->SetAmount(M(b));
+    } else if (auto *pay = dynamic_cast<TDebtwithdrawal *>(t.get())) {
+      pay->LoanAcct = loan->ID;
+      pay->CashAcct = Cash;
+      pay->SetPrincipal(M(b));
+      pay->SetInterest(M(c));
+    }
+    t->SetTransDate(Today());
+    got = SaveAnswer([&] { return t->Save(); });
+    QCOMPARE(Count(QStringLiteral("TBTransaction")), got == QLatin1String("saved") ? 1 : 0);
   } else if (op == QLatin1String("calc-times")) {
     got = QString::number(TDebtAcct::CalcTimes(int(a), b, c, d));
   } else if (op == QLatin1String("schedule")) {
