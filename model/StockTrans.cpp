@@ -16,6 +16,7 @@ constexpr int IncomeCategory = 24;
 bool IsTradeType(int t) { return t >= TTT_StockIn && t <= TTT_FundReInvest; }
 
 const char kBadQuantity[] = "数量不能为零和负数";
+const char kNegativeQuantity[] = "数量不能为负数";
 const char kBadMoney[] = "金额不能为负数";
 const char kBadPrice[] = "单价必须是0到1,000,000,000之间的数值";
 const char kBadFee[] = "佣金和手续费不能为负数";
@@ -417,8 +418,9 @@ bool TStockIn::Save()
 {
   if (AcctID == 0 || TransObjectID == 0)
     return TAcctBalaAdjust::Save();  // refused with the adjustment's message
-  if (Amount * Direction <= ::Money())
-    return Refusal::Refuse(QString::fromUtf8(kBadQuantity));
+  // 0 is a movement settlement writes to carry a holding's cost.
+  if (Amount * Direction < ::Money())
+    return Refusal::Refuse(QString::fromUtf8(kNegativeQuantity));
   if (Direction > 0 && Cost < ::Money())
     return Refusal::Refuse(QString::fromUtf8(kBadMoney));
   return InOneWork(*this, "TStockIn.Save", [this] {

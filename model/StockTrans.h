@@ -147,8 +147,8 @@ protected:
 };
 
 // Units moved into (11, 20, 27) or out of (12, 21, 28) a holding without money.
-// Refused: a quantity that is not above 0 in the direction of the type, or a negative
-// cost of units moved in.
+// Refused: a quantity below 0 in the direction of the type (0 is allowed: settlement
+// carries a holding's cost with it), or a negative cost of units moved in.
 class TStockIn : public TAcctBalaAdjust {
 public:
   explicit TStockIn(int store = StoreBook, int type = TTT_StockIn);

@@ -130,7 +130,8 @@ void TestRefusals::tradesAndFees_data()
   QTest::newRow("buy of -10 units") << "save" << int(TTT_StockBuy) << "-10" << 12.0 << badQuantity << "100";
   QTest::newRow("buy of 0 units") << "save" << int(TTT_StockBuy) << "0" << 12.0 << badQuantity << "100";
   QTest::newRow("bonus of -5 shares") << "save" << int(TTT_StockDivid) << "-5" << 0.0 << badQuantity << "100";
-  QTest::newRow("units moved out: -5") << "save" << int(TTT_StockOut) << "-5" << 0.0 << badQuantity << "100";
+  QTest::newRow("units moved out: -5") << "save" << int(TTT_StockOut) << "-5" << 0.0 << "refused: 数量不能为负数"
+                                       << "100";
   QTest::newRow("buy paying -600") << "save-negative-money" << int(TTT_StockBuy) << "10" << 12.0
                                    << "refused: 金额不能为负数" << "100";
   QTest::newRow("dividend of -600") << "save-negative-money" << int(TTT_StockInterest) << "0" << 0.0
