@@ -162,7 +162,7 @@ bool TNewCashAcct::CheckGuideData()
     return Refuse(QStringLiteral("已有相同名称账户"), PageBasic, edtAcctName);
   if (edtCurrType->Key() <= 0)
     return Refuse(QStringLiteral("请选择币种"), PageBasic, edtCurrType);
-  if (!edtOpenDate->date().isValid())
+  if (!edtOpenDate->HasValidDate())
     return Refuse(QStringLiteral("请选择开户日期"), PageOpening, edtOpenDate);
   return true;
 }

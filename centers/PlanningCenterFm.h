@@ -1,9 +1,10 @@
 #pragma once
 // The planning center "理财筹划": beside its getting-started panel "计划制订" (four links
-// to the planning windows and dialogs) it stacks the recent-reminders list, this
-// month's budget against what was booked (a small table and a bar chart) and the
-// progress of every savings goal. The figures come from the reminder object's budget
-// check and the goal measuring of the model; nothing is written to the book.
+// to the planning windows and dialogs, none of which is built yet) it stacks the
+// recent-reminders list, this month's budget against what was booked (a small table
+// and a bar chart) and the progress of every savings goal. The figures come from the
+// reminder object's budget check and the goal measuring of the model; nothing is
+// written to the book.
 
 #include "CenterFm.h"
 #include "Goal.h"

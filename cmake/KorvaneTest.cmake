@@ -7,6 +7,7 @@ function(kv_add_test label name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kv_testsupport Qt6::Test)
+  kv_use_pch(${name} test)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     LABELS ${label}
@@ -15,14 +16,19 @@ function(kv_add_test label name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVANE_DATA=${KORVANE_DATA_DIR};KORVANE_HOME=${CMAKE_BINARY_DIR}/test-home/${name}")
 endfunction()
 
-# Links whole static libraries into a test, so that every statement they register
-# (even of classes the test does not call) is in the catalogue.
+# kv_add_look(<name> SOURCES <files...> LIBS <targets...>)
+# A program that shows windows for a look under a display and saves pictures of them (not a
+# test); built with the tests, so that it keeps compiling.
+function(kv_add_look name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} kv_testsupport)
+  kv_use_pch(${name} test)
+endfunction()
+
+# Loads whole libraries into a test even where it calls nothing of theirs, so that every
+# statement they register (even of classes the test does not call) is in the catalogue.
 function(kv_link_whole target)
-  # One option for all of them: CMake drops repeated link options.
-  set(files "")
-  foreach(lib ${ARGN})
-    string(APPEND files ",$<TARGET_FILE:${lib}>")
-    add_dependencies(${target} ${lib})
-  endforeach()
-  target_link_options(${target} PRIVATE "LINKER:--whole-archive${files},--no-whole-archive")
+  target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+  target_link_libraries(${target} PRIVATE ${ARGN})
 endfunction()

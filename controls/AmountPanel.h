@@ -1,7 +1,7 @@
 #pragma once
 // A panel with a coloured title bar, a picture and a drop-down button that opens a
-// menu (the attribute, statistics and chart blocks of the register windows). Child
-// widgets go below the title bar.
+// menu (the attribute, state, balance and pie blocks of a register's overview page).
+// Child widgets go below the title bar.
 
 #include <QColor>
 #include <QPixmap>

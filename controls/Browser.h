@@ -2,8 +2,8 @@
 // The program's HTML views. Every page shown is one of the program's own files (or text
 // it generated): nothing remote is ever fetched into the program, and pages run no
 // scripts.
-//   TWebBrowserEx  the page browser of the navigation pane, the centers and the planning
-//                  pages. A click on a link hands its raw address to LinkClicked, also
+//   TWebBrowserEx  the page browser of the navigation pane and the finance center. A
+//                  click on a link hands its raw address to LinkClicked, also
 //                  for addresses that are no valid URL ("$Acct|3"); a web address
 //                  ("http://", "https://") goes to the system browser instead.
 //   TsdHTMLViewer  static blocks of HTML: no frame, no scroll bars, no selection; a

@@ -423,7 +423,8 @@ void TKVCalcuEdit::focusOutEvent(QFocusEvent *event)
     return;
   bool ok = false;
   const double value = ParseNumber(text(), &ok);
-  if (ok && !FDisplayFormat.isEmpty())
+  // A number beyond what a double shows exactly stays as typed (the form refuses it).
+  if (ok && !FDisplayFormat.isEmpty() && qAbs(value) < TCalcEngine::MaxMagnitude)
     SetValue(value);
 }
 

@@ -3,6 +3,8 @@
 // calculator that starts at the edit's value and writes its result back. A result
 // that cannot be shown (division by zero, beyond the range of an amount) resets the
 // edit to 0 and opens the calculator again.
+#include "Money.h"
+
 #include <QDialog>
 #include <QLineEdit>
 
@@ -70,6 +72,14 @@ private:
 // "0.######" (optional decimals), "#,##0.00" (thousands separators); a second section
 // after ";" is used for negative values.
 QString FormatFloat(const QString &format, double value);
+
+// The largest magnitude one entered amount may have: twelve digits before the point, so
+// that totals of many entries stay well within what an amount holds. A field never cuts
+// what is typed; the form refuses a larger amount with AmountTooLargeText.
+inline constexpr Money MaxEntryAmount = Money::FromRaw(9999999999999900LL);  // 999,999,999,999.99
+inline constexpr char AmountTooLargeText[] = "金额太大：一笔金额不能超过 999,999,999,999.99，请重新输入。";
+// Whether an amount lies within MaxEntryAmount either way.
+inline bool AmountInRange(Money amount) { return amount.Raw() >= -MaxEntryAmount.Raw() && amount <= MaxEntryAmount; }
 
 class TKVCalcuEdit : public QLineEdit {
   Q_OBJECT

@@ -1,5 +1,6 @@
 #pragma once
-// The plain default pictures of the controls, drawn in code; themes replace them.
+// The plain default pictures of the controls, drawn in code. The controls take other
+// pictures through their setters, but no theme gives them any yet.
 
 #include <QColor>
 #include <QPixmap>

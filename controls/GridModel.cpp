@@ -49,6 +49,16 @@ QVariant TGridRowEdit::Value(const QString &field) const
   return QVariant();
 }
 
+bool TGridRowEdit::SetValue(const QString &field, const QVariant &value)
+{
+  for (int i = 0; i < Fields.size(); ++i)
+    if (Fields[i].compare(field, Qt::CaseInsensitive) == 0 && i < Values.size()) {
+      Values[i] = value;
+      return true;
+    }
+  return false;
+}
+
 TKVGridModel::TKVGridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 TKVGridModel::~TKVGridModel() = default;
@@ -88,9 +98,10 @@ bool TKVGridModel::Refresh()
     return Open(m_currentSql);
   const int column = m_sortColumn;
   const Qt::SortOrder order = m_sortOrder;
+  const QString orderText = m_memoryOrder;
   const bool ok = Open(m_baseSql);
   if (ok && column >= 0)
-    SortInMemory(column, order);
+    SortInMemory(orderText, column, order);
   return ok;
 }
 
@@ -114,6 +125,7 @@ bool TKVGridModel::Open(const QString &sql)
   m_inserting = false;
   m_editModified = false;
   m_editValues.clear();
+  m_editedColumns.clear();
   m_resultIndex.fill(-1, m_columns.size());
   m_keyIndex = -1;
   m_mapped = false;
@@ -196,6 +208,7 @@ void TKVGridModel::SetKeyedRows(TDBConnect *connect, const QString &sql, const Q
   m_inserting = false;
   m_editModified = false;
   m_editValues.clear();
+  m_editedColumns.clear();
   m_lastError.clear();
   // Room for the rows the user adds: a grown list would move every row.
   QVector<Row> rows;
@@ -497,7 +510,7 @@ bool TKVGridModel::SortByColumn(int column, Qt::SortOrder order)
     // The handler sorts on the client: the rows are read whole and ordered here.
     if (!Open(m_baseSql))
       return false;
-    return SortInMemory(column, order);
+    return SortInMemory(orderText, column, order);
   }
   m_memorySort = false;
   const QString sql = orderText.trimmed().isEmpty()
@@ -515,20 +528,48 @@ bool TKVGridModel::SortByColumn(int column, Qt::SortOrder order)
   return false;
 }
 
-bool TKVGridModel::SortInMemory(int column, Qt::SortOrder order)
+bool TKVGridModel::SortInMemory(const QString &orderText, int column, Qt::SortOrder order)
 {
+  // The keys of the order text that name grid columns; none: the column itself.
+  QList<QPair<int, bool>> keys;  // column, descending
+  for (QString part : orderText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    part = part.trimmed();
+    bool descending = false;
+    if (part.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) {
+      descending = true;
+      part.chop(5);
+    } else if (part.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive)) {
+      part.chop(4);
+    }
+    part = part.trimmed();
+    if (part.size() >= 2 && part.startsWith(QLatin1Char('"')) && part.endsWith(QLatin1Char('"')))
+      part = part.mid(1, part.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+    const int at = ColumnOf(part);
+    if (at >= 0)
+      keys.append({at, descending});
+  }
+  if (keys.isEmpty())
+    keys.append({column, order == Qt::DescendingOrder});
   FetchAll();
   LoadAll();
   QVector<Row> rows = m_rows;
-  std::stable_sort(rows.begin(), rows.end(), [column, order](const Row &a, const Row &b) {
-    return order == Qt::AscendingOrder ? Less(a.values[column], b.values[column])
-                                       : Less(b.values[column], a.values[column]);
+  std::stable_sort(rows.begin(), rows.end(), [&keys](const Row &a, const Row &b) {
+    for (const auto &[at, descending] : keys) {
+      const QVariant &x = descending ? b.values[at] : a.values[at];
+      const QVariant &y = descending ? a.values[at] : b.values[at];
+      if (Less(x, y))
+        return true;
+      if (Less(y, x))
+        return false;
+    }
+    return false;
   });
   beginResetModel();
   m_rows = std::move(rows);
   m_sortColumn = column;
   m_sortOrder = order;
   m_memorySort = true;
+  m_memoryOrder = orderText;
   endResetModel();
   return true;
 }
@@ -561,10 +602,13 @@ bool TKVGridModel::setData(const QModelIndex &index, const QVariant &value, int 
     m_editRow = row;
     m_inserting = false;
     m_editModified = false;
+    m_editedColumns.clear();
   }
   if (m_editValues[index.column()] != stored) {
     m_editValues[index.column()] = stored;
     m_editModified = true;
+    if (!m_editedColumns.contains(index.column()))
+      m_editedColumns.append(index.column());
   }
   emit dataChanged(index, index);
   return true;
@@ -583,6 +627,7 @@ int TKVGridModel::AppendRow()
   m_editRow = row;
   m_inserting = true;
   m_editModified = false;
+  m_editedColumns.clear();
   m_editValues = fresh.values;
   endInsertRows();
   return row;
@@ -629,12 +674,17 @@ bool TKVGridModel::CommitRow()
     emit RowCommitFailed(row, m_commitError);
     return false;
   }
+  // What the handler set as saved (a type, a text) goes into the row with what was typed.
+  for (int c = 0; c < m_columns.size() && c < edit.Values.size(); ++c)
+    if (edit.Values[c] != EditValue(c, m_editValues[c]))
+      m_editValues[c] = StoredFromEdit(c, edit.Values[c]);
   m_rows[row].values = m_editValues;
   m_rows[row].key = edit.Key;
   m_editRow = -1;
   m_inserting = false;
   m_editModified = false;
   m_editValues.clear();
+  m_editedColumns.clear();
   emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
   emit RowCommitted(row);
   return true;
@@ -666,6 +716,7 @@ void TKVGridModel::CancelRow()
   m_inserting = false;
   m_editModified = false;
   m_editValues.clear();
+  m_editedColumns.clear();
   if (inserting) {
     beginRemoveRows(QModelIndex(), row, row);
     m_rows.removeAt(row);

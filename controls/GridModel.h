@@ -24,6 +24,7 @@
 
 #include <QAbstractTableModel>
 #include <QDate>
+#include <QList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -52,6 +53,7 @@ struct TGridColumn {
   bool ReadOnly = false;
   bool Calculated = false;  // not a column of the query: never sorted
   bool Thousands = false;   // amounts with thousands separators
+  bool Button = false;      // a text column whose cell also opens a list of texts
   // The shown text of a Lookup key (a dictionary's name); the key itself when unset.
   std::function<QString(const QVariant &)> DisplayText;
 };
@@ -86,6 +88,9 @@ struct TGridRowEdit {
   QVector<QVariant> Values;   // in the model's column order, as EditRole gives them
   QVariant Key;               // the key of the row; a handler sets it for a new row
   QVariant Value(const QString &field) const;
+  // Sets a field as saved (the row shows it once the commit is done); false when the
+  // grid has no such field.
+  bool SetValue(const QString &field, const QVariant &value);
   QVector<QString> Fields;
 };
 
@@ -174,6 +179,8 @@ public:
   RowState StateOf(int row) const;
   int EditRow() const { return m_editRow; }
   bool Modified() const { return m_editRow >= 0 && m_editModified; }
+  // Whether the user changed the column of the row in edit.
+  bool ColumnEdited(int column) const { return m_editRow >= 0 && m_editedColumns.contains(column); }
   // Appends a new row after the last one (reading the rest of the result first) and
   // puts it in edit; -1 when another row is in edit and does not commit.
   int AppendRow();
@@ -214,7 +221,9 @@ private:
   QString Format(int column, const QVariant &stored) const;
   // The row's values (reading them first in a keyed list).
   const QVector<QVariant> &ValuesOf(int row) const;
-  bool SortInMemory(int column, Qt::SortOrder order);
+  // Sorts the rows read by the order text ("<field> ASC|DESC" parts separated by ",",
+  // fields of the grid's columns); the column and order mark the header.
+  bool SortInMemory(const QString &orderText, int column, Qt::SortOrder order);
   QString OrderText(int column, Qt::SortOrder order) const;
 
   QVector<TGridColumn> m_columns;
@@ -234,6 +243,7 @@ private:
   int m_sortColumn = -1;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
   bool m_memorySort = false;
+  QString m_memoryOrder;
 
   bool m_editable = false;
   CommitHandler m_commit;
@@ -241,5 +251,6 @@ private:
   bool m_inserting = false;
   bool m_editModified = false;
   QVector<QVariant> m_editValues;
+  QList<int> m_editedColumns;
   QString m_commitError;
 };

@@ -1,8 +1,13 @@
 #include "GridView.h"
 
+#include "Calculator.h"
 #include "Clock.h"
 #include "DatetimePicker.h"
+#include "EditMenu.h"
+#include "Glyphs.h"
 #include "KVIniFile.h"
+#include "KeyDropDown.h"
+#include "sdUtils.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -11,8 +16,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 
 namespace {
@@ -29,6 +36,79 @@ bool IsMoney(TGridColumnKind kind)
 {
   return kind == TGridColumnKind::Amount || kind == TGridColumnKind::Price;
 }
+
+// The column an editor was made for, and the text it was opened with.
+const char ColumnProperty[] = "kvColumn";
+const char ShownProperty[] = "kvShown";
+
+// A right click into a cell editor: the grid's row menu when it has one, else the
+// editing menu, both in Chinese.
+void RouteEditorMenu(QLineEdit *edit, TKVBrowseGrid *grid)
+{
+  QObject::disconnect(edit, &QWidget::customContextMenuRequested, nullptr, nullptr);
+  edit->setContextMenuPolicy(Qt::CustomContextMenu);
+  QPointer<TKVBrowseGrid> owner(grid);
+  QObject::connect(edit, &QWidget::customContextMenuRequested, edit, [edit, owner](const QPoint &pos) {
+    const QPoint at = edit->mapToGlobal(pos);
+    if (owner && owner->PopupMenu) {
+      owner->PopupMenu->popup(at);
+      return;
+    }
+    QMenu *menu = ChineseEditMenu(edit, edit);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
+  });
+}
+}
+
+// ---- key cell editor --------------------------------------------------------------
+
+TKVCellPickEdit::TKVCellPickEdit(TKVEditGrid *grid, const QModelIndex &cell, QWidget *parent, bool typing)
+    : QLineEdit(parent), m_grid(grid), m_cell(cell), m_typing(typing)
+{
+  setReadOnly(!typing);
+  setFrame(false);
+  auto *button = new QToolButton(this);
+  button->setIcon(QIcon(Glyphs::Operate(14, Qt::black)));
+  button->setCursor(Qt::ArrowCursor);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setAutoRaise(true);
+  button->setObjectName(QStringLiteral("cellButton"));
+  connect(button, &QToolButton::clicked, this, [this] { m_grid->PressCellButton(m_cell); });
+  auto place = [this, button] {
+    const int side = qMax(0, height());
+    button->setGeometry(width() - side, 0, side, side);
+    setTextMargins(0, 0, side, 0);
+  };
+  place();
+  connect(this, &QLineEdit::textChanged, button, place);  // sized once the cell is laid out
+  QTimer::singleShot(0, button, place);
+}
+
+void TKVCellPickEdit::keyPressEvent(QKeyEvent *event)
+{
+  const bool alt = event->modifiers() & Qt::AltModifier;
+  if (event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && alt)) {
+    m_grid->PressCellButton(m_cell);
+    return;
+  }
+  const QString text = event->text();
+  if (!m_typing && text.size() == 1 && text.at(0).unicode() >= 33 && text.at(0).unicode() <= 126
+      && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    m_grid->PressCellButton(m_cell, text.at(0));
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void TKVCellPickEdit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+  if (m_typing) {
+    QLineEdit::mouseDoubleClickEvent(event);
+    return;
+  }
+  event->accept();
+  m_grid->PressCellButton(m_cell);
 }
 
 // ---- delegate -------------------------------------------------------------------
@@ -47,39 +127,55 @@ QWidget *TKVGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
   if (!model)
     return QStyledItemDelegate::createEditor(parent, option, index);
   const TGridColumn &column = model->Columns()[index.column()];
+  QWidget *editor = nullptr;
   switch (column.Kind) {
   case TGridColumnKind::Date: {
     auto *picker = new TKVDatetimePicker(parent);
     picker->setFrame(false);
-    return picker;
+    editor = picker;
+    break;
   }
   case TGridColumnKind::Lookup:
     if (LookupFactory())
-      if (QWidget *editor = LookupFactory()(parent, column))
-        return editor;
+      editor = LookupFactory()(parent, column);
+    if (auto *editGrid = qobject_cast<TKVEditGrid *>(m_grid); !editor && editGrid && editGrid->OnCellButton)
+      editor = new TKVCellPickEdit(editGrid, index, parent);
+    if (editor)
+      break;
     [[fallthrough]];
   case TGridColumnKind::Integer: {
     auto *edit = new QLineEdit(parent);
     edit->setFrame(false);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,18}")), edit));
-    return edit;
+    editor = edit;
+    break;
   }
   case TGridColumnKind::Amount:
   case TGridColumnKind::Price: {
     auto *edit = new QLineEdit(parent);
     edit->setFrame(false);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Whatever number is typed stays as typed; one beyond an amount is refused on leaving.
     edit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[-+]?[0-9,]{0,20}(\\.[0-9]{0,4})?")), edit));
-    return edit;
-  }
-  case TGridColumnKind::Text:
+        QRegularExpression(QStringLiteral("[-+]?[0-9,]*(\\.[0-9]{0,4})?")), edit));
+    editor = edit;
     break;
   }
-  auto *edit = new QLineEdit(parent);
-  edit->setFrame(false);
-  return edit;
+  case TGridColumnKind::Text:
+    if (auto *editGrid = qobject_cast<TKVEditGrid *>(m_grid); column.Button && editGrid && editGrid->OnCellButton)
+      editor = new TKVCellPickEdit(editGrid, index, parent, true);
+    break;
+  }
+  if (!editor) {
+    auto *edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    editor = edit;
+  }
+  editor->setProperty(ColumnProperty, index.column());
+  if (auto *edit = qobject_cast<QLineEdit *>(editor))
+    RouteEditorMenu(edit, m_grid);
+  return editor;
 }
 
 void TKVGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
@@ -91,13 +187,22 @@ void TKVGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) c
   const QVariant value = index.data(Qt::EditRole);
   if (auto *picker = qobject_cast<TKVDatetimePicker *>(editor)) {
     picker->setDate(value.toDate().isValid() ? value.toDate() : Clock::Today());
+    // An empty cell offers today's date, which the row takes when the cell is left.
+    picker->setProperty(ShownProperty, value.toDate().isValid() ? picker->text() : QString());
+    return;
+  }
+  if (auto *cell = qobject_cast<TKVCellPickEdit *>(editor)) {
+    cell->setText(cell->Typing() ? value.toString() : index.data(Qt::DisplayRole).toString());
+    cell->setProperty(ShownProperty, cell->text());
+    cell->setCursorPosition(0);
     return;
   }
   if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
     if (IsMoney(kind))
-      edit->setText(value.value<Money>().Format(kind == TGridColumnKind::Price ? 4 : 2));
+      edit->setText(value.isNull() ? QString() : value.value<Money>().Format(kind == TGridColumnKind::Price ? 4 : 2));
     else
       edit->setText(value.toString());
+    edit->setProperty(ShownProperty, edit->text());
     return;
   }
   QStyledItemDelegate::setEditorData(editor, index);
@@ -105,10 +210,18 @@ void TKVGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) c
 
 void TKVGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
+  // An editor whose text is still what it was opened with changes nothing: a click into
+  // a cell and away again leaves the row as it was.
+  if (auto *edit = qobject_cast<QLineEdit *>(editor);
+      edit && edit->property(ShownProperty).isValid() && edit->text() == edit->property(ShownProperty).toString())
+    return;
   if (auto *picker = qobject_cast<TKVDatetimePicker *>(editor)) {
-    model->setData(index, picker->date());
+    if (picker->date().isValid())
+      model->setData(index, picker->date());
     return;
   }
+  if (auto *cell = qobject_cast<TKVCellPickEdit *>(editor); cell && !cell->Typing())
+    return;  // the pick has put the key into the row
   if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
     const QString text = edit->text().trimmed();
     model->setData(index, text.isEmpty() ? QVariant() : QVariant(text));
@@ -132,6 +245,12 @@ void TKVGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModel
 
 bool TKVGridDelegate::eventFilter(QObject *object, QEvent *event)
 {
+  // A list or menu popped up from the cell is no leaving of the cell: the editor stays
+  // and has the focus again when the pop-up closes.
+  if (event->type() == QEvent::FocusOut
+      && (QApplication::activePopupWidget() || TDropFM::Active()
+          || static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason))
+    return false;
   auto *editGrid = qobject_cast<TKVEditGrid *>(m_grid);
   if (editGrid && editGrid->IsEditGrid() && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent *>(event)->key();
@@ -278,12 +397,13 @@ void TKVBrowseGrid::SetColumnShown(int column, bool shown)
     setColumnWidth(column, std::max(1, col.Width));
 }
 
-void TKVBrowseGrid::PostEditor()
+bool TKVBrowseGrid::PostEditor()
 {
   if (state() != EditingState)
-    return;
+    return !EditorRefused();
   if (QWidget *focus = QApplication::focusWidget(); focus && viewport()->isAncestorOf(focus))
     commitData(focus);
+  return !EditorRefused();
 }
 
 QColor TKVBrowseGrid::RowColor(int row) const
@@ -369,13 +489,98 @@ bool TKVEditGrid::AtLastCell() const
 
 void TKVEditGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+  if (editor && editor == m_refused)
+    return;  // the editor keeps what was typed until it is a value of its column
   // Tab (or Enter) out of the last cell of the last row appends a row.
   if (m_isEditGrid && hint == QAbstractItemDelegate::EditNextItem && AtLastCell()) {
     TKVBrowseGrid::closeEditor(editor, QAbstractItemDelegate::NoHint);
     AppendAndFocus();
     return;
   }
+  if (m_isEditGrid && hint == QAbstractItemDelegate::EditNextItem && OnTabColumn && GridModel()) {
+    const QModelIndex current = currentIndex();
+    const int column = current.isValid() ? OnTabColumn(current) : -1;
+    if (column >= 0 && column < GridModel()->columnCount() && !isColumnHidden(column)) {
+      TKVBrowseGrid::closeEditor(editor, QAbstractItemDelegate::NoHint);
+      setCurrentIndex(GridModel()->index(current.row(), column));
+      return;
+    }
+  }
   TKVBrowseGrid::closeEditor(editor, hint);
+}
+
+bool TKVEditGrid::EditorTextValid(QWidget *editor, QString &reason) const
+{
+  reason.clear();
+  if (auto *picker = qobject_cast<TKVDatetimePicker *>(editor)) {
+    if (picker->HasValidDate())
+      return true;
+    reason = DateRefusedText;
+    return false;
+  }
+  const TKVGridModel *model = GridModel();
+  bool known = false;
+  const int column = editor ? editor->property(ColumnProperty).toInt(&known) : -1;
+  auto *edit = qobject_cast<QLineEdit *>(editor);
+  if (!model || !edit || !known || column < 0 || column >= model->columnCount()
+      || model->Columns()[column].Kind != TGridColumnKind::Amount)
+    return true;
+  QString text = edit->text().trimmed();
+  text.remove(u',');
+  if (text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("+"))
+    return true;
+  Money amount;
+  if (Money::TryParse(text, amount) && AmountInRange(amount))
+    return true;
+  reason = QString::fromUtf8(AmountTooLargeText);
+  return false;
+}
+
+void TKVEditGrid::commitData(QWidget *editor)
+{
+  if (editor && editor == m_refused)
+    return;
+  QString reason;
+  if (!EditorTextValid(editor, reason)) {
+    RefuseEditor(editor, reason);
+    return;
+  }
+  TKVBrowseGrid::commitData(editor);
+}
+
+void TKVEditGrid::RefuseEditor(QWidget *editor, const QString &reason)
+{
+  m_refused = editor;
+  // Told once the event that tried to leave the editor is over; then the editor has
+  // the focus again with what was typed.
+  QTimer::singleShot(0, this, [this, guard = QPointer<QWidget>(editor), reason] {
+    ShowMsg(reason, QString(), MB::OK | MB::ICONWARNING);
+    m_refused = nullptr;
+    if (!guard)
+      return;
+    bool known = false;
+    const int column = guard->property(ColumnProperty).toInt(&known);
+    const QModelIndex current = currentIndex();
+    if (known && GridModel() && current.isValid() && current.column() != column) {
+      m_reverting = true;
+      setCurrentIndex(GridModel()->index(current.row(), column));
+      m_reverting = false;
+    }
+    guard->setFocus();
+    if (auto *edit = qobject_cast<QLineEdit *>(guard.data()))
+      edit->selectAll();
+  });
+}
+
+bool TKVEditGrid::PressCellButton(const QModelIndex &cell, QChar search)
+{
+  if (!OnCellButton || !cell.isValid())
+    return false;
+  if (currentIndex() != cell)
+    setCurrentIndex(cell);
+  if (currentIndex() != cell)
+    return false;  // the row in edit did not let go
+  return OnCellButton(cell, search);
 }
 
 void TKVEditGrid::SetIsEditGrid(bool on)
@@ -421,7 +626,8 @@ bool TKVEditGrid::CommitEdit()
   TKVGridModel *model = GridModel();
   if (!model)
     return true;
-  PostEditor();
+  if (!PostEditor())
+    return false;  // a cell holds no value of its column: the grid says so
   return model->CommitRow();  // a failure is reported by the model's signal
 }
 
@@ -474,6 +680,13 @@ void TKVEditGrid::keyPressEvent(QKeyEvent *event)
     model->CancelRow();
     return;
   }
+  if (key == Qt::Key_Tab && !shift && OnTabColumn && current.isValid()) {
+    const int column = OnTabColumn(current);
+    if (column >= 0 && column < model->columnCount() && !isColumnHidden(column)) {
+      setCurrentIndex(model->index(current.row(), column));
+      return;
+    }
+  }
   if (key == Qt::Key_Tab && event->key() != Qt::Key_Tab) {
     QKeyEvent tab(event->type(), Qt::Key_Tab, event->modifiers());
     TKVBrowseGrid::keyPressEvent(&tab);
@@ -488,6 +701,13 @@ void TKVEditGrid::currentChanged(const QModelIndex &current, const QModelIndex &
   TKVGridModel *model = GridModel();
   if (m_reverting || !model || !m_isEditGrid)
     return;
+  if (m_refused) {
+    // The editor left behind holds no value: the focus goes back to its cell.
+    m_reverting = true;
+    setCurrentIndex(previous);
+    m_reverting = false;
+    return;
+  }
   if (previous.isValid() && current.row() != previous.row() && model->EditRow() == previous.row()) {
     if (!model->CommitRow()) {
       // The row stays in edit, with its input, and keeps the focus.
@@ -506,10 +726,13 @@ void TKVEditGrid::currentChanged(const QModelIndex &current, const QModelIndex &
     bool canPopup = true;
     if (OnPopupCellSelBoxEvent)
       OnPopupCellSelBoxEvent(current.column(), canPopup);
-    if (canPopup)
-      QTimer::singleShot(0, this, [this] {
-        if (QWidget *focus = QApplication::focusWidget(); focus && viewport()->isAncestorOf(focus))
-          QMetaObject::invokeMethod(focus, "DropDown");
+    if (canPopup && OnCellButton)
+      QTimer::singleShot(0, this, [this, cell = QPersistentModelIndex(current)] {
+        // Only while the cell is still the focused one of the new row.
+        QWidget *focus = QApplication::focusWidget();
+        if (cell.isValid() && currentIndex() == cell && focus && (focus == this || isAncestorOf(focus))
+            && GridModel() && GridModel()->StateOf(cell.row()) == TKVGridModel::RowState::Insert)
+          PressCellButton(cell);
       });
   }
   viewport()->update();

@@ -12,22 +12,30 @@
 // column of the last row and Down on the last row append a row, the in-place editor
 // opens again after each move, Escape drops what was typed into the row, and leaving
 // a row commits it: a row whose commit fails keeps the focus and its input, and the
-// reason goes out through RowCommitFailed for the window to report.
+// reason goes out through RowCommitFailed for the window to report. A cell editor
+// whose text is no value of its column (a date that is none, an amount beyond what an
+// entry carries) is not left: the grid says why and the editor keeps what was typed.
+// A key cell opens the window's pick list for it (OnCellButton): a typed letter starts
+// the list's search with it, F4 and Alt+Down open it. A right click into a cell editor
+// shows the window's row menu, else the Chinese editing menu.
 
 #include "GridModel.h"
 
 #include <QColor>
+#include <QLineEdit>
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
 
 class QMenu;
 class TKVBrowseGrid;
+class TKVEditGrid;
 
 // Cell editors and cell painting of the grids: a line edit for texts and numbers,
 // an amount edit that takes only amounts, the date field for dates; a key column
-// gets the widget of the lookup editor factory (the key drop-down list), whose user
-// property carries the key.
+// gets the widget of the lookup editor factory when one is set, else (in an entry
+// grid) a read-only cell that shows the key's text and opens the grid's pick list.
 class TKVGridDelegate : public QStyledItemDelegate {
   Q_OBJECT
 public:
@@ -46,6 +54,28 @@ protected:
 
 private:
   TKVBrowseGrid *m_grid;
+};
+
+// The editor of a key cell in an entry grid: it shows the text of the key; a printable
+// character opens the grid's pick list with that character as its search, F4 and
+// Alt+Down open it without one, and so do its button and a double click. The pick puts
+// the key into the row. A text column with a list (typing on) takes what is typed and
+// opens its list by F4, Alt+Down or the button.
+class TKVCellPickEdit : public QLineEdit {
+  Q_OBJECT
+public:
+  TKVCellPickEdit(TKVEditGrid *grid, const QModelIndex &cell, QWidget *parent, bool typing = false);
+  QModelIndex Cell() const { return m_cell; }
+  bool Typing() const { return m_typing; }
+
+protected:
+  void keyPressEvent(QKeyEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+  TKVEditGrid *m_grid;
+  QPersistentModelIndex m_cell;
+  bool m_typing;
 };
 
 class TKVBrowseGrid : public QTableView {
@@ -85,8 +115,11 @@ public:
   // Caption shown greyed in an empty cell of the focused row (entry grids).
   virtual bool ShowsPlaceholder(const QModelIndex &) const { return false; }
 
-  // Hands the text of an open cell editor to the row.
-  void PostEditor();
+  // Hands the text of an open cell editor to the row; false when the editor's text is
+  // no value of its column (the grid then says so and keeps the editor).
+  bool PostEditor();
+  // Whether a cell editor was refused and keeps its text.
+  virtual bool EditorRefused() const { return false; }
   // Shows a column or hides it (a column that must be shown stays shown).
   void SetColumnShown(int column, bool shown);
 
@@ -116,6 +149,20 @@ public:
   // Asked before a key column's pick list drops down by itself in a new row.
   using PopupCellSelBox = std::function<void(int column, bool &canPopup)>;
   PopupCellSelBox OnPopupCellSelBoxEvent;
+  // The button of a key cell: the window opens its pick list for the cell (search is the
+  // character typed, or none); false when the column has no list.
+  using CellButton = std::function<bool(const QModelIndex &cell, QChar search)>;
+  CellButton OnCellButton;
+  // Where Tab (or Enter) from a cell goes instead of the next column: a column of the
+  // same row, or -1 for the next one.
+  std::function<int(const QModelIndex &cell)> OnTabColumn;
+  // The messages of a cell editor that is not left.
+  QString DateRefusedText = QStringLiteral("请输入正确的日期格式");
+  // Opens the cell's pick list (a key cell) through OnCellButton.
+  bool PressCellButton(const QModelIndex &cell, QChar search = QChar());
+  // Whether the open editor's text is a value of its column; reason says why not.
+  bool EditorTextValid(QWidget *editor, QString &reason) const;
+  bool EditorRefused() const override { return m_refused != nullptr; }
 
   // Commits the row in edit; on failure the focus stays on it.
   bool CommitEdit();
@@ -130,8 +177,12 @@ protected:
   void keyPressEvent(QKeyEvent *event) override;
   void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
   void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+  void commitData(QWidget *editor) override;
 
 private:
+  // The editor refused last, until it is back in charge.
+  QWidget *m_refused = nullptr;
+  void RefuseEditor(QWidget *editor, const QString &reason);
   bool AtLastCell() const;
   int FirstVisibleColumn() const;
   int LastVisibleColumn() const;

@@ -1,6 +1,7 @@
 #pragma once
-// An image control whose stretched picture can be tiled (the border and caption
-// pieces of the skinned windows).
+// An image control whose stretched picture can be tiled, made for the border and
+// caption pieces of skinned windows. No window uses it yet: the dialog base and the
+// child windows draw their borders themselves.
 
 #include <QPixmap>
 #include <QPoint>

@@ -389,8 +389,13 @@ bool TDropFM::ListMouse(QEvent *event)
     }
     return false;
   }
-  // A release over a row picks it; elsewhere it changes nothing.
-  if (item) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    FPressedInList = true;
+    return false;
+  }
+  // A release over a row picks it, when the press was made in the list too: the release
+  // of the click (or double click) that opened the window picks nothing.
+  if (item && FPressedInList) {
     FChosenKey = item->data(KeyID, Qt::DisplayRole).toInt();
     accept();
     return true;
@@ -411,8 +416,8 @@ bool TDropFM::eventFilter(QObject *watched, QEvent *event)
     if (watched == FList)
       return ListKey(key);
   }
-  if (watched == FList->viewport() &&
-      (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease))
+  if (watched == FList->viewport() && (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress
+                                       || event->type() == QEvent::MouseButtonRelease))
     return ListMouse(event);
   return QDialog::eventFilter(watched, event);
 }
@@ -596,12 +601,12 @@ void TKVDropDownList::keyPressEvent(QKeyEvent *event)
 
 TKVTreeCloumDropDownList::TKVTreeCloumDropDownList(QObject *parent) : QObject(parent) {}
 
-bool TKVTreeCloumDropDownList::DropDownAt(QWidget *window, const QRect &cell, int &key, QString &text)
+bool TKVTreeCloumDropDownList::DropDownAt(QWidget *window, const QRect &cell, int &key, QString &text, QChar search)
 {
   const int remembered = key;
   QPointer<QWidget> alive(window);
   const QRect screenRect = cell.translated(window->mapToGlobal(QPoint(0, 0)));
-  const TPick pick = RunPopup(window, screenRect, key, QChar());
+  const TPick pick = RunPopup(window, screenRect, key, search);
   if (!alive) {
     text = TextOfKey(key);
     return false;

@@ -114,6 +114,7 @@ private:
   QList<TItemColumns> FColumns;  // of every item, in list order
   int FChosenKey;
   int FTag = 0;
+  bool FPressedInList = false;  // a mouse button went down on the list
   QString FHint;
   QWidget *FNewStrip;
   QPushButton *FNewButton;
@@ -196,10 +197,10 @@ class TKVTreeCloumDropDownList : public QObject, public TKeyDropDownBase {
   Q_OBJECT
 public:
   explicit TKVTreeCloumDropDownList(QObject *parent = nullptr);
-  // window: the grid; cell: in its coordinates. key is the current key on entry and
-  // the chosen one on return; text its TextOfKey. True when the pop-up closed with a
-  // pick.
-  bool DropDownAt(QWidget *window, const QRect &cell, int &key, QString &text);
+  // window: the widget whose coordinates cell is in (a grid's viewport). key is the
+  // current key on entry and the chosen one on return; text its TextOfKey. A search
+  // character starts the list's search with it. True when the pop-up closed with a pick.
+  bool DropDownAt(QWidget *window, const QRect &cell, int &key, QString &text, QChar search = QChar());
   // 1 when the key's item carries the income colour, else 2.
   int TransTypeOfKey(int key) const;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// The main window's navigation tab button: a picture button with a hot picture.
+// A picture button with a hot picture (the month arrows of the date field's drop-down
+// calendar).
 
 #include <QAbstractButton>
 #include <QPixmap>

@@ -6,8 +6,8 @@
 // quarter or year, or over a date range.
 //
 // A parent category's budget includes the budgets of its children, as the budget
-// window shows it: a parent's line always carries its own amounts plus its children's,
-// on the budget side as on the actual side.
+// reminders and the planning center show it: a parent's line always carries its own
+// amounts plus its children's, on the budget side as on the actual side.
 
 #include "Statistic.h"
 

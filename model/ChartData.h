@@ -1,6 +1,7 @@
 #pragma once
 // What a chart shows, apart from how it is drawn: title lines and series of labelled
-// values. The fillers of the centers and reports compute it; the chart widgets draw it.
+// values. The centers' fillers compute it; the centers' charts and the registers' pie
+// draw it.
 
 #include <QList>
 #include <QString>

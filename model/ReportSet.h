@@ -1,7 +1,7 @@
 #pragma once
-// TReportSet: the options of one report window (period, chosen accounts, kinds,
-// categories, objects and persons, grouping and listing flags, amount limits). The
-// statistics read their filters from it.
+// TReportSet: the options of one report (period, chosen accounts, kinds, categories,
+// objects and persons, grouping and listing flags, amount limits). The statistics read
+// their filters from it.
 //
 // Id lists are texts of decimal ids joined by ",". An empty list restricts nothing;
 // "0" means nothing was chosen and matches no row. Before a list reaches a statement

@@ -1,9 +1,9 @@
 #pragma once
-// TStatistic: the statements behind the reports, the registers' income and expense
-// views and the centers. A builder turns report options into one statement and its
-// values; the caller opens it (usually on the statistic's own query) and walks the
-// rows. Amounts are TBStatement amounts in the object's own unit; converting into a
-// currency is done row by row with the price cache.
+// TStatistic: the statements behind the centers, the register overview's income and
+// expense pie and, once they are built, the reports. A builder turns report options
+// into one statement and its values; the caller opens it (usually on the statistic's
+// own query) and walks the rows. Amounts are TBStatement amounts in the object's own
+// unit; converting into a currency is done row by row with the price cache.
 //
 // Filters reach the statements as bound values, never as pasted text: each filter is
 // written in the statement as KV_FILTER(column, name) and bound through the named

@@ -1,17 +1,22 @@
 #include "CashRegister.h"
 
+#include "Calculator.h"
 #include "CashTrans.h"
 #include "Category.h"
 #include "DicFill.h"
 #include "DicTableUT.h"
+#include "IncExpCaption.h"
 #include "KeyDropDown.h"
 #include "MainCtrl.h"
 #include "NewItems.h"
 #include "OverviewPage.h"
 #include "TranslList.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 
@@ -43,8 +48,11 @@ QString CategoryName(int id)
 TCashRegisterFm::TCashRegisterFm(QWidget *parent) : TDealFm(parent)
 {
   setWindowTitle(QStringLiteral("资金账目"));
-  AddToolButton(QStringLiteral("新添收支"), 11, [this] { NewTransactionOfType(1); });
-  QToolButton *other = AddToolButton(QStringLiteral("其它活动"), 11);
+  // The money registers' own buttons come first; the base's "新添" is theirs "新添收支".
+  AddToolButton(QStringLiteral("新添收支"), 11, [this] { NewTransactionOfType(1); }, 0);
+  QToolButton *other = AddToolButton(QStringLiteral("其它活动"), 11, {}, 1);
+  SetButtonTag(QStringLiteral("新添"), 0);
+  GridPersonTypes = 1 | 2;  // family members and other contacts
   OtherMenu = new QMenu(other);
   const QList<QPair<QString, int>> others{{QStringLiteral("转账"), 4},
                                           {QStringLiteral("对账"), 7},
@@ -88,21 +96,131 @@ TCashRegisterFm::TCashRegisterFm(QWidget *parent) : TDealFm(parent)
   connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
     if (GridDBQuery->Editable() && index.column() == GridDBQuery->CategoryColumn
         && (GridDBQuery->flags(index) & Qt::ItemIsEditable))
-      PickCategory(index.row());
+      DBGrid->PressCellButton(index);
+  });
+  BuildChangeTypeMenu();
+}
+
+void TCashRegisterFm::BuildChangeTypeMenu()
+{
+  // "活动类型改为": the types a money account can carry, in three groups (0 a separator).
+  TKeyStrings types;
+  LoadCashTransTypes(types);
+  const auto nameOf = [&types](int type) {
+    for (const TKeyItem &item : types)
+      if (item.Key == type)
+        return item.Text;
+    return QString();
+  };
+  ChangeTypeMenu = new QMenu(QStringLiteral("活动类型改为"), GridMenu);
+  const QList<QPair<QString, QList<int>>> groups{
+      {QStringLiteral("资金"), {0, 1, 2, 3, 4, 6, 7, -1, 8, 9, 10}},
+      {QStringLiteral("证券"), {13, 14, 16, 17, 18, 19, -1, 22, 23, 24, 25, 26, -1, 29, 30, 31, 32, -1, 52}},
+      {QStringLiteral("其它"), {33, 34, 35, 36, 37, 38, -1, 39, 40, -1, 42, 43, -1, 46, 47, 48}}};
+  for (const auto &[caption, list] : groups) {
+    QMenu *group = ChangeTypeMenu->addMenu(caption);
+    for (int type : list) {
+      if (type < 0) {
+        group->addSeparator();
+        continue;
+      }
+      const QString name = nameOf(type);
+      if (name.isEmpty())
+        continue;  // a type the book does not list
+      group->addAction(name, this, [this, type] { ChangeTransType(type); });
+    }
+  }
+  GridMenu->addMenu(ChangeTypeMenu);
+  GridMenu->addSeparator();
+  connect(GridMenu, &QMenu::aboutToShow, this, [this] {
+    const int row = DBGrid->currentIndex().row();
+    ChangeTypeMenu->setEnabled(row >= 0 && GridDBQuery->KeyOf(row).toLongLong() > 0);
   });
 }
 
-void TCashRegisterFm::PickCategory(int row)
+int TCashRegisterFm::ChangeTransType(int type)
+{
+  const int row = DBGrid->currentIndex().row();
+  const qint64 id = row >= 0 ? GridDBQuery->KeyOf(row).toLongLong() : 0;
+  if (id <= 0 || !CheckPendingEdits())
+    return -1;
+  return EditTransactionAs(int(id), type);
+}
+
+bool TCashRegisterFm::CellButtonClick(const QModelIndex &cell, QChar search)
+{
+  if (cell.column() == GridDBQuery->CategoryColumn) {
+    PickCategory(cell.row(), search);
+    return true;
+  }
+  if (cell.column() == GridDBQuery->ColumnOf(QStringLiteral("Description"))) {
+    PickDescription(cell.row(), search);
+    return true;
+  }
+  return TDealFm::CellButtonClick(cell, search);
+}
+
+void TCashRegisterFm::PickCategory(int row, QChar search)
 {
   TKVTreeCloumDropDownList list;
   // A new row offers the visible categories; a saved one also its own hidden one.
-  LoadCategoryColDropDown(list.Items(), !GridDBQuery->IsNewRow(row));
+  const bool saved = !GridDBQuery->IsNewRow(row);
+  LoadCategoryColDropDown(list.Items(), saved);
   const QModelIndex cell = GridDBQuery->index(row, GridDBQuery->CategoryColumn);
   const int old = GridDBQuery->ValueAt(row, GridDBQuery->CategoryColumn).toInt();
+  if (saved)
+    RemoveHiddenCategories(list.Items(), old);
+  list.OnAddNew = [&list](QObject *, int &newId, bool &show) {
+    show = TNewItems::AddCategoryToColumnList(QString(), newId, list.Items());
+  };
   int key = old;
   QString text;
-  if (list.DropDownAt(DBGrid, DBGrid->visualRect(cell), key, text) && key != old)
-    GridDBQuery->setData(cell, key);
+  if (!list.DropDownAt(DBGrid->viewport(), DBGrid->visualRect(cell), key, text, search) || key == old || key <= 0)
+    return;
+  // The row's type follows the category: an income category makes an income row.
+  if (GridDBQuery->setData(cell, key) && GridDBQuery->TypeColumn >= 0)
+    GridDBQuery->setData(GridDBQuery->index(row, GridDBQuery->TypeColumn), list.TransTypeOfKey(key));
+}
+
+void TCashRegisterFm::PickDescription(int row, QChar search)
+{
+  const int column = GridDBQuery->ColumnOf(QStringLiteral("Description"));
+  TKVTreeCloumDropDownList list;
+  list.AllowNone = true;
+  TKeyStrings texts;
+  LoadMemoTemplates(texts);
+  for (const TKeyItem &item : texts)
+    list.PutItem(item.Text, item.Key);
+  list.OnAddNew = [&list](QObject *, int &newId, bool &show) {
+    show = TransDlg::IncExpCaptions::AddIncExpCaption(newId, list.Items());
+  };
+  // No stored text is chosen at first; "<无>" empties the description.
+  int key = -1;
+  QString text;
+  const QModelIndex cell = GridDBQuery->index(row, column);
+  if (!list.DropDownAt(DBGrid->viewport(), DBGrid->visualRect(cell), key, text, search) || key < 0)
+    return;
+  const QString chosen = key == 0 ? QString() : DicDisplayText(list.Items().Item(list.Items().IndexOfKey(key)).Text);
+  const QString current = GridDBQuery->ValueAt(row, column).toString().trimmed();
+  if (chosen != current)
+    GridDBQuery->setData(cell, chosen.isEmpty() ? QVariant() : QVariant(chosen));
+  // The open editor shows what the row now holds.
+  if (auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget()); editor && DBGrid->isAncestorOf(editor))
+    editor->setText(chosen);
+}
+
+int TCashRegisterFm::TabColumn(const QModelIndex &cell)
+{
+  // From the category to the amount of the row's side, when the category stands before both.
+  const TRegisterGridModel *m = GridDBQuery;
+  if (cell.column() != m->CategoryColumn || m->IncColumn < 0 || m->ExpColumn < 0)
+    return -1;
+  const QHeaderView *header = DBGrid->horizontalHeader();
+  const int at = header->visualIndex(cell.column());
+  if (at > header->visualIndex(m->IncColumn) || at > header->visualIndex(m->ExpColumn))
+    return -1;
+  const int type = m->ValueAt(cell.row(), m->TypeColumn).toInt();
+  return type == 1 ? m->IncColumn : type == 2 ? m->ExpColumn : -1;
 }
 
 void TCashRegisterFm::SetupColumns()
@@ -112,11 +230,13 @@ void TCashRegisterFm::SetupColumns()
   TGridColumn category =
       MakeColumn(QStringLiteral("CategoryID"), QStringLiteral("收支项目"), TGridColumnKind::Lookup, 170);
   category.Tag = 100;
-  TGridColumn inc = MakeColumn(QStringLiteral("Inc"), QStringLiteral("收 入"), TGridColumnKind::Amount, 100);
+  // Wide enough for the largest amount an entry may carry.
+  TGridColumn inc = MakeColumn(QStringLiteral("Inc"), QStringLiteral("收 入"), TGridColumnKind::Amount, 130);
   inc.Thousands = true;
-  TGridColumn exp = MakeColumn(QStringLiteral("Exp"), QStringLiteral("支 出"), TGridColumnKind::Amount, 100);
+  TGridColumn exp = MakeColumn(QStringLiteral("Exp"), QStringLiteral("支 出"), TGridColumnKind::Amount, 130);
   exp.Thousands = true;
   TGridColumn text = MakeColumn(QStringLiteral("Description"), QStringLiteral("说 明"), TGridColumnKind::Text, 220);
+  text.Button = true;
   TGridColumn person = MakeColumn(QStringLiteral("PersonID"), QStringLiteral("人 员"), TGridColumnKind::Lookup, 80);
   person.Visible = false;
   person.DisplayText = [](const QVariant &key) {
@@ -183,10 +303,14 @@ bool TCashRegisterFm::ValidateGridRow(const TGridRowEdit &edit, QString &reason)
     reason = RowRefused;
     return false;
   }
+  if (!AmountInRange(inc) || !AmountInRange(exp)) {
+    reason = QString::fromUtf8(AmountTooLargeText);
+    return false;
+  }
   return true;
 }
 
-qint64 TCashRegisterFm::SaveGridRow(const TGridRowEdit &edit, Money &amount, QString &reason)
+qint64 TCashRegisterFm::SaveGridRow(TGridRowEdit &edit, Money &amount, QString &reason)
 {
   TIncExp trans(StoreBook);
   if (!edit.IsNew && !trans.Load(edit.Key.toInt())) {
@@ -216,6 +340,9 @@ qint64 TCashRegisterFm::SaveGridRow(const TGridRowEdit &edit, Money &amount, QSt
     return -1;
   }
   TCategory().IncFreq(category, true);
+  // The row shows at once what the list would show: its type and its category.
+  edit.SetValue(QStringLiteral("TransType"), trans.TransType());
+  edit.SetValue(QStringLiteral("CategoryName"), CategoryName(category));
   return trans.ID;
 }
 

@@ -15,6 +15,10 @@ public:
   QLabel *lblAcctType = nullptr;
   QMenu *OtherMenu = nullptr;
   TMonthPiePanel *pnlPie = nullptr;
+  QMenu *ChangeTypeMenu = nullptr;
+  // "活动类型改为": opens the row's transaction in the dialog of the type; the dialog's
+  // answer, -1 when none opened.
+  int ChangeTransType(int type);
 
 protected:
   void SetupColumns() override;
@@ -23,7 +27,10 @@ protected:
   int FillSameKindAccounts(QList<QPair<QString, int>> &list) override;
   bool CanEditRow(int transType) const override { return transType == 1 || transType == 2; }
   bool ValidateGridRow(const TGridRowEdit &edit, QString &reason) override;
-  qint64 SaveGridRow(const TGridRowEdit &edit, Money &amount, QString &reason) override;
+  qint64 SaveGridRow(TGridRowEdit &edit, Money &amount, QString &reason) override;
+  QStringList InitGridColumnInfo() const override { return {QStringLiteral("Inc"), QStringLiteral("Exp")}; }
+  bool CellButtonClick(const QModelIndex &cell, QChar search) override;
+  int TabColumn(const QModelIndex &cell) override;
   void AddByDialog() override { NewTransactionOfType(1); }
   void LoadAttributesPage() override;
   bool ValidateAttrRow(int row) override;
@@ -31,6 +38,10 @@ protected:
 
 private:
   QString CategoryText(int row) const;
-  // The category list under the row's category cell; a different pick goes into the row.
-  void PickCategory(int row);
+  // The category list under the row's category cell; a different pick goes into the row
+  // with the type it gives (income or expense).
+  void PickCategory(int row, QChar search = QChar());
+  // The stored descriptions under the description cell.
+  void PickDescription(int row, QChar search = QChar());
+  void BuildChangeTypeMenu();
 };

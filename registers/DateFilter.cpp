@@ -50,8 +50,8 @@ void TDateFilter::ApplyPreset(Sect sect, const QDate &today)
     End = today;
     break;
   default:
-    Begin = Floor();
-    End = Ceiling();
+    Begin = AllBegin();
+    End = AllEnd();
     break;
   }
   CustomBegin = Floor();

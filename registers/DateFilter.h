@@ -14,6 +14,10 @@ struct TDateFilter {
 
   static QDate Floor() { return QDate(1900, 1, 1); }
   static QDate Ceiling() { return QDate(2500, 1, 1); }
+  // The range of "显示所有记录": every date a stored transaction can carry, so that no
+  // saved record is hidden from its register.
+  static QDate AllBegin() { return QDate(1, 1, 1); }
+  static QDate AllEnd() { return QDate(9999, 12, 31); }
   static Sect SectOf(const QString &text);  // any other text: All
   static QString SectText(Sect sect);
   // The range of a preset for today.

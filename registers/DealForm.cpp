@@ -4,11 +4,15 @@
 #include "BusinessUT.h"
 #include "Clock.h"
 #include "DBAccess.h"
+#include "DicFill.h"
 #include "FindDlg.h"
+#include "KeyDropDown.h"
 #include "KVIniFile.h"
 #include "MainCtrl.h"
 #include "MonthDay.h"
 #include "NewItems.h"
+#include "PrintGrid.h"
+#include "Themes.h"
 #include "SettingUT.h"
 #include "TransBase.h"
 #include "TransClipboard.h"
@@ -123,9 +127,24 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   auto *page = new QVBoxLayout(TabSheet1);
   page->setContentsMargins(0, 0, 0, 0);
   pnlOnline = new QWidget(TabSheet1);
+  pnlOnline->setObjectName(QStringLiteral("pnlOnline"));
   auto *onlineRow = new QHBoxLayout(pnlOnline);
+  onlineRow->setContentsMargins(6, 2, 6, 2);
   onlineRow->addWidget(new QLabel(QStringLiteral("联网银行"), pnlOnline));
+  lblOnlineBank = new QLabel(pnlOnline);
+  lblOnlineBank->setObjectName(QStringLiteral("lblOnlineBank"));
+  onlineRow->addWidget(lblOnlineBank);
+  onlineRow->addSpacing(16);
+  onlineRow->addWidget(new QLabel(QStringLiteral("上次下载时间"), pnlOnline));
+  lblLastDownload = new QLabel(pnlOnline);
+  lblLastDownload->setObjectName(QStringLiteral("lblLastDownload"));
+  onlineRow->addWidget(lblLastDownload);
   onlineRow->addStretch(1);
+  btnDownload = new QToolButton(pnlOnline);
+  btnDownload->setText(QStringLiteral("下载交易信息"));
+  btnDownload->setObjectName(QStringLiteral("btnDownload"));
+  connect(btnDownload, &QToolButton::clicked, this, [this] { DownloadTransactions(); });
+  onlineRow->addWidget(btnDownload);
   pnlOnline->hide();
   page->addWidget(pnlOnline);
   GridDBQuery = new TRegisterGridModel(this);
@@ -143,6 +162,15 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   DBGrid->setObjectName(QStringLiteral("DBGrid"));
   DBGrid->setShowGrid(false);
   DBGrid->horizontalHeader()->setStretchLastSection(true);  // the last shown column fills the width
+  DBGrid->DateRefusedText = QStringLiteral("请输入正确的交易日期!");
+  DBGrid->OnCellButton = [this](const QModelIndex &cell, QChar search) { return CellButtonClick(cell, search); };
+  DBGrid->OnTabColumn = [this](const QModelIndex &cell) { return TabColumn(cell); };
+  GridDBQuery->SetBeforeUserSort([this](QString &order, int &sortType) { SortText(order, sortType); });
+  CellActionMenu = new QMenu(this);
+  // The row commands follow the row the cursor is on.
+  connect(DBGrid, &TKVBrowseGrid::AfterScroll, this, [this] { EnableRowButtons(); });
+  connect(GridDBQuery, &QAbstractItemModel::dataChanged, this, [this] { EnableRowButtons(); });
+  connect(GridDBQuery, &QAbstractItemModel::rowsRemoved, this, [this] { EnableRowButtons(); });
   page->addWidget(DBGrid, 1);
   pnlFooter = new QWidget(TabSheet1);
   auto *footer = new QHBoxLayout(pnlFooter);
@@ -197,15 +225,18 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   });
   AddToolButton(QStringLiteral("取消"), 1, [this] { GridDBQuery->CancelRow(); EnableRowButtons(); });
   AddToolButton(QStringLiteral("删除"), 1, [this] { DeleteCurrentTransaction(); });
-  AddToolButton(QStringLiteral("如何做"), 111, [this] { ShowWindowHelp(); });
   AddToolButton(QStringLiteral("修改"), 1, [this] { EditCurrentTransaction(); });
-  AddToolButton(QStringLiteral("导出记录"), 101);
+  // The export to a workbook is not offered yet: the button says so by being disabled.
+  QToolButton *exportButton = AddToolButton(QStringLiteral("导出记录"), 101);
+  exportButton->setEnabled(false);
+  exportButton->setToolTip(QStringLiteral("导出记录暂不可用"));
   AddToolButton(QStringLiteral("查找"), 101, [this] { ShowFindDialog(GridDBQuery, DBGrid, 0); });
   QToolButton *options = AddToolButton(QStringLiteral("选项"), 1);
   OptionsMenu = new QMenu(options);
   options->setMenu(OptionsMenu);
   options->setPopupMode(QToolButton::InstantPopup);
   connect(OptionsMenu, &QMenu::aboutToShow, this, &TDealFm::ShowOptionsMenu);
+  AddToolButton(QStringLiteral("如何做"), 111, [this] { ShowWindowHelp(); });
 
   // The grid's row menu.
   GridMenu = new QMenu(this);
@@ -215,9 +246,17 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
     else
       AddByDialog();
   });
-  GridMenu->addAction(QStringLiteral("修改"), this, &TDealFm::EditCurrentTransaction);
-  GridMenu->addAction(QStringLiteral("删除"), this, &TDealFm::DeleteCurrentTransaction);
-  GridMenu->addAction(QStringLiteral("取消"), this, [this] { GridDBQuery->CancelRow(); });
+  QAction *modifyItem = GridMenu->addAction(QStringLiteral("修改"), this, &TDealFm::EditCurrentTransaction);
+  QAction *deleteItem = GridMenu->addAction(QStringLiteral("删除"), this, &TDealFm::DeleteCurrentTransaction);
+  QAction *cancelItem = GridMenu->addAction(QStringLiteral("取消"), this, [this] {
+    GridDBQuery->CancelRow();
+    EnableRowButtons();
+  });
+  connect(GridMenu, &QMenu::aboutToShow, this, [=, this] {
+    modifyItem->setEnabled(Button(QStringLiteral("修改"))->isEnabled());
+    deleteItem->setEnabled(Button(QStringLiteral("删除"))->isEnabled());
+    cancelItem->setEnabled(GridDBQuery->Editable() && Button(QStringLiteral("取消"))->isEnabled());
+  });
   GridMenu->addSeparator();
   AddRecordMenuItems();
   GridMenu->addSeparator();
@@ -251,6 +290,10 @@ TDealFm::~TDealFm()
   GridDBQuery->SetCommitHandler(nullptr);
   GridDBQuery->Iter = nullptr;
   GridDBQuery->disconnect(this);
+  GridDBQuery->SetBeforeUserSort(nullptr);
+  DBGrid->OnCellButton = nullptr;
+  DBGrid->OnTabColumn = nullptr;
+  m_snapshots.clear();
   GridDBQuery->StopReading();
   Overview->ValidateRow = nullptr;
   Overview->SaveRow = nullptr;
@@ -258,18 +301,31 @@ TDealFm::~TDealFm()
   Overview->Reload = nullptr;
 }
 
-QToolButton *TDealFm::AddToolButton(const QString &caption, int tag, std::function<void()> action)
+QToolButton *TDealFm::AddToolButton(const QString &caption, int tag, std::function<void()> action, int position)
 {
   auto *button = new QToolButton(pnlChildToolBar);
   button->setText(caption);
+  button->setObjectName(caption);
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   button->setAutoRaise(true);
-  ToolBarRow()->addWidget(button);
+  // The row starts with its stretch: the buttons count from the item after it.
+  if (position >= 0)
+    ToolBarRow()->insertWidget(qMin(position + 1, ToolBarRow()->count()), button);
+  else
+    ToolBarRow()->addWidget(button);
   if (action)
     connect(button, &QToolButton::clicked, this, std::move(action));
   m_buttons.insert(caption, button);
   m_tags.insert(button, tag);
   return button;
+}
+
+void TDealFm::SetButtonTag(const QString &caption, int tag)
+{
+  if (QToolButton *button = Button(caption)) {
+    m_tags[button] = tag;
+    ShowButtonsOfTab(PageControl->currentIndex());
+  }
 }
 
 // The cell editor open in the grid, if any.
@@ -296,7 +352,11 @@ void TDealFm::AddRecordMenuItems()
     QLineEdit *editor = inPlace ? ActiveCellEditor(DBGrid) : nullptr;
     copyText->setEnabled(editor && editor->hasSelectedText());
     pasteText->setEnabled(editor && !editor->isReadOnly() && !QApplication::clipboard()->text().isEmpty());
-    copyRecord->setEnabled(Button(QStringLiteral("修改"))->isEnabled());
+    // A saved row can be copied also while the grid takes entries, unless it holds
+    // changes not saved yet.
+    const int row = DBGrid->currentIndex().row();
+    const bool saved = row >= 0 && GridDBQuery->KeyOf(row).toLongLong() > 0;
+    copyRecord->setEnabled(saved && !(row == GridDBQuery->EditRow() && GridDBQuery->Modified()));
     pasteRecord->setEnabled(CanPasteRecord());
   });
 }
@@ -367,6 +427,26 @@ void TDealFm::SelectTab(int tab, bool load)
 
 bool TDealFm::GetCanPrint() { return PageControl->currentIndex() == 0 && GridDBQuery->rowCount() > 0; }
 
+void TDealFm::PrintView()
+{
+  if (PageControl->currentIndex() != 0 || GridDBQuery->rowCount() == 0)
+    return;
+  GridDBQuery->FetchAll();
+  PrintTreeList(DBGrid, GetTitle(), {PrintDateNote()}, {});
+}
+
+void TDealFm::ApplyTheme(int kind)
+{
+  TChildForm::ApplyTheme(kind);
+  const QColor panel = Themes::ToQColor(Themes::Scheme().ChildForm.PanelColor);
+  for (QWidget *widget : {pnlOnline, pnlFooter}) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, panel);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+  }
+}
+
 int TDealFm::GetPage() { return PageControl->currentIndex(); }
 
 void TDealFm::SetPage(int page)
@@ -400,12 +480,12 @@ void TDealFm::RefreshData()
     m_firstRefresh = false;
   }
   m_acct = TStdAcct::CreateByID(ObjectID);
-  lblAcctName->setText(m_acct ? m_acct->Name.trimmed() : QString());
+  ShowAcctName();
   RebuildAccountMenu();
   switch (PageControl->currentIndex()) {
   case 0:
     LoadTransactionsPage();
-    pnlOnline->setVisible(m_acct && (m_acct->AcctType == 2 || m_acct->AcctType == 3) && m_acct->Detail.IsOnline);
+    FillOnlinePanel();
     break;
   case 1:
     LoadAttributesPage();
@@ -416,6 +496,82 @@ void TDealFm::RefreshData()
     LoadThirdPage();
     break;
   }
+}
+
+QString TDealFm::CutTextToWidth(const QString &name, int space, const QFontMetrics &metrics)
+{
+  const int wide = qMax(1, metrics.horizontalAdvance(QStringLiteral("人")));
+  const int n = space / wide;
+  const int limit = 2 * (n - 3);
+  int bytes = 0;
+  for (const QChar c : name)
+    bytes += c.unicode() < 128 ? 1 : 2;
+  if (bytes <= limit)
+    return name;
+  QString kept;
+  bytes = 0;
+  for (const QChar c : name) {
+    const int size = c.unicode() < 128 ? 1 : 2;
+    if (bytes + size > limit)
+      break;
+    kept.append(c);
+    bytes += size;
+  }
+  return kept + QStringLiteral("...");
+}
+
+void TDealFm::ShowAcctName()
+{
+  const QString name = m_acct ? m_acct->Name.trimmed() : QString();
+  QWidget *header = lblAcctName->parentWidget();
+  const int button = m_acctMenu->parentWidget() ? m_acctMenu->parentWidget()->width() : 0;
+  const int space = header->width() - TabBar->sizeHint().width() - button - 15 - 12;
+  const QString shown = CutTextToWidth(name, space, lblAcctName->fontMetrics());
+  lblAcctName->setText(shown);
+  lblAcctName->setToolTip(shown == name ? QString() : name);
+}
+
+void TDealFm::resizeEvent(QResizeEvent *event)
+{
+  TChildForm::resizeEvent(event);
+  ShowAcctName();
+}
+
+void TDealFm::FillOnlinePanel()
+{
+  const bool online = m_acct && (m_acct->AcctType == 2 || m_acct->AcctType == 3) && m_acct->Detail.IsOnline;
+  pnlOnline->setVisible(online);
+  if (!online)
+    return;
+  Plugins.Reload();
+  lblOnlineBank->setText(Plugins.NameOfID(m_acct->Detail.InstitutionID));
+  const QDateTime last = m_acct->State.LastDownloadDate;
+  lblLastDownload->setText(last.isValid() ? DateTimeToCnStr(last) : QStringLiteral("无下载记录"));
+}
+
+bool TDealFm::DownloadTransactions()
+{
+  if (!m_acct)
+    return false;
+  const int institution = m_acct->Detail.InstitutionID;
+  if (institution <= 0) {
+    ShowMsg(QStringLiteral("请在账户属性中为该账户选择一个联网机构!"), QString(), MB::ICONWARNING);
+    return false;
+  }
+  Plugins.Reload();
+  if (Plugins.IndexOfID(institution) < 0) {
+    ShowMsg(QStringLiteral("无法找到您选择的联网机构插件，请进行插件更新！"), QString(), MB::ICONWARNING);
+    return false;
+  }
+  if (m_acct->Detail.AcctNo().trimmed().isEmpty()) {
+    ShowMsg(QStringLiteral("请在账户属性中输入账号！"), QString(), MB::ICONWARNING);
+    return false;
+  }
+  // Without the online service the plug-in list tells the user why nothing was fetched.
+  if (!Plugins.Execute(institution, m_acct->Detail.ClientNo(), m_acct->Detail.AcctNo(), m_acct->Name, 4))
+    return false;
+  RefreshData();
+  return true;
 }
 
 void TDealFm::RebuildAccountMenu()
@@ -442,6 +598,7 @@ void TDealFm::LoadTransactionsPage()
   const bool editable = Settings()->AllowGridEdit;
   GridDBQuery->SetEditable(editable);
   DBGrid->SetIsEditGrid(editable);
+  m_snapshots.clear();
   OpenGridQuery();
   UpdateFooterTotals();
   GoToLastRow();
@@ -497,10 +654,13 @@ void TDealFm::UpdateFooterTotals()
 void TDealFm::EnableRowButtons()
 {
   const bool rows = GridDBQuery->rowCount() > 0;
-  const bool editing = GridDBQuery->EditRow() >= 0;
+  // A new row nothing was typed into is no edit: it goes when the cursor leaves it.
+  const bool editing = GridDBQuery->EditRow() >= 0
+                       && (GridDBQuery->Modified() || DBGrid->currentIndex().row() == GridDBQuery->EditRow());
   Button(QStringLiteral("查找"))->setEnabled(rows);
   Button(QStringLiteral("修改"))->setEnabled(rows && !editing);
-  Button(QStringLiteral("删除"))->setEnabled(rows);
+  // A new row is not deleted but dropped ("取消").
+  Button(QStringLiteral("删除"))->setEnabled(rows && !(editing && GridDBQuery->IsNewRow(GridDBQuery->EditRow())));
   Button(QStringLiteral("取消"))->setEnabled(rows && editing);
 }
 
@@ -539,7 +699,102 @@ bool TDealFm::CommitGridRow(TGridRowEdit &edit, QString &reason)
   edit.Key = id;
   EntryDate = date;
   GridDBQuery->EntryDate = date;
+  // The amounts as saved, for the register's later readings of this row.
+  QVector<QVariant> snapshot;
+  for (const QString &field : InitGridColumnInfo())
+    snapshot.append(edit.Value(field));
+  if (!snapshot.isEmpty())
+    m_snapshots.insert(id, snapshot);
   return true;
+}
+
+QVariant TDealFm::GetColumnValue(int row, const QString &field) const
+{
+  const int column = GridDBQuery->ColumnOf(field);
+  if (column < 0 || row < 0)
+    return QVariant();
+  const QStringList amounts = InitGridColumnInfo();
+  int at = -1;
+  for (int i = 0; i < amounts.size() && at < 0; ++i)
+    if (amounts[i].compare(field, Qt::CaseInsensitive) == 0)
+      at = i;
+  const bool edited = row == GridDBQuery->EditRow() && GridDBQuery->ColumnEdited(column);
+  const auto snapshot = m_snapshots.constFind(GridDBQuery->KeyOf(row).toLongLong());
+  if (at >= 0 && !edited && snapshot != m_snapshots.cend() && at < snapshot->size())
+    return snapshot->at(at);
+  return GridDBQuery->ValueAt(row, column);
+}
+
+bool TDealFm::PickIntoCell(const QModelIndex &cell, TKVTreeCloumDropDownList &list, QChar search)
+{
+  const int old = GridDBQuery->ValueAt(cell.row(), cell.column()).toInt();
+  int key = old;
+  QString text;
+  if (!list.DropDownAt(DBGrid->viewport(), DBGrid->visualRect(cell), key, text, search) || key == old)
+    return false;
+  return GridDBQuery->setData(cell, key);
+}
+
+bool TDealFm::CellButtonClick(const QModelIndex &cell, QChar search)
+{
+  if (!cell.isValid() || cell.column() >= GridDBQuery->columnCount())
+    return false;
+  const QString field = GridDBQuery->Columns()[cell.column()].FieldName.toUpper();
+  if (field == QLatin1String("PERSONID")) {
+    TKVTreeCloumDropDownList list;
+    list.AllowNone = true;
+    LoadPersonColDropDown(GridPersonTypes, list.Items());
+    PickIntoCell(cell, list, search);
+    return true;
+  }
+  if (field == QLatin1String("TRANSTYPE")) {
+    QList<QAction *> items;
+    for (QAction *action : CellActionMenu->actions())
+      if (!action->isSeparator())
+        items.append(action);
+    if (items.isEmpty())
+      return false;
+    // A digit chooses the item of that index, as the menu lists them.
+    if (search.isDigit()) {
+      const int index = search.digitValue();
+      if (index < items.size() && items[index]->isEnabled())
+        CellActionClick(items[index]);
+      return true;
+    }
+    const QRect rect = DBGrid->visualRect(cell);
+    if (QAction *chosen = CellActionMenu->exec(DBGrid->viewport()->mapToGlobal(rect.bottomLeft())))
+      CellActionClick(chosen);
+    return true;
+  }
+  if (field == QLatin1String("CACCT")) {
+    TKVTreeCloumDropDownList list;
+    list.AllowNone = true;
+    const int current = GetColumnValue(cell.row(), QStringLiteral("CAcct")).toInt();
+    PrepareCAcctList(GridDBQuery->IsNewRow(cell.row()) ? 0 : current, list.Items());
+    int key = current;
+    QString text;
+    if (!list.DropDownAt(DBGrid->viewport(), DBGrid->visualRect(cell), key, text, search) || key == current)
+      return true;
+    const int xx = GridDBQuery->ColumnOf(QStringLiteral("XX"));
+    if (xx >= 0)
+      GridDBQuery->setData(GridDBQuery->index(cell.row(), xx), key);
+    GridDBQuery->setData(cell, key);
+    return true;
+  }
+  return false;
+}
+
+void TDealFm::SortText(QString &order, int &sortType)
+{
+  // The category column sorts by the category's name, among the rows already read.
+  if (order.contains(QLatin1String("CategoryID"), Qt::CaseInsensitive)) {
+    order.replace(QLatin1String("CategoryID"), QLatin1String("CategoryName"), Qt::CaseInsensitive);
+    sortType = 2;
+  } else if (order.contains(QLatin1String("TransType"), Qt::CaseInsensitive)) {
+    order += QLatin1String(",XX");
+  }
+  if (!order.contains(QLatin1String("TransDate"), Qt::CaseInsensitive))
+    order += QLatin1String(",TransDate");
 }
 
 void TDealFm::RowCommitFailed(int, const QString &reason)
@@ -572,12 +827,18 @@ void TDealFm::EditCurrentTransaction()
   if (row < 0)
     return;
   const qint64 id = GridDBQuery->KeyOf(row).toLongLong();
-  if (id <= 0 || !EditDlg())
-    return;
-  m_editID = int(id);
-  m_editRelocate = true;
   const int type = GridDBQuery->TypeColumn >= 0 ? GridDBQuery->ValueAt(row, GridDBQuery->TypeColumn).toInt() : 0;
-  EditDlg()(m_editID, type, ObjectID);
+  if (id > 0)
+    EditTransactionAs(int(id), type);
+}
+
+int TDealFm::EditTransactionAs(int id, int type)
+{
+  if (id <= 0 || !EditDlg())
+    return -1;
+  m_editID = id;
+  m_editRelocate = true;
+  const int result = EditDlg()(m_editID, type, ObjectID);
   if (DataVersion() != DataStamp)
     RefreshData();
   if (m_editRelocate && PageControl->currentIndex() == 0) {
@@ -586,6 +847,7 @@ void TDealFm::EditCurrentTransaction()
       DBGrid->setCurrentIndex(GridDBQuery->index(found, qMax(0, GridDBQuery->DateColumn)));
   }
   m_editRelocate = false;
+  return result;
 }
 
 void TDealFm::DeleteCurrentTransaction()
@@ -641,7 +903,8 @@ bool TDealFm::CheckPendingEdits()
     return Overview->CheckPendingAttrs(lblAcctName->text());
   if (PageControl->currentIndex() != 0 || !m_gridLoaded)
     return true;
-  DBGrid->PostEditor();
+  if (!DBGrid->PostEditor())
+    return false;  // a cell holds what is no value of its column: the grid says so
   if (!GridDBQuery->Modified())
     return true;
   const int row = GridDBQuery->EditRow();

@@ -6,6 +6,11 @@
 // balance and the footer totals, the row commands (add, modify, delete) and the
 // refresh cycle. Registers fill the columns, the queries and the in-grid entry.
 //
+// With grid entry on, the key cells (person, type, counter account and the registers'
+// own) open their lists from the keyboard; the type column's digits choose its action.
+// The online panel of an online bank account names its institution and last download
+// and checks a download before it runs; the transactions page prints its grid.
+//
 // Writing happens only through model objects: a row saved in the grid is not read back
 // from the book, the register keeps its running balance and footer in step instead;
 // a row whose save fails stays in edit with its input and the user is told why, and a
@@ -20,11 +25,17 @@
 #include "StdAcct.h"
 #include "TranslList.h"
 
+#include <QHash>
 #include <QMap>
 #include <functional>
 #include <memory>
 
+class QAction;
+class QFontMetrics;
+class QKeyEvent;
 class QLabel;
+class TKVTreeCloumDropDownList;
+class TKeyListModel;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
@@ -58,10 +69,16 @@ public:
   void SetPage(int page) override;
   void RefreshData() override;
   QString GetTitle() override;
+  // Prints the transactions page's grid, titled with the account's name and dated today.
+  void PrintView() override;
+  void ApplyTheme(int kind) override;
 
   // The commands
   int NewTransactionOfType(int transType, int extra = 0);
   void EditCurrentTransaction();
+  // Opens a stored transaction in the dialog of the type (its own type, or the one it is
+  // to become) and finds its row again; the dialog's answer, -1 when none opened.
+  int EditTransactionAs(int id, int type);
   void DeleteCurrentTransaction();
   // "复制记录" and "粘贴记录": the current row into the book's transaction clipboard, and
   // a copy of the held one into this account; a failure is shown and answers false.
@@ -69,6 +86,19 @@ public:
   bool PasteCopiedTransaction();
   bool CanPasteRecord() const;
   bool CheckPendingEdits();
+  // "下载交易信息": the online download after its checks; false when it did not run.
+  bool DownloadTransactions();
+  // The account's name cut to whole characters that fit space pixels (the width of "人"
+  // a character of two bytes), with "..." when it was cut.
+  static QString CutTextToWidth(const QString &name, int space, const QFontMetrics &metrics);
+  // The value of a row's field as the register reads it: the row's own, except that an
+  // amount column the user has not changed since the row was saved through the grid
+  // reads the amounts then saved (its snapshot).
+  QVariant GetColumnValue(int row, const QString &field) const;
+  // The snapshot of a saved transaction's amount columns (empty when none).
+  QVector<QVariant> RowSnapshot(qint64 id) const { return m_snapshots.value(id); }
+  // The cell-action menu of the type column; digits choose its items in order.
+  QMenu *CellActionMenu = nullptr;
   void ChooseDateSect(TDateFilter::Sect sect);
   void ChooseCustomBegin(const QDate &date);
   void ChooseCustomEnd(const QDate &date);
@@ -86,6 +116,8 @@ public:
   QLabel *EditInc = nullptr, *EditEXp = nullptr, *editsum = nullptr, *editBaba = nullptr;
   QLabel *lblAcctName = nullptr;
   QWidget *pnlOnline = nullptr;
+  QLabel *lblOnlineBank = nullptr, *lblLastDownload = nullptr;
+  QToolButton *btnDownload = nullptr;
   TOverviewPage *Overview = nullptr;
   TPluginList Plugins;
   QDate EntryDate;
@@ -96,8 +128,11 @@ public:
 
 protected:
   // A tool-bar button with its page tag (1 page 0, 10 page 1, 11 pages 0 and 1, 100
-  // page 2, 101 pages 0 and 2, 111 all).
-  QToolButton *AddToolButton(const QString &caption, int tag, std::function<void()> action = {});
+  // page 2, 101 pages 0 and 2, 111 all, 0 never). A register's own buttons go first:
+  // position counts from the left, -1 appends.
+  QToolButton *AddToolButton(const QString &caption, int tag, std::function<void()> action = {}, int position = -1);
+  void SetButtonTag(const QString &caption, int tag);
+  void resizeEvent(QResizeEvent *event) override;
   void KvMessage(TKvMessage &msg) override;
   // A register put away (closed into the window cache, or another window shown in its
   // place) takes its find dialog with it.
@@ -117,11 +152,28 @@ protected:
   // Checks the row (false: reason says why); saves it through the model, answering the
   // new id (> 0) and the signed amount the account changed by, or -1 with a reason.
   virtual bool ValidateGridRow(const TGridRowEdit &edit, QString &reason) { Q_UNUSED(edit); reason.clear(); return false; }
-  virtual qint64 SaveGridRow(const TGridRowEdit &edit, Money &amount, QString &reason)
+  // The register may also set the row's other fields as saved (its type, its texts).
+  virtual qint64 SaveGridRow(TGridRowEdit &edit, Money &amount, QString &reason)
   {
     Q_UNUSED(edit); Q_UNUSED(amount); reason.clear(); return -1;
   }
   virtual void AddByDialog() {}
+  // The persons the person column offers (bits: 1 family, 2 other contacts, 4 institutions).
+  int GridPersonTypes = 7;
+  // The amount columns of the grid (the snapshots keep them).
+  virtual QStringList InitGridColumnInfo() const { return {}; }
+  // The button of a key cell (the person, type and counter-account columns here;
+  // registers add theirs): opens the cell's list; false when the column has none.
+  virtual bool CellButtonClick(const QModelIndex &cell, QChar search);
+  // The counter-account list before it drops down (0 for a new row).
+  virtual void PrepareCAcctList(int currentAcct, TKeyListModel &list) { Q_UNUSED(currentAcct); Q_UNUSED(list); }
+  // An item of the cell-action menu was chosen (by mouse or digit key).
+  virtual void CellActionClick(QAction *item) { Q_UNUSED(item); }
+  // Where Tab from a cell goes (-1: the next column).
+  virtual int TabColumn(const QModelIndex &cell) { Q_UNUSED(cell); return -1; }
+  // Drops a key list under a cell; a different pick goes into the row's field (and the
+  // extra fields the caller sets). True when the key changed.
+  bool PickIntoCell(const QModelIndex &cell, TKVTreeCloumDropDownList &list, QChar search);
   // An edited attribute row: its check (showing why it refuses) and its save (false
   // with the reason when the book refused it).
   virtual bool ValidateAttrRow(int row) { Q_UNUSED(row); return true; }
@@ -147,8 +199,12 @@ private:
   void ShowOptionsMenu();
   void PickCustomDate(bool begin);
   void GoToLastRow();
+  void FillOnlinePanel();
+  void ShowAcctName();
+  void SortText(QString &order, int &sortType);
 
   std::unique_ptr<TStdAcct> m_acct;
+  QHash<qint64, QVector<QVariant>> m_snapshots;
   TDateFilter m_filter;
   TIterBalance m_iter;
   QMap<QString, QToolButton *> m_buttons;

@@ -1,8 +1,8 @@
 #pragma once
-// "查找": the one modeless find dialog of the registers and lists. It searches the rows
-// of a grid for a text in one chosen column and moves the grid's current row to the
-// next row holding it. Rows of a long list are read in the model's batches as the
-// search goes on, never one query per row.
+// "查找": the one modeless find dialog of the registers (and of the lists, once they are
+// built). It searches the rows of a grid for a text in one chosen column and moves the
+// grid's current row to the next row holding it. Rows of a long list are read in the
+// model's batches as the search goes on, never one query per row.
 //
 // A row's text is what the grid shows in the column. Numbers match by value (100 finds
 // "100.00" but not "1,000.00"); other texts match where the search text occurs in the

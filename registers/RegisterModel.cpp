@@ -41,6 +41,22 @@ void TRegisterGridModel::OpenSteps(TDBConnect *connect, const char *sql, const Q
                });
 }
 
+QString TRegisterGridModel::AmountText(int row, int column) const
+{
+  const auto amountOf = [this, row](int c) {
+    const QVariant v = TKVGridModel::data(index(row, c), Qt::EditRole);
+    return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
+  };
+  const Money own = amountOf(column), other = amountOf(column == IncColumn ? ExpColumn : IncColumn);
+  if (!own.IsZero())
+    return TKVGridModel::data(index(row, column), Qt::DisplayRole).toString();
+  if (!other.IsZero())
+    return QString();
+  // Both sides 0: an income shows 0.00 as its income, an expense as its expense.
+  const int type = TypeColumn >= 0 ? TKVGridModel::data(index(row, TypeColumn), Qt::EditRole).toInt() : 0;
+  return type == (column == IncColumn ? 1 : 2) ? Money().Format(2, true) : QString();
+}
+
 TIterBalanceKey TRegisterGridModel::KeyOfRow(int row) const
 {
   const QVariant key = KeyOf(row);
@@ -79,6 +95,8 @@ QVariant TRegisterGridModel::data(const QModelIndex &index, int role) const
     return role == Qt::DisplayRole ? QVariant(EntryDate.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(EntryDate);
   if (column == CategoryColumn && role == Qt::DisplayRole && CategoryText)
     return CategoryText(row);
+  if (role == Qt::DisplayRole && (column == IncColumn || column == ExpColumn) && IncColumn >= 0 && ExpColumn >= 0)
+    return AmountText(row, column);
   if (role == Qt::ForegroundRole && FiidColumn >= 0 && column != BalaColumn
       && !TKVGridModel::data(this->index(row, FiidColumn), Qt::EditRole).toString().isEmpty())
     return QBrush(Qt::blue);

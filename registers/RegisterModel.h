@@ -57,6 +57,10 @@ public:
   Qt::ItemFlags flags(const QModelIndex &index) const override;
   bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
+  // The text of an amount column: the amount when not 0; empty when the other side
+  // holds one; 0.00 on the side of the row's type (income or expense) when both are 0.
+  QString AmountText(int row, int column) const;
+
 private:
   bool SetAmount(int row, int column, const QVariant &value);
   bool m_inPair = false;

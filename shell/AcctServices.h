@@ -1,9 +1,11 @@
 #pragma once
 // What the shell needs of the account and reference-data windows: the new-account
 // wizards, the account-kind picker and the dialogs that add one dictionary entry.
-// Those windows come from a higher layer, which installs them here at start-up
-// (AcctServices()). Until an entry is installed it answers as a cancelled dialog:
-// no wizard, an id of 0, false, or nothing at all.
+// They are installed here at start-up (AcctServices()): the wizards by acctwiz/, the
+// description list and editor by transdlg/, the new-entry dialogs by NewItemsDlg. The
+// others (the account-kind picker, the group, fee-rate and saving-rate dialogs, the
+// online-bank account) are not built yet; an entry not installed answers as a
+// cancelled dialog: no wizard, an id of 0, false, or nothing at all.
 
 #include <QString>
 #include <functional>

@@ -1,10 +1,11 @@
 #pragma once
-// The base of every document window docked in the main window: the centers, lists,
-// registers, reports, the journal and the singleton pages. It gives them one frame (a
-// caption row with help and close buttons, thin borders, a client area with a tool-bar
-// strip) and the contract through which the main controller opens, refreshes, pages,
-// prints, themes and closes them. A window never creates itself: the main controller
-// makes it by its registered class name (ChildForms::Register) and docks it.
+// The base of every document window docked in the main window: the centers, the
+// registers and the singleton pages (and the lists, reports and the journal, which are
+// not built yet). It gives them one frame (a caption row with help and close buttons,
+// thin borders, a client area with a tool-bar strip) and the contract through which the
+// main controller opens, refreshes, pages, prints, themes and closes them. A window
+// never creates itself: the main controller makes it by its registered class name
+// (ChildForms::Register) and docks it.
 
 #include "KvMessages.h"
 

@@ -6,8 +6,11 @@
 // opens the last book once, shortly after it is first shown; and its close is the
 // program's exit procedure, chosen by the ExitKind setting.
 //
-// Parts that do not exist yet (the open-book dialog, the first-setup wizard, the
-// navigation pane, themes) are reached through hooks whose defaults do nothing harmful.
+// The navigation pane, the news strip, the status strip and the theme switch are its
+// own. What lives in higher layers comes in through hooks (TMainFormHooks): the program
+// sets the first-setup wizard and the event sounds; the exit question is asked through
+// the prompter; the new/open book dialog is not built yet, so a book that fails to open
+// leaves the window without a book, and the dialog's menu items are disabled.
 
 #include "Commands.h"
 #include "MainCtrl.h"

@@ -244,6 +244,23 @@ bool TNewItems::AddDictionaryItemToList(const QString &entryKind, int &id, TKeyL
   return dropDown.IndexOfKey(id) >= 0;
 }
 
+bool TNewItems::AddCategoryToColumnList(const QString &text, int &id, TKeyListModel &columnDropDown)
+{
+  Q_UNUSED(text);
+  id = AcctService::ExecuteCategoryDlg(-1);  // a new category, no kind preset
+  if (id <= 0)
+    return false;
+  TDicTableList *dics = DicTableList();
+  if (!dics)
+    return false;
+  TCategoryDicTable &table = dics->CategoryTable();
+  table.Filter.Int1 = 3;
+  table.Filter.Text1 = QStringLiteral(",0,");
+  table.FilterEnabled = true;
+  FillColumnDropDown(table, columnDropDown);
+  return columnDropDown.IndexOfKey(id) >= 0;
+}
+
 void InstallAddDictionaryItem()
 {
   SetAddDictionaryItemHook([](const QString &entryKind, int id, TKeyListModel &dropDown) {

@@ -1,9 +1,10 @@
 #pragma once
 // Accounts and dictionary entries created on the spot: a new-account command, or the
 // add-new entry of a key drop-down. The account kind is chosen from the kinds the user
-// works with, the kind's wizard runs (AcctServices: none installed answers as a
-// cancelled wizard), the new register opens when asked; an entry's dialog runs and the
-// caller's drop-down is refilled from the dictionaries.
+// works with (the kind picker is not built yet, so where more than one kind is left the
+// choice is cancelled), the kind's wizard runs (AcctServices: none installed answers as
+// a cancelled wizard), the new register opens when asked; an entry's dialog runs and
+// the caller's drop-down is refilled from the dictionaries.
 
 #include <QString>
 #include <QtGlobal>
@@ -56,6 +57,10 @@ public:
   // AddDictionaryItem, then the drop-down refilled from the entry's dictionary; true
   // when the refilled list holds the new entry (its own filter may leave it out).
   static bool AddDictionaryItemToList(const QString &entryKind, int &id, TKeyListModel &dropDown);
+  // The add-new entry of a grid's category column: the category editor for a new
+  // category; the column's list refilled with the visible categories. True when the
+  // refilled list holds the new category (id). The text is not used.
+  static bool AddCategoryToColumnList(const QString &text, int &id, TKeyListModel &columnDropDown);
 
 private:
   void OpenRegister(int kind, int id, int page);

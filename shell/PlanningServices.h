@@ -1,8 +1,9 @@
 #pragma once
 // What the shell uses of the planning and tools windows, which live in a layer above
-// it: a registry of entry points that the application fills at start-up. Until an entry
-// is filled it answers as a cancelled or absent service does: no window, -1 for a new
-// plan, false for the dialogs that report a change, nothing done for the others.
+// it: a registry of entry points for them. None of those windows is built yet, so
+// nothing fills it (tests do), and every entry answers as a cancelled or absent service
+// does: no window, -1 for a new plan, false for the dialogs that report a change,
+// nothing done for the others.
 
 #include <QDate>
 #include <QString>

@@ -5,8 +5,8 @@
 // has the old beta structure.
 //
 // The main window, the main controller and the window cache are reached through
-// hooks. Each hook's default is what the program does while that part is missing: no
-// window vetoes, nothing is shown, no window is saved or reopened.
+// hooks, which the main window sets. Without them (a test that runs the sequence
+// alone) no window vetoes, nothing is shown, no window is saved or reopened.
 
 #include "SqlCatalog.h"
 

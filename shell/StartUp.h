@@ -13,7 +13,9 @@
 //   6. the splash, the application title, the main window, the silent upgrade and
 //      plug-in update checks when their settings are on, the planning-pages window,
 //      the splash once more, and the run itself.
-// The windows belong to higher layers: the application fills the hooks.
+// The windows belong to higher layers: the application fills the hooks. Online
+// updates and the planning pages are not built yet: the application leaves both
+// checks empty (skipped), and the planning registry answers no window.
 
 #include "SingleInstance.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's status strip: three glyph panels, "日记" (today's diary note),
 // "近期提醒" (the recent reminders) and "财务日历" (the financial calendar), each a third
-// of the strip's width.
+// of the strip's width. A click opens the diary of today, the recent-reminders window
+// or the financial calendar, none of which is built yet: the click opens nothing.
 //
 // While the program is idle and a book is shown with a current child window, the strip
 // asks the book's reminder object whether anything new is due; the check only runs when

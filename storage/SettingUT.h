@@ -16,8 +16,9 @@
 //                 DataRoot/picture/, /center/, /help/, /sounds/, /html/: shipped, read-only
 // The folders the program writes to are created when missing.
 //
-// SQLite, VACUUM INTO and the workbook writer are always there, so HasADO, HasJRO and
-// HasExcel are true; there is no workgroup file or account.
+// SQLite and VACUUM INTO are always there, so HasADO and HasJRO are true; HasExcel is
+// true because the data export is to write its workbooks itself, without an office
+// program (the export is not built yet). There is no workgroup file or account.
 
 #include "KVIniFile.h"
 #include "sdObject.h"

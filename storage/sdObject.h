@@ -1,6 +1,6 @@
 #pragma once
-// Root of the program's non-visual classes, the transaction types and the
-// household types.
+// Root of the program's non-visual classes, the program's exceptions, the transaction
+// types and the themes of the household types.
 
 #include <QString>
 #include <stdexcept>

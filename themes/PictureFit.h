@@ -1,5 +1,5 @@
 #pragma once
-// Fitting a picture into a picture box (the theme preview and the About box): a small
+// Fitting a picture into a picture box (the theme manager's preview): a small
 // picture is centred as it is; a larger one is scaled down by its larger ratio to the
 // box, keeping its proportions, and centred across the other direction.
 

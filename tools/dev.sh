@@ -7,7 +7,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KORVANE_BUILD_DIR:-$here/build}"
 
-packages=(build-essential cmake ninja-build pkg-config ccache qt6-base-dev qt6-charts-dev
+packages=(build-essential cmake ninja-build pkg-config ccache mold qt6-base-dev qt6-charts-dev
   libqt6opengl6-dev libsqlite3-dev libzip-dev libxlsxwriter-dev libsodium-dev libcanberra-dev
   fonts-wqy-microhei)
 

@@ -1,4 +1,5 @@
 #include "IncExpCaption.h"
+#include "sdUtils.h"
 
 #include "Category.h"
 #include "DicFill.h"
@@ -16,13 +17,13 @@ namespace TransDlg {
 namespace {
 void Warn(const QString &text, QWidget *focus = nullptr)
 {
-  Prompt::Ask({text, QStringLiteral("提示"), MB::OK | MB::ICONWARNING});
+  Prompt::Ask({text, DefaultCaption(), MB::OK | MB::ICONWARNING});
   if (focus)
     focus->setFocus();
 }
 bool AskYes(const QString &text)
 {
-  return Prompt::Ask({text, QStringLiteral("提示"), MB::YESNO | MB::ICONQUESTION}) == ID::YES;
+  return Prompt::Ask({text, DefaultCaption(), MB::YESNO | MB::ICONQUESTION}) == ID::YES;
 }
 QPushButton *Button(const QString &caption, const char *name, QWidget *parent)
 {

@@ -38,7 +38,6 @@ TKVCalcuEdit *NewAmountEdit(QWidget *parent)
   auto *edit = new TKVCalcuEdit(parent);
   edit->setObjectName(QStringLiteral("edAmount"));
   edit->SetDisplayFormat(QStringLiteral("0.00"));
-  edit->setMaxLength(12);
   edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return edit;
 }
@@ -52,13 +51,25 @@ TAddNewNotifyEvent NewAccountInto(TKeyListModel &list)
 }
 }  // namespace
 
-Money AmountOf(const TKVCalcuEdit &edit)
+bool ReadAmount(const TKVCalcuEdit &edit, Money &amount)
 {
   // The text is the value in the field's display format: what is shown is what is kept.
+  QString text = edit.text().trimmed();
+  text.remove(u',');
+  amount = Money();
+  if (text.isEmpty() || text == QLatin1String("-") || text == QLatin1String(".") || text == QLatin1String("-."))
+    return true;
+  Money parsed;
+  if (!Money::TryParse(text, parsed))
+    return false;  // more than an amount holds
+  amount = parsed.Rounded(2, RoundMode::HalfUp);
+  return AmountInRange(amount);
+}
+
+Money AmountOf(const TKVCalcuEdit &edit)
+{
   Money m;
-  if (!Money::TryParse(edit.text().trimmed(), m))
-    m = Money::FromDouble(edit.Value());
-  return m.Rounded(2, RoundMode::HalfUp);
+  return ReadAmount(edit, m) ? m : Money();
 }
 
 // ---- income and expense -------------------------------------------------------------------
@@ -156,8 +167,13 @@ bool TIncExpDlgFm::ValidateInput()
     Warn(QStringLiteral("请选择收支账户"), SelAcct);
     return false;
   }
+  Money amount;
+  if (!ReadAmount(*edAmount, amount)) {
+    Warn(QString::fromUtf8(AmountTooLargeText), edAmount);
+    return false;
+  }
   // An entry of nothing can only be a slip; a negative amount is kept (a refund).
-  if (AmountOf(*edAmount) == Money()) {
+  if (amount == Money()) {
     Warn(QStringLiteral("请输入金额"), edAmount);
     return false;
   }
@@ -292,7 +308,12 @@ bool TInvestFeeDlgFm::ValidateInput()
     Warn(QStringLiteral("请选择一个资金账户"), selInvestAcct);
     return false;
   }
-  if (AmountOf(*edAmount) < Money()) {
+  Money amount;
+  if (!ReadAmount(*edAmount, amount)) {
+    Warn(QString::fromUtf8(AmountTooLargeText), edAmount);
+    return false;
+  }
+  if (amount < Money()) {
     Warn(QStringLiteral("请输入金额"), edAmount);
     return false;
   }

@@ -68,7 +68,10 @@ private:
   void LoadAccounts(int acct, int extra);
 };
 
-// The amount typed into a money field, as stored (ten-thousandths of the value shown).
+// The amount typed into a money field, as stored (ten-thousandths of the value shown,
+// rounded to cents); false when it is beyond what one entry may carry (MaxEntryAmount).
+bool ReadAmount(const TKVCalcuEdit &edit, Money &amount);
+// The same, 0 when the amount is beyond it.
 Money AmountOf(const TKVCalcuEdit &edit);
 
 }  // namespace TransDlg

@@ -1,4 +1,5 @@
 #include "TransDlg.h"
+#include "sdUtils.h"
 
 #include "Clock.h"
 #include "DatetimePicker.h"
@@ -170,7 +171,7 @@ void TTransDlgFm::ResetForNew()
 
 void TTransDlgFm::Warn(const QString &text, QWidget *focus)
 {
-  Prompt::Ask({text, QStringLiteral("提示"), MB::OK | MB::ICONWARNING});
+  Prompt::Ask({text, DefaultCaption(), MB::OK | MB::ICONWARNING});
   if (focus)
     focus->setFocus();
 }

@@ -160,28 +160,34 @@ void TestDatePicker::fieldKeys()
 
 void TestDatePicker::fieldTyping_data()
 {
+  // What was typed is the date, or stays as typed and is no date: never another date.
   QTest::addColumn<QString>("typed");
-  QTest::addColumn<QDate>("expected");
-  const QDate before(2010, 5, 6);
-  QTest::newRow("with separators") << "2011-07-08" << QDate(2011, 7, 8);
-  QTest::newRow("slashes") << "2011/07/08" << QDate(2011, 7, 8);
-  QTest::newRow("digits only") << "20120229" << QDate(2012, 2, 29);
-  QTest::newRow("short month and day") << "2011-7-8" << QDate(2011, 7, 8);
-  QTest::newRow("29 February of a leap year") << "2012-02-29" << QDate(2012, 2, 29);
-  QTest::newRow("29 February of another year: last day") << "2011-02-29" << QDate(2011, 2, 28);
-  QTest::newRow("31 April: last day") << "2011-04-31" << QDate(2011, 4, 30);
-  QTest::newRow("month 13: the 3 is refused") << "2011-13-01" << QDate(2011, 1, 1);
-  // 1899 holds one accepted day only, which the keys and the calendar reach.
-  QTest::newRow("year 1899 is refused") << "1899-12-30" << QDate(2010, 12, 30);
-  QTest::newRow("last accepted day") << "2999-12-31" << QDate(2999, 12, 31);
-  QTest::newRow("year 3000: the year is refused") << "3000-01-01" << QDate(2010, 1, 1);
-  QTest::newRow("letters") << "abcd-ef-gh" << before;
+  QTest::addColumn<QDate>("expected");    // date() after leaving the field
+  QTest::addColumn<QString>("shown");     // the text after leaving the field
+  QTest::addColumn<bool>("accepted");     // a date the forms take
+  QTest::newRow("with separators") << "2011-07-08" << QDate(2011, 7, 8) << "2011-07-08" << true;
+  QTest::newRow("slashes") << "2011/07/08" << QDate(2011, 7, 8) << "2011-07-08" << true;
+  QTest::newRow("digits only") << "20120229" << QDate(2012, 2, 29) << "2012-02-29" << true;
+  QTest::newRow("short month and day") << "2011-7-8" << QDate(2011, 7, 8) << "2011-07-08" << true;
+  QTest::newRow("29 February of a leap year") << "2012-02-29" << QDate(2012, 2, 29) << "2012-02-29" << true;
+  QTest::newRow("29 February of another year is no date") << "2011-02-29" << QDate() << "2011-02-29" << false;
+  QTest::newRow("31 April is no date") << "2011-04-31" << QDate() << "2011-04-31" << false;
+  QTest::newRow("month 13 is no date") << "2026-13-45" << QDate() << "2026-13-45" << false;
+  QTest::newRow("the day before the first accepted day") << "1899-12-30" << QDate(1899, 12, 30) << "1899-12-30"
+                                                       << false;
+  QTest::newRow("first accepted day") << "1899-12-31" << QDate(1899, 12, 31) << "1899-12-31" << true;
+  QTest::newRow("last accepted day") << "2999-12-31" << QDate(2999, 12, 31) << "2999-12-31" << true;
+  QTest::newRow("year 3000 is taken, not accepted") << "3000-01-01" << QDate(3000, 1, 1) << "3000-01-01" << false;
+  QTest::newRow("letters are not taken") << "abcd-ef-gh" << QDate(2010, 5, 6) << "2010-05-06" << true;
+  QTest::newRow("half a date") << "2011-07" << QDate() << "2011-07" << false;
 }
 
 void TestDatePicker::fieldTyping()
 {
   QFETCH(QString, typed);
   QFETCH(QDate, expected);
+  QFETCH(QString, shown);
+  QFETCH(bool, accepted);
   QWidget window;
   auto *picker = new TKVDatetimePicker(&window);
   auto *other = new QLineEdit(&window);
@@ -190,14 +196,15 @@ void TestDatePicker::fieldTyping()
   window.show();
   QApplication::setActiveWindow(&window);
   other->setFocus();
-  // Entering the field starts the date from its year.
+  // Entering the field starts the date from its start.
   picker->setFocus(Qt::TabFocusReason);
   QCOMPARE(picker->currentSection(), QDateTimeEdit::YearSection);
   QTest::keyClicks(picker, typed);
   // Leaving the field settles what was typed.
   other->setFocus();
   QCOMPARE(picker->date(), expected);
-  QCOMPARE(picker->text(), expected.toString(QStringLiteral("yyyy-MM-dd")));
+  QCOMPARE(picker->text(), shown);
+  QCOMPARE(picker->HasValidDate(), accepted);
 }
 
 void TestDatePicker::dropDownPicksDay()

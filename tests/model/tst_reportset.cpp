@@ -563,8 +563,6 @@ void TestReportSet::failedSaveKeepsTheFile()
 {
   QFETCH(Failure, failure);
   QFETCH(bool, typeSet);
-  if (failure != Failure::FullDisk && geteuid() == 0)
-    QSKIP("root writes into read-only files and folders");
   // A file with an older section of the options (and styles) and another section.
   auto old = NewSet();
   old->SetReportTitle(QStringLiteral("旧标题"));
@@ -585,16 +583,14 @@ void TestReportSet::failedSaveKeepsTheFile()
   bool ok = true;
   {
     std::unique_ptr<KvTest::FullDisk> full;
+    std::unique_ptr<KvTest::ReadOnlyPath> readOnly;
     if (failure == Failure::FullDisk)
       full = std::make_unique<KvTest::FullDisk>();
-    else if (failure == Failure::ReadOnlyFile)
-      QVERIFY(QFile::setPermissions(m_path, QFileDevice::ReadOwner));
     else
-      QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+      readOnly = std::make_unique<KvTest::ReadOnlyPath>(failure == Failure::ReadOnlyFile ? m_path : m_dir->path());
+    QVERIFY(!readOnly || readOnly->Ok());
     ok = typeSet ? styles.Save(file) : set->Save();
   }
-  QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   QVERIFY(!ok);
   QCOMPARE(ReadBytes(m_path), before);
   QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), filesBefore);

@@ -299,11 +299,9 @@ void TestIniFile::failedWriteLeavesWhatTheFileHolds()
     KvTest::FullDisk full;
     ok = ini.WriteString(S, K, QStringLiteral("new value"));
   } else {
-    if (geteuid() == 0)
-      QSKIP("root writes read-only files");
-    QVERIFY(QFile::setPermissions(m_path, QFileDevice::ReadOwner));
+    KvTest::ReadOnlyPath readOnly(m_path);
+    QVERIFY(readOnly.Ok());
     ok = ini.WriteString(S, K, QStringLiteral("new value"));
-    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   }
   QVERIFY(!ok);
   QCOMPARE(ReadBytes(m_path), before);

@@ -1,15 +1,24 @@
 // A look at the cash register (not a test): a book with a few months of household
 // income and expenses, the register shown and saved as a picture.
 //
-//   register_look <picture.png>
+//   register_look <picture.png> [list|menu]
+//
+// With "list" the category list of the new row is opened from the keyboard (the letter
+// "s" typed into its cell) and the whole screen is saved while it is shown; with "menu"
+// the row menu of a right click into the open date editor.
 #include "CashRegister.h"
 #include "CashTrans.h"
 #include "DicTableUT.h"
 #include "ModelFixture.h"
 #include "SettingUT.h"
 
+#include "KeyDropDown.h"
+
 #include <QApplication>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QKeyEvent>
 
 int main(int argc, char **argv)
 {
@@ -44,10 +53,54 @@ int main(int argc, char **argv)
   TCashRegisterFm form;
   form.ObjectID = ModelTest::Cash;
   form.resize(960, 560);
+  form.move(60, 20);
   form.show();
   form.RefreshData();
   QApplication::processEvents();
-  const bool saved = form.grab().save(picture);
+  bool saved = false;
+  const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+  if (mode == QLatin1String("menu")) {
+    // The row menu over the new row's open date editor, as a right click shows it.
+    form.activateWindow();
+    TRegisterGridModel *m = form.GridDBQuery;
+    const QModelIndex cell = m->index(m->EditRow(), m->DateColumn);
+    QTimer::singleShot(800, &form, [&] {
+      form.DBGrid->setFocus();
+      form.DBGrid->setCurrentIndex(cell);
+      form.DBGrid->edit(cell);
+      if (QWidget *editor = QApplication::focusWidget())
+        emit editor->customContextMenuRequested(QPoint(20, 10));
+      QTimer::singleShot(600, &form, [&] {
+        saved = QGuiApplication::primaryScreen()->grabWindow(0).save(picture);
+        form.GridMenu->close();
+        QTimer::singleShot(200, qApp, [] { QCoreApplication::exit(0); });
+      });
+    });
+    QApplication::exec();
+  } else if (mode == QLatin1String("list")) {
+    form.activateWindow();
+    TRegisterGridModel *m = form.GridDBQuery;
+    const QModelIndex cell = m->index(m->EditRow(), m->CategoryColumn);
+    QTimer::singleShot(800, &form, [&] {
+      form.DBGrid->setFocus();
+      form.DBGrid->setCurrentIndex(cell);
+      form.DBGrid->edit(cell);
+      QTimer::singleShot(600, &form, [&] {
+        if (TDropFM *drop = TDropFM::Active()) {
+          saved = QGuiApplication::primaryScreen()->grabWindow(0).save(picture);
+          drop->reject();
+        }
+        QTimer::singleShot(200, qApp, [] { QCoreApplication::exit(0); });
+      });
+      if (QWidget *editor = QApplication::focusWidget()) {
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
+        QApplication::sendEvent(editor, &typed);
+      }
+    });
+    QApplication::exec();
+  } else {
+    saved = form.grab().save(picture);
+  }
   FreeDicTableList();
   return saved ? 0 : 1;
 }

@@ -379,7 +379,7 @@ void TestRegisters::dateFilter_data()
   QTest::addColumn<QDate>("begin");
   QTest::addColumn<QDate>("end");
   QTest::newRow("lower-case month") << "month" << D(6, 15) << D(6, 1) << D(6, 15);
-  QTest::newRow("unknown is all") << "YEAR" << D(6, 15) << QDate(1900, 1, 1) << QDate(2500, 1, 1);
+  QTest::newRow("unknown is all") << "YEAR" << D(6, 15) << TDateFilter::AllBegin() << TDateFilter::AllEnd();
   QTest::newRow("week on a Sunday") << "WEEK" << D(6, 16) << D(6, 16) << D(6, 16);
   QTest::newRow("week on a Saturday") << "Week" << D(6, 15) << D(6, 9) << D(6, 15);
   QTest::newRow("custom with a bad begin") << "CUSTOM" << D(6, 15) << QDate(1899, 12, 30) << QDate(2050, 1, 1);
@@ -472,9 +472,9 @@ void TestRegisters::longRegisterMatchesTheWholeList()
     ini.WriteString(QStringLiteral("TCashRegisterFm"), QStringLiteral("DateSect"), QStringLiteral("CUSTOM"));
     ini.WriteString(QStringLiteral("TCashRegisterFm"), QStringLiteral("BeginDate"), begin.toString(Qt::ISODate));
   }
-  const QDate end = begin.isValid() ? QDate(2050, 1, 1) : QDate(2500, 1, 1);
+  const QDate end = begin.isValid() ? QDate(2050, 1, 1) : TDateFilter::AllEnd();
   if (!begin.isValid())
-    begin = QDate(1900, 1, 1);
+    begin = TDateFilter::AllBegin();
   auto form = Open(Cash, step == QLatin1String("insert"));
   form->resize(900, 500);
   form->show();

@@ -90,8 +90,6 @@ QStringList TempFilesIn(const QString &dir)
   return out;
 }
 
-bool IsRoot() { return ::geteuid() == 0; }
-
 } // namespace
 
 class TestBookFiles : public QObject, KvTest::BookFixture {
@@ -345,13 +343,12 @@ void TestBookFiles::staleLocks()
 
 void TestBookFiles::aBookInAReadOnlyFolderIsReadOnly()
 {
-  if (IsRoot())
-    QSKIP("permissions do not bind the superuser");
   const QString folder = DataDir() + QStringLiteral("只读");
   Paths::EnsureDir(folder);
   const QString path = folder + QStringLiteral("/家.kv4");
   DurableFile::CopyFile(KvTest::TemplateBook::TemplatePath(), path);
-  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  KvTest::ReadOnlyPath readOnly(folder);
+  QVERIFY(readOnly.Ok());
   QVERIFY(!TBook::IsBookOpenElsewhere(path));
   ScriptedPrompter p;
   QString hash;
@@ -363,7 +360,6 @@ void TestBookFiles::aBookInAReadOnlyFolderIsReadOnly()
   } catch (const EKvError &e) {
     QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("不能打开具有只读属性的账薄！"));
   }
-  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void TestBookFiles::backupNames_data()
@@ -511,16 +507,16 @@ void TestBookFiles::aFullDiskLeavesNoTempFiles()
 
 void TestBookFiles::aReadOnlyBackupFolderFailsTheBackup()
 {
-  if (IsRoot())
-    QSKIP("permissions do not bind the superuser");
   const QString path = NewBook(QStringLiteral("家.kv4"));
   Paths::EnsureDir(BackupDir());
-  QFile::setPermissions(BackupDir(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  QCOMPARE(m_book->OpenBook(path, QString()), 0);
-  ScriptedPrompter p;
-  QVERIFY(!m_book->BackupBook());
-  QVERIFY(m_book->IsOpen());
-  QFile::setPermissions(BackupDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  {
+    KvTest::ReadOnlyPath readOnly(BackupDir());
+    QVERIFY(readOnly.Ok());
+    QCOMPARE(m_book->OpenBook(path, QString()), 0);
+    ScriptedPrompter p;
+    QVERIFY(!m_book->BackupBook());
+    QVERIFY(m_book->IsOpen());
+  }
   QCOMPARE(QDir(BackupDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
   QVERIFY(m_book->WaitForSnapshot());  // the snapshot of the opening is complete
   QCOMPARE(TempFilesIn(DataDir()), QStringList());

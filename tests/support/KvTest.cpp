@@ -8,7 +8,12 @@
 
 #include <QFile>
 #include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 namespace KvTest {
@@ -150,6 +155,53 @@ FullDisk::~FullDisk()
   lim.rlim_cur = rlim_t(m_soft);
   setrlimit(RLIMIT_FSIZE, &lim);
   std::signal(SIGXFSZ, m_handler);
+}
+
+namespace {
+// Sets or clears the immutable flag of path; answers whether that was done.
+bool SetImmutable(const QString &path, bool on)
+{
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return done;
+}
+} // namespace
+
+ReadOnlyPath::ReadOnlyPath(const QString &path) : m_path(path)
+{
+  const QByteArray name = QFile::encodeName(path);
+  struct stat st {};
+  if (::stat(name.constData(), &st) != 0)
+    return;
+  m_mode = int(st.st_mode & 07777);
+  const mode_t readOnly = S_ISDIR(st.st_mode) ? (S_IRUSR | S_IXUSR) : S_IRUSR;
+  if (::chmod(name.constData(), readOnly) != 0)
+    return;
+  if (::geteuid() == 0) {
+    m_immutable = SetImmutable(path, true);
+    m_ok = m_immutable;
+    if (!m_ok)
+      qWarning("ReadOnlyPath: %s cannot be made immutable (no ext4-like file system or no "
+               "CAP_LINUX_IMMUTABLE?)", name.constData());
+  } else {
+    m_ok = true;
+  }
+}
+
+ReadOnlyPath::~ReadOnlyPath()
+{
+  if (m_immutable)
+    SetImmutable(m_path, false);
+  if (m_mode != 0)
+    ::chmod(QFile::encodeName(m_path).constData(), mode_t(m_mode));
 }
 
 } // namespace KvTest

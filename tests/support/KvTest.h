@@ -32,6 +32,26 @@ private:
   void (*m_handler)(int) = nullptr;
 };
 
+// While it lives, path (a file or a folder) cannot be written, nor anything made in,
+// renamed in or removed from it: for a user through its permissions (read and, for a
+// folder, enter only), for the superuser, whom permissions do not bind, also through the
+// file system's immutable flag. Ok() tells whether that could be done; the test fails
+// when it could not, rather than skip. The path's permissions are given back at the end.
+class ReadOnlyPath {
+public:
+  explicit ReadOnlyPath(const QString &path);
+  ~ReadOnlyPath();
+  ReadOnlyPath(const ReadOnlyPath &) = delete;
+  ReadOnlyPath &operator=(const ReadOnlyPath &) = delete;
+  bool Ok() const { return m_ok; }
+
+private:
+  QString m_path;
+  bool m_ok = false;
+  bool m_immutable = false;
+  int m_mode = 0;
+};
+
 // Runs one fixture statement on the current connection; a failure ends the test program.
 void Exec(const QString &sql, const QVariantList &params = {});
 // The first column of the first row as an integer, -1 when there is no row or the query

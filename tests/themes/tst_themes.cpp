@@ -559,10 +559,10 @@ void TestThemes::failingTargetLeavesThemesUntouched()
   entries.append({"Splash.bmp", Picture(QSize(200, 200), Qt::green)});
   WriteZip(package, entries);
   WriteTheme(InstallDir() + QStringLiteral("old"), ThemeFiles(QStringLiteral("old")));
+  std::unique_ptr<KvTest::ReadOnlyPath> readOnly;
   if (target == QStringLiteral("readonly")) {
-    if (::geteuid() == 0)
-      QSKIP("root writes into read-only folders");
-    QVERIFY(QFile(InstallDir()).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    readOnly = std::make_unique<KvTest::ReadOnlyPath>(InstallDir());
+    QVERIFY(readOnly->Ok());
   } else if (target == QStringLiteral("file")) {
     QDir(InstallDir()).removeRecursively();
     WriteFile(InstallDir().chopped(1), "a file");

@@ -213,15 +213,27 @@ void TestIncExpDlg::badInput_data()
   QTest::addColumn<int>("category");  // -1: leave the field for the fee dialog
   QTest::addColumn<int>("acct");
   QTest::addColumn<QString>("amount");
+  QTest::addColumn<QString>("date");  // typed into the date field; empty: left as it is
   QTest::addColumn<QString>("message");
   QTest::addColumn<QString>("focus");
-  QTest::newRow("no category") << 2 << 0 << Cash << "10" << "请选择收支项目" << "SelCategory";
-  QTest::newRow("no category, no amount") << 2 << 0 << Cash << "" << "请选择收支项目" << "SelCategory";
-  QTest::newRow("no account") << 2 << Food << 0 << "10" << "请选择收支账户" << "SelAcct";
-  QTest::newRow("no amount") << 2 << Food << Cash << "" << "请输入金额" << "edAmount";
-  QTest::newRow("zero amount") << 1 << Food << Cash << "0" << "请输入金额" << "edAmount";
-  QTest::newRow("fee without account") << 52 << -1 << 0 << "10" << "请选择一个资金账户" << "selInvestAcct";
-  QTest::newRow("negative fee") << 52 << -1 << Cash << "-3" << "请输入金额" << "edAmount";
+  const QString badDate = QStringLiteral("请输入正确的日期格式");
+  const QString tooLarge = QString::fromUtf8(AmountTooLargeText);
+  QTest::newRow("no category") << 2 << 0 << Cash << "10" << "" << "请选择收支项目" << "SelCategory";
+  QTest::newRow("no category, no amount") << 2 << 0 << Cash << "" << "" << "请选择收支项目" << "SelCategory";
+  QTest::newRow("no account") << 2 << Food << 0 << "10" << "" << "请选择收支账户" << "SelAcct";
+  QTest::newRow("no amount") << 2 << Food << Cash << "" << "" << "请输入金额" << "edAmount";
+  QTest::newRow("zero amount") << 1 << Food << Cash << "0" << "" << "请输入金额" << "edAmount";
+  QTest::newRow("fee without account") << 52 << -1 << 0 << "10" << "" << "请选择一个资金账户" << "selInvestAcct";
+  QTest::newRow("negative fee") << 52 << -1 << Cash << "-3" << "" << "请输入金额" << "edAmount";
+  // A typed date is taken as typed: one outside the accepted days, or none, is refused.
+  QTest::newRow("year 3000") << 2 << Food << Cash << "10" << "3000-01-01" << badDate << "edTransDate";
+  QTest::newRow("the day before the first") << 2 << Food << Cash << "10" << "1899-12-30" << badDate << "edTransDate";
+  QTest::newRow("month 13") << 2 << Food << Cash << "10" << "2026-13-45" << badDate << "edTransDate";
+  QTest::newRow("31 April") << 52 << -1 << Cash << "10" << "2011-04-31" << badDate << "edTransDate";
+  // An amount is never cut: beyond what one entry carries it is refused.
+  QTest::newRow("fourteen digits") << 2 << Food << Cash << "99999999999999" << "" << tooLarge << "edAmount";
+  QTest::newRow("beyond an amount") << 1 << Food << Cash << "123456789012345678901" << "" << tooLarge << "edAmount";
+  QTest::newRow("fee of fourteen digits") << 52 << -1 << Cash << "99999999999999" << "" << tooLarge << "edAmount";
 }
 
 void TestIncExpDlg::badInput()
@@ -230,33 +242,47 @@ void TestIncExpDlg::badInput()
   QFETCH(int, category);
   QFETCH(int, acct);
   QFETCH(QString, amount);
+  QFETCH(QString, date);
   QFETCH(QString, message);
   QFETCH(QString, focus);
   Fixture f;
   ScriptedPrompter prompter;
   bool stayedOpen = false;
-  QString focused;
+  QString focused, amountLeft, dateLeft;
   WhenModal<TDlg>(
       [&](TDlg &dlg) {
         dlg.activateWindow();
+        if (!date.isEmpty()) {
+          dlg.edTransDate->setFocus(Qt::TabFocusReason);
+          QTest::keyClicks(dlg.edTransDate, date);
+        }
+        TKVCalcuEdit *amountEdit = nullptr;
         if (auto *d = qobject_cast<TIncExpDlgFm *>(&dlg)) {
           d->SelCategory->SetKey(category);
           d->SelAcct->SetKey(acct);
-          TypeAmount(d->edAmount, amount);
+          amountEdit = d->edAmount;
         } else if (auto *d = qobject_cast<TInvestFeeDlgFm *>(&dlg)) {
           d->selInvestAcct->SetKey(acct);
-          TypeAmount(d->edAmount, amount);
+          amountEdit = d->edAmount;
         }
+        TypeAmount(amountEdit, amount);
         QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
         QTest::mouseClick(dlg.btnSaveNew, Qt::LeftButton);
         stayedOpen = dlg.isVisible();
         focused = dlg.focusWidget() ? dlg.focusWidget()->objectName() : QString();
+        amountLeft = amountEdit->text();
+        dateLeft = dlg.edTransDate->text();
       },
       Cancel);
   QCOMPARE(TDlg::NewTransaction(type, 0), 2);
   QCOMPARE(Texts(prompter), QStringList({message, message}));
   QVERIFY(stayedOpen);
   QCOMPARE(focused, focus);
+  // What was typed is still there, whole.
+  if (!amount.isEmpty())
+    QVERIFY2(amountLeft.remove(u',').startsWith(amount), qPrintable(amountLeft));
+  if (!date.isEmpty())
+    QCOMPARE(dateLeft, date);
   QCOMPARE(Count(QStringLiteral("TBTransaction")), 0);
   QCOMPARE(Count(QStringLiteral("TBStatement")), 0);
 }
