@@ -4,6 +4,7 @@
 #include "DialogForm.h"
 #include "ErrProcess.h"
 #include "Gbk.h"
+#include "Refusal.h"
 #include "StdAcct.h"
 #include "WizardBar.h"
 #include "sdUtils.h"
@@ -94,13 +95,16 @@ void TAcctGuideForm::WizardCtrlFinishClick()
   if (!CheckGuideData())
     return;
   bool saved = false;
+  Refusal::Clear();
   try {
     saved = SaveGuideData();
   } catch (const std::exception &e) {
     TErrProcess::LogException(e, QStringLiteral("TAcctGuideForm.SaveGuideData"));
   }
   if (!saved) {
-    ShowMsg(SaveRefusedText(), QString(), MB::ICONWARNING);
+    // A value the book refuses is named after the general text.
+    const QString why = Refusal::Last();
+    ShowMsg(why.isEmpty() ? SaveRefusedText() : SaveRefusedText() + u'\n' + why, QString(), MB::ICONWARNING);
     return;
   }
   accept();

@@ -2,6 +2,7 @@
 
 #include "BookContext.h"
 #include "ErrProcess.h"
+#include "Refusal.h"
 #include "TransObject.h"
 
 #include <cmath>
@@ -160,7 +161,8 @@ int TBondCalc::CalcFee(int objectID, Money &fee, Money quantity, double price, M
   fee = Money();
   commission = Money();
   quantity = quantity.Abs();
-  if (quantity.IsZero() || price == 0 || !std::isfinite(price))
+  Refusal::InRange(price, 0, MaxPrice, QStringLiteral("单价"));
+  if (quantity.IsZero() || price == 0)
     return 1;
   QString secuCode = code;
   if (secuCode.isEmpty() || secuType <= 0) {
@@ -179,56 +181,76 @@ int TBondCalc::CalcFee(int objectID, Money &fee, Money quantity, double price, M
     amount /= 100;
     unit = 100;
   }
-  Money commissionDue = RoundCents(amount * r.YJFL, RoundMode::HalfUp);
-  if (r.ZDYJ > commissionDue.ToDouble())
-    commissionDue = Money::FromDouble(r.ZDYJ);
-  double transfer = ChargesTransfer(row) ? units * r.GHF / 1000 : 0;
-  if (transfer > 0 && transfer < 1)
-    transfer = 1;
-  const Money transferDue = RoundCents(transfer, RoundMode::HalfUp);
-  double settlement = amount * r.JSFL;
-  if (r.JSFSX > 0 && r.JSFSX < settlement)
-    settlement = r.JSFSX;
-  fee = RoundCents(amount * (r.YHSL + r.JYGF) + commissionDue.ToDouble() + transferDue.ToDouble() + settlement + r.FJF,
-                   RoundMode::HalfUp);
-  commission = commissionDue;
+  Refusal::Amounts([&] {
+    Money commissionDue = RoundCents(amount * r.YJFL, RoundMode::HalfUp);
+    if (r.ZDYJ > commissionDue.ToDouble())
+      commissionDue = Money::FromDouble(r.ZDYJ);
+    double transfer = ChargesTransfer(row) ? units * r.GHF / 1000 : 0;
+    if (transfer > 0 && transfer < 1)
+      transfer = 1;
+    const Money transferDue = RoundCents(transfer, RoundMode::HalfUp);
+    double settlement = amount * r.JSFL;
+    if (r.JSFSX > 0 && r.JSFSX < settlement)
+      settlement = r.JSFSX;
+    fee = RoundCents(amount * (r.YHSL + r.JYGF) + commissionDue.ToDouble() + transferDue.ToDouble() + settlement + r.FJF,
+                     RoundMode::HalfUp);
+    commission = commissionDue;
+    return 0;
+  });
   return unit;
 }
 
 void TBondCalc::CalcFundTrade(int fundID, int transType, double price, Money &money, Money &units,
                               double &ratePercent, Money &fee)
 {
-  fee = Money();
+  // A fee rate is a part of the money: from 0 to 100 %; 0 or less means none given.
+  if (std::isnan(ratePercent) || ratePercent > 100)
+    throw ERefusedValue(QStringLiteral("费率必须在0到100%之间"));
+  Refusal::InRange(price, 0, MaxPrice, QStringLiteral("单价"));
+  if ((transType == 29 || transType == 32) && money < Money())
+    throw ERefusedValue(QStringLiteral("金额不能为负数"));
+  if (transType == 30 && units < Money())
+    throw ERefusedValue(QStringLiteral("数量不能为零和负数"));
   double rate = ratePercent > 0 ? ratePercent / 100 : 0;
-  if (price == 0 || !std::isfinite(price))
+  fee = Money();
+  if (price == 0)
     return;
   const auto object = TStdTransObject::CreateByID(fundID);
   const auto *fund = dynamic_cast<const TOpenFundObj *>(object.get());
-  switch (transType) {
-  case 29:
-    if (rate == 0 && fund)
-      rate = fund->SGRate;
-    fee = RoundCents(money.ToDouble() * rate, RoundMode::HalfEven);
-    money -= fee;
-    units = RoundCents(money.ToDouble() / price, RoundMode::HalfEven);
+  // Computed into locals first, so that a refusal leaves the caller's values alone.
+  Money newMoney = money, newUnits = units, newFee;
+  Refusal::Amounts([&] {
+    switch (transType) {
+    case 29:
+      if (rate == 0 && fund)
+        rate = fund->SGRate;
+      newFee = RoundCents(money.ToDouble() * rate, RoundMode::HalfEven);
+      newMoney = money - newFee;
+      newUnits = RoundCents(newMoney.ToDouble() / price, RoundMode::HalfEven);
+      break;
+    case 30: {
+      if (rate == 0 && fund)
+        rate = fund->SHRate;
+      const double gross = price * units.ToDouble();
+      newFee = RoundCents(gross * rate, RoundMode::HalfEven);
+      newMoney = Money::FromDouble(gross) - newFee;
+      break;
+    }
+    case 32:
+      newUnits = Money::FromDouble(money.ToDouble() / price);
+      break;
+    default:
+      break;
+    }
+    return 0;
+  });
+  money = newMoney;
+  units = newUnits;
+  fee = newFee;
+  if (transType == 29)
     ratePercent = rate * 100;
-    break;
-  case 30: {
-    if (rate == 0 && fund)
-      rate = fund->SHRate;
-    const double gross = price * units.ToDouble();
-    money = Money::FromDouble(gross);
-    fee = RoundCents(gross * rate, RoundMode::HalfEven);
-    money -= fee;
-    break;
-  }
-  case 32:
-    units = Money::FromDouble(money.ToDouble() / price);
+  else if (transType == 32)
     ratePercent = 0;
-    break;
-  default:
-    break;
-  }
 }
 
 double TBondCalc::BreakEvenPrice(int objectID, int account, double quantity, double price)

@@ -75,16 +75,23 @@ public:
   // The fee row of a security type and code (0 none).
   static int FeeRowOf(int secuType, const QString &code);
 
+  // The highest unit price a trade can have: a thousand million.
+  static constexpr double MaxPrice = 1e9;
+
   // The fee of trading quantity (its magnitude) at price, with the commission that is
   // part of it; answers the price unit (100 for bonds quoted per 100 of face value,
   // else 1). Code and type are read from the security objectID when code is empty or
   // secuType is 0 or less. No row, no quantity or no price: fee 0, answer 1. Raises
-  // std::range_error for a fee beyond what Money holds.
+  // ERefusedValue (fee and commission 0) for a price that is not a number from 0 to
+  // MaxPrice and for a fee beyond what Money holds.
   int CalcFee(int objectID, Money &fee, Money quantity, double price, Money &commission, int account,
               const QString &code = QString(), int secuType = 0);
   // Fund trades: transType 29 (buy: money in, units and fee out), 30 (sell: units in,
   // money and fee out), 32 (dividend reinvested: units of money). ratePercent above 0
-  // is the fee rate in percent, else the fund's own rate applies.
+  // is the fee rate in percent, else the fund's own rate applies. Raises ERefusedValue
+  // (nothing is changed) for a price that is not a number from 0 to MaxPrice, a fee
+  // rate above 100 % or not a number, negative money (29, 32) or units (30), and a
+  // result beyond what Money holds (units of money at a price near 0).
   void CalcFundTrade(int fundID, int transType, double price, Money &money, Money &units, double &ratePercent,
                      Money &fee);
   // The selling price at which a holding of quantity bought at price covers its fees;

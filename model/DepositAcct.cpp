@@ -7,6 +7,8 @@
 #include "Schedule.h"
 #include "sdUtils.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -184,6 +186,24 @@ bool TFixedDepositAcct::LoadOwnRow()
   return true;
 }
 
+QString TFixedDepositAcct::RefusalOfOwnFields() const
+{
+  if (DepositKind > dkEducation)
+    return QStringLiteral("定期存款的种类无效");
+  if (!IsValidDate(BeginDate) || !IsValidDate(BeginDate.addMonths(std::max(Term, 0))))
+    return QStringLiteral("定期存款的起存日期或到期日期无效");
+  if (Term < 0 || Term > TSavingCalc::MaxMonths)
+    return QStringLiteral("定期存款的存期必须在0到%1个月之间").arg(int(TSavingCalc::MaxMonths));
+  if (InitSum < Money() || InitSum.ToDouble() > TSavingCalc::MaxAmount)
+    return QStringLiteral("定期存款的金额不能为负数或过大");
+  const double rate = GetYearRate();
+  if (!std::isfinite(rate) || rate < 0 || rate > TSavingCalc::MaxRatePercent)
+    return QStringLiteral("定期存款的年利率必须在0到100%之间");
+  if (InformDate < 0 || InformDate > TSchedule::MaxAheadDays)
+    return QStringLiteral("提前提醒的天数必须在0到%1之间").arg(TSchedule::MaxAheadDays);
+  return {};
+}
+
 bool TFixedDepositAcct::SchedulesEnded()
 {
   return IsFinished() || IsWrittenOff();
@@ -243,7 +263,9 @@ bool TFixedDepositAcct::SaveMaturityReminder()
     std::unique_ptr<TSchedule> old = oldAutomatic ? std::make_unique<TPlanTrans>() : std::make_unique<TSchedule>();
     if (old->Load(oldID)) {
       executed = old->ExcutedTimes;
-      if (!old->Delete())
+      // A plan whose planned transaction was lost answers false but is gone all the same.
+      TSchedule left;
+      if (!old->Delete() && left.Load(oldID))
         return false;
     }
   }

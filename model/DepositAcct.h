@@ -82,6 +82,12 @@ public:
   bool AutoMature = false;
   QDate PlanStart;
 
+  // A deposit is refused when its kind is not 0-5, its begin date cannot be recorded,
+  // its term is not 0 to 1,200 months, its amount (InitSum) is not 0 to a million
+  // million, its yearly rate not 0 to 100 % or its days of notice not 0 to
+  // TSchedule::MaxAheadDays.
+  QString RefusalOfOwnFields() const override;
+
 protected:
   bool LoadOwnRow() override;
   bool SaveOwnRow() override;

@@ -51,8 +51,20 @@ double DropNoise(double value)
   return double(NanoUnits(value)) / 1e9;
 }
 
+int DaysOfMonth(int year, int month)
+{
+  switch (month) {
+  case 2: return QDate::isLeapYear(year) ? 29 : 28;
+  case 4: case 6: case 9: case 11: return 30;
+  case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
+  default: return 0;
+  }
+}
+
 int Days360(const QDate &fromDate, const QDate &toDate)
 {
+  if (!fromDate.isValid() || !toDate.isValid())
+    throw ERefusedValue(QStringLiteral("日期无效，不能计算天数"));
   return (toDate.year() - fromDate.year()) * 360 + (toDate.month() - fromDate.month()) * 30
          + (toDate.day() - fromDate.day());
 }
@@ -67,8 +79,19 @@ struct TSavingCalc::TTaxShare {
 namespace {
 QDate Maturity(const QDate &beginDate, double months) { return beginDate.addMonths(int(std::trunc(months))); }
 // The result as the text "%0.2f" (halves away from zero) read back.
-Money Cents(double value) { return RoundCents(value, RoundMode::HalfUp); }
+Money Cents(double value)
+{
+  return Refusal::Amounts([value] { return RoundCents(value, RoundMode::HalfUp); });
+}
 } // namespace
+
+void TSavingCalc::CheckInput(const QDate &beginDate, double amount, double months, double ratePercent)
+{
+  Refusal::ValidDate(beginDate, QStringLiteral("起存日期"));
+  Refusal::InRange(amount, 0, MaxAmount, QStringLiteral("金额"));
+  Refusal::InRange(months, 0, MaxMonths, QStringLiteral("存期（月）"));
+  Refusal::InRange(ratePercent, 0, MaxRatePercent, QStringLiteral("年利率（%）"));
+}
 
 TSavingCalc::TTaxShare TSavingCalc::TaxShareOf(bool taxDeduct, const QDate &beginDate, double months)
 {
@@ -114,6 +137,7 @@ double TSavingCalc::LumpSumInterestShare(const TTaxShare &tax, double months, do
 Money TSavingCalc::LumpSumEndAmount(bool taxDeduct, const QDate &beginDate, double principal, double months,
                                     double ratePercent)
 {
+  CheckInput(beginDate, principal, months, ratePercent);
   const TTaxShare tax = TaxShareOf(taxDeduct, beginDate, months);
   const double factor = LumpSumInterestShare(tax, months, ratePercent / 100);
   return Cents(principal + principal * factor);
@@ -122,6 +146,7 @@ Money TSavingCalc::LumpSumEndAmount(bool taxDeduct, const QDate &beginDate, doub
 Money TSavingCalc::LumpSumPrincipal(bool taxDeduct, const QDate &beginDate, double target, double months,
                                     double ratePercent)
 {
+  CheckInput(beginDate, target, months, ratePercent);
   const TTaxShare tax = TaxShareOf(taxDeduct, beginDate, months);
   const double factor = LumpSumInterestShare(tax, months, ratePercent / 100);
   return Cents(target / (1 + factor));
@@ -139,6 +164,7 @@ double TSavingCalc::InstalmentInterestAfterTax(bool taxDeduct, const QDate &begi
 Money TSavingCalc::InstalmentEndAmount(bool taxDeduct, const QDate &beginDate, double monthlyAmount, double months,
                                        double ratePercent)
 {
+  CheckInput(beginDate, monthlyAmount, months, ratePercent);
   if (months <= 0)
     return Money();
   return Cents(months * monthlyAmount + InstalmentInterestAfterTax(taxDeduct, beginDate, monthlyAmount, months, ratePercent));
@@ -147,6 +173,7 @@ Money TSavingCalc::InstalmentEndAmount(bool taxDeduct, const QDate &beginDate, d
 Money TSavingCalc::InstalmentDeposit(bool taxDeduct, const QDate &beginDate, double target, double months,
                                      double ratePercent)
 {
+  CheckInput(beginDate, target, months, ratePercent);
   if (months <= 0)
     return Money();
   const double r = ratePercent / 100;
@@ -158,6 +185,7 @@ Money TSavingCalc::InstalmentDeposit(bool taxDeduct, const QDate &beginDate, dou
 Money TSavingCalc::InstalmentInterest(bool taxDeduct, const QDate &beginDate, double monthlyAmount, double months,
                                       double ratePercent)
 {
+  CheckInput(beginDate, monthlyAmount, months, ratePercent);
   if (months <= 0)
     return Money();
   return Cents(InstalmentInterestAfterTax(taxDeduct, beginDate, monthlyAmount, months, ratePercent));
@@ -166,16 +194,33 @@ Money TSavingCalc::InstalmentInterest(bool taxDeduct, const QDate &beginDate, do
 double TSavingCalc::DaysInterest(bool taxDeduct, double principal, double yearlyRate, const QDate &fromDate,
                                  const QDate &toDate)
 {
+  Refusal::InRange(principal, 0, MaxAmount, QStringLiteral("金额"));
+  Refusal::InRange(yearlyRate, 0, MaxRatePercent / 100, QStringLiteral("年利率"));
   const double interest = Days360(fromDate, toDate) * principal * yearlyRate / 360;
   return taxDeduct ? interest * (1 - TaxRate) : interest;
 }
 
 int TSavingCalc::DaysAfterTaxStart(double months, const QDate &beginDate)
 {
+  // Any maturity the calendar holds (ten thousand years of months).
+  Refusal::ValidDate(beginDate, QStringLiteral("起存日期"));
+  Refusal::InRange(months, 0, 120000, QStringLiteral("存期（月）"));
   return std::max(0, Days360(TaxStart(), Maturity(beginDate, months)));
 }
 
 // ---------------------------------------------------------------- loans
+
+namespace {
+// What every schedule needs: a count the program can list, finite numbers.
+void CheckSchedule(int count, double principal, double yearlyRate, double payment = 0)
+{
+  if (count > TLoanCalc::MaxCount)
+    throw ERefusedValue(QStringLiteral("还款期数不能超过%1期").arg(TLoanCalc::MaxCount));
+  Refusal::InRange(principal, -1e15, 1e15, QStringLiteral("本金"));
+  Refusal::InRange(payment, -1e15, 1e15, QStringLiteral("还款额"));
+  Refusal::InRange(yearlyRate, -TLoanCalc::MaxYearlyRate, TLoanCalc::MaxYearlyRate, QStringLiteral("年利率"));
+}
+} // namespace
 
 double TLoanCalc::Instalment(int count, int monthsPerPeriod, double principal, double yearlyRate)
 {
@@ -193,6 +238,7 @@ void TLoanCalc::EqualInstalmentSchedule(int count, int monthsPerPeriod, double p
 {
   if (!list)
     return;
+  CheckSchedule(count, principal, yearlyRate);
   list->clear();
   const double i = PeriodRate(yearlyRate, monthsPerPeriod);
   const double payment = Instalment(count, monthsPerPeriod, principal, yearlyRate);
@@ -210,6 +256,7 @@ void TLoanCalc::EqualPrincipalSchedule(int count, int monthsPerPeriod, double pr
 {
   if (!list)
     return;
+  CheckSchedule(count, principal, yearlyRate);
   list->clear();
   const double i = PeriodRate(yearlyRate, monthsPerPeriod);
   double remaining = principal;
@@ -239,6 +286,7 @@ TSchedulePayment TLoanCalc::FirstInstalment(int count, int monthsPerPeriod, doub
 
 double TLoanCalc::CalcRate(int count, double presentValue, double payment, bool *converged)
 {
+  CheckSchedule(count, presentValue, 0, payment);
   TCalcRate solver;
   solver.Count = count;
   solver.PresentValue = presentValue;
@@ -269,6 +317,7 @@ void TLoanCalc::FixedPaySchedule(int payMode, int count, int monthsPerPeriod, do
 {
   if (!list)
     return;
+  CheckSchedule(count, principal, yearlyRate, paySum);
   list->clear();
   const double i = PeriodRate(yearlyRate, monthsPerPeriod);
   const double pay = std::fabs(paySum);
@@ -314,8 +363,10 @@ double TLoanCalc::RateAt(const QList<TLoanRate> &rates, const QDate &date, doubl
 
 QDate TLoanCalc::AlignPayDay(const QDate &date, int payDay)
 {
-  const QDate first(date.year(), date.month(), 1);
-  return first.addDays(std::clamp(payDay, 1, first.daysInMonth()) - 1);
+  if (!date.isValid())
+    return QDate();
+  const int last = DaysOfMonth(date.year(), date.month());
+  return QDate(date.year(), date.month(), std::clamp(payDay, 1, last));
 }
 
 void TLoanCalc::BuildRemainingSchedule(const TRemainingLoan &loan, TScheduleList *list)
@@ -411,6 +462,8 @@ double TCalcSecuPrice::Target(double x)
 double TCalcSecuPrice::Solve()
 {
   PerHundred = false;
+  Refusal::InRange(Cost, 0, TSavingCalc::MaxAmount, QStringLiteral("成本"));
+  Refusal::InRange(Yield, -0.99, 100, QStringLiteral("目标收益率"));
   if (Quantity <= 0)
     return 0;
   Low = std::max(0.0, (1 + Yield) * Cost / Quantity - 1);
@@ -514,12 +567,22 @@ QString TCurrExchangeCalc::PairCaption(int currencyA, int currencyB)
   return JoinCaption(abbr(currencyA), abbr(currencyB));
 }
 
-void FillByRate(Money &amountA, Money &amountB, double rate)
+bool FillByRate(Money &amountA, Money &amountB, double rate)
 {
   if (rate == 0)
-    return;
-  if (amountA.IsZero())
-    amountA = Money::FromDouble(amountB.ToDouble() * rate);
-  if (amountB.IsZero())
-    amountB = Money::FromDouble(amountA.ToDouble() / rate);
+    return true;
+  if (!std::isfinite(rate) || rate < 0)
+    return false;
+  try {
+    Money a = amountA, b = amountB;
+    if (a.IsZero())
+      a = Money::FromDouble(b.ToDouble() * rate);
+    if (b.IsZero())
+      b = Money::FromDouble(a.ToDouble() / rate);
+    amountA = a;
+    amountB = b;
+    return true;
+  } catch (const EMoneyOverflow &) {
+    return false;
+  }
 }

@@ -10,6 +10,7 @@
 // rounded up stays 558.00 and 19.99 x 100 truncated stays 1,999.
 
 #include "Money.h"
+#include "Refusal.h"
 
 #include <QDate>
 #include <QList>
@@ -27,17 +28,30 @@ Money RoundCents(double value, RoundMode mode);
 double DropNoise(double value);
 
 // Days from one date to another counted 30/360: (year2 - year1) x 360 +
-// (month2 - month1) x 30 + (day2 - day1); negative when to is before from.
+// (month2 - month1) x 30 + (day2 - day1); negative when to is before from. Raises
+// ERefusedValue for an invalid date.
 int Days360(const QDate &fromDate, const QDate &toDate);
+
+// Days of a month: 0 for a month outside 1..12; February has 29 in leap years (every
+// fourth year, not the hundredth unless it is the four-hundredth).
+int DaysOfMonth(int year, int month);
 
 // Savings. months is a number of months whose whole part gives the maturity date
 // (beginDate + months months, the day kept where the month has it, else the month's
 // last day); ratePercent is the yearly rate in percent. With taxDeduct the interest
 // earned from 1999-11-01 on is taxed at 20 %. Results are rounded to the cent, halves
 // away from zero.
+//
+// Every function raises ERefusedValue for what a savings plan cannot have: a begin
+// date the book cannot record, an amount (principal, target, monthly amount) that is
+// not a number from 0 to MaxAmount, months not from 0 to MaxMonths, a yearly rate not
+// from 0 to 100 %.
 class TSavingCalc {
 public:
   static constexpr double TaxRate = 0.2;
+  static constexpr double MaxAmount = 1e12;  // a million million
+  static constexpr double MaxMonths = 1200;  // a hundred years
+  static constexpr double MaxRatePercent = 100;
   // The day from which interest is taxed.
   static QDate TaxStart() { return QDate(1999, 11, 1); }
 
@@ -57,14 +71,19 @@ public:
   static Money InstalmentInterest(bool taxDeduct, const QDate &beginDate, double monthlyAmount, double months,
                                   double ratePercent);
   // Simple interest over the days from fromDate to toDate counted 30/360, at a yearly
-  // rate given as a fraction; times 0.8 with taxDeduct (no date test). Not rounded.
+  // rate given as a fraction (0 to 1); times 0.8 with taxDeduct (no date test). Not
+  // rounded. Raises ERefusedValue for an invalid date, a principal not from 0 to
+  // MaxAmount or a rate outside 0 to 1.
   static double DaysInterest(bool taxDeduct, double principal, double yearlyRate, const QDate &fromDate,
                              const QDate &toDate);
   // Days (30/360) from 1999-11-01 to the maturity beginDate + months months; 0 for a
-  // maturity before that day.
+  // maturity before that day. Raises ERefusedValue for an invalid begin date and for
+  // months that are not a number from 0 to 120,000.
   static int DaysAfterTaxStart(double months, const QDate &beginDate);
 
 private:
+  // Raises ERefusedValue for values out of the ranges above.
+  static void CheckInput(const QDate &beginDate, double amount, double months, double ratePercent);
   struct TTaxShare;
   static TTaxShare TaxShareOf(bool taxDeduct, const QDate &beginDate, double months);
   // Interest of a lump sum per unit of principal, after tax.
@@ -114,9 +133,16 @@ struct TRoundedPayment {
 
 // Loans. Yearly rates are fractions; the rate per period is yearlyRate x
 // monthsPerPeriod / 12. Schedules are not rounded.
+//
+// The schedule builders and CalcRate raise ERefusedValue for a count above MaxCount
+// and for a principal, payment or rate that is not a number.
 class TLoanCalc {
 public:
   enum TPayMode : int { pmNone = 0, pmEqualInstalment = 1, pmEqualPrincipal = 2 };
+  // The most payments a loan can have: a hundred years of monthly payments.
+  static constexpr int MaxCount = 1200;
+  // The highest yearly rate of a loan, as a fraction: 1,000 %.
+  static constexpr double MaxYearlyRate = 10;
 
   static double PeriodRate(double yearlyRate, int monthsPerPeriod) { return yearlyRate * monthsPerPeriod / 12; }
   // The equal instalment (annuity) that repays principal in count payments; principal /
@@ -158,7 +184,8 @@ public:
   // The rate of a list of dated rates in effect for a payment on date: entry 0, then
   // every following entry dated strictly before date. fallback when the list is empty.
   static double RateAt(const QList<TLoanRate> &rates, const QDate &date, double fallback = 0);
-  // The date's year and month with day payDay, at most the month's last day.
+  // The date's year and month with day payDay, at most the month's last day
+  // (DaysOfMonth); invalid for an invalid date.
   static QDate AlignPayDay(const QDate &date, int payDay);
   // The payments still due across the loan's rate changes: the current instalment holds
   // until the first change, after each later change the rest is amortised anew at the
@@ -208,7 +235,9 @@ public:
   double Target(double x) override;
   // Reads the security's code and type (when the security is stored), then searches;
   // 0 for no quantity. Bonds of types 3 and 4 are quoted per 100: their fee is taken at
-  // 100 x the unit price and the answer is that quote.
+  // 100 x the unit price and the answer is that quote. Raises ERefusedValue for a cost
+  // that is not a number from 0 to TSavingCalc::MaxAmount, a yield (a fraction) not
+  // from -0.99 to 100, and a fee the book cannot compute.
   double Solve() override;
 
   int SecurityID = 0;
@@ -240,5 +269,7 @@ public:
 };
 
 // With a rate other than 0: an amountA of 0 becomes rate x amountB, then an amountB of
-// 0 becomes amountA / rate (to the ten-thousandth, halves to even).
-void FillByRate(Money &amountA, Money &amountB, double rate);
+// 0 becomes amountA / rate (to the ten-thousandth, halves to even). An exchange rate is
+// a finite number above 0 (0 fills nothing): false, with both amounts unchanged, for
+// another rate or a result beyond what an amount holds.
+bool FillByRate(Money &amountA, Money &amountB, double rate);

@@ -4,8 +4,11 @@
 #include "Clock.h"
 #include "ErrProcess.h"
 #include "LoanTrans.h"
+#include "sdUtils.h"
+#include "Refusal.h"
 #include "Schedule.h"
 
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -22,12 +25,78 @@ int RateToStored(double fraction)
 
 const char kCorpusAdjust[] = "借贷款账户初始本金调整";
 
-// An instalment beyond what an amount holds: logged, false.
+// An instalment beyond what an amount holds: logged, remembered, false.
 bool RefuseAmount(const QString &loanName)
 {
-  TErrProcess::LogText(QStringLiteral("借贷款账户%1的还款额超出可以记录的范围").arg(loanName));
-  return false;
+  return Refusal::Refuse(QStringLiteral("借贷款账户%1的还款额超出可以记录的范围").arg(loanName));
 }
+
+// ---- what a loan's terms can be (empty: they can) ----
+QString RateRefusal(double fraction)
+{
+  if (!std::isfinite(fraction) || fraction < 0 || fraction > TLoanCalc::MaxYearlyRate)
+    return QStringLiteral("借贷款的年利率必须在0到%1%之间").arg(int(TLoanCalc::MaxYearlyRate * 100));
+  return {};
+}
+
+QString CountRefusal(int n)
+{
+  if (n < 0 || n > TLoanCalc::MaxCount)
+    return QStringLiteral("还款期数必须在0到%1期之间").arg(TLoanCalc::MaxCount);
+  return {};
+}
+
+// Payments still due: below 0 when more instalments were entered than planned, which
+// the loan keeps; never more than a loan can have.
+QString RemainRefusal(int n)
+{
+  if (n > TLoanCalc::MaxCount)
+    return QStringLiteral("剩余还款期数不能超过%1期").arg(TLoanCalc::MaxCount);
+  return {};
+}
+
+QString FreqRefusal(int payMode, int months)
+{
+  const int least = payMode == TLoanCalc::pmNone ? 0 : 1;
+  if (months < least || months > TDebtAcct::MaxPayFreq)
+    return QStringLiteral("还款间隔必须在%1到%2个月之间").arg(least).arg(TDebtAcct::MaxPayFreq);
+  return {};
+}
+
+QString ModeRefusal(int mode)
+{
+  if (mode < TLoanCalc::pmNone || mode > TLoanCalc::pmEqualPrincipal)
+    return QStringLiteral("还款方式无效");
+  return {};
+}
+
+// The begin date and the date of the last payment (begin + times x months).
+QString DatesRefusal(const QDate &begin, int times, int payFreq)
+{
+  if (!IsValidDate(begin))
+    return QStringLiteral("借贷款的起始日期无效");
+  if (!IsValidDate(begin.addMonths(qint64(times) * payFreq > INT_MAX ? INT_MAX : times * payFreq)))
+    return QStringLiteral("借贷款的最后还款日期超出可以记录的范围");
+  return {};
+}
+
+QString AheadRefusal(int days)
+{
+  if (days < 0 || days > TSchedule::MaxAheadDays)
+    return QStringLiteral("提前提醒的天数必须在0到%1之间").arg(TSchedule::MaxAheadDays);
+  return {};
+}
+
+// The first reason of a list; empty when none.
+QString FirstOf(std::initializer_list<QString> reasons)
+{
+  for (const QString &why : reasons)
+    if (!why.isEmpty())
+      return why;
+  return {};
+}
+
+bool Refused(const QString &why) { return !why.isEmpty() && !Refusal::Refuse(why); }
 } // namespace
 
 TDebtAcct::TDebtAcct() : TStdAcct(akDebt)
@@ -182,8 +251,17 @@ QDate TDebtAcct::EndFromNextPay()
   return NextPayDate().addMonths((RemainTimes - 1) * PayFreq);
 }
 
+QString TDebtAcct::RefusalOfOwnFields() const
+{
+  return FirstOf({RateRefusal(GetAnnualRate()), ModeRefusal(PayMode), FreqRefusal(PayMode, PayFreq),
+                  CountRefusal(Times), RemainRefusal(RemainTimes), DatesRefusal(BeginDate, Times, PayFreq),
+                  AheadRefusal(AheadDays)});
+}
+
 bool TDebtAcct::SetAnnualRate(double fraction)
 {
+  if (Refused(RateRefusal(fraction)))
+    return false;
   const int stored = RateToStored(fraction);
   if (stored == AnnualRate)
     return true;
@@ -230,6 +308,8 @@ bool TDebtAcct::SetTimes(int n)
 {
   if (n == Times)
     return true;
+  if (Refused(FirstOf({CountRefusal(n), RemainRefusal(n + RemainTimes - Times), DatesRefusal(BeginDate, n, PayFreq)})))
+    return false;
   if (!Stored()) {
     Times = n;
     EndDate = BeginDate.addMonths(n * PayFreq);
@@ -266,6 +346,8 @@ bool TDebtAcct::SetRemainTimes(int n)
 {
   if (n == RemainTimes)
     return true;
+  if (Refused(RemainRefusal(n)))
+    return false;
   RemainTimes = n;
   return !Stored()
          || Write([&] { return Exec(SQL_UpdateRemainTimes, {RemainTimes, ID}) && RefreshPaySum(false) && UpdatePayPlan(); });
@@ -275,6 +357,8 @@ bool TDebtAcct::SetPayFreq(int months)
 {
   if (months == PayFreq)
     return true;
+  if (Refused(FirstOf({FreqRefusal(PayMode, months), DatesRefusal(BeginDate, Times, months)})))
+    return false;
   PayFreq = months;
   if (!Stored()) {
     EndDate = BeginDate.addMonths(months * Times);
@@ -292,6 +376,8 @@ bool TDebtAcct::SetBeginDate(const QDate &date)
 {
   if (date == BeginDate)
     return true;
+  if (Refused(DatesRefusal(date, Times, PayFreq)))
+    return false;
   BeginDate = date;
   if (!Stored()) {
     EndDate = date.addMonths(PayFreq * Times);
@@ -307,6 +393,8 @@ bool TDebtAcct::SetPayMode(int mode)
 {
   if (mode == PayMode)
     return true;
+  if (Refused(FirstOf({ModeRefusal(mode), FreqRefusal(mode, PayFreq)})))
+    return false;
   PayMode = mode;
   return !Stored()
          || Write([&] { return Exec(SQL_UpdatePayMode, {PayMode, ID}) && RefreshPaySum(true) && UpdatePayPlan(); });
@@ -316,6 +404,8 @@ bool TDebtAcct::SetAheadDays(int days)
 {
   if (days == AheadDays)
     return true;
+  if (Refused(AheadRefusal(days)))
+    return false;
   AheadDays = days;
   return !Stored() || Write([&] { return UpdatePayPlan(); });
 }
@@ -323,6 +413,8 @@ bool TDebtAcct::SetAheadDays(int days)
 bool TDebtAcct::SetTimesRemain(int total, int remaining)
 {
   if (total < remaining)
+    return false;
+  if (Refused(FirstOf({CountRefusal(total), RemainRefusal(remaining), DatesRefusal(BeginDate, total, PayFreq)})))
     return false;
   Times = total;
   RemainTimes = remaining;
@@ -346,7 +438,7 @@ bool TDebtAcct::DecRemainTimes()
 
 bool TDebtAcct::Reschedule(int remainingCount, Money remainSum, Money paySum)
 {
-  if (!Stored())
+  if (!Stored() || Refused(RemainRefusal(remainingCount)))
     return false;
   return Write([&] {
     const int total = remainingCount + StagePaymentCount();
@@ -418,6 +510,8 @@ bool TDebtAcct::SetRateAt(double fraction, const QDate &date)
 {
   if (!Stored())
     return false;  // the opening rate is written with the account
+  if (Refused(FirstOf({RateRefusal(fraction), IsValidDate(date) ? QString() : QStringLiteral("利率的起始日期无效")})))
+    return false;
   return Write([&] {
     TKvQuery q;
     const bool present = q.HasRows(Sql(SQL_RateExists), {ID, date});
@@ -484,6 +578,8 @@ bool TDebtAcct::RefreshPaySum(bool force)
     return RefuseAmount(Name);
   } catch (const EMoneyOverflow &) {
     return RefuseAmount(Name);
+  } catch (const ERefusedValue &e) {
+    return Refusal::Refuse(e.Text());
   }
   if (PayMode == TLoanCalc::pmEqualInstalment)
     return SetPaySum(first.Instalment);
@@ -504,15 +600,19 @@ TSchedulePayment TDebtAcct::NextInstalment()
 
 int TDebtAcct::CalcTimes(int payMode, double principal, double yearlyRate, double payment)
 {
+  if (!std::isfinite(principal) || !std::isfinite(payment) || !RateRefusal(yearlyRate).isEmpty())
+    return 0;
   double n = 0;
   if (payMode == TLoanCalc::pmEqualInstalment && payment > 0)
     n = yearlyRate > 0 ? std::log(payment / (payment - yearlyRate * principal / 12)) / std::log(1 + yearlyRate / 12)
                        : principal / payment;
   else if (payMode == TLoanCalc::pmEqualPrincipal && payment > 0)
     n = principal / payment;
-  if (!std::isfinite(n))
+  // Counted as a double first: nothing is converted beyond what an int holds.
+  n = std::nearbyint(DropNoise(n));
+  if (!std::isfinite(n) || n < 0 || n > TLoanCalc::MaxCount)
     return 0;
-  return int(std::nearbyint(DropNoise(n)));
+  return int(n);
 }
 
 std::pair<double, double> TDebtAcct::CalcRemainPrincipal(int payMode, double principal, double yearlyRate, int count,

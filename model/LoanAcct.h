@@ -54,6 +54,10 @@ public:
                 "and TransID in (select ID from TBTransaction where AcctNo1=?)");
 
   static constexpr int RateScale = 1000000;
+  static constexpr int MaxPayFreq = 120;  // ten years between two payments
+
+  // Why the loan's terms cannot be saved; empty when they can (the ranges of the setters).
+  QString RefusalOfOwnFields() const override;
 
   TDebtAcct();
   void Clear() override;
@@ -70,6 +74,13 @@ public:
   bool CanSetCorpusSum(Money amount) const;
 
   // ---- setters: written at once when the account is stored; false when a write failed
+  // or the value cannot be a loan's (refused, nothing changes, the reason in
+  // Refusal::Last): a yearly rate (a fraction) from 0 to TLoanCalc::MaxYearlyRate,
+  // counts of payments from 0 to TLoanCalc::MaxCount (payments still due may fall below
+  // 0 when more instalments were entered than planned), months between payments from 1
+  // to MaxPayFreq (0 too without a schedule), a pay mode 0-2, a begin date the book
+  // can record with the last payment before 3000, days of notice 0 to
+  // TSchedule::MaxAheadDays.
   bool SetAnnualRate(double fraction);
   // Refused (false, nothing changes) when CanSetCorpusSum says no. On a stored account
   // the difference is booked as a balance adjustment of the loan.
@@ -94,7 +105,8 @@ public:
   // The rates of an account in date order; without a rate row the account's opening
   // rate (this object's own fields for its own account).
   QList<TLoanRate> LoadRates(int accountID);
-  // Stored accounts only (false otherwise).
+  // Stored accounts only (false otherwise); refused as SetAnnualRate is, and for a date
+  // the book cannot record.
   bool SetRateAt(double fraction, const QDate &date);
   bool DeleteRateAt(const QDate &date);
   // The entry in effect for a payment on date (a rate dated on the day does not yet apply).
@@ -116,8 +128,13 @@ public:
   // The next payment: (principal part, interest part), not rounded; zero for an
   // unstored account or one without schedule.
   TSchedulePayment NextInstalment();
+  // The number of payments that repay principal; 0 when none can be computed (no
+  // payment, one that does not cover a month's interest, values that are not numbers,
+  // a rate outside 0 to TLoanCalc::MaxYearlyRate, or more than TLoanCalc::MaxCount
+  // payments).
   static int CalcTimes(int payMode, double principal, double yearlyRate, double payment);
-  // (remaining principal, first instalment) after paymentsMade payments.
+  // (remaining principal, first instalment) after paymentsMade payments. Raises
+  // ERefusedValue as the schedule builders do (TLoanCalc).
   static std::pair<double, double> CalcRemainPrincipal(int payMode, double principal, double yearlyRate, int count,
                                                        int monthsPerPeriod, int paymentsMade);
   static void BuildSchedule(int payMode, int count, int monthsPerPeriod, double yearlyRate, double principal,
@@ -125,6 +142,8 @@ public:
   {
     TLoanCalc::BuildSchedule(payMode, count, monthsPerPeriod, yearlyRate, principal, list);
   }
+  // Both raise ERefusedValue as the schedule builders do (TLoanCalc); a saved loan's
+  // terms are always within their ranges.
   void FixedPaySchedule(TScheduleList *list, double yearlyRate);
   void BuildRemainingSchedule(TScheduleList *list);
   // The principal and interest of the loan's payments due in each month of year

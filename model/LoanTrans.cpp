@@ -2,6 +2,7 @@
 
 #include "ErrProcess.h"
 #include "LoanAcct.h"
+#include "Refusal.h"
 #include "Schedule.h"
 
 namespace {
@@ -151,6 +152,9 @@ bool TDebtLend::LoadForAcct(int id, int acctID)
 
 bool TDebtLend::Save()
 {
+  // An amount lent or borrowed is above 0 (borrowing stores it negative).
+  if (TransType() == TTT_DebtBorrow ? Amount >= Money() : Amount <= Money())
+    return Refusal::Refuse(QStringLiteral("借贷金额必须大于0"));
   return SaveWithLoan(*this, LoanAcct, CashAcct, "TDebtLend.Save", [this](TDebtAcct &loan, const TStoredLoanPart &before) {
     const int c = loan.CurrType;
     Statements.Clear();
@@ -242,6 +246,9 @@ bool TDebtwithdrawal::LoadForAcct(int id, int acctID)
 
 bool TDebtwithdrawal::Save()
 {
+  // Principal and interest are paid, never taken back: neither is below 0.
+  if (GetPrincipal() < Money() || GetInterest() < Money())
+    return Refusal::Refuse(QStringLiteral("本金和利息不能为负数"));
   return SaveWithLoan(*this, LoanAcct, CashAcct, "TDebtwithdrawal.Save",
                       [this](TDebtAcct &loan, const TStoredLoanPart &before) {
     const bool isNew = before.LoanAcct == 0 && before.TransType == 0;

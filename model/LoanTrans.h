@@ -22,7 +22,7 @@ public:
   bool Load(int id) override;
   bool LoadForAcct(int id, int acctID) override;
   // Refused ("账户信息不足。") without a loan account or a cash account (no rows for
-  // an account that does not exist).
+  // an account that does not exist), and for an amount (GetAmount) that is not above 0.
   bool Save() override;
   void Clear() override;
   bool Delete() override;
@@ -51,6 +51,8 @@ public:
   explicit TDebtwithdrawal(int store = StoreBook);
   bool Load(int id) override;
   bool LoadForAcct(int id, int acctID) override;
+  // Refused as lending is, and for a principal or interest (GetPrincipal, GetInterest)
+  // below 0.
   bool Save() override;
   void Clear() override;
   bool Delete() override;

@@ -548,7 +548,7 @@ bool TReminder::IsKindEnabled(int type)
 bool TReminder::SetKindEnabled(int type, bool on)
 {
   TKvQuery q;
-  const QVariantList values = {on ? 1 : 0, type};
+  const QVariantList values = {on ? -1 : 0, type};
   return WriteInTransaction(q, true, [&] {
     if (!q.ExecSQL(QString::fromUtf8(SQL_SetKindEnabled), values))
       return false;

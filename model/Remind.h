@@ -168,6 +168,8 @@ public:
 
   // ---- type switches and settings ----
   bool IsKindEnabled(int type);
+  // Writes the switch as -1 (on) or 0 (off), the values books of this kind carry;
+  // readers take any value other than 0 as on.
   bool SetKindEnabled(int type, bool on);
   bool OpenSettings(TBaseQuery &q, int type);
   bool OpenCreditCards(TBaseQuery &q);

@@ -3,8 +3,10 @@
 #include "Clock.h"
 #include "ErrProcess.h"
 #include "Gbk.h"
+#include "Refusal.h"
 #include "RemindNotify.h"
 #include "StdAcct.h"
+#include "sdUtils.h"
 
 namespace {
 const QDate MinDate(1, 1, 1);
@@ -155,8 +157,25 @@ void TSchedule::StampAfterCommit()
   });
 }
 
+QString TSchedule::RefusalOfValues() const
+{
+  if (!IsValidDate(BeginDate))
+    return QStringLiteral("计划的开始日期无效");
+  if (Cyc > CycWeek)
+    return QStringLiteral("计划的周期无效");
+  if (Frequency < 0 || Frequency > MaxFrequency)
+    return QStringLiteral("计划的间隔必须在0到%1之间").arg(MaxFrequency);
+  if (AheadDays < 0 || AheadDays > MaxAheadDays)
+    return QStringLiteral("提前提醒的天数必须在0到%1之间").arg(MaxAheadDays);
+  if (ExcutedTimes < 0)
+    return QStringLiteral("计划的已执行次数无效");
+  return {};
+}
+
 bool TSchedule::Save()
 {
+  if (const QString why = RefusalOfValues(); !why.isEmpty())
+    return Refusal::Refuse(why);
   const int oldID = ID;
   try {
     TDbTransaction tx(m_query->Connection());
@@ -355,6 +374,8 @@ bool TPlanTrans::SaveTransaction(int replacedPlanID)
 
 bool TPlanTrans::Save()
 {
+  if (const QString why = RefusalOfValues(); !why.isEmpty())
+    return Refusal::Refuse(why);
   const int oldID = ID, oldPlanID = PlanTransId;
   const int oldTransID = m_trans ? m_trans->ID : 0;
   try {
@@ -384,15 +405,19 @@ bool TPlanTrans::Delete()
     TDbTransaction tx(m_query->Connection());
     if (!tx.Begun() || !DeleteRow())
       return false;
+    // A planned transaction that cannot be loaded does not keep the schedule: its row
+    // goes, and the answer says the plan was not whole.
+    bool whole = true;
     if (PlanTransId > 0) {
       const bool held = m_trans && !m_built && m_trans->IsPlanStore() && m_trans->ID == PlanTransId;
       TStdTransaction stored(StorePlan);
+      whole = held || stored.Load(PlanTransId);
       stored.ID = PlanTransId;
-      if (!(held ? m_trans->Delete() : stored.Delete()))
+      if (whole && !(held ? m_trans->Delete() : stored.Delete()))
         return false;
     }
     StampAfterCommit();
-    return tx.Commit();
+    return tx.Commit() && whole;
   } catch (...) {
     TErrProcess::LogException(QStringLiteral("TPlanTrans.Delete"));
     return false;

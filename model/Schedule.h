@@ -33,6 +33,8 @@ class TSchedule : public TBaseObject {
 public:
   static constexpr int DescribeMax = 255;       // GBK bytes
   static constexpr int NoEndRepeat = 9999999;   // RepeatTimes of a plan without end
+  static constexpr int MaxFrequency = 9999;     // cycle units between two occurrences
+  static constexpr int MaxAheadDays = 3650;
 
   SQL_STATEMENT(SQL_SelectSchedule, "select * from TBSchedule where ID=?");
   SQL_STATEMENT(SQL_ScheduleExists, "select ID from TBSchedule where ID=?");
@@ -56,8 +58,13 @@ public:
   void ReadRow(const TBaseQuery &q);
   // Inserts or updates the row (LastDate is never written here): Describe cut to
   // 255 bytes, a repeating schedule without a repeat count runs without end, a
-  // one-off schedule has one occurrence. False when nothing was written.
+  // one-off schedule has one occurrence. False when nothing was written, also when
+  // RefusalOfValues refuses (nothing is written, the reason in Refusal::Last).
   bool Save() override;
+  // Why the schedule cannot be saved, empty when it can: a begin date the book cannot
+  // record, a cycle other than 0-4, a frequency not from 0 to MaxFrequency, days of
+  // notice not from 0 to MaxAheadDays, or a negative count of executed occurrences.
+  QString RefusalOfValues() const;
   // True without a write for an unsaved schedule.
   bool Delete() override;
   // ID, AcctID, Cyc, Describe, Frequency, RepeatTimes, flags, counts and dates reset;
@@ -145,7 +152,8 @@ public:
   // database transaction: when either is refused, nothing is written. A planned
   // transaction that replaced an earlier one removes that one.
   bool Save() override;
-  // Removes the schedule with its planned transaction (all or nothing).
+  // Removes the schedule with its planned transaction (all or nothing). A plan whose
+  // planned transaction cannot be loaded still loses its row, and the answer is false.
   bool Delete() override;
   void Clear() override;
 

@@ -517,6 +517,8 @@ QList<TCompareIncExpLine> TStatistic::CompareIncExp(const TReportSet &options)
 
 int TStatistic::MonthsOfPeriod(const QDate &begin, const QDate &end)
 {
+  if (!begin.isValid() || !end.isValid() || end < begin)
+    return 0;
   return (end.year() * 12 + end.month()) - (begin.year() * 12 + begin.month()) + 1;
 }
 

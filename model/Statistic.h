@@ -137,7 +137,8 @@ public:
   // Monthly averages of the first period per category (and person with GroupByPerson),
   // sorted by key ("<person padded to 10>," or "0," before the category key).
   QList<TMonthIncExpLine> MonthIncExp(const TReportSet &options);
-  // The calendar months the period touches: Jan 15 to Feb 14 are 2.
+  // The calendar months the period touches: Jan 15 to Feb 14 are 2; 0 (no period)
+  // when a date is invalid or the end lies before the begin.
   static int MonthsOfPeriod(const QDate &begin, const QDate &end);
   // amount x rate in whole hundredths, truncated toward zero without the noise of
   // floating arithmetic (19.99 x 1 gives 1,999).

@@ -7,6 +7,7 @@
 #include "Gbk.h"
 #include "InvestAccts.h"
 #include "LoanAcct.h"
+#include "Refusal.h"
 #include "Secrets.h"
 #include "sdUtils.h"
 
@@ -334,6 +335,8 @@ bool TStdAcct::Save()
 
   // Refused before the work begins, so that a save inside a caller's transaction
   // does not doom it.
+  if (const QString why = RefusalOfOwnFields(); !why.isEmpty())
+    return Refusal::Refuse(why);
   if (Name.isEmpty()) {  // blanks only, trimmed away above
     TErrProcess::LogText(QStringLiteral("账户名称不能为空！"));
     return false;

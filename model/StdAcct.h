@@ -71,9 +71,12 @@ public:
   // row (the fields are then left as they were).
   bool Load(int id) override;
   // Writes the account in one transaction. Refuses a name another account has
-  // (letter case of Latin letters ignored; logged "账户<name>已存在！") and a kind
-  // outside 1-13. The new key is set only when the work is committed.
+  // (letter case of Latin letters ignored; logged "账户<name>已存在！"), a kind
+  // outside 1-13 and values of the kind that cannot be (RefusalOfOwnFields, remembered
+  // for the caller in Refusal::Last). The new key is set only when the work is committed.
   bool Save() override;
+  // Why the kind's own fields cannot be saved; empty when they can.
+  virtual QString RefusalOfOwnFields() const { return {}; }
   void Clear() override;
   // Removes the account with every transaction that names it as one of its two
   // main accounts, its schedules, planned and archived transactions, fee rates,

@@ -3,7 +3,9 @@
 #include "BalanceList.h"
 #include "BondCalc.h"
 #include "ErrProcess.h"
+#include "Refusal.h"
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -12,6 +14,27 @@ constexpr int TradeCategory = 20;
 constexpr int IncomeCategory = 24;
 
 bool IsTradeType(int t) { return t >= TTT_StockIn && t <= TTT_FundReInvest; }
+
+const char kBadQuantity[] = "数量不能为零和负数";
+const char kNegativeQuantity[] = "数量不能为负数";
+const char kBadMoney[] = "金额不能为负数";
+const char kBadPrice[] = "单价必须是0到1,000,000,000之间的数值";
+const char kBadFee[] = "佣金和手续费不能为负数";
+
+// How a type moves units: +1 in, -1 out, 0 none.
+int UnitsDirection(int t)
+{
+  switch (t) {
+  case TTT_StockBuy: case TTT_StockDivid: case TTT_StockQuota: case TTT_StockBuyNew: case TTT_NMarketBondBuy:
+  case TTT_FundBuy: case TTT_FundReInvest:
+    return 1;
+  case TTT_StockSell: case TTT_StockBondMature: case TTT_NMarketBondSell: case TTT_NMarketBondMature:
+  case TTT_NMarketBondCashAhead: case TTT_FundSell:
+    return -1;
+  default:
+    return 0;
+  }
+}
 
 // Where a stored transaction's holding was: account, object and date (all 0 for a
 // transaction not stored yet).
@@ -183,10 +206,28 @@ bool TStockTrans::LoadForAcct(int id, int acctID)
   return true;
 }
 
+QString TStockTrans::RefusalOfValues() const
+{
+  const int type = Category.TransType;
+  const int direction = UnitsDirection(type);
+  if ((direction > 0 && Quantity <= ::Money()) || (direction < 0 && Quantity >= ::Money()))
+    return QString::fromUtf8(kBadQuantity);
+  // Money paid is stored below 0, money received above 0 (SetMoney).
+  if ((direction > 0 && Money > ::Money()) || (direction <= 0 && Money < ::Money()))
+    return QString::fromUtf8(kBadMoney);
+  if (!std::isfinite(Price) || Price < 0 || Price > TBondCalc::MaxPrice)
+    return QString::fromUtf8(kBadPrice);
+  if (Commission < ::Money() || TotalFee < ::Money())
+    return QString::fromUtf8(kBadFee);
+  return {};
+}
+
 bool TStockTrans::SaveTrade()
 {
   if (SecuAcct == 0 || SecurityID == 0)
     return Refuse(kNoSecurity);
+  if (const QString why = RefusalOfValues(); !why.isEmpty())
+    return Refusal::Refuse(why);
   return InOneWork(*this, "TStockTrans.Save", [this] {
     THoldingPoint before;
     if (!ReadStoredPoint(*this, before))
@@ -213,16 +254,26 @@ void TStockTrans::CalcTradeMoney(int transType, ::Money &quantity, double price,
 {
   if (securityID == 0 || (transType != TTT_FundBuy && quantity.IsZero()))
     return;
+  if (quantity < ::Money())
+    throw ERefusedValue(QString::fromUtf8(kBadQuantity));
+  Refusal::InRange(price, 0, TBondCalc::MaxPrice, QStringLiteral("单价"));
   switch (transType) {
   case TTT_StockBuy:
   case TTT_StockSell: {
-    const int unit = calc.CalcFee(securityID, fee, quantity, price, commission, account);
-    const ::Money gross = ::Money::FromDouble(quantity.Abs().ToDouble() * price / unit);
-    money = transType == TTT_StockBuy ? gross + fee : gross - fee;
+    ::Money f, c;
+    const int unit = calc.CalcFee(securityID, f, quantity, price, c, account);
+    money = Refusal::Amounts([&] {
+      const ::Money gross = ::Money::FromDouble(quantity.ToDouble() * price / unit);
+      return transType == TTT_StockBuy ? gross + f : gross - f;
+    });
+    fee = f;
+    commission = c;
     break;
   }
   case TTT_StockDivid: money = ::Money(); break;
-  case TTT_StockQuota: money = ::Money::FromDouble(price * quantity.ToDouble()); break;
+  case TTT_StockQuota:
+    money = Refusal::Amounts([&] { return ::Money::FromDouble(price * quantity.ToDouble()); });
+    break;
   case TTT_FundBuy:
   case TTT_FundSell:
   case TTT_FundReInvest: calc.CalcFundTrade(securityID, transType, price, money, quantity, ratePercent, fee); break;
@@ -367,6 +418,11 @@ bool TStockIn::Save()
 {
   if (AcctID == 0 || TransObjectID == 0)
     return TAcctBalaAdjust::Save();  // refused with the adjustment's message
+  // 0 is a movement settlement writes to carry a holding's cost.
+  if (Amount * Direction < ::Money())
+    return Refusal::Refuse(QString::fromUtf8(kNegativeQuantity));
+  if (Direction > 0 && Cost < ::Money())
+    return Refusal::Refuse(QString::fromUtf8(kBadMoney));
   return InOneWork(*this, "TStockIn.Save", [this] {
     THoldingPoint before;
     return ReadStoredPoint(*this, before) && TAcctBalaAdjust::Save()

@@ -44,8 +44,19 @@ public:
   // (types 13, 14, 15, 16, 29, 30, 32; others are left alone). Fund trades (29, 30,
   // 32) also answer their units in quantity; ratePercent above 0 is the fund's fee
   // rate in percent.
+  // Raises ERefusedValue (nothing is changed) for a negative quantity, a price that is
+  // not a number from 0 to TBondCalc::MaxPrice, a fee rate above 100 % and for money,
+  // units or fees beyond what an amount holds.
   static void CalcTradeMoney(int transType, ::Money &quantity, double price, int securityID, TBondCalc &calc,
                              int account, ::Money &money, double &ratePercent, ::Money &fee, ::Money &commission);
+
+  // Why the values cannot be saved, empty when they can: the quantity a type moves
+  // must be above 0 (bought, received) or below 0 (sold, taken out), the money of a buy
+  // is paid (not above 0) and that of a sale or dividend received (not below 0); the
+  // price is a number from 0 to TBondCalc::MaxPrice; commission and fee are not
+  // negative. A sale may exceed the units held (trades are often entered out of order;
+  // the average cost walk takes the later buy into account).
+  QString RefusalOfValues() const;
 
   ::Money Cost;
   int CashCurrency = 0;
@@ -136,6 +147,8 @@ protected:
 };
 
 // Units moved into (11, 20, 27) or out of (12, 21, 28) a holding without money.
+// Refused: a quantity below 0 in the direction of the type (0 is allowed: settlement
+// carries a holding's cost with it), or a negative cost of units moved in.
 class TStockIn : public TAcctBalaAdjust {
 public:
   explicit TStockIn(int store = StoreBook, int type = TTT_StockIn);

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "ErrProcess.h"
 #include "Gbk.h"
+#include "Refusal.h"
 #include "sdUtils.h"
 
 #include <QHash>
@@ -194,8 +195,7 @@ Money TStdTransaction::SumOfAcct(int acct, int *lastObject) const
 
 bool TStdTransaction::Refuse(const char *message)
 {
-  TErrProcess::LogText(QString::fromUtf8(message));
-  return false;
+  return Refusal::Refuse(QString::fromUtf8(message));
 }
 
 bool TStdTransaction::LoadStatements(int id, TTransStatementList &list)

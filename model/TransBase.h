@@ -127,7 +127,8 @@ protected:
                     const QString &description = QString());
   // The sum of the amounts of the rows of acct, with the object of the last such row.
   Money SumOfAcct(int acct, int *lastObject = nullptr) const;
-  // Logs why a save was refused and answers false.
+  // Logs why a save was refused, remembers it for the caller (Refusal::Last) and
+  // answers false.
   static bool Refuse(const char *message);
 
 private:

@@ -5,6 +5,7 @@
 #include "DepositTrans.h"
 #include "GoodsTrans.h"
 #include "LoanTrans.h"
+#include "Refusal.h"
 #include "StockTrans.h"
 #include "TransBase.h"
 
@@ -241,7 +242,10 @@ bool TTransClipboard::PasteTransaction(int acctKind, int acctID, int acctCurrenc
     why = QStringLiteral("复制的记录不能粘贴到这个账户。");
   } else if (PlaceTarget(acctID, why)) {
     m_trans->ID = 0;
+    Refusal::Clear();
     saved = m_trans->Save();  // one database transaction: all of the copy or nothing
+    if (!saved)
+      why = Refusal::Last();  // a value the book refuses says which
   }
   // Whether saved or not, the transfer's pasted side waits for the next account again.
   RestorePlaceholder();

@@ -6,6 +6,7 @@
 #include "ErrProcess.h"
 #include "InvestAccts.h"
 #include "Prompt.h"
+#include "Refusal.h"
 #include "Schedule.h"
 #include "StdAcct.h"
 #include "Themes.h"
@@ -203,6 +204,7 @@ int TTransDlgFm::SaveTransaction(TStdTransaction &trans)
   }
   if (!filled)
     return -1;
+  Refusal::Clear();
   const bool saved = Guarded("TTransDlgFm.SaveTransaction", [&] { return trans.Save(); });
   if (saved)
     TransID = trans.ID;
@@ -210,7 +212,9 @@ int TTransDlgFm::SaveTransaction(TStdTransaction &trans)
   if (!saved) {
     // The object keeps what was typed; only its key goes back to the one it had.
     trans.ID = TransID;
-    Warn(QString::fromUtf8(SaveRefusedText));
+    // A value the book refuses is named; other failures are in the error log.
+    const QString why = Refusal::Last();
+    Warn(why.isEmpty() ? QString::fromUtf8(SaveRefusedText) : QString::fromUtf8(SaveRefusedReasonText) + why);
     return -1;
   }
   return 0;

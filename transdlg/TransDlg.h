@@ -38,6 +38,7 @@ std::unique_ptr<TTransDlgFm> CreateTransDialog(int transType);
 
 // The message shown when the model refuses to save a transaction.
 inline constexpr char SaveRefusedText[] = "交易没有保存：账本拒绝了这次修改（原因已记入错误日志）。请检查输入后重试。";
+inline constexpr char SaveRefusedReasonText[] = "交易没有保存：";
 inline constexpr char FillFailedText[] = "交易没有保存：填写交易时出错。";
 inline constexpr char DateRefusedText[] = "请输入正确的日期格式";
 

@@ -304,6 +304,12 @@ void TestDeposits::automaticMaturityPlansARenewal()
   QCOMPARE(CountWhere(QStringLiteral("select count(*) from TBPlanTransaction")), 1);
   QCOMPARE(CountWhere(QStringLiteral("select count(*) from TBSchedule where AcctID=?"), {d->ID}), 1);
   QVERIFY(Reload(d->ID)->AutoMature);
+  // A maturity plan whose planned transaction was lost is replaced all the same.
+  Exec(QStringLiteral("delete from TBPlanStatement"));
+  Exec(QStringLiteral("delete from TBPlanTransaction"));
+  QVERIFY(d->Save());
+  QCOMPARE(CountWhere(QStringLiteral("select count(*) from TBPlanTransaction")), 1);
+  QCOMPARE(CountWhere(QStringLiteral("select count(*) from TBSchedule where AcctID=?"), {d->ID}), 1);
 }
 
 // Two terms ended before today: each renewal is entered on its maturity date and the

@@ -704,12 +704,16 @@ void TestReminders::settings()
   QVERIFY(f.reminder.SetKindEnabled(5, true));
   QVERIFY(f.reminder.IsKindEnabled(5));
   QVERIFY(DataVersion() > version);
+  // On is written as -1, the value books of this kind carry; off as 0.
+  QCOMPARE(KvTest::Count(QStringLiteral("select IsRemind from TBRemindTypeSet where ID=5")), -1);
   // A book that lacks the switch's row gets it rather than a success that changed nothing.
   Exec(QStringLiteral("delete from TBRemindTypeSet where ID=4"));
   QVERIFY(f.reminder.SetKindEnabled(4, true));
   QVERIFY(f.reminder.IsKindEnabled(4));
+  QCOMPARE(KvTest::Count(QStringLiteral("select IsRemind from TBRemindTypeSet where ID=4")), -1);
   QVERIFY(f.reminder.SetKindEnabled(4, false));
   QVERIFY(!f.reminder.IsKindEnabled(4));
+  QCOMPARE(KvTest::Count(QStringLiteral("select IsRemind from TBRemindTypeSet where ID=4")), 0);
   QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBRemindTypeSet where ID=4")), 1);
 
   AddCard(1000);

@@ -598,6 +598,16 @@ void TestSchedules::replacingAndDeletingThePlannedTransaction()
   QCOMPARE(Count(QStringLiteral("TBSchedule")), 1);
   QCOMPARE(Count(QStringLiteral("TBPlanTransaction")), 1);
   QCOMPARE(DataVersion(), keptVersion);
+  Exec(QStringLiteral("drop trigger kv_fail"));
+
+  // A plan whose planned transaction is gone still loses its row, and says it was not whole.
+  Exec(QStringLiteral("delete from TBPlanStatement"));
+  Exec(QStringLiteral("delete from TBPlanTransaction"));
+  TPlanTrans orphan;
+  orphan.ID = kept;
+  QVERIFY(!orphan.Delete());
+  QCOMPARE(Count(QStringLiteral("TBSchedule")), 0);
+  QVERIFY(DataVersion() > keptVersion);
 }
 
 void TestSchedules::loanPlanIsBuiltNotStored()
