@@ -14,6 +14,7 @@
 #include "KVIniFile.h"
 #include "KeyDropDown.h"
 #include "ModelFixture.h"
+#include "RegisterFixture.h"
 #include "PrintGrid.h"
 #include "Prompt.h"
 #include "SettingUT.h"
@@ -36,24 +37,9 @@
 #include <memory>
 
 using namespace ModelTest;
+using namespace RegisterTest;
 
 namespace {
-constexpr int IncomeCat = 3, ExpenseCat = 4;  // 利息收入, 利息支出
-
-int AddIncExp(int acct, const QDate &date, double amount)
-{
-  TIncExp t;
-  t.SetTransDate(date);
-  t.SetAccount(acct);
-  t.SetCategory(amount > 0 ? IncomeCat : ExpenseCat);
-  t.SetAmount(M(qAbs(amount)));
-  if (!t.Save())
-    qFatal("fixture transaction not saved");
-  return t.ID;
-}
-
-QDate D(int month, int day) { return QDate(2024, month, day); }
-
 // Runs action on the pop-up list once it is up (the events that open it may come first);
 // a list left open is closed.
 void WhenListShown(std::function<void(TDropFM &)> action)
@@ -120,7 +106,7 @@ protected:
 };
 }  // namespace
 
-class TestRegisterGrid : public QObject {
+class TestRegisterGrid : public RegisterCase {
   Q_OBJECT
 private slots:
   void init();
@@ -154,31 +140,14 @@ private:
   template <class F = TCashRegisterFm> std::unique_ptr<F> Open(int acct, bool gridEdit);
   // The editor of the new row's cell, opened as the keyboard opens it.
   QWidget *EditNewRowCell(TCashRegisterFm &form, int column);
-  std::unique_ptr<TSettings> m_settings;
-  std::unique_ptr<Book> m_book;
-  std::unique_ptr<ScriptedPrompter> m_prompter;
-  int m_ids[3] = {};
 };
 
-void TestRegisterGrid::init()
-{
-  m_settings = std::make_unique<TSettings>();
-  m_book = std::make_unique<Book>();
-  RecreateDicTableList();
-  m_prompter = std::make_unique<ScriptedPrompter>();
-  QFile::remove(TDealFm::OptionFile().FileName);
-  m_ids[0] = AddIncExp(Cash, D(1, 1), 100);
-  m_ids[1] = AddIncExp(Cash, D(1, 5), -30);
-  m_ids[2] = AddIncExp(Cash, D(1, 10), -20);
-}
+void TestRegisterGrid::init() { InitBook(); }
 
 void TestRegisterGrid::cleanup()
 {
   ResetBookExchange();
-  m_prompter.reset();
-  FreeDicTableList();
-  m_book.reset();
-  m_settings.reset();
+  DropBook();
 }
 
 template <class F> std::unique_ptr<F> TestRegisterGrid::Open(int acct, bool gridEdit)

@@ -6,6 +6,7 @@
 #include "DicTableUT.h"
 #include "KVIniFile.h"
 #include "ModelFixture.h"
+#include "RegisterFixture.h"
 #include "Prompt.h"
 #include "MainCtrl.h"
 #include "RegisterForms.h"
@@ -21,25 +22,9 @@
 #include <memory>
 
 using namespace ModelTest;
+using namespace RegisterTest;
 
 namespace {
-constexpr int IncomeCat = 3, ExpenseCat = 4;
-
-// A saved income (amount > 0) or expense (amount < 0) of an account.
-int AddIncExp(int acct, const QDate &date, double amount)
-{
-  TIncExp t;
-  t.SetTransDate(date);
-  t.SetAccount(acct);
-  t.SetCategory(amount > 0 ? IncomeCat : ExpenseCat);
-  t.SetAmount(M(qAbs(amount)));
-  if (!t.Save())
-    qFatal("fixture transaction not saved");
-  return t.ID;
-}
-
-QDate D(int month, int day) { return QDate(2024, month, day); }
-
 QString Balances(TCashRegisterFm &form)
 {
   TRegisterGridModel *m = form.GridDBQuery;
@@ -115,7 +100,7 @@ QString ShownLine(TCashRegisterFm &form, int row)
 }
 }  // namespace
 
-class TestRegisters : public QObject {
+class TestRegisters : public RegisterCase {
   Q_OBJECT
 private slots:
   void init();
@@ -140,32 +125,15 @@ private slots:
 
 private:
   std::unique_ptr<TCashRegisterFm> Open(int acct, bool gridEdit);
-  std::unique_ptr<TSettings> m_settings;
-  std::unique_ptr<Book> m_book;
-  std::unique_ptr<ScriptedPrompter> m_prompter;
-  int m_ids[3] = {};
 };
 
-void TestRegisters::init()
-{
-  m_settings = std::make_unique<TSettings>();
-  m_book = std::make_unique<Book>();
-  RecreateDicTableList();
-  m_prompter = std::make_unique<ScriptedPrompter>();
-  QFile::remove(TDealFm::OptionFile().FileName);
-  m_ids[0] = AddIncExp(Cash, D(1, 1), 100);
-  m_ids[1] = AddIncExp(Cash, D(1, 5), -30);
-  m_ids[2] = AddIncExp(Cash, D(1, 10), -20);
-}
+void TestRegisters::init() { InitBook(); }
 
 void TestRegisters::cleanup()
 {
   DropTrigger();
   KvTest::Exec(QStringLiteral("drop trigger if exists kv_nodel"));
-  m_prompter.reset();
-  FreeDicTableList();
-  m_book.reset();
-  m_settings.reset();
+  DropBook();
 }
 
 std::unique_ptr<TCashRegisterFm> TestRegisters::Open(int acct, bool gridEdit)
