@@ -68,6 +68,24 @@ TPlugin Plugin(const QString &name, int id)
   return plugin;
 }
 
+// A main window whose controller makes fake windows of the given classes, set as the
+// centers' command context.
+struct FakeShell {
+  explicit FakeShell(std::initializer_list<const char *> names) : ctrl(&main, &bar, main.Panel, &main)
+  {
+    for (const char *name : names)
+      classes.Add(QString::fromLatin1(name));
+    main.Ctrl = &ctrl;
+    context.Ctrl = &ctrl;
+    TCenterFm::SetCommandContext(&context);
+  }
+  TFakeClasses classes;
+  TFakeMainWindow main;
+  TFakeViewBar bar;
+  TMainCtrl ctrl;
+  TCommandContext context;
+};
+
 QString RowText(QTableWidget *grid, int row)
 {
   QStringList cells;
@@ -386,16 +404,8 @@ void TestOnlineCenter::views()
   QFETCH(int, row);
   QFETCH(QString, opened);
   OnlineBook book;
-  TFakeClasses classes;
-  for (const char *name : {"TSecurityPriceFm", "TCurrListFm", "TNavigateFm", "TCashRegisterFm"})
-    classes.Add(QString::fromLatin1(name));
-  TFakeMainWindow main;
-  TFakeViewBar bar;
-  TMainCtrl ctrl(&main, &bar, main.Panel, &main);
-  main.Ctrl = &ctrl;
-  TCommandContext context;
-  context.Ctrl = &ctrl;
-  TCenterFm::SetCommandContext(&context);
+  FakeShell shell({"TSecurityPriceFm", "TCurrListFm", "TNavigateFm", "TCashRegisterFm"});
+  TMainCtrl &ctrl = shell.ctrl;
   QString dialog;
   AcctServices().ShowSavingRates = [&dialog] { dialog = QStringLiteral("存款利率表"); };
   AcctServices().ShowFeeRatesDialog = [&dialog](QWidget *) { dialog = QStringLiteral("系统交易费率"); };
@@ -436,16 +446,8 @@ void TestOnlineCenter::descriptionPage()
   QFETCH(QString, link);
   QFETCH(QString, current);
   OnlineBook book;
-  TFakeClasses classes;
-  for (const char *name : {"TSecurityPriceFm", "TCurrListFm", "TNavigateFm", "TAccountManagerFm"})
-    classes.Add(QString::fromLatin1(name));
-  TFakeMainWindow main;
-  TFakeViewBar bar;
-  TMainCtrl ctrl(&main, &bar, main.Panel, &main);
-  main.Ctrl = &ctrl;
-  TCommandContext context;
-  context.Ctrl = &ctrl;
-  TCenterFm::SetCommandContext(&context);
+  FakeShell shell({"TSecurityPriceFm", "TCurrListFm", "TNavigateFm", "TAccountManagerFm"});
+  TMainCtrl &ctrl = shell.ctrl;
   AcctServices().ShowNewOnlineBankAcct = [](int) { return false; };
   // The user came here from another window.
   ctrl.ShowChild(QStringLiteral("TNavigateFm"), 0, false, 0);
