@@ -92,6 +92,7 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   auto *header = new QWidget(pnlChildClientArea);
   auto *headerRow = new QHBoxLayout(header);
   headerRow->setContentsMargins(6, 2, 6, 2);
+  header->installEventFilter(this);
   lblAcctName = new QLabel(header);
   QFont big = lblAcctName->font();
   big.setPointSizeF(big.pointSizeF() * 1.3);
@@ -531,10 +532,13 @@ void TDealFm::ShowAcctName()
   lblAcctName->setToolTip(shown == name ? QString() : name);
 }
 
-void TDealFm::resizeEvent(QResizeEvent *event)
+// The name is cut again whenever the header's width changes: the window's own resize
+// comes before its layout has given the header its new width.
+bool TDealFm::eventFilter(QObject *watched, QEvent *event)
 {
-  TChildForm::resizeEvent(event);
-  ShowAcctName();
+  if (event->type() == QEvent::Resize && lblAcctName && watched == lblAcctName->parentWidget())
+    ShowAcctName();
+  return TChildForm::eventFilter(watched, event);
 }
 
 void TDealFm::FillOnlinePanel()

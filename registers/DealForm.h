@@ -132,7 +132,7 @@ protected:
   // position counts from the left, -1 appends.
   QToolButton *AddToolButton(const QString &caption, int tag, std::function<void()> action = {}, int position = -1);
   void SetButtonTag(const QString &caption, int tag);
-  void resizeEvent(QResizeEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void KvMessage(TKvMessage &msg) override;
   // A register put away (closed into the window cache, or another window shown in its
   // place) takes its find dialog with it.

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -132,6 +133,7 @@ private slots:
   void printsTheGrid();
   void cutAccountName_data();
   void cutAccountName();
+  void wholeNameInADockedRegister();
   void changeTransType();
   void categoryAddNew();
   void storedDescriptions();
@@ -568,6 +570,24 @@ void TestRegisterGrid::cutAccountName()
   const QFontMetrics metrics(QApplication::font());
   const int space = chars * metrics.horizontalAdvance(QStringLiteral("人")) + 1;
   QCOMPARE(TDealFm::CutTextToWidth(name, space, metrics), shown);
+}
+
+// A register docked the way the main window docks it (filled, put in the panel's stack, then
+// shown) shows its account's whole name: the header gets its width after the window's resize.
+void TestRegisterGrid::wholeNameInADockedRegister()
+{
+  QWidget panel;
+  panel.resize(1000, 500);
+  panel.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&panel));
+  auto form = std::make_unique<TCashRegisterFm>();
+  form->ObjectID = Cash;
+  form->RefreshData();
+  auto *stack = new QStackedLayout(&panel);
+  stack->addWidget(form.get());
+  stack->setCurrentWidget(form.get());
+  form->show();
+  QTRY_COMPARE(form->lblAcctName->text(), QStringLiteral("现金"));
 }
 
 void TestRegisterGrid::changeTransType()
