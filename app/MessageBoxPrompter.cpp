@@ -13,7 +13,8 @@ int MessageBoxPrompter::Ask(const PromptRequest &request)
   Themes::CloseSplash();
   // Over the window in front (a modal dialog the window manager has not activated yet
   // included), not where the window manager puts windows without an owner.
-  QMessageBox box(DialogPlace::Owner());
+  QWidget *owner = DialogPlace::Owner();
+  QMessageBox box(owner);
   box.setWindowTitle(request.caption);
   QString text = request.text;
   box.setText(text.replace(u'\r', u'\n'));
@@ -40,6 +41,10 @@ int MessageBoxPrompter::Ask(const PromptRequest &request)
   default:
     box.setStandardButtons(QMessageBox::Ok);
   }
+  // Centred by its own size: left to Qt, a box over a wizard was placed by the size it
+  // had before its layout ran, far above and left of its window.
+  box.adjustSize();
+  DialogPlace::CenterOver(&box, owner);
   switch (box.exec()) {
   case QMessageBox::Ok: return ID::OK;
   case QMessageBox::Yes: return ID::YES;
