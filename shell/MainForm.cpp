@@ -589,13 +589,12 @@ bool TMainForm::Valid() const { return m_stack->currentIndex() == 1; }
 
 QString TMainForm::Title() const
 {
-  const QString title = QGuiApplication::applicationDisplayName();
-  return title.isEmpty() ? DefaultCaption() : title;
+  return m_title.isEmpty() ? DefaultCaption() : m_title;
 }
 
 void TMainForm::SetTitle(const QString &title)
 {
-  QGuiApplication::setApplicationDisplayName(title);
+  m_title = title;
   if (Valid())
     setWindowTitle(title);
 }
