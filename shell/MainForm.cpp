@@ -589,12 +589,13 @@ bool TMainForm::Valid() const { return m_stack->currentIndex() == 1; }
 
 QString TMainForm::Title() const
 {
-  return m_title.isEmpty() ? DefaultCaption() : m_title;
+  const QString title = ApplicationTitle();
+  return title.isEmpty() ? DefaultCaption() : title;
 }
 
 void TMainForm::SetTitle(const QString &title)
 {
-  m_title = title;
+  SetApplicationTitle(title);
   if (Valid())
     setWindowTitle(title);
 }

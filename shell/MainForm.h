@@ -190,9 +190,6 @@ private:
   TCommandContext m_context;
   QStringList m_recent;
   QTimer m_sdTimer;
-  // The title the book gives the main window; the application's display name stays the
-  // program's name, which the window system adds to the captions of the other windows.
-  QString m_title;
   bool m_shown = false;
   bool m_closing = false;
   bool m_leaving = false;  // the exit is decided: the window has left the screen

@@ -173,7 +173,7 @@ int TStartUp::Run(const Options &options)
   TakeArgument(argument);
   if (m_hooks.ShowSplash)
     m_hooks.ShowSplash();
-  QGuiApplication::setApplicationDisplayName(DefaultCaption());
+  SetApplicationTitle(DefaultCaption());
   if (m_hooks.CreateMainWindow)
     m_hooks.CreateMainWindow();
   if (m_settings->AutoUpgrade && m_hooks.CheckUpgrade)

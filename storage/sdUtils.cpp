@@ -9,6 +9,17 @@
 
 QString DefaultCaption() { return QStringLiteral("澜衡dare"); }
 
+namespace {
+QString &ApplicationTitleStore()
+{
+  static QString title;
+  return title;
+}
+}
+
+QString ApplicationTitle() { return ApplicationTitleStore(); }
+void SetApplicationTitle(const QString &title) { ApplicationTitleStore() = title; }
+
 int ShowMsg(const QString &text, const QString &caption, int flags)
 {
   return Prompt::Ask({text, caption.isEmpty() ? DefaultCaption() : caption, flags});

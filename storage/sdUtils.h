@@ -17,6 +17,11 @@
 
 // ---- message boxes --------------------------------------------------------------
 QString DefaultCaption();  // "澜衡dare"
+// The application's title: the program's name at start, then the main window's title
+// while a book is shown. Kept apart from Qt's display name, which the window system would
+// add to every other window's caption.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString &title);
 int ShowMsg(const QString &text, const QString &caption = QString(), int flags = MB::OK);
 // "错误编号：" + the number without its first "E_" + two CRs + text; the text alone
 // when the number is empty.

@@ -142,14 +142,15 @@ void TestMainForm::twoStatesAndTheirMenus()
   QVERIFY(!form->Valid());
   QCOMPARE(form->windowTitle(), DefaultCaption());
   QCOMPARE(MenuCaptions(form->menuBar()), (QStringList{"账簿设置(&B)", "帮助(&H)"}));
-  const QString programName = QGuiApplication::applicationDisplayName();
   QVERIFY(form->OpenBook(NewBook(QStringLiteral("甲.kv4"))));
   QVERIFY(form->Valid());
-  // The book's title is the main window's alone: the window system adds the application's
-  // display name to every other window's caption, a message box's too.
+  // The title is the application's and the main window's; Qt's display name stays unset,
+  // since the window system would add it to every other window's caption, a message box's too.
   form->SetMainTitle(QStringLiteral("澜衡dare - 甲 - [财务首页]"));
   QCOMPARE(form->windowTitle(), QStringLiteral("澜衡dare - 甲 - [财务首页]"));
-  QCOMPARE(QGuiApplication::applicationDisplayName(), programName);
+  QCOMPARE(form->Title(), QStringLiteral("澜衡dare - 甲 - [财务首页]"));
+  QCOMPARE(ApplicationTitle(), QStringLiteral("澜衡dare - 甲 - [财务首页]"));
+  QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
   QCOMPARE(MenuCaptions(form->menuBar()), (QStringList{"账簿文件(&B)", "记账(&T)", "资料与设置(&D)", "计划(&P)",
                                                       "报表(&R)", "理财百宝箱(&A)", "帮助(&H)"}));
   // A command whose window exists is enabled; one still to come is there, disabled.

@@ -7,6 +7,7 @@
 #include "AcctNotify.h"
 #include "SettingUT.h"
 #include "StartUp.h"
+#include "sdUtils.h"
 
 #include <QApplication>
 #include <QDir>
@@ -278,7 +279,7 @@ void TestStartUp::startOrder()
     steps << QStringLiteral("run");
     keptWindow = self->NavigateFm() == navigate.data() && !navigate.isNull();
     primary = self->InstanceOutcome() == TSingleInstance::Outcome::Primary;
-    title = QGuiApplication::applicationDisplayName();
+    title = ApplicationTitle();
     dateCode = StartUpUnit::BuildDateCode();
     return 7;
   };
