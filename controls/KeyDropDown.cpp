@@ -2,6 +2,7 @@
 
 #include "CalendarPopup.h"
 #include "Glyphs.h"
+#include "KeyPost.h"
 #include "Pinyin.h"
 
 #include <QApplication>
@@ -601,7 +602,7 @@ void TKVDropDownList::DropDown(QChar search)
   } else
     SetKey(remembered);
   if (alive && pick.Tag == DropTagMoveOn)
-    QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+    PostKeyDown(this, Qt::Key_Tab);
 }
 
 void TKVDropDownList::keyPressEvent(QKeyEvent *event)
@@ -654,7 +655,7 @@ bool TKVTreeCloumDropDownList::DropDownAt(QWidget *window, const QRect &cell, in
   } else
     key = remembered;
   if (alive && pick.Tag == DropTagMoveOn)
-    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+    PostKeyDown(window, Qt::Key_Tab);
   text = TextOfKey(key);
   return pick.Ok;
 }
