@@ -218,7 +218,7 @@ QString TSettings::ProgramDir() const { return m_userRoot + QStringLiteral("/Pro
 QString TSettings::PluginDir() const { return m_userRoot + QStringLiteral("/Plugin/"); }
 QString TSettings::ThemeDir() const { return m_userRoot + QStringLiteral("/Theme/"); }
 QString TSettings::PictureDir() const { return m_dataRoot + QStringLiteral("/picture/"); }
-QString TSettings::CenterDir() const { return m_dataRoot + QStringLiteral("/center/"); }
+QString TSettings::CenterDir() const { return m_dataRoot + QStringLiteral("/Center/"); }
 QString TSettings::HelpDir() const { return m_dataRoot + QStringLiteral("/help/"); }
 QString TSettings::SoundDir() const { return m_dataRoot + QStringLiteral("/sounds/"); }
 QString TSettings::HtmlDir() const { return m_dataRoot + QStringLiteral("/html/"); }

@@ -219,6 +219,7 @@ void TestSettings::freshProfile()
     // The shipped pages and help are found where the settings say they are.
     QVERIFY(QFileInfo(s.HtmlDir() + QStringLiteral("NavPanel")).isDir());
     QVERIFY(QFileInfo(s.HelpDir() + QStringLiteral("HelpID.dll")).isFile());
+    QVERIFY(QFileInfo(s.CenterDir() + QStringLiteral("Rpt_other.htm")).isFile());
     const QString install = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
     QCOMPARE(s.InstallDir, install);
     QVERIFY(s.IsFirstUse());
