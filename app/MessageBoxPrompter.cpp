@@ -5,7 +5,14 @@
 #include "Splash.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+
+namespace {
+// Room a window manager takes in a caption row: the icon and three buttons, with margins.
+constexpr int CaptionButtonsWidth = 110;
+}
 
 int MessageBoxPrompter::Ask(const PromptRequest &request)
 {
@@ -40,6 +47,13 @@ int MessageBoxPrompter::Ask(const PromptRequest &request)
     break;
   default:
     box.setStandardButtons(QMessageBox::Ok);
+  }
+  // Wide enough for its caption beside the window manager's buttons: a one-line box was
+  // narrower than "澜衡dare" and its caption was cut.
+  if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+    const int width = box.fontMetrics().horizontalAdvance(request.caption) + CaptionButtonsWidth;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
   }
   // Centred by its own size: left to Qt, a box over a wizard was placed by the size it
   // had before its layout ran, far above and left of its window.
