@@ -32,8 +32,11 @@ void CenterOver(QWidget *window, QWidget *owner)
   owner = owner->window();
   const QSize size = window->size().expandedTo(window->sizeHint()).expandedTo(window->minimumSize());
   QRect rect(QPoint(), size);
-  rect.moveCenter(owner->frameGeometry().center());
-  if (const QScreen *screen = owner->screen()) {
+  const QScreen *screen = owner->screen();
+  // A window asked to be maximized fills the screen, whether or not the window manager has
+  // done it yet: a question at start-up comes before the main window is laid out.
+  rect.moveCenter(owner->isMaximized() && screen ? screen->availableGeometry().center() : owner->frameGeometry().center());
+  if (screen) {
     const QRect area = screen->availableGeometry();
     rect.moveLeft(qBound(area.left(), rect.left(), qMax(area.left(), area.right() - rect.width() + 1)));
     rect.moveTop(qBound(area.top(), rect.top(), qMax(area.top(), area.bottom() - rect.height() + 1)));

@@ -409,6 +409,15 @@ void TestDialogs::placedOverTheirWindow()
   THelpCtr help(THelpCtr::DefaultHelpDir());
   QVERIFY(help.ShowHelpTopic(QStringLiteral("WEB\\101.htm")));
   QVERIFY((help.Viewer()->frameGeometry().center() - main.frameGeometry().center()).manhattanLength() <= 4);
+
+  // A main window asked to be maximized but not laid out yet: over the middle of the screen.
+  QWidget starting;
+  starting.setGeometry(20, 10, 300, 200);
+  starting.setWindowState(Qt::WindowMaximized);
+  QWidget box;
+  box.resize(200, 100);
+  DialogPlace::CenterOver(&box, &starting);
+  QCOMPARE(box.geometry().center(), starting.screen()->availableGeometry().center());
 }
 
 int main(int argc, char **argv)
