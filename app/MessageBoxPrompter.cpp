@@ -12,6 +12,25 @@
 namespace {
 // Room a window manager takes in a caption row: the icon and three buttons, with margins.
 constexpr int CaptionButtonsWidth = 110;
+
+// A message box fixes its size only as it is shown (it wraps long texts then); it is
+// centred over its window by that size. Placed earlier, by the size it had before, a box
+// over a wizard opened far above and left of it, and a long text left of the middle.
+class TPlacedMessageBox : public QMessageBox {
+public:
+  explicit TPlacedMessageBox(QWidget *owner) : QMessageBox(owner), m_owner(owner) {}
+
+protected:
+  void showEvent(QShowEvent *event) override
+  {
+    QMessageBox::showEvent(event);
+    setAttribute(Qt::WA_Moved, false);
+    DialogPlace::CenterOver(this, m_owner);
+  }
+
+private:
+  QWidget *m_owner;
+};
 }
 
 int MessageBoxPrompter::Ask(const PromptRequest &request)
@@ -21,7 +40,7 @@ int MessageBoxPrompter::Ask(const PromptRequest &request)
   // Over the window in front (a modal dialog the window manager has not activated yet
   // included), not where the window manager puts windows without an owner.
   QWidget *owner = DialogPlace::Owner();
-  QMessageBox box(owner);
+  TPlacedMessageBox box(owner);
   box.setWindowTitle(request.caption);
   QString text = request.text;
   box.setText(text.replace(u'\r', u'\n'));
@@ -55,10 +74,6 @@ int MessageBoxPrompter::Ask(const PromptRequest &request)
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                   grid->columnCount());
   }
-  // Centred by its own size: left to Qt, a box over a wizard was placed by the size it
-  // had before its layout ran, far above and left of its window.
-  box.adjustSize();
-  DialogPlace::CenterOver(&box, owner);
   switch (box.exec()) {
   case QMessageBox::Ok: return ID::OK;
   case QMessageBox::Yes: return ID::YES;
