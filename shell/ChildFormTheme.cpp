@@ -153,9 +153,12 @@ void ApplyChildFormTheme(TChildForm &form)
     panel->SetHeaderColor(header);
     panel->SetHeaderFontColor(headerText);
   }
+  // Their "操作" button is a tool button of the theme on the panel header.
   for (TAmountPanel *panel : form.findChildren<TAmountPanel *>()) {
     panel->SetHeaderColor(header);
     panel->SetHeaderFontColor(headerText);
+    panel->SetPopUpBtnColor(Themes::ToQColor(t.ToolBtnHighlightColor));
+    panel->SetPopUpBtnFontColor(Themes::ToQColor(t.ToolBtnCaptionColor));
   }
   form.PnlBorderTop->update();
 }

@@ -5,6 +5,7 @@
 #include "ChildForm.h"
 #include "ChildFormTheme.h"
 #include "GridView.h"
+#include "AmountPanel.h"
 #include "HeaderPanel.h"
 #include "KVIniFile.h"
 #include "KvTest.h"
@@ -361,8 +362,9 @@ void TestThemes::widgetsWearTheTheme_data()
   QTest::addColumn<QString>("odd");
   QTest::addColumn<QString>("highlight");
   QTest::addColumn<QString>("panelHeader");
-  QTest::newRow("温馨的家") << "温馨的家" << "#fdf5ec" << "#d2691e" << "#d2691e";
-  QTest::newRow("潇洒男士") << "潇洒男士" << "#eef3f8" << "#2f5d8c" << "#2f5d8c";
+  QTest::addColumn<QString>("panelButton");
+  QTest::newRow("温馨的家") << "温馨的家" << "#fdf5ec" << "#d2691e" << "#d2691e" << "#f4b183";
+  QTest::newRow("潇洒男士") << "潇洒男士" << "#eef3f8" << "#2f5d8c" << "#2f5d8c" << "#8fb3d9";
 }
 
 void TestThemes::widgetsWearTheTheme()
@@ -371,10 +373,12 @@ void TestThemes::widgetsWearTheTheme()
   QFETCH(QString, odd);
   QFETCH(QString, highlight);
   QFETCH(QString, panelHeader);
+  QFETCH(QString, panelButton);
   QVERIFY(Themes::SwitchTheme(theme));
   TFakeChild child;
   auto *grid = new TKVBrowseGrid(child.pnlChildClientArea);
   auto *panel = new THeaderPanel(child.pnlChildClientArea);
+  auto *amounts = new TAmountPanel(child.pnlChildClientArea);
   child.ApplyTheme(0);
   QCOMPARE(grid->RowColor(0).name(), odd);
   QCOMPARE(grid->RowColor(1).name(), QStringLiteral("#ffffff"));
@@ -385,6 +389,8 @@ void TestThemes::widgetsWearTheTheme()
   QVERIFY(grid->horizontalHeader()->styleSheet().contains(
       Themes::ToQColor(Themes::Scheme().Grid.Header).name()));
   QCOMPARE(panel->HeaderColor().name(), panelHeader);
+  QCOMPARE(amounts->HeaderColor().name(), panelHeader);
+  QCOMPARE(amounts->PopUpBtnColor().name(), panelButton);
   // Every tool button has a picture of this theme (different from another theme's).
   for (const char *command : {"GoBack", "FinanceCenter", "PrintView", "MoreButtons"})
     QVERIFY2(!Themes::ToolBarPicture(QString::fromLatin1(command)).isNull(), command);
