@@ -140,6 +140,9 @@ TMainForm::TMainForm(TBook &book, TMainFormHooks hooks, QWidget *parent)
   // Colours, menus and the open child windows follow the current theme.
   Themes::FollowTheme(this, [this] {
     Themes::ApplyMainWindowTheme(this);
+    // The window's style sheet, set again, puts back the colours its children had when
+    // it was first set: the navigation pane, which follows the theme before this, anew.
+    m_navPane->ApplyThemeColors();
     ApplyToolBarPictures();
     ReapplyChildThemes(m_ctrl->ClassRegistry);
   });

@@ -7,9 +7,11 @@
 #include "KvMessages.h"
 #include "KvTest.h"
 #include "MainForm.h"
+#include "NavPane.h"
 #include "Prompt.h"
 #include "SettingUT.h"
 #include "ShellFakes.h"
+#include "Themes.h"
 #include "sdUtils.h"
 
 #include <QScopeGuard>
@@ -80,6 +82,7 @@ private slots:
   void toolbarLayoutStoredEncoded();
   void lockOnMinimise_data();
   void lockOnMinimise();
+  void navPaneFollowsThemeSwitch();
 
 private:
   // A main window whose open-book dialog and first-setup answer are recorded.
@@ -521,6 +524,20 @@ void TestMainForm::lockOnMinimise()
   QCOMPARE(form->Valid(), stillOpen);
   const bool warning = !p.requests.isEmpty() && p.requests.last().text.contains(QStringLiteral("您的密码不正确"));
   QCOMPARE(warning, warned);
+}
+
+// Switching the theme recolours the navigation pane too: the main window's own style
+// sheet, set again on the switch, put back the colours the pane had before.
+void TestMainForm::navPaneFollowsThemeSwitch()
+{
+  const QString before = Themes::CurrentTheme();
+  auto restore = qScopeGuard([&] { Themes::SwitchTheme(before); });
+  auto form = NewForm();
+  for (const QString &theme : {QStringLiteral("潇洒男士"), QStringLiteral("温馨的家")}) {
+    QVERIFY(Themes::SwitchTheme(theme));
+    const QColor main = Themes::ToQColor(Themes::Scheme().MainForm.MainColor);
+    QCOMPARE(form->NavPane()->palette().color(QPalette::Window), main);
+  }
 }
 
 int main(int argc, char **argv)
