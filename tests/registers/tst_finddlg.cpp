@@ -1,10 +1,10 @@
 // The find dialog over a register's grid: what a search text matches, find next from
 // the last hit, the not-found end and starting again, a hit beyond the rows read so
 // far, and the one dialog that opens at a time and closes with the register's tab.
-#include "CashRegister.h"
+#include "CashRegisterFm.h"
 #include "CashTrans.h"
 #include "DicTableUT.h"
-#include "FindDlg.h"
+#include "FindDlgFM.h"
 #include "KVIniFile.h"
 #include "ModelFixture.h"
 #include "Prompt.h"

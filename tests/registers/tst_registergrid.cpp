@@ -7,7 +7,7 @@
 #include "AcctServices.h"
 #include "Book.h"
 #include "BookExchange.h"
-#include "CashRegister.h"
+#include "CashRegisterFm.h"
 #include "CashTrans.h"
 #include "DatetimePicker.h"
 #include "DicTableUT.h"

@@ -1,4 +1,4 @@
-#include "CashRegister.h"
+#include "CashRegisterFm.h"
 
 #include "Calculator.h"
 #include "CashTrans.h"

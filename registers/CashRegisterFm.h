@@ -2,7 +2,7 @@
 // The register of the money accounts (cash, current deposit, credit card, cheque):
 // every transaction of the account in its currency with the running balance, incomes
 // and expenses entered by dialog or, with grid editing on, typed into the grid.
-#include "DealForm.h"
+#include "DealFm.h"
 
 class QLabel;
 class TMonthPiePanel;

@@ -1,11 +1,11 @@
-#include "DealForm.h"
+#include "DealFm.h"
 
 #include "AcctObjBalance.h"
 #include "BusinessUT.h"
 #include "Clock.h"
 #include "DBAccess.h"
 #include "DicFill.h"
-#include "FindDlg.h"
+#include "FindDlgFM.h"
 #include "KeyDropDown.h"
 #include "KVIniFile.h"
 #include "MainCtrl.h"
