@@ -84,6 +84,7 @@ private slots:
 private:
   template <class F> std::unique_ptr<F> Open()
   {
+    m_settings->SetAllowGridEdit(false);
     auto form = std::make_unique<F>();
     form->ObjectID = Cash;
     form->RefreshData();
