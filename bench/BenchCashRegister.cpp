@@ -10,7 +10,7 @@
 #include "AcctObjBalance.h"
 #include "BenchOpen.h"
 #include "Book.h"
-#include "CashRegister.h"
+#include "CashRegisterFm.h"
 #include "DicTableUT.h"
 #include "SettingUT.h"
 

@@ -1,7 +1,7 @@
 #include "RegisterForms.h"
 
 #include "Book.h"
-#include "CashRegister.h"
+#include "CashRegisterFm.h"
 #include "MainCtrl.h"
 #include "TransClipboard.h"
 #include "TransDlg.h"

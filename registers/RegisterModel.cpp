@@ -1,17 +1,45 @@
 #include "RegisterModel.h"
 
+#include "DicTableUT.h"
+
 #include <QBrush>
 #include <QColor>
 
 void TRegisterGridModel::MapColumns()
 {
-  DateColumn = ColumnOf(QStringLiteral("TransDate"));
-  BalaColumn = ColumnOf(QStringLiteral("Bala"));
-  TypeColumn = ColumnOf(QStringLiteral("TransType"));
-  FiidColumn = ColumnOf(QStringLiteral("FIID"));
-  CategoryColumn = ColumnOf(QStringLiteral("CategoryID"));
-  IncColumn = ColumnOf(QStringLiteral("Inc"));
-  ExpColumn = ColumnOf(QStringLiteral("Exp"));
+  m_columnOf.fill(-1);
+  for (int column = columnCount() - 1; column >= 0; --column)
+    if (const TRegCol id = RegColumns::IdOfField(Columns()[column].FieldName); id != TRegCol::Count)
+      m_columnOf[int(id)] = column;
+  DateColumn = Col(TRegCol::TransDate);
+  BalaColumn = Col(TRegCol::Bala);
+  TypeColumn = Col(TRegCol::TransType);
+  FiidColumn = Col(TRegCol::FIID);
+  CategoryColumn = Col(TRegCol::CategoryID);
+  IncColumn = Col(TRegCol::Inc);
+  ExpColumn = Col(TRegCol::Exp);
+}
+
+TRegCol TRegisterGridModel::IdOf(int column) const
+{
+  const int at = m_columnOf.indexOf(column);
+  return column >= 0 && at >= 0 ? TRegCol(at) : TRegCol::Count;
+}
+
+QString TRegisterGridModel::CategoryName(int id)
+{
+  TDicTableList *dics = DicTableList();
+  const QString name = dics && id > 0 ? dics->CategoryTable().NameOf(id) : QString();
+  return name.section(u'|', 0, 0);
+}
+
+QString TRegisterGridModel::CategoryText(int row) const
+{
+  const int type = TypeColumn >= 0 ? ValueAt(row, TypeColumn).toInt() : 0;
+  const int listed = Col(TRegCol::CategoryName);
+  if (type == 1 || type == 2 || StateOf(row) != RowState::Browse || listed < 0)
+    return CategoryName(ValueAt(row, CategoryColumn).toInt());
+  return ValueAt(row, listed).toString();
 }
 
 namespace {
@@ -93,7 +121,8 @@ QVariant TRegisterGridModel::data(const QModelIndex &index, int role) const
   if (column == DateColumn && (role == Qt::DisplayRole || role == Qt::EditRole) && IsNewRow(row)
       && TKVGridModel::data(index, Qt::EditRole).isNull() && EntryDate.isValid())
     return role == Qt::DisplayRole ? QVariant(EntryDate.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(EntryDate);
-  if (column == CategoryColumn && role == Qt::DisplayRole && CategoryText)
+  // A grid that reads the list's category text shows it (one without shows the key).
+  if (column == CategoryColumn && role == Qt::DisplayRole && Col(TRegCol::CategoryName) >= 0)
     return CategoryText(row);
   if (role == Qt::DisplayRole && (column == IncColumn || column == ExpColumn) && IncColumn >= 0 && ExpColumn >= 0)
     return AmountText(row, column);
@@ -113,7 +142,7 @@ Qt::ItemFlags TRegisterGridModel::flags(const QModelIndex &index) const
   if (!RowRead(index.row()))
     return f & ~Qt::ItemIsEditable;
   const int type = TypeColumn >= 0 ? TKVGridModel::data(this->index(index.row(), TypeColumn), Qt::EditRole).toInt() : 0;
-  if (CanEditType && !CanEditType(type))
+  if (Rows && !Rows->CanEditRow(type))
     f &= ~Qt::ItemIsEditable;
   return f;
 }

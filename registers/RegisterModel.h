@@ -1,14 +1,24 @@
 #pragma once
 // The grid model of a register: the account's list read as it is shown, with the
 // running balance of every row taken from the register's TIterBalance (not from the
-// list), the type text of rows other than incomes and expenses, the entry defaults
-// of a new row, rows that may or may not be edited in place, and the two amount
-// columns of which at most one holds a value.
+// list), the category column's text (the category of incomes and expenses, the type
+// and counter account of other rows), the entry defaults of a new row, rows that may
+// or may not be edited in place, and the two amount columns of which at most one
+// holds a value. Its columns are those of the register column catalogue.
 #include "GridModel.h"
 #include "IterBalance.h"
+#include "RegisterColumns.h"
 #include "SqlCatalog.h"
 
-#include <functional>
+// What only the register knows of its rows (the register gives itself to its model).
+class TRegisterRows {
+public:
+  // Whether a stored row of the type may be edited in place (new rows always may).
+  virtual bool CanEditRow(int transType) const = 0;
+
+protected:
+  ~TRegisterRows() = default;
+};
 
 class TRegisterGridModel : public TKVGridModel {
   Q_OBJECT
@@ -34,17 +44,23 @@ public:
   // date) with params, narrowed to the dates of the rows read.
   void OpenSteps(TDBConnect *connect, const char *sql, const QVariantList &params, const TIterBalance &iter);
 
-  // Columns the model reads by name (-1 when the grid has none); call after SetColumns.
+  // Finds the catalogue's columns among the grid's; call after SetColumns.
   void MapColumns();
+  // The grid column of a catalogue column (-1 when the grid has none), and the other way.
+  int Col(TRegCol id) const { return m_columnOf.value(int(id), -1); }
+  TRegCol IdOf(int column) const;
+  // The columns the model reads most (Col of each).
   int DateColumn = -1, BalaColumn = -1, TypeColumn = -1, FiidColumn = -1, CategoryColumn = -1;
   int IncColumn = -1, ExpColumn = -1;
 
   TIterBalance *Iter = nullptr;  // the register's running balance (not owned)
+  const TRegisterRows *Rows = nullptr;  // the register (not owned)
   QDate EntryDate;               // the date a new row starts with
-  // Whether a stored row may be edited in place (new rows always may).
-  std::function<bool(int transType)> CanEditType;
-  // The text of the category column of a stored row.
-  std::function<QString(int row)> CategoryText;
+  // The name of a category as its column shows it (the first part of its name).
+  static QString CategoryName(int id);
+  // The category column's text: the category of an income or expense and of a row in
+  // edit, the list's text (counter account and type) of other rows.
+  QString CategoryText(int row) const;
 
   // The running balance after a row; none for a row without a step (a new row).
   bool BalanceOf(int row, Money &balance) const;
@@ -64,4 +80,5 @@ public:
 private:
   bool SetAmount(int row, int column, const QVariant &value);
   bool m_inPair = false;
+  QVector<int> m_columnOf = QVector<int>(int(TRegCol::Count), -1);
 };

@@ -5,7 +5,7 @@
 // expense. A test class derives from RegisterCase and calls InitBook() and DropBook()
 // from its init() and cleanup().
 #include "CashTrans.h"
-#include "DealForm.h"
+#include "DealFm.h"
 #include "DicTableUT.h"
 #include "ModelFixture.h"
 #include "Prompt.h"

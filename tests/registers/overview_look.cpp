@@ -3,7 +3,7 @@
 // month's expense pie, saved as a picture.
 //
 //   overview_look <picture.png> [income]
-#include "CashRegister.h"
+#include "CashRegisterFm.h"
 #include "CashTrans.h"
 #include "DicTableUT.h"
 #include "ModelFixture.h"

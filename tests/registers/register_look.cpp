@@ -6,7 +6,7 @@
 // With "list" the category list of the new row is opened from the keyboard (the letter
 // "s" typed into its cell) and the whole screen is saved while it is shown; with "menu"
 // the row menu of a right click into the open date editor.
-#include "CashRegister.h"
+#include "CashRegisterFm.h"
 #include "CashTrans.h"
 #include "DicTableUT.h"
 #include "ModelFixture.h"

@@ -3,7 +3,7 @@
 // waits for the next account again after a failed or refused paste, and which accounts
 // a held record may go into.
 #include "Book.h"
-#include "CashRegister.h"
+#include "CashRegisterFm.h"
 #include "CashTrans.h"
 #include "DicTableUT.h"
 #include "KVIniFile.h"

@@ -1,10 +1,10 @@
 // The find dialog over a register's grid: what a search text matches, find next from
 // the last hit, the not-found end and starting again, a hit beyond the rows read so
 // far, and the one dialog that opens at a time and closes with the register's tab.
-#include "CashRegister.h"
+#include "CashRegisterFm.h"
 #include "CashTrans.h"
 #include "DicTableUT.h"
-#include "FindDlg.h"
+#include "FindDlgFM.h"
 #include "KVIniFile.h"
 #include "ModelFixture.h"
 #include "Prompt.h"
@@ -88,7 +88,7 @@ std::unique_ptr<TCashRegisterFm> TestFindDlg::Open()
 
 TFindDlgFM *TestFindDlg::Find(TCashRegisterFm &form, const QString &caption)
 {
-  form.Button(QStringLiteral("查找"))->click();
+  form.CommandButton(TRegCmd::Find)->click();
   TFindDlgFM *dlg = TFindDlgFM::Instance();
   if (!dlg)
     return nullptr;
@@ -213,7 +213,7 @@ void TestFindDlg::oneDialogAtATime()
 {
   auto form = Open();
   // No rows: no dialog.
-  form->Button(QStringLiteral("查找"))->click();
+  form->CommandButton(TRegCmd::Find)->click();
   QVERIFY(!TFindDlgFM::Instance());
   AddExpense(QDate(2005, 3, 5), 100, QStringLiteral("Lunch"));
   form->RefreshData();
@@ -225,7 +225,7 @@ void TestFindDlg::oneDialogAtATime()
     captions << dlg->ComboBox1->itemText(i);
   QCOMPARE(captions.join(u','), QStringLiteral("交易日期,收支项目,收 入,支 出,说 明,余 额"));
   QCOMPARE(dlg->Edit1->text(), QStringLiteral("100.00"));
-  form->Button(QStringLiteral("查找"))->click();
+  form->CommandButton(TRegCmd::Find)->click();
   QCOMPARE(TFindDlgFM::Instance(), dlg);
   // Another tab closes it, and so does leaving the window.
   QPointer<TFindDlgFM> gone(dlg);

@@ -3,7 +3,7 @@
 // widths, an attribute saved in place, a refused attribute kept pending and asked
 // for again, and the masked online-banking password.
 #include "AcctKinds.h"
-#include "CashRegister.h"
+#include "CashRegisterFm.h"
 #include "CashTrans.h"
 #include "DicTableUT.h"
 #include "KVIniFile.h"

@@ -7,7 +7,7 @@
 #include "AcctServices.h"
 #include "Book.h"
 #include "BookExchange.h"
-#include "CashRegister.h"
+#include "CashRegisterFm.h"
 #include "CashTrans.h"
 #include "DatetimePicker.h"
 #include "DicTableUT.h"
@@ -403,7 +403,7 @@ void TestRegisterGrid::toolBarOrder()
                                QStringLiteral("删除"), QStringLiteral("修改"), QStringLiteral("导出记录"),
                                QStringLiteral("查找"), QStringLiteral("选项"), QStringLiteral("如何做")}));
   // Without grid entry nothing is in edit: "取消" is disabled.
-  QVERIFY(!form->Button(QStringLiteral("取消"))->isEnabled());
+  QVERIFY(!form->CommandButton(TRegCmd::Cancel)->isEnabled());
 }
 
 void TestRegisterGrid::tabGoesToTheRowsSide_data()
@@ -489,10 +489,10 @@ void TestRegisterGrid::snapshotsOfSavedRows()
   const QVector<QVariant> snapshot = form->RowSnapshot(id);
   QCOMPARE(snapshot.size(), 2);
   QCOMPARE(snapshot[1].value<Money>(), M(7.5));
-  QCOMPARE(form->GetColumnValue(row, QStringLiteral("Exp")).value<Money>(), M(7.5));
+  QCOMPARE(form->GetColumnValue(row, TRegCol::Exp).value<Money>(), M(7.5));
   // An amount typed since reads as typed; a reload forgets the snapshots.
   QVERIFY(m->setData(m->index(row, m->ExpColumn), QStringLiteral("9")));
-  QCOMPARE(form->GetColumnValue(row, QStringLiteral("Exp")).value<Money>(), M(9));
+  QCOMPARE(form->GetColumnValue(row, TRegCol::Exp).value<Money>(), M(9));
   m->CancelRow();
   form->RefreshData();
   QVERIFY(form->RowSnapshot(id).isEmpty());

@@ -1,7 +1,7 @@
 // The money account register: running balance through inserts, edits and deletes,
 // an expense typed into the grid, a row whose save fails, a delete the book refuses,
 // the date filter, and the register of each money account kind.
-#include "CashRegister.h"
+#include "CashRegisterFm.h"
 #include "CashTrans.h"
 #include "DicTableUT.h"
 #include "KVIniFile.h"

@@ -1,11 +1,11 @@
-#include "DealForm.h"
+#include "DealFm.h"
 
 #include "AcctObjBalance.h"
 #include "BusinessUT.h"
 #include "Clock.h"
 #include "DBAccess.h"
 #include "DicFill.h"
-#include "FindDlg.h"
+#include "FindDlgFM.h"
 #include "KeyDropDown.h"
 #include "KVIniFile.h"
 #include "MainCtrl.h"
@@ -49,15 +49,6 @@ void ShowAmount(QLabel *label, Money value)
   label->setStyleSheet(value.Raw() < 0 ? QStringLiteral("color: red") : QString());
 }
 
-bool TagShowsOn(int tag, int tab)
-{
-  switch (tab) {
-  case 0: return tag % 10 == 1;
-  case 1: return (tag / 10) % 10 == 1;
-  case 2: return tag / 100 == 1;
-  default: return false;
-  }
-}
 }  // namespace
 
 void TDealFm::SetEditTransactionDlg(TEditTransactionDlg dialog) { EditDlg() = std::move(dialog); }
@@ -151,7 +142,7 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   GridDBQuery = new TRegisterGridModel(this);
   GridDBQuery->Iter = &m_iter;
   GridDBQuery->EntryDate = EntryDate;
-  GridDBQuery->CanEditType = [this](int type) { return CanEditRow(type); };
+  GridDBQuery->Rows = this;
   GridDBQuery->SetCommitHandler([this](TGridRowEdit &edit, QString &reason) { return CommitGridRow(edit, reason); });
   connect(GridDBQuery, &TKVGridModel::RowCommitFailed, this, &TDealFm::RowCommitFailed);
   connect(GridDBQuery, &TKVGridModel::RowCommitted, this, [this] {
@@ -175,8 +166,9 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   page->addWidget(DBGrid, 1);
   pnlFooter = new QWidget(TabSheet1);
   auto *footer = new QHBoxLayout(pnlFooter);
-  auto addFooter = [this, footer](const QString &caption) {
-    footer->addWidget(new QLabel(caption, pnlFooter));
+  auto addFooter = [this, footer](TRegTotal total) {
+    m_totalCaptions[size_t(total)] = new QLabel(TDealFm::TotalCaption(total), pnlFooter);
+    footer->addWidget(m_totalCaptions[size_t(total)]);
     auto *value = new QLabel(QStringLiteral("0.00"), pnlFooter);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setMinimumWidth(100);
@@ -184,10 +176,10 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
     footer->addSpacing(12);
     return value;
   };
-  EditInc = addFooter(QStringLiteral("收入合计"));
-  EditEXp = addFooter(QStringLiteral("支出合计"));
-  editsum = addFooter(QStringLiteral("收支差额"));
-  editBaba = addFooter(QStringLiteral("账户余额"));
+  EditInc = addFooter(TRegTotal::In);
+  EditEXp = addFooter(TRegTotal::Out);
+  editsum = addFooter(TRegTotal::Difference);
+  editBaba = addFooter(TRegTotal::Balance);
   footer->addStretch(1);
   pnlFooter->hide();
   page->addWidget(pnlFooter);
@@ -218,26 +210,27 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   };
 
   // Tool bar.
-  AddToolButton(QStringLiteral("新添"), 1, [this] {
+  const TRegPages entries = TRegPage::Entries;
+  AddCommand(TRegCmd::Add, entries, [this] {
     if (GridDBQuery->Editable())
       GoToLastRow();
     else
       AddByDialog();
   });
-  AddToolButton(QStringLiteral("取消"), 1, [this] { GridDBQuery->CancelRow(); EnableRowButtons(); });
-  AddToolButton(QStringLiteral("删除"), 1, [this] { DeleteCurrentTransaction(); });
-  AddToolButton(QStringLiteral("修改"), 1, [this] { EditCurrentTransaction(); });
+  AddCommand(TRegCmd::Cancel, entries, [this] { GridDBQuery->CancelRow(); EnableRowButtons(); });
+  AddCommand(TRegCmd::Delete, entries, [this] { DeleteCurrentTransaction(); });
+  AddCommand(TRegCmd::Modify, entries, [this] { EditCurrentTransaction(); });
   // The export to a workbook is not offered yet: the button says so by being disabled.
-  QToolButton *exportButton = AddToolButton(QStringLiteral("导出记录"), 101);
+  QToolButton *exportButton = AddCommand(TRegCmd::Export, TRegPage::Entries | TRegPage::Holdings);
   exportButton->setEnabled(false);
   exportButton->setToolTip(QStringLiteral("导出记录暂不可用"));
-  AddToolButton(QStringLiteral("查找"), 101, [this] { ShowFindDialog(GridDBQuery, DBGrid, 0); });
-  QToolButton *options = AddToolButton(QStringLiteral("选项"), 1);
+  AddCommand(TRegCmd::Find, TRegPage::Entries | TRegPage::Holdings, [this] { ShowFindDialog(GridDBQuery, DBGrid, 0); });
+  QToolButton *options = AddCommand(TRegCmd::Options, entries);
   OptionsMenu = new QMenu(options);
   options->setMenu(OptionsMenu);
   options->setPopupMode(QToolButton::InstantPopup);
   connect(OptionsMenu, &QMenu::aboutToShow, this, &TDealFm::ShowOptionsMenu);
-  AddToolButton(QStringLiteral("如何做"), 111, [this] { ShowWindowHelp(); });
+  AddCommand(TRegCmd::Help, TRegPage::Entries | TRegPage::Overview | TRegPage::Holdings, [this] { ShowWindowHelp(); });
 
   // The grid's row menu.
   GridMenu = new QMenu(this);
@@ -254,9 +247,9 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
     EnableRowButtons();
   });
   connect(GridMenu, &QMenu::aboutToShow, this, [=, this] {
-    modifyItem->setEnabled(Button(QStringLiteral("修改"))->isEnabled());
-    deleteItem->setEnabled(Button(QStringLiteral("删除"))->isEnabled());
-    cancelItem->setEnabled(GridDBQuery->Editable() && Button(QStringLiteral("取消"))->isEnabled());
+    modifyItem->setEnabled(CommandButton(TRegCmd::Modify)->isEnabled());
+    deleteItem->setEnabled(CommandButton(TRegCmd::Delete)->isEnabled());
+    cancelItem->setEnabled(GridDBQuery->Editable() && CommandButton(TRegCmd::Cancel)->isEnabled());
   });
   GridMenu->addSeparator();
   AddRecordMenuItems();
@@ -264,7 +257,7 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   GridMenu->addAction(QStringLiteral("查看账户概况"), this, [this] { SelectTab(1, true); });
   DBGrid->PopupMenu = GridMenu;
   connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] {
-    if (QToolButton *edit = Button(QStringLiteral("修改")); edit && edit->isEnabled() && !GridDBQuery->Editable())
+    if (QToolButton *edit = CommandButton(TRegCmd::Modify); edit && edit->isEnabled() && !GridDBQuery->Editable())
       EditCurrentTransaction();
   });
 
@@ -284,26 +277,18 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
 
 TDealFm::~TDealFm()
 {
-  // The grid and its cell editor go with this window's children, after this window and
-  // its running balance are gone: nothing they call back may reach either.
-  GridDBQuery->CanEditType = nullptr;
-  GridDBQuery->CategoryText = nullptr;
-  GridDBQuery->SetCommitHandler(nullptr);
-  GridDBQuery->Iter = nullptr;
+  // The pages that call back into this window go first, while it is whole: the grid
+  // with its cell editor, its model and the overview page.
+  delete DBGrid;
   GridDBQuery->disconnect(this);
-  GridDBQuery->SetBeforeUserSort(nullptr);
-  DBGrid->OnCellButton = nullptr;
-  DBGrid->OnTabColumn = nullptr;
-  m_snapshots.clear();
   GridDBQuery->StopReading();
-  Overview->ValidateRow = nullptr;
-  Overview->SaveRow = nullptr;
-  Overview->Saved = nullptr;
-  Overview->Reload = nullptr;
+  delete GridDBQuery;
+  delete Overview;
 }
 
-QToolButton *TDealFm::AddToolButton(const QString &caption, int tag, std::function<void()> action, int position)
+QToolButton *TDealFm::AddCommand(TRegCmd id, TRegPages pages, std::function<void()> action, int position)
 {
+  const QString caption = RegCommands::Caption(id);
   auto *button = new QToolButton(pnlChildToolBar);
   button->setText(caption);
   button->setObjectName(caption);
@@ -316,15 +301,15 @@ QToolButton *TDealFm::AddToolButton(const QString &caption, int tag, std::functi
     ToolBarRow()->addWidget(button);
   if (action)
     connect(button, &QToolButton::clicked, this, std::move(action));
-  m_buttons.insert(caption, button);
-  m_tags.insert(button, tag);
+  m_commands[size_t(id)] = {button, pages};
+  button->setVisible(pages & RegCommands::PageOfTab(PageControl->currentIndex()));
   return button;
 }
 
-void TDealFm::SetButtonTag(const QString &caption, int tag)
+void TDealFm::SetCommandPages(TRegCmd id, TRegPages pages)
 {
-  if (QToolButton *button = Button(caption)) {
-    m_tags[button] = tag;
+  if (m_commands[size_t(id)].Button) {
+    m_commands[size_t(id)].Pages = pages;
     ShowButtonsOfTab(PageControl->currentIndex());
   }
 }
@@ -399,8 +384,10 @@ bool TDealFm::PasteCopiedTransaction()
 
 void TDealFm::ShowButtonsOfTab(int tab)
 {
-  for (auto it = m_tags.cbegin(); it != m_tags.cend(); ++it)
-    it.key()->setVisible(TagShowsOn(it.value(), tab));
+  const TRegPages page = RegCommands::PageOfTab(tab);
+  for (const TCommand &command : m_commands)
+    if (command.Button)
+      command.Button->setVisible(command.Pages & page);
 }
 
 void TDealFm::SelectTab(int tab, bool load)
@@ -466,10 +453,13 @@ QString TDealFm::GetTitle()
 void TDealFm::RefreshData()
 {
   TChildForm::RefreshData();
+  m_acct = TStdAcct::CreateByID(ObjectID);
   if (!m_gridLoaded) {
-    // The columns and the stored date filter, once the window knows its class.
+    // The columns, the captions and the stored date filter, once the window knows its
+    // class and its account.
     SetupColumns();
     GridDBQuery->MapColumns();
+    ShowCaptions();
     DBGrid->IniFileName = OptionFile().FileName;
     DBGrid->IniSectionName = OptionSection() + QStringLiteral("GridOptions");
     DBGrid->SetGridModel(GridDBQuery);
@@ -480,7 +470,6 @@ void TDealFm::RefreshData()
     Overview->verticalScrollBar()->setValue(0);
     m_firstRefresh = false;
   }
-  m_acct = TStdAcct::CreateByID(ObjectID);
   ShowAcctName();
   RebuildAccountMenu();
   switch (PageControl->currentIndex()) {
@@ -497,6 +486,33 @@ void TDealFm::RefreshData()
     LoadThirdPage();
     break;
   }
+}
+
+void TDealFm::SetupColumns()
+{
+  QVector<TGridColumn> columns;
+  for (const TRegCol id : GridColumns()) {
+    columns.append(RegColumns::Column(id));
+    columns.last().Caption = ColumnCaption(id);
+  }
+  GridDBQuery->SetColumns(columns);
+}
+
+QString TDealFm::TotalCaption(TRegTotal total) const
+{
+  switch (total) {
+  case TRegTotal::In: return QStringLiteral("收入合计");
+  case TRegTotal::Out: return QStringLiteral("支出合计");
+  case TRegTotal::Difference: return QStringLiteral("收支差额");
+  case TRegTotal::Balance: return QStringLiteral("账户余额");
+  }
+  return QString();
+}
+
+void TDealFm::ShowCaptions()
+{
+  for (size_t total = 0; total < m_totalCaptions.size(); ++total)
+    m_totalCaptions[total]->setText(TotalCaption(TRegTotal(total)));
 }
 
 QString TDealFm::CutTextToWidth(const QString &name, int space, const QFontMetrics &metrics)
@@ -661,11 +677,11 @@ void TDealFm::EnableRowButtons()
   // A new row nothing was typed into is no edit: it goes when the cursor leaves it.
   const bool editing = GridDBQuery->EditRow() >= 0
                        && (GridDBQuery->Modified() || DBGrid->currentIndex().row() == GridDBQuery->EditRow());
-  Button(QStringLiteral("查找"))->setEnabled(rows);
-  Button(QStringLiteral("修改"))->setEnabled(rows && !editing);
+  CommandButton(TRegCmd::Find)->setEnabled(rows);
+  CommandButton(TRegCmd::Modify)->setEnabled(rows && !editing);
   // A new row is not deleted but dropped ("取消").
-  Button(QStringLiteral("删除"))->setEnabled(rows && !(editing && GridDBQuery->IsNewRow(GridDBQuery->EditRow())));
-  Button(QStringLiteral("取消"))->setEnabled(rows && editing);
+  CommandButton(TRegCmd::Delete)->setEnabled(rows && !(editing && GridDBQuery->IsNewRow(GridDBQuery->EditRow())));
+  CommandButton(TRegCmd::Cancel)->setEnabled(rows && editing);
 }
 
 // ---- in-grid entry ---------------------------------------------------------------------
@@ -686,7 +702,7 @@ bool TDealFm::CommitGridRow(TGridRowEdit &edit, QString &reason)
       reason = QStringLiteral("这条记录没有保存成功，请检查后再试。");
     return false;
   }
-  QDate date = edit.Value(QStringLiteral("TransDate")).toDate();
+  QDate date = ValueOf(edit, TRegCol::TransDate).toDate();
   if (!date.isValid())
     date = EntryDate;
   // The step of the row before the edit, found by its id (its date may have changed).
@@ -705,23 +721,19 @@ bool TDealFm::CommitGridRow(TGridRowEdit &edit, QString &reason)
   GridDBQuery->EntryDate = date;
   // The amounts as saved, for the register's later readings of this row.
   QVector<QVariant> snapshot;
-  for (const QString &field : InitGridColumnInfo())
-    snapshot.append(edit.Value(field));
+  for (const TRegCol column : InitGridColumnInfo())
+    snapshot.append(ValueOf(edit, column));
   if (!snapshot.isEmpty())
     m_snapshots.insert(id, snapshot);
   return true;
 }
 
-QVariant TDealFm::GetColumnValue(int row, const QString &field) const
+QVariant TDealFm::GetColumnValue(int row, TRegCol id) const
 {
-  const int column = GridDBQuery->ColumnOf(field);
+  const int column = GridDBQuery->Col(id);
   if (column < 0 || row < 0)
     return QVariant();
-  const QStringList amounts = InitGridColumnInfo();
-  int at = -1;
-  for (int i = 0; i < amounts.size() && at < 0; ++i)
-    if (amounts[i].compare(field, Qt::CaseInsensitive) == 0)
-      at = i;
+  const int at = int(InitGridColumnInfo().indexOf(id));
   const bool edited = row == GridDBQuery->EditRow() && GridDBQuery->ColumnEdited(column);
   const auto snapshot = m_snapshots.constFind(GridDBQuery->KeyOf(row).toLongLong());
   if (at >= 0 && !edited && snapshot != m_snapshots.cend() && at < snapshot->size())
@@ -743,15 +755,15 @@ bool TDealFm::CellButtonClick(const QModelIndex &cell, QChar search)
 {
   if (!cell.isValid() || cell.column() >= GridDBQuery->columnCount())
     return false;
-  const QString field = GridDBQuery->Columns()[cell.column()].FieldName.toUpper();
-  if (field == QLatin1String("PERSONID")) {
+  const TRegCol column = GridDBQuery->IdOf(cell.column());
+  if (column == TRegCol::PersonID) {
     TKVTreeCloumDropDownList list;
     list.AllowNone = true;
     LoadPersonColDropDown(GridPersonTypes, list.Items());
     PickIntoCell(cell, list, search);
     return true;
   }
-  if (field == QLatin1String("TRANSTYPE")) {
+  if (column == TRegCol::TransType) {
     QList<QAction *> items;
     for (QAction *action : CellActionMenu->actions())
       if (!action->isSeparator())
@@ -770,16 +782,16 @@ bool TDealFm::CellButtonClick(const QModelIndex &cell, QChar search)
       CellActionClick(chosen);
     return true;
   }
-  if (field == QLatin1String("CACCT")) {
+  if (column == TRegCol::CAcct) {
     TKVTreeCloumDropDownList list;
     list.AllowNone = true;
-    const int current = GetColumnValue(cell.row(), QStringLiteral("CAcct")).toInt();
+    const int current = GetColumnValue(cell.row(), TRegCol::CAcct).toInt();
     PrepareCAcctList(GridDBQuery->IsNewRow(cell.row()) ? 0 : current, list.Items());
     int key = current;
     QString text;
     if (!list.DropDownAt(DBGrid->viewport(), DBGrid->visualRect(cell), key, text, search) || key == current)
       return true;
-    const int xx = GridDBQuery->ColumnOf(QStringLiteral("XX"));
+    const int xx = GridDBQuery->Col(TRegCol::XX);
     if (xx >= 0)
       GridDBQuery->setData(GridDBQuery->index(cell.row(), xx), key);
     GridDBQuery->setData(cell, key);
@@ -790,15 +802,16 @@ bool TDealFm::CellButtonClick(const QModelIndex &cell, QChar search)
 
 void TDealFm::SortText(QString &order, int &sortType)
 {
+  using namespace RegColumns;
   // The category column sorts by the category's name, among the rows already read.
-  if (order.contains(QLatin1String("CategoryID"), Qt::CaseInsensitive)) {
-    order.replace(QLatin1String("CategoryID"), QLatin1String("CategoryName"), Qt::CaseInsensitive);
+  if (order.contains(Field(TRegCol::CategoryID), Qt::CaseInsensitive)) {
+    order.replace(Field(TRegCol::CategoryID), Field(TRegCol::CategoryName), Qt::CaseInsensitive);
     sortType = 2;
-  } else if (order.contains(QLatin1String("TransType"), Qt::CaseInsensitive)) {
-    order += QLatin1String(",XX");
+  } else if (order.contains(Field(TRegCol::TransType), Qt::CaseInsensitive)) {
+    order += u',' + Field(TRegCol::XX);
   }
-  if (!order.contains(QLatin1String("TransDate"), Qt::CaseInsensitive))
-    order += QLatin1String(",TransDate");
+  if (!order.contains(Field(TRegCol::TransDate), Qt::CaseInsensitive))
+    order += u',' + Field(TRegCol::TransDate);
 }
 
 void TDealFm::RowCommitFailed(int, const QString &reason)
@@ -969,7 +982,7 @@ void TDealFm::ChooseCustomEnd(const QDate &date)
 
 void TDealFm::PickCustomDate(bool begin)
 {
-  QToolButton *options = Button(QStringLiteral("选项"));
+  QToolButton *options = CommandButton(TRegCmd::Options);
   QDate date = begin ? (m_filter.CustomBegin > TDateFilter::Floor() ? m_filter.CustomBegin : Clock::Today())
                      : (m_filter.CustomEnd < TDateFilter::Ceiling() ? m_filter.CustomEnd : Clock::Today());
   if (PickDateAt(options->mapToGlobal(QPoint(0, options->height())), date) != 1)

@@ -6,6 +6,11 @@
 // balance and the footer totals, the row commands (add, modify, delete) and the
 // refresh cycle. Registers fill the columns, the queries and the in-grid entry.
 //
+// A register is one class: it lists its columns from the column catalogue
+// (GridColumns), may caption columns and totals for its account kind (ColumnCaption,
+// TotalCaption), adds its tool-bar commands by id with the pages they show on
+// (AddCommand) and opens its list (OpenGridQuery).
+//
 // With grid entry on, the key cells (person, type, counter account and the registers'
 // own) open their lists from the keyboard; the type column's digits choose its action.
 // The online panel of an online bank account names its institution and last download
@@ -21,12 +26,13 @@
 #include "IterBalance.h"
 #include "OverviewPage.h"
 #include "PluginList.h"
+#include "RegisterCommands.h"
 #include "RegisterModel.h"
 #include "StdAcct.h"
 #include "TranslList.h"
 
 #include <QHash>
-#include <QMap>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -47,7 +53,10 @@ class TMainCtrl;
 // dialog's modal result, -1 when none could be opened.
 using TEditTransactionDlg = std::function<int(int transID, int transType, int acctID)>;
 
-class TDealFm : public TChildForm {
+// The footer totals of a register.
+enum class TRegTotal { In, Out, Difference, Balance };
+
+class TDealFm : public TChildForm, private TRegisterRows {
   Q_OBJECT
 public:
   explicit TDealFm(QWidget *parent = nullptr);
@@ -91,10 +100,10 @@ public:
   // The account's name cut to whole characters that fit space pixels (the width of "人"
   // a character of two bytes), with "..." when it was cut.
   static QString CutTextToWidth(const QString &name, int space, const QFontMetrics &metrics);
-  // The value of a row's field as the register reads it: the row's own, except that an
+  // The value of a row's column as the register reads it: the row's own, except that an
   // amount column the user has not changed since the row was saved through the grid
   // reads the amounts then saved (its snapshot).
-  QVariant GetColumnValue(int row, const QString &field) const;
+  QVariant GetColumnValue(int row, TRegCol column) const;
   // The snapshot of a saved transaction's amount columns (empty when none).
   QVector<QVariant> RowSnapshot(qint64 id) const { return m_snapshots.value(id); }
   // The cell-action menu of the type column; digits choose its items in order.
@@ -121,17 +130,17 @@ public:
   TOverviewPage *Overview = nullptr;
   TPluginList Plugins;
   QDate EntryDate;
-  // A tool-bar button by its caption (nullptr when none).
-  QToolButton *Button(const QString &caption) const { return m_buttons.value(caption); }
+  // The tool-bar button of a command (nullptr when the register has none).
+  QToolButton *CommandButton(TRegCmd id) const { return m_commands[size_t(id)].Button; }
   QMenu *OptionsMenu = nullptr;
   QMenu *GridMenu = nullptr;
 
 protected:
-  // A tool-bar button with its page tag (1 page 0, 10 page 1, 11 pages 0 and 1, 100
-  // page 2, 101 pages 0 and 2, 111 all, 0 never). A register's own buttons go first:
-  // position counts from the left, -1 appends.
-  QToolButton *AddToolButton(const QString &caption, int tag, std::function<void()> action = {}, int position = -1);
-  void SetButtonTag(const QString &caption, int tag);
+  // The tool-bar button of a command, captioned from the command catalogue and shown on
+  // the pages given (none: never). A register's own buttons go first: position counts
+  // from the left, -1 appends.
+  QToolButton *AddCommand(TRegCmd id, TRegPages pages, std::function<void()> action = {}, int position = -1);
+  void SetCommandPages(TRegCmd id, TRegPages pages);
   bool eventFilter(QObject *watched, QEvent *event) override;
   void KvMessage(TKvMessage &msg) override;
   // A register put away (closed into the window cache, or another window shown in its
@@ -139,7 +148,13 @@ protected:
   void hideEvent(QHideEvent *event) override;
 
   // What registers fill
-  virtual void SetupColumns() = 0;
+  // The grid's columns, in their order, from the column catalogue.
+  virtual QVector<TRegCol> GridColumns() const = 0;
+  // A column's caption (the catalogue's), and a footer total's, for the account's kind.
+  virtual QString ColumnCaption(TRegCol column) const { return RegColumns::Caption(column); }
+  virtual QString TotalCaption(TRegTotal total) const;
+  // Gives the grid its columns (GridColumns captioned by ColumnCaption).
+  virtual void SetupColumns();
   virtual void OpenGridQuery() = 0;
   virtual void LoadTransactionsPage();
   // Reloads the account from the book and the balance detail; registers then fill
@@ -148,7 +163,7 @@ protected:
   virtual void LoadThirdPage() {}
   virtual void UpdateFooterTotals();
   virtual int FillSameKindAccounts(QList<QPair<QString, int>> &list) { Q_UNUSED(list); return 0; }
-  virtual bool CanEditRow(int transType) const { Q_UNUSED(transType); return false; }
+  bool CanEditRow(int transType) const override { Q_UNUSED(transType); return false; }
   // Checks the row (false: reason says why); saves it through the model, answering the
   // new id (> 0) and the signed amount the account changed by, or -1 with a reason.
   virtual bool ValidateGridRow(const TGridRowEdit &edit, QString &reason) { Q_UNUSED(edit); reason.clear(); return false; }
@@ -161,7 +176,7 @@ protected:
   // The persons the person column offers (bits: 1 family, 2 other contacts, 4 institutions).
   int GridPersonTypes = 7;
   // The amount columns of the grid (the snapshots keep them).
-  virtual QStringList InitGridColumnInfo() const { return {}; }
+  virtual QVector<TRegCol> InitGridColumnInfo() const { return {}; }
   // The button of a key cell (the person, type and counter-account columns here;
   // registers add theirs): opens the cell's list; false when the column has none.
   virtual bool CellButtonClick(const QModelIndex &cell, QChar search);
@@ -202,13 +217,18 @@ private:
   void FillOnlinePanel();
   void ShowAcctName();
   void SortText(QString &order, int &sortType);
+  void ShowCaptions();
 
   std::unique_ptr<TStdAcct> m_acct;
   QHash<qint64, QVector<QVariant>> m_snapshots;
   TDateFilter m_filter;
   TIterBalance m_iter;
-  QMap<QString, QToolButton *> m_buttons;
-  QMap<QToolButton *, int> m_tags;
+  struct TCommand {
+    QToolButton *Button = nullptr;
+    TRegPages Pages;
+  };
+  std::array<TCommand, size_t(TRegCmd::Count)> m_commands{};
+  std::array<QLabel *, 4> m_totalCaptions{};
   QMenu *m_acctMenu = nullptr;
   int m_editID = 0;
   bool m_editRelocate = false;

@@ -1,4 +1,4 @@
-#include "CashRegister.h"
+#include "CashRegisterFm.h"
 
 #include "Calculator.h"
 #include "CashTrans.h"
@@ -23,25 +23,10 @@
 namespace {
 const QString RowRefused = QStringLiteral("请输入收支项目和正确的收支金额！");
 
-TGridColumn Hidden(const QString &field, TGridColumnKind kind = TGridColumnKind::Integer)
+Money AmountOf(const TGridRowEdit &edit, TRegCol column)
 {
-  TGridColumn column = MakeColumn(field, field, kind, 60);
-  column.Visible = false;
-  column.Tag = -1;
-  return column;
-}
-
-Money AmountOf(const TGridRowEdit &edit, const QString &field)
-{
-  const QVariant v = edit.Value(field);
+  const QVariant v = ValueOf(edit, column);
   return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
-}
-
-QString CategoryName(int id)
-{
-  TDicTableList *dics = DicTableList();
-  const QString name = dics && id > 0 ? dics->CategoryTable().NameOf(id) : QString();
-  return name.section(u'|', 0, 0);
 }
 }  // namespace
 
@@ -49,9 +34,10 @@ TCashRegisterFm::TCashRegisterFm(QWidget *parent) : TDealFm(parent)
 {
   setWindowTitle(QStringLiteral("资金账目"));
   // The money registers' own buttons come first; the base's "新添" is theirs "新添收支".
-  AddToolButton(QStringLiteral("新添收支"), 11, [this] { NewTransactionOfType(1); }, 0);
-  QToolButton *other = AddToolButton(QStringLiteral("其它活动"), 11, {}, 1);
-  SetButtonTag(QStringLiteral("新添"), 0);
+  const TRegPages pages = TRegPage::Entries | TRegPage::Overview;
+  AddCommand(TRegCmd::AddIncExp, pages, [this] { NewTransactionOfType(1); }, 0);
+  QToolButton *other = AddCommand(TRegCmd::OtherActs, pages, {}, 1);
+  SetCommandPages(TRegCmd::Add, {});
   GridPersonTypes = 1 | 2;  // family members and other contacts
   OtherMenu = new QMenu(other);
   const QList<QPair<QString, int>> others{{QStringLiteral("转账"), 4},
@@ -65,17 +51,9 @@ TCashRegisterFm::TCashRegisterFm(QWidget *parent) : TDealFm(parent)
 
   // Footer of the money registers.
   pnlFooter->show();
-  auto labels = pnlFooter->findChildren<QLabel *>();
-  for (QLabel *label : labels) {
-    if (label->text() == QStringLiteral("收入合计"))
-      label->setText(QStringLiteral("流入合计"));
-    else if (label->text() == QStringLiteral("支出合计"))
-      label->setText(QStringLiteral("流出合计"));
-  }
   lblAcctType = new QLabel(pnlFooter);
   lblAcctType->setObjectName(QStringLiteral("lblAcctType"));
   pnlFooter->layout()->addWidget(lblAcctType);
-  GridDBQuery->CategoryText = [this](int row) { return CategoryText(row); };
 
   // Overview page: the money accounts' attribute rows, no balance detail, this month's pie.
   MoneyAttrs::AddRows(*Overview->AttrInspector);
@@ -153,7 +131,7 @@ bool TCashRegisterFm::CellButtonClick(const QModelIndex &cell, QChar search)
     PickCategory(cell.row(), search);
     return true;
   }
-  if (cell.column() == GridDBQuery->ColumnOf(QStringLiteral("Description"))) {
+  if (cell.column() == GridDBQuery->Col(TRegCol::Description)) {
     PickDescription(cell.row(), search);
     return true;
   }
@@ -184,7 +162,7 @@ void TCashRegisterFm::PickCategory(int row, QChar search)
 
 void TCashRegisterFm::PickDescription(int row, QChar search)
 {
-  const int column = GridDBQuery->ColumnOf(QStringLiteral("Description"));
+  const int column = GridDBQuery->Col(TRegCol::Description);
   TKVTreeCloumDropDownList list;
   list.AllowNone = true;
   TKeyStrings texts;
@@ -223,34 +201,20 @@ int TCashRegisterFm::TabColumn(const QModelIndex &cell)
   return type == 1 ? m->IncColumn : type == 2 ? m->ExpColumn : -1;
 }
 
-void TCashRegisterFm::SetupColumns()
+QVector<TRegCol> TCashRegisterFm::GridColumns() const
 {
-  TGridColumn date = MakeColumn(QStringLiteral("TransDate"), QStringLiteral("交易日期"), TGridColumnKind::Date, 90);
-  date.Tag = 100;
-  TGridColumn category =
-      MakeColumn(QStringLiteral("CategoryID"), QStringLiteral("收支项目"), TGridColumnKind::Lookup, 170);
-  category.Tag = 100;
-  // Wide enough for the largest amount an entry may carry.
-  TGridColumn inc = MakeColumn(QStringLiteral("Inc"), QStringLiteral("收 入"), TGridColumnKind::Amount, 130);
-  inc.Thousands = true;
-  TGridColumn exp = MakeColumn(QStringLiteral("Exp"), QStringLiteral("支 出"), TGridColumnKind::Amount, 130);
-  exp.Thousands = true;
-  TGridColumn text = MakeColumn(QStringLiteral("Description"), QStringLiteral("说 明"), TGridColumnKind::Text, 220);
-  text.Button = true;
-  TGridColumn person = MakeColumn(QStringLiteral("PersonID"), QStringLiteral("人 员"), TGridColumnKind::Lookup, 80);
-  person.Visible = false;
-  person.DisplayText = [](const QVariant &key) {
-    TDicTableList *dics = DicTableList();
-    return dics && key.toInt() > 0 ? dics->PersonTable().NameOf(key.toInt()) : QString();
-  };
-  TGridColumn bala = MakeColumn(QStringLiteral("Bala"), QStringLiteral("余 额"), TGridColumnKind::Amount, 110);
-  bala.Calculated = true;
-  bala.ReadOnly = true;
-  bala.Thousands = true;
-  GridDBQuery->SetColumns({date, category, inc, exp, Hidden(QStringLiteral("ID")), text, person, bala,
-                           Hidden(QStringLiteral("TransType")), Hidden(QStringLiteral("XX")),
-                           Hidden(QStringLiteral("FIID"), TGridColumnKind::Text),
-                           Hidden(QStringLiteral("CategoryName"), TGridColumnKind::Text)});
+  using C = TRegCol;
+  return {C::TransDate, C::CategoryID, C::Inc, C::Exp, C::ID, C::Description, C::PersonID, C::Bala,
+          C::TransType, C::XX, C::FIID, C::CategoryName};
+}
+
+QString TCashRegisterFm::TotalCaption(TRegTotal total) const
+{
+  switch (total) {
+  case TRegTotal::In: return QStringLiteral("流入合计");
+  case TRegTotal::Out: return QStringLiteral("流出合计");
+  default: return TDealFm::TotalCaption(total);
+  }
 }
 
 void TCashRegisterFm::OpenGridQuery()
@@ -262,15 +226,6 @@ void TCashRegisterFm::OpenGridQuery()
     GridDBQuery->OpenSteps(CurrentConnection(), TTranslList::SQL_CashList, params, RunningBalance());
   else
     OpenList(TTranslList::SQL_CashList, params);
-}
-
-QString TCashRegisterFm::CategoryText(int row) const
-{
-  const TRegisterGridModel *m = GridDBQuery;
-  const int type = m->ValueAt(row, m->TypeColumn).toInt();
-  if (type == 1 || type == 2 || m->StateOf(row) != TKVGridModel::RowState::Browse)
-    return CategoryName(m->ValueAt(row, m->CategoryColumn).toInt());
-  return m->ValueAt(row, m->ColumnOf(QStringLiteral("CategoryName"))).toString();
 }
 
 void TCashRegisterFm::UpdateFooterTotals()
@@ -297,8 +252,8 @@ int TCashRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)
 
 bool TCashRegisterFm::ValidateGridRow(const TGridRowEdit &edit, QString &reason)
 {
-  const int category = edit.Value(QStringLiteral("CategoryID")).toInt();
-  const Money inc = AmountOf(edit, QStringLiteral("Inc")), exp = AmountOf(edit, QStringLiteral("Exp"));
+  const int category = ValueOf(edit, TRegCol::CategoryID).toInt();
+  const Money inc = AmountOf(edit, TRegCol::Inc), exp = AmountOf(edit, TRegCol::Exp);
   if (category <= 0 || (inc.Raw() > 0 && exp.Raw() > 0)) {
     reason = RowRefused;
     return false;
@@ -317,16 +272,16 @@ qint64 TCashRegisterFm::SaveGridRow(TGridRowEdit &edit, Money &amount, QString &
     reason = QStringLiteral("这条记录已不在账本中，无法保存。");
     return -1;
   }
-  QDate date = edit.Value(QStringLiteral("TransDate")).toDate();
+  QDate date = ValueOf(edit, TRegCol::TransDate).toDate();
   if (!date.isValid())
     date = EntryDate;
   trans.SetTransDate(date);
   trans.SetAccount(AcctID());
-  const int category = edit.Value(QStringLiteral("CategoryID")).toInt();
+  const int category = ValueOf(edit, TRegCol::CategoryID).toInt();
   trans.SetCategory(category);
-  trans.PersonID = edit.Value(QStringLiteral("PersonID")).toInt();
-  trans.Description = edit.Value(QStringLiteral("Description")).toString();
-  const Money inc = AmountOf(edit, QStringLiteral("Inc")), exp = AmountOf(edit, QStringLiteral("Exp"));
+  trans.PersonID = ValueOf(edit, TRegCol::PersonID).toInt();
+  trans.Description = ValueOf(edit, TRegCol::Description).toString();
+  const Money inc = AmountOf(edit, TRegCol::Inc), exp = AmountOf(edit, TRegCol::Exp);
   const int type = trans.TransType();
   if (inc.Raw() > 0) {
     trans.SetAmount(type == 1 ? inc : -inc);
@@ -341,8 +296,8 @@ qint64 TCashRegisterFm::SaveGridRow(TGridRowEdit &edit, Money &amount, QString &
   }
   TCategory().IncFreq(category, true);
   // The row shows at once what the list would show: its type and its category.
-  edit.SetValue(QStringLiteral("TransType"), trans.TransType());
-  edit.SetValue(QStringLiteral("CategoryName"), CategoryName(category));
+  edit.SetValue(RegColumns::Field(TRegCol::TransType), trans.TransType());
+  edit.SetValue(RegColumns::Field(TRegCol::CategoryName), TRegisterGridModel::CategoryName(category));
   return trans.ID;
 }
 

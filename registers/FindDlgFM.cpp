@@ -1,4 +1,4 @@
-#include "FindDlg.h"
+#include "FindDlgFM.h"
 
 #include "GridModel.h"
 #include "sdUtils.h"

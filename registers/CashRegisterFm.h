@@ -2,7 +2,7 @@
 // The register of the money accounts (cash, current deposit, credit card, cheque):
 // every transaction of the account in its currency with the running balance, incomes
 // and expenses entered by dialog or, with grid editing on, typed into the grid.
-#include "DealForm.h"
+#include "DealFm.h"
 
 class QLabel;
 class TMonthPiePanel;
@@ -21,14 +21,15 @@ public:
   int ChangeTransType(int type);
 
 protected:
-  void SetupColumns() override;
+  QVector<TRegCol> GridColumns() const override;
+  QString TotalCaption(TRegTotal total) const override;
   void OpenGridQuery() override;
   void UpdateFooterTotals() override;
   int FillSameKindAccounts(QList<QPair<QString, int>> &list) override;
   bool CanEditRow(int transType) const override { return transType == 1 || transType == 2; }
   bool ValidateGridRow(const TGridRowEdit &edit, QString &reason) override;
   qint64 SaveGridRow(TGridRowEdit &edit, Money &amount, QString &reason) override;
-  QStringList InitGridColumnInfo() const override { return {QStringLiteral("Inc"), QStringLiteral("Exp")}; }
+  QVector<TRegCol> InitGridColumnInfo() const override { return {TRegCol::Inc, TRegCol::Exp}; }
   bool CellButtonClick(const QModelIndex &cell, QChar search) override;
   int TabColumn(const QModelIndex &cell) override;
   void AddByDialog() override { NewTransactionOfType(1); }
@@ -37,7 +38,6 @@ protected:
   bool SaveAttrRow(int row, QString &reason) override;
 
 private:
-  QString CategoryText(int row) const;
   // The category list under the row's category cell; a different pick goes into the row
   // with the type it gives (income or expense).
   void PickCategory(int row, QChar search = QChar());

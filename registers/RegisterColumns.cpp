@@ -1,0 +1,117 @@
+#include "RegisterColumns.h"
+
+#include "DicTableUT.h"
+
+#include <array>
+#include <string_view>
+
+namespace {
+enum Flag : unsigned {
+  Fixed = 1,       // listed in the column chooser, always shown
+  Internal = 2,    // read by the register only: never shown nor listed
+  Off = 4,         // listed in the column chooser, not shown at first
+  Thousands = 8,   // amounts with thousands separators
+  Computed = 16,   // not a field of the list: calculated, read-only, never sorted
+  TextList = 32,   // a text whose cell also opens a list of stored texts
+  PersonName = 64  // a person's key shown by the person's name
+};
+
+struct TColumnDef {
+  TRegCol Id;
+  const char *Field;
+  const char *Caption;  // UTF-8; internal columns are captioned by their field
+  TGridColumnKind Kind;
+  int Width;
+  unsigned Flags;
+};
+
+using K = TGridColumnKind;
+constexpr std::array<TColumnDef, size_t(TRegCol::Count)> Catalogue{{
+    {TRegCol::TransDate, "TransDate", "交易日期", K::Date, 90, Fixed},
+    {TRegCol::CategoryID, "CategoryID", "收支项目", K::Lookup, 170, Fixed},
+    // Wide enough for the largest amount an entry may carry.
+    {TRegCol::Inc, "Inc", "收 入", K::Amount, 130, Thousands},
+    {TRegCol::Exp, "Exp", "支 出", K::Amount, 130, Thousands},
+    {TRegCol::ID, "ID", "", K::Integer, 60, Internal},
+    {TRegCol::Description, "Description", "说 明", K::Text, 220, TextList},
+    {TRegCol::PersonID, "PersonID", "人 员", K::Lookup, 80, Off | PersonName},
+    {TRegCol::Bala, "Bala", "余 额", K::Amount, 110, Computed | Thousands},
+    {TRegCol::TransType, "TransType", "", K::Integer, 60, Internal},
+    {TRegCol::XX, "XX", "", K::Integer, 60, Internal},
+    {TRegCol::FIID, "FIID", "", K::Text, 60, Internal},
+    {TRegCol::CategoryName, "CategoryName", "", K::Text, 60, Internal},
+    {TRegCol::CAcct, "CAcct", "资金账户", K::Lookup, 90, 0},
+}};
+
+constexpr bool CaseEqual(std::string_view a, std::string_view b)
+{
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if ((a[i] | 0x20) != (b[i] | 0x20))
+      return false;
+  return true;
+}
+
+// Every id has its own entry at its own place, and no two fields share a name.
+constexpr bool CatalogueInOrder()
+{
+  for (size_t i = 0; i < Catalogue.size(); ++i) {
+    if (size_t(Catalogue[i].Id) != i)
+      return false;
+    for (size_t j = i + 1; j < Catalogue.size(); ++j)
+      if (CaseEqual(Catalogue[i].Field, Catalogue[j].Field))
+        return false;
+  }
+  return true;
+}
+static_assert(CatalogueInOrder(), "the register column catalogue lists each TRegCol once, in the enum's order");
+
+const TColumnDef &Def(TRegCol id) { return Catalogue.at(size_t(id)); }
+}  // namespace
+
+namespace RegColumns {
+
+QString Field(TRegCol id) { return QString::fromLatin1(Def(id).Field); }
+
+QString Caption(TRegCol id)
+{
+  const TColumnDef &def = Def(id);
+  return def.Flags & Internal ? Field(id) : QString::fromUtf8(def.Caption);
+}
+
+TGridColumn Column(TRegCol id)
+{
+  const TColumnDef &def = Def(id);
+  TGridColumn column = MakeColumn(Field(id), Caption(id), def.Kind, def.Width);
+  if (def.Flags & Fixed)
+    column.Tag = 100;
+  if (def.Flags & Internal) {
+    column.Visible = false;
+    column.Tag = -1;
+  }
+  if (def.Flags & Off)
+    column.Visible = false;
+  column.Thousands = def.Flags & Thousands;
+  if (def.Flags & Computed) {
+    column.Calculated = true;
+    column.ReadOnly = true;
+  }
+  column.Button = def.Flags & TextList;
+  if (def.Flags & PersonName)
+    column.DisplayText = [](const QVariant &key) {
+      TDicTableList *dics = DicTableList();
+      return dics && key.toInt() > 0 ? dics->PersonTable().NameOf(key.toInt()) : QString();
+    };
+  return column;
+}
+
+TRegCol IdOfField(const QString &field)
+{
+  for (const TColumnDef &def : Catalogue)
+    if (field.compare(QLatin1String(def.Field), Qt::CaseInsensitive) == 0)
+      return def.Id;
+  return TRegCol::Count;
+}
+
+}  // namespace RegColumns

@@ -1,0 +1,48 @@
+#include "RegisterCommands.h"
+
+#include <array>
+
+namespace {
+struct TCommandDef {
+  TRegCmd Id;
+  const char *Caption;  // UTF-8
+};
+
+constexpr std::array<TCommandDef, size_t(TRegCmd::Count)> Catalogue{{
+    {TRegCmd::Add, "新添"},
+    {TRegCmd::Cancel, "取消"},
+    {TRegCmd::Delete, "删除"},
+    {TRegCmd::Modify, "修改"},
+    {TRegCmd::Export, "导出记录"},
+    {TRegCmd::Find, "查找"},
+    {TRegCmd::Options, "选项"},
+    {TRegCmd::Help, "如何做"},
+    {TRegCmd::AddIncExp, "新添收支"},
+    {TRegCmd::OtherActs, "其它活动"},
+}};
+
+constexpr bool CatalogueInOrder()
+{
+  for (size_t i = 0; i < Catalogue.size(); ++i)
+    if (size_t(Catalogue[i].Id) != i)
+      return false;
+  return true;
+}
+static_assert(CatalogueInOrder(), "the register command catalogue lists each TRegCmd once, in the enum's order");
+}  // namespace
+
+namespace RegCommands {
+
+QString Caption(TRegCmd id) { return QString::fromUtf8(Catalogue.at(size_t(id)).Caption); }
+
+TRegPages PageOfTab(int tab)
+{
+  switch (tab) {
+  case 0: return TRegPage::Entries;
+  case 1: return TRegPage::Overview;
+  case 2: return TRegPage::Holdings;
+  default: return {};
+  }
+}
+
+}  // namespace RegCommands

@@ -1,0 +1,35 @@
+#pragma once
+// The commands of the registers' tool bars, each with one id and one caption in the
+// command catalogue, and the pages of a register a command's button shows on. A
+// register adds its buttons by id (TDealFm::AddCommand) and finds them again by id
+// (TDealFm::CommandButton); a caption is only what the user reads.
+#include <QFlags>
+#include <QString>
+
+enum class TRegCmd {
+  // Every register's
+  Add,        // "新添": a new grid row, or the register's entry dialog
+  Cancel,     // "取消": drops the edit of the current row
+  Delete,     // "删除"
+  Modify,     // "修改": the current row in its dialog
+  Export,     // "导出记录"
+  Find,       // "查找"
+  Options,    // "选项": the date-filter menu
+  Help,       // "如何做"
+  // The money registers'
+  AddIncExp,  // "新添收支"
+  OtherActs,  // "其它活动": transfer, reconciliation, split and exchange
+  Count
+};
+
+// The pages of a register: the transactions, the account's overview, the holdings.
+enum class TRegPage { Entries = 1, Overview = 2, Holdings = 4 };
+Q_DECLARE_FLAGS(TRegPages, TRegPage)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TRegPages)
+
+namespace RegCommands {
+QString Caption(TRegCmd id);
+// The page of a tab index (0 the transactions, 1 the overview, 2 the holdings; none
+// for any other index).
+TRegPages PageOfTab(int tab);
+}  // namespace RegCommands
