@@ -48,7 +48,8 @@ public:
 };
 
 // The registered child-window classes and their numbers: a center page has its center
-// number, every other class group * 1000 + index.
+// number, every other class group * 1000 + index. RegisterChildClasses takes them from
+// the class table (WindowClasses.h).
 class TChildClassRegistry {
 public:
   // The program's classes, in registration order.
