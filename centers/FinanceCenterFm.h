@@ -100,6 +100,3 @@ private:
   TChildForm *m_remindList = nullptr;
   TLinkFollower *m_follower = nullptr;
 };
-
-// Registers the center window classes with the controller's class registry.
-void RegisterCenters();
