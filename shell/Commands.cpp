@@ -437,7 +437,7 @@ const TCommand *FindLink(const QString &name)
 
 bool Available(const TCommand &command)
 {
-  if (!command.OpensClass.isEmpty() && !ChildForms::Find(command.OpensClass))
+  if (!command.OpensClass.isEmpty() && !WindowClasses::CanOpen(command.OpensClass))
     return false;
   if (command.TransType >= 0 && !TransDlgs::Has(command.TransType))
     return false;

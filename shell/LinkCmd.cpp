@@ -145,7 +145,7 @@ bool LinkAvailable(const QString &link)
     return false;
   }
   const QString name = cmd.section(QLatin1Char('|'), 0, 0);
-  return name.compare(QLatin1String("Acct"), Qt::CaseInsensitive) == 0 || bool(ChildForms::Find(name));
+  return name.compare(QLatin1String("Acct"), Qt::CaseInsensitive) == 0 || WindowClasses::CanOpen(name);
 }
 
 QString GreyUnavailableLinks(const QString &html)
