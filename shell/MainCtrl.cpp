@@ -157,6 +157,14 @@ TChildForm *TMainCtrl::CreateChildWindow(const QString &className, int objectID,
   return window;
 }
 
+bool TMainCtrl::CanMake(const QString &className, int objectID) const
+{
+  int group = 0, index = 0;
+  if (!ClassRegistry.Lookup(className, objectID, group, index))
+    return false;
+  return !m_singletons.value(className.toUpper()).isNull() || bool(ChildForms::Find(className));
+}
+
 bool TMainCtrl::PrepareWindow(TChildForm *window, const QString &className, int objectID, int group, int index)
 {
   window->ApplyTheme(window->Pinned ? index : group);
@@ -185,6 +193,9 @@ void TMainCtrl::FreeWindow(TChildForm *window)
 bool TMainCtrl::ShowChild(const QString &className, int objectID, bool silent, int page)
 {
   if (Busy || className.isEmpty() || objectID < 0)
+    return false;
+  // A window that cannot be made closes no other window and asks the current one nothing.
+  if (!m_cache->WindowAt(m_cache->FindWindow(className, objectID, false, false)) && !CanMake(className, objectID))
     return false;
   if (!silent && Current && SendKvMessage(Current, KvMsg::CanLeave) < 0)
     return false;

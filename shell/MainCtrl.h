@@ -121,6 +121,9 @@ public:
   std::function<void(const QString &topic)> Help;
 
 private:
+  // Whether CreateChildWindow can make a window of the class: it is in the class list and
+  // has a factory, or it is a singleton page made before.
+  bool CanMake(const QString &className, int objectID) const;
   bool PrepareWindow(TChildForm *window, const QString &className, int objectID, int group, int index);
   void Dock(TChildForm *window);
   QList<QPair<QString, int>> HistoryList(int step);
