@@ -5,6 +5,7 @@
 #include "AboutForm.h"
 #include "AcctWizards.h"
 #include "Book.h"
+#include "CenterForms.h"
 #include "BookContext.h"
 #include "BookServices.h"
 #include "ChildForm.h"

@@ -817,12 +817,3 @@ void TFinanceCenterFm::AssetTreeClicked(QTreeWidgetItem *item, bool debt)
   else if (kindOf[row] && s.NewAccountOfKind)
     s.NewAccountOfKind(kindOf[row], true);
 }
-
-void RegisterCenters()
-{
-  ChildForms::Register(QString::fromLatin1(TFinanceCenterFm::ClassNameText), [] { return new TFinanceCenterFm; });
-  ChildForms::Register(QString::fromLatin1(TReportsCenterFm::ClassNameText), [] { return new TReportsCenterFm; });
-  ChildForms::Register(QString::fromLatin1(TInvestingCenterFm::ClassNameText), [] { return new TInvestingCenterFm; });
-  ChildForms::Register(QString::fromLatin1(TPlanningCenterFm::ClassNameText), [] { return new TPlanningCenterFm; });
-  ChildForms::Register(QString::fromLatin1(TOnLineCenterFm::ClassNameText), [] { return new TOnLineCenterFm; });
-}

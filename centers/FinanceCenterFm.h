@@ -18,7 +18,7 @@ class TLinkFollower;
 class TFinanceCenterFm : public TCenterFm {
   Q_OBJECT
 public:
-  static constexpr const char *ClassNameText = "TFinanceCenterFm";
+  static constexpr const char *ClassNameText = WindowClass::FinanceCenter;
   // The reminder list window shown in "近期提醒", made by the planning layer; the panel
   // stays empty while none is installed.
   static std::function<TChildForm *()> &RemindListFactory();
@@ -100,6 +100,3 @@ private:
   TChildForm *m_remindList = nullptr;
   TLinkFollower *m_follower = nullptr;
 };
-
-// Registers the center window classes with the controller's class registry.
-void RegisterCenters();

@@ -14,7 +14,7 @@ class TCenterChart;
 class TInvestingCenterFm : public TCenterFm {
   Q_OBJECT
 public:
-  static constexpr const char *ClassNameText = "TInvestingCenterFm";
+  static constexpr const char *ClassNameText = WindowClass::InvestingCenter;
   // The account kinds the page lists: 8 stocks, 9 treasury bonds, 10 open funds,
   // 12 foreign exchange.
   static constexpr int InvestKindMask = (1 << 8) | (1 << 9) | (1 << 10) | (1 << 12);

@@ -14,7 +14,7 @@ class TsdHTMLViewer;
 class TOnLineCenterFm : public TCenterFm {
   Q_OBJECT
 public:
-  static constexpr const char *ClassNameText = "TOnLineCenterFm";
+  static constexpr const char *ClassNameText = WindowClass::OnLineCenter;
   static constexpr int RowHeight = 24;
 
   // A public data kind: its row text, its last-update key under [OnlineUpdate] of the

@@ -32,7 +32,7 @@ private:
 class TPlanningCenterFm : public TCenterFm {
   Q_OBJECT
 public:
-  static constexpr const char *ClassNameText = "TPlanningCenterFm";
+  static constexpr const char *ClassNameText = WindowClass::PlanningCenter;
   // The panel flags, in the order of the program ini's mask.
   enum Entry { EDesc = 0, EReminds, EGoal, EBudget, EBudgetGrid, EChart, EntryCount };
 

@@ -11,7 +11,7 @@ class TsdHTMLViewer;
 class TReportsCenterFm : public TCenterFm {
   Q_OBJECT
 public:
-  static constexpr const char *ClassNameText = "TReportsCenterFm";
+  static constexpr const char *ClassNameText = WindowClass::ReportsCenter;
   static constexpr int PageCount = 5;
   // The page files, in panel order (收入支出, 资产与债务, 证券投资, 外汇交易, 其它).
   static QStringList PageNames();

@@ -8,7 +8,7 @@
 
 void RegisterRegisterForms()
 {
-  ChildForms::Register(TMainCtrl::RegisterFormOfAcctType(1), [] { return new TCashRegisterFm; });
+  ChildForms::Register(WindowClass::CashRegister, [] { return new TCashRegisterFm; });
   // A stored transaction opens in its entry dialog as seen from the register's account.
   TDealFm::SetEditTransactionDlg([](int transID, int transType, int acctID) {
     return TransDlg::TTransDlgFm::EditTransactionOfAcct(transID, transType, acctID);

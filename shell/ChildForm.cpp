@@ -24,9 +24,15 @@
 #include <QVBoxLayout>
 
 namespace {
-QHash<QString, TChildFormFactory> &Factories()
+struct TFactoryEntry {
+  QString name;  // as registered
+  TChildFormFactory make;
+};
+
+// By upper-case name.
+QHash<QString, TFactoryEntry> &Factories()
 {
-  static QHash<QString, TChildFormFactory> factories;
+  static QHash<QString, TFactoryEntry> factories;
   return factories;
 }
 
@@ -284,7 +290,7 @@ void TChildForm::closeEvent(QCloseEvent *event)
 
 void ChildForms::Register(const QString &className, TChildFormFactory factory)
 {
-  Factories().insert(className.toUpper(), std::move(factory));
+  Factories().insert(className.toUpper(), {className, std::move(factory)});
 }
 
 void ChildForms::Unregister(const QString &className)
@@ -299,7 +305,16 @@ void ChildForms::Clear()
 
 TChildFormFactory ChildForms::Find(const QString &className)
 {
-  return Factories().value(className.toUpper());
+  return Factories().value(className.toUpper()).make;
+}
+
+QStringList ChildForms::Names()
+{
+  QStringList names;
+  for (const TFactoryEntry &entry : std::as_const(Factories()))
+    names << entry.name;
+  names.sort();
+  return names;
 }
 
 void SetChildHelpHandler(std::function<void(const QString &)> handler)

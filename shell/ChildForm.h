@@ -4,13 +4,15 @@
 // not built yet). It gives them one frame (a caption row with help and close buttons,
 // thin borders, a client area with a tool-bar strip) and the contract through which the
 // main controller opens, refreshes, pages, prints, themes and closes them. A window
-// never creates itself: the main controller makes it by its registered class name
-// (ChildForms::Register) and docks it.
+// never creates itself: the main controller makes it by its class name (WindowClasses.h,
+// ChildForms::Register) and docks it.
 
 #include "KvMessages.h"
+#include "WindowClasses.h"
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -108,8 +110,10 @@ private:
 
 using TChildFormFactory = std::function<TChildForm *()>;
 
-// The window classes the controller can make, by class name (compared without regard
-// to case). Filled at start-up by app/ (and by tests with their own windows).
+// The factories of the window classes, by class name (compared without regard to case).
+// The module that builds a window registers it under its WindowClass:: name at start-up
+// (tests with their own windows); the controller opens only classes that are also in
+// the class table (WindowClasses.h).
 namespace ChildForms {
 // A factory of the same name replaces the earlier one.
 void Register(const QString &className, TChildFormFactory factory);
@@ -117,6 +121,8 @@ void Unregister(const QString &className);
 void Clear();
 // None when the name has no factory.
 TChildFormFactory Find(const QString &className);
+// The names as they were registered, sorted.
+QStringList Names();
 }
 
 // Where the help button of a window goes (the main controller installs it); nothing

@@ -15,6 +15,7 @@
 #include "Prompt.h"
 #include "SettingUT.h"
 #include "TransDlgRegistry.h"
+#include "WindowClasses.h"
 #include "sdObject.h"
 #include "sdUtils.h"
 
@@ -70,9 +71,6 @@ TCommand Open(const char *name, const char *caption, const char *className, int 
   c.OpensClass = cls;
   return c;
 }
-
-// A report window: its command is named by its class.
-TCommand Report(const char *caption, const char *className) { return Open(className, caption, className); }
 
 TCommand Trans(const char *name, int transType)
 {
@@ -164,7 +162,7 @@ void WriteDiary(TCommandContext &ctx)
 {
   if (!PlanningServices::EditDiaryOfDate(Clock::Today()) || !ctx.Ctrl || !ctx.Ctrl->Current)
     return;
-  if (ctx.Ctrl->Current->ClassName.compare(QLatin1String("TFinancialCalendarFm"), Qt::CaseInsensitive) == 0)
+  if (ctx.Ctrl->Current->ClassName.compare(QLatin1String(WindowClass::FinancialCalendar), Qt::CaseInsensitive) == 0)
     SendKvMessage(ctx.Ctrl->Current, KvMsg::RefreshData);
 }
 
@@ -208,6 +206,10 @@ void HelpContents(TCommandContext &ctx)
 QList<TCommand> BuildTable()
 {
   QList<TCommand> t;
+  // ---- the windows of the class table that have a command of their own
+  for (const TWindowClass &w : WindowClasses::All())
+    if (w.Command)
+      t << Open(w.Command, w.Caption, w.Name);
   // ---- book files
   t << Do("_OpenBook", "新建/打开账簿(&O)", true, false,
           [](TCommandContext &ctx) { PostKvMessage(Owner(ctx), KvMsg::OpenBook, 0, 0); })
@@ -233,34 +235,20 @@ QList<TCommand> BuildTable()
            ctx.Exit();
        });
   // ---- keeping the books
-  t << Open("WasteBook", "收支流水账(&Q)", "TWasteBookFm")
-    << MenuNewAccount("NewCashFromMenu", 1)
-    << Open("SavingAccountList", "定期存单", "TSavingAccountListFm")
+  t << MenuNewAccount("NewCashFromMenu", 1)
     << MenuNewAccount("NewBankFromMenu", -2) << MenuNewAccount("NewInvestFromMenu", -3)
     << MenuNewAccount("NewAssetFromMenu", 7) << MenuNewAccount("NewPracFromMenu", 11)
-    << MenuNewAccount("NewDebtFromMenu", 6) << MenuNewAccount("NewInsureFromMenu", 13)
-    << Open("FinanceCenter", "财务首页", "TFinanceCenterFm")
-    << Open("InvestingCenter", "投资中心", "TInvestingCenterFm")
-    << Open("PlanningCenter", "理财筹划", "TPlanningCenterFm")
-    << Open("ReportsCenter", "统计分析", "TReportsCenterFm")
-    << Open("OnlineCenter", "联网数据", "TOnlineCenterFm");
+    << MenuNewAccount("NewDebtFromMenu", 6) << MenuNewAccount("NewInsureFromMenu", 13);
   // ---- data and settings
-  t << Open("AccountManager", "账户列表(&A)", "TAccountManagerFm")
-    << Open("CategoryList", "收支项目(&T)", "TCategoryListFm")
-    << Needs(Do("_IncExpCapionEdit", "备选收支说明(&B)", true, true,
+  t << Needs(Do("_IncExpCapionEdit", "备选收支说明(&B)", true, true,
                 [](TCommandContext &) { AcctService::ShowIncExpCaptionList(); }),
              [] { return bool(AcctServices().ShowIncExpCaptionList); })
-    << Open("SecurityCode", "证券代码(&C)", "TSecurityCodeFm")
-    << Open("SecurityPrice", "证券市价(&P)", "TSecurityPriceFm")
     << Needs(Do("_FeeSet", "证券交易费率(&F)", true, true,
                 [](TCommandContext &ctx) { AcctService::ShowFeeRatesDialog(Owner(ctx)); }),
              [] { return bool(AcctServices().ShowFeeRatesDialog); })
-    << Open("CurrList", "货币与汇率(&U)", "TCurrListFm")
     << Needs(Do("_SavingRate", "存款利率(&R)", true, true, [](TCommandContext &) { AcctService::ShowSavingRates(); }),
              [] { return bool(AcctServices().ShowSavingRates); })
     << OnlineUpdate("_UpdateData", "获取相关利率/汇率/费率(&G)", 3, true)
-    << Open("PersonList", "人员与机构(&S)", "TPersonListFm")
-    << Open("PracList", "家居物品现价(&E)", "TPracListFm")
     << Needs(Do("ThemeManager", "主题管理器", false, false,
                 [](TCommandContext &) { CallIf(CommandServices().ShowThemeManager); }),
              [] { return bool(CommandServices().ShowThemeManager); })
@@ -268,25 +256,8 @@ QList<TCommand> BuildTable()
                 [](TCommandContext &) { CallIf(CommandServices().ShowSettings, 1); }),
              [] { return bool(CommandServices().ShowSettings); });
   // ---- plans
-  t << Open("Budget", "收支预算(&B)", "TBudGetFm") << Open("PlanList", "财务计划(&F)", "TPlanListFm")
-    << Open("FinancialCalendar", "财务日历(&L)", "TFinancialCalendarFm")
-    << Open("RecentReminds", "财务提醒(&R)", "TRecentRemindsFm")
-    << Needs(Do("_Goal", "理财目标(&G)", true, true, [](TCommandContext &) { PlanningServices::ShowGoalSetDialog(); }),
+  t << Needs(Do("_Goal", "理财目标(&G)", true, true, [](TCommandContext &) { PlanningServices::ShowGoalSetDialog(); }),
              [] { return bool(PlanningServices::Installed().ShowGoalSetDialog); });
-  // ---- reports
-  t << Report("年度收支统计表", "TRptYearIncExpFm") << Report("日常收支表", "TRptIncExpFm")
-    << Report("资金流量表", "TRptAcctCapitalDetailFm") << Report("预算收支对比表", "TRptBudgetFm")
-    << Report("两段时间收支对比报表和图", "TRptCompareIncExpFm") << Report("月平均收支报表图", "TRptMonthIncExpfm")
-    << Report("股票投资一览表", "TRptBondInvestFM") << Report("股票交易明细表", "TRptBondInvestDetailFm")
-    << Report("股票持仓及盈亏表", "TRptHoldSecuInvestFM") << Report("市值大势分析图", "TRptStockTrendFM")
-    << Report("成本与市值比较图", "TRptSecuritcontrastfm") << Report("开放式基金一览表", "TRptOpenFundFM")
-    << Report("开放式基金交易明细表", "TRptOpenFundDetailFm") << Report("国债投资一览表", "TRPTNMarketBondFM")
-    << Report("国债交易明细表", "TRPTNMarketBondDetailFm") << Report("外汇交易一览表", "TRptExchangeFm")
-    << Report("外汇交易明细表", "TRptExchangeDetailFm") << Report("资产与负债表", "TRptTotalAssetFm")
-    << Report("可用资金表", "TRptFundUseFM") << Report("债务债权表", "TRptDebtRightsFm")
-    << Report("重大资产统计表", "TRptBignessAssetFm") << Report("家居物品清单表", "TRptCheckPracFm")
-    << Report("投资组合图", "TRptinvestChartFM") << Report("月收支走势图", "TRptIncExpTideFm")
-    << Report("月资产变化走势图", "TRptAssetTideFm");
   // ---- the tool box
   t << Do("_Calculator", "计算器(&C)", true, false, StartCalculator)
     << Needs(Do("_TaxCalc", "个人所得税计算器(&T)", true, false,
@@ -304,9 +275,8 @@ QList<TCommand> BuildTable()
     << Needs(Do("_SecuPriceCalc", "证券目标收益和价格计算器(&J)", true, true,
                 [](TCommandContext &) { PlanningServices::ShowSecuPriceCalc(); }),
              [] { return bool(PlanningServices::Installed().ShowSecuPriceCalc); })
-    << Open("Handbook", "理财宝典(&B)", "TNavigateFm", 0, 1)
-    << Open("KnowledgeBase", "软件知识库(&K)", "TKnowLedgeBaseFm")
-    << Open("FinanceTour", "快乐理财游", "TNavigateFm", 5, 0);
+    << Open("Handbook", "理财宝典(&B)", WindowClass::Navigate, 0, 1)
+    << Open("FinanceTour", "快乐理财游", WindowClass::Navigate, 5, 0);
   // ---- help
   t << Do("HelpContents", "帮助目录(&H)", false, false, HelpContents)
     << Do("Survey", "用户调查(&Q)", false, false, [](TCommandContext &) {
@@ -467,7 +437,7 @@ const TCommand *FindLink(const QString &name)
 
 bool Available(const TCommand &command)
 {
-  if (!command.OpensClass.isEmpty() && !ChildForms::Find(command.OpensClass))
+  if (!command.OpensClass.isEmpty() && !WindowClasses::CanOpen(command.OpensClass))
     return false;
   if (command.TransType >= 0 && !TransDlgs::Has(command.TransType))
     return false;
@@ -529,15 +499,18 @@ struct TAcctMenuLayout {
   std::initializer_list<TAcctSection> sections;
 };
 const TAcctMenuLayout kAcctMenus[] = {
-    {"1,-1", {{2, "TCashRegisterFm", 0}}},
-    {"2,3,5,-1", {{4, "TCashRegisterFm", 0}, {8, "TCashRegisterFm", 0}, {32, "TFixedAcctRegisterFm", 0}}},
+    {"1,-1", {{2, WindowClass::CashRegister, 0}}},
+    {"2,3,5,-1",
+     {{4, WindowClass::CashRegister, 0}, {8, WindowClass::CashRegister, 0}, {32, WindowClass::FixedAcctRegister, 0}}},
     {"8,9,10,12,-1",
-     {{256, "TSecurityRegisterFm", 0}, {512, "TNMarketDebtRegisterFm", 0}, {1024, "TOpenFundsRegisterFm", 0},
-      {4096, "TExchangeRegisterFm", 0}}},
-    {"7,-1", {{128, "TAssetRegisterFm", 0}}},
-    {"11,-1", {{2048, "TPracRegisterFm", 1}}},
-    {"6,-1", {{64, "TDebtRegisterFm", 0}}},
-    {"13,-1", {{8192, "TInsureRegisterFm", 0}}},
+     {{256, WindowClass::SecurityRegister, 0},
+      {512, WindowClass::NMarketDebtRegister, 0},
+      {1024, WindowClass::OpenFundsRegister, 0},
+      {4096, WindowClass::ExchangeRegister, 0}}},
+    {"7,-1", {{128, WindowClass::AssetRegister, 0}}},
+    {"11,-1", {{2048, WindowClass::PracRegister, 1}}},
+    {"6,-1", {{64, WindowClass::DebtRegister, 0}}},
+    {"13,-1", {{8192, WindowClass::InsureRegister, 0}}},
 };
 const char kAutoMenu[] = "_automenu_";
 

@@ -3,11 +3,12 @@
 // "_" link commands of the program's pages run. A menu item, a tool button and a link
 // name a command of this table; none of them carries a command of its own.
 //
-// A command either opens a child window through the main controller or reaches a
+// A command either opens a child window through the main controller (the window
+// classes' own commands come from the class table, WindowClasses.h) or reaches a
 // dialog of a higher layer through a registry (AcctServices, PlanningServices,
 // BookExchange, the transaction dialogs, the account wizards, CommandServices below).
-// One rule holds for all of them: while the window class is not registered or the
-// dialog not installed, the command is not available; its menu items and buttons are
+// One rule holds for all of them: while the window class is not in the class table or
+// has no factory, or the dialog is not installed, the command is not available; its menu items and buttons are
 // disabled, and a page's link to it says so instead of doing nothing.
 
 #include <QKeySequence>
@@ -82,7 +83,7 @@ const TCommand *Find(const QString &name);
 // The link command of a name ("_NewAccount", letter case ignored); none when the
 // table has no such link command.
 const TCommand *FindLink(const QString &name);
-// Whether the command can run now: its window class is registered, its transaction
+// Whether the command can run now: its window class can be opened, its transaction
 // type has a dialog, the dialog it reaches is installed. Commands that need a book say
 // nothing about the book here.
 bool Available(const TCommand &command);

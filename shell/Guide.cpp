@@ -3,6 +3,7 @@
 #include "Help.h"
 #include "Paths.h"
 #include "SettingUT.h"
+#include "WindowClasses.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -257,6 +258,6 @@ QString TFrmGuideMap::GuideFile()
 
 void RegisterGuidePages()
 {
-  ChildForms::Register(QStringLiteral("TKnowLedgeBaseFm"), [] { return new TKnowLedgeBaseFm; });
-  ChildForms::Register(QStringLiteral("TFrmGuideMap"), [] { return new TFrmGuideMap; });
+  ChildForms::Register(WindowClass::KnowledgeBase, [] { return new TKnowLedgeBaseFm; });
+  ChildForms::Register(WindowClass::GuideMap, [] { return new TFrmGuideMap; });
 }

@@ -7,6 +7,7 @@
 #include "NavPane.h"
 #include "SettingUT.h"
 #include "TransDlgRegistry.h"
+#include "WindowClasses.h"
 #include "sdUtils.h"
 
 #include <QDir>
@@ -88,8 +89,8 @@ void THTMLNavigate::OpenPageLink(const QString &cmd)
     if (n > 0)
       Commands::OpenAccountRegister(m_context, n);
     else
-      ctrl->ShowChild(QStringLiteral("TWasteBookFm"), 0, false, 0);
-  } else if (cmd.contains(QLatin1String("TNavigateFm")) && n == 0) {
+      ctrl->ShowChild(QString::fromLatin1(WindowClass::WasteBook), 0, false, 0);
+  } else if (cmd.contains(QLatin1String(WindowClass::Navigate)) && n == 0) {
     ctrl->ShowChild(name, 0, false, 1);
   } else {
     ctrl->ShowChild(name, n, false, 0);
@@ -144,7 +145,7 @@ bool LinkAvailable(const QString &link)
     return false;
   }
   const QString name = cmd.section(QLatin1Char('|'), 0, 0);
-  return name.compare(QLatin1String("Acct"), Qt::CaseInsensitive) == 0 || bool(ChildForms::Find(name));
+  return name.compare(QLatin1String("Acct"), Qt::CaseInsensitive) == 0 || WindowClasses::CanOpen(name);
 }
 
 QString GreyUnavailableLinks(const QString &html)

@@ -2,6 +2,7 @@
 
 #include "Book.h"
 #include "BusinessUT.h"
+#include "WindowClasses.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,8 +12,8 @@
 #include <cstdlib>
 
 namespace {
-const QString FinanceCenter = QStringLiteral("TFinanceCenterFm");
-const QString NavigateFm = QStringLiteral("TNavigateFm");
+const QString FinanceCenter = QString::fromLatin1(WindowClass::FinanceCenter);
+const QString NavigateFm = QString::fromLatin1(WindowClass::Navigate);
 const QString AppTitle = QStringLiteral("澜衡dare");
 
 bool SameName(const QString &a, const QString &b)
@@ -22,8 +23,8 @@ bool SameName(const QString &a, const QString &b)
 
 bool IsSingletonPage(const QString &className)
 {
-  return SameName(className, NavigateFm) || SameName(className, QStringLiteral("TKnowLedgeBaseFm"))
-         || SameName(className, QStringLiteral("TFrmGuideMap"));
+  return SameName(className, NavigateFm) || SameName(className, QLatin1String(WindowClass::KnowledgeBase))
+         || SameName(className, QLatin1String(WindowClass::GuideMap));
 }
 
 // Busy with the hourglass while a window refreshes; both are restored also when the
@@ -60,29 +61,8 @@ bool IsCenterClassName(const QString &className)
 void TChildClassRegistry::RegisterChildClasses()
 {
   m_classes.clear();
-  const QList<QPair<const char *, int>> centers = {{"TFinanceCenterFm", 1}, {"TInvestingCenterFm", 3},
-                                                   {"TPlanningCenterFm", 5}, {"TReportsCenterFm", 6},
-                                                   {"TOnLineCenterFm", 7},  {"TFrmGuideMap", 8}};
-  for (const auto &[name, number] : centers)
-    Add(QString::fromLatin1(name), number);
-  const QList<QPair<int, QStringList>> groups = {
-    {1, {"TNavigateFm", "TKnowLedgeBaseFm", "TAccountManagerFm", "TCategoryListFm", "TPersonListFm", "TCurrListFm",
-         "TWasteBookFm", "TCashRegisterFm", "TSavingAccountListFm", "TFixedAcctRegisterFm", "TDebtRegisterFm",
-         "TPracRegisterFm", "TInsureRegisterFm", "TAssetRegisterFm", "TPracListFm"}},
-    {3, {"TSecurityRegisterFm", "TOpenFundsRegisterFm", "TNMarketDebtRegisterFm", "TExchangeRegisterFm",
-         "TSecurityPriceFm", "TSecurityCodeFm"}},
-    {5, {"TBudgetFM", "TPlanListFm", "TFinancialCalendarFm", "TRecentRemindsFm"}},
-    {6, {"TRptBudgetFm", "TRptIncExpFm", "TRptTotalAssetFm", "TRptBondInvestFM", "TRptYearIncExpFm",
-         "TRptOpenFundFM", "TRPTNMarketBondFM", "TRptFundUseFm", "TRptBondInvestDetailFm", "TRPTNMarketBondDetailFm",
-         "TRptOpenFundDetailFm", "TRptDebtRightsFm", "TRptExchangeFm", "TRptExchangeDetailFm", "TRptBignessAssetFm",
-         "TRptAcctCapitalDetailFm", "TRptPracChangeDetailFm", "TRptCheckPracFM", "TRptinvestChartFM",
-         "TRptHoldSecuInvestFM", "TRptStockTrendFM", "TRptMonthIncExpfm", "TRptCompareIncExpFm",
-         "TRptSecuritcontrastfm", "TRptIncExpTideFm", "TRptAssetTideFm"}},
-  };
-  int index = 11;
-  for (const auto &[group, names] : groups)
-    for (const QString &name : names)
-      Add(name, group * 1000 + index++);
+  for (const TWindowClass &w : WindowClasses::All())
+    Add(QString::fromLatin1(w.Name), w.Number);
 }
 
 void TChildClassRegistry::Add(const QString &className, int number)
@@ -177,6 +157,14 @@ TChildForm *TMainCtrl::CreateChildWindow(const QString &className, int objectID,
   return window;
 }
 
+bool TMainCtrl::CanMake(const QString &className, int objectID) const
+{
+  int group = 0, index = 0;
+  if (!ClassRegistry.Lookup(className, objectID, group, index))
+    return false;
+  return !m_singletons.value(className.toUpper()).isNull() || bool(ChildForms::Find(className));
+}
+
 bool TMainCtrl::PrepareWindow(TChildForm *window, const QString &className, int objectID, int group, int index)
 {
   window->ApplyTheme(window->Pinned ? index : group);
@@ -205,6 +193,9 @@ void TMainCtrl::FreeWindow(TChildForm *window)
 bool TMainCtrl::ShowChild(const QString &className, int objectID, bool silent, int page)
 {
   if (Busy || className.isEmpty() || objectID < 0)
+    return false;
+  // A window that cannot be made closes no other window and asks the current one nothing.
+  if (!m_cache->WindowAt(m_cache->FindWindow(className, objectID, false, false)) && !CanMake(className, objectID))
     return false;
   if (!silent && Current && SendKvMessage(Current, KvMsg::CanLeave) < 0)
     return false;
@@ -415,19 +406,22 @@ QList<QPair<QString, int>> TMainCtrl::GetForwardList()
 
 QString TMainCtrl::RegisterFormOfAcctType(int kind)
 {
+  using namespace WindowClass;
+  const char *name = nullptr;
   switch (kind) {
-  case 1: case 2: case 3: case 4: return QStringLiteral("TCashRegisterFm");
-  case 5: return QStringLiteral("TFixedAcctRegisterFm");
-  case 6: return QStringLiteral("TDebtRegisterFm");
-  case 7: return QStringLiteral("TAssetRegisterFm");
-  case 8: return QStringLiteral("TSecurityRegisterFm");
-  case 9: return QStringLiteral("TNMarketDebtRegisterFm");
-  case 10: return QStringLiteral("TOpenFundsRegisterFm");
-  case 11: return QStringLiteral("TPracRegisterFm");
-  case 12: return QStringLiteral("TExchangeRegisterFm");
-  case 13: return QStringLiteral("TInsureRegisterFm");
+  case 1: case 2: case 3: case 4: name = CashRegister; break;
+  case 5: name = FixedAcctRegister; break;
+  case 6: name = DebtRegister; break;
+  case 7: name = AssetRegister; break;
+  case 8: name = SecurityRegister; break;
+  case 9: name = NMarketDebtRegister; break;
+  case 10: name = OpenFundsRegister; break;
+  case 11: name = PracRegister; break;
+  case 12: name = ExchangeRegister; break;
+  case 13: name = InsureRegister; break;
   default: return QString();
   }
+  return QString::fromLatin1(name);
 }
 
 void TMainCtrl::CloseAccountWindow(int acctID, int kind)
@@ -458,26 +452,30 @@ void TMainCtrl::AddCenterEntries()
 {
   if (!ViewBar)
     return;
-  const QList<QPair<QString, QPair<const char *, int>>> centers = {
-    {QStringLiteral("财务首页"), {"TFinanceCenterFm", 1}}, {QStringLiteral("快乐理财游"), {"TFrmGuideMap", 8}},
-    {QStringLiteral("投资中心"), {"TInvestingCenterFm", 3}}, {QStringLiteral("理财筹划"), {"TPlanningCenterFm", 5}},
-    {QStringLiteral("统计分析"), {"TReportsCenterFm", 6}}, {QStringLiteral("联网数据"), {"TOnLineCenterFm", 7}}};
-  for (const auto &[caption, entry] : centers)
-    ViewBar->AddBar(-1, entry.second, 0, caption, 0, QString::fromLatin1(entry.first));
+  struct TCenterEntry {
+    const char *caption, *className;
+  };
+  static const TCenterEntry centers[] = {
+      {"财务首页", WindowClass::FinanceCenter},   {"快乐理财游", WindowClass::GuideMap},
+      {"投资中心", WindowClass::InvestingCenter}, {"理财筹划", WindowClass::PlanningCenter},
+      {"统计分析", WindowClass::ReportsCenter},   {"联网数据", WindowClass::OnLineCenter}};
+  for (const TCenterEntry &c : centers)
+    if (const TWindowClass *w = WindowClasses::Find(QString::fromLatin1(c.className)))
+      ViewBar->AddBar(-1, w->Number, 0, QString::fromUtf8(c.caption), 0, QString::fromLatin1(w->Name));
 }
 
 void TMainCtrl::AddInvestingCenter()
 {
   if (!ViewBar || ViewBar->FindBar(3, 0, true) >= 0)
     return;
-  ViewBar->AddBar(-1, 3, 1, QStringLiteral("投资中心"), 0, QStringLiteral("TInvestingCenterFm"));
+  ViewBar->AddBar(-1, 3, 1, QStringLiteral("投资中心"), 0, QString::fromLatin1(WindowClass::InvestingCenter));
   if (Current)
     ViewBar->SelectBar(Current->ClassName, Current->ObjectID);
 }
 
 void TMainCtrl::RemoveInvestingCenter()
 {
-  if (Current && SameName(Current->ClassName, QStringLiteral("TInvestingCenterFm")))
+  if (Current && SameName(Current->ClassName, QLatin1String(WindowClass::InvestingCenter)))
     ShowChild(FinanceCenter, 0, false, 0);
   m_cache->CloseGroupWindows(3);
   if (ViewBar)

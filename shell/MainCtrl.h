@@ -48,7 +48,8 @@ public:
 };
 
 // The registered child-window classes and their numbers: a center page has its center
-// number, every other class group * 1000 + index.
+// number, every other class group * 1000 + index. RegisterChildClasses takes them from
+// the class table (WindowClasses.h).
 class TChildClassRegistry {
 public:
   // The program's classes, in registration order.
@@ -120,6 +121,9 @@ public:
   std::function<void(const QString &topic)> Help;
 
 private:
+  // Whether CreateChildWindow can make a window of the class: it is in the class list and
+  // has a factory, or it is a singleton page made before.
+  bool CanMake(const QString &className, int objectID) const;
   bool PrepareWindow(TChildForm *window, const QString &className, int objectID, int group, int index);
   void Dock(TChildForm *window);
   QList<QPair<QString, int>> HistoryList(int step);

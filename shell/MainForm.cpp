@@ -21,6 +21,7 @@
 #include "Sound.h"
 #include "StatusStrip.h"
 #include "ToolbarCustom.h"
+#include "WindowClasses.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +42,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -344,17 +346,24 @@ void TMainForm::BuildBookMenu()
               {"Budget", "PlanList", "FinancialCalendar", "RecentReminds", "_Goal"});
 
   QMenu *reports = AddMenu(m_bookMenu, QStringLiteral("报表(&R)"));
-  AddCommands(reports->addMenu(QStringLiteral("收入支出")),
-              {"TRptYearIncExpFm", "TRptIncExpFm", "TRptAcctCapitalDetailFm", "TRptBudgetFm", "TRptCompareIncExpFm",
-               "TRptMonthIncExpfm"});
-  AddCommands(reports->addMenu(QStringLiteral("证券投资")),
-              {"TRptBondInvestFM", "TRptBondInvestDetailFm", "TRptHoldSecuInvestFM", "TRptStockTrendFM",
-               "TRptSecuritcontrastfm", "TRptOpenFundFM", "TRptOpenFundDetailFm", "TRPTNMarketBondFM",
-               "TRPTNMarketBondDetailFm"});
-  AddCommands(reports->addMenu(QStringLiteral("外汇交易")), {"TRptExchangeFm", "TRptExchangeDetailFm"});
-  AddCommands(reports->addMenu(QStringLiteral("资产与债务")),
-              {"TRptTotalAssetFm", "TRptFundUseFM", "TRptDebtRightsFm", "TRptBignessAssetFm", "TRptCheckPracFm"});
-  AddCommands(reports, {"-", "TRptinvestChartFM", "TRptIncExpTideFm", "TRptAssetTideFm"});
+  // The report windows, from the class table: the submenus in order of appearance, the
+  // reports of the menu itself after a separator.
+  QHash<QString, QMenu *> reportMenus;
+  bool separated = false;
+  for (const TWindowClass &w : WindowClasses::All()) {
+    if (!w.ReportMenu)
+      continue;
+    const QString caption = QString::fromUtf8(w.ReportMenu);
+    QMenu *menu = reports;
+    if (!caption.isEmpty()) {
+      menu = reportMenus.value(caption);
+      if (!menu)
+        menu = reportMenus[caption] = reports->addMenu(caption);
+    } else if (!std::exchange(separated, true)) {
+      reports->addSeparator();
+    }
+    AddCommand(menu, w.Command);
+  }
 
   QMenu *tools = AddMenu(m_bookMenu, QStringLiteral("理财百宝箱(&A)"));
   AddCommand(tools, "_Calculator");
@@ -711,11 +720,11 @@ void TMainForm::StartUpTimerFired()
     }
     switch (m_hooks.FirstSetup()) {
     case 0:
-      if (!OpenDefaultBookAndShow(QStringLiteral("TWasteBookFm"), 0))
+      if (!OpenDefaultBookAndShow(QString::fromLatin1(WindowClass::WasteBook), 0))
         openDialog();
       break;
     case 2:
-      if (!OpenDefaultBookAndShow(QStringLiteral("TNavigateFm"), 5))
+      if (!OpenDefaultBookAndShow(QString::fromLatin1(WindowClass::Navigate), 5))
         openDialog();
       break;
     default:

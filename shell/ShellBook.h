@@ -9,6 +9,7 @@
 // alone) no window vetoes, nothing is shown, no window is saved or reopened.
 
 #include "SqlCatalog.h"
+#include "WindowClasses.h"
 
 #include <QString>
 #include <functional>
@@ -73,7 +74,7 @@ public:
   TShellBookHooks &Hooks() { return m_hooks; }
   TBook &Book() { return m_book; }
 
-  static constexpr const char *FinanceCenter = "TFinanceCenterFm";
+  static constexpr const char *FinanceCenter = WindowClass::FinanceCenter;
 
   SQL_STATEMENT(SQL_AcctExists, "select 1 from TBStdAcct where ID=?");
   SQL_STATEMENT(SQL_BudgetName, "select Name from TBBudget where ID=?");

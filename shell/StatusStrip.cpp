@@ -102,8 +102,8 @@ TStatusStrip::~TStatusStrip() = default;
 void TStatusStrip::UpdatePanelStates()
 {
   m_panels[0]->setEnabled(bool(PlanningServices::Installed().EditDiaryOfDate));
-  m_panels[1]->setEnabled(bool(ChildForms::Find(QLatin1String(RecentRemindsClass))));
-  m_panels[2]->setEnabled(bool(ChildForms::Find(QLatin1String(CalendarClass))));
+  m_panels[1]->setEnabled(WindowClasses::CanOpen(QLatin1String(RecentRemindsClass)));
+  m_panels[2]->setEnabled(WindowClasses::CanOpen(QLatin1String(CalendarClass)));
 }
 
 QToolButton *TStatusStrip::AddPanel(const QString &name, const QString &caption)

@@ -12,6 +12,8 @@
 // later check that finds nothing, stops the blink. A check that raises is reported once
 // and switches the idle check off for the rest of the run.
 
+#include "WindowClasses.h"
+
 #include <QStatusBar>
 #include <QTimer>
 #include <functional>
@@ -39,8 +41,8 @@ public:
   static constexpr int ImageQuiet = 10;
   static constexpr int ImageLit = 11;
   static constexpr int ReminderSoundEvent = 2;
-  static constexpr char RecentRemindsClass[] = "TRecentRemindsFm";
-  static constexpr char CalendarClass[] = "TFinancialCalendarFm";
+  static constexpr const char *RecentRemindsClass = WindowClass::RecentReminds;
+  static constexpr const char *CalendarClass = WindowClass::FinancialCalendar;
 
   explicit TStatusStrip(TStatusStripHooks hooks, QWidget *parent = nullptr);
   ~TStatusStrip() override;

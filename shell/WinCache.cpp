@@ -4,6 +4,7 @@
 #include "ChildForm.h"
 #include "MainCtrl.h"
 #include "BusinessUT.h"
+#include "WindowClasses.h"
 
 #include <cstdlib>
 #include <limits>
@@ -150,7 +151,7 @@ bool THistory::CloseUnpinnedWindows(bool goToCenter)
   if (goToCenter) {
     while (m_ctrl.Current && !m_ctrl.Current->Pinned)
       if (!m_ctrl.GoBack()) {
-        m_ctrl.ShowChild(QStringLiteral("TFinanceCenterFm"), 0, false, 0);
+        m_ctrl.ShowChild(QString::fromLatin1(WindowClass::FinanceCenter), 0, false, 0);
         break;
       }
   }

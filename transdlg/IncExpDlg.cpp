@@ -331,15 +331,4 @@ bool TInvestFeeDlgFm::FillTransaction()
   return true;
 }
 
-// ---- registration --------------------------------------------------------------------------
-
-void RegisterTransDialogs()
-{
-  RegisterTransDialog(TTT_Inc, [] { return new TIncExpDlgFm; });
-  RegisterTransDialog(TTT_Exp, [] { return new TIncExpDlgFm; });
-  RegisterTransDialog(TTT_InvestFee, [] { return new TInvestFeeDlgFm; });
-  AcctServices().ShowIncExpCaptionList = [] { IncExpCaptions::ShowIncExpCaptionList(); };
-  AcctServices().EditIncExpCaption = [](int &id, QString &text) { return IncExpCaptions::EditIncExpCaption(id, text); };
-}
-
 }  // namespace TransDlg

@@ -4,6 +4,7 @@
 
 #include "CenterTestState.h"
 #include "CenterChart.h"
+#include "CenterForms.h"
 #include "HeaderPanel.h"
 #include "InvestCenterFm.h"
 #include "FinanceCenterFm.h"

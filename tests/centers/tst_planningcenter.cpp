@@ -5,6 +5,7 @@
 #include "CenterTestState.h"
 #include "CenterChart.h"
 #include "CenterFixture.h"
+#include "CenterForms.h"
 #include "FinanceCenterFm.h"
 #include "HeaderPanel.h"
 #include "PlanLinkPictures.h"

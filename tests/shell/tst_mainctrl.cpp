@@ -32,6 +32,8 @@ private slots:
   void refusals();
   void leastRecentlyUsedIsClosed_data();
   void leastRecentlyUsedIsClosed();
+  void fullCacheKeptForAClassThatCannotOpen_data();
+  void fullCacheKeptForAClassThatCannotOpen();
   void backAndForward();
   void closingRemovesFromHistory();
   void vetoKeepsTheWindow();
@@ -264,6 +266,39 @@ void TestMainCtrl::leastRecentlyUsedIsClosed()
   }
   QVERIFY(m_ctrl->Current);
   QCOMPARE(m_ctrl->Current->GetTitle().isEmpty(), false);
+}
+
+void TestMainCtrl::fullCacheKeptForAClassThatCannotOpen_data()
+{
+  QTest::addColumn<QString>("factory");  // registered before the opening
+  QTest::addColumn<QString>("open");
+  QTest::newRow("in the class list, no factory") << "" << "TPersonListFm:0";
+  QTest::newRow("a factory, not in the class list") << "TNoSuchFm" << "TNoSuchFm:0";
+}
+
+// With the cache full, opening a class that cannot be made must not close the oldest
+// window on its way to the refusal.
+void TestMainCtrl::fullCacheKeptForAClassThatCannotOpen()
+{
+  QFETCH(QString, factory);
+  QFETCH(QString, open);
+  if (!factory.isEmpty())
+    m_classes->Add(factory);
+  QList<QPointer<TFakeForm>> registers;
+  for (int id = 1; id <= TMainCtrl::MaxCachedWindows; ++id)
+    registers << Open(QStringLiteral("TCashRegisterFm:%1").arg(id));
+  TFakeForm *current = Current();
+  const QStringList cached = CachedKeys();
+  const QStringList history = HistoryNames();
+
+  QVERIFY(!Open(open));
+  FlushDeletes();
+  QCOMPARE(CachedKeys(), cached);
+  QCOMPARE(HistoryNames(), history);
+  for (const QPointer<TFakeForm> &w : std::as_const(registers))
+    QVERIFY(w);
+  QCOMPARE(m_bar->Lines.size(), TMainCtrl::MaxCachedWindows);
+  QCOMPARE(Current(), current);
 }
 
 void TestMainCtrl::backAndForward()

@@ -1,0 +1,22 @@
+// The entry dialogs of this library, attached to their transaction types, and the
+// stored-description dialogs the shell's commands reach.
+
+#include "TransDlg.h"
+
+#include "AcctServices.h"
+#include "IncExpCaption.h"
+#include "IncExpDlg.h"
+#include "sdObject.h"
+
+namespace TransDlg {
+
+void RegisterTransDialogs()
+{
+  RegisterTransDialog(TTT_Inc, [] { return new TIncExpDlgFm; });
+  RegisterTransDialog(TTT_Exp, [] { return new TIncExpDlgFm; });
+  RegisterTransDialog(TTT_InvestFee, [] { return new TInvestFeeDlgFm; });
+  AcctServices().ShowIncExpCaptionList = [] { IncExpCaptions::ShowIncExpCaptionList(); };
+  AcctServices().EditIncExpCaption = [](int &id, QString &text) { return IncExpCaptions::EditIncExpCaption(id, text); };
+}
+
+}  // namespace TransDlg
