@@ -91,31 +91,47 @@ void TestDialogs::buttonGlyphs_data()
 {
   QTest::addColumn<QString>("caption");
   QTest::addColumn<int>("tag");
+  QTest::addColumn<int>("kind");  // named with SetButtonKind; -1 for none
   QTest::addColumn<QString>("glyph");
   QTest::addColumn<QString>("shown");
-  QTest::newRow("save becomes OK") << "保存" << 0 << "IMG_OK" << "确定";
-  QTest::newRow("save keeps its caption with a tag") << "保存" << 1 << "IMG_OK" << "保存";
-  QTest::newRow("confirm") << "确认" << 0 << "IMG_OK" << "确定";
-  QTest::newRow("cancel with more text") << "取消本次" << 0 << "IMG_CANCEL" << "取消";
-  QTest::newRow("close keeps its caption") << "关闭" << 0 << "IMG_CANCEL" << "关闭";
-  QTest::newRow("help with an accelerator") << "帮助(&H)" << 0 << "IMG_HELP" << "帮助";
-  QTest::newRow("save and exit") << "保存并退出" << 0 << "IMG_SAVE" << "保存并退出";
-  QTest::newRow("save and add") << "保存并新添" << 0 << "IMG_SAVENEW" << "保存并新添";
-  QTest::newRow("anything else") << "详细资料..." << 0 << "" << "详细资料...";
-  QTest::newRow("save inside a longer caption") << "保存设置" << 0 << "" << "保存设置";
+  const int byCaption = -1;
+  QTest::newRow("save becomes OK") << "保存" << 0 << byCaption << "IMG_OK" << "确定";
+  QTest::newRow("save keeps its caption with a tag") << "保存" << 1 << byCaption << "IMG_OK" << "保存";
+  QTest::newRow("confirm") << "确认" << 0 << byCaption << "IMG_OK" << "确定";
+  QTest::newRow("cancel with more text") << "取消本次" << 0 << byCaption << "IMG_CANCEL" << "取消";
+  QTest::newRow("close keeps its caption") << "关闭" << 0 << byCaption << "IMG_CANCEL" << "关闭";
+  QTest::newRow("help with an accelerator") << "帮助(&H)" << 0 << byCaption << "IMG_HELP" << "帮助";
+  QTest::newRow("save and exit") << "保存并退出" << 0 << byCaption << "IMG_SAVE" << "保存并退出";
+  QTest::newRow("save and add") << "保存并新添" << 0 << byCaption << "IMG_SAVENEW" << "保存并新添";
+  QTest::newRow("anything else") << "详细资料..." << 0 << byCaption << "" << "详细资料...";
+  QTest::newRow("save inside a longer caption") << "保存设置" << 0 << byCaption << "" << "保存设置";
+  // A named kind wins over the caption, and the caption stays as written.
+  QTest::newRow("named save and add") << "立即入账" << 0 << int(TDlgButton::SaveNew) << "IMG_SAVENEW" << "立即入账";
+  QTest::newRow("named OK keeps its caption") << "保存" << 0 << int(TDlgButton::Ok) << "IMG_OK" << "保存";
+  QTest::newRow("named help") << "说明" << 0 << int(TDlgButton::Help) << "IMG_HELP" << "说明";
+  QTest::newRow("named plain") << "保存并新添" << 0 << int(TDlgButton::None) << "" << "保存并新添";
+  QTest::newRow("named plain, help caption") << "帮助" << 0 << int(TDlgButton::None) << "" << "帮助";
 }
 
 void TestDialogs::buttonGlyphs()
 {
   QFETCH(QString, caption);
   QFETCH(int, tag);
+  QFETCH(int, kind);
+  QFETCH(QString, glyph);
+  THostFixture host;
   TDialogForm dlg;
   auto *b = new QPushButton(caption, dlg.pnlDlgClient);
   b->setProperty(TDialogForm::TagProperty, tag);
+  if (kind >= 0)
+    TDialogForm::SetButtonKind(b, TDlgButton(kind));
   dlg.FinishCreate();
-  QTEST(b->property(TDialogForm::GlyphProperty).toString(), "glyph");
+  QCOMPARE(b->property(TDialogForm::GlyphProperty).toString(), glyph);
   QTEST(b->text(), "shown");
-  QCOMPARE(b->icon().isNull(), b->property(TDialogForm::GlyphProperty).toString().isEmpty());
+  QCOMPARE(b->icon().isNull(), glyph.isEmpty());
+  // Only a help button opens the help, whatever the caption says.
+  b->click();
+  QCOMPARE(host.topics.size(), glyph == u"IMG_HELP" ? 1 : 0);
 }
 
 void TestDialogs::helpButtonsOnTheClientPanelOnly()
