@@ -8,6 +8,7 @@
 #include "DialogPlace.h"
 #include "ChildForm.h"
 #include "GridView.h"
+#include "sdUtils.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -16,6 +17,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -426,6 +429,29 @@ void TDialogForm::WireHelpButtons()
   for (QPushButton *b : pnlDlgClient->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
     if (ButtonKind(b) == TDlgButton::Help)
       connect(b, &QPushButton::clicked, this, &TDialogForm::ShowDialogHelp);
+}
+
+bool TDialogForm::Refuse(const QString &message, QWidget *field)
+{
+  ShowMsg(message, QString(), MB::OK | MB::ICONWARNING);
+  if (field) {
+    ShowPageOf(field);
+    field->setFocus();
+  }
+  return false;
+}
+
+void TDialogForm::ShowPageOf(QWidget *field)
+{
+  for (QWidget *w = field; w && w != this; w = w->parentWidget()) {
+    auto *book = qobject_cast<QStackedWidget *>(w->parentWidget());
+    if (!book)
+      continue;
+    if (auto *tabs = qobject_cast<QTabWidget *>(book->parentWidget()))
+      tabs->setCurrentWidget(w);
+    else
+      book->setCurrentWidget(w);
+  }
 }
 
 void TDialogForm::ShowDialogHelp()

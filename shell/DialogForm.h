@@ -1,8 +1,9 @@
 #pragma once
 // The base of every dialog of the program: its own caption row and borders instead of
 // the system's, the standard buttons' pictures by their kind, help buttons wired to the
-// help, Enter moving to the next field and Esc closing, and, when the dialog closes, a
-// refresh for the current child window when the data changed meanwhile. A subclass puts its controls on pnlDlgClient
+// help, Enter moving to the next field and Esc closing, one way for a check to refuse
+// (Refuse), and, when the dialog closes, a refresh for the current child window when
+// the data changed meanwhile. A subclass puts its controls on pnlDlgClient
 // (ClientLayout()) and names its standard buttons with SetButtonKind; a button without
 // a kind gets the kind its caption reads as (DlgButtonOfCaption).
 
@@ -87,6 +88,10 @@ public:
   static QString GlyphOfCaption(const QString &caption);
   static QString StandardCaption(const QString &caption);
 
+  // The one way a check refuses: message in a warning box, the page that holds field
+  // brought to the front, the focus on field (when given). Always false, so that a
+  // check can answer it.
+  bool Refuse(const QString &message, QWidget *field = nullptr);
   // The sizing zone (platform edge code 1-8, 0 for none) of a point on border piece
   // tag (1-8 clockwise from the top-left corner) of size w x h.
   static int BorderHitTest(int tag, int w, int h, int x, int y);
@@ -135,6 +140,9 @@ public:
   static constexpr char KindProperty[] = "kvButton";
 
 protected:
+  // Turns every page book (stacked pages, tabs) between field and the dialog to the
+  // page that holds field.
+  virtual void ShowPageOf(QWidget *field);
   void showEvent(QShowEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void changeEvent(QEvent *event) override;

@@ -15,12 +15,6 @@
 namespace TransDlg {
 
 namespace {
-void Warn(const QString &text, QWidget *focus = nullptr)
-{
-  Prompt::Ask({text, DefaultCaption(), MB::OK | MB::ICONWARNING});
-  if (focus)
-    focus->setFocus();
-}
 bool AskYes(const QString &text)
 {
   return Prompt::Ask({text, DefaultCaption(), MB::YESNO | MB::ICONQUESTION}) == ID::YES;
@@ -80,11 +74,11 @@ void TIncExpCapionDlgFm::RzBtnSaveClick()
 {
   const QString name = RzEditName->text().trimmed();
   if (name.isEmpty()) {
-    Warn(QStringLiteral("请输入说明主题名称！"), RzEditName);
+    Refuse(QStringLiteral("请输入说明主题名称！"), RzEditName);
     return;
   }
   if (m_caption->NameExists(name)) {
-    Warn(QStringLiteral("已有相同名称的说明主题存在，请重新输入说明主题名称！"), RzEditName);
+    Refuse(QStringLiteral("已有相同名称的说明主题存在，请重新输入说明主题名称！"), RzEditName);
     return;
   }
   const bool stored = m_caption->ID >= 1;
@@ -96,7 +90,7 @@ void TIncExpCapionDlgFm::RzBtnSaveClick()
   if (!m_caption->Save()) {
     m_caption->Name = oldName;
     m_caption->ID = oldID;
-    Warn(QStringLiteral("说明没有保存：账本拒绝了这次修改。"), RzEditName);
+    Refuse(QStringLiteral("说明没有保存：账本拒绝了这次修改。"), RzEditName);
     return;
   }
   done(QDialog::Accepted);
@@ -173,7 +167,7 @@ void TIncExpCapionEditDlgFm::btndelClick()
     return;
   TIncExpCaption caption;
   if (!caption.Load(it->data(Qt::UserRole).toInt()) || !caption.Delete()) {
-    Warn(QStringLiteral("说明没有删除：账本拒绝了这次修改。"));
+    Refuse(QStringLiteral("说明没有删除：账本拒绝了这次修改。"));
     return;
   }
   delete it;

@@ -5,6 +5,7 @@
 #include "GuideDlg.h"
 #include "KVBmpButton.h"
 #include "KvTest.h"
+#include "Prompt.h"
 #include "ShellFakes.h"
 #include "WizardBar.h"
 
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -71,6 +73,8 @@ private slots:
   void buttonGlyphs_data();
   void buttonGlyphs();
   void helpButtonsOnTheClientPanelOnly();
+  void refuseShowsTheFieldsPage_data();
+  void refuseShowsTheFieldsPage();
   void entryRoutineAnswers_data();
   void entryRoutineAnswers();
   void closeTellsAStaleWindow_data();
@@ -146,6 +150,75 @@ void TestDialogs::helpButtonsOnTheClientPanelOnly()
   QCOMPARE(dlg.lbCaption->text(), QStringLiteral("样例"));
   dlg.setWindowTitle(QStringLiteral("改名"));
   QCOMPARE(dlg.lbCaption->text(), QStringLiteral("改名"));
+}
+
+void TestDialogs::refuseShowsTheFieldsPage_data()
+{
+  QTest::addColumn<QString>("book");  // what holds the refused field on its second page
+  QTest::newRow("tabs") << "tabs";
+  QTest::newRow("stacked pages inside a group") << "stacked";
+  QTest::newRow("wizard pages") << "wizard";
+  QTest::newRow("no field") << "";
+}
+
+void TestDialogs::refuseShowsTheFieldsPage()
+{
+  QFETCH(QString, book);
+  ScriptedPrompter prompter;
+  TGuideDlg dlg;
+  auto pages = [](QStackedWidget *stack, QTabWidget *tabs, QLineEdit *&field) {
+    for (int i = 0; i < 2; ++i) {
+      auto *page = new QWidget;
+      page->setObjectName(QStringLiteral("P%1").arg(i + 1));
+      field = new QLineEdit(page);
+      (new QVBoxLayout(page))->addWidget(field);
+      if (tabs)
+        tabs->addTab(page, page->objectName());
+      else
+        stack->addWidget(page);
+    }
+  };
+  QLineEdit *field = nullptr;
+  auto *wizardBook = new QStackedWidget;
+  QTabWidget *tabs = nullptr;
+  QStackedWidget *inner = nullptr;
+  if (book == u"wizard") {
+    pages(wizardBook, nullptr, field);
+  } else {
+    auto *only = new QWidget;
+    only->setObjectName(QStringLiteral("P1"));
+    auto *group = new QGroupBox(only);
+    (new QVBoxLayout(only))->addWidget(group);
+    auto *layout = new QVBoxLayout(group);
+    if (book == u"tabs") {
+      tabs = new QTabWidget;
+      layout->addWidget(tabs);
+      pages(nullptr, tabs, field);
+    } else {
+      inner = new QStackedWidget;
+      layout->addWidget(inner);
+      pages(inner, nullptr, field);
+    }
+    wizardBook->addWidget(only);
+  }
+  dlg.AttachNoteBook(wizardBook);
+  dlg.show();
+  QVERIFY(QTest::qWaitForWindowActive(&dlg));
+  QVERIFY(!dlg.Refuse(QStringLiteral("请输入名称"), book.isEmpty() ? nullptr : field));
+
+  QCOMPARE(prompter.requests.size(), 1);
+  QCOMPARE(prompter.requests.first().text, QStringLiteral("请输入名称"));
+  QCOMPARE(prompter.requests.first().flags, int(MB::OK | MB::ICONWARNING));
+  if (book.isEmpty())
+    return;
+  QCOMPARE(QApplication::focusWidget(), field);
+  if (tabs)
+    QCOMPARE(tabs->currentIndex(), 1);
+  if (inner)
+    QCOMPARE(inner->currentIndex(), 1);
+  // The bar turned the wizard's pages, its buttons with them.
+  QCOMPARE(dlg.WizardCtrl->PageName(), book == u"wizard" ? QStringLiteral("P2") : QStringLiteral("P1"));
+  QCOMPARE(dlg.WizardCtrl->BackButton()->isEnabled(), book == u"wizard");
 }
 
 void TestDialogs::entryRoutineAnswers_data()
