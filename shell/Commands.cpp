@@ -77,7 +77,7 @@ TCommand Report(const char *caption, const char *className) { return Open(classN
 TCommand Trans(const char *name, int transType)
 {
   TCommand c = Do(name, "", true, true, [transType](TCommandContext &) {
-    TTransDlgFm::NewTransaction(transType, 0, 0, 0);
+    TransDlgs::NewTransaction(transType, 0, 0, 0);
   });
   c.TransType = transType;
   return c;

@@ -24,7 +24,7 @@
 
 using namespace TransDlg;
 using namespace ModelTest;
-// The dialog base (the shell has an entry function of the same name).
+// The dialog base.
 using TDlg = TransDlg::TTransDlgFm;
 
 namespace {
@@ -148,7 +148,7 @@ void TestIncExpDlg::factory()
     // The shell's entry answers -1 without a window.
     bool shown = false;
     WhenModal<QDialog>([&](QDialog &d) { shown = true; d.reject(); }, [](QDialog &) {});
-    QCOMPARE(::TTransDlgFm::NewTransaction(type, Cash, 0, 0), -1);
+    QCOMPARE(TransDlgs::NewTransaction(type, Cash, 0, 0), -1);
     QCoreApplication::processEvents();
     QVERIFY(!shown);
   }
@@ -185,7 +185,7 @@ void TestIncExpDlg::newEntrySaved()
       },
       Cancel);
   // The shell's command reaches the dialog through the registry.
-  QCOMPARE(::TTransDlgFm::NewTransaction(shellType, Cash, 0, 0), 1);
+  QCOMPARE(TransDlgs::NewTransaction(shellType, Cash, 0, 0), 1);
   QVERIFY2(prompter.requests.isEmpty(), qPrintable(Texts(prompter).join(u'|')));
   QCOMPARE(Count(QStringLiteral("TBTransaction")), 1);
   TKvQuery q;
