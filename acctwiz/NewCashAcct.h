@@ -3,7 +3,7 @@
 // owner on the first page, open date and opening amount on the second. The opening
 // amount, when not 0, is booked as a balance adjustment of the new account.
 
-#include "AcctGuideMain.h"
+#include "AcctGuideForm.h"
 
 #include <memory>
 

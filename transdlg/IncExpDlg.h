@@ -3,7 +3,7 @@
 // and 2, the type follows the category chosen) and other fees or interest (type 52).
 
 #include "Money.h"
-#include "TransDlg.h"
+#include "TransDlgFm.h"
 
 #include <memory>
 

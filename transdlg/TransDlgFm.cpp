@@ -1,4 +1,4 @@
-#include "TransDlg.h"
+#include "TransDlgFm.h"
 #include "sdUtils.h"
 
 #include "Clock.h"

@@ -1,4 +1,4 @@
-#include "AcctGuideMain.h"
+#include "AcctGuideForm.h"
 
 #include "CashTrans.h"
 #include "DialogForm.h"
