@@ -6,6 +6,7 @@
 #include "DicTableUT.h"
 #include "DlgDriver.h"
 #include "IncExpDlg.h"
+#include "InvestFeeDlgFm.h"
 #include "KeyDropDown.h"
 #include "Calculator.h"
 #include "ModelFixture.h"
