@@ -10,6 +10,8 @@
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
+class TAcctBasicPage;
+class TAcctOpeningPage;
 class TKVCalcuEdit;
 class TKVDatetimePicker;
 class TKVDropDownList;
@@ -27,7 +29,10 @@ public:
   // The defaults of a fresh run; ExecuteGuide calls it before it shows the wizard.
   void PrepareGuide();
 
+  TAcctBasicPage *BasicPage;
+  TAcctOpeningPage *OpeningPage;
   QStackedWidget *Notebook1;
+  // The pages' fields.
   QLineEdit *edtAcctName;
   QLineEdit *edtDescription;
   TKVDropDownList *edtCurrType;
@@ -39,7 +44,5 @@ public:
   QLabel *imgHint3;
 
 private:
-  QWidget *BuildBasicPage();
-  QWidget *BuildOpeningPage();
   std::unique_ptr<TStdAcct> m_acct;
 };
