@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadialGradient>
 
 namespace DialogFields {
@@ -63,6 +64,14 @@ QLineEdit *TextEdit(QWidget *parent, const char *name, int maxLength)
   edit->setObjectName(QLatin1String(name));
   edit->setMaxLength(maxLength);
   return edit;
+}
+
+QPushButton *Button(const QString &caption, const char *name, QWidget *parent)
+{
+  auto *b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  b->setAutoDefault(false);
+  return b;
 }
 
 QPixmap LightPicture()

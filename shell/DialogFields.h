@@ -14,6 +14,7 @@
 class QBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace DialogFields {
@@ -34,6 +35,9 @@ Money AmountOf(const TKVCalcuEdit &edit);
 TAddNewNotifyEvent NewAccountInto(TKeyListModel &list, int kindGroup);
 // A one-line text edit named name that takes at most maxLength characters.
 QLineEdit *TextEdit(QWidget *parent, const char *name, int maxLength);
+
+// A dialog button named name that Enter does not press unless it has the focus.
+QPushButton *Button(const QString &caption, const char *name, QWidget *parent);
 
 // The small lamp shown beside hint texts.
 QPixmap LightPicture();
