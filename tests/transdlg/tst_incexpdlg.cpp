@@ -104,6 +104,7 @@ private slots:
   void badInput_data();
   void badInput();
   void editStoredExpense();
+  void storedOfAnotherKindOpensNothing();
   void refusedSaveKeepsInput_data();
   void refusedSaveKeepsInput();
   void brokenFillStopsSave();
@@ -327,6 +328,27 @@ void TestIncExpDlg::editStoredExpense()
   QCOMPARE(CashBalance(), Money::FromInt(80));
   // A missing transaction opens nothing.
   QCOMPARE(TDlg::EditTransaction(stored.ID + 100), -1);
+}
+
+void TestIncExpDlg::storedOfAnotherKindOpensNothing()
+{
+  Fixture f;
+  // The fee dialog registered for expenses: it cannot show a stored expense.
+  RegisterTransDialog(TTT_Exp, [] { return new TInvestFeeDlgFm; });
+  TIncExp stored;
+  stored.SetAccount(Cash);
+  stored.SetCategory(Food);
+  stored.SetAmount(Money::FromInt(5));
+  stored.SetTransDate(QDate(2024, 5, 2));
+  QVERIFY(stored.Save());
+  ScriptedPrompter prompter;
+  bool shown = false;
+  WhenModal<QDialog>([&](QDialog &d) { shown = true; d.reject(); }, [](QDialog &) {});
+  QCOMPARE(TDlg::EditTransaction(stored.ID), -1);
+  QCoreApplication::processEvents();
+  QVERIFY(!shown);
+  QVERIFY(prompter.requests.isEmpty());
+  QCOMPARE(Count(QStringLiteral("TBTransaction")), 1);
 }
 
 void TestIncExpDlg::refusedSaveKeepsInput_data()
