@@ -3,13 +3,15 @@
 // owner on the first page, open date and opening amount on the second. The opening
 // amount, when not 0, is booked as a balance adjustment of the new account.
 
-#include "AcctGuideMain.h"
+#include "AcctGuideForm.h"
 
 #include <memory>
 
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
+class TAcctBasicPage;
+class TAcctOpeningPage;
 class TKVCalcuEdit;
 class TKVDatetimePicker;
 class TKVDropDownList;
@@ -27,7 +29,10 @@ public:
   // The defaults of a fresh run; ExecuteGuide calls it before it shows the wizard.
   void PrepareGuide();
 
+  TAcctBasicPage *BasicPage;
+  TAcctOpeningPage *OpeningPage;
   QStackedWidget *Notebook1;
+  // The pages' fields.
   QLineEdit *edtAcctName;
   QLineEdit *edtDescription;
   TKVDropDownList *edtCurrType;
@@ -39,7 +44,5 @@ public:
   QLabel *imgHint3;
 
 private:
-  QWidget *BuildBasicPage();
-  QWidget *BuildOpeningPage();
   std::unique_ptr<TStdAcct> m_acct;
 };

@@ -35,7 +35,7 @@
 #include "ThemePackage.h"
 #include "ToolbarCustom.h"
 #include "Themes.h"
-#include "TransDlg.h"
+#include "TransDlgFm.h"
 
 #include <QApplication>
 #include <exception>

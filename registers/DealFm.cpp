@@ -832,7 +832,7 @@ int TDealFm::NewTransactionOfType(int transType, int extra)
   int acct = ObjectID;
   if (transType == 52 && m_acct && m_acct->CAcct > 0)
     acct = m_acct->CAcct;
-  const int result = TTransDlgFm::NewTransaction(transType, acct, extra, 0);
+  const int result = TransDlgs::NewTransaction(transType, acct, extra, 0);
   if (DataVersion() != DataStamp)
     RefreshData();
   return result;

@@ -4,7 +4,7 @@
 #include "CashRegisterFm.h"
 #include "MainCtrl.h"
 #include "TransClipboard.h"
-#include "TransDlg.h"
+#include "TransDlgFm.h"
 
 void RegisterRegisterForms()
 {

@@ -75,7 +75,7 @@ TCommand Open(const char *name, const char *caption, const char *className, int 
 TCommand Trans(const char *name, int transType)
 {
   TCommand c = Do(name, "", true, true, [transType](TCommandContext &) {
-    TTransDlgFm::NewTransaction(transType, 0, 0, 0);
+    TransDlgs::NewTransaction(transType, 0, 0, 0);
   });
   c.TransType = transType;
   return c;

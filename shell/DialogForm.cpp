@@ -8,6 +8,7 @@
 #include "DialogPlace.h"
 #include "ChildForm.h"
 #include "GridView.h"
+#include "sdUtils.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -16,6 +17,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -357,42 +360,66 @@ void TDialogForm::StyleDialogGrid(TKVBrowseGrid *grid)
     grid->setFrameShape(QFrame::StyledPanel);  // the flat look of a grid in a dialog
 }
 
-QString TDialogForm::GlyphOfCaption(const QString &caption)
+TDlgButton DlgButtonOfCaption(const QString &caption)
 {
   if (caption.contains(u"帮助"))
-    return QStringLiteral("IMG_HELP");
+    return TDlgButton::Help;
   if (caption == u"确认" || caption == u"保存" || caption == u"确定")
-    return QStringLiteral("IMG_OK");
+    return TDlgButton::Ok;
   if (caption.contains(u"取消") || caption == u"关闭")
-    return QStringLiteral("IMG_CANCEL");
+    return TDlgButton::Cancel;
   if (caption == u"保存并退出")
-    return QStringLiteral("IMG_SAVE");
+    return TDlgButton::Save;
   if (caption == u"保存并新添")
-    return QStringLiteral("IMG_SAVENEW");
+    return TDlgButton::SaveNew;
+  return TDlgButton::None;
+}
+
+QString GlyphOfDlgButton(TDlgButton kind)
+{
+  switch (kind) {
+  case TDlgButton::Help: return QStringLiteral("IMG_HELP");
+  case TDlgButton::Ok: return QStringLiteral("IMG_OK");
+  case TDlgButton::Cancel: return QStringLiteral("IMG_CANCEL");
+  case TDlgButton::Save: return QStringLiteral("IMG_SAVE");
+  case TDlgButton::SaveNew: return QStringLiteral("IMG_SAVENEW");
+  case TDlgButton::None: break;
+  }
   return QString();
 }
 
+QString TDialogForm::GlyphOfCaption(const QString &caption) { return GlyphOfDlgButton(DlgButtonOfCaption(caption)); }
+
 QString TDialogForm::StandardCaption(const QString &caption)
 {
-  const QString glyph = GlyphOfCaption(caption);
-  if (glyph == u"IMG_HELP")
-    return QStringLiteral("帮助");
-  if (glyph == u"IMG_OK")
-    return QStringLiteral("确定");
-  if (glyph == u"IMG_CANCEL" && caption.contains(u"取消"))
-    return QStringLiteral("取消");
-  return caption;
+  switch (DlgButtonOfCaption(caption)) {
+  case TDlgButton::Help: return QStringLiteral("帮助");
+  case TDlgButton::Ok: return QStringLiteral("确定");
+  case TDlgButton::Cancel: return caption.contains(u"取消") ? QStringLiteral("取消") : caption;
+  default: return caption;
+  }
+}
+
+void TDialogForm::SetButtonKind(QPushButton *button, TDlgButton kind)
+{
+  button->setProperty(KindProperty, int(kind));
+}
+
+TDlgButton TDialogForm::ButtonKind(const QPushButton *button)
+{
+  const QVariant named = button->property(KindProperty);
+  return named.isValid() ? TDlgButton(named.toInt()) : DlgButtonOfCaption(button->text());
 }
 
 void TDialogForm::AssignButtonGlyphs()
 {
   for (QPushButton *b : pnlDlgClient->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly)) {
-    const QString glyph = GlyphOfCaption(b->text());
+    const QString glyph = GlyphOfDlgButton(ButtonKind(b));
     if (glyph.isEmpty())
       continue;
     b->setIcon(Glyph(glyph));
     b->setProperty(GlyphProperty, glyph);
-    if (b->property(TagProperty).toInt() == 0)
+    if (b->property(TagProperty).toInt() == 0 && !b->property(KindProperty).isValid())
       b->setText(StandardCaption(b->text()));
   }
 }
@@ -400,8 +427,31 @@ void TDialogForm::AssignButtonGlyphs()
 void TDialogForm::WireHelpButtons()
 {
   for (QPushButton *b : pnlDlgClient->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
-    if (b->text().contains(u"帮助"))
+    if (ButtonKind(b) == TDlgButton::Help)
       connect(b, &QPushButton::clicked, this, &TDialogForm::ShowDialogHelp);
+}
+
+bool TDialogForm::Refuse(const QString &message, QWidget *field)
+{
+  ShowMsg(message, QString(), MB::OK | MB::ICONWARNING);
+  if (field) {
+    ShowPageOf(field);
+    field->setFocus();
+  }
+  return false;
+}
+
+void TDialogForm::ShowPageOf(QWidget *field)
+{
+  for (QWidget *w = field; w && w != this; w = w->parentWidget()) {
+    auto *book = qobject_cast<QStackedWidget *>(w->parentWidget());
+    if (!book)
+      continue;
+    if (auto *tabs = qobject_cast<QTabWidget *>(book->parentWidget()))
+      tabs->setCurrentWidget(w);
+    else
+      book->setCurrentWidget(w);
+  }
 }
 
 void TDialogForm::ShowDialogHelp()

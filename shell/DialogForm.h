@@ -1,9 +1,11 @@
 #pragma once
 // The base of every dialog of the program: its own caption row and borders instead of
-// the system's, the standard buttons' pictures by their captions, help buttons wired to
-// the help, Enter moving to the next field and Esc closing, and, when the dialog
-// closes, a refresh for the current child window when the data changed meanwhile.
-// A subclass puts its controls on pnlDlgClient (ClientLayout()).
+// the system's, the standard buttons' pictures by their kind, help buttons wired to the
+// help, Enter moving to the next field and Esc closing, one way for a check to refuse
+// (Refuse), and, when the dialog closes, a refresh for the current child window when
+// the data changed meanwhile. A subclass puts its controls on pnlDlgClient
+// (ClientLayout()) and names its standard buttons with SetButtonKind; a button without
+// a kind gets the kind its caption reads as (DlgButtonOfCaption).
 
 #include <QColor>
 #include <QDialog>
@@ -45,6 +47,15 @@ struct TDialogHost {
 TDialogHost &DialogHost();
 void InstallDialogHost(TMainCtrl *ctrl);
 
+// The standard buttons of a dialog: each has its picture, and Help opens the dialog's
+// help.
+enum class TDlgButton { None, Help, Ok, Cancel, Save, SaveNew };
+// The kind a caption reads as: contains "帮助" Help; "确认", "保存" or "确定" Ok;
+// contains "取消" or is "关闭" Cancel; "保存并退出" Save; "保存并新添" SaveNew.
+TDlgButton DlgButtonOfCaption(const QString &caption);
+// The name of the picture of a kind ("IMG_HELP", ...; empty for None).
+QString GlyphOfDlgButton(TDlgButton kind);
+
 class TDialogForm : public QDialog {
   Q_OBJECT
 public:
@@ -63,14 +74,24 @@ public:
 
   // Colours, caption and buttons from the current dialog theme; runs at every show.
   virtual void ApplyTheme();
-  // Pictures (and for Tag 0 the standard captions) of the buttons placed directly on
-  // the client panel, by their captions.
+  // Pictures of the buttons placed directly on the client panel, by their kind; a
+  // button of Tag 0 whose kind comes from its caption shows the standard caption.
   virtual void AssignButtonGlyphs();
+
+  // Names the kind of a standard button (None: a plain button, whatever its caption).
+  static void SetButtonKind(QPushButton *button, TDlgButton kind);
+  // The named kind, else the kind of the caption.
+  static TDlgButton ButtonKind(const QPushButton *button);
 
   // The glyph a caption gets ("IMG_HELP", ...; empty for none) and the caption a
   // button of Tag 0 then shows.
   static QString GlyphOfCaption(const QString &caption);
   static QString StandardCaption(const QString &caption);
+
+  // The one way a check refuses: message in a warning box, the page that holds field
+  // brought to the front, the focus on field (when given). Always false, so that a
+  // check can answer it.
+  bool Refuse(const QString &message, QWidget *field = nullptr);
   // The sizing zone (platform edge code 1-8, 0 for none) of a point on border piece
   // tag (1-8 clockwise from the top-left corner) of size w x h.
   static int BorderHitTest(int tag, int w, int h, int x, int y);
@@ -115,8 +136,13 @@ public:
   static constexpr char GlyphProperty[] = "kvGlyph";
   // The button property that keeps its designed caption (the Tag of the form designer).
   static constexpr char TagProperty[] = "kvTag";
+  // The button property that names its kind (a TDlgButton).
+  static constexpr char KindProperty[] = "kvButton";
 
 protected:
+  // Turns every page book (stacked pages, tabs) between field and the dialog to the
+  // page that holds field.
+  virtual void ShowPageOf(QWidget *field);
   void showEvent(QShowEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void changeEvent(QEvent *event) override;

@@ -31,3 +31,18 @@ void TGuideDlg::AttachNoteBook(QStackedWidget *noteBook)
   noteBook->setCurrentIndex(0);
   WizardCtrl->SetNoteBook(noteBook);
 }
+
+void TGuideDlg::ShowPageOf(QWidget *field)
+{
+  // The bar turns the wizard's pages, so that its buttons follow.
+  QStackedWidget *book = WizardCtrl->NoteBook();
+  for (QWidget *w = field; book && w && w != this; w = w->parentWidget())
+    if (w->parentWidget() == book) {
+      const int page = book->indexOf(w);
+      if (page != WizardCtrl->PageIndex())
+        WizardCtrl->SetPageIndex(page);
+      break;
+    }
+  // Page books inside the page turn as in any dialog.
+  TDialogForm::ShowPageOf(field);
+}

@@ -109,7 +109,7 @@ void THTMLNavigate::RunCommand(const QString &cmd)
   try {
     const int type = TransTypeOfName(cmd.mid(1));
     if (type >= 0)
-      TTransDlgFm::NewTransaction(type, 0, 0, 0);
+      TransDlgs::NewTransaction(type, 0, 0, 0);
   } catch (const std::exception &e) {
     TErrProcess::LogException(e, QString());
   } catch (...) {

@@ -22,9 +22,7 @@ void Register(int transType, TNewTransactionDlg dialog)
 void Unregister(int transType) { Register(transType, nullptr); }
 void Clear() { Dialogs().fill(nullptr); }
 bool Has(int transType) { return ValidType(transType) && bool(Dialogs()[size_t(transType)]); }
-}
 
-namespace TTransDlgFm {
 int NewTransaction(int transType, int acctID, int extra, int mode)
 {
   if (!TransDlgs::Has(transType))

@@ -1,7 +1,7 @@
 #pragma once
 // The entry dialogs of the transaction types, by type code. The dialogs live in a layer
 // above the shell and register themselves at start-up; the shell (link commands, menus)
-// enters a new transaction through TTransDlgFm::NewTransaction. A type without a
+// enters a new transaction through TransDlgs::NewTransaction. A type without a
 // registered dialog answers -1 and shows nothing.
 
 #include <functional>
@@ -16,9 +16,7 @@ void Register(int transType, TNewTransactionDlg dialog);
 void Unregister(int transType);
 void Clear();
 bool Has(int transType);
-}
 
-namespace TTransDlgFm {
 // Mode 0 writes the book's own transactions, 2 the plans. -1 for a type without a
 // dialog (or a code outside 0..52); a dialog's exception is not caught here.
 int NewTransaction(int transType, int acctID = 0, int extra = 0, int mode = 0);

@@ -1,11 +1,12 @@
 // The entry dialogs of this library, attached to their transaction types, and the
 // stored-description dialogs the shell's commands reach.
 
-#include "TransDlg.h"
+#include "TransDlgFm.h"
 
 #include "AcctServices.h"
 #include "IncExpCaption.h"
 #include "IncExpDlg.h"
+#include "InvestFeeDlgFm.h"
 #include "sdObject.h"
 
 namespace TransDlg {

@@ -1,7 +1,7 @@
 // The new-account wizards: the factory, and the cash wizard driven through its pages
 // with keys and clicks on a fixture book.
 
-#include "AcctGuideMain.h"
+#include "AcctGuideForm.h"
 #include "AcctServices.h"
 #include "AcctWizards.h"
 #include "Calculator.h"

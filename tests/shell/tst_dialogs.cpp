@@ -5,6 +5,7 @@
 #include "GuideDlg.h"
 #include "KVBmpButton.h"
 #include "KvTest.h"
+#include "Prompt.h"
 #include "ShellFakes.h"
 #include "WizardBar.h"
 
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -71,6 +73,8 @@ private slots:
   void buttonGlyphs_data();
   void buttonGlyphs();
   void helpButtonsOnTheClientPanelOnly();
+  void refuseShowsTheFieldsPage_data();
+  void refuseShowsTheFieldsPage();
   void entryRoutineAnswers_data();
   void entryRoutineAnswers();
   void closeTellsAStaleWindow_data();
@@ -91,31 +95,47 @@ void TestDialogs::buttonGlyphs_data()
 {
   QTest::addColumn<QString>("caption");
   QTest::addColumn<int>("tag");
+  QTest::addColumn<int>("kind");  // named with SetButtonKind; -1 for none
   QTest::addColumn<QString>("glyph");
   QTest::addColumn<QString>("shown");
-  QTest::newRow("save becomes OK") << "保存" << 0 << "IMG_OK" << "确定";
-  QTest::newRow("save keeps its caption with a tag") << "保存" << 1 << "IMG_OK" << "保存";
-  QTest::newRow("confirm") << "确认" << 0 << "IMG_OK" << "确定";
-  QTest::newRow("cancel with more text") << "取消本次" << 0 << "IMG_CANCEL" << "取消";
-  QTest::newRow("close keeps its caption") << "关闭" << 0 << "IMG_CANCEL" << "关闭";
-  QTest::newRow("help with an accelerator") << "帮助(&H)" << 0 << "IMG_HELP" << "帮助";
-  QTest::newRow("save and exit") << "保存并退出" << 0 << "IMG_SAVE" << "保存并退出";
-  QTest::newRow("save and add") << "保存并新添" << 0 << "IMG_SAVENEW" << "保存并新添";
-  QTest::newRow("anything else") << "详细资料..." << 0 << "" << "详细资料...";
-  QTest::newRow("save inside a longer caption") << "保存设置" << 0 << "" << "保存设置";
+  const int byCaption = -1;
+  QTest::newRow("save becomes OK") << "保存" << 0 << byCaption << "IMG_OK" << "确定";
+  QTest::newRow("save keeps its caption with a tag") << "保存" << 1 << byCaption << "IMG_OK" << "保存";
+  QTest::newRow("confirm") << "确认" << 0 << byCaption << "IMG_OK" << "确定";
+  QTest::newRow("cancel with more text") << "取消本次" << 0 << byCaption << "IMG_CANCEL" << "取消";
+  QTest::newRow("close keeps its caption") << "关闭" << 0 << byCaption << "IMG_CANCEL" << "关闭";
+  QTest::newRow("help with an accelerator") << "帮助(&H)" << 0 << byCaption << "IMG_HELP" << "帮助";
+  QTest::newRow("save and exit") << "保存并退出" << 0 << byCaption << "IMG_SAVE" << "保存并退出";
+  QTest::newRow("save and add") << "保存并新添" << 0 << byCaption << "IMG_SAVENEW" << "保存并新添";
+  QTest::newRow("anything else") << "详细资料..." << 0 << byCaption << "" << "详细资料...";
+  QTest::newRow("save inside a longer caption") << "保存设置" << 0 << byCaption << "" << "保存设置";
+  // A named kind wins over the caption, and the caption stays as written.
+  QTest::newRow("named save and add") << "立即入账" << 0 << int(TDlgButton::SaveNew) << "IMG_SAVENEW" << "立即入账";
+  QTest::newRow("named OK keeps its caption") << "保存" << 0 << int(TDlgButton::Ok) << "IMG_OK" << "保存";
+  QTest::newRow("named help") << "说明" << 0 << int(TDlgButton::Help) << "IMG_HELP" << "说明";
+  QTest::newRow("named plain") << "保存并新添" << 0 << int(TDlgButton::None) << "" << "保存并新添";
+  QTest::newRow("named plain, help caption") << "帮助" << 0 << int(TDlgButton::None) << "" << "帮助";
 }
 
 void TestDialogs::buttonGlyphs()
 {
   QFETCH(QString, caption);
   QFETCH(int, tag);
+  QFETCH(int, kind);
+  QFETCH(QString, glyph);
+  THostFixture host;
   TDialogForm dlg;
   auto *b = new QPushButton(caption, dlg.pnlDlgClient);
   b->setProperty(TDialogForm::TagProperty, tag);
+  if (kind >= 0)
+    TDialogForm::SetButtonKind(b, TDlgButton(kind));
   dlg.FinishCreate();
-  QTEST(b->property(TDialogForm::GlyphProperty).toString(), "glyph");
+  QCOMPARE(b->property(TDialogForm::GlyphProperty).toString(), glyph);
   QTEST(b->text(), "shown");
-  QCOMPARE(b->icon().isNull(), b->property(TDialogForm::GlyphProperty).toString().isEmpty());
+  QCOMPARE(b->icon().isNull(), glyph.isEmpty());
+  // Only a help button opens the help, whatever the caption says.
+  b->click();
+  QCOMPARE(host.topics.size(), glyph == u"IMG_HELP" ? 1 : 0);
 }
 
 void TestDialogs::helpButtonsOnTheClientPanelOnly()
@@ -130,6 +150,75 @@ void TestDialogs::helpButtonsOnTheClientPanelOnly()
   QCOMPARE(dlg.lbCaption->text(), QStringLiteral("样例"));
   dlg.setWindowTitle(QStringLiteral("改名"));
   QCOMPARE(dlg.lbCaption->text(), QStringLiteral("改名"));
+}
+
+void TestDialogs::refuseShowsTheFieldsPage_data()
+{
+  QTest::addColumn<QString>("book");  // what holds the refused field on its second page
+  QTest::newRow("tabs") << "tabs";
+  QTest::newRow("stacked pages inside a group") << "stacked";
+  QTest::newRow("wizard pages") << "wizard";
+  QTest::newRow("no field") << "";
+}
+
+void TestDialogs::refuseShowsTheFieldsPage()
+{
+  QFETCH(QString, book);
+  ScriptedPrompter prompter;
+  TGuideDlg dlg;
+  auto pages = [](QStackedWidget *stack, QTabWidget *tabs, QLineEdit *&field) {
+    for (int i = 0; i < 2; ++i) {
+      auto *page = new QWidget;
+      page->setObjectName(QStringLiteral("P%1").arg(i + 1));
+      field = new QLineEdit(page);
+      (new QVBoxLayout(page))->addWidget(field);
+      if (tabs)
+        tabs->addTab(page, page->objectName());
+      else
+        stack->addWidget(page);
+    }
+  };
+  QLineEdit *field = nullptr;
+  auto *wizardBook = new QStackedWidget;
+  QTabWidget *tabs = nullptr;
+  QStackedWidget *inner = nullptr;
+  if (book == u"wizard") {
+    pages(wizardBook, nullptr, field);
+  } else {
+    auto *only = new QWidget;
+    only->setObjectName(QStringLiteral("P1"));
+    auto *group = new QGroupBox(only);
+    (new QVBoxLayout(only))->addWidget(group);
+    auto *layout = new QVBoxLayout(group);
+    if (book == u"tabs") {
+      tabs = new QTabWidget;
+      layout->addWidget(tabs);
+      pages(nullptr, tabs, field);
+    } else {
+      inner = new QStackedWidget;
+      layout->addWidget(inner);
+      pages(inner, nullptr, field);
+    }
+    wizardBook->addWidget(only);
+  }
+  dlg.AttachNoteBook(wizardBook);
+  dlg.show();
+  QVERIFY(QTest::qWaitForWindowActive(&dlg));
+  QVERIFY(!dlg.Refuse(QStringLiteral("请输入名称"), book.isEmpty() ? nullptr : field));
+
+  QCOMPARE(prompter.requests.size(), 1);
+  QCOMPARE(prompter.requests.first().text, QStringLiteral("请输入名称"));
+  QCOMPARE(prompter.requests.first().flags, int(MB::OK | MB::ICONWARNING));
+  if (book.isEmpty())
+    return;
+  QCOMPARE(QApplication::focusWidget(), field);
+  if (tabs)
+    QCOMPARE(tabs->currentIndex(), 1);
+  if (inner)
+    QCOMPARE(inner->currentIndex(), 1);
+  // The bar turned the wizard's pages, its buttons with them.
+  QCOMPARE(dlg.WizardCtrl->PageName(), book == u"wizard" ? QStringLiteral("P2") : QStringLiteral("P1"));
+  QCOMPARE(dlg.WizardCtrl->BackButton()->isEnabled(), book == u"wizard");
 }
 
 void TestDialogs::entryRoutineAnswers_data()

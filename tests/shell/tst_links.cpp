@@ -739,7 +739,7 @@ void TestLinks::transactionDialogRegistry()
     seen << t << acct << extra << mode;
     return 1;
   });
-  QCOMPARE(TTransDlgFm::NewTransaction(type, 7, 3, 2), result);
+  QCOMPARE(TransDlgs::NewTransaction(type, 7, 3, 2), result);
   QCOMPARE(seen, result == 1 ? (QList<int>{type, 7, 3, 2}) : QList<int>{});
   QCOMPARE(TransDlgs::Has(type), result == 1);
 }

@@ -11,7 +11,7 @@
 #include "LinkCmd.h"
 #include "MainCtrl.h"
 #include "RegisterForms.h"
-#include "TransDlg.h"
+#include "TransDlgFm.h"
 #include "WindowClasses.h"
 
 #include <QApplication>

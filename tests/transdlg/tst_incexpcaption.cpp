@@ -2,6 +2,8 @@
 #include "Category.h"
 #include "DicFill.h"
 #include "DlgDriver.h"
+#include "IncExpCapionDlgFm.h"
+#include "IncExpCapionEditDlgFm.h"
 #include "IncExpCaption.h"
 #include "ModelFixture.h"
 #include "Prompt.h"

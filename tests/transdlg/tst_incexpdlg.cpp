@@ -6,6 +6,7 @@
 #include "DicTableUT.h"
 #include "DlgDriver.h"
 #include "IncExpDlg.h"
+#include "InvestFeeDlgFm.h"
 #include "KeyDropDown.h"
 #include "Calculator.h"
 #include "ModelFixture.h"
@@ -24,7 +25,7 @@
 
 using namespace TransDlg;
 using namespace ModelTest;
-// The dialog base (the shell has an entry function of the same name).
+// The dialog base.
 using TDlg = TransDlg::TTransDlgFm;
 
 namespace {
@@ -103,6 +104,7 @@ private slots:
   void badInput_data();
   void badInput();
   void editStoredExpense();
+  void storedOfAnotherKindOpensNothing();
   void refusedSaveKeepsInput_data();
   void refusedSaveKeepsInput();
   void brokenFillStopsSave();
@@ -148,7 +150,7 @@ void TestIncExpDlg::factory()
     // The shell's entry answers -1 without a window.
     bool shown = false;
     WhenModal<QDialog>([&](QDialog &d) { shown = true; d.reject(); }, [](QDialog &) {});
-    QCOMPARE(::TTransDlgFm::NewTransaction(type, Cash, 0, 0), -1);
+    QCOMPARE(TransDlgs::NewTransaction(type, Cash, 0, 0), -1);
     QCoreApplication::processEvents();
     QVERIFY(!shown);
   }
@@ -185,7 +187,7 @@ void TestIncExpDlg::newEntrySaved()
       },
       Cancel);
   // The shell's command reaches the dialog through the registry.
-  QCOMPARE(::TTransDlgFm::NewTransaction(shellType, Cash, 0, 0), 1);
+  QCOMPARE(TransDlgs::NewTransaction(shellType, Cash, 0, 0), 1);
   QVERIFY2(prompter.requests.isEmpty(), qPrintable(Texts(prompter).join(u'|')));
   QCOMPARE(Count(QStringLiteral("TBTransaction")), 1);
   TKvQuery q;
@@ -326,6 +328,27 @@ void TestIncExpDlg::editStoredExpense()
   QCOMPARE(CashBalance(), Money::FromInt(80));
   // A missing transaction opens nothing.
   QCOMPARE(TDlg::EditTransaction(stored.ID + 100), -1);
+}
+
+void TestIncExpDlg::storedOfAnotherKindOpensNothing()
+{
+  Fixture f;
+  // The fee dialog registered for expenses: it cannot show a stored expense.
+  RegisterTransDialog(TTT_Exp, [] { return new TInvestFeeDlgFm; });
+  TIncExp stored;
+  stored.SetAccount(Cash);
+  stored.SetCategory(Food);
+  stored.SetAmount(Money::FromInt(5));
+  stored.SetTransDate(QDate(2024, 5, 2));
+  QVERIFY(stored.Save());
+  ScriptedPrompter prompter;
+  bool shown = false;
+  WhenModal<QDialog>([&](QDialog &d) { shown = true; d.reject(); }, [](QDialog &) {});
+  QCOMPARE(TDlg::EditTransaction(stored.ID), -1);
+  QCoreApplication::processEvents();
+  QVERIFY(!shown);
+  QVERIFY(prompter.requests.isEmpty());
+  QCOMPARE(Count(QStringLiteral("TBTransaction")), 1);
 }
 
 void TestIncExpDlg::refusedSaveKeepsInput_data()

@@ -1,8 +1,10 @@
 #pragma once
-// The base form of the new-account wizards. A wizard builds its pages in a page book,
-// checks its fields when Finish is pressed (CheckGuideData: the first failure is shown
-// in a warning box, the wizard moves to the page of the field and focuses it), then
-// saves (SaveGuideData). The account and its opening balance are written in one
+// The base form of the new-account wizards. A wizard builds its pages (most take the
+// basic page TAcctBasicPage and the opening page TAcctOpeningPage, adding their hints
+// and rows of their kind) and hands them to AttachPages; it checks its fields when
+// Finish is pressed (CheckGuideData: the first failure refuses with Refuse, which
+// shows the message, moves to the page of the field and focuses it), then saves
+// (SaveGuideData: the pages store into the account, SaveAccount writes it). The account and its opening balance are written in one
 // database transaction: both or neither. A refused save is shown to the user and the
 // wizard stays open with its input; only a save that succeeded closes it.
 
@@ -12,6 +14,7 @@
 
 #include <QDate>
 #include <QString>
+#include <initializer_list>
 
 class QLabel;
 class QStackedWidget;
@@ -45,6 +48,7 @@ public:
   }
   // Check, save, close. A refused save keeps the wizard open.
   void WizardCtrlFinishClick();
+  using TDialogForm::Refuse;
 
   // Puts the hint picture into target when name is "Light" (letter case ignored).
   void LoadGuidePicture(const QString &name, QLabel *target) const;
@@ -63,10 +67,11 @@ public:
 
 protected:
   void SetNewID(int id) { m_newID = id; }
-  // Shows the warning, moves to page and focuses field (when given); answers false.
+  // Refuse for a check that names the page: page is shown when no field is given.
   bool Refuse(const QString &message, int page, QWidget *field);
-  // Puts the page book beside the picture strip and lets the bar drive it.
-  void AttachPages(QStackedWidget *noteBook);
+  // Puts the pages, in order, into a page book ("Notebook1") beside the picture strip
+  // and lets the bar drive it; answers the book.
+  QStackedWidget *AttachPages(std::initializer_list<QWidget *> pages);
   // Goes back to the first page.
   void FirstPage();
   // Writes acct and its opening transaction in one transaction. On success NewID is the

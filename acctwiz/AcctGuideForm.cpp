@@ -1,6 +1,7 @@
-#include "AcctGuideMain.h"
+#include "AcctGuideForm.h"
 
 #include "CashTrans.h"
+#include "DialogFields.h"
 #include "DialogForm.h"
 #include "ErrProcess.h"
 #include "Gbk.h"
@@ -18,25 +19,6 @@
 #include <exception>
 
 namespace {
-// A small lamp beside the hint texts.
-QPixmap LightPicture()
-{
-  QPixmap pm(24, 24);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  QRadialGradient glow(QPointF(12, 9), 9);
-  glow.setColorAt(0, QColor(255, 250, 200));
-  glow.setColorAt(1, QColor(250, 200, 40));
-  p.setPen(QPen(QColor(170, 120, 0), 1));
-  p.setBrush(glow);
-  p.drawEllipse(QRectF(5, 2, 14, 14));
-  p.setBrush(QColor(150, 150, 160));
-  p.drawRect(QRectF(8.5, 16, 7, 5));
-  p.drawLine(QPointF(9, 18.5), QPointF(15, 18.5));
-  return pm;
-}
-
 // The strip on the left: the dialog's own colours with a stack of coins.
 QPixmap LeftPicture(const QColor &base)
 {
@@ -61,7 +43,7 @@ TAcctGuideForm::TAcctGuideForm(QWidget *parent) : TGuideDlg(parent)
 {
   imgLight = new QLabel(this);
   imgLight->setObjectName(QStringLiteral("imgLight"));
-  imgLight->setPixmap(LightPicture());
+  imgLight->setPixmap(DialogFields::LightPicture());
   imgLight->hide();
 
   pnlLeft = new QWidget(PageArea());
@@ -81,7 +63,15 @@ TAcctGuideForm::TAcctGuideForm(QWidget *parent) : TGuideDlg(parent)
   WizardCtrl->OnFinishClick = [this] { WizardCtrlFinishClick(); };
 }
 
-void TAcctGuideForm::AttachPages(QStackedWidget *noteBook) { AttachNoteBook(noteBook); }
+QStackedWidget *TAcctGuideForm::AttachPages(std::initializer_list<QWidget *> pages)
+{
+  auto *noteBook = new QStackedWidget(PageArea());
+  noteBook->setObjectName(QStringLiteral("Notebook1"));
+  for (QWidget *page : pages)
+    noteBook->addWidget(page);
+  AttachNoteBook(noteBook);
+  return noteBook;
+}
 
 void TAcctGuideForm::FirstPage()
 {
@@ -104,7 +94,7 @@ void TAcctGuideForm::WizardCtrlFinishClick()
   if (!saved) {
     // A value the book refuses is named after the general text.
     const QString why = Refusal::Last();
-    ShowMsg(why.isEmpty() ? SaveRefusedText() : SaveRefusedText() + u'\n' + why, QString(), MB::ICONWARNING);
+    Refuse(why.isEmpty() ? SaveRefusedText() : SaveRefusedText() + u'\n' + why);
     return;
   }
   accept();
@@ -133,12 +123,9 @@ QString TAcctGuideForm::SaveRefusedText()
 
 bool TAcctGuideForm::Refuse(const QString &message, int page, QWidget *field)
 {
-  ShowMsg(message, QString(), MB::ICONWARNING);
-  if (page >= 0 && page != WizardCtrl->PageIndex())
+  if (!field && page >= 0 && page != WizardCtrl->PageIndex())
     WizardCtrl->SetPageIndex(page);
-  if (field)
-    field->setFocus();
-  return false;
+  return Refuse(message, field);
 }
 
 bool TAcctGuideForm::SaveAccount(TStdAcct &acct, const TOpeningBalance &opening)

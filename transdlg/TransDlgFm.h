@@ -8,8 +8,15 @@
 // A dialog never writes SQL: it fills a transaction object of the model and calls its
 // save. An error while filling stops the save; a save the model refuses is told to the
 // user and the dialog stays open with the input as typed.
+//
+// A dialog of a type derives from TTransDlgFm: it lays out its fields on RzPanel1 from
+// the field kit (AddInputRow, then AddDescriptionRow), fills its lists (LoadLists),
+// shows a stored transaction (ShowTransaction), makes a new one (MakeTransaction),
+// checks with Refuse (ValidateInput), copies the fields into the object
+// (FillTransaction), and registers itself with RegisterTransDialog.
 
 #include "DialogForm.h"
+#include "Money.h"
 
 #include <functional>
 #include <memory>
@@ -18,6 +25,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TKVCalcuEdit;
 class TKVDatetimePicker;
 class TPlanTrans;
 class TStdTransaction;
@@ -41,6 +49,15 @@ inline constexpr char SaveRefusedText[] = "交易没有保存：账本拒绝了�
 inline constexpr char SaveRefusedReasonText[] = "交易没有保存：";
 inline constexpr char FillFailedText[] = "交易没有保存：填写交易时出错。";
 inline constexpr char DateRefusedText[] = "请输入正确的日期格式";
+inline constexpr char NoAmountText[] = "请输入金额";
+
+// The accounts (bit n for kind n) an income or expense is booked to: cash, current
+// deposit, credit card and cheque accounts.
+inline constexpr quint16 IncExpAcctKinds = (1 << 1) | (1 << 2) | (1 << 3) | (1 << 4);
+// Those and the stock, treasury-bond, open-fund and foreign-exchange accounts.
+inline constexpr quint16 FeeAcctKinds = IncExpAcctKinds | (1 << 8) | (1 << 9) | (1 << 10) | (1 << 12);
+// The kind group whose new account an account list offers: cash and bank.
+inline constexpr int CashAndBankGroup = 1;
 
 class TTransDlgFm : public TDialogForm {
   Q_OBJECT
@@ -70,12 +87,15 @@ public:
   // ---- virtual operations
   virtual void ResetForNew();
   virtual void LayoutButtons();
-  // Fills the lists; with trans (edit or plan) takes it and shows its values, without
-  // makes the dialog's own object and resets; then shows the dialog modally.
-  virtual int ExecuteDialog(TStdTransaction *trans) = 0;
+  // Fills the lists (LoadLists); with trans (edit or plan) takes it and shows its
+  // values (ShowTransaction), without makes the dialog's own object (MakeTransaction)
+  // and resets; then shows the dialog modally. -1 when trans is not of the dialog's
+  // kind.
+  int ExecuteDialog(TStdTransaction *trans);
   // Copies the controls into Transaction. False (or an exception) stops the save; the
   // dialog has then told the user why.
   virtual bool FillTransaction() = 0;
+  // The checks before a save: the first that fails refuses (Refuse) and answers false.
   virtual bool ValidateInput();
   virtual void AfterSave(bool saved) { Q_UNUSED(saved); }
   void ApplyTheme() override;
@@ -86,8 +106,8 @@ public:
   // Makes the dialog's own transaction object (freed with the dialog).
   void AdoptTransaction(std::unique_ptr<TStdTransaction> trans);
 
-  // A warning box, and the focus to the field.
-  static void Warn(const QString &text, QWidget *focus = nullptr);
+  // The amount of edit as stored (ReadAmount); refuses one beyond what an entry carries.
+  bool CheckAmount(TKVCalcuEdit *edit, Money &amount);
   // Shows the dialog modally: 1 when a save closed it, else 2 (cancelled or closed).
   int ShowModal();
   // Adds a labelled row to the input panel.
@@ -104,6 +124,13 @@ public:
   QPushButton *btnCancel;
 
 protected:
+  // The steps of ExecuteDialog. LoadLists fills the pick lists for trans (nullptr for a
+  // new entry); ShowTransaction shows a stored or planned transaction, false when it
+  // is not of the dialog's kind; MakeTransaction makes the object of a new entry.
+  virtual void LoadLists(const TStdTransaction *trans) = 0;
+  virtual bool ShowTransaction(TStdTransaction &trans) = 0;
+  virtual std::unique_ptr<TStdTransaction> MakeTransaction() = 0;
+
   void showEvent(QShowEvent *event) override;
   QGridLayout *InputLayout() const { return m_input; }
   // Puts the description row at the end of the input panel; subclasses call it after

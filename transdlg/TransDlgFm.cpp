@@ -1,11 +1,12 @@
-#include "TransDlg.h"
+#include "TransDlgFm.h"
 #include "sdUtils.h"
 
+#include "Calculator.h"
 #include "Clock.h"
 #include "DatetimePicker.h"
+#include "DialogFields.h"
 #include "ErrProcess.h"
 #include "InvestAccts.h"
-#include "Prompt.h"
 #include "Refusal.h"
 #include "Schedule.h"
 #include "StdAcct.h"
@@ -96,6 +97,9 @@ TTransDlgFm::TTransDlgFm(QWidget *parent)
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
   for (QPushButton *b : {btnSaveNew, btnSaveExit, btnCancel})
     b->setAutoDefault(false);
+  SetButtonKind(btnSaveNew, TDlgButton::SaveNew);
+  SetButtonKind(btnSaveExit, TDlgButton::Save);
+  SetButtonKind(btnCancel, TDlgButton::Cancel);
   connect(btnSaveNew, &QPushButton::clicked, this, [this] { btnSaveNewClick(); });
   connect(btnSaveExit, &QPushButton::clicked, this, [this] { btnSaveExitClick(); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { done(2); });
@@ -169,20 +173,32 @@ void TTransDlgFm::ResetForNew()
   edTransDate->setFocus();
 }
 
-void TTransDlgFm::Warn(const QString &text, QWidget *focus)
+int TTransDlgFm::ExecuteDialog(TStdTransaction *trans)
 {
-  Prompt::Ask({text, DefaultCaption(), MB::OK | MB::ICONWARNING});
-  if (focus)
-    focus->setFocus();
+  LoadLists(trans);
+  if (trans) {
+    Transaction = trans;
+    if (!ShowTransaction(*trans))
+      return -1;
+  } else {
+    AdoptTransaction(MakeTransaction());
+    ResetForNew();
+  }
+  return ShowModal();
 }
 
 bool TTransDlgFm::ValidateInput()
 {
   const QDate d = edTransDate->date();
-  if (!d.isValid() || d <= QDate(1899, 12, 30) || d >= QDate(3000, 1, 1)) {
-    Warn(QString::fromUtf8(DateRefusedText), edTransDate);
-    return false;
-  }
+  if (!d.isValid() || d <= QDate(1899, 12, 30) || d >= QDate(3000, 1, 1))
+    return Refuse(QString::fromUtf8(DateRefusedText), edTransDate);
+  return true;
+}
+
+bool TTransDlgFm::CheckAmount(TKVCalcuEdit *edit, Money &amount)
+{
+  if (!DialogFields::ReadAmount(*edit, amount))
+    return Refuse(QString::fromUtf8(AmountTooLargeText), edit);
   return true;
 }
 
@@ -197,10 +213,10 @@ int TTransDlgFm::SaveTransaction(TStdTransaction &trans)
     filled = FillTransaction();
   } catch (const std::exception &e) {
     TErrProcess::LogException(e, QStringLiteral("TTransDlgFm.FillTransaction"));
-    Warn(QString::fromUtf8(FillFailedText));
+    Refuse(QString::fromUtf8(FillFailedText));
   } catch (...) {
     TErrProcess::LogException(QStringLiteral("TTransDlgFm.FillTransaction"));
-    Warn(QString::fromUtf8(FillFailedText));
+    Refuse(QString::fromUtf8(FillFailedText));
   }
   if (!filled)
     return -1;
@@ -214,7 +230,7 @@ int TTransDlgFm::SaveTransaction(TStdTransaction &trans)
     trans.ID = TransID;
     // A value the book refuses is named; other failures are in the error log.
     const QString why = Refusal::Last();
-    Warn(why.isEmpty() ? QString::fromUtf8(SaveRefusedText) : QString::fromUtf8(SaveRefusedReasonText) + why);
+    Refuse(why.isEmpty() ? QString::fromUtf8(SaveRefusedText) : QString::fromUtf8(SaveRefusedReasonText) + why);
     return -1;
   }
   return 0;
@@ -316,10 +332,11 @@ int TTransDlgFm::ExecutePlannedTransaction(int planID)
   dlg->PlanTrans = &plan;
   dlg->setWindowTitle(QString::fromUtf8(ExecutePlanPrefix) + dlg->windowTitle());
   dlg->btnSaveNew->setText(QStringLiteral("立即入账"));
+  SetButtonKind(dlg->btnSaveNew, TDlgButton::None);
   dlg->btnSaveExit->hide();
   const int result = RunDialog(*dlg, trans);
   if (result == 1 && type != TTT_DebtStagePay && type != TTT_DebtStageWithdrawal && !plan.MarkExecuted())
-    TTransDlgFm::Warn(QStringLiteral("交易已入账，但收支计划的执行次数没有更新。"));
+    ShowMsg(QStringLiteral("交易已入账，但收支计划的执行次数没有更新。"), QString(), MB::OK | MB::ICONWARNING);
   return result;
 }
 
