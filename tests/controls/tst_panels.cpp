@@ -58,6 +58,7 @@ private slots:
   void headerLineRows();
   void headerClientSize();
   void headerOperatePoint();
+  void headerOperateMenu();
   void amountPanelButton_data();
   void amountPanelButton();
   void amountPanelImageClick();
@@ -351,6 +352,28 @@ void TestPanels::amountPanelForgetsDestroyedMenu()
   QVERIFY(!panel.HasButton());
   QCOMPARE(panel.ButtonLeft(), panel.width());
   panel.grab();  // paints without the menu
+}
+
+
+void TestPanels::headerOperateMenu()
+{
+  // The operate button pops the panel's menu up where OperateClick says; a menu that
+  // went away is not popped up.
+  THeaderPanel panel;
+  panel.resize(200, 100);
+  panel.show();
+  auto *menu = new QMenu(&panel);
+  menu->addAction(QStringLiteral("关闭本区域显示"));
+  panel.SetOperateMenu(menu);
+  QSignalSpy operates(&panel, &THeaderPanel::OperateClick);
+  QTest::mouseClick(panel.OperateButton(), Qt::LeftButton);
+  QCOMPARE(operates.count(), 1);
+  QVERIFY(menu->isVisible());
+  menu->hide();
+  delete menu;
+  QVERIFY(!panel.OperateMenu());
+  QTest::mouseClick(panel.OperateButton(), Qt::LeftButton);
+  QCOMPARE(operates.count(), 2);
 }
 
 int main(int argc, char **argv)
