@@ -5,7 +5,7 @@
 #include "CenterTestState.h"
 #include "CenterChart.h"
 #include "HeaderPanel.h"
-#include "InvestCenterFm.h"
+#include "InvestingCenterFm.h"
 #include "FinanceCenterFm.h"
 #include "InvestFixture.h"
 #include "SettingUT.h"

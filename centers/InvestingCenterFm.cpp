@@ -1,4 +1,4 @@
-#include "InvestCenterFm.h"
+#include "InvestingCenterFm.h"
 
 #include "AcctObjBalance.h"
 #include "BusinessUT.h"

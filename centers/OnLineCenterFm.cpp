@@ -1,4 +1,4 @@
-#include "OnlineDataCenterFm.h"
+#include "OnLineCenterFm.h"
 
 #include "AcctObjBalance.h"
 #include "AcctServices.h"
