@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 TPnlCloseQueryDlgFm::TPnlCloseQueryDlgFm(QWidget *parent) : TDialogForm(parent)
 {
