@@ -3,18 +3,18 @@
 #include "AcctObjBalance.h"
 #include "Browser.h"
 #include "Commands.h"
+#include "CustomFuncDlg.h"
 #include "CompositionChart.h"
 #include "HeaderPanel.h"
 #include "MainCtrl.h"
+#include "PnlCloseQueryDlgFm.h"
 #include "SettingUT.h"
 #include "Themes.h"
 
-#include <QCheckBox>
 #include <QToolButton>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -149,12 +149,57 @@ TCenterFm::TCenterFm(QWidget *parent) : TChildForm(parent)
           [this](const QPoint &pos) { CustomMenu->popup(ScrollBox->mapToGlobal(pos)); });
   PopupHelp = new QMenu(this);
 
-  // "开始使用"
-  mpDesc = new THeaderPanel(ScrollContent);
-  mpDesc->setObjectName(QStringLiteral("mpDesc"));
-  mpDesc->SetTitle(QStringLiteral("开始使用"));
-  mpDesc->SetHideCloseBtn(true);
-  auto *descLayout = new QVBoxLayout(mpDesc);
+  BuildDescPanel();
+  m_topRow->addWidget(mpDesc);
+  BuildAccountPanel();
+  m_topRow->addWidget(mpAccounts, 1);
+}
+
+void TCenterFm::SetupPanel(THeaderPanel *panel, const QString &name, const QString &title, int options,
+                           std::function<void()> closed)
+{
+  panel->setObjectName(name);
+  panel->SetTitle(title);
+  if (!panel->layout())
+    new QVBoxLayout(panel);
+  if (options & NoCloseButton)
+    panel->SetHideCloseBtn(true);
+  if (options & PanelMenu) {
+    QMenu *menu = panel->OperateMenu() ? panel->OperateMenu() : new QMenu(this);
+    auto *close = new QAction(QStringLiteral("关闭本区域显示"), menu);
+    connect(close, &QAction::triggered, this, [this, panel] { ClosePanel(panel); });
+    menu->insertAction(menu->actions().value(0), close);
+    panel->SetOperateMenu(menu);
+  } else {
+    panel->SetHideOperateBtn(true);
+  }
+  connect(panel, &THeaderPanel::BeforeClose, this, &TCenterFm::PanelBeforeClose);
+  if (!closed)
+    closed = [this, panel] {
+      panel->hide();
+      ArrangePanels();
+    };
+  connect(panel, &THeaderPanel::CloseClick, this, std::move(closed));
+}
+
+QVBoxLayout *TCenterFm::PanelBody(THeaderPanel *panel) { return static_cast<QVBoxLayout *>(panel->layout()); }
+
+QWidget *TCenterFm::MakeStrip(QWidget *parent, int height, const QMargins &margins)
+{
+  auto *strip = new QWidget(parent);
+  strip->setAutoFillBackground(true);
+  strip->setFixedHeight(height);
+  auto *row = new QHBoxLayout(strip);
+  row->setContentsMargins(margins);
+  m_strips << strip;
+  return strip;
+}
+
+void TCenterFm::BuildDescPanel()
+{
+  // "开始使用": the new-account button, the shortcut buttons, the customise link.
+  mpDesc = MakePanel(QStringLiteral("mpDesc"), QStringLiteral("开始使用"), PanelMenu | NoCloseButton);
+  QVBoxLayout *descLayout = PanelBody(mpDesc);
   auto *btnNewAcct = new QPushButton(QStringLiteral("创建新账户"), mpDesc);
   btnNewAcct->setCursor(Qt::PointingHandCursor);
   connect(btnNewAcct, &QPushButton::clicked, this, [] {
@@ -176,22 +221,15 @@ TCenterFm::TCenterFm(QWidget *parent) : TChildForm(parent)
   connect(custom, &QPushButton::clicked, this, &TCenterFm::CustomizeFuncs);
   bottom->addWidget(custom);
   descLayout->addWidget(PnlDescBottom);
-  PmDesc = new QMenu(this);
-  PmDesc->addAction(QStringLiteral("关闭本区域显示"), this, [this] { ClosePanel(mpDesc); });
+  PmDesc = mpDesc->OperateMenu();
   PmDesc->addAction(QStringLiteral("定制快捷功能"), this, &TCenterFm::CustomizeFuncs);
-  connect(mpDesc, &THeaderPanel::OperateClick, this, [this](const QPoint &p) { PmDesc->popup(p); });
-  connect(mpDesc, &THeaderPanel::BeforeClose, this, &TCenterFm::PanelBeforeClose);
-  connect(mpDesc, &THeaderPanel::CloseClick, this, [this] {
-    mpDesc->hide();
-    ArrangePanels();
-  });
-  m_topRow->addWidget(mpDesc);
+}
 
-  // "账户"
-  mpAccounts = new THeaderPanel(ScrollContent);
-  mpAccounts->setObjectName(QStringLiteral("mpAccounts"));
-  mpAccounts->SetTitle(QStringLiteral("账户"));
-  auto *acctLayout = new QVBoxLayout(mpAccounts);
+void TCenterFm::BuildAccountPanel()
+{
+  // "账户": the account tree over the total strip.
+  mpAccounts = MakePanel(QStringLiteral("mpAccounts"), QStringLiteral("账户"));
+  QVBoxLayout *acctLayout = PanelBody(mpAccounts);
   acctLayout->setSpacing(0);
   TreeAcct = new QTreeWidget(mpAccounts);
   SetupTree(TreeAcct);
@@ -199,11 +237,8 @@ TCenterFm::TCenterFm(QWidget *parent) : TChildForm(parent)
   connect(TreeAcct, &QTreeWidget::itemExpanded, this, [this] { ArrangePanels(); });
   connect(TreeAcct, &QTreeWidget::itemCollapsed, this, [this] { ArrangePanels(); });
   acctLayout->addWidget(TreeAcct);
-  RzPanelFooter = new QWidget(mpAccounts);
-  RzPanelFooter->setAutoFillBackground(true);
-  RzPanelFooter->setFixedHeight(28);
-  auto *footer = new QHBoxLayout(RzPanelFooter);
-  footer->setContentsMargins(4, 0, 2, 0);
+  RzPanelFooter = MakeStrip(mpAccounts, 28, QMargins(4, 0, 2, 0));
+  auto *footer = static_cast<QHBoxLayout *>(RzPanelFooter->layout());
   footer->addStretch();
   RzLabelAll = new QLabel(QStringLiteral("按%s总计："), RzPanelFooter);
   RzLabelAllSum = new QLabel(QStringLiteral("0.00"), RzPanelFooter);
@@ -212,8 +247,12 @@ TCenterFm::TCenterFm(QWidget *parent) : TChildForm(parent)
   footer->addWidget(RzLabelAll);
   footer->addWidget(RzLabelAllSum);
   acctLayout->addWidget(RzPanelFooter);
-  PopupMenu = new QMenu(this);
-  PopupMenu->addAction(QStringLiteral("关闭本区域显示"), this, [this] { ClosePanel(mpAccounts); });
+  BuildAccountMenu();
+}
+
+void TCenterFm::BuildAccountMenu()
+{
+  PopupMenu = mpAccounts->OperateMenu();
   PopupMenu->addAction(QStringLiteral("全部展开"), this, [this] {
     TreeAcct->expandAll();
     ArrangePanels();
@@ -229,13 +268,6 @@ TCenterFm::TCenterFm(QWidget *parent) : TChildForm(parent)
   PopupMenu->addAction(QStringLiteral("查看定期存单列表"), this,
                        [] { OpenWindow(QStringLiteral("TSavingAccountListFm")); });
   PopupMenu->addAction(QStringLiteral("查看账户列表"), this, [] { OpenWindow(QStringLiteral("TAccountManagerFm")); });
-  connect(mpAccounts, &THeaderPanel::OperateClick, this, [this](const QPoint &p) { PopupMenu->popup(p); });
-  connect(mpAccounts, &THeaderPanel::BeforeClose, this, &TCenterFm::PanelBeforeClose);
-  connect(mpAccounts, &THeaderPanel::CloseClick, this, [this] {
-    mpAccounts->hide();
-    ArrangePanels();
-  });
-  m_topRow->addWidget(mpAccounts, 1);
 }
 
 TCenterFm::~TCenterFm() = default;
@@ -448,9 +480,11 @@ void TCenterFm::ApplyTheme(int kind)
 {
   TChildForm::ApplyTheme(kind);
   const TChildFormTheme &t = Themes::Scheme().ChildForm;
-  QPalette p = RzPanelFooter->palette();
-  p.setColor(QPalette::Window, Themes::ToQColor(t.PanelColor));
-  RzPanelFooter->setPalette(p);
+  for (QWidget *strip : m_strips) {
+    QPalette p = strip->palette();
+    p.setColor(QPalette::Window, Themes::ToQColor(t.PanelColor));
+    strip->setPalette(p);
+  }
   for (THeaderPanel *panel : ScrollContent->findChildren<THeaderPanel *>(QString(), Qt::FindDirectChildrenOnly)) {
     panel->SetHeaderColor(Themes::ToQColor(t.PanelHeaderColor));
     panel->SetHeaderFontColor(Themes::ToQColor(t.PanelHeaderFontColor));
@@ -464,102 +498,4 @@ void TCenterFm::wheelEvent(QWheelEvent *event)
   QScrollBar *bar = ScrollBox->verticalScrollBar();
   bar->setValue(bar->value() + (event->angleDelta().y() < 0 ? 8 : -8));
   event->accept();
-}
-
-// ---- dialogs ------------------------------------------------------------------------
-
-TCustomFuncDlg::TCustomFuncDlg(QWidget *parent) : TDialogForm(parent)
-{
-  setWindowTitle(QStringLiteral("定制快捷功能"));
-  auto *layout = new QHBoxLayout;
-  ChkList = new QListWidget(pnlDlgClient);
-  layout->addWidget(ChkList, 1);
-  auto *buttons = new QVBoxLayout;
-  BitBtn3 = new QPushButton(QStringLiteral("全选"), pnlDlgClient);
-  BitBtn4 = new QPushButton(QStringLiteral("全部清除"), pnlDlgClient);
-  btnOk = new QPushButton(QStringLiteral("确定"), pnlDlgClient);
-  btnCancel = new QPushButton(QStringLiteral("取消"), pnlDlgClient);
-  btnOk->setDefault(true);
-  for (QPushButton *b : {BitBtn3, BitBtn4})
-    buttons->addWidget(b);
-  buttons->addStretch();
-  for (QPushButton *b : {btnOk, btnCancel})
-    buttons->addWidget(b);
-  layout->addLayout(buttons);
-  ClientLayout()->addLayout(layout);
-  auto tickAll = [this](Qt::CheckState state) {
-    for (int i = 0; i < ChkList->count(); ++i)
-      ChkList->item(i)->setCheckState(state);
-  };
-  connect(BitBtn3, &QPushButton::clicked, this, [tickAll] { tickAll(Qt::Checked); });
-  connect(BitBtn4, &QPushButton::clicked, this, [tickAll] { tickAll(Qt::Unchecked); });
-  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  FinishCreate();
-}
-
-void TCustomFuncDlg::SetItems(const QStringList &captions)
-{
-  ChkList->clear();
-  for (const QString &caption : captions) {
-    auto *item = new QListWidgetItem(caption, ChkList);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
-  }
-}
-
-void TCustomFuncDlg::SetChecks(const QList<bool> &flags)
-{
-  for (int j = 0; j < flags.size() && j < ChkList->count(); ++j)
-    if (flags[j])
-      ChkList->item(j)->setCheckState(Qt::Checked);
-}
-
-void TCustomFuncDlg::GetChecks(QList<bool> &flags) const
-{
-  for (int i = 0; i < ChkList->count(); ++i) {
-    if (i >= flags.size())
-      flags.append(false);
-    flags[i] = ChkList->item(i)->checkState() == Qt::Checked;
-  }
-}
-
-std::function<int(TCustomFuncDlg &)> &CustomFuncDlgRunner()
-{
-  static std::function<int(TCustomFuncDlg &)> run = [](TCustomFuncDlg &dlg) { return dlg.exec(); };
-  return run;
-}
-
-int ExecuteCustomFuncDlg(QList<bool> &flags, const QStringList &captions)
-{
-  TCustomFuncDlg dlg;
-  dlg.SetItems(captions);
-  dlg.SetChecks(flags);
-  const int result = CustomFuncDlgRunner()(dlg);
-  if (result == QDialog::Accepted)
-    dlg.GetChecks(flags);
-  return result;
-}
-
-TPnlCloseQueryDlgFm::TPnlCloseQueryDlgFm(QWidget *parent) : TDialogForm(parent)
-{
-  setWindowTitle(QStringLiteral("提示"));
-  ClientLayout()->addWidget(new QLabel(QStringLiteral("该区域将被关闭,你可以通过右键菜单重新打开。"), pnlDlgClient));
-  RzCheckBox1 = new QCheckBox(QStringLiteral("以后不再提示"), pnlDlgClient);
-  ClientLayout()->addWidget(RzCheckBox1);
-  auto *ok = new QPushButton(QStringLiteral("确定"), pnlDlgClient);
-  ok->setDefault(true);
-  ClientLayout()->addWidget(ok, 0, Qt::AlignRight);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(RzCheckBox1, &QCheckBox::clicked, this, [this] {
-    if (TKVIniFile *ini = Ini())
-      ini->WriteBool(IniMain, QStringLiteral("PnlCloseQuery"), !RzCheckBox1->isChecked());
-  });
-  FinishCreate();
-}
-
-void ShowPanelCloseHint()
-{
-  TPnlCloseQueryDlgFm dlg;
-  dlg.exec();
 }

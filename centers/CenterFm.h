@@ -5,11 +5,14 @@
 // functions are offered is kept per center class in the program ini ([CenterSettings]
 // and [CenterFuncCustom], bit masks). A subclass builds its panels in its constructor
 // and calls FormCreate at the end of it, and FormDestroy at the start of its destructor.
+// Each panel is made by MakePanel (caption, menu, close handling) and its footer or
+// title strips by MakeStrip (the theme's panel colour).
 
 #include "ChildForm.h"
 #include "DialogForm.h"
 
 #include <QList>
+#include <QMargins>
 #include <QStringList>
 #include <functional>
 
@@ -19,8 +22,6 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
 class QHBoxLayout;
-class QCheckBox;
-class QListWidget;
 class QPushButton;
 class THeaderPanel;
 class TsdScrollBox;
@@ -112,6 +113,29 @@ protected:
 
   void FormCreate();
   void FormDestroy();
+
+  // What MakePanel gives a panel besides its caption.
+  enum PanelOption {
+    PanelMenu = 1,      // a right-click menu led by "关闭本区域显示"; without it no operate button
+    NoCloseButton = 2,  // no close button (the menu's item still closes it)
+  };
+  // A captioned panel in the scroll box (not yet placed in a layout) with a vertical
+  // body layout. Its close button (or the menu's first item) shows the close hint, then
+  // runs closed; without closed the panel is hidden and the panels arranged again. The
+  // menu is the panel's OperateMenu(): a panel type that brings its own menu (a
+  // TTableChartPanel) keeps it, led by the close item.
+  template <class Panel = THeaderPanel>
+  Panel *MakePanel(const QString &name, const QString &title, int options = PanelMenu,
+                   std::function<void()> closed = {})
+  {
+    auto *panel = new Panel(ScrollContent);
+    SetupPanel(panel, name, title, options, std::move(closed));
+    return panel;
+  }
+  static QVBoxLayout *PanelBody(THeaderPanel *panel);
+  // A strip of a panel (a footer, a title row) in the theme's panel colour: height
+  // pixels high, a row layout with margins.
+  QWidget *MakeStrip(QWidget *parent, int height, const QMargins &margins);
   // The layout of the panels below the top row (the subclasses' panels).
   QVBoxLayout *PanelColumn() const { return m_column; }
   QHBoxLayout *TopRow() const { return m_topRow; }
@@ -122,39 +146,16 @@ protected:
   void wheelEvent(QWheelEvent *event) override;
 
 private:
+  void SetupPanel(THeaderPanel *panel, const QString &name, const QString &title, int options,
+                  std::function<void()> closed);
+  void BuildDescPanel();
+  void BuildAccountPanel();
+  void BuildAccountMenu();
+
+  QList<QWidget *> m_strips;
   QVBoxLayout *m_column;
   QHBoxLayout *m_topRow;
   QAction *m_moreItem = nullptr;
   bool m_scrollToTop = true;
   bool m_destroyed = false;
 };
-
-// "定制快捷功能": a check list of the shortcut functions.
-class TCustomFuncDlg : public TDialogForm {
-  Q_OBJECT
-public:
-  explicit TCustomFuncDlg(QWidget *parent = nullptr);
-  void SetItems(const QStringList &captions);
-  void SetChecks(const QList<bool> &flags);
-  // Flag i := item i ticked, for every item.
-  void GetChecks(QList<bool> &flags) const;
-  QListWidget *ChkList;
-  QPushButton *BitBtn3;
-  QPushButton *BitBtn4;
-  QPushButton *btnOk;
-  QPushButton *btnCancel;
-};
-
-// Shows the dialog; on OK the flags take the ticks. Answers the dialog's result (1 OK).
-// Tests replace the dialog's run through the hook.
-int ExecuteCustomFuncDlg(QList<bool> &flags, const QStringList &captions);
-std::function<int(TCustomFuncDlg &)> &CustomFuncDlgRunner();
-
-// "提示": a panel is closed and can be shown again through the right-click menu.
-class TPnlCloseQueryDlgFm : public TDialogForm {
-  Q_OBJECT
-public:
-  explicit TPnlCloseQueryDlgFm(QWidget *parent = nullptr);
-  QCheckBox *RzCheckBox1;
-};
-void ShowPanelCloseHint();

@@ -6,11 +6,11 @@
 #include "ChartFill.h"
 #include "CompositionChart.h"
 #include "HeaderPanel.h"
-#include "InvestCenterFm.h"
+#include "InvestingCenterFm.h"
 #include "LinkCmd.h"
 #include "PlanningCenterFm.h"
 #include "ReportsCenterFm.h"
-#include "OnlineDataCenterFm.h"
+#include "OnLineCenterFm.h"
 #include "MainCtrl.h"
 #include "Paths.h"
 #include "SettingUT.h"
@@ -156,6 +156,23 @@ TFinanceCenterFm::~TFinanceCenterFm()
 
 void TFinanceCenterFm::BuildPanels()
 {
+  BuildStyleTabs();
+  BuildAssetTrees();
+  BuildAccountMenu();
+  BuildHomePage();
+  PanelColumn()->addWidget(Web);
+  BuildRemindPanel();
+  PanelColumn()->addWidget(mpRemind);
+  BuildPropertyPanel();
+  PanelColumn()->addWidget(mpProperty);
+  BuildMonthPanel();
+  PanelColumn()->addWidget(PnlChart);
+  PanelColumn()->addStretch(1);
+  BuildMenus();
+}
+
+void TFinanceCenterFm::BuildStyleTabs()
+{
   // The account area: its style tabs above the account panel.
   TabAcct = new QTabBar(ScrollContent);
   TabAcct->addTab(QStringLiteral("经典"));
@@ -167,7 +184,11 @@ void TFinanceCenterFm::BuildPanels()
     ArrangePanels();
   });
   mpAccounts->SetTitle(QStringLiteral("账户"));  // a header bar without a caption reads as broken
+}
 
+void TFinanceCenterFm::BuildAssetTrees()
+{
+  // The asset view of the account panel: "总资产" and "负债", each a strip over a tree.
   PnlAcctByAsset = new QWidget(mpAccounts);
   auto *byAsset = new QVBoxLayout(PnlAcctByAsset);
   byAsset->setContentsMargins(0, 0, 0, 0);
@@ -201,13 +222,16 @@ void TFinanceCenterFm::BuildPanels()
     connect(tree, &QTreeWidget::itemExpanded, this, [this] { ArrangePanels(); });
     connect(tree, &QTreeWidget::itemCollapsed, this, [this] { ArrangePanels(); });
   }
-  auto *acctLayout = static_cast<QVBoxLayout *>(mpAccounts->layout());
-  acctLayout->insertWidget(1, PnlAcctByAsset);
+  PanelBody(mpAccounts)->insertWidget(1, PnlAcctByAsset);
   LblAssetDebt = new QLabel(QStringLiteral("净资产=总资产-负债"), RzPanelFooter);
   static_cast<QHBoxLayout *>(RzPanelFooter->layout())->insertWidget(0, LblAssetDebt);
   QFont bold = RzPanelFooter->font();
   bold.setBold(true);
   RzPanelFooter->setFont(bold);
+}
+
+void TFinanceCenterFm::BuildAccountMenu()
+{
   // The account menu: the base's first five items give way to the view switch.
   const QList<QAction *> baseItems = PopupMenu->actions();
   for (int i = 0; i < baseItems.size() && i < 5; ++i)
@@ -220,8 +244,11 @@ void TFinanceCenterFm::BuildPanels()
   connect(PopupMenu, &QMenu::aboutToShow, this, [this, viewMode] {
     viewMode->setText(m_acctView == 2 ? QStringLiteral("切换到账户组视图") : QStringLiteral("切换到资产视图"));
   });
+}
 
-  // The summary page.
+void TFinanceCenterFm::BuildHomePage()
+{
+  // The summary page of the "时尚" style.
   Web = new TWebBrowserEx(ScrollContent);
   Web->setObjectName(QStringLiteral("Web"));
   Web->setFrameShape(QFrame::NoFrame);
@@ -232,87 +259,68 @@ void TFinanceCenterFm::BuildPanels()
     if (TCommandContext *context = CommandContext())
       LinkCmd::FollowOnPage(*context, Web, href);
   });
-  PanelColumn()->addWidget(Web);
+}
 
-  // "近期提醒"
-  mpRemind = new THeaderPanel(ScrollContent);
-  mpRemind->SetTitle(QStringLiteral("近期提醒"));
-  mpRemind->SetHideOperateBtn(true);
-  auto *remindLayout = new QVBoxLayout(mpRemind);
+void TFinanceCenterFm::BuildRemindPanel()
+{
+  // "近期提醒": the planning layer's reminder list, when there is one.
+  mpRemind = MakePanel(QStringLiteral("mpRemind"), QStringLiteral("近期提醒"), 0,
+                       [this] { SetPanelShown(ERemind, false); });
   if (RemindListFactory()) {
     m_remindList = RemindListFactory()();
     if (m_remindList) {
       m_remindList->HideFrame(true);
-      remindLayout->addWidget(m_remindList);
+      PanelBody(mpRemind)->addWidget(m_remindList);
     }
   }
-  connect(mpRemind, &THeaderPanel::BeforeClose, this, &TFinanceCenterFm::PanelBeforeClose);
-  connect(mpRemind, &THeaderPanel::CloseClick, this, [this] { SetPanelShown(ERemind, false); });
-  PanelColumn()->addWidget(mpRemind);
+}
 
-  // "资产与负债"
+void TFinanceCenterFm::BuildPropertyPanel()
+{
+  // "资产与负债": the totals and the pie of one side, chosen by the tabs above it.
   TabProperty = new QTabBar(ScrollContent);
   for (const char *t : {"资产", "债权", "债务"})
     TabProperty->addTab(QString::fromUtf8(t));
   connect(TabProperty, &QTabBar::currentChanged, this, [this](int i) { Guarded([this, i] { SetPropertyPie(i); }); });
   PanelColumn()->addWidget(TabProperty, 0, Qt::AlignLeft);
-  mpProperty = new THeaderPanel(ScrollContent);
-  mpProperty->setObjectName(QStringLiteral("mpProperty"));
-  mpProperty->SetTitle(QStringLiteral("资产与负债"));
-  auto *propLayout = new QVBoxLayout(mpProperty);
+  mpProperty = MakePanel<TTableChartPanel>(QStringLiteral("mpProperty"), QStringLiteral("资产与负债"), PanelMenu,
+                                           [this] { SetPanelShown(EProperty, false); });
   dxTreeList = FigureTable(mpProperty, 4);
-  propLayout->addWidget(dxTreeList);
+  mpProperty->SetTable(dxTreeList);
   ChartProperty = new TCenterChart(mpProperty);
   ChartProperty->setMinimumHeight(300);
-  propLayout->addWidget(ChartProperty);
+  mpProperty->SetChart(ChartProperty);
   connect(dxTreeList, &QTableWidget::cellClicked, this, [this](int row, int col) {
     if (col == 0 && row < 3) {
       ChartProperty->show();
       SetPropertyPie(row);
     }
   });
-  pmProperty = new QMenu(this);
-  pmProperty->addAction(QStringLiteral("关闭本区域显示"), this, [this] { ClosePanel(mpProperty); });
-  QAction *grid1 = pmProperty->addAction(QStringLiteral("显示表格"));
-  QAction *graph1 = pmProperty->addAction(QStringLiteral("显示图形"));
-  for (QAction *a : {grid1, graph1})
-    a->setCheckable(true);
-  connect(grid1, &QAction::triggered, this, [this] {
-    dxTreeList->setVisible(dxTreeList->isHidden());
-    if (dxTreeList->isHidden() && ChartProperty->isHidden())
+  // Hiding both parts closes the panel, with the hint.
+  connect(mpProperty, &TTableChartPanel::PartToggled, this, [this] {
+    if (mpProperty->NoPartShown())
       ClosePanel(mpProperty);
   });
-  connect(graph1, &QAction::triggered, this, [this] {
-    ChartProperty->setVisible(ChartProperty->isHidden());
-    if (dxTreeList->isHidden() && ChartProperty->isHidden())
-      ClosePanel(mpProperty);
-  });
+  pmProperty = mpProperty->Menu();
   pmProperty->addSeparator();
   pmProperty->addAction(QStringLiteral("资产饼图"), this, [this] { SetPropertyPie(0); });
   pmProperty->addAction(QStringLiteral("债权饼图"), this, [this] { SetPropertyPie(1); });
   pmProperty->addAction(QStringLiteral("债务饼图"), this, [this] { SetPropertyPie(2); });
   pmProperty->addAction(QStringLiteral("查看资产负债表"), this, [] { OpenWindow(QStringLiteral("TRptTotalAssetFm")); });
-  connect(pmProperty, &QMenu::aboutToShow, this, [this, grid1, graph1] {
-    grid1->setChecked(!dxTreeList->isHidden());
-    graph1->setChecked(!ChartProperty->isHidden());
-  });
-  connect(mpProperty, &THeaderPanel::OperateClick, this, [this](const QPoint &p) { pmProperty->popup(p); });
-  connect(mpProperty, &THeaderPanel::BeforeClose, this, &TFinanceCenterFm::PanelBeforeClose);
-  connect(mpProperty, &THeaderPanel::CloseClick, this, [this] { SetPanelShown(EProperty, false); });
-  PanelColumn()->addWidget(mpProperty);
+}
 
-  // "本月收入支出"
+void TFinanceCenterFm::BuildMonthPanel()
+{
+  // "本月收入支出": the month's totals and a comparison bar chart or a composition pie.
   TabChart = new QTabBar(ScrollContent);
   for (const char *t : {"收支对比图", "收入构成图", "支出构成图"})
     TabChart->addTab(QString::fromUtf8(t));
   connect(TabChart, &QTabBar::currentChanged, this, [this](int i) { Guarded([this, i] { SetMonthMode(i); }); });
   PanelColumn()->addWidget(TabChart, 0, Qt::AlignLeft);
-  PnlChart = new THeaderPanel(ScrollContent);
-  PnlChart->setObjectName(QStringLiteral("PnlChart"));
-  PnlChart->SetTitle(QStringLiteral("本月收入支出"));
-  auto *chartLayout = new QVBoxLayout(PnlChart);
+  PnlChart = MakePanel<TTableChartPanel>(QStringLiteral("PnlChart"), QStringLiteral("本月收入支出"), PanelMenu,
+                                         [this] { SetPanelShown(EChart, false); });
   dxTreeList2 = FigureTable(PnlChart, 3);
-  chartLayout->addWidget(dxTreeList2);
+  PnlChart->SetTable(dxTreeList2);
   RzPanelChart = new QWidget(PnlChart);
   auto *charts = new QVBoxLayout(RzPanelChart);
   charts->setContentsMargins(0, 0, 0, 0);
@@ -322,39 +330,22 @@ void TFinanceCenterFm::BuildPanels()
   Chart2->setMinimumHeight(300);
   charts->addWidget(Chart1);
   charts->addWidget(Chart2);
-  chartLayout->addWidget(RzPanelChart);
+  PnlChart->SetChart(RzPanelChart);
   connect(dxTreeList2, &QTableWidget::cellClicked, this, [this](int row, int col) {
     if (col == 0)
       SetMonthMode(row == 0 ? 1 : row == 1 ? 2 : 0);
   });
-  PopupChart = new QMenu(this);
-  PopupChart->addAction(QStringLiteral("关闭本区域显示"), this, [this] { ClosePanel(PnlChart); });
-  QAction *grid2 = PopupChart->addAction(QStringLiteral("显示表格"));
-  QAction *graph2 = PopupChart->addAction(QStringLiteral("显示图形"));
-  for (QAction *a : {grid2, graph2})
-    a->setCheckable(true);
   // Hiding both parts closes the panel without the hint.
-  connect(grid2, &QAction::triggered, this, [this] {
-    dxTreeList2->setVisible(dxTreeList2->isHidden());
-    if (dxTreeList2->isHidden() && RzPanelChart->isHidden())
+  connect(PnlChart, &TTableChartPanel::PartToggled, this, [this] {
+    if (PnlChart->NoPartShown())
       SetPanelShown(EChart, false);
   });
-  connect(graph2, &QAction::triggered, this, [this] {
-    RzPanelChart->setVisible(RzPanelChart->isHidden());
-    if (dxTreeList2->isHidden() && RzPanelChart->isHidden())
-      SetPanelShown(EChart, false);
-  });
+  PopupChart = PnlChart->Menu();
   PopupChart->addAction(QStringLiteral("查看图表详情"), this, [] { OpenWindow(QStringLiteral("TRptYearIncExpFm")); });
-  connect(PopupChart, &QMenu::aboutToShow, this, [this, grid2, graph2] {
-    grid2->setChecked(!dxTreeList2->isHidden());
-    graph2->setChecked(!RzPanelChart->isHidden());
-  });
-  connect(PnlChart, &THeaderPanel::OperateClick, this, [this](const QPoint &p) { PopupChart->popup(p); });
-  connect(PnlChart, &THeaderPanel::BeforeClose, this, &TFinanceCenterFm::PanelBeforeClose);
-  connect(PnlChart, &THeaderPanel::CloseClick, this, [this] { SetPanelShown(EChart, false); });
-  PanelColumn()->addWidget(PnlChart);
-  PanelColumn()->addStretch(1);
+}
 
+void TFinanceCenterFm::BuildMenus()
+{
   // The right-click menu of the scroll box.
   miRemind_ = AddCustomItem(QStringLiteral("近期提醒"), [this] { TogglePanel(ERemind); });
   miProperty_ = AddCustomItem(QStringLiteral("资产与负债"), [this] { TogglePanel(EProperty); });
@@ -467,19 +458,15 @@ void TFinanceCenterFm::SetPanelShown(int entry, bool shown)
   } else if (entry == EProperty) {
     mpProperty->setVisible(shown);
     TabProperty->setVisible(shown);
-    if (shown && dxTreeList->isHidden() && ChartProperty->isHidden()) {
-      dxTreeList->show();
-      ChartProperty->show();
-    }
+    if (shown)
+      mpProperty->ShowPartsIfNone();
     if (shown)
       RefreshPropertyPanel();
   } else if (entry == EChart) {
     PnlChart->setVisible(shown);
     TabChart->setVisible(shown);
-    if (shown && dxTreeList2->isHidden() && RzPanelChart->isHidden()) {
-      dxTreeList2->show();
-      RzPanelChart->show();
-    }
+    if (shown)
+      PnlChart->ShowPartsIfNone();
     if (shown)
       RefreshMonthPanel();
   }

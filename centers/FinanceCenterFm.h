@@ -8,6 +8,7 @@
 
 #include "CenterFm.h"
 #include "FinanceSummary.h"
+#include "TableChartPanel.h"
 
 class QTabBar;
 class QTableWidget;
@@ -54,11 +55,11 @@ public:
   TWebBrowserEx *Web;
   THeaderPanel *mpRemind;
   QTabBar *TabProperty;
-  THeaderPanel *mpProperty;
+  TTableChartPanel *mpProperty;
   QTableWidget *dxTreeList;
   TCenterChart *ChartProperty;
   QTabBar *TabChart;
-  THeaderPanel *PnlChart;
+  TTableChartPanel *PnlChart;
   QTableWidget *dxTreeList2;
   QWidget *RzPanelChart;
   TCenterChart *Chart1;
@@ -80,6 +81,14 @@ protected:
 
 private:
   void BuildPanels();
+  void BuildStyleTabs();
+  void BuildAssetTrees();
+  void BuildAccountMenu();
+  void BuildHomePage();
+  void BuildRemindPanel();
+  void BuildPropertyPanel();
+  void BuildMonthPanel();
+  void BuildMenus();
   void RefreshAccountArea(int style);
   void FillAssetDebtTrees(const QList<TCenterAcct> &accts);
   void FillGroupTree(const QList<TCenterAcct> &accts);

@@ -9,6 +9,7 @@
 #include "MainCtrl.h"
 #include "PlanLinkPictures.h"
 #include "PlanningServices.h"
+#include "TableChartPanel.h"
 #include "Themes.h"
 
 #include "AcctObjBalance.h"
@@ -19,7 +20,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -58,59 +58,6 @@ void SetAmountCell(QTreeWidgetItem *row, int column, Money amount)
 }
 }
 
-// ---- the goal chart ------------------------------------------------------------------
-
-TGoalChartPanel::TGoalChartPanel(const QList<TGoalResultItem> &goals, QWidget *parent) : QWidget(parent), m_goals(goals)
-{
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void TGoalChartPanel::DrawBar(QPainter &p, const QString &caption, int percent, int y)
-{
-  const QFontMetrics fm(p.font());
-  p.setPen(palette().color(QPalette::WindowText));
-  p.drawText(30, y + fm.ascent(), caption);
-  const int left = 30 + fm.horizontalAdvance(caption) + 8;
-  const int right = width() - 180;
-  if (right <= left)
-    return;
-  const QRect bar(left, y, right - left, 12);
-  p.fillRect(bar, palette().color(QPalette::Button));
-  const int share = qBound(0, percent, 100);
-  p.fillRect(QRect(left, y, bar.width() * share / 100, 12), QColor(0, 114, 105));
-  p.setPen(QColor(0, 192, 255));
-  p.drawText(bar, Qt::AlignCenter, QStringLiteral("%1%").arg(share));
-}
-
-void TGoalChartPanel::paintEvent(QPaintEvent *)
-{
-  QPainter p(this);
-  p.fillRect(rect(), Qt::white);
-  const QFont regular = font();
-  QFont bold = regular;
-  bold.setBold(true);
-  const int ascent = QFontMetrics(regular).ascent();
-  const int valuesLeft = width() - 150;
-  int y = 10;
-  for (const TGoalResultItem &goal : m_goals) {
-    p.setFont(bold);
-    p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(10, y + ascent, goal.Name);
-    y += 20;
-    p.setFont(regular);
-    p.drawText(valuesLeft, y - 10 + ascent,
-               QStringLiteral("结束日期: ") + goal.EndDate.toString(QStringLiteral("yyyy-MM-dd")));
-    p.drawText(valuesLeft, y + 5 + ascent, QStringLiteral("实际值: ") + goal.CurrentValue.Format(2));
-    p.drawText(valuesLeft, y + 20 + ascent, QStringLiteral("目标值: ") + goal.GoalValue.Format(2));
-    DrawBar(p, QStringLiteral("实际进度"), goal.ValueProgress, y);
-    y += 20;
-    DrawBar(p, QStringLiteral("计划进度"), goal.TimeProgress, y);
-    y += 30;
-  }
-}
-
-// ---- the center ----------------------------------------------------------------------
-
 TPlanningCenterFm::TPlanningCenterFm(QWidget *parent) : TCenterFm(parent)
 {
   ClassName = QString::fromLatin1(ClassNameText);
@@ -125,23 +72,8 @@ TPlanningCenterFm::TPlanningCenterFm(QWidget *parent) : TCenterFm(parent)
   column->setContentsMargins(8, 0, 8, 0);
   TopRow()->setAlignment(mpDesc, Qt::AlignTop);
   TopRow()->addLayout(column, 1);
-
-  pnlReminds = new QWidget(ScrollContent);
-  pnlReminds->setObjectName(QStringLiteral("pnlReminds"));
-  auto *remindLayout = new QVBoxLayout(pnlReminds);
-  remindLayout->setContentsMargins(0, 0, 0, 0);
-  if (TFinanceCenterFm::RemindListFactory()) {
-    m_remindList = TFinanceCenterFm::RemindListFactory()();
-    if (m_remindList) {
-      m_remindList->HideFrame(true);
-      remindLayout->addWidget(m_remindList);
-      // A list that offers its own close reports it here.
-      if (m_remindList->metaObject()->indexOfSignal("CloseRequested()") >= 0)
-        connect(m_remindList, SIGNAL(CloseRequested()), this, SLOT(RemindListClosed()));
-    }
-  }
+  BuildRemindHost();
   column->addWidget(pnlReminds);
-
   BuildBudgetPanel();
   column->addWidget(pnlBudget);
   BuildGoalPanel();
@@ -157,6 +89,50 @@ TPlanningCenterFm::~TPlanningCenterFm()
   delete m_remindList;
 }
 
+void TPlanningCenterFm::BuildRemindHost()
+{
+  pnlReminds = new QWidget(ScrollContent);
+  pnlReminds->setObjectName(QStringLiteral("pnlReminds"));
+  auto *remindLayout = new QVBoxLayout(pnlReminds);
+  remindLayout->setContentsMargins(0, 0, 0, 0);
+  if (!TFinanceCenterFm::RemindListFactory())
+    return;
+  m_remindList = TFinanceCenterFm::RemindListFactory()();
+  if (!m_remindList)
+    return;
+  m_remindList->HideFrame(true);
+  remindLayout->addWidget(m_remindList);
+  // A list that offers its own close reports it here.
+  if (m_remindList->metaObject()->indexOfSignal("CloseRequested()") >= 0)
+    connect(m_remindList, SIGNAL(CloseRequested()), this, SLOT(RemindListClosed()));
+}
+
+// A link of "计划制订": its picture on the left, its explanation below it.
+QPushButton *TPlanningCenterFm::AddDescLink(QWidget *links, QVBoxLayout *layout, const QString &caption,
+                                            const QString &explanation, QLabel *&picture, QLabel *&label)
+{
+  auto *row = new QHBoxLayout;
+  row->setSpacing(8);
+  picture = new QLabel(links);
+  picture->setFixedSize(PlanLinkPictures::Size, PlanLinkPictures::Size);
+  row->addWidget(picture, 0, Qt::AlignTop);
+  auto *texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  auto *button = new QPushButton(caption, links);
+  button->setFlat(true);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: #1a4f9c; font-weight: bold; }"
+                                       "QPushButton:disabled { color: gray; }"));
+  texts->addWidget(button);
+  label = new QLabel(explanation, links);
+  label->setWordWrap(true);
+  label->setContentsMargins(4, 0, 0, 8);
+  texts->addWidget(label);
+  row->addLayout(texts, 1);
+  layout->addLayout(row);
+  return button;
+}
+
 void TPlanningCenterFm::BuildDesc()
 {
   mpDesc->SetTitle(QStringLiteral("计划制订"));
@@ -169,29 +145,9 @@ void TPlanningCenterFm::BuildDesc()
   auto *layout = new QVBoxLayout(links);
   layout->setContentsMargins(12, 10, 8, 8);
   layout->setSpacing(4);
-  // Each link with its picture on the left and its explanation below it.
-  auto link = [links, layout](const QString &caption, const QString &explanation, QLabel *&picture,
-                              QLabel *&label) {
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
-    picture = new QLabel(links);
-    picture->setFixedSize(PlanLinkPictures::Size, PlanLinkPictures::Size);
-    row->addWidget(picture, 0, Qt::AlignTop);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto *button = new QPushButton(caption, links);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: #1a4f9c; font-weight: bold; }"
-                                         "QPushButton:disabled { color: gray; }"));
-    texts->addWidget(button);
-    label = new QLabel(explanation, links);
-    label->setWordWrap(true);
-    label->setContentsMargins(4, 0, 0, 8);
-    texts->addWidget(label);
-    row->addLayout(texts, 1);
-    layout->addLayout(row);
-    return button;
+  const auto link = [links, layout](const QString &caption, const QString &explanation, QLabel *&picture,
+                                    QLabel *&label) {
+    return AddDescLink(links, layout, caption, explanation, picture, label);
   };
   RzURLLabel2 = link(QStringLiteral("制订财务计划"), QStringLiteral("在财务日历上安排收支计划、记事和账户到期。"), img1, lbl1);
   RzURLLabel3 = link(QStringLiteral("制订收支预算"), QStringLiteral("为各收支项目逐月制订预算，控制日常开支。"), img2, lbl2);
@@ -224,24 +180,19 @@ void TPlanningCenterFm::BuildDesc()
 
 void TPlanningCenterFm::BuildBudgetPanel()
 {
-  pnlBudget = new THeaderPanel(ScrollContent);
-  pnlBudget->setObjectName(QStringLiteral("pnlBudget"));
-  pnlBudget->SetTitle(QStringLiteral("本月日常收支预算"));
-  auto *layout = new QVBoxLayout(pnlBudget);
-  layout->setSpacing(0);
+  // "本月日常收支预算": the month's budget against what was booked, as a table and bars.
+  pnlBudget = MakePanel<TTableChartPanel>(QStringLiteral("pnlBudget"), QStringLiteral("本月日常收支预算"), PanelMenu,
+                                          [this] { SetPanelShown(EBudget, false); });
+  pnlBudget->Body()->setSpacing(0);
   Label1 = new QLabel(QStringLiteral("没有预算提醒"), pnlBudget);
   Label1->setContentsMargins(8, 4, 8, 4);
-  layout->addWidget(Label1);
-
+  pnlBudget->Body()->addWidget(Label1);
   pnlBudgetGrid = new QWidget(pnlBudget);
   auto *grid = new QVBoxLayout(pnlBudgetGrid);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
-  pnlBudgetTitle = new QWidget(pnlBudgetGrid);
-  pnlBudgetTitle->setAutoFillBackground(true);
-  pnlBudgetTitle->setFixedHeight(24);
-  auto *title = new QHBoxLayout(pnlBudgetTitle);
-  title->setContentsMargins(0, 0, 0, 0);
+  pnlBudgetTitle = MakeStrip(pnlBudgetGrid, 24, QMargins());
+  auto *title = static_cast<QHBoxLayout *>(pnlBudgetTitle->layout());
   title->setSpacing(0);
   title->addStretch(1);
   // Each caption right-aligned over its column, 2 pixels in like the cells.
@@ -253,94 +204,92 @@ void TPlanningCenterFm::BuildBudgetPanel()
     title->addWidget(l);
   }
   grid->addWidget(pnlBudgetTitle);
+  BudgetTreeList = MakeBudgetTree(pnlBudgetGrid);
+  grid->addWidget(BudgetTreeList);
+  pnlBudget->SetTable(pnlBudgetGrid);
+  Chart1 = new TCenterChart(pnlBudget);
+  Chart1->setObjectName(QStringLiteral("Chart1"));
+  Chart1->setFixedHeight(240);
+  pnlBudget->SetChart(Chart1);
+  BuildBudgetMenu();
+}
 
-  BudgetTreeList = new QTreeWidget(pnlBudgetGrid);
-  BudgetTreeList->setObjectName(QStringLiteral("BudgetTreeList"));
-  BudgetTreeList->setColumnCount(4);
-  BudgetTreeList->setHeaderLabels(
+QTreeWidget *TPlanningCenterFm::MakeBudgetTree(QWidget *parent)
+{
+  auto *tree = new QTreeWidget(parent);
+  tree->setObjectName(QStringLiteral("BudgetTreeList"));
+  tree->setColumnCount(4);
+  tree->setHeaderLabels(
       {QStringLiteral("项目"), QStringLiteral("预算金额"), QStringLiteral("实际发生金额"), QStringLiteral("相差数")});
-  BudgetTreeList->setHeaderHidden(true);  // the title strip carries the captions
-  BudgetTreeList->setRootIsDecorated(false);
-  BudgetTreeList->setIndentation(0);
-  BudgetTreeList->setSelectionMode(QAbstractItemView::NoSelection);
-  BudgetTreeList->setFocusPolicy(Qt::NoFocus);
-  BudgetTreeList->setFrameShape(QFrame::NoFrame);
-  BudgetTreeList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  BudgetTreeList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  BudgetTreeList->header()->setStretchLastSection(false);
-  BudgetTreeList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  tree->setHeaderHidden(true);  // the title strip carries the captions
+  tree->setRootIsDecorated(false);
+  tree->setIndentation(0);
+  tree->setSelectionMode(QAbstractItemView::NoSelection);
+  tree->setFocusPolicy(Qt::NoFocus);
+  tree->setFrameShape(QFrame::NoFrame);
+  tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  tree->header()->setStretchLastSection(false);
+  tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   for (int c = 1; c <= 3; ++c) {
-    BudgetTreeList->header()->setSectionResizeMode(c, QHeaderView::Fixed);
-    BudgetTreeList->setColumnWidth(c, AmountColumnWidth);
+    tree->header()->setSectionResizeMode(c, QHeaderView::Fixed);
+    tree->setColumnWidth(c, AmountColumnWidth);
   }
-  BudgetTreeList->setStyleSheet(QStringLiteral("QTreeWidget::item { height: %1px; border-bottom: 1px solid %2; "
-                                               "padding-left: 2px; padding-right: 2px; }")
-                                    .arg(BudgetRowHeight - 1)
-                                    .arg(GridLine.name()));
+  tree->setStyleSheet(QStringLiteral("QTreeWidget::item { height: %1px; border-bottom: 1px solid %2; "
+                                     "padding-left: 2px; padding-right: 2px; }")
+                          .arg(BudgetRowHeight - 1)
+                          .arg(GridLine.name()));
   for (const char *caption : {"收入", "支出"}) {
-    auto *row = new QTreeWidgetItem(BudgetTreeList);
+    auto *row = new QTreeWidgetItem(tree);
     row->setText(0, QString::fromUtf8(caption));
     for (int c = 1; c <= 3; ++c)
       SetAmountCell(row, c, Money());
   }
-  grid->addWidget(BudgetTreeList);
-  layout->addWidget(pnlBudgetGrid);
+  return tree;
+}
 
-  Chart1 = new TCenterChart(pnlBudget);
-  Chart1->setObjectName(QStringLiteral("Chart1"));
-  Chart1->setFixedHeight(240);
-  layout->addWidget(Chart1);
+void TPlanningCenterFm::BuildBudgetMenu()
+{
+  pnlBudget->SetChartItemText(QStringLiteral("显示图表"));
+  miShowGrid = pnlBudget->ShowTableItem();
+  mishowchart = pnlBudget->ShowChartItem();
+  // Hiding both parts closes the panel (no hint); it opens again with both.
+  connect(pnlBudget, &TTableChartPanel::PartToggled, this, [this] {
+    const bool any = !pnlBudget->NoPartShown();
+    pnlBudget->ShowPartsIfNone();
+    PanelVisible[EBudget] = any;
+    pnlBudget->setVisible(any);
+    ArrangePanels();
+  });
+  pmBudget = pnlBudget->Menu();
+  pmBudget->addSeparator();
+  pmBudget->addAction(QStringLiteral("制定收支预算"), this, [] { OpenWindow(QStringLiteral("TBudGetFm")); });
+  pmBudget->addAction(QStringLiteral("设置预算提醒"), this, [this] { ShowRemindSettings(4); });
+  pmBudget->addAction(QStringLiteral("查看预算收支对比表"), this, [] { OpenWindow(QStringLiteral("TRptBudgetFm")); });
 }
 
 void TPlanningCenterFm::BuildGoalPanel()
 {
-  PnlGoal = new THeaderPanel(ScrollContent);
-  PnlGoal->setObjectName(QStringLiteral("PnlGoal"));
-  PnlGoal->SetTitle(QStringLiteral("理财目标实现进度图"));
-  auto *layout = new QVBoxLayout(PnlGoal);
+  // "理财目标实现进度图": the progress of every savings goal.
+  PnlGoal = MakePanel(QStringLiteral("PnlGoal"), QStringLiteral("理财目标实现进度图"), PanelMenu,
+                      [this] { SetPanelShown(EGoal, false); });
+  QVBoxLayout *layout = PanelBody(PnlGoal);
   layout->setSpacing(0);
   PnlGoalChart = new TGoalChartPanel(m_goals, PnlGoal);
   PnlGoalChart->setObjectName(QStringLiteral("PnlGoalChart"));
   layout->addWidget(PnlGoalChart);
-  PnlGoalBottom = new QWidget(PnlGoal);
-  PnlGoalBottom->setAutoFillBackground(true);
-  PnlGoalBottom->setFixedHeight(24);
-  auto *bottom = new QHBoxLayout(PnlGoalBottom);
-  bottom->setContentsMargins(8, 0, 8, 0);
+  PnlGoalBottom = MakeStrip(PnlGoal, 24, QMargins(8, 0, 8, 0));
+  auto *bottom = static_cast<QHBoxLayout *>(PnlGoalBottom->layout());
   bottom->addWidget(new QLabel(QStringLiteral("目标值以系统本币计"), PnlGoalBottom));
   bottom->addStretch(1);
   bottom->addWidget(new QLabel(QStringLiteral("金额"), PnlGoalBottom));
   layout->addWidget(PnlGoalBottom);
+  pmGoal = PnlGoal->OperateMenu();
+  pmGoal->addAction(QStringLiteral("制定理财目标"), this, [] { PlanningServices::ShowGoalSetDialog(); });
 }
 
 void TPlanningCenterFm::BuildMenus()
 {
-  pmBudget = new QMenu(this);
-  pmBudget->addAction(QStringLiteral("关闭本区域显示"), this, [this] { ClosePanel(pnlBudget); });  // N8
-  miShowGrid = pmBudget->addAction(QStringLiteral("显示表格"), this, [this] { ToggleBudgetPart(pnlBudgetGrid); });
-  mishowchart = pmBudget->addAction(QStringLiteral("显示图表"), this, [this] { ToggleBudgetPart(Chart1); });
-  for (QAction *a : {miShowGrid, mishowchart})
-    a->setCheckable(true);
-  pmBudget->addSeparator();
-  pmBudget->addAction(QStringLiteral("制定收支预算"), this, [] { OpenWindow(QStringLiteral("TBudGetFm")); });  // N2
-  pmBudget->addAction(QStringLiteral("设置预算提醒"), this, [this] { ShowRemindSettings(4); });  // NRemindSetting1
-  pmBudget->addAction(QStringLiteral("查看预算收支对比表"), this,
-                      [] { OpenWindow(QStringLiteral("TRptBudgetFm")); });  // NNRemindBudget
-  connect(pmBudget, &QMenu::aboutToShow, this, [this] {
-    miShowGrid->setChecked(!pnlBudgetGrid->isHidden());
-    mishowchart->setChecked(!Chart1->isHidden());
-  });
-  connect(pnlBudget, &THeaderPanel::OperateClick, this, [this](const QPoint &p) { pmBudget->popup(p); });
-  connect(pnlBudget, &THeaderPanel::BeforeClose, this, &TPlanningCenterFm::PanelBeforeClose);
-  connect(pnlBudget, &THeaderPanel::CloseClick, this, [this] { SetPanelShown(EBudget, false); });
-
-  pmGoal = new QMenu(this);
-  pmGoal->addAction(QStringLiteral("关闭本区域显示"), this, [this] { ClosePanel(PnlGoal); });  // N6
-  pmGoal->addAction(QStringLiteral("制定理财目标"), this, [] { PlanningServices::ShowGoalSetDialog(); });  // N7
-  connect(PnlGoal, &THeaderPanel::OperateClick, this, [this](const QPoint &p) { pmGoal->popup(p); });
-  connect(PnlGoal, &THeaderPanel::BeforeClose, this, &TPlanningCenterFm::PanelBeforeClose);
-  connect(PnlGoal, &THeaderPanel::CloseClick, this, [this] { SetPanelShown(EGoal, false); });
-
   miReminds = AddCustomItem(QStringLiteral("近期事务列表"), [this] { TogglePanel(EReminds); });
   miBudget = AddCustomItem(QStringLiteral("本月收支预算"), [this] { TogglePanel(EBudget); });
   miGoal = AddCustomItem(QStringLiteral("理财目标实现进度图"), [this] { TogglePanel(EGoal); });
@@ -425,20 +374,6 @@ void TPlanningCenterFm::TogglePanel(int entry)
 {
   if (entry == EReminds || entry == EBudget || entry == EGoal)
     SetPanelShown(entry, PanelOf(entry)->isHidden());
-}
-
-void TPlanningCenterFm::ToggleBudgetPart(QWidget *part)
-{
-  part->setVisible(part->isHidden());
-  const bool any = !pnlBudgetGrid->isHidden() || !Chart1->isHidden();
-  if (!any) {
-    // The panel goes, and opens again with both parts.
-    pnlBudgetGrid->show();
-    Chart1->show();
-  }
-  PanelVisible[EBudget] = any;
-  pnlBudget->setVisible(any);
-  ArrangePanels();
 }
 
 void TPlanningCenterFm::RemindListClosed()
@@ -537,10 +472,4 @@ void TPlanningCenterFm::ApplyTheme(int kind)
   TCenterFm::ApplyTheme(kind);
   if (m_remindList)
     m_remindList->ApplyTheme(kind);
-  const QColor panel = Themes::ToQColor(Themes::Scheme().ChildForm.PanelColor);
-  for (QWidget *w : {pnlBudgetTitle, PnlGoalBottom}) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, panel);
-    w->setPalette(p);
-  }
 }

@@ -7,27 +7,12 @@
 // written to the book.
 
 #include "CenterFm.h"
-#include "Goal.h"
+#include "GoalChartPanel.h"
 #include "Remind.h"
+#include "TableChartPanel.h"
 
 class QTreeWidget;
 class TCenterChart;
-
-// The goal progress chart: per goal its name, end date, actual and goal values and two
-// bars (value progress "实际进度", time progress "计划进度"), 70 pixels a goal.
-class TGoalChartPanel : public QWidget {
-  Q_OBJECT
-public:
-  static constexpr int GoalHeight = 70;
-  explicit TGoalChartPanel(const QList<TGoalResultItem> &goals, QWidget *parent = nullptr);
-
-protected:
-  void paintEvent(QPaintEvent *event) override;
-
-private:
-  void DrawBar(QPainter &p, const QString &caption, int percent, int y);
-  const QList<TGoalResultItem> &m_goals;
-};
 
 class TPlanningCenterFm : public TCenterFm {
   Q_OBJECT
@@ -44,11 +29,9 @@ public:
   void ApplyTheme(int kind) override;
 
   // Shows or hides a panel as its right-click menu item does (EReminds, EGoal, EBudget),
-  // refreshing it when it is shown.
+  // refreshing it when it is shown. The budget panel's "显示表格" / "显示图表" hide its
+  // parts; when both are hidden the panel closes, and opens again with both.
   void TogglePanel(int entry);
-  // "显示表格" / "显示图表": when both parts are hidden the panel closes, and both
-  // parts show again the next time it opens.
-  void ToggleBudgetPart(QWidget *part);
 
 public slots:
   // What the embedded reminder list's close does: the hint, then the panel hidden.
@@ -66,7 +49,7 @@ public:
   // The reminder list's host.
   QWidget *pnlReminds;
   // The budget panel.
-  THeaderPanel *pnlBudget;
+  TTableChartPanel *pnlBudget;
   QLabel *Label1;
   QWidget *pnlBudgetGrid;
   QWidget *pnlBudgetTitle;
@@ -93,7 +76,12 @@ protected:
 
 private:
   void BuildDesc();
+  static QPushButton *AddDescLink(QWidget *links, QVBoxLayout *layout, const QString &caption,
+                                  const QString &explanation, QLabel *&picture, QLabel *&label);
+  void BuildRemindHost();
   void BuildBudgetPanel();
+  QTreeWidget *MakeBudgetTree(QWidget *parent);
+  void BuildBudgetMenu();
   void BuildGoalPanel();
   void BuildMenus();
   void RefreshReminds();

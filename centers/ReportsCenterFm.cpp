@@ -38,11 +38,8 @@ TReportsCenterFm::TReportsCenterFm(QWidget *parent) : TCenterFm(parent)
   auto *grid = new QGridLayout;
   grid->setSpacing(8);
   for (int i = 0; i < PageCount; ++i) {
-    Panels[i] = new THeaderPanel(ScrollContent);
-    Panels[i]->SetTitle(titles[i]);
-    Panels[i]->SetHideCloseBtn(true);
-    Panels[i]->SetHideOperateBtn(true);
-    auto *layout = new QVBoxLayout(Panels[i]);
+    Panels[i] = MakePanel(QString(), titles[i], NoCloseButton);
+    QVBoxLayout *layout = PanelBody(Panels[i]);
     Viewers[i] = new TsdHTMLViewer(Panels[i]);
     Viewers[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Viewers[i]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

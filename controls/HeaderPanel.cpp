@@ -2,6 +2,7 @@
 
 #include "Glyphs.h"
 
+#include <QMenu>
 #include <QPainter>
 #include <QToolButton>
 
@@ -148,10 +149,16 @@ void THeaderPanel::ClickClose()
     emit CloseClick();
 }
 
+QMenu *THeaderPanel::OperateMenu() const { return FOperateMenu; }
+void THeaderPanel::SetOperateMenu(QMenu *menu) { FOperateMenu = menu; }
+
 void THeaderPanel::ClickOperate()
 {
   const QRect button = FOperateBtn->geometry();
-  emit OperateClick(mapToGlobal(QPoint(button.x() + button.width(), FHeaderHeight)));
+  const QPoint point = mapToGlobal(QPoint(button.x() + button.width(), FHeaderHeight));
+  emit OperateClick(point);
+  if (FOperateMenu)
+    FOperateMenu->popup(point);
 }
 
 void THeaderPanel::Relayout()

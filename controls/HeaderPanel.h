@@ -5,8 +5,10 @@
 #include <QColor>
 #include <QFont>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
+class QMenu;
 class QToolButton;
 
 class THeaderPanel : public QWidget {
@@ -54,6 +56,9 @@ public:
   // The close button's logic: asks BeforeClose, then reports CloseClick.
   void ClickClose();
   void ClickOperate();
+  // The menu the operate button pops up (after OperateClick); none by default.
+  QMenu *OperateMenu() const;
+  void SetOperateMenu(QMenu *menu);
 
   QToolButton *CloseButton() const { return FCloseBtn; }
   QToolButton *OperateButton() const { return FOperateBtn; }
@@ -90,4 +95,5 @@ private:
   bool FHideOperateBtn = false;
   QToolButton *FCloseBtn;
   QToolButton *FOperateBtn;
+  QPointer<QMenu> FOperateMenu;
 };

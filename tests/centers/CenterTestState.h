@@ -3,6 +3,7 @@
 // their panel settings there) and a count of the close hints in place of the hint window.
 
 #include "CenterFm.h"
+#include "PnlCloseQueryDlgFm.h"
 #include "SettingUT.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // A picture of the investing center on an investment book (not a test):
 // invest_look <folder> writes invest-center.png.
 
-#include "InvestCenterFm.h"
+#include "InvestingCenterFm.h"
 #include "InvestFixture.h"
 #include "LookShot.h"
 #include "SettingUT.h"

@@ -2,7 +2,7 @@
 // online banking (not a test): online_look <folder> writes online-center.png.
 
 #include "CenterFixture.h"
-#include "OnlineDataCenterFm.h"
+#include "OnLineCenterFm.h"
 #include "SettingUT.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "CenterChart.h"
 #include "CenterForms.h"
 #include "HeaderPanel.h"
-#include "InvestCenterFm.h"
+#include "InvestingCenterFm.h"
 #include "FinanceCenterFm.h"
 #include "InvestFixture.h"
 #include "SettingUT.h"

@@ -9,7 +9,7 @@
 #include "CenterFixture.h"
 #include "Commands.h"
 #include "HeaderPanel.h"
-#include "OnlineDataCenterFm.h"
+#include "OnLineCenterFm.h"
 #include "Prompt.h"
 #include "SettingUT.h"
 #include "ShellFakes.h"

@@ -4,6 +4,7 @@
 #include "KVBmpButton.h"
 #include "KVImage.h"
 #include "KvShapeButton.h"
+#include "TableChartPanel.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -58,6 +59,9 @@ private slots:
   void headerLineRows();
   void headerClientSize();
   void headerOperatePoint();
+  void headerOperateMenu();
+  void tableChartParts_data();
+  void tableChartParts();
   void amountPanelButton_data();
   void amountPanelButton();
   void amountPanelImageClick();
@@ -351,6 +355,79 @@ void TestPanels::amountPanelForgetsDestroyedMenu()
   QVERIFY(!panel.HasButton());
   QCOMPARE(panel.ButtonLeft(), panel.width());
   panel.grab();  // paints without the menu
+}
+
+
+void TestPanels::headerOperateMenu()
+{
+  // The operate button pops the panel's menu up where OperateClick says; a menu that
+  // went away is not popped up.
+  THeaderPanel panel;
+  panel.resize(200, 100);
+  panel.show();
+  auto *menu = new QMenu(&panel);
+  menu->addAction(QStringLiteral("关闭本区域显示"));
+  panel.SetOperateMenu(menu);
+  QSignalSpy operates(&panel, &THeaderPanel::OperateClick);
+  QTest::mouseClick(panel.OperateButton(), Qt::LeftButton);
+  QCOMPARE(operates.count(), 1);
+  QVERIFY(menu->isVisible());
+  menu->hide();
+  delete menu;
+  QVERIFY(!panel.OperateMenu());
+  QTest::mouseClick(panel.OperateButton(), Qt::LeftButton);
+  QCOMPARE(operates.count(), 2);
+}
+
+void TestPanels::tableChartParts_data()
+{
+  QTest::addColumn<QStringList>("toggles");
+  QTest::addColumn<bool>("table");
+  QTest::addColumn<bool>("chart");
+  QTest::newRow("table hidden") << QStringList{"table"} << false << true;
+  QTest::newRow("chart hidden") << QStringList{"chart"} << true << false;
+  QTest::newRow("table hidden and shown") << QStringList{"table", "table"} << true << true;
+  QTest::newRow("both hidden") << QStringList{"table", "chart"} << false << false;
+}
+
+void TestPanels::tableChartParts()
+{
+  QFETCH(QStringList, toggles);
+  QFETCH(bool, table);
+  QFETCH(bool, chart);
+  TTableChartPanel panel;
+  auto *grid = new QWidget;
+  auto *graph = new QWidget;
+  panel.SetTable(grid);
+  panel.SetChart(graph);
+  panel.SetChartItemText(QStringLiteral("显示图表"));
+  panel.resize(300, 200);
+  panel.show();
+  QCOMPARE(panel.OperateMenu(), panel.Menu());
+  QCOMPARE(panel.Menu()->actions().mid(0, 2), (QList<QAction *>{panel.ShowTableItem(), panel.ShowChartItem()}));
+  QCOMPARE(panel.ShowChartItem()->text(), QStringLiteral("显示图表"));
+  QSignalSpy toggled(&panel, &TTableChartPanel::PartToggled);
+  // The menu items toggle the parts, as a user picks them.
+  for (const QString &part : toggles)
+    (part == QStringLiteral("table") ? panel.ShowTableItem() : panel.ShowChartItem())->trigger();
+  QCOMPARE(toggled.count(), toggles.size());
+  QCOMPARE(!grid->isHidden(), table);
+  QCOMPARE(!graph->isHidden(), chart);
+  QCOMPARE(panel.NoPartShown(), !table && !chart);
+  // The items show what is shown when the menu opens.
+  emit panel.Menu()->aboutToShow();
+  QCOMPARE(panel.ShowTableItem()->isChecked(), table);
+  QCOMPARE(panel.ShowChartItem()->isChecked(), chart);
+  // Opening again: both parts when neither was shown, otherwise as they were.
+  panel.ShowPartsIfNone();
+  QCOMPARE(!grid->isHidden(), table || !chart);
+  QCOMPARE(!graph->isHidden(), chart || !table);
+  // A widget that is no part of the panel is left alone.
+  QWidget other(&panel);
+  other.show();
+  panel.TogglePart(&other);
+  QVERIFY(!other.isHidden());
+  QCOMPARE(toggled.count(), toggles.size());
 }
 
 int main(int argc, char **argv)

@@ -100,8 +100,11 @@ protected:
 
 private:
   void BuildDescription();
+  void BuildPublicPanel();
+  void BuildOnlinePanel();
+  void BuildCustomMenu();
   void FollowDescLink(const QString &href);
-  THeaderPanel *MakePanel(const QString &title, QMenu *&menu, QWidget *&footer);
+  QWidget *MakeFooter(THeaderPanel *panel);
   QTableWidget *MakeGrid(QWidget *parent, const QStringList &headers);
   void SetRowLink(QTableWidget *grid, int row, const QString &caption, std::function<void()> run);
   void RefreshPublicRows();

@@ -40,7 +40,6 @@ public:
 
   QString GetTitle() override { return QStringLiteral("投资中心"); }
   void RefreshData() override;
-  void ApplyTheme(int kind) override;
 
   // Shows or hides a panel as its item of the right-click menu does.
   void ToggleProfitPanel();
@@ -72,6 +71,9 @@ protected:
 
 private:
   void BuildPanels();
+  void BuildProfitPanel();
+  void BuildPortfolioPanel();
+  void BuildMenus();
   void RefreshProfitPanel();
   void RefreshPortfolioPanel();
   void SetPanelShown(int entry, bool shown);

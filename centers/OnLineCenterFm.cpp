@@ -1,4 +1,4 @@
-#include "OnlineDataCenterFm.h"
+#include "OnLineCenterFm.h"
 
 #include "AcctObjBalance.h"
 #include "AcctServices.h"
@@ -96,57 +96,12 @@ TOnLineCenterFm::TOnLineCenterFm(QWidget *parent) : TCenterFm(parent)
 {
   ClassName = QString::fromLatin1(ClassNameText);
   BuildDescription();
-
-  // "公共数据更新"
-  mpPublic = MakePanel(QStringLiteral("公共数据更新"), pmPublic, PublicFooter);
-  mpPublic->setObjectName(QStringLiteral("mpPublic"));
-  GridPublic = MakeGrid(mpPublic, {QStringLiteral("更新项目"), QStringLiteral("最后更新时间"), QString()});
-  static_cast<QVBoxLayout *>(mpPublic->layout())->insertWidget(0, GridPublic);
-  connect(GridPublic, &QTableWidget::cellDoubleClicked, this, [this](int row) { ViewPublic(row); });
-  btnOneStep = new QPushButton(QStringLiteral("一步更新"), PublicFooter);
-  btnOneStep->setCursor(Qt::PointingHandCursor);
-  connect(btnOneStep, &QPushButton::clicked, this, [this] { OnlineUpdate(0); });
-  PublicFooter->layout()->addWidget(btnOneStep);
-  pmPublic->addSeparator();
-  const QList<QPair<const char *, int>> updates = {
-      {"一步更新", 0}, {"更新股票收盘价", 1}, {"更新开放式基金净值", 2}, {"更新其它理财信息", 3}};
-  for (const auto &[caption, page] : updates)
-    pmPublic->addAction(QString::fromUtf8(caption), this, [this, page = page] { OnlineUpdate(page); });
+  BuildPublicPanel();
   PanelColumn()->addWidget(mpPublic);
-
-  // "网银账户数据更新"
-  mpOnline = MakePanel(QStringLiteral("网银账户数据更新"), pmOnline, OnlineFooter);
-  mpOnline->setObjectName(QStringLiteral("mpOnline"));
-  GridOnline = MakeGrid(mpOnline, {QStringLiteral("网银登录号/账户"), QStringLiteral("账户类型"),
-                                   QStringLiteral("最后更新时间"), QString()});
-  GridOnline->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignCenter);
-  GridOnline->horizontalHeaderItem(2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  GridOnline->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
-  GridOnline->setColumnWidth(1, 110);
-  LblOnlineHint = new QLabel(QStringLiteral("请选择“操作|自动创建网银关联账户”菜单创建联网账户。"), mpOnline);
-  LblOnlineHint->setFixedHeight(40);
-  LblOnlineHint->setIndent(8);
-  auto *onlineLayout = static_cast<QVBoxLayout *>(mpOnline->layout());
-  onlineLayout->insertWidget(0, GridOnline);
-  onlineLayout->insertWidget(1, LblOnlineHint);
-  btnNewOnline = new QPushButton(QStringLiteral("创建网银账户"), OnlineFooter);
-  btnNewOnline->setCursor(Qt::PointingHandCursor);
-  connect(btnNewOnline, &QPushButton::clicked, this, &TOnLineCenterFm::NewOnlineAcct);
-  OnlineFooter->layout()->addWidget(btnNewOnline);
-  pmOnline->addSeparator();
-  pmOnline->addAction(QStringLiteral("自动创建网银关联账户"), this, &TOnLineCenterFm::NewOnlineAcct);
-  pmOnline->addAction(QStringLiteral("联网更新插件"), this, &TOnLineCenterFm::UpdatePlugins);
+  BuildOnlinePanel();
   PanelColumn()->addWidget(mpOnline);
   PanelColumn()->addStretch(1);
-
-  miDesc_ = AddCustomItem(QStringLiteral("开始使用"), [this] { TogglePanel(EDesc); });
-  miPublic_ = AddCustomItem(QStringLiteral("公共数据更新"), [this] { TogglePanel(EPublic); });
-  miOnline_ = AddCustomItem(QStringLiteral("网银账户数据更新"), [this] { TogglePanel(EOnline); });
-  connect(CustomMenu, &QMenu::aboutToShow, this, [this] {
-    miDesc_->setChecked(!mpDesc->isHidden());
-    miPublic_->setChecked(!mpPublic->isHidden());
-    miOnline_->setChecked(!mpOnline->isHidden());
-  });
+  BuildCustomMenu();
   FormCreate();
   mpAccounts->hide();
   RefreshPublicRows();
@@ -155,25 +110,77 @@ TOnLineCenterFm::TOnLineCenterFm(QWidget *parent) : TCenterFm(parent)
 
 TOnLineCenterFm::~TOnLineCenterFm() { FormDestroy(); }
 
-THeaderPanel *TOnLineCenterFm::MakePanel(const QString &title, QMenu *&menu, QWidget *&footer)
+QWidget *TOnLineCenterFm::MakeFooter(THeaderPanel *panel)
 {
-  auto *panel = new THeaderPanel(ScrollContent);
-  panel->SetTitle(title);
-  auto *layout = new QVBoxLayout(panel);
+  QWidget *footer = MakeStrip(panel, 32, QMargins(4, 2, 8, 2));
+  static_cast<QHBoxLayout *>(footer->layout())->addStretch();
+  return footer;
+}
+
+void TOnLineCenterFm::BuildPublicPanel()
+{
+  // "公共数据更新": the public data kinds with their last update.
+  mpPublic = MakePanel(QStringLiteral("mpPublic"), QStringLiteral("公共数据更新"), PanelMenu,
+                       [this] { SetPanelShown(mpPublic, false); });
+  QVBoxLayout *layout = PanelBody(mpPublic);
   layout->setSpacing(0);
-  footer = new QWidget(panel);
-  footer->setAutoFillBackground(true);
-  footer->setFixedHeight(32);
-  auto *row = new QHBoxLayout(footer);
-  row->setContentsMargins(4, 2, 8, 2);
-  row->addStretch();
-  layout->addWidget(footer);
-  menu = new QMenu(this);
-  menu->addAction(QStringLiteral("关闭本区域显示"), this, [this, panel] { ClosePanel(panel); });
-  connect(panel, &THeaderPanel::OperateClick, this, [menu](const QPoint &p) { menu->popup(p); });
-  connect(panel, &THeaderPanel::BeforeClose, this, &TOnLineCenterFm::PanelBeforeClose);
-  connect(panel, &THeaderPanel::CloseClick, this, [this, panel] { SetPanelShown(panel, false); });
-  return panel;
+  GridPublic = MakeGrid(mpPublic, {QStringLiteral("更新项目"), QStringLiteral("最后更新时间"), QString()});
+  connect(GridPublic, &QTableWidget::cellDoubleClicked, this, [this](int row) { ViewPublic(row); });
+  layout->addWidget(GridPublic);
+  PublicFooter = MakeFooter(mpPublic);
+  btnOneStep = new QPushButton(QStringLiteral("一步更新"), PublicFooter);
+  btnOneStep->setCursor(Qt::PointingHandCursor);
+  connect(btnOneStep, &QPushButton::clicked, this, [this] { OnlineUpdate(0); });
+  PublicFooter->layout()->addWidget(btnOneStep);
+  layout->addWidget(PublicFooter);
+  pmPublic = mpPublic->OperateMenu();
+  pmPublic->addSeparator();
+  const QList<QPair<const char *, int>> updates = {
+      {"一步更新", 0}, {"更新股票收盘价", 1}, {"更新开放式基金净值", 2}, {"更新其它理财信息", 3}};
+  for (const auto &[caption, page] : updates)
+    pmPublic->addAction(QString::fromUtf8(caption), this, [this, page = page] { OnlineUpdate(page); });
+}
+
+void TOnLineCenterFm::BuildOnlinePanel()
+{
+  // "网银账户数据更新": the online-bank logins and their accounts.
+  mpOnline = MakePanel(QStringLiteral("mpOnline"), QStringLiteral("网银账户数据更新"), PanelMenu,
+                       [this] { SetPanelShown(mpOnline, false); });
+  QVBoxLayout *layout = PanelBody(mpOnline);
+  layout->setSpacing(0);
+  GridOnline = MakeGrid(mpOnline, {QStringLiteral("网银登录号/账户"), QStringLiteral("账户类型"),
+                                   QStringLiteral("最后更新时间"), QString()});
+  GridOnline->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignCenter);
+  GridOnline->horizontalHeaderItem(2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  GridOnline->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+  GridOnline->setColumnWidth(1, 110);
+  layout->addWidget(GridOnline);
+  LblOnlineHint = new QLabel(QStringLiteral("请选择“操作|自动创建网银关联账户”菜单创建联网账户。"), mpOnline);
+  LblOnlineHint->setFixedHeight(40);
+  LblOnlineHint->setIndent(8);
+  layout->addWidget(LblOnlineHint);
+  OnlineFooter = MakeFooter(mpOnline);
+  btnNewOnline = new QPushButton(QStringLiteral("创建网银账户"), OnlineFooter);
+  btnNewOnline->setCursor(Qt::PointingHandCursor);
+  connect(btnNewOnline, &QPushButton::clicked, this, &TOnLineCenterFm::NewOnlineAcct);
+  OnlineFooter->layout()->addWidget(btnNewOnline);
+  layout->addWidget(OnlineFooter);
+  pmOnline = mpOnline->OperateMenu();
+  pmOnline->addSeparator();
+  pmOnline->addAction(QStringLiteral("自动创建网银关联账户"), this, &TOnLineCenterFm::NewOnlineAcct);
+  pmOnline->addAction(QStringLiteral("联网更新插件"), this, &TOnLineCenterFm::UpdatePlugins);
+}
+
+void TOnLineCenterFm::BuildCustomMenu()
+{
+  miDesc_ = AddCustomItem(QStringLiteral("开始使用"), [this] { TogglePanel(EDesc); });
+  miPublic_ = AddCustomItem(QStringLiteral("公共数据更新"), [this] { TogglePanel(EPublic); });
+  miOnline_ = AddCustomItem(QStringLiteral("网银账户数据更新"), [this] { TogglePanel(EOnline); });
+  connect(CustomMenu, &QMenu::aboutToShow, this, [this] {
+    miDesc_->setChecked(!mpDesc->isHidden());
+    miPublic_->setChecked(!mpPublic->isHidden());
+    miOnline_->setChecked(!mpOnline->isHidden());
+  });
 }
 
 QTableWidget *TOnLineCenterFm::MakeGrid(QWidget *parent, const QStringList &headers)
@@ -302,11 +309,6 @@ void TOnLineCenterFm::ApplyTheme(int kind)
   TCenterFm::ApplyTheme(kind);
   const QColor panel = Themes::ToQColor(Themes::Scheme().ChildForm.PanelColor);
   const QColor high = Themes::ToQColor(Themes::Scheme().Grid.HighLight);
-  for (QWidget *footer : {PublicFooter, OnlineFooter}) {
-    QPalette p = footer->palette();
-    p.setColor(QPalette::Window, panel);
-    footer->setPalette(p);
-  }
   const QString header = QStringLiteral("QHeaderView::section { background: %1; border: none; padding-left: 4px; }")
                              .arg(panel.name());
   for (QTableWidget *grid : {GridPublic, GridOnline}) {

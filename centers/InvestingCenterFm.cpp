@@ -1,4 +1,4 @@
-#include "InvestCenterFm.h"
+#include "InvestingCenterFm.h"
 
 #include "AcctObjBalance.h"
 #include "BusinessUT.h"
@@ -126,14 +126,20 @@ void TInvestingCenterFm::BuildPanels()
   for (QAction *a : acctItems)
     if (a->text() == QStringLiteral("查看定期存单列表"))
       a->setVisible(false);
+  BuildProfitPanel();
+  PanelColumn()->addWidget(MpSY);
+  BuildPortfolioPanel();
+  PanelColumn()->addWidget(mpProperty);
+  PanelColumn()->addStretch(1);
+  BuildMenus();
+}
 
-  // "投资损益"
-  MpSY = new THeaderPanel(ScrollContent);
-  MpSY->setObjectName(QStringLiteral("MpSY"));
-  MpSY->SetTitle(QStringLiteral("投资损益"));
-  MpSY->SetHideCloseBtn(true);
-  MpSY->SetHideOperateBtn(true);
-  auto *syLayout = new QVBoxLayout(MpSY);
+void TInvestingCenterFm::BuildProfitPanel()
+{
+  // "投资损益": the month figures in rows of three, the totals in the footer.
+  MpSY = MakePanel(QStringLiteral("MpSY"), QStringLiteral("投资损益"), NoCloseButton,
+                   [this] { SetPanelShown(EProfit, false); });
+  QVBoxLayout *syLayout = PanelBody(MpSY);
   syLayout->setSpacing(0);
   dxTreeListSY = new QTableWidget(3, 6, MpSY);
   dxTreeListSY->horizontalHeader()->hide();
@@ -158,26 +164,21 @@ void TInvestingCenterFm::BuildPanels()
   for (int c = 0; c < 6; ++c)
     dxTreeListSY->horizontalHeader()->setSectionResizeMode(c, c % 2 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
   syLayout->addWidget(dxTreeListSY);
-  PnlSYlFooter = new QWidget(MpSY);
-  PnlSYlFooter->setAutoFillBackground(true);
-  PnlSYlFooter->setFixedHeight(28);
-  auto *footer = new QHBoxLayout(PnlSYlFooter);
-  footer->setContentsMargins(6, 0, 6, 0);
+  PnlSYlFooter = MakeStrip(MpSY, 28, QMargins(6, 0, 6, 0));
+  auto *footer = static_cast<QHBoxLayout *>(PnlSYlFooter->layout());
   LbActu = FooterLabel(QStringLiteral("合计证券实现盈亏:"), PnlSYlFooter, footer);
   LbPAL = FooterLabel(QStringLiteral("合计证券浮动盈亏:"), PnlSYlFooter, footer);
   LbProfit = FooterLabel(QStringLiteral("合计损益:"), PnlSYlFooter, footer);
   footer->addStretch();
   syLayout->addWidget(PnlSYlFooter);
-  connect(MpSY, &THeaderPanel::BeforeClose, this, &TInvestingCenterFm::PanelBeforeClose);
-  connect(MpSY, &THeaderPanel::CloseClick, this, [this] { SetPanelShown(EProfit, false); });
-  PanelColumn()->addWidget(MpSY);
+}
 
-  // "投资组合图"
-  mpProperty = new THeaderPanel(ScrollContent);
-  mpProperty->setObjectName(QStringLiteral("mpProperty"));
-  mpProperty->SetTitle(QStringLiteral("投资组合图"));
-  mpProperty->SetHideCloseBtn(true);
-  auto *propLayout = new QVBoxLayout(mpProperty);
+void TInvestingCenterFm::BuildPortfolioPanel()
+{
+  // "投资组合图": today's holdings by category, or "无数据".
+  mpProperty = MakePanel(QStringLiteral("mpProperty"), QStringLiteral("投资组合图"), PanelMenu | NoCloseButton,
+                         [this] { SetPanelShown(EPortfolio, false); });
+  QVBoxLayout *propLayout = PanelBody(mpProperty);
   ChartProperty = new TCenterChart(mpProperty);
   ChartProperty->setMinimumHeight(0);
   propLayout->addWidget(ChartProperty);
@@ -186,15 +187,12 @@ void TInvestingCenterFm::BuildPanels()
   LblNoData->setFixedHeight(NoDataHeight);
   LblNoData->hide();
   propLayout->addWidget(LblNoData);
-  pmChart = new QMenu(this);
-  pmChart->addAction(QStringLiteral("关闭本区域显示"), this, [this] { ClosePanel(mpProperty); });
+  pmChart = mpProperty->OperateMenu();
   pmChart->addAction(QStringLiteral("查看详情"), this, [] { OpenWindow(QStringLiteral("TRptinvestChartFm")); });
-  connect(mpProperty, &THeaderPanel::OperateClick, this, [this](const QPoint &p) { pmChart->popup(p); });
-  connect(mpProperty, &THeaderPanel::BeforeClose, this, &TInvestingCenterFm::PanelBeforeClose);
-  connect(mpProperty, &THeaderPanel::CloseClick, this, [this] { SetPanelShown(EPortfolio, false); });
-  PanelColumn()->addWidget(mpProperty);
-  PanelColumn()->addStretch(1);
+}
 
+void TInvestingCenterFm::BuildMenus()
+{
   // The right-click menu of the scroll box.
   miDesc = AddCustomItem(QStringLiteral("开始使用"), [this] { ToggleDescPanel(); });
   miDesc->setVisible(false);
@@ -309,14 +307,6 @@ void TInvestingCenterFm::RefreshData()
   RefreshPortfolioPanel();
   TreeAcct->expandAll();
   ArrangePanels();
-}
-
-void TInvestingCenterFm::ApplyTheme(int kind)
-{
-  TCenterFm::ApplyTheme(kind);
-  QPalette p = PnlSYlFooter->palette();
-  p.setColor(QPalette::Window, Themes::ToQColor(Themes::Scheme().ChildForm.PanelColor));
-  PnlSYlFooter->setPalette(p);
 }
 
 void TInvestingCenterFm::RefreshAccountTree()
