@@ -1,8 +1,8 @@
 #include "CenterForms.h"
 
 #include "FinanceCenterFm.h"
-#include "InvestCenterFm.h"
-#include "OnlineDataCenterFm.h"
+#include "InvestingCenterFm.h"
+#include "OnLineCenterFm.h"
 #include "PlanningCenterFm.h"
 #include "ReportsCenterFm.h"
 
