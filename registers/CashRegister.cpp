@@ -8,6 +8,7 @@
 #include "IncExpCaption.h"
 #include "KeyDropDown.h"
 #include "MainCtrl.h"
+#include "MonthPiePanel.h"
 #include "NewItems.h"
 #include "OverviewPage.h"
 #include "TranslList.h"

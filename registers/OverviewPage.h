@@ -9,97 +9,18 @@
 // asks again instead of dropping the edit. The online-banking password row shows
 // stars, also while it is edited, and is never copied out of the inspector.
 #include "AmountPanel.h"
-#include "DicList.h"
+#include "AttrInspector.h"
 #include "Money.h"
 
-#include <QAbstractTableModel>
 #include <QDate>
 #include <QList>
 #include <QScrollArea>
-#include <QTableView>
 #include <functional>
 
 class QLabel;
 class QTreeWidget;
-class TPieFrame;
 class TStdAcct;
 class TPluginList;
-
-enum class TAttrKind { Text, Pick, Currency, Check, Masked };
-
-struct TAttrRow {
-  QString Name;     // fixed: how the register finds the row
-  QString Caption;  // shown; a register may change it
-  TAttrKind Kind = TAttrKind::Text;
-  int Tag = 0;      // 1: free text
-  bool Visible = true;
-  bool ReadOnly = false;
-  QString Text;
-  TKeyStrings Items;  // the choices of a pick row
-};
-
-class TInspectorModel : public QAbstractTableModel {
-  Q_OBJECT
-public:
-  using QAbstractTableModel::QAbstractTableModel;
-  int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-  bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-  Qt::ItemFlags flags(const QModelIndex &index) const override;
-
-  QList<TAttrRow> Rows;
-  bool RedNegatives = false;  // values that begin with "-" are drawn in red
-  void Changed(int row);
-  int Append(const TAttrRow &row);
-
-signals:
-  void ValueCommitted(int row);
-};
-
-// Rows of caption and value; values are edited in place by kind.
-class TAttrInspector : public QTableView {
-  Q_OBJECT
-public:
-  explicit TAttrInspector(QWidget *parent = nullptr);
-
-  int AddRow(const QString &name, TAttrKind kind = TAttrKind::Text, int tag = 0, bool readOnly = false);
-  // The row of a name, -1 when there is none.
-  int Row(const QString &name) const;
-  const TAttrRow &At(int row) const { return m_model->Rows[row]; }
-  int Count() const { return int(m_model->Rows.size()); }
-  QString Text(int row) const { return m_model->Rows[row].Text; }
-  void SetText(int row, const QString &text);
-  void SetCaption(int row, const QString &caption);
-  void SetVisible(int row, bool visible);
-  // Fills a pick row with items and shows the text of the one whose key is selected.
-  void FillPickRow(int row, const TKeyStrings &items, int selected);
-  // The key of the pick item whose text the row shows (0 for none).
-  int PickKey(int row) const;
-  int VisibleRowCount() const;
-  int RowHeight() const;
-  void SetRedNegatives(bool on) { m_model->RedNegatives = on; }
-  TInspectorModel *Model() const { return m_model; }
-
-  // Ends an open edit, keeping (commit) or dropping what it holds.
-  void EndEdit(bool commit);
-  bool IsEditing() const;
-  // While unhooked a committed value raises no Edited.
-  void SetHooked(bool on) { m_hooked = on; }
-
-signals:
-  void Typed(int row);
-  // A row's value was committed with a new text (delivered after the edit has closed).
-  void Edited(int row);
-
-protected:
-  void keyPressEvent(QKeyEvent *event) override;
-  void resizeEvent(QResizeEvent *event) override;
-
-private:
-  TInspectorModel *m_model;
-  bool m_hooked = true;
-};
 
 class TOverviewPage : public QScrollArea {
   Q_OBJECT
@@ -171,30 +92,3 @@ bool Validate(TAttrInspector &attrs, TStdAcct &acct);
 // refused it.
 bool Save(TAttrInspector &attrs, TStdAcct &acct, QString &reason);
 }
-
-// This month's income or expense of a money account by top category, in the book's
-// base currency, for the pie of the overview page.
-struct TPieCategory {
-  QString Name;
-  double Net = 0;
-  double Income = 0;
-  double Expense = 0;
-};
-QList<TPieCategory> LoadMonthPieData(int acctID, const QDate &from, const QDate &to);
-
-// The pie panel of the money registers: income or expense of this month.
-class TMonthPiePanel : public TAmountPanel {
-  Q_OBJECT
-public:
-  explicit TMonthPiePanel(QWidget *parent = nullptr);
-  TPieFrame *PieFrame = nullptr;
-  QMenu *PieMenu = nullptr;
-  bool ExpenseView = false;
-  // Reads this month's figures (today from the program's clock) and draws them.
-  void Load(int acctID);
-  void Draw();
-  std::function<void()> ShowDetails;
-
-private:
-  QList<TPieCategory> m_data;
-};

@@ -9,6 +9,7 @@
 #include "CashTrans.h"
 #include "DicTableUT.h"
 #include "ModelFixture.h"
+#include "MonthPiePanel.h"
 #include "OverviewPage.h"
 #include "PieFrame.h"
 #include "PriceMemory.h"

@@ -8,6 +8,7 @@
 #include "DicTableUT.h"
 #include "KVIniFile.h"
 #include "ModelFixture.h"
+#include "MonthPiePanel.h"
 #include "OverviewPage.h"
 #include "PieFrame.h"
 #include "PriceMemory.h"
