@@ -1,5 +1,6 @@
 #include "AcctGuideMain.h"
 
+#include "AcctName.h"
 #include "CashTrans.h"
 #include "DialogForm.h"
 #include "ErrProcess.h"
@@ -118,7 +119,7 @@ void TAcctGuideForm::LoadGuidePicture(const QString &name, QLabel *target) const
 
 QString TAcctGuideForm::SavedAcctName(const QString &typed)
 {
-  return MBCopy(typed.trimmed(), 1, TStdAcct::NameMaxLen);
+  return ::SavedAcctName(typed);
 }
 
 QString TAcctGuideForm::OpeningText(const QString &acctName)

@@ -1,6 +1,7 @@
 #include "OverviewPage.h"
 
 #include "AcctKinds.h"
+#include "AcctName.h"
 #include "AcctObjBalance.h"
 #include "BusinessUT.h"
 #include "DicFill.h"
@@ -442,13 +443,10 @@ void Fill(TAttrInspector &attrs, TAttrInspector &state, TStdAcct &acct, TPluginL
 
 bool Validate(TAttrInspector &attrs, TStdAcct &acct)
 {
-  const QString name = T(attrs, Name).trimmed();
-  if (name.isEmpty()) {
-    ShowMsg(QStringLiteral("账户名不能为空！"), QString(), MB::ICONWARNING);
-    return false;
-  }
-  if (acct.NameExists(name)) {
-    ShowMsg(QStringLiteral("账户名称重名！"), QString(), MB::ICONWARNING);
+  const QString why =
+      AcctNameRefusal(acct, T(attrs, Name), {QStringLiteral("账户名不能为空！"), QStringLiteral("账户名称重名！")});
+  if (!why.isEmpty()) {
+    ShowMsg(why, QString(), MB::ICONWARNING);
     return false;
   }
   return true;
