@@ -1,13 +1,9 @@
 #include "OverviewPage.h"
 
-#include "AcctKinds.h"
-#include "AcctName.h"
 #include "AcctObjBalance.h"
 #include "BusinessUT.h"
 #include "DicFill.h"
-#include "PluginList.h"
 #include "PriceMemory.h"
-#include "StdAcct.h"
 #include "sdUtils.h"
 
 #include <QHeaderView>
@@ -242,6 +238,23 @@ void TOverviewPage::wheelEvent(QWheelEvent *event)
   event->accept();
 }
 
+// ---- the attribute rows ------------------------------------------------------------------
+
+void TOverviewPage::SetAttrTables(const TAcctAttrTable &attrs, const TAcctAttrTable &state)
+{
+  m_attrs = attrs;
+  m_state = state;
+  m_attrs.AddRows(*AttrInspector);
+  m_state.AddRows(*StateInspector);
+}
+
+void TOverviewPage::FillAttrs(TStdAcct &acct)
+{
+  m_state.Fill(*StateInspector, acct);
+  if (!m_pending)
+    m_attrs.Fill(*AttrInspector, acct);
+}
+
 // ---- the attribute edit cycle -----------------------------------------------------------
 
 void TOverviewPage::ClearPending()
@@ -308,181 +321,3 @@ bool TOverviewPage::CheckPendingAttrs(const QString &subject)
     return false;
   }
 }
-
-// ---- the money registers ----------------------------------------------------------------
-
-namespace MoneyAttrs {
-namespace {
-const char *const Name = "账户名称";
-const char *const Desc = "账户说明";
-const char *const Bank = "银行机构";
-const char *const AcctNo = "账号";
-const char *const Owner = "账户所有人";
-const char *const Limit = "透支限额";
-const char *const Currency = "账户币种";
-const char *const CardNo = "卡号";
-const char *const ClientNo = "客户号";
-const char *const Contact = "联系方式";
-const char *const Tele = "联系电话";
-const char *const Rate = "利率";
-const char *const Online = "联网机构";
-const char *const IsOnline = "是否联网账户";
-const char *const Note = "备注";
-const char *const Password = "密码";
-
-QString S(const char *text) { return QString::fromUtf8(text); }
-int R(const TAttrInspector &attrs, const char *name) { return attrs.Row(S(name)); }
-QString T(const TAttrInspector &attrs, const char *name) { return attrs.Text(R(attrs, name)); }
-void Put(TAttrInspector &attrs, const char *name, const QString &text) { attrs.SetText(R(attrs, name), text); }
-
-Money ParseAmount(QString text)
-{
-  text.remove(u',');
-  Money value;
-  return Money::TryParse(text.trimmed(), value) ? value : Money();
-}
-
-TKeyStrings Plugins(TPluginList &plugins)
-{
-  plugins.Reload();
-  TKeyStrings items;
-  for (int i = 0; i < plugins.Count(); ++i)
-    if (const TPlugin *p = plugins.GetItem(i))
-      items.append({p->Name, p->ID});
-  return items;
-}
-}  // namespace
-
-void AddRows(TAttrInspector &attrs)
-{
-  attrs.AddRow(S(Name), TAttrKind::Text, 1);
-  attrs.AddRow(S(Desc), TAttrKind::Text, 1);
-  attrs.AddRow(S(Bank), TAttrKind::Pick);
-  attrs.AddRow(S(AcctNo));
-  attrs.AddRow(S(Owner), TAttrKind::Pick);
-  attrs.AddRow(S(Limit), TAttrKind::Currency);
-  attrs.AddRow(S(Currency), TAttrKind::Text, 0, true);
-  attrs.AddRow(S(CardNo));
-  attrs.AddRow(S(ClientNo));
-  attrs.AddRow(S(Contact), TAttrKind::Text, 1);
-  attrs.AddRow(S(Tele));
-  attrs.AddRow(S(Rate), TAttrKind::Currency);
-  attrs.AddRow(S(Online), TAttrKind::Pick);
-  attrs.AddRow(S(IsOnline), TAttrKind::Check);
-  attrs.AddRow(S(Note), TAttrKind::Text, 1);
-  attrs.AddRow(S(Password), TAttrKind::Masked);
-}
-
-void AddStateRows(TAttrInspector &state)
-{
-  state.AddRow(QStringLiteral("最后交易日期"), TAttrKind::Text, 0, true);
-  state.AddRow(QStringLiteral("联网最后更新日期"), TAttrKind::Text, 0, true);
-  state.AddRow(QStringLiteral("余额"), TAttrKind::Currency, 0, true);
-}
-
-void Fill(TAttrInspector &attrs, TAttrInspector &state, TStdAcct &acct, TPluginList &plugins, bool keepEdits)
-{
-  const int kind = acct.AcctType;
-  const TAcctDetail &d = acct.Detail;
-  const bool online = (kind == 2 || kind == 3) && d.IsOnline;
-  state.SetText(state.Row(QStringLiteral("最后交易日期")), DateTimeToCnStr(acct.LastTransDate()));
-  const int download = state.Row(QStringLiteral("联网最后更新日期"));
-  state.SetVisible(download, online);
-  state.SetText(download, DateTimeToCnStr(acct.State.LastDownloadDate));
-  state.SetText(state.Row(QStringLiteral("余额")), acct.Balance().Format(2, true));
-  if (keepEdits)
-    return;
-
-  Put(attrs, Name, acct.Name);
-  Put(attrs, Desc, acct.Description);
-  Put(attrs, Currency, CurrencyName(acct.CurrType));
-  TKeyStrings owners;
-  LoadPersonStrings(1, owners);
-  attrs.FillPickRow(R(attrs, Owner), owners, acct.Owner);
-  attrs.SetCaption(R(attrs, ClientNo), S(ClientNo));
-  attrs.SetCaption(R(attrs, AcctNo), S(AcctNo));
-  attrs.SetCaption(R(attrs, CardNo), S(CardNo));
-
-  static const char *const bankRows[] = {AcctNo, CardNo, ClientNo, Rate, Contact, Tele, Password, Note};
-  const bool bank = kind >= 2 && kind <= 4;
-  for (const char *row : bankRows)
-    attrs.SetVisible(R(attrs, row), bank);
-  attrs.SetVisible(R(attrs, Limit), kind == 3);
-  attrs.SetVisible(R(attrs, IsOnline), kind == 2 || kind == 3);
-  attrs.SetVisible(R(attrs, Bank), bank);
-  attrs.SetVisible(R(attrs, Online), false);
-  if (bank) {
-    TKeyStrings banks;
-    LoadPersonStrings(4, banks);
-    attrs.FillPickRow(R(attrs, Bank), banks, d.BankID);
-    Put(attrs, AcctNo, d.AcctNo());
-    Put(attrs, CardNo, d.CardNo());
-    Put(attrs, ClientNo, d.ClientNo());
-    Put(attrs, Rate, QString::number(d.Rate));
-    Put(attrs, Contact, d.Contact());
-    Put(attrs, Tele, d.Tele());
-    Put(attrs, Note, d.Note());
-    Put(attrs, Password, d.Password());
-    Put(attrs, Limit, Money().Format(2, true));
-  }
-  if (kind == 3)
-    if (auto *card = dynamic_cast<TCreditCardAcct *>(&acct))
-      Put(attrs, Limit, card->Limited.Format(2, true));
-  if (kind == 2 || kind == 3) {
-    Put(attrs, IsOnline, online ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-    if (online) {
-      attrs.SetVisible(R(attrs, Bank), false);
-      attrs.SetVisible(R(attrs, Online), true);
-      attrs.FillPickRow(R(attrs, Online), Plugins(plugins), d.InstitutionID);
-      attrs.SetCaption(R(attrs, ClientNo), QStringLiteral("联网登录号"));
-      attrs.SetCaption(R(attrs, AcctNo), QStringLiteral("联网账号"));
-      attrs.SetCaption(R(attrs, CardNo), QStringLiteral("联网所属卡号"));
-    }
-  }
-}
-
-bool Validate(TAttrInspector &attrs, TStdAcct &acct)
-{
-  const QString why =
-      AcctNameRefusal(acct, T(attrs, Name), {QStringLiteral("账户名不能为空！"), QStringLiteral("账户名称重名！")});
-  if (!why.isEmpty()) {
-    ShowMsg(why, QString(), MB::ICONWARNING);
-    return false;
-  }
-  return true;
-}
-
-bool Save(TAttrInspector &attrs, TStdAcct &acct, QString &reason)
-{
-  const int kind = acct.AcctType;
-  acct.Name = T(attrs, Name).trimmed();
-  acct.Description = T(attrs, Desc).trimmed();
-  acct.Owner = attrs.PickKey(R(attrs, Owner));
-  TAcctDetail &d = acct.Detail;
-  if (kind >= 2 && kind <= 4) {
-    if (kind != 4) {
-      d.IsOnline = T(attrs, IsOnline).compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
-      d.InstitutionID = attrs.PickKey(R(attrs, Online));
-      d.SetAcctNo(T(attrs, AcctNo));
-    } else {
-      d.SetAcctNo(T(attrs, AcctNo).trimmed());
-    }
-    d.BankID = attrs.PickKey(R(attrs, Bank));
-    d.SetCardNo(T(attrs, CardNo));
-    d.SetClientNo(T(attrs, ClientNo));
-    d.Rate = T(attrs, Rate).remove(u',').trimmed().toDouble();
-    d.SetContact(T(attrs, Contact));
-    d.SetTele(T(attrs, Tele));
-    d.SetPassword(T(attrs, Password));
-    d.SetNote(T(attrs, Note).trimmed());
-  }
-  if (kind == 3)
-    if (auto *card = dynamic_cast<TCreditCardAcct *>(&acct))
-      card->Limited = ParseAmount(T(attrs, Limit));
-  if (!acct.Save()) {
-    reason = QStringLiteral("账户属性没有保存到账本（写入失败），修改的内容仍保留，离开时会再次询问。");
-    return false;
-  }
-  return true;
-}
-}  // namespace MoneyAttrs

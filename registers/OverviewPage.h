@@ -1,13 +1,15 @@
 #pragma once
 // The overview page of a register (its tab "账户概况"): the account's attributes in an
 // inspector whose rows are edited in place, its state in a second inspector, and the
-// balance of each transaction object the account holds. Registers add their rows and
-// panels (the money registers this month's pie).
+// balance of each transaction object the account holds. A register gives the rows of
+// both inspectors as tables (AcctAttrTable.h) and adds its own panels (the money
+// registers this month's pie).
 //
 // An attribute typed into stays pending until it is saved: a row the register refuses
 // (its check or its save) is reported and kept as typed, so that leaving the window
 // asks again instead of dropping the edit. The online-banking password row shows
 // stars, also while it is edited, and is never copied out of the inspector.
+#include "AcctAttrTable.h"
 #include "AmountPanel.h"
 #include "AttrInspector.h"
 #include "Money.h"
@@ -19,8 +21,6 @@
 
 class QLabel;
 class QTreeWidget;
-class TStdAcct;
-class TPluginList;
 
 class TOverviewPage : public QScrollArea {
   Q_OBJECT
@@ -49,6 +49,15 @@ public:
   void LayoutAttrPanels();
   void LayoutDetailPanel();
 
+  // The rows of the attribute and the state inspector, added at once.
+  void SetAttrTables(const TAcctAttrTable &attrs, const TAcctAttrTable &state);
+  // Fills both inspectors from the account. While an attribute edit is pending the
+  // attribute rows keep what was typed and only the state is refreshed.
+  void FillAttrs(TStdAcct &acct);
+  // The check and the save of the attribute rows (see TAcctAttrTable).
+  bool ValidateAttrs(TStdAcct &acct) const { return m_attrs.Validate(*AttrInspector, acct); }
+  bool SaveAttrs(TStdAcct &acct, QString &reason) const { return m_attrs.Save(*AttrInspector, acct, reason); }
+
   // The attribute edit cycle. The register checks a row (showing why it refuses) and
   // saves it (false with the reason); Saved runs after a save went through.
   std::function<bool(int row)> ValidateRow;
@@ -72,23 +81,8 @@ private:
   QWidget *m_detailStrip;
   QLabel *m_bottom;
   QList<QPair<QWidget *, int>> m_panels;
+  TAcctAttrTable m_attrs, m_state;
   Money m_total;
   bool m_pending = false;
   int m_pendingRow = -1;
 };
-
-// ---- the money registers (cash, current deposit, credit card, cheque) ------------------
-
-namespace MoneyAttrs {
-// The attribute rows of the money registers, in order.
-void AddRows(TAttrInspector &attrs);
-void AddStateRows(TAttrInspector &state);
-// Fills the rows of the account's kind (others hidden) and its state. keepEdits leaves
-// the attribute rows as typed (an edit still pending) and refreshes the state only.
-void Fill(TAttrInspector &attrs, TAttrInspector &state, TStdAcct &acct, TPluginList &plugins, bool keepEdits);
-// The check of an edited row: false after a warning that says why.
-bool Validate(TAttrInspector &attrs, TStdAcct &acct);
-// Applies the rows to the account and saves it; false with the reason when the book
-// refused it.
-bool Save(TAttrInspector &attrs, TStdAcct &acct, QString &reason);
-}
