@@ -5,6 +5,18 @@
 namespace {
 bool HasRow(const TAcctAttr &attr, const TStdAcct &acct) { return KindInMask(attr.Kinds, acct.AcctType); }
 
+// Whether a pick row shows one of its choices. One that shows none (the account's key
+// is not among them: the online institution while no plug-in is installed, a bank no
+// longer listed) is not saved, so that the key the account holds is kept.
+bool ShowsChoice(const TAttrInspector &inspector, const TAcctAttr &attr)
+{
+  const TAttrRow &row = inspector.At(inspector.Row(attr.Name));
+  for (const TKeyItem &item : row.Items)
+    if (item.Text == row.Text)
+      return true;
+  return false;
+}
+
 TAttrValue ValueOf(const TAttrInspector &inspector, const TAcctAttr &attr)
 {
   const int row = inspector.Row(attr.Name);
@@ -51,7 +63,7 @@ bool TAcctAttrTable::Validate(const TAttrInspector &inspector, TStdAcct &acct) c
 bool TAcctAttrTable::Save(const TAttrInspector &inspector, TStdAcct &acct, QString &reason) const
 {
   for (const TAcctAttr &attr : m_rows)
-    if (attr.Set && HasRow(attr, acct))
+    if (attr.Set && HasRow(attr, acct) && (attr.Kind != TAttrKind::Pick || ShowsChoice(inspector, attr)))
       attr.Set(acct, ValueOf(inspector, attr));
   if (!acct.Save()) {
     reason = QStringLiteral("账户属性没有保存到账本（写入失败），修改的内容仍保留，离开时会再次询问。");

@@ -7,7 +7,8 @@
 //
 // A row a kind does not have is hidden, not filled and not saved. A row without Set
 // is read only. A pick row is filled with its Items and shows the one whose key Key
-// answers; it is saved by the key of the item it shows.
+// answers; it is saved by the key of the item it shows, and not at all while it shows
+// none of them.
 #include "AcctName.h"
 #include "AttrInspector.h"
 #include "StdAcct.h"

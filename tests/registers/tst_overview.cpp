@@ -111,6 +111,7 @@ private slots:
   void editSaved_data();
   void editSaved();
   void pickRowSaved();
+  void unlistedChoiceKept();
   void onlineSwitchRelabelsRows();
   void refusedEditStaysPending_data();
   void refusedEditStaysPending();
@@ -461,6 +462,20 @@ void TestOverview::pickRowSaved()
   QCOMPARE(Stored(QStringLiteral("select BankID as v from TBAcctDetail where AcctID=?"), Bank), QStringLiteral("43"));
   QCOMPARE(attrs->Text(attrs->Row(QStringLiteral("账户所有人"))), QStringLiteral("妈妈"));
   QVERIFY(!form->Overview->Pending());
+}
+
+void TestOverview::unlistedChoiceKept()
+{
+  // The institution has no plug-in installed and the bank is not in the list of banks:
+  // both rows show nothing, and saving another row must not clear them.
+  const int acct = AddMoneyAcct(2, QStringLiteral("网银活期"), true);
+  Exec(QStringLiteral("update TBAcctDetail set InstitutionID=7, BankID=99 where AcctID=?"), {acct});
+  auto form = Open(acct);
+  TypeInto(form->Overview->AttrInspector, QStringLiteral("账户说明"), QStringLiteral("工资卡"));
+  QVERIFY2(m_prompter->requests.isEmpty(), qPrintable(m_prompter->requests.value(0).text));
+  QCOMPARE(Stored(QStringLiteral("select Description as v from TBStdAcct where ID=?"), acct), QStringLiteral("工资卡"));
+  QCOMPARE(Stored(QStringLiteral("select InstitutionID || '/' || BankID as v from TBAcctDetail where AcctID=?"), acct),
+           QStringLiteral("7/99"));
 }
 
 void TestOverview::onlineSwitchRelabelsRows()
