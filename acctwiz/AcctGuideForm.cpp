@@ -106,11 +106,6 @@ void TAcctGuideForm::LoadGuidePicture(const QString &name, QLabel *target) const
     target->setPixmap(imgLight->pixmap());
 }
 
-QString TAcctGuideForm::SavedAcctName(const QString &typed)
-{
-  return MBCopy(typed.trimmed(), 1, TStdAcct::NameMaxLen);
-}
-
 QString TAcctGuideForm::OpeningText(const QString &acctName)
 {
   return QStringLiteral("新开户[") + acctName + u']';

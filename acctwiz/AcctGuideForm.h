@@ -54,8 +54,6 @@ public:
   void LoadGuidePicture(const QString &name, QLabel *target) const;
   int NewID() const { return m_newID; }
 
-  // The name as the account save stores it (trimmed, cut to the name's length).
-  static QString SavedAcctName(const QString &typed);
   // The text of the opening transaction of an account.
   static QString OpeningText(const QString &acctName);
   // The warning shown when the book refused the new account.

@@ -1,6 +1,7 @@
 #include "NewCashAcct.h"
 
 #include "AcctBasicPage.h"
+#include "AcctName.h"
 #include "AcctOpeningPage.h"
 #include "DatetimePicker.h"
 #include "KeyDropDown.h"
@@ -60,11 +61,10 @@ int TNewCashAcct::ExecuteGuide(int startMode)
 
 bool TNewCashAcct::CheckGuideData()
 {
-  const QString name = SavedAcctName(edtAcctName->text());
-  if (name.isEmpty())
-    return Refuse(QStringLiteral("账户名称不能为空"), PageBasic, edtAcctName);
-  if (m_acct->NameExists(name))
-    return Refuse(QStringLiteral("已有相同名称账户"), PageBasic, edtAcctName);
+  const QString why =
+      AcctNameRefusal(*m_acct, edtAcctName->text(), {QStringLiteral("账户名称不能为空"), QStringLiteral("已有相同名称账户")});
+  if (!why.isEmpty())
+    return Refuse(why, PageBasic, edtAcctName);
   if (edtCurrType->Key() <= 0)
     return Refuse(QStringLiteral("请选择币种"), PageBasic, edtCurrType);
   if (!edtOpenDate->HasValidDate())

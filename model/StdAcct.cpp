@@ -1,6 +1,7 @@
 #include "StdAcct.h"
 
 #include "AcctKinds.h"
+#include "AcctName.h"
 #include "AcctObjBalance.h"
 #include "DepositAcct.h"
 #include "ErrProcess.h"
@@ -323,7 +324,7 @@ bool TStdAcct::Save()
 {
   if (CAcct == ID)
     CAcct = 0;
-  Name = MBCopy(Name.trimmed(), 1, NameMaxLen);
+  Name = SavedAcctName(Name);
   Description = MBCopy(Description, 1, DescMaxLen);
   if (!KindOf(AcctType)) {
     TErrProcess::LogText(QStringLiteral("账户类型无效：") + QString::number(AcctType));

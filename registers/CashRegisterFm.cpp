@@ -8,6 +8,8 @@
 #include "IncExpCaption.h"
 #include "KeyDropDown.h"
 #include "MainCtrl.h"
+#include "MoneyAttrs.h"
+#include "MonthPiePanel.h"
 #include "NewItems.h"
 #include "OverviewPage.h"
 #include "TranslList.h"
@@ -56,8 +58,7 @@ TCashRegisterFm::TCashRegisterFm(QWidget *parent) : TDealFm(parent)
   pnlFooter->layout()->addWidget(lblAcctType);
 
   // Overview page: the money accounts' attribute rows, no balance detail, this month's pie.
-  MoneyAttrs::AddRows(*Overview->AttrInspector);
-  MoneyAttrs::AddStateRows(*Overview->StateInspector);
+  Overview->SetAttrTables(MoneyAttrs::Attrs(), MoneyAttrs::State());
   Overview->pnlDetail->hide();
   pnlPie = new TMonthPiePanel;
   Overview->AddPanel(pnlPie, 320);
@@ -310,12 +311,12 @@ void TCashRegisterFm::LoadAttributesPage()
     return;
   pnlPie->Load(AcctID());
   // A refresh while an attribute edit is pending keeps what was typed.
-  MoneyAttrs::Fill(*Overview->AttrInspector, *Overview->StateInspector, *Account(), Plugins, Overview->Pending());
+  Overview->FillAttrs(*Account());
 }
 
 bool TCashRegisterFm::ValidateAttrRow(int)
 {
-  return Account() && MoneyAttrs::Validate(*Overview->AttrInspector, *Account());
+  return Account() && Overview->ValidateAttrs(*Account());
 }
 
 bool TCashRegisterFm::SaveAttrRow(int, QString &reason)
@@ -324,5 +325,5 @@ bool TCashRegisterFm::SaveAttrRow(int, QString &reason)
     reason = QStringLiteral("这个账户已不在账本中。");
     return false;
   }
-  return MoneyAttrs::Save(*Overview->AttrInspector, *Account(), reason);
+  return Overview->SaveAttrs(*Account(), reason);
 }

@@ -1,28 +1,15 @@
 #include "OverviewPage.h"
 
-#include "AcctKinds.h"
 #include "AcctObjBalance.h"
 #include "BusinessUT.h"
-#include "Clock.h"
 #include "DicFill.h"
-#include "DicTableUT.h"
-#include "PieFrame.h"
-#include "PluginList.h"
 #include "PriceMemory.h"
-#include "Statistic.h"
-#include "StdAcct.h"
 #include "sdUtils.h"
 
-#include <QComboBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMap>
 #include <QMenu>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -34,76 +21,9 @@ constexpr int PanelLeft = 16;  // the page's left margin
 constexpr int BelowGap = 8;    // between panels stacked one below the other
 constexpr int MinRows = 4;
 
-QString Stars(const QString &text) { return QString(text.size(), u'*'); }
-
 // The text of an object as the list shows it (the stored names join their parts with
 // the character 4).
 QString ShownName(QString name) { return name.replace(QChar(4), QChar(u' ')); }
-
-// ---- the inspector's editors ------------------------------------------------------------
-
-class TAttrDelegate : public QStyledItemDelegate {
-public:
-  explicit TAttrDelegate(TAttrInspector *inspector) : QStyledItemDelegate(inspector), m_inspector(inspector) {}
-
-  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
-  {
-    const int row = index.row();
-    const TAttrRow &attr = m_inspector->At(row);
-    if (attr.Kind == TAttrKind::Pick || attr.Kind == TAttrKind::Check) {
-      auto *box = new QComboBox(parent);
-      if (attr.Kind == TAttrKind::Check)
-        box->addItems({QStringLiteral("True"), QStringLiteral("False")});
-      else
-        for (const TKeyItem &item : attr.Items)
-          box->addItem(item.Text, item.Key);
-      // A choice is taken at once, as a typed row is on Enter.
-      auto *self = const_cast<TAttrDelegate *>(this);
-      QObject::connect(box, &QComboBox::activated, m_inspector, [self, box, row] {
-        emit self->m_inspector->Typed(row);
-        emit self->commitData(box);
-      });
-      return box;
-    }
-    auto *edit = new QLineEdit(parent);
-    edit->setFrame(false);
-    if (attr.Kind == TAttrKind::Masked) {
-      // Password echo shows stars and refuses copy, cut and dragging the text out.
-      edit->setEchoMode(QLineEdit::Password);
-      edit->setContextMenuPolicy(Qt::NoContextMenu);
-    } else if (attr.Kind == TAttrKind::Currency) {
-      static const QRegularExpression number(QStringLiteral("-?[0-9,]*\\.?[0-9]*"));
-      edit->setValidator(new QRegularExpressionValidator(number, edit));
-      edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-    QObject::connect(edit, &QLineEdit::textEdited, m_inspector, [this, row] { emit m_inspector->Typed(row); });
-    return edit;
-  }
-
-  void setEditorData(QWidget *editor, const QModelIndex &index) const override
-  {
-    const QString text = m_inspector->Text(index.row());
-    if (auto *box = qobject_cast<QComboBox *>(editor)) {
-      const int found = box->findText(text, Qt::MatchFixedString);
-      box->setCurrentIndex(found);
-    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-      edit->setText(text);
-    }
-  }
-
-  void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-  {
-    if (auto *box = qobject_cast<QComboBox *>(editor)) {
-      if (box->currentIndex() >= 0)
-        model->setData(index, box->currentText());
-    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-      model->setData(index, edit->text());
-    }
-  }
-
-private:
-  TAttrInspector *m_inspector;
-};
 
 // The question before a pending attribute edit is left.
 int AskSavePending(const QString &subject)
@@ -111,207 +31,6 @@ int AskSavePending(const QString &subject)
   return Prompt::Ask({subject + AskSaveAttrs, DefaultCaption(), MB::YESNOCANCEL | MB::ICONQUESTION});
 }
 }  // namespace
-
-// ---- TInspectorModel --------------------------------------------------------------------
-
-int TInspectorModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(Rows.size()); }
-int TInspectorModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 2; }
-
-QVariant TInspectorModel::data(const QModelIndex &index, int role) const
-{
-  if (!index.isValid() || index.row() >= Rows.size())
-    return {};
-  const TAttrRow &row = Rows[index.row()];
-  if (index.column() == 0)
-    return role == Qt::DisplayRole ? QVariant(row.Caption) : QVariant();
-  switch (role) {
-  case Qt::DisplayRole:
-    // The password never leaves the row as text: views, copies and screen readers
-    // see stars.
-    return row.Kind == TAttrKind::Masked ? Stars(row.Text) : row.Text;
-  case Qt::ForegroundRole:
-    if (RedNegatives && row.Text.startsWith(u'-'))
-      return QVariant::fromValue(QColor(Qt::red));
-    return {};
-  case Qt::TextAlignmentRole:
-    if (row.Kind == TAttrKind::Currency)
-      return int(Qt::AlignRight | Qt::AlignVCenter);
-    return {};
-  default:
-    return {};
-  }
-}
-
-bool TInspectorModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-  if (role != Qt::EditRole || !index.isValid() || index.column() != 1 || index.row() >= Rows.size())
-    return false;
-  TAttrRow &row = Rows[index.row()];
-  const QString text = value.toString();
-  if (row.ReadOnly || text == row.Text)
-    return false;
-  row.Text = text;
-  Changed(index.row());
-  emit ValueCommitted(index.row());
-  return true;
-}
-
-Qt::ItemFlags TInspectorModel::flags(const QModelIndex &index) const
-{
-  if (!index.isValid())
-    return Qt::NoItemFlags;
-  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (index.column() == 1 && !Rows[index.row()].ReadOnly)
-    f |= Qt::ItemIsEditable;
-  return f;
-}
-
-int TInspectorModel::Append(const TAttrRow &row)
-{
-  const int at = int(Rows.size());
-  beginInsertRows({}, at, at);
-  Rows.append(row);
-  endInsertRows();
-  return at;
-}
-
-void TInspectorModel::Changed(int row) { emit dataChanged(index(row, 0), index(row, 1)); }
-
-// ---- TAttrInspector ---------------------------------------------------------------------
-
-TAttrInspector::TAttrInspector(QWidget *parent) : QTableView(parent), m_model(new TInspectorModel(this))
-{
-  setModel(m_model);
-  setItemDelegateForColumn(1, new TAttrDelegate(this));
-  horizontalHeader()->hide();
-  verticalHeader()->hide();
-  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-  horizontalHeader()->setStretchLastSection(true);
-  setSelectionMode(QAbstractItemView::SingleSelection);
-  setSelectionBehavior(QAbstractItemView::SelectItems);
-  setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked
-                  | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-  setDragEnabled(false);
-  setWordWrap(false);
-  setFrameShape(QFrame::NoFrame);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  connect(m_model, &TInspectorModel::ValueCommitted, this, [this](int row) {
-    if (!m_hooked)
-      return;
-    // Delivered once the editor has closed, so that a message box of the handler
-    // does not run inside the commit.
-    QMetaObject::invokeMethod(this, [this, row] { emit Edited(row); }, Qt::QueuedConnection);
-  });
-}
-
-int TAttrInspector::AddRow(const QString &name, TAttrKind kind, int tag, bool readOnly)
-{
-  TAttrRow attr;
-  attr.Name = attr.Caption = name;
-  attr.Kind = kind;
-  attr.Tag = tag;
-  attr.ReadOnly = readOnly;
-  return m_model->Append(attr);
-}
-
-int TAttrInspector::Row(const QString &name) const
-{
-  for (int i = 0; i < Count(); ++i)
-    if (m_model->Rows[i].Name == name)
-      return i;
-  return -1;
-}
-
-void TAttrInspector::SetText(int row, const QString &text)
-{
-  if (row < 0 || row >= Count())
-    return;
-  m_model->Rows[row].Text = text;
-  m_model->Changed(row);
-}
-
-void TAttrInspector::SetCaption(int row, const QString &caption)
-{
-  if (row < 0 || row >= Count())
-    return;
-  m_model->Rows[row].Caption = caption;
-  m_model->Changed(row);
-}
-
-void TAttrInspector::SetVisible(int row, bool visible)
-{
-  if (row < 0 || row >= Count())
-    return;
-  m_model->Rows[row].Visible = visible;
-  setRowHidden(row, !visible);
-}
-
-void TAttrInspector::FillPickRow(int row, const TKeyStrings &items, int selected)
-{
-  if (row < 0 || row >= Count())
-    return;
-  TAttrRow &attr = m_model->Rows[row];
-  attr.Items = items;
-  attr.Text.clear();
-  for (const TKeyItem &item : items)
-    if (item.Key == selected)
-      attr.Text = item.Text;
-  m_model->Changed(row);
-}
-
-int TAttrInspector::PickKey(int row) const
-{
-  if (row < 0 || row >= Count())
-    return 0;
-  const TAttrRow &attr = m_model->Rows[row];
-  for (const TKeyItem &item : attr.Items)
-    if (item.Text == attr.Text)
-      return item.Key;
-  return 0;
-}
-
-int TAttrInspector::VisibleRowCount() const
-{
-  int n = 0;
-  for (const TAttrRow &row : m_model->Rows)
-    n += row.Visible ? 1 : 0;
-  return n;
-}
-
-int TAttrInspector::RowHeight() const { return verticalHeader()->defaultSectionSize(); }
-
-bool TAttrInspector::IsEditing() const { return state() == QAbstractItemView::EditingState; }
-
-void TAttrInspector::EndEdit(bool commit)
-{
-  QWidget *editor = indexWidget(currentIndex());
-  if (!editor)
-    return;
-  if (commit)
-    commitData(editor);
-  closeEditor(editor, QAbstractItemDelegate::NoHint);
-}
-
-void TAttrInspector::keyPressEvent(QKeyEvent *event)
-{
-  // The item view copies a cell's text on the copy keys; the password row gives none.
-  if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
-    const QModelIndex at = currentIndex();
-    if (at.isValid() && At(at.row()).Kind == TAttrKind::Masked) {
-      event->accept();
-      return;
-    }
-  }
-  QTableView::keyPressEvent(event);
-}
-
-void TAttrInspector::resizeEvent(QResizeEvent *event)
-{
-  QTableView::resizeEvent(event);
-  setColumnWidth(0, qMax(90, viewport()->width() * 2 / 5));
-}
 
 // ---- TOverviewPage ----------------------------------------------------------------------
 
@@ -519,6 +238,23 @@ void TOverviewPage::wheelEvent(QWheelEvent *event)
   event->accept();
 }
 
+// ---- the attribute rows ------------------------------------------------------------------
+
+void TOverviewPage::SetAttrTables(const TAcctAttrTable &attrs, const TAcctAttrTable &state)
+{
+  m_attrs = attrs;
+  m_state = state;
+  m_attrs.AddRows(*AttrInspector);
+  m_state.AddRows(*StateInspector);
+}
+
+void TOverviewPage::FillAttrs(TStdAcct &acct)
+{
+  m_state.Fill(*StateInspector, acct);
+  if (!m_pending)
+    m_attrs.Fill(*AttrInspector, acct);
+}
+
 // ---- the attribute edit cycle -----------------------------------------------------------
 
 void TOverviewPage::ClearPending()
@@ -584,270 +320,4 @@ bool TOverviewPage::CheckPendingAttrs(const QString &subject)
     m_pending = true;
     return false;
   }
-}
-
-// ---- the money registers ----------------------------------------------------------------
-
-namespace MoneyAttrs {
-namespace {
-const char *const Name = "账户名称";
-const char *const Desc = "账户说明";
-const char *const Bank = "银行机构";
-const char *const AcctNo = "账号";
-const char *const Owner = "账户所有人";
-const char *const Limit = "透支限额";
-const char *const Currency = "账户币种";
-const char *const CardNo = "卡号";
-const char *const ClientNo = "客户号";
-const char *const Contact = "联系方式";
-const char *const Tele = "联系电话";
-const char *const Rate = "利率";
-const char *const Online = "联网机构";
-const char *const IsOnline = "是否联网账户";
-const char *const Note = "备注";
-const char *const Password = "密码";
-
-QString S(const char *text) { return QString::fromUtf8(text); }
-int R(const TAttrInspector &attrs, const char *name) { return attrs.Row(S(name)); }
-QString T(const TAttrInspector &attrs, const char *name) { return attrs.Text(R(attrs, name)); }
-void Put(TAttrInspector &attrs, const char *name, const QString &text) { attrs.SetText(R(attrs, name), text); }
-
-Money ParseAmount(QString text)
-{
-  text.remove(u',');
-  Money value;
-  return Money::TryParse(text.trimmed(), value) ? value : Money();
-}
-
-TKeyStrings Plugins(TPluginList &plugins)
-{
-  plugins.Reload();
-  TKeyStrings items;
-  for (int i = 0; i < plugins.Count(); ++i)
-    if (const TPlugin *p = plugins.GetItem(i))
-      items.append({p->Name, p->ID});
-  return items;
-}
-}  // namespace
-
-void AddRows(TAttrInspector &attrs)
-{
-  attrs.AddRow(S(Name), TAttrKind::Text, 1);
-  attrs.AddRow(S(Desc), TAttrKind::Text, 1);
-  attrs.AddRow(S(Bank), TAttrKind::Pick);
-  attrs.AddRow(S(AcctNo));
-  attrs.AddRow(S(Owner), TAttrKind::Pick);
-  attrs.AddRow(S(Limit), TAttrKind::Currency);
-  attrs.AddRow(S(Currency), TAttrKind::Text, 0, true);
-  attrs.AddRow(S(CardNo));
-  attrs.AddRow(S(ClientNo));
-  attrs.AddRow(S(Contact), TAttrKind::Text, 1);
-  attrs.AddRow(S(Tele));
-  attrs.AddRow(S(Rate), TAttrKind::Currency);
-  attrs.AddRow(S(Online), TAttrKind::Pick);
-  attrs.AddRow(S(IsOnline), TAttrKind::Check);
-  attrs.AddRow(S(Note), TAttrKind::Text, 1);
-  attrs.AddRow(S(Password), TAttrKind::Masked);
-}
-
-void AddStateRows(TAttrInspector &state)
-{
-  state.AddRow(QStringLiteral("最后交易日期"), TAttrKind::Text, 0, true);
-  state.AddRow(QStringLiteral("联网最后更新日期"), TAttrKind::Text, 0, true);
-  state.AddRow(QStringLiteral("余额"), TAttrKind::Currency, 0, true);
-}
-
-void Fill(TAttrInspector &attrs, TAttrInspector &state, TStdAcct &acct, TPluginList &plugins, bool keepEdits)
-{
-  const int kind = acct.AcctType;
-  const TAcctDetail &d = acct.Detail;
-  const bool online = (kind == 2 || kind == 3) && d.IsOnline;
-  state.SetText(state.Row(QStringLiteral("最后交易日期")), DateTimeToCnStr(acct.LastTransDate()));
-  const int download = state.Row(QStringLiteral("联网最后更新日期"));
-  state.SetVisible(download, online);
-  state.SetText(download, DateTimeToCnStr(acct.State.LastDownloadDate));
-  state.SetText(state.Row(QStringLiteral("余额")), acct.Balance().Format(2, true));
-  if (keepEdits)
-    return;
-
-  Put(attrs, Name, acct.Name);
-  Put(attrs, Desc, acct.Description);
-  Put(attrs, Currency, CurrencyName(acct.CurrType));
-  TKeyStrings owners;
-  LoadPersonStrings(1, owners);
-  attrs.FillPickRow(R(attrs, Owner), owners, acct.Owner);
-  attrs.SetCaption(R(attrs, ClientNo), S(ClientNo));
-  attrs.SetCaption(R(attrs, AcctNo), S(AcctNo));
-  attrs.SetCaption(R(attrs, CardNo), S(CardNo));
-
-  static const char *const bankRows[] = {AcctNo, CardNo, ClientNo, Rate, Contact, Tele, Password, Note};
-  const bool bank = kind >= 2 && kind <= 4;
-  for (const char *row : bankRows)
-    attrs.SetVisible(R(attrs, row), bank);
-  attrs.SetVisible(R(attrs, Limit), kind == 3);
-  attrs.SetVisible(R(attrs, IsOnline), kind == 2 || kind == 3);
-  attrs.SetVisible(R(attrs, Bank), bank);
-  attrs.SetVisible(R(attrs, Online), false);
-  if (bank) {
-    TKeyStrings banks;
-    LoadPersonStrings(4, banks);
-    attrs.FillPickRow(R(attrs, Bank), banks, d.BankID);
-    Put(attrs, AcctNo, d.AcctNo());
-    Put(attrs, CardNo, d.CardNo());
-    Put(attrs, ClientNo, d.ClientNo());
-    Put(attrs, Rate, QString::number(d.Rate));
-    Put(attrs, Contact, d.Contact());
-    Put(attrs, Tele, d.Tele());
-    Put(attrs, Note, d.Note());
-    Put(attrs, Password, d.Password());
-    Put(attrs, Limit, Money().Format(2, true));
-  }
-  if (kind == 3)
-    if (auto *card = dynamic_cast<TCreditCardAcct *>(&acct))
-      Put(attrs, Limit, card->Limited.Format(2, true));
-  if (kind == 2 || kind == 3) {
-    Put(attrs, IsOnline, online ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-    if (online) {
-      attrs.SetVisible(R(attrs, Bank), false);
-      attrs.SetVisible(R(attrs, Online), true);
-      attrs.FillPickRow(R(attrs, Online), Plugins(plugins), d.InstitutionID);
-      attrs.SetCaption(R(attrs, ClientNo), QStringLiteral("联网登录号"));
-      attrs.SetCaption(R(attrs, AcctNo), QStringLiteral("联网账号"));
-      attrs.SetCaption(R(attrs, CardNo), QStringLiteral("联网所属卡号"));
-    }
-  }
-}
-
-bool Validate(TAttrInspector &attrs, TStdAcct &acct)
-{
-  const QString name = T(attrs, Name).trimmed();
-  if (name.isEmpty()) {
-    ShowMsg(QStringLiteral("账户名不能为空！"), QString(), MB::ICONWARNING);
-    return false;
-  }
-  if (acct.NameExists(name)) {
-    ShowMsg(QStringLiteral("账户名称重名！"), QString(), MB::ICONWARNING);
-    return false;
-  }
-  return true;
-}
-
-bool Save(TAttrInspector &attrs, TStdAcct &acct, QString &reason)
-{
-  const int kind = acct.AcctType;
-  acct.Name = T(attrs, Name).trimmed();
-  acct.Description = T(attrs, Desc).trimmed();
-  acct.Owner = attrs.PickKey(R(attrs, Owner));
-  TAcctDetail &d = acct.Detail;
-  if (kind >= 2 && kind <= 4) {
-    if (kind != 4) {
-      d.IsOnline = T(attrs, IsOnline).compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
-      d.InstitutionID = attrs.PickKey(R(attrs, Online));
-      d.SetAcctNo(T(attrs, AcctNo));
-    } else {
-      d.SetAcctNo(T(attrs, AcctNo).trimmed());
-    }
-    d.BankID = attrs.PickKey(R(attrs, Bank));
-    d.SetCardNo(T(attrs, CardNo));
-    d.SetClientNo(T(attrs, ClientNo));
-    d.Rate = T(attrs, Rate).remove(u',').trimmed().toDouble();
-    d.SetContact(T(attrs, Contact));
-    d.SetTele(T(attrs, Tele));
-    d.SetPassword(T(attrs, Password));
-    d.SetNote(T(attrs, Note).trimmed());
-  }
-  if (kind == 3)
-    if (auto *card = dynamic_cast<TCreditCardAcct *>(&acct))
-      card->Limited = ParseAmount(T(attrs, Limit));
-  if (!acct.Save()) {
-    reason = QStringLiteral("账户属性没有保存到账本（写入失败），修改的内容仍保留，离开时会再次询问。");
-    return false;
-  }
-  return true;
-}
-}  // namespace MoneyAttrs
-
-// ---- this month's pie -------------------------------------------------------------------
-
-QList<TPieCategory> LoadMonthPieData(int acctID, const QDate &from, const QDate &to)
-{
-  TStatistic statistic;
-  QList<TPieCategory> out;
-  if (!statistic.Open(statistic.CashRegisterSQL(acctID, from, to)))
-    return out;
-  // One item per top category; loan instalments (no category) one per direction.
-  QMap<QPair<int, int>, TPieCategory> items;
-  const int base = BookBaseCurrency();
-  TDicTableList *dics = DicTableList();
-  TBaseQuery &q = statistic.Query();
-  for (q.First(); !q.Eof(); q.Next()) {
-    const int ctype = q.FieldByName(QStringLiteral("CType")).AsInteger();
-    const int father = q.FieldByName(QStringLiteral("FatherID")).AsInteger();
-    const QPair<int, int> key{ctype, father};
-    TPieCategory &item = items[key];
-    if (item.Name.isEmpty()) {
-      item.Name = father != 0 && dics ? dics->CategoryTable().NameOf(father).section(u'|', 0, 0) : QString();
-      if (item.Name.isEmpty())
-        item.Name = q.FieldByName(QStringLiteral("CName")).AsString();
-    }
-    const Money quant = q.FieldByName(QStringLiteral("Quant")).AsCurrency();
-    const double rate = GetRate(q.FieldByName(QStringLiteral("TransObjectID")).AsInteger(), base);
-    double amount = 0;
-    try {
-      amount = quant.MulDouble(rate).ToDouble();
-    } catch (const EMoneyOverflow &) {
-      amount = quant.ToDouble() * rate;
-    }
-    item.Net += amount;
-    if (amount > 0)
-      item.Income += amount;
-    else
-      item.Expense -= amount;
-  }
-  for (const TPieCategory &item : items)
-    out.append(item);
-  return out;
-}
-
-TMonthPiePanel::TMonthPiePanel(QWidget *parent) : TAmountPanel(parent)
-{
-  setObjectName(QStringLiteral("pnlPie"));
-  SetTitle(QStringLiteral("构成图"));
-  PieFrame = new TPieFrame(this);
-  auto *box = new QVBoxLayout(this);
-  box->setContentsMargins(1, 0, 1, 1);
-  box->addWidget(PieFrame);
-  PieMenu = new QMenu(this);
-  PieMenu->addAction(QStringLiteral("本月收入构成图"), this, [this] {
-    ExpenseView = false;
-    Draw();
-  });
-  PieMenu->addAction(QStringLiteral("本月支出构成图"), this, [this] {
-    ExpenseView = true;
-    Draw();
-  });
-  PieMenu->addAction(QStringLiteral("查看图表详情"), this, [this] {
-    if (ShowDetails)
-      ShowDetails();
-  });
-  SetHeadPopupMenu(PieMenu);
-}
-
-void TMonthPiePanel::Load(int acctID)
-{
-  const QDate today = Clock::Today();
-  m_data = LoadMonthPieData(acctID, QDate(today.year(), today.month(), 1), today);
-  Draw();
-}
-
-void TMonthPiePanel::Draw()
-{
-  PieFrame->ClearPie();
-  for (const TPieCategory &item : m_data) {
-    const double part = ExpenseView ? item.Expense : item.Income;
-    if (part > 0)
-      PieFrame->AddPieItem(item.Name, false, part);
-  }
-  PieFrame->DrawPieItems();
-  SetTitle(ExpenseView ? QStringLiteral("本月支出构成图") : QStringLiteral("本月收入构成图"));
 }

@@ -1,3 +1,4 @@
+#include "AcctName.h"
 #include "AcctNotify.h"
 #include "AcctObjBalance.h"
 #include "BookContext.h"
@@ -352,6 +353,10 @@ void TestStdAcct::duplicateName_data()
   QTest::newRow("blanks only") << "储蓄" << "   " << false << "账户名称不能为空！";
   QTest::newRow("ideographic blanks only") << "储蓄" << "\u3000\u3000\t" << false << "账户名称不能为空！";
   QTest::newRow("empty") << "储蓄" << "" << false << "账户名称不能为空！";
+  // Cut to 100 GBK bytes the typed name is the other account's.
+  const QString longName = QString(99, u'a');
+  QTest::newRow("another name until cut to its length")
+      << longName << longName + QStringLiteral("中") << false << dup.arg(longName);
 }
 
 void TestStdAcct::duplicateName()
@@ -366,6 +371,10 @@ void TestStdAcct::duplicateName()
   auto a = TStdAcct::CreateByKind(akCurrent);
   a->Name = name;
   a->Detail.SetAcctNo(QStringLiteral("1"));
+  // The check the windows run before a save refuses what the save refuses, in their words.
+  const TAcctNameTexts texts{QStringLiteral("empty"), QStringLiteral("taken")};
+  const QString why = accepted ? QString() : refusal.startsWith(QStringLiteral("账户名称不能为空")) ? texts.Empty : texts.Taken;
+  QCOMPARE(AcctNameRefusal(*a, name, texts), why);
   QCOMPARE(a->Save(), accepted);
   QCOMPARE(Count(QStringLiteral("select count(*) from TBStdAcct")), accepted ? 2 : 1);
   QCOMPARE(Count(QStringLiteral("select count(*) from TBAcctDetail")), accepted ? 2 : 1);

@@ -1,12 +1,15 @@
 // A look at a money register's overview page (not a test): a current account with a
 // few months of household income and expenses, its attributes, state and this
-// month's expense pie, saved as a picture.
+// month's expense pie, saved as a picture. The account is a current account unless
+// another kind is named: the cash account, a credit card or an online current account.
 //
-//   overview_look <picture.png> [income]
+//   overview_look <picture.png> [income|expense] [cash|card|online]
+#include "AcctKinds.h"
 #include "CashRegisterFm.h"
 #include "CashTrans.h"
 #include "DicTableUT.h"
 #include "ModelFixture.h"
+#include "MonthPiePanel.h"
 #include "OverviewPage.h"
 #include "PieFrame.h"
 #include "PriceMemory.h"
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -23,6 +27,7 @@ int main(int argc, char **argv)
   QApplication app(argc, argv);
   const QString picture = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("overview.png");
   const bool income = argc > 2 && QByteArray(argv[2]) == "income";
+  const QByteArray kind = argc > 3 ? QByteArray(argv[3]) : QByteArray();
   TSettings settings;
   ModelTest::Book book;
   const QString category =
@@ -51,17 +56,37 @@ int main(int argc, char **argv)
       {6, 2, 203, 300, 1},   {6, 3, 302, -1230.4, 1}, {6, 4, 301, -40, 2},     {6, 5, 303, -1260.5, 1},
       {6, 6, 304, -420, 1},  {6, 7, 305, -230.4, 1}, {6, 8, 306, -360, 1},     {6, 9, 307, -800, 1},
       {6, 10, 308, -95, 1},  {6, 11, 309, -66, 1},   {6, 12, 310, -58, 1},     {6, 13, 311, -12.5, 1}};
+  int acct = ModelTest::Bank;
+  if (kind == "cash") {
+    acct = ModelTest::Cash;
+  } else if (kind == "card" || kind == "online") {
+    std::unique_ptr<TStdAcct> other = TStdAcct::CreateByKind(kind == "card" ? akCreditCard : akCurrent);
+    other->Name = kind == "card" ? QStringLiteral("信用卡") : QStringLiteral("网银活期");
+    other->Description = QStringLiteral("家用");
+    other->CurrType = ModelTest::Rmb;
+    other->Detail.SetAcctNo(QStringLiteral("6222 0200 1234"));
+    other->Detail.SetCardNo(QStringLiteral("9558 8012"));
+    other->Detail.SetTele(QStringLiteral("95588"));
+    other->Detail.SetPassword(QStringLiteral("pw4711"));
+    other->Detail.Rate = 0.35;
+    other->Detail.IsOnline = kind == "online";
+    if (auto *card = dynamic_cast<TCreditCardAcct *>(other.get()))
+      card->Limited = ModelTest::M(20000);
+    if (!other->Save())
+      return 1;
+    acct = other->ID;
+  }
   for (const Entry &e : entries) {
     TIncExp t;
     t.SetTransDate(QDate(2024, e.month, e.day));
-    t.SetAccount(ModelTest::Bank);
+    t.SetAccount(acct);
     t.CurrencyID = e.currency;
     t.SetCategory(e.category);
     t.SetAmount(ModelTest::M(qAbs(e.amount)));
     t.Save();
   }
   TCashRegisterFm form;
-  form.ObjectID = ModelTest::Bank;
+  form.ObjectID = acct;
   form.resize(1000, 880);
   form.show();
   form.RefreshData();

@@ -1,13 +1,15 @@
 // The register overview page: the pie's slices, this month's pie of a money account,
 // the attribute rows of each money account kind, the balance detail, the panels'
-// widths, an attribute saved in place, a refused attribute kept pending and asked
-// for again, and the masked online-banking password.
+// widths, an attribute saved in place, the rows of an account switched online and
+// back, a refused attribute kept pending and asked for again, and the masked
+// online-banking password.
 #include "AcctKinds.h"
 #include "CashRegisterFm.h"
 #include "CashTrans.h"
 #include "DicTableUT.h"
 #include "KVIniFile.h"
 #include "ModelFixture.h"
+#include "MonthPiePanel.h"
 #include "OverviewPage.h"
 #include "PieFrame.h"
 #include "PriceMemory.h"
@@ -109,6 +111,8 @@ private slots:
   void editSaved_data();
   void editSaved();
   void pickRowSaved();
+  void unlistedChoiceKept();
+  void onlineSwitchRelabelsRows();
   void refusedEditStaysPending_data();
   void refusedEditStaysPending();
   void passwordMasked();
@@ -117,6 +121,8 @@ private:
   std::unique_ptr<TCashRegisterFm> Open(int acct);
   // Types text into a row's value cell as a user does, then Enter.
   void TypeInto(TAttrInspector *rows, const QString &name, const QString &text);
+  // Picks a choice in a row's drop-down as a user does.
+  void PickIn(TAttrInspector *rows, const QString &name, const QString &choice);
   std::unique_ptr<TSettings> m_settings;
   std::unique_ptr<Book> m_book;
   std::unique_ptr<ScriptedPrompter> m_prompter;
@@ -152,6 +158,23 @@ std::unique_ptr<TCashRegisterFm> TestOverview::Open(int acct)
   form->RefreshData();
   form->SetPage(1);
   return form;
+}
+
+void TestOverview::PickIn(TAttrInspector *rows, const QString &name, const QString &choice)
+{
+  const QModelIndex cell = rows->Model()->index(rows->Row(name), 1);
+  rows->setFocus();
+  rows->setCurrentIndex(cell);
+  if (!rows->indexWidget(cell))
+    rows->edit(cell);
+  auto *box = qobject_cast<QComboBox *>(rows->indexWidget(cell));
+  QVERIFY(box);
+  const int at = box->findText(choice);
+  QVERIFY(at >= 0);
+  box->setCurrentIndex(at);
+  emit box->activated(at);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
 }
 
 void TestOverview::TypeInto(TAttrInspector *rows, const QString &name, const QString &text)
@@ -432,25 +455,51 @@ void TestOverview::pickRowSaved()
   auto form = Open(Bank);
   TAttrInspector *attrs = form->Overview->AttrInspector;
   // A choice is taken as soon as it is picked, as a typed row is on Enter.
-  for (const auto &[row, choice] : {std::pair{"账户所有人", "妈妈"}, std::pair{"银行机构", "工商银行"}}) {
-    const QModelIndex cell = attrs->Model()->index(attrs->Row(QString::fromUtf8(row)), 1);
-    attrs->setFocus();
-    attrs->setCurrentIndex(cell);
-    if (!attrs->indexWidget(cell))
-      attrs->edit(cell);
-    auto *box = qobject_cast<QComboBox *>(attrs->indexWidget(cell));
-    QVERIFY(box);
-    const int at = box->findText(QString::fromUtf8(choice));
-    QVERIFY(at >= 0);
-    box->setCurrentIndex(at);
-    emit box->activated(at);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-  }
+  for (const auto &[row, choice] : {std::pair{"账户所有人", "妈妈"}, std::pair{"银行机构", "工商银行"}})
+    PickIn(attrs, QString::fromUtf8(row), QString::fromUtf8(choice));
   QVERIFY(m_prompter->requests.isEmpty());
   QCOMPARE(Stored(QStringLiteral("select Owner as v from TBStdAcct where ID=?"), Bank), QStringLiteral("42"));
   QCOMPARE(Stored(QStringLiteral("select BankID as v from TBAcctDetail where AcctID=?"), Bank), QStringLiteral("43"));
   QCOMPARE(attrs->Text(attrs->Row(QStringLiteral("账户所有人"))), QStringLiteral("妈妈"));
+  QVERIFY(!form->Overview->Pending());
+}
+
+void TestOverview::unlistedChoiceKept()
+{
+  // The institution has no plug-in installed and the bank is not in the list of banks:
+  // both rows show nothing, and saving another row must not clear them.
+  const int acct = AddMoneyAcct(2, QStringLiteral("网银活期"), true);
+  Exec(QStringLiteral("update TBAcctDetail set InstitutionID=7, BankID=99 where AcctID=?"), {acct});
+  auto form = Open(acct);
+  TypeInto(form->Overview->AttrInspector, QStringLiteral("账户说明"), QStringLiteral("工资卡"));
+  QVERIFY2(m_prompter->requests.isEmpty(), qPrintable(m_prompter->requests.value(0).text));
+  QCOMPARE(Stored(QStringLiteral("select Description as v from TBStdAcct where ID=?"), acct), QStringLiteral("工资卡"));
+  QCOMPARE(Stored(QStringLiteral("select InstitutionID || '/' || BankID as v from TBAcctDetail where AcctID=?"), acct),
+           QStringLiteral("7/99"));
+}
+
+void TestOverview::onlineSwitchRelabelsRows()
+{
+  const int acct = AddMoneyAcct(2, QStringLiteral("网银活期"), true);
+  auto form = Open(acct);
+  TAttrInspector *attrs = form->Overview->AttrInspector;
+  TAttrInspector *state = form->Overview->StateInspector;
+  const QStringList online{"账户名称", "账户说明", "联网账号", "账户所有人", "账户币种", "联网所属卡号", "联网登录号",
+                           "联系方式", "联系电话", "利率", "联网机构", "是否联网账户", "备注", "密码"};
+  QCOMPARE(VisibleCaptions(*attrs), online);
+  // Saved as offline, the page is filled again: plain captions, the bank instead of
+  // the institution, no download date; the account number is kept.
+  PickIn(attrs, QStringLiteral("是否联网账户"), QStringLiteral("False"));
+  QVERIFY2(m_prompter->requests.isEmpty(), qPrintable(m_prompter->requests.value(0).text));
+  QCOMPARE(Stored(QStringLiteral("select IsOnline as v from TBAcctDetail where AcctID=?"), acct), QStringLiteral("0"));
+  QCOMPARE(VisibleCaptions(*attrs),
+           (QStringList{"账户名称", "账户说明", "银行机构", "账号", "账户所有人", "账户币种", "卡号", "客户号", "联系方式",
+                        "联系电话", "利率", "是否联网账户", "备注", "密码"}));
+  QCOMPARE(VisibleCaptions(*state), (QStringList{"最后交易日期", "余额"}));
+  QCOMPARE(attrs->Text(attrs->Row(QStringLiteral("账号"))), QStringLiteral("6222"));
+  PickIn(attrs, QStringLiteral("是否联网账户"), QStringLiteral("True"));
+  QCOMPARE(Stored(QStringLiteral("select IsOnline as v from TBAcctDetail where AcctID=?"), acct), QStringLiteral("1"));
+  QCOMPARE(VisibleCaptions(*attrs), online);
   QVERIFY(!form->Overview->Pending());
 }
 

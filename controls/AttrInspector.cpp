@@ -1,0 +1,280 @@
+#include "AttrInspector.h"
+
+#include <QColor>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+
+namespace {
+QString Stars(const QString &text) { return QString(text.size(), u'*'); }
+
+// ---- the inspector's editors ------------------------------------------------------------
+
+class TAttrDelegate : public QStyledItemDelegate {
+public:
+  explicit TAttrDelegate(TAttrInspector *inspector) : QStyledItemDelegate(inspector), m_inspector(inspector) {}
+
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+  {
+    const int row = index.row();
+    const TAttrRow &attr = m_inspector->At(row);
+    if (attr.Kind == TAttrKind::Pick || attr.Kind == TAttrKind::Check) {
+      auto *box = new QComboBox(parent);
+      if (attr.Kind == TAttrKind::Check)
+        box->addItems({QStringLiteral("True"), QStringLiteral("False")});
+      else
+        for (const TKeyItem &item : attr.Items)
+          box->addItem(item.Text, item.Key);
+      // A choice is taken at once, as a typed row is on Enter.
+      auto *self = const_cast<TAttrDelegate *>(this);
+      QObject::connect(box, &QComboBox::activated, m_inspector, [self, box, row] {
+        emit self->m_inspector->Typed(row);
+        emit self->commitData(box);
+      });
+      return box;
+    }
+    auto *edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    if (attr.Kind == TAttrKind::Masked) {
+      // Password echo shows stars and refuses copy, cut and dragging the text out.
+      edit->setEchoMode(QLineEdit::Password);
+      edit->setContextMenuPolicy(Qt::NoContextMenu);
+    } else if (attr.Kind == TAttrKind::Currency) {
+      static const QRegularExpression number(QStringLiteral("-?[0-9,]*\\.?[0-9]*"));
+      edit->setValidator(new QRegularExpressionValidator(number, edit));
+      edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    QObject::connect(edit, &QLineEdit::textEdited, m_inspector, [this, row] { emit m_inspector->Typed(row); });
+    return edit;
+  }
+
+  void setEditorData(QWidget *editor, const QModelIndex &index) const override
+  {
+    const QString text = m_inspector->Text(index.row());
+    if (auto *box = qobject_cast<QComboBox *>(editor)) {
+      const int found = box->findText(text, Qt::MatchFixedString);
+      box->setCurrentIndex(found);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+      edit->setText(text);
+    }
+  }
+
+  void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+  {
+    if (auto *box = qobject_cast<QComboBox *>(editor)) {
+      if (box->currentIndex() >= 0)
+        model->setData(index, box->currentText());
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+      model->setData(index, edit->text());
+    }
+  }
+
+private:
+  TAttrInspector *m_inspector;
+};
+
+}  // namespace
+
+// ---- TInspectorModel --------------------------------------------------------------------
+
+int TInspectorModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(Rows.size()); }
+int TInspectorModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 2; }
+
+QVariant TInspectorModel::data(const QModelIndex &index, int role) const
+{
+  if (!index.isValid() || index.row() >= Rows.size())
+    return {};
+  const TAttrRow &row = Rows[index.row()];
+  if (index.column() == 0)
+    return role == Qt::DisplayRole ? QVariant(row.Caption) : QVariant();
+  switch (role) {
+  case Qt::DisplayRole:
+    // The password never leaves the row as text: views, copies and screen readers
+    // see stars.
+    return row.Kind == TAttrKind::Masked ? Stars(row.Text) : row.Text;
+  case Qt::ForegroundRole:
+    if (RedNegatives && row.Text.startsWith(u'-'))
+      return QVariant::fromValue(QColor(Qt::red));
+    return {};
+  case Qt::TextAlignmentRole:
+    if (row.Kind == TAttrKind::Currency)
+      return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+  default:
+    return {};
+  }
+}
+
+bool TInspectorModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+  if (role != Qt::EditRole || !index.isValid() || index.column() != 1 || index.row() >= Rows.size())
+    return false;
+  TAttrRow &row = Rows[index.row()];
+  const QString text = value.toString();
+  if (row.ReadOnly || text == row.Text)
+    return false;
+  row.Text = text;
+  Changed(index.row());
+  emit ValueCommitted(index.row());
+  return true;
+}
+
+Qt::ItemFlags TInspectorModel::flags(const QModelIndex &index) const
+{
+  if (!index.isValid())
+    return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (index.column() == 1 && !Rows[index.row()].ReadOnly)
+    f |= Qt::ItemIsEditable;
+  return f;
+}
+
+int TInspectorModel::Append(const TAttrRow &row)
+{
+  const int at = int(Rows.size());
+  beginInsertRows({}, at, at);
+  Rows.append(row);
+  endInsertRows();
+  return at;
+}
+
+void TInspectorModel::Changed(int row) { emit dataChanged(index(row, 0), index(row, 1)); }
+
+// ---- TAttrInspector ---------------------------------------------------------------------
+
+TAttrInspector::TAttrInspector(QWidget *parent) : QTableView(parent), m_model(new TInspectorModel(this))
+{
+  setModel(m_model);
+  setItemDelegateForColumn(1, new TAttrDelegate(this));
+  horizontalHeader()->hide();
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+  horizontalHeader()->setStretchLastSection(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked
+                  | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  setDragEnabled(false);
+  setWordWrap(false);
+  setFrameShape(QFrame::NoFrame);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  connect(m_model, &TInspectorModel::ValueCommitted, this, [this](int row) {
+    if (!m_hooked)
+      return;
+    // Delivered once the editor has closed, so that a message box of the handler
+    // does not run inside the commit.
+    QMetaObject::invokeMethod(this, [this, row] { emit Edited(row); }, Qt::QueuedConnection);
+  });
+}
+
+int TAttrInspector::AddRow(const QString &name, TAttrKind kind, int tag, bool readOnly)
+{
+  TAttrRow attr;
+  attr.Name = attr.Caption = name;
+  attr.Kind = kind;
+  attr.Tag = tag;
+  attr.ReadOnly = readOnly;
+  return m_model->Append(attr);
+}
+
+int TAttrInspector::Row(const QString &name) const
+{
+  for (int i = 0; i < Count(); ++i)
+    if (m_model->Rows[i].Name == name)
+      return i;
+  return -1;
+}
+
+void TAttrInspector::SetText(int row, const QString &text)
+{
+  if (row < 0 || row >= Count())
+    return;
+  m_model->Rows[row].Text = text;
+  m_model->Changed(row);
+}
+
+void TAttrInspector::SetCaption(int row, const QString &caption)
+{
+  if (row < 0 || row >= Count())
+    return;
+  m_model->Rows[row].Caption = caption;
+  m_model->Changed(row);
+}
+
+void TAttrInspector::SetVisible(int row, bool visible)
+{
+  if (row < 0 || row >= Count())
+    return;
+  m_model->Rows[row].Visible = visible;
+  setRowHidden(row, !visible);
+}
+
+void TAttrInspector::FillPickRow(int row, const TKeyStrings &items, int selected)
+{
+  if (row < 0 || row >= Count())
+    return;
+  TAttrRow &attr = m_model->Rows[row];
+  attr.Items = items;
+  attr.Text.clear();
+  for (const TKeyItem &item : items)
+    if (item.Key == selected)
+      attr.Text = item.Text;
+  m_model->Changed(row);
+}
+
+int TAttrInspector::PickKey(int row) const
+{
+  if (row < 0 || row >= Count())
+    return 0;
+  const TAttrRow &attr = m_model->Rows[row];
+  for (const TKeyItem &item : attr.Items)
+    if (item.Text == attr.Text)
+      return item.Key;
+  return 0;
+}
+
+int TAttrInspector::VisibleRowCount() const
+{
+  int n = 0;
+  for (const TAttrRow &row : m_model->Rows)
+    n += row.Visible ? 1 : 0;
+  return n;
+}
+
+int TAttrInspector::RowHeight() const { return verticalHeader()->defaultSectionSize(); }
+
+bool TAttrInspector::IsEditing() const { return state() == QAbstractItemView::EditingState; }
+
+void TAttrInspector::EndEdit(bool commit)
+{
+  QWidget *editor = indexWidget(currentIndex());
+  if (!editor)
+    return;
+  if (commit)
+    commitData(editor);
+  closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void TAttrInspector::keyPressEvent(QKeyEvent *event)
+{
+  // The item view copies a cell's text on the copy keys; the password row gives none.
+  if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
+    const QModelIndex at = currentIndex();
+    if (at.isValid() && At(at.row()).Kind == TAttrKind::Masked) {
+      event->accept();
+      return;
+    }
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void TAttrInspector::resizeEvent(QResizeEvent *event)
+{
+  QTableView::resizeEvent(event);
+  setColumnWidth(0, qMax(90, viewport()->width() * 2 / 5));
+}

@@ -1,0 +1,82 @@
+#include "AcctAttrTable.h"
+
+#include "sdUtils.h"
+
+namespace {
+bool HasRow(const TAcctAttr &attr, const TStdAcct &acct) { return KindInMask(attr.Kinds, acct.AcctType); }
+
+// Whether a pick row shows one of its choices. One that shows none (the account's key
+// is not among them: the online institution while no plug-in is installed, a bank no
+// longer listed) is not saved, so that the key the account holds is kept.
+bool ShowsChoice(const TAttrInspector &inspector, const TAcctAttr &attr)
+{
+  const TAttrRow &row = inspector.At(inspector.Row(attr.Name));
+  for (const TKeyItem &item : row.Items)
+    if (item.Text == row.Text)
+      return true;
+  return false;
+}
+
+TAttrValue ValueOf(const TAttrInspector &inspector, const TAcctAttr &attr)
+{
+  const int row = inspector.Row(attr.Name);
+  return {inspector.Text(row), attr.Kind == TAttrKind::Pick ? inspector.PickKey(row) : 0};
+}
+}  // namespace
+
+void TAcctAttrTable::AddRows(TAttrInspector &inspector) const
+{
+  for (const TAcctAttr &attr : m_rows)
+    inspector.AddRow(attr.Name, attr.Kind, attr.Tag, !attr.Set);
+}
+
+void TAcctAttrTable::Fill(TAttrInspector &inspector, TStdAcct &acct) const
+{
+  for (const TAcctAttr &attr : m_rows) {
+    const int row = inspector.Row(attr.Name);
+    const bool has = HasRow(attr, acct);
+    inspector.SetVisible(row, has && (!attr.Shown || attr.Shown(acct)));
+    if (!has)
+      continue;
+    if (attr.Caption)
+      inspector.SetCaption(row, attr.Caption(acct));
+    if (attr.Kind == TAttrKind::Pick)
+      inspector.FillPickRow(row, attr.Items ? attr.Items() : TKeyStrings(), attr.Key ? attr.Key(acct) : 0);
+    else if (attr.Text)
+      inspector.SetText(row, attr.Text(acct));
+  }
+}
+
+bool TAcctAttrTable::Validate(const TAttrInspector &inspector, TStdAcct &acct) const
+{
+  for (const TAcctAttr &attr : m_rows) {
+    if (!attr.Check || !HasRow(attr, acct))
+      continue;
+    if (const QString why = attr.Check(acct, ValueOf(inspector, attr)); !why.isEmpty()) {
+      ShowMsg(why, QString(), MB::ICONWARNING);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TAcctAttrTable::Save(const TAttrInspector &inspector, TStdAcct &acct, QString &reason) const
+{
+  for (const TAcctAttr &attr : m_rows)
+    if (attr.Set && HasRow(attr, acct) && (attr.Kind != TAttrKind::Pick || ShowsChoice(inspector, attr)))
+      attr.Set(acct, ValueOf(inspector, attr));
+  if (!acct.Save()) {
+    reason = QStringLiteral("账户属性没有保存到账本（写入失败），修改的内容仍保留，离开时会再次询问。");
+    return false;
+  }
+  return true;
+}
+
+TAcctAttr AcctNameAttr(const QString &name, const TAcctNameTexts &texts)
+{
+  return {.Name = name,
+          .Tag = 1,
+          .Text = [](TStdAcct &acct) { return acct.Name; },
+          .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Name = value.Text.trimmed(); },
+          .Check = [texts](TStdAcct &acct, const TAttrValue &value) { return AcctNameRefusal(acct, value.Text, texts); }};
+}

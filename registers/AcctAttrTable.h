@@ -1,0 +1,84 @@
+#pragma once
+// The attribute rows of an account's overview page as a table. Each row says once
+// how it is edited, which account kinds have it, how its value is read from the
+// account and written back, and how it is checked; adding, filling, checking and
+// saving the rows of an inspector are loops over the table, so that an account kind
+// gets its overview page by listing its rows.
+//
+// A row a kind does not have is hidden, not filled and not saved. A row without Set
+// is read only. A pick row is filled with its Items and shows the one whose key Key
+// answers; it is saved by the key of the item it shows, and not at all while it shows
+// none of them.
+#include "AcctName.h"
+#include "AttrInspector.h"
+#include "StdAcct.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <initializer_list>
+
+// What a row holds when it is saved.
+struct TAttrValue {
+  QString Text;
+  int Key = 0;  // pick rows: the key of the item shown
+  // A true-or-false row ("True"/"False", letter case ignored).
+  bool Checked() const { return Text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0; }
+};
+
+inline constexpr quint16 AllAcctKinds = 0xFFFF;
+// The mask of a list of kinds, for TAcctAttr::Kinds.
+constexpr quint16 AcctKinds(std::initializer_list<int> kinds)
+{
+  quint16 mask = 0;
+  for (int kind : kinds)
+    mask |= AcctKindBit(kind);
+  return mask;
+}
+
+struct TAcctAttr {
+  // Every member has a default, so that a row names only what it has.
+  QString Name = {};  // the row's fixed name and its caption
+  TAttrKind Kind = TAttrKind::Text;
+  int Tag = 0;                   // 1: free text
+  quint16 Kinds = AllAcctKinds;  // the account kinds that have the row (AcctKindBit)
+  // The value shown (not for pick rows).
+  std::function<QString(TStdAcct &)> Text = {};
+  // Pick rows: the choices, and the key of the one shown.
+  std::function<TKeyStrings()> Items = {};
+  std::function<int(TStdAcct &)> Key = {};
+  // Writes the value into the account; none: the row is read only.
+  std::function<void(TStdAcct &, const TAttrValue &)> Set = {};
+  // Why the value cannot be saved (empty when it can). The checks of all rows run
+  // whichever row was edited.
+  std::function<QString(TStdAcct &, const TAttrValue &)> Check = {};
+  // Whether the row shows for this account; none: for every kind that has it.
+  std::function<bool(const TStdAcct &)> Shown = {};
+  // The caption for this account; none: the name.
+  std::function<QString(const TStdAcct &)> Caption = {};
+};
+
+class TAcctAttrTable {
+public:
+  TAcctAttrTable() = default;
+  TAcctAttrTable(std::initializer_list<TAcctAttr> rows) : m_rows(rows) {}
+  const QList<TAcctAttr> &Rows() const { return m_rows; }
+
+  // Adds the rows, in order, to an inspector.
+  void AddRows(TAttrInspector &inspector) const;
+  // Shows the rows of the account's kind with the account's values; the others hidden.
+  void Fill(TAttrInspector &inspector, TStdAcct &acct) const;
+  // Runs the checks of the account's rows on what the inspector holds; the first
+  // refusal is shown as a warning and answers false.
+  bool Validate(const TAttrInspector &inspector, TStdAcct &acct) const;
+  // Applies what the inspector holds to the account's rows and saves the account;
+  // false with the reason when the book refused it.
+  bool Save(const TAttrInspector &inspector, TStdAcct &acct, QString &reason) const;
+
+private:
+  QList<TAcctAttr> m_rows;
+};
+
+// The account-name row every overview page starts with: free text, checked by the
+// account's name check in the page's words.
+TAcctAttr AcctNameAttr(const QString &name, const TAcctNameTexts &texts);
