@@ -1026,6 +1026,9 @@ bool TMainForm::ExitProcedure()
   // The program ends: the window leaves the screen at once, and the book is closed,
   // backed up or compacted behind it (their messages still show).
   LeaveScreen();
+  // The check of a book opened moments ago is not waited for: it would hold the saving
+  // of the open windows, off the screen, for as long as it takes.
+  m_book.StopBackgroundWork();
   CloseBook();
   if (backUp)
     BackUpClosedBook(path);
