@@ -1042,6 +1042,8 @@ void TMainForm::LeaveScreen()
   m_leaving = true;
   hide();
   QGuiApplication::sync();
+  if (m_hooks.Leaving)
+    m_hooks.Leaving();
 }
 
 bool TMainForm::CheckUpgrade(bool silent, const QString &patchFile)
