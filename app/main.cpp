@@ -102,6 +102,7 @@ int main(int argc, char *argv[])
   // end of the run, inside the settings' lifetime.
   std::unique_ptr<TBook> book;
   std::unique_ptr<TMainForm> mainForm;
+  TStartUp *running = nullptr;  // the start-up object while it runs
 
   TStartUp::Hooks hooks;
   // A package named on the command line or handed over by a second start is installed
@@ -117,6 +118,10 @@ int main(int argc, char *argv[])
     book = std::make_unique<TBook>(&Settings()->Connection());
     TMainFormHooks formHooks;
     formHooks.PlayEventSound = PlayEventSound;
+    formHooks.Leaving = [&] {
+      if (running)
+        running->AnswerEnding();
+    };
     mainForm = std::make_unique<TMainForm>(*book, formHooks);
     app.ActiveWindow = [&] {
       return mainForm ? ::ActiveWindowText(mainForm->Ctrl().Current) : QString();
@@ -166,7 +171,9 @@ int main(int argc, char *argv[])
   int code = 0;
   {
     TStartUp startUp(hooks);
+    running = &startUp;
     code = startUp.Run(options);
+    running = nullptr;
   }
   BookContext::FreeAll();
   Themes::CloseSplash();

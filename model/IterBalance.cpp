@@ -65,8 +65,7 @@ void TIterBalance::LoadFromQuery(TBaseQuery *query, Money opening)
   const TField idField = query->FieldByName(IDField);
   const TField dateField = query->FieldByName(DateField);
   const TField amountField = query->FieldByName(AmountField);
-  std::vector<Row> rows;
-  rows.reserve(size_t(std::max(0, query->RecordCount())));
+  Rows rows;
   for (query->First(); !query->Eof(); query->Next())
     rows.push_back({{DayOf(dateField), idField.AsLargeInt()}, amountField.AsCurrency()});
   Build(rows, opening);
@@ -74,7 +73,7 @@ void TIterBalance::LoadFromQuery(TBaseQuery *query, Money opening)
 
 bool TIterBalance::LoadFromCursor(TRowCursor &cursor, Money opening)
 {
-  std::vector<Row> rows;
+  Rows rows;
   TField idField, dateField, amountField;
   while (cursor.Next()) {
     if (!idField.IsValid()) {
@@ -90,7 +89,7 @@ bool TIterBalance::LoadFromCursor(TRowCursor &cursor, Money opening)
   return true;
 }
 
-void TIterBalance::Build(std::vector<Row> &rows, Money opening)
+void TIterBalance::Build(Rows &rows, Money opening)
 {
   // The register lists come in key order; anything else is put in order here.
   const auto byKey = [](const Row &a, const Row &b) { return a.key < b.key; };

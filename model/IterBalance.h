@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QString>
 #include <compare>
+#include <deque>
 #include <vector>
 
 // A step's key: the date as the number yyyymmdd, then the transaction id.
@@ -106,8 +107,12 @@ private:
     TIterBalanceKey key;
     Money amount;
   };
+  // The rows as read, kept in blocks: a list grown one row at a time never copies the
+  // rows read so far into fresh memory (a first reading in a process pays for every
+  // page it touches).
+  using Rows = std::deque<Row>;
   // Steps and totals from rows, put in key order.
-  void Build(std::vector<Row> &rows, Money opening);
+  void Build(Rows &rows, Money opening);
   std::vector<Entry>::const_iterator LowerBound(const TIterBalanceKey &key) const;
   // In/Out totals and Balance with amount counted (sign 1) or taken out (sign -1);
   // all three are computed before any is changed.

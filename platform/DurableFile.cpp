@@ -122,7 +122,7 @@ bool Replace(const QString &target, const Writer &write, QString *error, int per
   return true;
 }
 
-bool CopyContents(const QString &source, const QString &dest, QString *error)
+bool CopyContents(const QString &source, const QString &dest, QString *error, const std::function<bool()> &stop)
 {
   const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
@@ -137,10 +137,17 @@ bool CopyContents(const QString &source, const QString &dest, QString *error)
   }
   bool ok = true;
   bool kernel = true;
+  // Pieces small enough that a stop is noticed within a fraction of a second.
+  const size_t piece = stop ? size_t(8) << 20 : size_t(1) << 30;
   for (;;) {
+    if (stop && stop()) {
+      ok = false;
+      if (error) *error = QStringLiteral("stopped copying to %1").arg(dest);
+      break;
+    }
     ssize_t n;
     if (kernel) {
-      n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+      n = ::copy_file_range(in, nullptr, out, nullptr, piece, 0);
       if (n < 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP)) {
         kernel = false;  // not on this file system: copy through a buffer from where we are
         continue;

@@ -38,8 +38,10 @@ bool Replace(const QString &target, const Writer &write, QString *error = nullpt
 
 // Copies source to a new file dest through the kernel (copy_file_range, which makes
 // a reflink where the file system has them), falling back to reads and writes.
-// dest must not exist. Does not sync.
-bool CopyContents(const QString &source, const QString &dest, QString *error = nullptr);
+// dest must not exist. Does not sync. stop, when given, is asked between pieces of a
+// few megabytes: true ends the copy, which then fails ("stopped") and leaves no dest.
+bool CopyContents(const QString &source, const QString &dest, QString *error = nullptr,
+                  const std::function<bool()> &stop = {});
 
 // Copies source over target durably (Replace with CopyContents), keeping source's
 // permissions plus the owner's write bit.

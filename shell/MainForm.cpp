@@ -1039,6 +1039,9 @@ bool TMainForm::ExitProcedure()
   // The program ends: the window leaves the screen at once, and the book is closed,
   // backed up or compacted behind it (their messages still show).
   LeaveScreen();
+  // The check of a book opened moments ago is not waited for: it would hold the saving
+  // of the open windows, off the screen, for as long as it takes.
+  m_book.StopBackgroundWork();
   CloseBook();
   if (backUp)
     BackUpClosedBook(path);
@@ -1052,6 +1055,8 @@ void TMainForm::LeaveScreen()
   m_leaving = true;
   hide();
   QGuiApplication::sync();
+  if (m_hooks.Leaving)
+    m_hooks.Leaving();
 }
 
 bool TMainForm::CheckUpgrade(bool silent, const QString &patchFile)

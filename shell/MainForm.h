@@ -53,6 +53,8 @@ struct TMainFormHooks {
   std::function<void(int minutes)> NewsArrived;
   // Plays the sound of a program event (2: a reminder is due); none plays nothing.
   std::function<void(int event)> PlayEventSound;
+  // The window has left the screen for good: the program's last file work follows.
+  std::function<void()> Leaving;
 };
 
 class TMainForm : public QMainWindow, public TMainWindowPort {

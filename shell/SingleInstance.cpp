@@ -13,12 +13,17 @@
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +32,7 @@ constexpr char Magic[4] = {'K', 'V', '4', 'I'};
 constexpr int HeaderSize = 10;
 constexpr char Taken = 'A';
 constexpr char Refused = 'R';
+constexpr char Ending = 'E';
 // Longest socket path the system takes (sun_path less its terminating zero).
 constexpr int MaxSocketPath = 107;
 
@@ -119,6 +125,95 @@ void TInstanceLock::Unlock()
 
 // ---- the running instance's end -----------------------------------------------------------
 
+// Listens on the channel's path from a thread of its own and answers every request of
+// this user's processes with "ending", until destroyed.
+class TInstanceServer::EndingAnswerer {
+public:
+  EndingAnswerer(const QString &channel, uint peerUid) : m_peerUid(peerUid)
+  {
+    const QByteArray path = QFile::encodeName(channel);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || path.size() > MaxSocketPath)
+      return;
+    memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // The lock is ours: a socket file at the path is this instance's own.
+    ::unlink(path.constData());
+    const mode_t old = ::umask(077);
+    const bool bound = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    ::umask(old);
+    if (!bound || ::listen(m_fd, 16) != 0) {
+      TErrProcess::LogText(QStringLiteral("程序实例的通道无法在退出时继续应答：%1").arg(channel));
+      if (m_fd >= 0)
+        ::close(m_fd);
+      m_fd = -1;
+      return;
+    }
+    m_thread = std::thread([this] { Run(); });
+  }
+  ~EndingAnswerer()
+  {
+    m_stop = true;
+    if (m_thread.joinable())
+      m_thread.join();
+    if (m_fd >= 0)
+      ::close(m_fd);
+  }
+
+private:
+  // Reads count bytes (nothing kept) until deadline; false when they did not come.
+  static bool Drain(int fd, qint64 count, const QDeadlineTimer &deadline)
+  {
+    char buffer[4096];
+    while (count > 0) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, int(qMax<qint64>(deadline.remainingTime(), 0))) <= 0)
+        return false;
+      const ssize_t n = ::recv(fd, buffer, size_t(qMin<qint64>(count, qint64(sizeof buffer))), 0);
+      if (n <= 0)
+        return false;
+      count -= n;
+    }
+    return true;
+  }
+  void Answer(int peer)
+  {
+    uint uid = 0;
+    if (!PeerUid(peer, uid) || uid != m_peerUid)
+      return;
+    // The request is read whole first: closing on unread bytes would reset the peer.
+    const QDeadlineTimer deadline(2000);
+    char header[HeaderSize];
+    pollfd p{peer, POLLIN, 0};
+    if (::poll(&p, 1, 2000) <= 0 || ::recv(peer, header, HeaderSize, MSG_WAITALL) != HeaderSize ||
+        memcmp(header, Magic, 4) != 0)
+      return;
+    const quint32 length = qFromBigEndian<quint32>(header + 6);
+    if (length > MaxPayload || !Drain(peer, length, deadline))
+      return;
+    (void)::send(peer, &Ending, 1, MSG_NOSIGNAL);
+  }
+  void Run()
+  {
+    while (!m_stop) {
+      pollfd p{m_fd, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0 || !(p.revents & POLLIN))
+        continue;
+      const int peer = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+      if (peer < 0)
+        continue;
+      Answer(peer);
+      ::close(peer);
+    }
+  }
+
+  uint m_peerUid;
+  int m_fd = -1;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
 TInstanceServer::TInstanceServer(const Handlers &handlers, QObject *parent)
     : TInstanceServer(handlers, uint(::geteuid()), parent)
 {
@@ -134,6 +229,15 @@ TInstanceServer::TInstanceServer(const Handlers &handlers, uint peerUid, QObject
 TInstanceServer::~TInstanceServer() = default;
 
 QString TInstanceServer::Channel() const { return m_server->fullServerName(); }
+
+void TInstanceServer::AnswerEnding()
+{
+  if (m_ending || !m_server->isListening())
+    return;
+  const QString channel = m_server->fullServerName();
+  m_server->close();
+  m_ending = std::make_unique<EndingAnswerer>(channel, m_peerUid);
+}
 
 bool TInstanceServer::Listen(const QString &channel)
 {
@@ -277,7 +381,7 @@ Result Send(const QString &channel, quint16 message, const QString &path, int ti
   const QByteArray answer = ReadBytes(socket, 1, deadline);
   if (answer.size() != 1)
     return Result::Failed;
-  return answer[0] == Taken ? Result::Taken : Result::Refused;
+  return answer[0] == Taken ? Result::Taken : answer[0] == Ending ? Result::Ending : Result::Refused;
 }
 
 bool AskOpenBook(const QString &channel, QString &path, int timeoutMs)
@@ -371,11 +475,12 @@ InstanceClient::Result TSingleInstance::HandOver(const QString &argument, int ti
 }
 
 TSingleInstance::Outcome TSingleInstance::Start(bool onlyOneInstance, const QString &argument,
-                                                TInstanceServer *server, int timeoutMs)
+                                                TInstanceServer *server, int timeoutMs, int endingWaitMs)
 {
   if (m_channel.isEmpty())
     return Outcome::Independent;
-  const QDeadlineTimer deadline(timeoutMs);
+  QDeadlineTimer deadline(timeoutMs);
+  bool waitingForEnd = false;
   const bool handOver = onlyOneInstance || !argument.isEmpty();
   for (;;) {
     switch (m_lock.TryLock()) {
@@ -397,6 +502,11 @@ TSingleInstance::Outcome TSingleInstance::Start(bool onlyOneInstance, const QStr
     const auto result = HandOver(argument, int(qMax<qint64>(deadline.remainingTime(), 1)));
     if (result == InstanceClient::Result::Taken || result == InstanceClient::Result::Refused)
       return Outcome::HandedOver;
+    // The running instance is ending: its lock is taken once it is gone.
+    if (result == InstanceClient::Result::Ending && !waitingForEnd) {
+      waitingForEnd = true;
+      deadline = QDeadlineTimer(endingWaitMs);
+    }
     if (deadline.hasExpired()) {
       TErrProcess::LogText(QStringLiteral("正在运行的程序实例没有应答：%1").arg(m_channel));
       return Outcome::Failed;

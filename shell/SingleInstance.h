@@ -19,11 +19,17 @@
 // Frames: "KV4I", message number (16 bits), payload length (32 bits, at most
 // MaxPayload), payload; all big-endian. The answer to 0x1412 (which book is open here)
 // is a frame of the same kind holding the path, empty when no book is open; every other
-// request is answered with one byte: 'A' taken, 'R' refused.
+// request is answered with one byte: 'A' taken, 'R' refused, 'E' ending.
+//
+// An instance whose window is gone and which finishes its last file work (saving,
+// backing up or compacting the book) answers every request with 'E' from a thread of
+// its own: the second start then waits for it to end (at most EndingWaitMs) and starts
+// in its place, rather than finding no answer and ending too.
 
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QLocalServer;
 class QLocalSocket;
@@ -77,8 +83,13 @@ public:
   // listens; false, logged, when it cannot.
   bool Listen(const QString &channel);
   QString Channel() const;
+  // From now on every request is answered "ending", from a thread of its own, and no
+  // handler runs again. Call only while holding the channel's lock.
+  void AnswerEnding();
 
 private:
+  class EndingAnswerer;
+  std::unique_ptr<EndingAnswerer> m_ending;
   void Accept();
   void Read(QLocalSocket *socket);
   void Handle(QLocalSocket *socket, quint16 message, const QString &path);
@@ -89,7 +100,7 @@ private:
 };
 
 namespace InstanceClient {
-enum class Result { Taken, Refused, NoInstance, Failed };
+enum class Result { Taken, Refused, Ending, NoInstance, Failed };
 // Sends one message (with a path for 0x1401 and 0x1414) and waits up to timeoutMs for
 // the answer. NoInstance when nothing listens on the channel.
 Result Send(const QString &channel, quint16 message, const QString &path, int timeoutMs);
@@ -114,6 +125,8 @@ class TSingleInstance {
 public:
   enum class Outcome { Primary, HandedOver, Independent, Failed };
   static constexpr int HandOverTimeoutMs = 10000;
+  // How long a start waits for an instance that answered "ending" to end.
+  static constexpr int EndingWaitMs = 120000;
 
   explicit TSingleInstance(const QString &channel) : m_channel(channel), m_lock(channel + QStringLiteral(".lock")) {}
 
@@ -122,9 +135,11 @@ public:
   // HandedOver: another instance took the messages (this start should end);
   // Independent: the setting is off and there is no argument, or the channel could not
   // be used: start without the channel; Failed: the running instance did not answer in
-  // time (logged; this start should end, so that there is still one instance).
+  // time (logged; this start should end, so that there is still one instance). An
+  // instance that answers "ending" is waited for up to endingWaitMs, then this start
+  // becomes the primary one.
   Outcome Start(bool onlyOneInstance, const QString &argument, TInstanceServer *server,
-                int timeoutMs = HandOverTimeoutMs);
+                int timeoutMs = HandOverTimeoutMs, int endingWaitMs = EndingWaitMs);
   // The messages a second start sends for its argument.
   static QList<quint16> MessagesFor(const QString &argument);
 

@@ -132,6 +132,12 @@ void TStartUp::TakeArgument(const QString &argument)
   }
 }
 
+void TStartUp::AnswerEnding()
+{
+  if (m_server && m_outcome == TSingleInstance::Outcome::Primary)
+    m_server->AnswerEnding();
+}
+
 int TStartUp::Run(const Options &options)
 {
   StartUnit();

@@ -98,6 +98,9 @@ public:
   TSingleInstance::Outcome InstanceOutcome() const { return m_outcome; }
   // The planning-pages window, kept for the run.
   QWidget *NavigateFm() const { return m_navigateFm; }
+  // The program is ending (its window gone): a second start is answered "ending" from
+  // now on and waits for this run to end instead of finding no answer.
+  void AnswerEnding();
 
 private:
   void StartUnit();

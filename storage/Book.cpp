@@ -425,6 +425,12 @@ bool TBook::WaitForSnapshot() const
   return !m_snapshot || m_snapshot->Wait() == TBookSnapshot::State::Done;
 }
 
+void TBook::StopBackgroundWork()
+{
+  if (m_snapshot)
+    m_snapshot->Cancel();
+}
+
 int TBook::OpenBook(const QString &fileName, const QString &passwordHash)
 {
   if (IsOpen())
@@ -601,6 +607,11 @@ int TBook::LoadHistory(THistoryList &list)
 bool TBook::SaveHistory(const THistoryList &list)
 {
   CheckOpen();
+  // Read first: a write would wait for the check of the pages.
+  THistoryList saved;
+  LoadHistory(saved);
+  if (saved == list)
+    return true;
   TDbTransaction t(m_connect);
   TBaseQuery q(m_connect);
   if (!t.Begun() || !q.ExecSQL(QString::fromLatin1(SQL_ClearHistory)))

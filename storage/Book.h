@@ -66,6 +66,11 @@ public:
   // Waits for the background work of the open book: true when its snapshot is in
   // place (or none was to be made) and its pages are sound.
   bool WaitForSnapshot() const;
+  // The program ends: the snapshot's copy and the check of the pages are stopped
+  // instead of waited for, so that the last writes (the open windows) go at once. The
+  // book is checked again at its next opening; a book already found damaged still takes
+  // no write.
+  void StopBackgroundWork();
   // Every write into the open book asks the check of its pages first (the book's
   // connection's write gate): while the check runs, the write waits for its result;
   // once the book is known to be damaged, every write is refused with the
@@ -96,6 +101,7 @@ public:
   int SetLinkDB();
   int LoadHistory(THistoryList &list);
   // Replaces the saved windows whole; false (nothing written) when a statement fails.
+  // A list equal to the saved one is not written again.
   bool SaveHistory(const THistoryList &list);
   void CloseConnection();
   void Reconnect();

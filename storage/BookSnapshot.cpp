@@ -15,9 +15,9 @@
 
 namespace {
 
-std::function<void()> &PauseForTests()
+TBookSnapshot::Pause &PauseForTests()
 {
-  static std::function<void()> pause;
+  static TBookSnapshot::Pause pause;
   return pause;
 }
 
@@ -70,6 +70,14 @@ TBookSnapshot::~TBookSnapshot()
 
 void TBookSnapshot::SetPauseForTests(std::function<void()> pause)
 {
+  if (pause)
+    PauseForTests() = [pause = std::move(pause)](const std::function<bool()> &) { pause(); };
+  else
+    PauseForTests() = nullptr;
+}
+
+void TBookSnapshot::SetCancellablePauseForTests(Pause pause)
+{
   PauseForTests() = std::move(pause);
 }
 
@@ -102,7 +110,7 @@ State CheckPages(sqlite3 *db, QString *error)
 
 } // namespace
 
-void TBookSnapshot::Run(std::shared_ptr<Shared> shared, QString book, QString snapshot, std::function<void()> pause)
+void TBookSnapshot::Run(std::shared_ptr<Shared> shared, QString book, QString snapshot, Pause pause)
 {
   // The user's work comes first: this thread takes what the processor has left.
   setpriority(PRIO_PROCESS, id_t(gettid()), 10);
@@ -124,23 +132,23 @@ void TBookSnapshot::Run(std::shared_ptr<Shared> shared, QString book, QString sn
     shared->db = db;
   }
   shared->Set(State::Running);
-  if (pause)
-    pause();
-
-  const auto cancelled = [&shared] {
+  const std::function<bool()> cancelled = [&shared] {
     std::lock_guard<std::mutex> lock(shared->mutex);
     return shared->cancel;
   };
+  if (pause)
+    pause(cancelled);
+
   QString error;
   State result = State::Done;
   if (snapshot.isEmpty()) {
-    result = CheckPages(db, &error);
+    result = cancelled() ? State::Cancelled : CheckPages(db, &error);
   } else {
     const int perms = int(QFile::permissions(book) | QFileDevice::WriteOwner);
     const bool ok = DurableFile::Replace(
         snapshot,
         [&](const QString &tmp, QString *err) {
-          if (!DurableFile::CopyContents(book, tmp, err)) {
+          if (!DurableFile::CopyContents(book, tmp, err, cancelled)) {
             result = State::Failed;
             return false;
           }

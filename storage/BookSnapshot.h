@@ -58,18 +58,22 @@ public:
   State CurrentState() const;
   bool Finished() const;
   QString Error() const;
-  // Stops the check (the copy runs to its end), then waits; a snapshot not yet in
-  // place is not made.
+  // Stops the copy and the check (the check's statement is interrupted on the thread's
+  // own connection), then waits for the thread, a fraction of a second; a snapshot not
+  // yet in place is not made.
   void Cancel();
 
   // Runs in the thread right after the read lock is taken (tests hold the copy up);
-  // each start takes the one set at that moment.
+  // each start takes the one set at that moment. The pause is given a test that turns
+  // true once the work is cancelled.
+  using Pause = std::function<void(const std::function<bool()> &cancelled)>;
   static void SetPauseForTests(std::function<void()> pause);
+  static void SetCancellablePauseForTests(Pause pause);
 
 private:
   struct Shared;
   static int BusyHandler(void *arg, int count);
-  static void Run(std::shared_ptr<Shared> shared, QString book, QString snapshot, std::function<void()> pause);
+  static void Run(std::shared_ptr<Shared> shared, QString book, QString snapshot, Pause pause);
   static void PostFinished(const std::shared_ptr<Shared> &shared, State result);
 
   std::shared_ptr<Shared> m_shared;

@@ -67,6 +67,7 @@ private slots:
   void insuranceWithoutSavingPart_data();
   void insuranceWithoutSavingPart();
   void loadBuildsOneItemPerPair();
+  void loadAgreesWithRowByRowSums();
   void reloadCountsFromTheDayItRuns();
   void removeAcct();
   void closingTheBookFreesTheCache();
@@ -158,6 +159,47 @@ void TestBalanceCache::loadBuildsOneItemPerPair()
   QCOMPARE(forex->CurrType, Usd);
   QCOMPARE(forex->GetObjName(), QStringLiteral("美元\x04USD"));
   QCOMPARE(TAcctObjBalance::MakeKey(Forex, Usd), QStringLiteral("         3         2"));
+}
+
+// The load sums every date and takes off the rows dated after today or not dated; the
+// book's rows summed one by one with a date test must give the same three sums per pair.
+void TestBalanceCache::loadAgreesWithRowByRowSums()
+{
+  Book book;
+  AddAcct(7, 12, Usd, QStringLiteral("美元户"));
+  AddAcct(13, 13, Rmb, QStringLiteral("保险"));
+  Exec(QStringLiteral("insert into TBInsure (AcctID, AsSave) values (13, 0)"));
+  Hold(Cash, Rmb, 10, 1, Today().addYears(-3));
+  Hold(Cash, Rmb, 5, 0, Today());
+  Hold(Cash, Rmb, 7, 2, Today().addDays(1));
+  Hold(Cash, Usd, 3, 0, Today().addDays(30));   // only later rows: current 0
+  Hold(Bank, Rmb, 100, 0, Today().addDays(-1));
+  Hold(Bank, Rmb, -100, 0, Today().addDays(2));  // all dates 0, today 100
+  Hold(Forex, Usd, 8, 0, Today().addDays(-10));
+  Hold(7, Usd, 4, 0, Today().addDays(-10));
+  Hold(7, Usd, -4, 0, Today().addDays(-9));      // both 0: no pair
+  Hold(13, Rmb, 50);
+  TIncExp income;
+  income.SetCategory(3);
+  income.SetAccount(Forex);
+  income.SetAmount(M(6));
+  income.SetTransDate(Today().addDays(5));
+  QVERIFY(income.Save());
+  // Written by other programs: no date, and a date with a time that sorts after today.
+  const QString row = QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, "
+                                     "TransDate) values (0, ?, 0, ?, ?, ?, ?)");
+  Exec(row, {Bank, Rmb, M(9), M(1), QVariant()});
+  Exec(row, {Forex, Usd, M(2), M(0), Today().toString(Qt::ISODate) + QStringLiteral(" 08:00")});
+  Exec(row, {-1, Rmb, M(11), M(0), Today().addDays(3)});
+
+  QVERIFY(AcctObjBalance()->Reload());
+  const Sums sums = CacheSums();
+  QCOMPARE(sums, DatabaseSums());
+  QCOMPARE(sums.value(PairKey(Cash, Rmb)), QStringLiteral("22.0000/15.0000/3.0000"));
+  QCOMPARE(sums.value(PairKey(Cash, Usd)), QStringLiteral("3.0000/0.0000/0.0000"));
+  QCOMPARE(sums.value(PairKey(Bank, Rmb)), QStringLiteral("9.0000/100.0000/1.0000"));
+  QCOMPARE(sums.value(PairKey(Forex, Usd)), QStringLiteral("16.0000/8.0000/0.0000"));
+  QCOMPARE(sums.size(), 4);
 }
 
 void TestBalanceCache::reloadCountsFromTheDayItRuns()

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -55,6 +56,8 @@ private slots:
   void theReplacedFilesJournalGoesWithIt();
   void aFailedRenameKeepsTheTargetsJournal();
   void copyKeepsPermissionsAndAddsWriting();
+  void aStoppedCopyLeavesNothing_data();
+  void aStoppedCopyLeavesNothing();
   void tempNames_data();
   void tempNames();
 };
@@ -144,6 +147,37 @@ void TestDurableFile::copyKeepsPermissionsAndAddsWriting()
   QVERIFY(!DurableFile::CopyFile(dir.filePath(QStringLiteral("none")), target, &error));
   QCOMPARE(ReadBytes(target), QByteArray(200000, 'x'));
   QCOMPARE(FilesIn(dir.path()), QStringList({QStringLiteral("a.kv4"), QStringLiteral("a.kv4k")}));
+}
+
+void TestDurableFile::aStoppedCopyLeavesNothing_data()
+{
+  QTest::addColumn<int>("stopAt");  // the stop test's call that answers true; 0 never
+  QTest::addColumn<bool>("copied");
+  QTest::newRow("never stopped: the whole file") << 0 << true;
+  QTest::newRow("stopped before the first piece") << 1 << false;
+  QTest::newRow("stopped after the first piece") << 2 << false;
+}
+
+// A copy of 20 MB goes in pieces; a stop between two of them ends it without a file.
+void TestDurableFile::aStoppedCopyLeavesNothing()
+{
+  QFETCH(int, stopAt);
+  QFETCH(bool, copied);
+  QTemporaryDir dir;
+  const QString source = dir.filePath(QStringLiteral("a.kv4"));
+  const QString dest = dir.filePath(QStringLiteral("b.kv4"));
+  const QByteArray bytes(20 << 20, 'k');
+  WriteBytes(source, bytes);
+  int calls = 0;
+  QString error;
+  QCOMPARE(DurableFile::CopyContents(source, dest, &error, [&] { return ++calls == stopAt; }), copied);
+  if (copied) {
+    QVERIFY(ReadBytes(dest) == bytes);
+    QVERIFY(calls > 2);  // asked between pieces, not once for the whole file
+  } else {
+    QVERIFY(!QFileInfo::exists(dest));
+    QVERIFY(!error.isEmpty());
+  }
 }
 
 void TestDurableFile::tempNames_data()

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <cstring>
@@ -73,6 +74,24 @@ int LockOnly(char **argv)
 {
   TInstanceLock lock(QString::fromLocal8Bit(argv[2]) + QStringLiteral(".lock"));
   Say(lock.TryLock() == TInstanceLock::Locked ? "ready" : "busy");
+  KvTest::WaitForInputToClose();
+  return 0;
+}
+
+// Child role "--ending <channel>": starts as the instance, then ends as the program
+// does when its window is gone: the channel answers "ending" while the main thread is
+// busy with its last work (here: waiting until its input closes, no event loop).
+int Ending(int argc, char **argv)
+{
+  QCoreApplication app(argc, argv);
+  TInstanceServer server({});
+  TSingleInstance instance(QString::fromLocal8Bit(argv[2]));
+  if (instance.Start(true, QString(), &server) != TSingleInstance::Outcome::Primary) {
+    Say("not primary");
+    return 1;
+  }
+  server.AnswerEnding();
+  Say("ending");
   KvTest::WaitForInputToClose();
   return 0;
 }
@@ -175,6 +194,7 @@ private slots:
   void staleSocketOfKilledInstance();
   void simultaneousStartsLeaveOne();
   void silentInstanceEndsTheStart();
+  void anEndingInstanceIsWaitedFor();
   void unusableChannelStartsIndependently();
   void malformedFramesAreDropped_data();
   void malformedFramesAreDropped();
@@ -522,6 +542,36 @@ void TestSingleInstance::silentInstanceEndsTheStart()
   QVERIFY(silent.Finish());
 }
 
+// An instance whose window is gone and whose main thread still saves, backs up or
+// compacts its book: a second start is answered at once ("ending"), waits for it to end
+// instead of giving up after its usual wait, and then runs in its place.
+void TestSingleInstance::anEndingInstanceIsWaitedFor()
+{
+  ChildInstance ending({QStringLiteral("--ending"), Channel()});
+  QCOMPARE(ending.Line(), QByteArray("ending"));
+  QCOMPARE(InstanceClient::Send(Channel(), InstanceMsg::Restore, QString(), 5000), InstanceClient::Result::Ending);
+  QString open = QStringLiteral("?");
+  QVERIFY(!InstanceClient::AskOpenBook(Channel(), open, 5000));
+
+  std::atomic<int> outcome{-1};
+  // Its usual wait is 1 s: without the "ending" answer it would give up after it.
+  QThread *start = QThread::create([&] {
+    TInstanceServer server({});
+    TSingleInstance next(Channel());
+    outcome = int(next.Start(true, QString(), &server, 1000, 60000));
+  });
+  start->start();
+  QDeadlineTimer busy(3000);  // the ending instance's last work
+  while (!busy.hasExpired() && !start->isFinished())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  QVERIFY2(!start->isFinished(), "the start did not wait for the ending instance");
+  QVERIFY(ending.Finish());
+  QVERIFY(start->wait(30000));
+  delete start;
+  QCOMPARE(outcome.load(), int(TSingleInstance::Outcome::Primary));
+  QCOMPARE(KvTest::LogEntryCount(), 0);
+}
+
 // A channel whose folder is gone: the start runs on its own rather than waiting.
 void TestSingleInstance::unusableChannelStartsIndependently()
 {
@@ -574,6 +624,8 @@ int main(int argc, char **argv)
     return Serve(argc, argv);
   if (argc == 3 && qstrcmp(argv[1], "--lock-only") == 0)
     return LockOnly(argv);
+  if (argc == 3 && qstrcmp(argv[1], "--ending") == 0)
+    return Ending(argc, argv);
   QTEST_SET_MAIN_SOURCE_PATH
   return KvTest::RunTests<QCoreApplication, TestSingleInstance>(argc, argv);
 }

@@ -20,7 +20,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -65,6 +67,21 @@ struct HoldTheCopy {
   ~HoldTheCopy() { TBookSnapshot::SetPauseForTests(nullptr); }
 };
 
+// Holds the background work until it is cancelled (at most a minute); stopped tells
+// whether the cancel reached it.
+struct HoldUntilCancelled {
+  std::shared_ptr<std::atomic<bool>> stopped = std::make_shared<std::atomic<bool>>(false);
+  HoldUntilCancelled()
+  {
+    TBookSnapshot::SetCancellablePauseForTests([stopped = stopped](const std::function<bool()> &cancelled) {
+      for (int i = 0; i < 6000 && !cancelled(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      *stopped = cancelled();
+    });
+  }
+  ~HoldUntilCancelled() { TBookSnapshot::SetPauseForTests(nullptr); }
+};
+
 QString ErrorNumberOf(const PromptRequest &r)
 {
   return r.text.section(QChar(13), 0, 0);
@@ -82,6 +99,8 @@ private slots:
   void aFailedOpeningUndoesItself_data();
   void aFailedOpeningUndoesItself();
   void aSaveDuringTheCopyWaitsAndStaysOutOfTheSnapshot();
+  void theExitStopsTheCheckAndSavesAtOnce_data();
+  void theExitStopsTheCheckAndSavesAtOnce();
   void aCrashLeavesTheBookAsOpenedAsADatedBackup();
   void aCrashSnapshotThatCannotBeKeptStays();
   void aKeptCrashSnapshotPrunesOnlyThisBooksOldestBackups_data();
@@ -218,6 +237,45 @@ void TestBookOpen::aSaveDuringTheCopyWaitsAndStaysOutOfTheSnapshot()
   QVERIFY(!q.ExecSQL(QStringLiteral("delete from TbHistory")));
   QVERIFY(t.elapsed() < 2000);
   other.ExecScript(QStringLiteral("COMMIT"));
+  m_book->CloseBook();
+  QCOMPARE(SnapshotsIn(DataDir()), QStringList());
+}
+
+void TestBookOpen::theExitStopsTheCheckAndSavesAtOnce_data()
+{
+  QTest::addColumn<bool>("changed");  // the windows differ from the saved ones
+  QTest::newRow("new windows: the check is stopped, then they are saved") << true;
+  QTest::newRow("windows as saved: nothing written, nothing waited for") << false;
+}
+
+// A book opened moments before the exit: its background work is held open, and the
+// exit's save of the windows neither waits for it nor is lost.
+void TestBookOpen::theExitStopsTheCheckAndSavesAtOnce()
+{
+  QFETCH(bool, changed);
+  const QString path = NewBook(QStringLiteral("退出.kv4"));
+  const THistoryList before = {{QStringLiteral("TJournalFm"), 3}};
+  {
+    QCOMPARE(m_book->OpenBook(path, QString()), 0);
+    QVERIFY(m_book->SaveHistory(before));
+    m_book->CloseBook();
+  }
+  HoldUntilCancelled hold;
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  const THistoryList windows = changed ? THistoryList{{QStringLiteral("TCashRegisterFm"), 2}} : before;
+  QElapsedTimer t;
+  t.start();
+  if (changed)
+    m_book->StopBackgroundWork();
+  QVERIFY(m_book->SaveHistory(windows));
+  QVERIFY2(t.elapsed() < 30000, "the save waited for the held check");
+  QCOMPARE(bool(*hold.stopped), changed);
+  m_book->CloseBook();
+  QVERIFY(*hold.stopped);
+  THistoryList read;
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  m_book->LoadHistory(read);
+  QCOMPARE(read, windows);
   m_book->CloseBook();
   QCOMPARE(SnapshotsIn(DataDir()), QStringList());
 }
