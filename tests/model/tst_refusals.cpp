@@ -5,15 +5,19 @@
 // calculation raises ERefusedValue with a text the caller can show.
 
 #include "BondCalc.h"
+#include "Budget.h"
 #include "CashTrans.h"
 #include "DepositAcct.h"
 #include "FinCalc.h"
+#include "GoodsTrans.h"
 #include "LoanAcct.h"
 #include "LoanTrans.h"
 #include "ModelFixture.h"
+#include "Price.h"
 #include "Refusal.h"
 #include "Schedule.h"
 #include "Statistic.h"
+#include "StdAcct.h"
 #include "StockTrans.h"
 #include "TransObject.h"
 
@@ -275,6 +279,28 @@ void TestRefusals::loans_data()
                                                 << "refused: 本金和利息不能为负数";
   QTest::newRow("repayment of 200 with 10") << "trans" << double(TTT_DebtPay) << 200.0 << 10.0 << 0.0 << "saved";
   QTest::newRow("schedule of 12 payments") << "schedule" << 12.0 << 12000.0 << 0.0 << 0.0 << "12 1000.0000";
+  // The loan calculator (count, principal or payment, yearly rate, months per period).
+  QTest::newRow("instalment of principal NaN") << "instalment" << 12.0 << NaN << 0.05 << 1.0
+                                               << "refused: 本金不是有效的数值";
+  QTest::newRow("instalment at rate NaN") << "instalment" << 12.0 << 12000.0 << NaN << 1.0
+                                          << "refused: 年利率不是有效的数值";
+  QTest::newRow("instalment of 3e9 payments") << "instalment" << 3e9 << 12000.0 << 0.05 << 1.0
+                                              << "refused: 还款期数不能超过1200期";
+  QTest::newRow("instalment every -1 months") << "instalment" << 12.0 << 12000.0 << 0.05 << -1.0
+                                              << "refused: 还款间隔必须在0到1200个月之间";
+  QTest::newRow("instalment of 12000 in 12") << "instalment" << 12.0 << 12000.0 << 0.0 << 1.0 << "1000.0000";
+  QTest::newRow("present value of payment inf") << "present-value" << 12.0 << Inf << 0.05 << 1.0
+                                                << "refused: 还款额不是有效的数值";
+  QTest::newRow("present value at rate NaN") << "present-value" << 12.0 << 1000.0 << NaN << 1.0
+                                             << "refused: 年利率不是有效的数值";
+  QTest::newRow("present value of -12 payments") << "present-value" << -12.0 << 1000.0 << 0.05 << 1.0 << "0.0000";
+  QTest::newRow("present value of 12 by 1000") << "present-value" << 12.0 << 1000.0 << 0.0 << 1.0 << "12000.0000";
+  QTest::newRow("first instalment of principal NaN") << "first-instalment" << 12.0 << NaN << 0.05 << 1.0
+                                                     << "refused: 本金不是有效的数值";
+  QTest::newRow("first instalment at rate -inf") << "first-instalment" << 12.0 << 12000.0 << -Inf << 1.0
+                                                 << "refused: 年利率不是有效的数值";
+  QTest::newRow("first instalment at 12 %") << "first-instalment" << 12.0 << 12000.0 << 0.12 << 1.0
+                                            << "946.1855 120.0000";
 }
 
 void TestRefusals::loans()
@@ -314,6 +340,17 @@ void TestRefusals::loans()
     QCOMPARE(Count(QStringLiteral("TBTransaction")), got == QLatin1String("saved") ? 1 : 0);
   } else if (op == QLatin1String("calc-times")) {
     got = QString::number(TDebtAcct::CalcTimes(int(a), b, c, d));
+  } else if (op == QLatin1String("instalment") || op == QLatin1String("present-value")
+             || op == QLatin1String("first-instalment")) {
+    got = CalcAnswer([&] {
+      const int count = a > 1e9 ? std::numeric_limits<int>::max() : int(a);
+      if (op == QLatin1String("instalment"))
+        return Num(TLoanCalc::Instalment(count, int(d), b, c));
+      if (op == QLatin1String("present-value"))
+        return Num(TLoanCalc::PresentValue(count, int(d), b, c));
+      const TSchedulePayment first = TLoanCalc::FirstInstalment(count, int(d), b, c);
+      return Num(first.Principal) + u' ' + Num(first.Interest);
+    });
   } else if (op == QLatin1String("schedule")) {
     got = CalcAnswer([&] {
       TScheduleList list;
