@@ -114,6 +114,8 @@ private slots:
   void schedules();
   void dateArithmetic_data();
   void dateArithmetic();
+  void prices_data();
+  void prices();
 };
 
 // ---------------------------------------------------------------- trades and fees
@@ -574,6 +576,80 @@ void TestRefusals::dateArithmetic()
     got = QString::number(DaysOfMonth(from.year(), 0)) + u' ' + QString::number(DaysOfMonth(from.year(), 13));
   }
   QCOMPARE(got, answer);
+}
+
+// ---------------------------------------------------------------- prices and exchange rates
+
+void TestRefusals::prices_data()
+{
+  QTest::addColumn<QString>("op");  // "rate" (dollar in yuan), "price" or "quote" (of the share)
+  QTest::addColumn<QDate>("date");
+  QTest::addColumn<double>("units");
+  QTest::addColumn<double>("price");
+  QTest::addColumn<QString>("answer");  // with the price stored afterwards
+  const QDate d = D("2024-06-10");
+  const QString badUnits = QStringLiteral("refused: 价格对应的数量必须大于0");
+  const QString badPrice = QStringLiteral("refused: 价格必须是0到1,000,000,000之间的数值");
+  const QString badDate = QStringLiteral("refused: 价格的日期无效");
+  QTest::newRow("rate 7.1") << "rate" << d << 1.0 << 7.1 << "saved 7.1000/1.0000";
+  QTest::newRow("rate for 0 dollars") << "rate" << d << 0.0 << 7.1 << badUnits;
+  QTest::newRow("rate for -1 dollars") << "rate" << d << -1.0 << 7.1 << badUnits;
+  QTest::newRow("rate 2e9") << "rate" << d << 1.0 << 2e9 << badPrice;
+  QTest::newRow("rate of 100 dollars at 710") << "rate" << d << 100.0 << 710.0 << "saved 710.0000/100.0000";
+  QTest::newRow("price 12.5") << "price" << d << 1.0 << 12.5 << "saved 12.5000/1.0000";
+  QTest::newRow("price -3 kept as 0") << "price" << d << 1.0 << -3.0 << "saved 0.0000/1.0000";
+  QTest::newRow("price on no date") << "price" << QDate() << 1.0 << 12.5 << badDate;
+  QTest::newRow("price in year 3000") << "price" << D("3000-01-01") << 1.0 << 12.5 << badDate;
+  QTest::newRow("price 2e9") << "price" << d << 1.0 << 2e9 << badPrice;
+  QTest::newRow("downloaded quote on no date") << "quote" << QDate() << 1.0 << 12.5 << badDate;
+  QTest::newRow("downloaded quote for 0 units") << "quote" << d << 0.0 << 12.5 << badUnits;
+  QTest::newRow("downloaded quote 12.5") << "quote" << d << 1.0 << 12.5 << "saved 12.5000/1.0000";
+}
+
+void TestRefusals::prices()
+{
+  QFETCH(QString, op);
+  QFETCH(QDate, date);
+  QFETCH(double, units);
+  QFETCH(double, price);
+  QFETCH(QString, answer);
+  Book book;
+  TSecuritiesObj share;
+  share.SecuCode = QStringLiteral("600000");
+  share.SecuName = QStringLiteral("浦发银行");
+  share.SecuType = 2;
+  QVERIFY(share.Save());
+  std::unique_ptr<TPrice> p = op == QLatin1String("rate") ? std::make_unique<TCurrencyPrice>()
+                                                          : std::make_unique<TPrice>();
+  p->ObjectID = op == QLatin1String("rate") ? Usd : share.ID;
+  p->MessureObjectID = Rmb;
+  p->ObjectQuant = M(units);
+  p->MessureQuant = M(price);
+  p->PriceDate = date;
+  // The book price of the object, and the quotes of the share (a table of the shared
+  // database, emptied first).
+  Exec(QStringLiteral("delete from link.TBSecuPrice where SecuCode='600000'"));
+  const auto stored = [&] {
+    TKvQuery q;
+    q.OpenSQL(QStringLiteral("select MessureQuant,ObjectQuant from TBStdPrice where ObjectID=? and "
+                             "MessureObjectID=? order by ID desc"),
+              {p->ObjectID, Rmb});
+    const QString price = q.Eof() ? QStringLiteral("<none>")
+                                  : q.FieldByName(QStringLiteral("MessureQuant")).AsCurrency().Format(4) + u'/'
+                                        + q.FieldByName(QStringLiteral("ObjectQuant")).AsCurrency().Format(4);
+    return price + u' ' + QString::number(Count(QStringLiteral("link.TBSecuPrice where SecuCode='600000'")));
+  };
+  const QString before = stored();
+  QString got = SaveAnswer([&] {
+    return op == QLatin1String("quote") ? p->SaveQuote(3, share.SecuCode) : p->Save();
+  });
+  const QString after = stored();
+  if (got == QLatin1String("saved"))
+    got += u' ' + after.section(u' ', 0, 0);
+  else
+    QCOMPARE(after, before);  // nothing written
+  QCOMPARE(got, answer);
+  Exec(QStringLiteral("delete from link.TBSecuPrice where SecuCode='600000'"));
 }
 
 QTEST_GUILESS_MAIN(TestRefusals)
