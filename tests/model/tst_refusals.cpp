@@ -116,6 +116,8 @@ private slots:
   void dateArithmetic();
   void prices_data();
   void prices();
+  void fundsAndBonds_data();
+  void fundsAndBonds();
 };
 
 // ---------------------------------------------------------------- trades and fees
@@ -650,6 +652,63 @@ void TestRefusals::prices()
     QCOMPARE(after, before);  // nothing written
   QCOMPARE(got, answer);
   Exec(QStringLiteral("delete from link.TBSecuPrice where SecuCode='600000'"));
+}
+
+// ---------------------------------------------------------------- funds and bonds
+
+void TestRefusals::fundsAndBonds_data()
+{
+  QTest::addColumn<bool>("fund");
+  QTest::addColumn<double>("rate");  // a fund's subscription fee, a bond's yearly rate
+  QTest::addColumn<double>("parValue");
+  QTest::addColumn<QDate>("issued");
+  QTest::addColumn<QString>("answer");
+  const QDate d = D("2024-01-01");
+  const QString badFee = QStringLiteral("refused: 基金的申购费率和赎回费率必须在0到100%之间");
+  const QString badRate = QStringLiteral("refused: 债券的利率必须在0到1000%之间");
+  QTest::newRow("fund fee 1.5 %") << true << 0.015 << 0.0 << d << "saved";
+  QTest::newRow("fund fee NaN") << true << NaN << 0.0 << d << badFee;
+  QTest::newRow("fund fee 150 %") << true << 1.5 << 0.0 << d << badFee;
+  QTest::newRow("fund fee -1 %") << true << -0.01 << 0.0 << d << badFee;
+  QTest::newRow("bond at 2.38 %") << false << 0.0238 << 100.0 << d << "saved";
+  QTest::newRow("bond at rate inf") << false << Inf << 100.0 << d << badRate;
+  QTest::newRow("bond at 2000 %") << false << 20.0 << 100.0 << d << badRate;
+  QTest::newRow("bond of face value -100") << false << 0.0238 << -100.0 << d << "refused: 债券的面值不能为负数";
+  QTest::newRow("bond issued on no date") << false << 0.0238 << 100.0 << QDate()
+                                          << "refused: 债券的发行日期或到期日期无效";
+}
+
+void TestRefusals::fundsAndBonds()
+{
+  QFETCH(bool, fund);
+  QFETCH(double, rate);
+  QFETCH(double, parValue);
+  QFETCH(QDate, issued);
+  QFETCH(QString, answer);
+  Book book;
+  const QString table = fund ? QStringLiteral("TBOpenFund") : QStringLiteral("TBDebtObject");
+  const int objects = Count(QStringLiteral("TBStdTransObject")), rows = Count(table);
+  QString got;
+  if (fund) {
+    TOpenFundObj f;
+    f.ShortName = f.FullName = QStringLiteral("华夏成长");
+    f.Code = QStringLiteral("000001");
+    f.SGRate = rate;
+    f.SHRate = 0.005;
+    got = SaveAnswer([&] { return f.Save(); });
+  } else {
+    TNMarketBondObject b;
+    b.DebtName = QStringLiteral("2024年国债");
+    b.PubDate = issued;
+    b.EndDate = D("2027-01-01");
+    b.Rate = rate;
+    b.ParValue = M(parValue);
+    got = SaveAnswer([&] { return b.Save(); });
+  }
+  QCOMPARE(got, answer);
+  const int added = got == QLatin1String("saved") ? 1 : 0;
+  QCOMPARE(Count(QStringLiteral("TBStdTransObject")), objects + added);
+  QCOMPARE(Count(table), rows + added);
 }
 
 QTEST_GUILESS_MAIN(TestRefusals)
