@@ -118,6 +118,8 @@ private slots:
   void prices();
   void fundsAndBonds_data();
   void fundsAndBonds();
+  void goodsAssetsAndInsurance_data();
+  void goodsAssetsAndInsurance();
 };
 
 // ---------------------------------------------------------------- trades and fees
@@ -709,6 +711,106 @@ void TestRefusals::fundsAndBonds()
   const int added = got == QLatin1String("saved") ? 1 : 0;
   QCOMPARE(Count(QStringLiteral("TBStdTransObject")), objects + added);
   QCOMPARE(Count(table), rows + added);
+}
+
+// ---------------------------------------------------------------- household goods, assets and insurance
+
+void TestRefusals::goodsAssetsAndInsurance_data()
+{
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<double>("quantity");  // goods: the count; assets: the value
+  QTest::addColumn<double>("money");
+  QTest::addColumn<double>("price");
+  QTest::addColumn<QString>("answer");
+  const QString badQuantity = QStringLiteral("refused: 数量不能为零和负数");
+  const QString badMoney = QStringLiteral("refused: 金额不能为负数");
+  QTest::newRow("buy of 2 for 300") << "buy" << 2.0 << 300.0 << 150.0 << "saved";
+  QTest::newRow("buy of -2") << "buy" << -2.0 << 300.0 << 150.0 << badQuantity;
+  QTest::newRow("buy of 0") << "buy" << 0.0 << 300.0 << 150.0 << badQuantity;
+  QTest::newRow("buy paying -300") << "buy" << 2.0 << -300.0 << 150.0 << badMoney;
+  QTest::newRow("buy at price NaN") << "buy" << 2.0 << 300.0 << NaN << "refused: 单价必须是0到1,000,000,000之间的数值";
+  QTest::newRow("buy at price -150") << "buy" << 2.0 << 300.0 << -150.0
+                                     << "refused: 单价必须是0到1,000,000,000之间的数值";
+  QTest::newRow("sale of -1") << "sell" << -1.0 << 120.0 << 120.0 << badQuantity;
+  QTest::newRow("sale for -120") << "sell" << 1.0 << -120.0 << 120.0 << badMoney;
+  // Kept: a sale is not held against the count in the account.
+  QTest::newRow("sale of 5 of none held") << "sell" << 5.0 << 600.0 << 120.0 << "saved";
+  QTest::newRow("asset bought for 100000") << "invest" << 120000.0 << 100000.0 << 0.0 << "saved";
+  QTest::newRow("asset bought for -1") << "invest" << 120000.0 << -1.0 << 0.0 << badMoney;
+  QTest::newRow("asset valued -120000") << "invest" << -120000.0 << 100000.0 << 0.0 << badMoney;
+  QTest::newRow("asset cashed for -70000") << "encash" << 80000.0 << -70000.0 << 0.0 << badMoney;
+  QTest::newRow("asset cashed at value -80000") << "encash" << -80000.0 << 70000.0 << 0.0 << badMoney;
+  QTest::newRow("premium of 500") << "premium" << 0.0 << 500.0 << 0.0 << "saved";
+  QTest::newRow("premium of -500") << "premium" << 0.0 << -500.0 << 0.0 << badMoney;
+  QTest::newRow("benefit of -800") << "benefit" << 0.0 << -800.0 << 0.0 << badMoney;
+  QTest::newRow("final benefit of -800") << "policyEnds" << 0.0 << -800.0 << 0.0 << badMoney;
+}
+
+void TestRefusals::goodsAssetsAndInsurance()
+{
+  QFETCH(QString, kind);
+  QFETCH(double, quantity);
+  QFETCH(double, money);
+  QFETCH(double, price);
+  QFETCH(QString, answer);
+  constexpr int Goods = 4, House = 5, Policy = 6;
+  Book book;
+  AddAcct(Goods, akPrac, Rmb, QStringLiteral("家庭物品"));
+  AddAcct(House, akAsset, Rmb, QStringLiteral("住房"));
+  AddAcct(Policy, akInsure, Rmb, QStringLiteral("寿险"));
+  TPracObject item;
+  item.PracName = QStringLiteral("冰箱");
+  item.SetMeasureCurrency(Rmb);
+  QVERIFY(item.Save());
+
+  std::unique_ptr<TStdTransaction> t;
+  if (kind == QLatin1String("buy") || kind == QLatin1String("sell")) {
+    auto g = kind == QLatin1String("buy") ? std::make_unique<TPracAssetBuy>() : std::make_unique<TPracAssetSell>();
+    g->GoodsAcct = Goods;
+    g->ItemObjectID = item.ID;
+    g->CashAcct = Cash;
+    g->SetQuantity(M(quantity));
+    g->SetMoney(M(money));
+    g->Price = price;
+    t = std::move(g);
+  } else if (kind == QLatin1String("invest")) {
+    auto a = std::make_unique<TAssetInvest>();
+    a->AssetAcct = House;
+    a->CashAcct = Bank;
+    a->SetValue(M(quantity));
+    a->SetMoney(M(money));
+    t = std::move(a);
+  } else if (kind == QLatin1String("encash")) {
+    auto a = std::make_unique<TAssetEncash>();
+    a->AssetAcct = House;
+    a->CashAcct = Bank;
+    a->SetValue(M(quantity));
+    a->SetMoney(M(money));
+    t = std::move(a);
+  } else {
+    std::unique_ptr<TInsurePayFee> i;
+    if (kind == QLatin1String("premium"))
+      i = std::make_unique<TInsurePayFee>();
+    else if (kind == QLatin1String("benefit"))
+      i = std::make_unique<TInsureGetFee>();
+    else
+      i = std::make_unique<TInsureOver>();
+    i->InsureAcct = Policy;
+    i->CashAcct = Cash;
+    i->SetAmount(M(money));
+    t = std::move(i);
+  }
+  t->SetTransDate(Today());
+  const QString got = SaveAnswer([&] { return t->Save(); });
+  QCOMPARE(got, answer);
+  const bool saved = got == QLatin1String("saved");
+  QCOMPARE(Count(QStringLiteral("TBTransaction")), saved ? 1 : 0);
+  if (!saved)
+    QCOMPARE(Count(QStringLiteral("TBStatement")), 0);
+  QCOMPARE(CacheSums(), DatabaseSums());
+  TStdAcct policy;
+  QVERIFY(policy.Load(Policy));
+  QCOMPARE(policy.IsFinished(), saved && kind == QLatin1String("policyEnds"));
 }
 
 QTEST_GUILESS_MAIN(TestRefusals)
