@@ -120,6 +120,8 @@ private slots:
   void fundsAndBonds();
   void goodsAssetsAndInsurance_data();
   void goodsAssetsAndInsurance();
+  void budgets_data();
+  void budgets();
 };
 
 // ---------------------------------------------------------------- trades and fees
@@ -811,6 +813,57 @@ void TestRefusals::goodsAssetsAndInsurance()
   TStdAcct policy;
   QVERIFY(policy.Load(Policy));
   QCOMPARE(policy.IsFinished(), saved && kind == QLatin1String("policyEnds"));
+}
+
+// ---------------------------------------------------------------- budgets
+
+void TestRefusals::budgets_data()
+{
+  QTest::addColumn<QDate>("begin");
+  QTest::addColumn<QDate>("end");
+  QTest::addColumn<int>("way");
+  QTest::addColumn<double>("march");  // the line's amount of March
+  QTest::addColumn<QString>("answer");
+  const QDate b = D("2024-01-01"), e = D("2024-12-31");
+  QTest::newRow("a year by month") << b << e << 1 << -300.0 << "saved saved";
+  QTest::newRow("begun on no date") << QDate() << e << 1 << -300.0
+                                    << "refused: 预算的开始日期或结束日期无效 -";
+  QTest::newRow("ending in year 3000") << b << D("3000-01-01") << 1 << -300.0
+                                       << "refused: 预算的开始日期或结束日期无效 -";
+  QTest::newRow("ending before it begins") << e << b << 1 << -300.0 << "refused: 预算的结束日期不能早于开始日期 -";
+  QTest::newRow("viewed every 5 months") << b << e << 5 << -300.0 << "refused: 预算的查看方式无效 -";
+  QTest::newRow("a month of -2e12") << b << e << 3 << -2e12 << "saved refused: 预算金额超出可以记录的范围";
+  QTest::newRow("a month of 1e12") << b << e << 12 << 1e12 << "saved saved";
+}
+
+void TestRefusals::budgets()
+{
+  QFETCH(QDate, begin);
+  QFETCH(QDate, end);
+  QFETCH(int, way);
+  QFETCH(double, march);
+  QFETCH(QString, answer);
+  Book book;
+  const int budgets = Count(QStringLiteral("TBBudget")), lines = Count(QStringLiteral("TBBudgetItem"));
+  TBudget budget;
+  budget.Name = QStringLiteral("家庭预算");
+  budget.CurrTypeID = Rmb;
+  budget.BeginDate = begin;
+  budget.EndDate = end;
+  budget.BudgetWay = quint8(way);
+  QString got = SaveAnswer([&] { return budget.Save(); });
+  QCOMPARE(Count(QStringLiteral("TBBudget")), budgets + (got == QLatin1String("saved") ? 1 : 0));
+  if (got == QLatin1String("saved")) {
+    TBudgetItem line;
+    line.BudgetID = budget.ID;
+    line.categoryID = 4;
+    line.Sum(3) = M(march);
+    got += u' ' + SaveAnswer([&] { return line.Save(); });
+    QCOMPARE(Count(QStringLiteral("TBBudgetItem")), lines + (got.endsWith(QLatin1String("saved")) ? 1 : 0));
+  } else {
+    got += QStringLiteral(" -");
+  }
+  QCOMPARE(got, answer);
 }
 
 QTEST_GUILESS_MAIN(TestRefusals)
