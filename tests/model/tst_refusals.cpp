@@ -114,6 +114,8 @@ private slots:
   void schedules();
   void dateArithmetic_data();
   void dateArithmetic();
+  void incomeExpenseAndTransfers_data();
+  void incomeExpenseAndTransfers();
   void prices_data();
   void prices();
   void fundsAndBonds_data();
@@ -580,6 +582,69 @@ void TestRefusals::dateArithmetic()
           + loan.AlignPayDay(from).toString(Qt::ISODate);
   } else {
     got = QString::number(DaysOfMonth(from.year(), 0)) + u' ' + QString::number(DaysOfMonth(from.year(), 13));
+  }
+  QCOMPARE(got, answer);
+}
+
+// ---------------------------------------------------------------- income, expense and transfers
+
+void TestRefusals::incomeExpenseAndTransfers_data()
+{
+  QTest::addColumn<QString>("op");
+  QTest::addColumn<double>("amount");
+  QTest::addColumn<double>("rate");
+  QTest::addColumn<QString>("answer");
+  const QString badRate = QStringLiteral("refused: 汇率必须是大于0的数值");
+  // Kept as a user may mean them: an expense below 0 is a refund, a transfer below 0
+  // one the other way. The answer is the cash account's balance afterwards.
+  QTest::newRow("expense of -50") << "expense" << -50.0 << 0.0 << "saved 50.00";
+  QTest::newRow("income of -20") << "income" << -20.0 << 0.0 << "saved -20.00";
+  QTest::newRow("transfer of -100 to the bank") << "transfer" << -100.0 << 0.0 << "saved 100.00";
+  // The currency helpers (amount in, rate).
+  QTest::newRow("100 at 7.1") << "mul" << 100.0 << 7.1 << "710.00";
+  QTest::newRow("100 at rate NaN") << "mul" << 100.0 << NaN << badRate;
+  QTest::newRow("100 at rate inf") << "mul" << 100.0 << Inf << badRate;
+  QTest::newRow("100 at rate -7.1") << "mul" << 100.0 << -7.1 << badRate;
+  QTest::newRow("100 at rate 0") << "mul" << 100.0 << 0.0 << "0.00";
+  QTest::newRow("1e14 at 100") << "mul" << 1e14 << 100.0 << "refused: 金额超出可以记录的范围";
+  QTest::newRow("710 by 7.1") << "div" << 710.0 << 7.1 << "100.00";
+  QTest::newRow("710 by rate NaN") << "div" << 710.0 << NaN << badRate;
+  QTest::newRow("1e14 by 1e-6") << "div" << 1e14 << 1e-6 << "refused: 金额超出可以记录的范围";
+}
+
+void TestRefusals::incomeExpenseAndTransfers()
+{
+  QFETCH(QString, op);
+  QFETCH(double, amount);
+  QFETCH(double, rate);
+  QFETCH(QString, answer);
+  Book book;
+  QString got;
+  if (op == QLatin1String("mul") || op == QLatin1String("div")) {
+    got = CalcAnswer([&] {
+      return (op == QLatin1String("mul") ? AmountMulRate(M(amount), rate) : AmountDivRate(M(amount), rate)).Format(2);
+    });
+  } else {
+    std::unique_ptr<TStdTransaction> t;
+    if (op == QLatin1String("transfer")) {
+      auto x = std::make_unique<TCashXfer>();
+      x->SetFromAcct(Cash);
+      x->SetToAcct(Bank);
+      x->SetCurrency(Rmb);
+      x->SetAmount(M(amount));
+      t = std::move(x);
+    } else {
+      auto i = std::make_unique<TIncExp>();
+      i->SetCategory(op == QLatin1String("income") ? 3 : 4);
+      i->SetAccount(Cash);
+      i->SetAmount(M(amount));
+      t = std::move(i);
+    }
+    t->SetTransDate(Today());
+    got = SaveAnswer([&] { return t->Save(); });
+    TKvQuery q;
+    QVERIFY(q.OpenSQL(QStringLiteral("select sum(Amount) as v from TBStatement where AcctID=?"), {Cash}));
+    got += u' ' + q.FieldByName(QStringLiteral("v")).AsCurrency().Format(2);
   }
   QCOMPARE(got, answer);
 }
