@@ -1,7 +1,9 @@
 // Values that cannot be, handed to the model's calculations and saves: each family
-// (trades and fees, loans, deposits and savings, schedules, date arithmetic) is one
-// table of hostile rows with the answer the caller gets, beside a few sound rows that
-// show the same path still works. A refused save writes nothing; a refused
+// (trades and fees, loans, deposits and savings, schedules, date arithmetic, income,
+// expense and transfers, prices, funds and bonds, household goods, assets and
+// insurance, budgets) is one table of hostile rows with the answer the caller gets,
+// beside a few sound rows that show the same path still works, and what a user may
+// mean is kept. A refused save writes nothing; a refused
 // calculation raises ERefusedValue with a text the caller can show.
 
 #include "BondCalc.h"
