@@ -5,6 +5,8 @@
 #include "ErrProcess.h"
 #include "Gbk.h"
 #include "PriceMemory.h"
+#include "Refusal.h"
+#include "sdUtils.h"
 
 #include <QHash>
 #include <algorithm>
@@ -67,10 +69,23 @@ bool TBudget::Load(int id)
   return false;
 }
 
+QString TBudget::RefusalOfValues() const
+{
+  if (!IsValidDate(BeginDate) || !IsValidDate(EndDate))
+    return QStringLiteral("预算的开始日期或结束日期无效");
+  if (EndDate < BeginDate)
+    return QStringLiteral("预算的结束日期不能早于开始日期");
+  if (BudgetWay != 1 && BudgetWay != 3 && BudgetWay != 12)
+    return QStringLiteral("预算的查看方式无效");
+  return {};
+}
+
 bool TBudget::Save()
 {
   if (CurrTypeID <= 0)
     return false;
+  if (const QString why = RefusalOfValues(); !why.isEmpty())
+    return Refusal::Refuse(why);
   Name = MBCopy(Name.trimmed(), 1, NameLimit);
   Description = MBCopy(Description, 1, DescriptionLimit);
   const int oldID = ID;
@@ -183,6 +198,9 @@ bool TBudgetItem::Save()
 {
   if (categoryID <= 0)
     return false;
+  for (const Money &sum : Sums)
+    if (sum.Abs().ToDouble() > MaxSum)
+      return Refusal::Refuse(QStringLiteral("预算金额超出可以记录的范围"));
   const int oldID = ID;
   const auto oldSums = Sums;
   try {

@@ -38,9 +38,13 @@ public:
 
   TBudget();
   bool Load(int id) override;
-  // False without a currency. Name trimmed, texts cut to their limits; loaded again
+  // False without a currency, and when RefusalOfValues refuses (nothing written, the
+  // reason in Refusal::Last). Name trimmed, texts cut to their limits; loaded again
   // after the write; raises the data version.
   bool Save() override;
+  // Why the budget cannot be saved, empty when it can: a begin or end date the book
+  // cannot record, an end before the begin, a view (BudgetWay) other than 1, 3 or 12.
+  QString RefusalOfValues() const;
   // Removes the budget and its items; when it was the current budget, the book has
   // no current budget afterwards.
   bool Delete() override;
@@ -79,9 +83,14 @@ public:
 
   TBudgetItem();
   bool Load(int id) override;
-  // False without a category. The row of the same budget and category is updated
-  // when there is one. Every amount is kept in whole cents (half away from zero).
+  // False without a category, and (nothing written, the reason in Refusal::Last) for
+  // a month's amount beyond MaxSum either way. The row of the same budget and category
+  // is updated when there is one. Every amount is kept in whole cents (half away from
+  // zero).
   bool Save() override;
+  // A million million a month: the budget of a range counts a month once for every
+  // year of the range, and stays far within what an amount holds.
+  static constexpr double MaxSum = 1e12;
   bool Delete() override;
   void Clear() override;
 

@@ -3,6 +3,10 @@
 #include "AcctObjBalance.h"
 #include "Clock.h"
 #include "ErrProcess.h"
+#include "FinCalc.h"
+#include "Refusal.h"
+
+#include <cmath>
 
 namespace {
 const char kAdjustRefused[] = "账户、交易对象信息不足，或调整额为0均不可保存成功！";
@@ -445,14 +449,27 @@ void TCurrChgXfer::SetFromAcct(int acct)
   ReadAcctCurrency(acct, FromCurrencyID);
 }
 
+namespace {
+// amount x rate into a (b = amount) or amount / rate into b (a = amount), through
+// FillByRate; raises what it cannot fill.
+Money FilledByRate(Money a, Money b, double rate, bool wantA)
+{
+  if (!std::isfinite(rate) || rate < 0)
+    throw ERefusedValue(QStringLiteral("汇率必须是大于0的数值"));
+  if (!FillByRate(a, b, rate))
+    throw ERefusedValue(Refusal::AmountTooLarge());
+  return wantA ? a : b;
+}
+} // namespace
+
 Money AmountDivRate(Money amount, double rate)
 {
-  return rate == 0.0 ? Money() : Money::FromDouble(amount.ToDouble() / rate);
+  return FilledByRate(amount, Money(), rate, false);
 }
 
 Money AmountMulRate(Money amount, double rate)
 {
-  return rate == 0.0 ? Money() : amount.MulDouble(rate);
+  return FilledByRate(Money(), amount, rate, true);
 }
 
 // ---- TReconcile ---------------------------------------------------------------------------------

@@ -175,7 +175,9 @@ public:
   void SetFromAcct(int acct) override;
 };
 
-// amount / rate and amount * rate for the currency dialogs (rounded half even).
+// amount / rate and amount * rate for the currency dialogs (rounded half even), through
+// FillByRate: 0 at rate 0. Raise ERefusedValue for a rate that is not a finite number
+// of 0 or more and for a result beyond what an amount holds.
 Money AmountDivRate(Money amount, double rate);
 Money AmountMulRate(Money amount, double rate);
 

@@ -201,6 +201,10 @@ QString TFixedDepositAcct::RefusalOfOwnFields() const
     return QStringLiteral("定期存款的年利率必须在0到100%之间");
   if (InformDate < 0 || InformDate > TSchedule::MaxAheadDays)
     return QStringLiteral("提前提醒的天数必须在0到%1之间").arg(TSchedule::MaxAheadDays);
+  // A renewal starts the next term on the maturity date: with no months it would start
+  // on the same day again, and each opening of the book would enter one more.
+  if (AutoMature && Term == 0 && IsRemindOn() && HasMaturityReminder(DepositKind))
+    return QStringLiteral("存期为0个月的定期存款不能自动转存");
   return {};
 }
 

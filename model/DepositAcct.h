@@ -85,7 +85,8 @@ public:
   // A deposit is refused when its kind is not 0-5, its begin date cannot be recorded,
   // its term is not 0 to 1,200 months, its amount (InitSum) is not 0 to a million
   // million, its yearly rate not 0 to 100 % or its days of notice not 0 to
-  // TSchedule::MaxAheadDays.
+  // TSchedule::MaxAheadDays, and when a term of 0 months is to renew automatically
+  // (its maturity reminder, with a step of 0 months, stays allowed).
   QString RefusalOfOwnFields() const override;
 
 protected:

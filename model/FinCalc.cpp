@@ -220,10 +220,19 @@ void CheckSchedule(int count, double principal, double yearlyRate, double paymen
   Refusal::InRange(payment, -1e15, 1e15, QStringLiteral("还款额"));
   Refusal::InRange(yearlyRate, -TLoanCalc::MaxYearlyRate, TLoanCalc::MaxYearlyRate, QStringLiteral("年利率"));
 }
+
+// Months between two payments: none (a loan without schedule) up to a hundred years.
+void CheckPeriod(int monthsPerPeriod)
+{
+  if (monthsPerPeriod < 0 || monthsPerPeriod > TLoanCalc::MaxCount)
+    throw ERefusedValue(QStringLiteral("还款间隔必须在0到%1个月之间").arg(TLoanCalc::MaxCount));
+}
 } // namespace
 
 double TLoanCalc::Instalment(int count, int monthsPerPeriod, double principal, double yearlyRate)
 {
+  CheckSchedule(count, principal, yearlyRate);
+  CheckPeriod(monthsPerPeriod);
   if (count <= 0)
     return 0;
   const double i = PeriodRate(yearlyRate, monthsPerPeriod);
@@ -269,6 +278,10 @@ void TLoanCalc::EqualPrincipalSchedule(int count, int monthsPerPeriod, double pr
 
 double TLoanCalc::PresentValue(int count, int monthsPerPeriod, double payment, double yearlyRate)
 {
+  CheckSchedule(count, 0, yearlyRate, payment);
+  CheckPeriod(monthsPerPeriod);
+  if (count <= 0)
+    return 0;
   const double i = PeriodRate(yearlyRate, monthsPerPeriod);
   const double growth = std::pow(1 + i, count);
   if (i == 0 || growth == 1)
@@ -278,6 +291,8 @@ double TLoanCalc::PresentValue(int count, int monthsPerPeriod, double payment, d
 
 TSchedulePayment TLoanCalc::FirstInstalment(int count, int monthsPerPeriod, double principal, double yearlyRate)
 {
+  CheckSchedule(count, principal, yearlyRate);
+  CheckPeriod(monthsPerPeriod);
   if (count <= 0)
     return {};
   const double interest = principal * PeriodRate(yearlyRate, monthsPerPeriod);

@@ -134,8 +134,11 @@ struct TRoundedPayment {
 // Loans. Yearly rates are fractions; the rate per period is yearlyRate x
 // monthsPerPeriod / 12. Schedules are not rounded.
 //
-// The schedule builders and CalcRate raise ERefusedValue for a count above MaxCount
-// and for a principal, payment or rate that is not a number.
+// The schedule builders, Instalment, PresentValue, FirstInstalment and CalcRate raise
+// ERefusedValue for a count above MaxCount and for a principal, payment or rate that is
+// not a number (principal and payment within +-1e15, a yearly rate within
+// +-MaxYearlyRate); the equal-instalment ones also for months per period outside 0 to
+// MaxCount.
 class TLoanCalc {
 public:
   enum TPayMode : int { pmNone = 0, pmEqualInstalment = 1, pmEqualPrincipal = 2 };
@@ -155,7 +158,7 @@ public:
                                       TScheduleList *list);
   static void EqualPrincipalSchedule(int count, int monthsPerPeriod, double principal, double yearlyRate,
                                      TScheduleList *list);
-  // The principal that count payments of payment repay.
+  // The principal that count payments of payment repay; 0 for no payments.
   static double PresentValue(int count, int monthsPerPeriod, double payment, double yearlyRate);
   // The first payment of an equal-instalment loan: principal part and interest part.
   static TSchedulePayment FirstInstalment(int count, int monthsPerPeriod, double principal, double yearlyRate);

@@ -1,14 +1,20 @@
 #include "GoodsTrans.h"
 
 #include "BalanceList.h"
+#include "BondCalc.h"
 #include "ErrProcess.h"
 #include "InvestAccts.h"
 #include "StdAcct.h"
+
+#include <cmath>
 
 namespace {
 const char kGoodsRefused[] = "账户,物品信息不足。";
 const char kAssetRefused[] = "账户信息不足。";
 const char kInsureRefused[] = "账户信息不足";
+const char kBadQuantity[] = "数量不能为零和负数";
+const char kBadMoney[] = "金额不能为负数";
+const char kBadPrice[] = "单价必须是0到1,000,000,000之间的数值";
 constexpr int kGoodsBought = 30, kGoodsSold = 31;
 constexpr int kAssetMoney = 40, kAssetGain = 42, kAssetLoss = 43;
 constexpr int kPremium = 60, kBenefit = 61;
@@ -88,6 +94,8 @@ bool TPracAssetBuy::Save()
   return Guarded("TPracAssetBuy.Save", [this] {
     if (GoodsAcct == 0 || ItemObjectID == 0)
       return Refuse(kGoodsRefused);
+    if (const char *why = RefusalOfValues())
+      return Refuse(why);
     const int k = TransType() == TTT_PracAssetBuy ? kGoodsBought : kGoodsSold;
     const int cashCurrency = CurrencyOr(CashAcct, 0);
     const int c = cashCurrency != 0 ? cashCurrency : 1;
@@ -99,6 +107,17 @@ bool TPracAssetBuy::Save()
     Category.CategoryID = k;
     return TStdTransaction::Save();
   });
+}
+
+const char *TPracAssetBuy::RefusalOfValues() const
+{
+  if (GetQuantity() <= ::Money())
+    return kBadQuantity;
+  if (GetMoney() < ::Money())
+    return kBadMoney;
+  if (!std::isfinite(Price) || Price < 0 || Price > TBondCalc::MaxPrice)
+    return kBadPrice;
+  return nullptr;
 }
 
 TPracAssetSell::TPracAssetSell(int store) : TPracAssetBuy(store) { TPracAssetSell::Clear(); }
@@ -183,6 +202,8 @@ bool TAssetInvest::Save()
     // Without a stored asset account the rows would name no currency.
     if (AssetAcct == 0 || !TStdAcct::AcctExists(AssetAcct))
       return Refuse(kAssetRefused);
+    if (GetMoney() < ::Money() || GetValue() < ::Money())
+      return Refuse(kBadMoney);
     const int a = CurrencyOr(AssetAcct, 0);
     const int m = CurrencyOr(CashAcct, a);
     const ::Money d = Value + this->Money;
@@ -212,6 +233,8 @@ bool TAssetEncash::Save()
   return Guarded("TAssetEncash.Save", [this] {
     if (AssetAcct == 0 || !TStdAcct::AcctExists(AssetAcct))
       return Refuse(kAssetRefused);
+    if (GetMoney() < ::Money() || GetValue() < ::Money())
+      return Refuse(kBadMoney);
     const int a = CurrencyOr(AssetAcct, 0);
     const int c = CurrencyOr(CashAcct, a);
     const ::Money d = Value + this->Money;
@@ -305,6 +328,8 @@ bool TInsurePayFee::SaveRows()
 {
   if (InsureAcct == 0 && CashAcct == 0)
     return Refuse(kInsureRefused);
+  if (GetAmount() < ::Money())
+    return Refuse(kBadMoney);
   if (CashAcct < 0)
     CashAcct = 0;
   const int c = CurrencyOr(InsureAcct != 0 ? InsureAcct : CashAcct, 0);

@@ -20,8 +20,13 @@ public:
   explicit TPracAssetBuy(int store = StoreBook);
   bool Load(int id) override;
   bool LoadForAcct(int id, int acctID) override;
-  // Refused ("账户,物品信息不足。") without a goods account or an item.
+  // Refused ("账户,物品信息不足。") without a goods account or an item, and as
+  // RefusalOfValues says (nothing written, the reason in Refusal::Last).
   bool Save() override;
+  // Why the values cannot be saved, nullptr when they can: the count bought or sold
+  // must be above 0, the money paid or received not below 0 and the unit price a
+  // number from 0 to TBondCalc::MaxPrice. A sale may exceed the count held.
+  const char *RefusalOfValues() const;
   void Clear() override;
 
   virtual void SetQuantity(::Money a) { Quantity = a; }
@@ -69,7 +74,8 @@ public:
   explicit TAssetInvest(int store = StoreBook);
   bool Load(int id) override;
   bool LoadForAcct(int id, int acctID) override;
-  // Refused ("账户信息不足。") without an asset account.
+  // Refused ("账户信息不足。") without an asset account, and ("金额不能为负数") for a
+  // negative money or value (GetMoney, GetValue).
   bool Save() override;
   void Clear() override;
 
@@ -120,7 +126,8 @@ public:
   explicit TInsurePayFee(int store = StoreBook);
   bool Load(int id) override;
   bool LoadForAcct(int id, int acctID) override;
-  // Refused ("账户信息不足") when neither account is given.
+  // Refused ("账户信息不足") when neither account is given, and ("金额不能为负数") for a
+  // negative premium or benefit (GetAmount).
   bool Save() override;
   void Clear() override;
 

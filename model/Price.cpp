@@ -1,10 +1,13 @@
 #include "Price.h"
 
 #include "AcctObjBalance.h"
+#include "BondCalc.h"
 #include "Clock.h"
 #include "ErrProcess.h"
 #include "PriceMemory.h"
+#include "Refusal.h"
 #include "TransObjNotify.h"
+#include "sdUtils.h"
 
 namespace {
 QString Sql(const char *text)
@@ -119,10 +122,24 @@ bool TPrice::WriteBookPrice(int kind)
   return true;
 }
 
+QString TPrice::RefusalOfValues() const
+{
+  if (!IsValidDate(PriceDate))
+    return QStringLiteral("价格的日期无效");
+  if (ObjectQuant <= Money())
+    return QStringLiteral("价格对应的数量必须大于0");
+  // A negative price is kept as 0 by the save.
+  if (MessureQuant.ToDouble() / ObjectQuant.ToDouble() > TBondCalc::MaxPrice)
+    return QStringLiteral("价格必须是0到1,000,000,000之间的数值");
+  return {};
+}
+
 bool TPrice::Save()
 {
-  if (MessureObjectID <= 0 || !PriceDate.isValid())
+  if (MessureObjectID <= 0)
     return false;
+  if (const QString why = RefusalOfValues(); !why.isEmpty())
+    return Refusal::Refuse(why);
   if (MessureQuant < Money())
     MessureQuant = Money();
   const int oldID = ID;
@@ -152,8 +169,10 @@ bool TPrice::Save()
 
 bool TPrice::SaveQuote(int kind, const QString &code, bool noDelete)
 {
-  if (MessureObjectID < 1 || !PriceDate.isValid())
+  if (MessureObjectID < 1)
     return false;
+  if (const QString why = RefusalOfValues(); !why.isEmpty())
+    return Refusal::Refuse(why);
   if (MessureQuant < Money())
     MessureQuant = Money();
   try {

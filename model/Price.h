@@ -47,9 +47,14 @@ public:
   void Clear() override;
   // Writes the book price (unless an older price than the book's, dated before today)
   // and, for securities and funds, the quote of its date; the price cache follows
-  // once the work is committed. False with MessureObjectID <= 0 or when nothing was
-  // committed.
+  // once the work is committed. A negative MessureQuant is kept as 0. False with
+  // MessureObjectID <= 0, when RefusalOfValues refuses (nothing written, the reason in
+  // Refusal::Last) or when nothing was committed.
   bool Save() override;
+  // Why the price cannot be saved, empty when it can: a date the book cannot record
+  // (after 1899-12-30, before 3000-01-01), a quantity (ObjectQuant) not above 0, or a
+  // price per unit above TBondCalc::MaxPrice.
+  QString RefusalOfValues() const;
   // Deletes the quote of the price's date; the book price stays.
   bool Delete() override;
 
@@ -59,7 +64,7 @@ public:
   // The quote an online download fetched (ObjectID, PriceDate, MessureQuant and the
   // class's MessureObjectID filled in): the quote of kind 3 or 4 under the code,
   // replacing one of the same date unless noDelete, and the book price as Save
-  // writes it.
+  // writes it; refused as Save refuses.
   bool SaveQuote(int kind, const QString &code, bool noDelete = false);
 
   Money ObjectQuant;

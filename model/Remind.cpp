@@ -6,6 +6,7 @@
 #include "DicList.h"
 #include "ErrProcess.h"
 #include "KVIniFile.h"
+#include "Refusal.h"
 #include "RemindNotify.h"
 #include "Schedule.h"
 #include "SettingUT.h"
@@ -600,13 +601,14 @@ double TReminder::GetBudgetThreshold()
 
 bool TReminder::SetBudgetThreshold(double ratio)
 {
+  const QString refused = QStringLiteral("预算提醒的偏差比例必须是0或以上的数值");
   if (!std::isfinite(ratio) || ratio < 0)
-    return false;
+    return Refusal::Refuse(refused);
   Money value;
   try {
     value = Money::FromDouble(ratio);
   } catch (const EMoneyOverflow &) {  // a ratio no amount can hold is refused
-    return false;
+    return Refusal::Refuse(refused);
   }
   TKvQuery q;
   return WriteInTransaction(q, false, [&] {

@@ -180,6 +180,8 @@ public:
   bool SetCardReminderPoint(int acctID, Money amount);
   // The deviation ratio from which a budget line is reminded; 0.1 when not set.
   double GetBudgetThreshold();
+  // Refused (false, nothing written, the reason in Refusal::Last) for a ratio that is
+  // not a finite number of 0 or more that an amount can hold.
   bool SetBudgetThreshold(double ratio);
 
   // ---- flags ----

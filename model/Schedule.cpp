@@ -430,19 +430,17 @@ bool TPlanTrans::EnterDueOccurrences()
   if (!tx.Begun())
     return false;
   const QDate today = Clock::Today();
-  QDate previous;
   for (;;) {
     const QDate next = GetNextDate();
     if (IsFinished() || !next.isValid() || today < next)
       break;
-    // A step that does not move the date on (a frequency below 1) enters one
-    // occurrence a run, never a stream of copies on one day.
-    if (previous.isValid() && next <= previous)
+    // An occurrence that falls on or before the one before it (a step of 0) is that
+    // occurrence again: it is entered once, in this run and in every later one.
+    if (ExcutedTimes > 0 && next <= OccurrenceDate(ExcutedTimes - 1, Cyc, Frequency, BeginDate))
       break;
     m_trans->SetTransDate(next);
     if (!m_trans->SaveAsBookTransaction() || !MarkExecuted())
       return false;
-    previous = next;
   }
   return tx.Commit();
 }

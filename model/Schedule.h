@@ -159,7 +159,8 @@ public:
 
   // Enters every due occurrence (up to and including today, never more than those
   // left) into the book, each dated on its own occurrence date, in one database
-  // transaction. False when the plan has no transaction, does not execute
+  // transaction. An occurrence that does not fall after the one before it (a step of
+  // 0) is never entered: such a plan enters its first occurrence only. False when the plan has no transaction, does not execute
   // automatically, or a copy could not be saved (logged; then nothing is entered).
   // A plan whose transaction is built afresh (a loan's) enters nothing and answers
   // true.

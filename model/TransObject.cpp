@@ -6,6 +6,10 @@
 #include "Gbk.h"
 #include "NameRow.h"
 #include "PriceMemory.h"
+#include "Refusal.h"
+#include "sdUtils.h"
+
+#include <cmath>
 
 namespace {
 QString Sql(const char *text)
@@ -543,6 +547,14 @@ void TOpenFundObj::Clear()
   CurrType = 1;
 }
 
+bool TOpenFundObj::CheckFields() const
+{
+  for (double rate : {SGRate, SHRate})
+    if (!std::isfinite(rate) || rate < 0 || rate > 1)
+      return Refusal::Refuse(QStringLiteral("基金的申购费率和赎回费率必须在0到100%之间"));
+  return true;
+}
+
 void TOpenFundObj::PrepareTexts()
 {
   FullName = Cut(FullName, 50);
@@ -604,6 +616,17 @@ void TNMarketBondObject::Clear()
   ParValue = Money();
   TaxFlag = false;
   CurrType = 1;
+}
+
+bool TNMarketBondObject::CheckFields() const
+{
+  if (!std::isfinite(Rate) || Rate < 0 || Rate > MaxRate)
+    return Refusal::Refuse(QStringLiteral("债券的利率必须在0到1000%之间"));
+  if (ParValue < Money())
+    return Refusal::Refuse(QStringLiteral("债券的面值不能为负数"));
+  if (!IsValidDate(PubDate) || !IsValidDate(EndDate))
+    return Refusal::Refuse(QStringLiteral("债券的发行日期或到期日期无效"));
+  return true;
 }
 
 void TNMarketBondObject::PrepareTexts()

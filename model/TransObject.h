@@ -296,6 +296,8 @@ public:
 
 protected:
   void PrepareTexts() override;
+  // Both fee rates are fractions from 0 to 1 (100 %).
+  bool CheckFields() const override;
   bool LoadOwnRow() override;
   bool SaveOwnRow() override;
   const char *DeleteOwnRowSql() const override { return SQL_Delete; }
@@ -319,6 +321,8 @@ public:
   SQL_STATEMENT(SQL_Delete, "delete from TBDebtObject where TransObjID=?");
   SQL_STATEMENT(SQL_NameExists, "select * from TBDebtObject where DebtName=? and TransObjID<>?");
 
+  static constexpr double MaxRate = 10;  // 1,000 % a year, as loans
+
   TNMarketBondObject() : TQuotedObject(okBond) { TNMarketBondObject::Clear(); }
   void Clear() override;
   QString GetDisplayName() const override { return DebtName; }
@@ -335,6 +339,9 @@ public:
 
 protected:
   void PrepareTexts() override;
+  // The rate is a fraction from 0 to MaxRate, the face value not negative, the issue
+  // and maturity dates ones the book can record (the coupon days may be empty).
+  bool CheckFields() const override;
   bool LoadOwnRow() override;
   bool SaveOwnRow() override;
   // The face value as the price of today.

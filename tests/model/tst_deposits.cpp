@@ -4,6 +4,7 @@
 #include "DepositAcct.h"
 #include "DepositTrans.h"
 #include "ModelFixture.h"
+#include "Refusal.h"
 #include "Schedule.h"
 
 using namespace ModelTest;
@@ -108,6 +109,7 @@ private slots:
   void laterSavesRebuildTheSchedules();
   void automaticMaturityPlansARenewal();
   void automaticRenewalsCatchUp();
+  void automaticRenewalOfNoMonths();
   void withdrawal();
   void withdrawalRefusedWithoutAccountOrCurrency();
   void maturityClosesAndItsDeleteReopens();
@@ -329,6 +331,37 @@ void TestDeposits::automaticRenewalsCatchUp()
   QCOMPARE(Count(QStringLiteral("TBPlanTransaction")), 1);
   QCOMPARE(ExecuteAutoPlans(), QStringList());
   QCOMPARE(CountWhere(QStringLiteral("select count(*) from TBTransaction where TransType=10")), 2);
+  QCOMPARE(CacheSums(), DatabaseSums());
+}
+
+// A term of 0 months matures on its begin date and a renewal would start the next
+// term on that day again: every opening of the book entered one more renewal. Such a
+// deposit keeps its reminder (a step of 0 months) but cannot renew automatically, also
+// when an older book holds the plan already.
+void TestDeposits::automaticRenewalOfNoMonths()
+{
+  Book book;
+  DepositSpec spec{dkLumpSum, QDate(2024, 1, 1), 0, 10000};
+  spec.autoMature = true;
+  auto d = NewDeposit(spec);
+  Refusal::Clear();
+  QVERIFY(!d->Save());
+  QCOMPARE(Refusal::Last(), QStringLiteral("存期为0个月的定期存款不能自动转存"));
+  QCOMPARE(CountWhere(QStringLiteral("select count(*) from TBStdAcct where AcctType=5")), 0);
+  QCOMPARE(Count(QStringLiteral("TBSchedule")), 0);
+  d->SetAutoMature(false);
+  QVERIFY(d->Save());
+  QCOMPARE(Schedules(d->ID), QStringList{QStringLiteral("定期[定期A]到期提醒 2024-01-01 1/0 2 1/0 0")});
+
+  // A renewing plan of 12 months turned into one of 0 months, as an older book holds it.
+  auto old = NewDeposit({dkLumpSum, QDate(2023, 1, 1), 12, 10000}, QStringLiteral("定期B"));
+  old->SetAutoMature(true);
+  QVERIFY(old->Save());
+  Exec(QStringLiteral("update TBDepositAcct set Term=0, EndDate=BeginDate where AcctID=?"), {old->ID});
+  Exec(QStringLiteral("update TBSchedule set Frequency=0, BeginDate='2023-01-01' where AcctID=?"), {old->ID});
+  for (int opening = 0; opening < 3; ++opening)
+    QCOMPARE(ExecuteAutoPlans(), QStringList{QStringLiteral("定期[定期B]到期提醒")});
+  QCOMPARE(CountWhere(QStringLiteral("select count(*) from TBTransaction where TransType=10")), 0);
   QCOMPARE(CacheSums(), DatabaseSums());
 }
 

@@ -1,19 +1,25 @@
 // Values that cannot be, handed to the model's calculations and saves: each family
-// (trades and fees, loans, deposits and savings, schedules, date arithmetic) is one
-// table of hostile rows with the answer the caller gets, beside a few sound rows that
-// show the same path still works. A refused save writes nothing; a refused
+// (trades and fees, loans, deposits and savings, schedules, date arithmetic, income,
+// expense and transfers, prices, funds and bonds, household goods, assets and
+// insurance, budgets) is one table of hostile rows with the answer the caller gets,
+// beside a few sound rows that show the same path still works, and what a user may
+// mean is kept. A refused save writes nothing; a refused
 // calculation raises ERefusedValue with a text the caller can show.
 
 #include "BondCalc.h"
+#include "Budget.h"
 #include "CashTrans.h"
 #include "DepositAcct.h"
 #include "FinCalc.h"
+#include "GoodsTrans.h"
 #include "LoanAcct.h"
 #include "LoanTrans.h"
 #include "ModelFixture.h"
+#include "Price.h"
 #include "Refusal.h"
 #include "Schedule.h"
 #include "Statistic.h"
+#include "StdAcct.h"
 #include "StockTrans.h"
 #include "TransObject.h"
 
@@ -110,6 +116,16 @@ private slots:
   void schedules();
   void dateArithmetic_data();
   void dateArithmetic();
+  void incomeExpenseAndTransfers_data();
+  void incomeExpenseAndTransfers();
+  void prices_data();
+  void prices();
+  void fundsAndBonds_data();
+  void fundsAndBonds();
+  void goodsAssetsAndInsurance_data();
+  void goodsAssetsAndInsurance();
+  void budgets_data();
+  void budgets();
 };
 
 // ---------------------------------------------------------------- trades and fees
@@ -275,6 +291,28 @@ void TestRefusals::loans_data()
                                                 << "refused: 本金和利息不能为负数";
   QTest::newRow("repayment of 200 with 10") << "trans" << double(TTT_DebtPay) << 200.0 << 10.0 << 0.0 << "saved";
   QTest::newRow("schedule of 12 payments") << "schedule" << 12.0 << 12000.0 << 0.0 << 0.0 << "12 1000.0000";
+  // The loan calculator (count, principal or payment, yearly rate, months per period).
+  QTest::newRow("instalment of principal NaN") << "instalment" << 12.0 << NaN << 0.05 << 1.0
+                                               << "refused: 本金不是有效的数值";
+  QTest::newRow("instalment at rate NaN") << "instalment" << 12.0 << 12000.0 << NaN << 1.0
+                                          << "refused: 年利率不是有效的数值";
+  QTest::newRow("instalment of 3e9 payments") << "instalment" << 3e9 << 12000.0 << 0.05 << 1.0
+                                              << "refused: 还款期数不能超过1200期";
+  QTest::newRow("instalment every -1 months") << "instalment" << 12.0 << 12000.0 << 0.05 << -1.0
+                                              << "refused: 还款间隔必须在0到1200个月之间";
+  QTest::newRow("instalment of 12000 in 12") << "instalment" << 12.0 << 12000.0 << 0.0 << 1.0 << "1000.0000";
+  QTest::newRow("present value of payment inf") << "present-value" << 12.0 << Inf << 0.05 << 1.0
+                                                << "refused: 还款额不是有效的数值";
+  QTest::newRow("present value at rate NaN") << "present-value" << 12.0 << 1000.0 << NaN << 1.0
+                                             << "refused: 年利率不是有效的数值";
+  QTest::newRow("present value of -12 payments") << "present-value" << -12.0 << 1000.0 << 0.05 << 1.0 << "0.0000";
+  QTest::newRow("present value of 12 by 1000") << "present-value" << 12.0 << 1000.0 << 0.0 << 1.0 << "12000.0000";
+  QTest::newRow("first instalment of principal NaN") << "first-instalment" << 12.0 << NaN << 0.05 << 1.0
+                                                     << "refused: 本金不是有效的数值";
+  QTest::newRow("first instalment at rate -inf") << "first-instalment" << 12.0 << 12000.0 << -Inf << 1.0
+                                                 << "refused: 年利率不是有效的数值";
+  QTest::newRow("first instalment at 12 %") << "first-instalment" << 12.0 << 12000.0 << 0.12 << 1.0
+                                            << "946.1855 120.0000";
 }
 
 void TestRefusals::loans()
@@ -314,6 +352,17 @@ void TestRefusals::loans()
     QCOMPARE(Count(QStringLiteral("TBTransaction")), got == QLatin1String("saved") ? 1 : 0);
   } else if (op == QLatin1String("calc-times")) {
     got = QString::number(TDebtAcct::CalcTimes(int(a), b, c, d));
+  } else if (op == QLatin1String("instalment") || op == QLatin1String("present-value")
+             || op == QLatin1String("first-instalment")) {
+    got = CalcAnswer([&] {
+      const int count = a > 1e9 ? std::numeric_limits<int>::max() : int(a);
+      if (op == QLatin1String("instalment"))
+        return Num(TLoanCalc::Instalment(count, int(d), b, c));
+      if (op == QLatin1String("present-value"))
+        return Num(TLoanCalc::PresentValue(count, int(d), b, c));
+      const TSchedulePayment first = TLoanCalc::FirstInstalment(count, int(d), b, c);
+      return Num(first.Principal) + u' ' + Num(first.Interest);
+    });
   } else if (op == QLatin1String("schedule")) {
     got = CalcAnswer([&] {
       TScheduleList list;
@@ -535,6 +584,351 @@ void TestRefusals::dateArithmetic()
           + loan.AlignPayDay(from).toString(Qt::ISODate);
   } else {
     got = QString::number(DaysOfMonth(from.year(), 0)) + u' ' + QString::number(DaysOfMonth(from.year(), 13));
+  }
+  QCOMPARE(got, answer);
+}
+
+// ---------------------------------------------------------------- income, expense and transfers
+
+void TestRefusals::incomeExpenseAndTransfers_data()
+{
+  QTest::addColumn<QString>("op");
+  QTest::addColumn<double>("amount");
+  QTest::addColumn<double>("rate");
+  QTest::addColumn<QString>("answer");
+  const QString badRate = QStringLiteral("refused: 汇率必须是大于0的数值");
+  // Kept as a user may mean them: an expense below 0 is a refund, a transfer below 0
+  // one the other way. The answer is the cash account's balance afterwards.
+  QTest::newRow("expense of -50") << "expense" << -50.0 << 0.0 << "saved 50.00";
+  QTest::newRow("income of -20") << "income" << -20.0 << 0.0 << "saved -20.00";
+  QTest::newRow("transfer of -100 to the bank") << "transfer" << -100.0 << 0.0 << "saved 100.00";
+  // The currency helpers (amount in, rate).
+  QTest::newRow("100 at 7.1") << "mul" << 100.0 << 7.1 << "710.00";
+  QTest::newRow("100 at rate NaN") << "mul" << 100.0 << NaN << badRate;
+  QTest::newRow("100 at rate inf") << "mul" << 100.0 << Inf << badRate;
+  QTest::newRow("100 at rate -7.1") << "mul" << 100.0 << -7.1 << badRate;
+  QTest::newRow("100 at rate 0") << "mul" << 100.0 << 0.0 << "0.00";
+  QTest::newRow("1e14 at 100") << "mul" << 1e14 << 100.0 << "refused: 金额超出可以记录的范围";
+  QTest::newRow("710 by 7.1") << "div" << 710.0 << 7.1 << "100.00";
+  QTest::newRow("710 by rate NaN") << "div" << 710.0 << NaN << badRate;
+  QTest::newRow("1e14 by 1e-6") << "div" << 1e14 << 1e-6 << "refused: 金额超出可以记录的范围";
+}
+
+void TestRefusals::incomeExpenseAndTransfers()
+{
+  QFETCH(QString, op);
+  QFETCH(double, amount);
+  QFETCH(double, rate);
+  QFETCH(QString, answer);
+  Book book;
+  QString got;
+  if (op == QLatin1String("mul") || op == QLatin1String("div")) {
+    got = CalcAnswer([&] {
+      return (op == QLatin1String("mul") ? AmountMulRate(M(amount), rate) : AmountDivRate(M(amount), rate)).Format(2);
+    });
+  } else {
+    std::unique_ptr<TStdTransaction> t;
+    if (op == QLatin1String("transfer")) {
+      auto x = std::make_unique<TCashXfer>();
+      x->SetFromAcct(Cash);
+      x->SetToAcct(Bank);
+      x->SetCurrency(Rmb);
+      x->SetAmount(M(amount));
+      t = std::move(x);
+    } else {
+      auto i = std::make_unique<TIncExp>();
+      i->SetCategory(op == QLatin1String("income") ? 3 : 4);
+      i->SetAccount(Cash);
+      i->SetAmount(M(amount));
+      t = std::move(i);
+    }
+    t->SetTransDate(Today());
+    got = SaveAnswer([&] { return t->Save(); });
+    TKvQuery q;
+    QVERIFY(q.OpenSQL(QStringLiteral("select sum(Amount) as v from TBStatement where AcctID=?"), {Cash}));
+    got += u' ' + q.FieldByName(QStringLiteral("v")).AsCurrency().Format(2);
+  }
+  QCOMPARE(got, answer);
+}
+
+// ---------------------------------------------------------------- prices and exchange rates
+
+void TestRefusals::prices_data()
+{
+  QTest::addColumn<QString>("op");  // "rate" (dollar in yuan), "price" or "quote" (of the share)
+  QTest::addColumn<QDate>("date");
+  QTest::addColumn<double>("units");
+  QTest::addColumn<double>("price");
+  QTest::addColumn<QString>("answer");  // with the price stored afterwards
+  const QDate d = D("2024-06-10");
+  const QString badUnits = QStringLiteral("refused: 价格对应的数量必须大于0");
+  const QString badPrice = QStringLiteral("refused: 价格必须是0到1,000,000,000之间的数值");
+  const QString badDate = QStringLiteral("refused: 价格的日期无效");
+  QTest::newRow("rate 7.1") << "rate" << d << 1.0 << 7.1 << "saved 7.1000/1.0000";
+  QTest::newRow("rate for 0 dollars") << "rate" << d << 0.0 << 7.1 << badUnits;
+  QTest::newRow("rate for -1 dollars") << "rate" << d << -1.0 << 7.1 << badUnits;
+  QTest::newRow("rate 2e9") << "rate" << d << 1.0 << 2e9 << badPrice;
+  QTest::newRow("rate of 100 dollars at 710") << "rate" << d << 100.0 << 710.0 << "saved 710.0000/100.0000";
+  QTest::newRow("price 12.5") << "price" << d << 1.0 << 12.5 << "saved 12.5000/1.0000";
+  QTest::newRow("price -3 kept as 0") << "price" << d << 1.0 << -3.0 << "saved 0.0000/1.0000";
+  QTest::newRow("price on no date") << "price" << QDate() << 1.0 << 12.5 << badDate;
+  QTest::newRow("price in year 3000") << "price" << D("3000-01-01") << 1.0 << 12.5 << badDate;
+  QTest::newRow("price 2e9") << "price" << d << 1.0 << 2e9 << badPrice;
+  QTest::newRow("downloaded quote on no date") << "quote" << QDate() << 1.0 << 12.5 << badDate;
+  QTest::newRow("downloaded quote for 0 units") << "quote" << d << 0.0 << 12.5 << badUnits;
+  QTest::newRow("downloaded quote 12.5") << "quote" << d << 1.0 << 12.5 << "saved 12.5000/1.0000";
+}
+
+void TestRefusals::prices()
+{
+  QFETCH(QString, op);
+  QFETCH(QDate, date);
+  QFETCH(double, units);
+  QFETCH(double, price);
+  QFETCH(QString, answer);
+  Book book;
+  TSecuritiesObj share;
+  share.SecuCode = QStringLiteral("600000");
+  share.SecuName = QStringLiteral("浦发银行");
+  share.SecuType = 2;
+  QVERIFY(share.Save());
+  std::unique_ptr<TPrice> p = op == QLatin1String("rate") ? std::make_unique<TCurrencyPrice>()
+                                                          : std::make_unique<TPrice>();
+  p->ObjectID = op == QLatin1String("rate") ? Usd : share.ID;
+  p->MessureObjectID = Rmb;
+  p->ObjectQuant = M(units);
+  p->MessureQuant = M(price);
+  p->PriceDate = date;
+  // The book price of the object, and the quotes of the share (a table of the shared
+  // database, emptied first).
+  Exec(QStringLiteral("delete from link.TBSecuPrice where SecuCode='600000'"));
+  const auto stored = [&] {
+    TKvQuery q;
+    q.OpenSQL(QStringLiteral("select MessureQuant,ObjectQuant from TBStdPrice where ObjectID=? and "
+                             "MessureObjectID=? order by ID desc"),
+              {p->ObjectID, Rmb});
+    const QString price = q.Eof() ? QStringLiteral("<none>")
+                                  : q.FieldByName(QStringLiteral("MessureQuant")).AsCurrency().Format(4) + u'/'
+                                        + q.FieldByName(QStringLiteral("ObjectQuant")).AsCurrency().Format(4);
+    return price + u' ' + QString::number(Count(QStringLiteral("link.TBSecuPrice where SecuCode='600000'")));
+  };
+  const QString before = stored();
+  QString got = SaveAnswer([&] {
+    return op == QLatin1String("quote") ? p->SaveQuote(3, share.SecuCode) : p->Save();
+  });
+  const QString after = stored();
+  if (got == QLatin1String("saved"))
+    got += u' ' + after.section(u' ', 0, 0);
+  else
+    QCOMPARE(after, before);  // nothing written
+  QCOMPARE(got, answer);
+  Exec(QStringLiteral("delete from link.TBSecuPrice where SecuCode='600000'"));
+}
+
+// ---------------------------------------------------------------- funds and bonds
+
+void TestRefusals::fundsAndBonds_data()
+{
+  QTest::addColumn<bool>("fund");
+  QTest::addColumn<double>("rate");  // a fund's subscription fee, a bond's yearly rate
+  QTest::addColumn<double>("parValue");
+  QTest::addColumn<QDate>("issued");
+  QTest::addColumn<QString>("answer");
+  const QDate d = D("2024-01-01");
+  const QString badFee = QStringLiteral("refused: 基金的申购费率和赎回费率必须在0到100%之间");
+  const QString badRate = QStringLiteral("refused: 债券的利率必须在0到1000%之间");
+  QTest::newRow("fund fee 1.5 %") << true << 0.015 << 0.0 << d << "saved";
+  QTest::newRow("fund fee NaN") << true << NaN << 0.0 << d << badFee;
+  QTest::newRow("fund fee 150 %") << true << 1.5 << 0.0 << d << badFee;
+  QTest::newRow("fund fee -1 %") << true << -0.01 << 0.0 << d << badFee;
+  QTest::newRow("bond at 2.38 %") << false << 0.0238 << 100.0 << d << "saved";
+  QTest::newRow("bond at rate inf") << false << Inf << 100.0 << d << badRate;
+  QTest::newRow("bond at 2000 %") << false << 20.0 << 100.0 << d << badRate;
+  QTest::newRow("bond of face value -100") << false << 0.0238 << -100.0 << d << "refused: 债券的面值不能为负数";
+  QTest::newRow("bond issued on no date") << false << 0.0238 << 100.0 << QDate()
+                                          << "refused: 债券的发行日期或到期日期无效";
+}
+
+void TestRefusals::fundsAndBonds()
+{
+  QFETCH(bool, fund);
+  QFETCH(double, rate);
+  QFETCH(double, parValue);
+  QFETCH(QDate, issued);
+  QFETCH(QString, answer);
+  Book book;
+  const QString table = fund ? QStringLiteral("TBOpenFund") : QStringLiteral("TBDebtObject");
+  const int objects = Count(QStringLiteral("TBStdTransObject")), rows = Count(table);
+  QString got;
+  if (fund) {
+    TOpenFundObj f;
+    f.ShortName = f.FullName = QStringLiteral("华夏成长");
+    f.Code = QStringLiteral("000001");
+    f.SGRate = rate;
+    f.SHRate = 0.005;
+    got = SaveAnswer([&] { return f.Save(); });
+  } else {
+    TNMarketBondObject b;
+    b.DebtName = QStringLiteral("2024年国债");
+    b.PubDate = issued;
+    b.EndDate = D("2027-01-01");
+    b.Rate = rate;
+    b.ParValue = M(parValue);
+    got = SaveAnswer([&] { return b.Save(); });
+  }
+  QCOMPARE(got, answer);
+  const int added = got == QLatin1String("saved") ? 1 : 0;
+  QCOMPARE(Count(QStringLiteral("TBStdTransObject")), objects + added);
+  QCOMPARE(Count(table), rows + added);
+}
+
+// ---------------------------------------------------------------- household goods, assets and insurance
+
+void TestRefusals::goodsAssetsAndInsurance_data()
+{
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<double>("quantity");  // goods: the count; assets: the value
+  QTest::addColumn<double>("money");
+  QTest::addColumn<double>("price");
+  QTest::addColumn<QString>("answer");
+  const QString badQuantity = QStringLiteral("refused: 数量不能为零和负数");
+  const QString badMoney = QStringLiteral("refused: 金额不能为负数");
+  QTest::newRow("buy of 2 for 300") << "buy" << 2.0 << 300.0 << 150.0 << "saved";
+  QTest::newRow("buy of -2") << "buy" << -2.0 << 300.0 << 150.0 << badQuantity;
+  QTest::newRow("buy of 0") << "buy" << 0.0 << 300.0 << 150.0 << badQuantity;
+  QTest::newRow("buy paying -300") << "buy" << 2.0 << -300.0 << 150.0 << badMoney;
+  QTest::newRow("buy at price NaN") << "buy" << 2.0 << 300.0 << NaN << "refused: 单价必须是0到1,000,000,000之间的数值";
+  QTest::newRow("buy at price -150") << "buy" << 2.0 << 300.0 << -150.0
+                                     << "refused: 单价必须是0到1,000,000,000之间的数值";
+  QTest::newRow("sale of -1") << "sell" << -1.0 << 120.0 << 120.0 << badQuantity;
+  QTest::newRow("sale for -120") << "sell" << 1.0 << -120.0 << 120.0 << badMoney;
+  // Kept: a sale is not held against the count in the account.
+  QTest::newRow("sale of 5 of none held") << "sell" << 5.0 << 600.0 << 120.0 << "saved";
+  QTest::newRow("asset bought for 100000") << "invest" << 120000.0 << 100000.0 << 0.0 << "saved";
+  QTest::newRow("asset bought for -1") << "invest" << 120000.0 << -1.0 << 0.0 << badMoney;
+  QTest::newRow("asset valued -120000") << "invest" << -120000.0 << 100000.0 << 0.0 << badMoney;
+  QTest::newRow("asset cashed for -70000") << "encash" << 80000.0 << -70000.0 << 0.0 << badMoney;
+  QTest::newRow("asset cashed at value -80000") << "encash" << -80000.0 << 70000.0 << 0.0 << badMoney;
+  QTest::newRow("premium of 500") << "premium" << 0.0 << 500.0 << 0.0 << "saved";
+  QTest::newRow("premium of -500") << "premium" << 0.0 << -500.0 << 0.0 << badMoney;
+  QTest::newRow("benefit of -800") << "benefit" << 0.0 << -800.0 << 0.0 << badMoney;
+  QTest::newRow("final benefit of -800") << "policyEnds" << 0.0 << -800.0 << 0.0 << badMoney;
+}
+
+void TestRefusals::goodsAssetsAndInsurance()
+{
+  QFETCH(QString, kind);
+  QFETCH(double, quantity);
+  QFETCH(double, money);
+  QFETCH(double, price);
+  QFETCH(QString, answer);
+  constexpr int Goods = 4, House = 5, Policy = 6;
+  Book book;
+  AddAcct(Goods, akPrac, Rmb, QStringLiteral("家庭物品"));
+  AddAcct(House, akAsset, Rmb, QStringLiteral("住房"));
+  AddAcct(Policy, akInsure, Rmb, QStringLiteral("寿险"));
+  TPracObject item;
+  item.PracName = QStringLiteral("冰箱");
+  item.SetMeasureCurrency(Rmb);
+  QVERIFY(item.Save());
+
+  std::unique_ptr<TStdTransaction> t;
+  if (kind == QLatin1String("buy") || kind == QLatin1String("sell")) {
+    auto g = kind == QLatin1String("buy") ? std::make_unique<TPracAssetBuy>() : std::make_unique<TPracAssetSell>();
+    g->GoodsAcct = Goods;
+    g->ItemObjectID = item.ID;
+    g->CashAcct = Cash;
+    g->SetQuantity(M(quantity));
+    g->SetMoney(M(money));
+    g->Price = price;
+    t = std::move(g);
+  } else if (kind == QLatin1String("invest")) {
+    auto a = std::make_unique<TAssetInvest>();
+    a->AssetAcct = House;
+    a->CashAcct = Bank;
+    a->SetValue(M(quantity));
+    a->SetMoney(M(money));
+    t = std::move(a);
+  } else if (kind == QLatin1String("encash")) {
+    auto a = std::make_unique<TAssetEncash>();
+    a->AssetAcct = House;
+    a->CashAcct = Bank;
+    a->SetValue(M(quantity));
+    a->SetMoney(M(money));
+    t = std::move(a);
+  } else {
+    std::unique_ptr<TInsurePayFee> i;
+    if (kind == QLatin1String("premium"))
+      i = std::make_unique<TInsurePayFee>();
+    else if (kind == QLatin1String("benefit"))
+      i = std::make_unique<TInsureGetFee>();
+    else
+      i = std::make_unique<TInsureOver>();
+    i->InsureAcct = Policy;
+    i->CashAcct = Cash;
+    i->SetAmount(M(money));
+    t = std::move(i);
+  }
+  t->SetTransDate(Today());
+  const QString got = SaveAnswer([&] { return t->Save(); });
+  QCOMPARE(got, answer);
+  const bool saved = got == QLatin1String("saved");
+  QCOMPARE(Count(QStringLiteral("TBTransaction")), saved ? 1 : 0);
+  if (!saved)
+    QCOMPARE(Count(QStringLiteral("TBStatement")), 0);
+  QCOMPARE(CacheSums(), DatabaseSums());
+  TStdAcct policy;
+  QVERIFY(policy.Load(Policy));
+  QCOMPARE(policy.IsFinished(), saved && kind == QLatin1String("policyEnds"));
+}
+
+// ---------------------------------------------------------------- budgets
+
+void TestRefusals::budgets_data()
+{
+  QTest::addColumn<QDate>("begin");
+  QTest::addColumn<QDate>("end");
+  QTest::addColumn<int>("way");
+  QTest::addColumn<double>("march");  // the line's amount of March
+  QTest::addColumn<QString>("answer");
+  const QDate b = D("2024-01-01"), e = D("2024-12-31");
+  QTest::newRow("a year by month") << b << e << 1 << -300.0 << "saved saved";
+  QTest::newRow("begun on no date") << QDate() << e << 1 << -300.0
+                                    << "refused: 预算的开始日期或结束日期无效 -";
+  QTest::newRow("ending in year 3000") << b << D("3000-01-01") << 1 << -300.0
+                                       << "refused: 预算的开始日期或结束日期无效 -";
+  QTest::newRow("ending before it begins") << e << b << 1 << -300.0 << "refused: 预算的结束日期不能早于开始日期 -";
+  QTest::newRow("viewed every 5 months") << b << e << 5 << -300.0 << "refused: 预算的查看方式无效 -";
+  QTest::newRow("a month of -2e12") << b << e << 3 << -2e12 << "saved refused: 预算金额超出可以记录的范围";
+  QTest::newRow("a month of 1e12") << b << e << 12 << 1e12 << "saved saved";
+}
+
+void TestRefusals::budgets()
+{
+  QFETCH(QDate, begin);
+  QFETCH(QDate, end);
+  QFETCH(int, way);
+  QFETCH(double, march);
+  QFETCH(QString, answer);
+  Book book;
+  const int budgets = Count(QStringLiteral("TBBudget")), lines = Count(QStringLiteral("TBBudgetItem"));
+  TBudget budget;
+  budget.Name = QStringLiteral("家庭预算");
+  budget.CurrTypeID = Rmb;
+  budget.BeginDate = begin;
+  budget.EndDate = end;
+  budget.BudgetWay = quint8(way);
+  QString got = SaveAnswer([&] { return budget.Save(); });
+  QCOMPARE(Count(QStringLiteral("TBBudget")), budgets + (got == QLatin1String("saved") ? 1 : 0));
+  if (got == QLatin1String("saved")) {
+    TBudgetItem line;
+    line.BudgetID = budget.ID;
+    line.categoryID = 4;
+    line.Sum(3) = M(march);
+    got += u' ' + SaveAnswer([&] { return line.Save(); });
+    QCOMPARE(Count(QStringLiteral("TBBudgetItem")), lines + (got.endsWith(QLatin1String("saved")) ? 1 : 0));
+  } else {
+    got += QStringLiteral(" -");
   }
   QCOMPARE(got, answer);
 }

@@ -332,8 +332,10 @@ void TestSchedules::catchingUp_data()
                                << false;
   QTest::newRow("ended by the user") << "2024-06-15" << int(CycMonth) << 1 << "2024-01-01" << 0 << 1 << true << ""
                                      << true;
-  QTest::newRow("step of 0 enters one a run") << "2024-06-15" << int(CycMonth) << 0 << "2024-01-01" << 5 << 0
-                                              << false << "2024-01-01" << false;
+  QTest::newRow("step of 0 enters its one date once") << "2024-06-15" << int(CycMonth) << 0 << "2024-01-01" << 5
+                                                     << 0 << false << "2024-01-01" << false;
+  QTest::newRow("step of 0 already entered") << "2024-06-15" << int(CycWeek) << 0 << "2024-01-01" << 5 << 1 << false
+                                             << "" << false;
 }
 
 void TestSchedules::catchingUp()
@@ -386,11 +388,19 @@ void TestSchedules::catchingUp()
   QVERIFY(plan.Transaction()->IsPlanStore());
   QCOMPARE(plan.Transaction()->TransDate(), plan.GetNextDate());
 
-  // A second run the same day enters nothing more.
+  // A second run the same day enters nothing more; a repeating plan with a step of 0
+  // enters nothing more on any later day either.
   TPlanTrans again;
   QVERIFY(again.Load(id));
   QVERIFY(again.ExecuteDue());
-  QCOMPARE(BookDates(), !finished && frequency == 0 ? expected + expected : expected);
+  QCOMPARE(BookDates(), expected);
+  if (frequency == 0 && cyc != CycOnce) {
+    SetToday(D(today.toLatin1()).addDays(1));
+    TPlanTrans nextDay;
+    QVERIFY(nextDay.Load(id));
+    QVERIFY(nextDay.ExecuteDue());
+    QCOMPARE(BookDates(), expected);
+  }
 }
 
 void TestSchedules::autoPlansAtOpening()
