@@ -1,5 +1,6 @@
 #include "CenterFm.h"
 
+#include "ScreenPoint.h"
 #include "AcctObjBalance.h"
 #include "Browser.h"
 #include "Commands.h"
@@ -146,7 +147,7 @@ TCenterFm::TCenterFm(QWidget *parent) : TChildForm(parent)
   CustomMenu = new QMenu(this);
   ScrollBox->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ScrollBox, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint &pos) { CustomMenu->popup(ScrollBox->mapToGlobal(pos)); });
+          [this](const QPoint &pos) { CustomMenu->popup(ScreenPoint(ScrollBox, pos)); });
   PopupHelp = new QMenu(this);
 
   BuildDescPanel();

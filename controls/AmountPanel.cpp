@@ -1,4 +1,5 @@
 #include "AmountPanel.h"
+#include "ScreenPoint.h"
 
 #include <QEvent>
 #include <QMenu>
@@ -212,7 +213,7 @@ void TAmountPanel::mousePressEvent(QMouseEvent *event)
   const int w = width();
   if (HasButton() && p.x() >= ButtonLeft() + 2 && p.x() <= w - 2 && p.y() >= 2 &&
       p.y() <= hh - 2) {
-    const QPoint rightTop = mapToGlobal(QPoint(w - 1, hh));
+    const QPoint rightTop = ScreenPoint(this, QPoint(w - 1, hh));
     QMenu *menu = FHeadPopupMenu;
     menu->popup(rightTop - QPoint(menu->sizeHint().width(), 0));
     emit MenuShown(rightTop);

@@ -1,5 +1,6 @@
 #include "Calculator.h"
 
+#include "ScreenPoint.h"
 #include "CalendarPopup.h"
 
 #include <QFocusEvent>
@@ -373,7 +374,7 @@ void TKVCalcuEdit::DropDown()
       if (text().trimmed().isEmpty())
         setText(QStringLiteral("0"));
       QPointer<TCalcuFm> calc = new TCalcuFm(Value(), this);
-      const QRect screenRect(mapToGlobal(QPoint(0, 0)), size());
+      const QRect screenRect = ScreenRect(this);
       QScreen *screen = QGuiApplication::screenAt(screenRect.center());
       if (!screen)
         screen = QGuiApplication::primaryScreen();

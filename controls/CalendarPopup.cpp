@@ -1,5 +1,6 @@
 #include "CalendarPopup.h"
 
+#include "ScreenPoint.h"
 #include "Clock.h"
 
 #include <QCalendarWidget>
@@ -259,7 +260,7 @@ void TCalendarPopup::HideYearEdit()
 void TCalendarPopup::PopMonthMenu()
 {
   HideYearEdit();
-  FMonthMenu->popup(FLabelMonth->mapToGlobal(QPoint(0, 0)));
+  FMonthMenu->popup(ScreenPoint(FLabelMonth, QPoint(0, 0)));
 }
 
 void TCalendarPopup::RefreshToday()

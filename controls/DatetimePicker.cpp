@@ -1,5 +1,6 @@
 #include "DatetimePicker.h"
 
+#include "ScreenPoint.h"
 #include "CalendarPopup.h"
 #include "Clock.h"
 #include "DropdownDate.h"
@@ -178,7 +179,7 @@ void TKVDatetimePicker::DropDown()
   const QPointer<TKVDatetimePicker> self(this);
   const QPointer<TDropdowndate> calendar(new TDropdowndate(this));
   calendar->SetColors(FTitleColor, FTlFontColor, FBackColor, FBkFontColor);
-  const QRect screenRect(mapToGlobal(QPoint(0, 0)), size());
+  const QRect screenRect = ScreenRect(this);
   // A text that is no date opens the calendar on today.
   const QDate start = HasValidDate() ? date() : Clock::Today();
   const bool picked = calendar->DropDown(screenRect, start);

@@ -1,4 +1,5 @@
 #include "EditMenu.h"
+#include "ScreenPoint.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -43,6 +44,6 @@ void UseChineseEditMenu(QLineEdit *edit)
   QObject::connect(edit, &QWidget::customContextMenuRequested, edit, [edit](const QPoint &pos) {
     QMenu *menu = ChineseEditMenu(edit, edit);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(edit->mapToGlobal(pos));
+    menu->popup(ScreenPoint(edit, pos));
   });
 }

@@ -1,5 +1,6 @@
 #include "GridView.h"
 
+#include "ScreenPoint.h"
 #include "Calculator.h"
 #include "Clock.h"
 #include "DatetimePicker.h"
@@ -49,7 +50,7 @@ void RouteEditorMenu(QLineEdit *edit, TKVBrowseGrid *grid)
   edit->setContextMenuPolicy(Qt::CustomContextMenu);
   QPointer<TKVBrowseGrid> owner(grid);
   QObject::connect(edit, &QWidget::customContextMenuRequested, edit, [edit, owner](const QPoint &pos) {
-    const QPoint at = edit->mapToGlobal(pos);
+    const QPoint at = ScreenPoint(edit, pos);
     if (owner && owner->PopupMenu) {
       owner->PopupMenu->popup(at);
       return;
@@ -459,7 +460,7 @@ bool TKVBrowseGrid::SortOnHeader(int column)
 void TKVBrowseGrid::HeaderMenu(const QPoint &pos)
 {
   if (ShowColumnListPopup)
-    ShowColumnChooser(this, horizontalHeader()->mapToGlobal(pos));
+    ShowColumnChooser(this, ScreenPoint(horizontalHeader(), pos));
 }
 
 void TKVBrowseGrid::mousePressEvent(QMouseEvent *event)

@@ -1,5 +1,6 @@
 #include "HeaderPanel.h"
 
+#include "ScreenPoint.h"
 #include "Glyphs.h"
 
 #include <QMenu>
@@ -155,7 +156,7 @@ void THeaderPanel::SetOperateMenu(QMenu *menu) { FOperateMenu = menu; }
 void THeaderPanel::ClickOperate()
 {
   const QRect button = FOperateBtn->geometry();
-  const QPoint point = mapToGlobal(QPoint(button.x() + button.width(), FHeaderHeight));
+  const QPoint point = ScreenPoint(this, QPoint(button.x() + button.width(), FHeaderHeight));
   emit OperateClick(point);
   if (FOperateMenu)
     FOperateMenu->popup(point);

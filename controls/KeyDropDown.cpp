@@ -1,5 +1,6 @@
 #include "KeyDropDown.h"
 
+#include "ScreenPoint.h"
 #include "CalendarPopup.h"
 #include "Glyphs.h"
 #include "KeyPost.h"
@@ -584,7 +585,7 @@ void TKVDropDownList::DropDown(QChar search)
 {
   const int remembered = FKey;
   QPointer<TKVDropDownList> alive(this);
-  const QRect screenRect(mapToGlobal(QPoint(0, 0)), size());
+  const QRect screenRect = ScreenRect(this);
   const TPick pick = RunPopup(this, screenRect, FKey, search);
   if (!alive)
     return;
@@ -637,7 +638,7 @@ bool TKVTreeCloumDropDownList::DropDownAt(QWidget *window, const QRect &cell, in
 {
   const int remembered = key;
   QPointer<QWidget> alive(window);
-  const QRect screenRect = cell.translated(window->mapToGlobal(QPoint(0, 0)));
+  const QRect screenRect = cell.translated(ScreenPoint(window, QPoint(0, 0)));
   const TPick pick = RunPopup(window, screenRect, key, search);
   if (!alive) {
     text = TextOfKey(key);

@@ -1,5 +1,6 @@
 #include "DealFm.h"
 
+#include "ScreenPoint.h"
 #include "AcctObjBalance.h"
 #include "BusinessUT.h"
 #include "Clock.h"
@@ -778,7 +779,7 @@ bool TDealFm::CellButtonClick(const QModelIndex &cell, QChar search)
       return true;
     }
     const QRect rect = DBGrid->visualRect(cell);
-    if (QAction *chosen = CellActionMenu->exec(DBGrid->viewport()->mapToGlobal(rect.bottomLeft())))
+    if (QAction *chosen = CellActionMenu->exec(ScreenPoint(DBGrid->viewport(), rect.bottomLeft())))
       CellActionClick(chosen);
     return true;
   }
@@ -985,7 +986,7 @@ void TDealFm::PickCustomDate(bool begin)
   QToolButton *options = CommandButton(TRegCmd::Options);
   QDate date = begin ? (m_filter.CustomBegin > TDateFilter::Floor() ? m_filter.CustomBegin : Clock::Today())
                      : (m_filter.CustomEnd < TDateFilter::Ceiling() ? m_filter.CustomEnd : Clock::Today());
-  if (PickDateAt(options->mapToGlobal(QPoint(0, options->height())), date) != 1)
+  if (PickDateAt(ScreenPoint(options, QPoint(0, options->height())), date) != 1)
     return;
   if (begin)
     ChooseCustomBegin(date);

@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "ScreenPoint.h"
 #include "AboutForm.h"
 #include "Book.h"
 #include "Browser.h"
@@ -130,7 +131,7 @@ TMainForm::TMainForm(TBook &book, TMainFormHooks hooks, QWidget *parent)
   m_context.ShowMore = [this] {
     QMenu *menu = MoreButtonsMenu();
     QWidget *button = m_toolBar->widgetForAction(Action(QStringLiteral("RzTBMore")));
-    menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+    menu->popup(button ? ScreenPoint(button, QPoint(0, button->height())) : QCursor::pos());
   };
   UpdateCommandStates();
   // The navigation pages' links run the program's commands.

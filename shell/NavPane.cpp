@@ -1,5 +1,6 @@
 #include "NavPane.h"
 
+#include "ScreenPoint.h"
 #include "Browser.h"
 #include "BusinessUT.h"
 #include "Gbk.h"
@@ -89,7 +90,7 @@ TNavPane::TNavPane(QWidget *parent)
   m_tabPanel->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(m_tabPanel, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
     UpdateViewBarMenu();
-    PopupMenu(m_tabPanel->mapToGlobal(pos));
+    PopupMenu(ScreenPoint(m_tabPanel, pos));
   });
   auto *tabs = m_tabPanel;
 
@@ -126,7 +127,7 @@ TNavPane::TNavPane(QWidget *parent)
   m_viewBar->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(m_viewBar, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
     UpdateViewBarMenu(m_viewBar->indexAt(pos).row());
-    PopupMenu(m_viewBar->mapToGlobal(pos));
+    PopupMenu(ScreenPoint(m_viewBar, pos));
   });
   m_web->OnShowContextMenu = [this](const QPoint &globalPos) {
     UpdateViewBarMenu();
