@@ -11,7 +11,7 @@
 namespace {
 QString Stars(const QString &text) { return QString(text.size(), u'*'); }
 
-// ---- the inspector's editors ------------------------------------------------------------
+// ---- the grid's editors -----------------------------------------------------------------
 
 class TAttrDelegate : public QStyledItemDelegate {
 public:

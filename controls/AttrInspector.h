@@ -1,9 +1,9 @@
 #pragma once
-// An inspector: rows of caption and value whose values are edited in place, each by
-// its kind (free text, a pick from a list, an amount, true or false, a masked text).
-// A row typed into raises Typed; a value committed with a new text raises Edited once
-// the editor has closed. The masked row shows stars, also while it is edited, and its
-// text is never copied out of the inspector.
+// The attribute grid of a register's overview page: rows of caption and value whose
+// values are edited in place, each by its kind (free text, a pick from a list, an
+// amount, true or false, a password). A row typed into raises Typed; a value committed
+// with a new text raises Edited once the editor has closed. The password row shows
+// stars, also while it is edited, and its text is never copied out of the grid.
 #include "DicList.h"
 
 #include <QAbstractTableModel>
@@ -42,7 +42,7 @@ signals:
   void ValueCommitted(int row);
 };
 
-// Rows of caption and value; values are edited in place by kind.
+// The grid itself: rows of caption and value, edited in place by kind.
 class TAttrInspector : public QTableView {
   Q_OBJECT
 public:
