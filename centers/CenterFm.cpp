@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include "WindowClasses.h"
 
 namespace {
 const QString IniMain = QStringLiteral("Korvane");
@@ -33,8 +34,9 @@ TKVIniFile *Ini() { return Settings() ? &Settings()->IniFile() : nullptr; }
 
 // The windows the shortcut functions open; empty for the dialogs.
 const char *const FuncWindows[TCenterFm::FuncCount] = {
-    "TCategoryListFm", "TBudGetFm", "TPlanListFm", "TSecurityCodeFm", "TSecurityPriceFm", "TCurrListFm",
-    "TPracListFm",     "TPersonListFm", "", "", ""};
+    WindowClass::CategoryList,  WindowClass::Budget,      WindowClass::PlanList,
+    WindowClass::SecurityCode,  WindowClass::SecurityPrice, WindowClass::CurrList,
+    WindowClass::PracList,      WindowClass::PersonList,  "", "", ""};
 }
 
 QList<bool> CenterMask::ToList(int mask, int n)
@@ -267,8 +269,8 @@ void TCenterFm::BuildAccountMenu()
       CommandServices().NewAccountOfKind(0, true);
   });
   PopupMenu->addAction(QStringLiteral("查看定期存单列表"), this,
-                       [] { OpenWindow(QStringLiteral("TSavingAccountListFm")); });
-  PopupMenu->addAction(QStringLiteral("查看账户列表"), this, [] { OpenWindow(QStringLiteral("TAccountManagerFm")); });
+                       [] { OpenWindow(WindowClass::SavingAccountList); });
+  PopupMenu->addAction(QStringLiteral("查看账户列表"), this, [] { OpenWindow(WindowClass::AccountManager); });
 }
 
 TCenterFm::~TCenterFm() = default;

@@ -28,11 +28,12 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include "WindowClasses.h"
 
 using namespace FinanceSummary;
 
 namespace {
-const QString IniSection = QStringLiteral("TFinanceCenterFm");
+const QString IniSection = QString::fromLatin1(WindowClass::FinanceCenter);
 const QString IniMain = QStringLiteral("Korvane");
 enum Entry { EDesc = 0, EAccounts, ERemind, EProperty, EChart, EPropertyTable, EPropertyPie, EMonthTable, EMonthChart };
 
@@ -302,7 +303,7 @@ void TFinanceCenterFm::BuildPropertyPanel()
   pmProperty->addAction(QStringLiteral("资产饼图"), this, [this] { SetPropertyPie(0); });
   pmProperty->addAction(QStringLiteral("债权饼图"), this, [this] { SetPropertyPie(1); });
   pmProperty->addAction(QStringLiteral("债务饼图"), this, [this] { SetPropertyPie(2); });
-  pmProperty->addAction(QStringLiteral("查看资产负债表"), this, [] { OpenWindow(QStringLiteral("TRptTotalAssetFm")); });
+  pmProperty->addAction(QStringLiteral("查看资产负债表"), this, [] { OpenWindow(WindowClass::RptTotalAsset); });
 }
 
 void TFinanceCenterFm::BuildMonthPanel()
@@ -337,7 +338,7 @@ void TFinanceCenterFm::BuildMonthPanel()
       SetPanelShown(EChart, false);
   });
   PopupChart = PnlChart->Menu();
-  PopupChart->addAction(QStringLiteral("查看图表详情"), this, [] { OpenWindow(QStringLiteral("TRptYearIncExpFm")); });
+  PopupChart->addAction(QStringLiteral("查看图表详情"), this, [] { OpenWindow(WindowClass::RptYearIncExp); });
 }
 
 void TFinanceCenterFm::BuildMenus()

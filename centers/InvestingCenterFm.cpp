@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include "WindowClasses.h"
 
 using FinanceSummary::FormatMoney;
 
@@ -188,7 +189,7 @@ void TInvestingCenterFm::BuildPortfolioPanel()
   LblNoData->hide();
   propLayout->addWidget(LblNoData);
   pmChart = mpProperty->OperateMenu();
-  pmChart->addAction(QStringLiteral("查看详情"), this, [] { OpenWindow(QStringLiteral("TRptinvestChartFm")); });
+  pmChart->addAction(QStringLiteral("查看详情"), this, [] { OpenWindow(WindowClass::RptInvestChart); });
 }
 
 void TInvestingCenterFm::BuildMenus()

@@ -24,6 +24,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include "WindowClasses.h"
 
 namespace {
 const QString IniUpdates = QStringLiteral("OnlineUpdate");
@@ -44,12 +45,12 @@ QTableWidgetItem *TextItem(const QString &text, Qt::Alignment align = Qt::AlignL
 const QList<TOnLineCenterFm::TPublicKind> &TOnLineCenterFm::PublicKinds()
 {
   static const QList<TPublicKind> kinds = {
-      {1, QStringLiteral("股票收盘价"), QStringLiteral("SecuPrice"), QStringLiteral("TSecurityPriceFm"), 0},
-      {2, QStringLiteral("开放式基金净值"), QStringLiteral("FundPrice"), QStringLiteral("TSecurityPriceFm"), 1},
-      {3, QStringLiteral("外汇汇率"), QStringLiteral("ExchangeRate"), QStringLiteral("TCurrListFm"), 1},
+      {1, QStringLiteral("股票收盘价"), QStringLiteral("SecuPrice"), QString::fromLatin1(WindowClass::SecurityPrice), 0},
+      {2, QStringLiteral("开放式基金净值"), QStringLiteral("FundPrice"), QString::fromLatin1(WindowClass::SecurityPrice), 1},
+      {3, QStringLiteral("外汇汇率"), QStringLiteral("ExchangeRate"), QString::fromLatin1(WindowClass::CurrList), 1},
       {4, QStringLiteral("人民币、外汇存款利率"), QStringLiteral("SavingRate"), QString(), 0},
       {5, QStringLiteral("股票交易费率"), QStringLiteral("TransFee"), QString(), 0},
-      {6, QStringLiteral("理财周刊"), QStringLiteral("InfoMagazine"), QStringLiteral("TNavigateFm"), 2}};
+      {6, QStringLiteral("理财周刊"), QStringLiteral("InfoMagazine"), QString::fromLatin1(WindowClass::Navigate), 2}};
   return kinds;
 }
 
@@ -410,20 +411,20 @@ QString TOnLineCenterFm::DescriptionPage()
 {
   // Only links that lead somewhere: the windows and services this program has. The
   // updates tell the user themselves when their service is missing.
-  auto link = [](const char *target, const char *caption) {
-    return QStringLiteral("<a href=\"$%1\">%2</a>").arg(QLatin1String(target), QString::fromUtf8(caption));
+  auto link = [](const QString &target, const char *caption) {
+    return QStringLiteral("<a href=\"$%1\">%2</a>").arg(target, QString::fromUtf8(caption));
   };
-  QStringList items{link("_UpdateSecuPrice", "更新股票收盘价") + u'，' + link("_UpdateFundPrice", "更新开放式基金净值") +
-                    u'，' + link("_UpdateData", "获取相关利率/汇率/费率")};
+  QStringList items{link(QStringLiteral("_UpdateSecuPrice"), "更新股票收盘价") + u'，' + link(QStringLiteral("_UpdateFundPrice"), "更新开放式基金净值") +
+                    u'，' + link(QStringLiteral("_UpdateData"), "获取相关利率/汇率/费率")};
   QStringList views;
-  if (ChildForms::Find(QStringLiteral("TSecurityPriceFm")))
-    views << link("TSecurityPriceFm", "查看证券行情");
-  if (ChildForms::Find(QStringLiteral("TCurrListFm")))
-    views << link("TCurrListFm,-1", "查看外汇汇率");
+  if (ChildForms::Find(QString::fromLatin1(WindowClass::SecurityPrice)))
+    views << link(QString::fromLatin1(WindowClass::SecurityPrice), "查看证券行情");
+  if (ChildForms::Find(QString::fromLatin1(WindowClass::CurrList)))
+    views << link(QString::fromLatin1(WindowClass::CurrList) + QStringLiteral(",-1"), "查看外汇汇率");
   if (!views.isEmpty())
     items << views.join(u'，');
   if (AcctServices().ShowNewOnlineBankAcct)
-    items << link("_NewOnlineBankAcct", "创建网银账户") + QStringLiteral("，再从“网银账户数据更新”下载交易信息");
+    items << link(QStringLiteral("_NewOnlineBankAcct"), "创建网银账户") + QStringLiteral("，再从“网银账户数据更新”下载交易信息");
   else
     items << QStringLiteral("网银账户的交易信息在“网银账户数据更新”中下载");
   return QStringLiteral("<html><body bgcolor=\"#FFFFFF\"><p>在这里更新理财所需的公共数据，并下载网银账户的交易信息。</p>"

@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <optional>
+#include "WindowClasses.h"
 
 namespace {
 constexpr int AmountColumnWidth = 130;
@@ -36,7 +37,7 @@ void Guarded(const std::function<void()> &fill)
   try {
     fill();
   } catch (const EMoneyOverflow &e) {
-    TErrProcess::LogException(e, QStringLiteral("TPlanningCenterFm"));
+    TErrProcess::LogException(e, QString::fromLatin1(WindowClass::PlanningCenter));
   }
 }
 
@@ -162,8 +163,8 @@ void TPlanningCenterFm::BuildDesc()
   });
   layout->addStretch(1);
   static_cast<QVBoxLayout *>(mpDesc->layout())->addWidget(links, 1);
-  connect(RzURLLabel2, &QPushButton::clicked, this, [] { OpenWindow(QStringLiteral("TFinancialCalendarFm")); });
-  connect(RzURLLabel3, &QPushButton::clicked, this, [] { OpenWindow(QStringLiteral("TBudGetFm")); });
+  connect(RzURLLabel2, &QPushButton::clicked, this, [] { OpenWindow(WindowClass::FinancialCalendar); });
+  connect(RzURLLabel3, &QPushButton::clicked, this, [] { OpenWindow(WindowClass::Budget); });
   connect(RzURLLabel4, &QPushButton::clicked, this, [] { PlanningServices::ShowGoalSetDialog(); });
   // 5 is no kind of the dialog's list: its default selection.
   connect(RzURLLabel5, &QPushButton::clicked, this, [this] { ShowRemindSettings(5); });
@@ -263,9 +264,9 @@ void TPlanningCenterFm::BuildBudgetMenu()
   });
   pmBudget = pnlBudget->Menu();
   pmBudget->addSeparator();
-  pmBudget->addAction(QStringLiteral("制定收支预算"), this, [] { OpenWindow(QStringLiteral("TBudGetFm")); });
+  pmBudget->addAction(QStringLiteral("制定收支预算"), this, [] { OpenWindow(WindowClass::Budget); });
   pmBudget->addAction(QStringLiteral("设置预算提醒"), this, [this] { ShowRemindSettings(4); });
-  pmBudget->addAction(QStringLiteral("查看预算收支对比表"), this, [] { OpenWindow(QStringLiteral("TRptBudgetFm")); });
+  pmBudget->addAction(QStringLiteral("查看预算收支对比表"), this, [] { OpenWindow(WindowClass::RptBudget); });
 }
 
 void TPlanningCenterFm::BuildGoalPanel()

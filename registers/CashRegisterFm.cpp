@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
+#include "WindowClasses.h"
 
 namespace {
 const QString RowRefused = QStringLiteral("请输入收支项目和正确的收支金额！");
@@ -64,7 +65,7 @@ TCashRegisterFm::TCashRegisterFm(QWidget *parent) : TDealFm(parent)
   Overview->AddPanel(pnlPie, 320);
   pnlPie->ShowDetails = [] {
     if (Controller())
-      Controller()->ShowChild(QStringLiteral("TRptYearIncExpFm"), 0, false, 1);
+      Controller()->ShowChild(QString::fromLatin1(WindowClass::RptYearIncExp), 0, false, 1);
   };
   Overview->AttrMenu->clear();
   Overview->AttrMenu->addAction(QStringLiteral("创建新账户"), this, [] {

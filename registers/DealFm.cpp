@@ -34,6 +34,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include "WindowClasses.h"
 
 namespace {
 TEditTransactionDlg &EditDlg()
@@ -196,7 +197,7 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   });
   Overview->StateMenu->addAction(QStringLiteral("查看账户列表"), this, [] {
     if (Controller())
-      Controller()->ShowChild(QStringLiteral("TAccountManagerFm"), 0, false, 0);
+      Controller()->ShowChild(QString::fromLatin1(WindowClass::AccountManager), 0, false, 0);
   });
   Overview->ValidateRow = [this](int row) { return ValidateAttrRow(row); };
   Overview->SaveRow = [this](int row, QString &reason) { return SaveAttrRow(row, reason); };
