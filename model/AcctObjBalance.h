@@ -69,21 +69,17 @@ public:
   // One row per pair of the book's statements (the mirror account -1 left out), with
   // the account's kind, currency and name and the object's kind and name. Zero marks
   // an insurance account without a saving part, whose amounts do not count.
-  // The sums of all dates come from the index on (AcctID, TransObjectID, TransDate,
-  // Amount, Cost) alone, without reading the table's rows, in two ranges that step over
-  // the mirror rows (about a third of the book) instead of reading and dropping them.
-  // The sums up to today (?1) are those less the rows dated later or not dated, which
-  // the date index finds: few, where a date test on every row cost a quarter of the query.
+  // The sums of all dates are the book's own per-pair sums (TBStatementSum, kept by the
+  // statement table's triggers), so an opening reads a row per pair, not the statement
+  // rows. The sums up to today (?1) are those less the rows dated later or not dated,
+  // which the date index finds: few.
   SQL_STATEMENT(LoadSQL,
                 "select s.AcctID, s.TransObjectID, b.AcctType, b.CurrType, b.Name, "
                 "(select ChineseName from TBCurrency where ID=b.CurrType) as CurrName, "
                 "e.ObjectTypeID, e.ObjName as TransName, "
                 "coalesce((select not AsSave from TBInsure where AcctID=s.AcctID limit 1), 0) as Zero, "
                 "s.LastSum, s.LastCost, s.LastSum - coalesce(f.LaterSum, 0) as CurrenctSum "
-                "from (select AcctID, TransObjectID, sum(Amount) as LastSum, sum(Cost) as LastCost "
-                "from TBStatement where AcctID>-1 group by AcctID, TransObjectID "
-                "union all select AcctID, TransObjectID, sum(Amount), sum(Cost) "
-                "from TBStatement where AcctID<-1 group by AcctID, TransObjectID) as s "
+                "from TBStatementSum as s "
                 "left join (select AcctID, TransObjectID, sum(Amount) as LaterSum from ("
                 "select AcctID, TransObjectID, Amount from TBStatement where TransDate>?1 "
                 "union all select AcctID, TransObjectID, Amount from TBStatement where TransDate is null) "

@@ -1,5 +1,7 @@
 #include "BookSchema.h"
 
+#include "BookUpgrade.h"
+
 #include "DBAccess.h"
 #include "DurableFile.h"
 #include "Paths.h"
@@ -26,7 +28,7 @@ QString BookScript()
   const QString presets = ReadScript(QStringLiteral("book-presets.sql"));
   if (schema.isEmpty() || presets.isEmpty())
     return QString();
-  return schema + u'\n' + presets;
+  return schema + u'\n' + TBookUpgrade::StatementSumsScript() + u'\n' + presets;
 }
 
 QString SharedScript()

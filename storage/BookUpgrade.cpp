@@ -327,6 +327,38 @@ bool TBookUpgrade::AddTransTypeIndex()
   return true;
 }
 
+// A book without the sums, or with a part of them (a step of an older version rebuilt the
+// statement table and so dropped its triggers), gets them made again and filled from
+// its rows, once.
+bool TBookUpgrade::AddStatementSums()
+{
+  CheckOpen();
+  TStepWork check(m_connect, "AddStatementSums");
+  TBaseQuery &q = check.Query();
+  if (!q.OpenSQL(Text(SQL_StatementSumObjects)))
+    check.Fail();
+  const bool present = q.Field(0).AsInteger() == 4;
+  q.Close();
+  if (present)
+    return false;
+  RunStep("AddStatementSums", QString(), [](TStepWork &w) {
+    for (const char *sql : {SQL_DropStatementSumInsert, SQL_DropStatementSumDelete, SQL_DropStatementSumUpdate,
+                            SQL_DropStatementSums, SQL_CreateStatementSums, SQL_FillStatementSums,
+                            SQL_CreateStatementSumInsert, SQL_CreateStatementSumDelete, SQL_CreateStatementSumUpdate})
+      w.Exec(sql);
+  });
+  return true;
+}
+
+QString TBookUpgrade::StatementSumsScript()
+{
+  QString script;
+  for (const char *sql : {SQL_CreateStatementSums, SQL_CreateStatementSumInsert, SQL_CreateStatementSumDelete,
+                          SQL_CreateStatementSumUpdate})
+    script += Text(sql) + QStringLiteral(";\n");
+  return script;
+}
+
 QStringList TBookUpgrade::RunAll()
 {
   const std::pair<const char *, bool (TBookUpgrade::*)()> steps[] = {
@@ -340,6 +372,7 @@ QStringList TBookUpgrade::RunAll()
     {"FixDepositCAcct", &TBookUpgrade::FixDepositCAcct},
     {"FixGroupRelations", &TBookUpgrade::FixGroupRelations},
     {"AddTransTypeIndex", &TBookUpgrade::AddTransTypeIndex},
+    {"AddStatementSums", &TBookUpgrade::AddStatementSums},
   };
   QStringList ran;
   for (const auto &[name, step] : steps)

@@ -43,6 +43,7 @@ public:
   bool FixDepositCAcct();          // books opened at 4.05 or below
   bool FixGroupRelations();        // every opening: one group per account
   bool AddTransTypeIndex();        // every opening: transaction types are looked up by an index
+  bool AddStatementSums();         // every opening: the per-pair sums and their triggers are there
   // All of them in order; answers the names of the steps that changed the book.
   QStringList RunAll();
 
@@ -117,6 +118,58 @@ public:
   SQL_STATEMENT(SQL_HasTransTypeIndex,
                 "select 1 from sqlite_schema where type='index' and name='IX_TBTransType_ID'");
   SQL_STATEMENT(SQL_AddTransTypeIndex, "create index if not exists IX_TBTransType_ID on TBTransType (ID)");
+  // The sums of every account and object over all dates (the mirror account -1 and rows
+  // without an account or object left out), kept by triggers on every statement write,
+  // so that a book's balances are read without summing its statement rows. Rows counts
+  // the pair's statement rows: a pair is listed while it has any, as a grouping of the
+  // rows would list it.
+  SQL_STATEMENT(SQL_CreateStatementSums,
+                "create table if not exists TBStatementSum (AcctID INTEGER NOT NULL, TransObjectID INTEGER NOT NULL, "
+                "Rows INTEGER NOT NULL, LastSum INTEGER NOT NULL, LastCost INTEGER NOT NULL, "
+                "PRIMARY KEY (AcctID, TransObjectID)) WITHOUT ROWID");
+#define KV_STATEMENT_SUM_ADD(row)                                                                  \
+  "insert into TBStatementSum (AcctID, TransObjectID, Rows, LastSum, LastCost) "                   \
+  "select " row ".AcctID, " row ".TransObjectID, 1, coalesce(" row ".Amount, 0), "                 \
+  "coalesce(" row ".Cost, 0) where " row ".AcctID<>-1 and " row ".TransObjectID is not null "       \
+  "on conflict (AcctID, TransObjectID) do update set Rows=Rows+1, "                                \
+  "LastSum=LastSum+excluded.LastSum, LastCost=LastCost+excluded.LastCost;"
+// A sum that leaves 64 bits would turn into a real number: the write is refused instead.
+#define KV_STATEMENT_SUM_CHECK(row)                                                                \
+  "select raise(abort, 'integer overflow') from TBStatementSum where AcctID=" row ".AcctID and "   \
+  "TransObjectID=" row ".TransObjectID and (abs(LastSum)>=9.2e18 or abs(LastCost)>=9.2e18);"
+#define KV_STATEMENT_SUM_TAKE(row)                                                                 \
+  "update TBStatementSum set Rows=Rows-1, LastSum=LastSum-coalesce(" row ".Amount, 0), "          \
+  "LastCost=LastCost-coalesce(" row ".Cost, 0) where AcctID=" row ".AcctID and "                  \
+  "TransObjectID=" row ".TransObjectID; "                                                          \
+  "delete from TBStatementSum where AcctID=" row ".AcctID and TransObjectID=" row ".TransObjectID " \
+  "and Rows<=0;"
+  SQL_STATEMENT(SQL_CreateStatementSumInsert,
+                "create trigger if not exists TR_TBStatement_SumInsert after insert on TBStatement begin "
+                KV_STATEMENT_SUM_ADD("new") KV_STATEMENT_SUM_CHECK("new") " end");
+  SQL_STATEMENT(SQL_CreateStatementSumDelete,
+                "create trigger if not exists TR_TBStatement_SumDelete after delete on TBStatement begin "
+                KV_STATEMENT_SUM_TAKE("old") KV_STATEMENT_SUM_CHECK("old") " end");
+  SQL_STATEMENT(SQL_CreateStatementSumUpdate,
+                "create trigger if not exists TR_TBStatement_SumUpdate after update of AcctID, TransObjectID, Amount, Cost "
+                "on TBStatement begin " KV_STATEMENT_SUM_TAKE("old") KV_STATEMENT_SUM_CHECK("old") " "
+                KV_STATEMENT_SUM_ADD("new") KV_STATEMENT_SUM_CHECK("new") " end");
+#undef KV_STATEMENT_SUM_ADD
+#undef KV_STATEMENT_SUM_TAKE
+#undef KV_STATEMENT_SUM_CHECK
+  SQL_STATEMENT(SQL_FillStatementSums,
+                "insert into TBStatementSum (AcctID, TransObjectID, Rows, LastSum, LastCost) "
+                "select AcctID, TransObjectID, count(*), coalesce(sum(Amount), 0), coalesce(sum(Cost), 0) "
+                "from TBStatement where AcctID<>-1 and AcctID is not null and TransObjectID is not null "
+                "group by AcctID, TransObjectID");
+  SQL_STATEMENT(SQL_StatementSumObjects,
+                "select count(*) from sqlite_schema where name in ('TBStatementSum', 'TR_TBStatement_SumInsert', "
+                "'TR_TBStatement_SumDelete', 'TR_TBStatement_SumUpdate')");
+  SQL_STATEMENT(SQL_DropStatementSums, "drop table if exists TBStatementSum");
+  SQL_STATEMENT(SQL_DropStatementSumInsert, "drop trigger if exists TR_TBStatement_SumInsert");
+  SQL_STATEMENT(SQL_DropStatementSumDelete, "drop trigger if exists TR_TBStatement_SumDelete");
+  SQL_STATEMENT(SQL_DropStatementSumUpdate, "drop trigger if exists TR_TBStatement_SumUpdate");
+  // The sums' table and triggers as a script, for the book template.
+  static QString StatementSumsScript();
   SQL_STATEMENT(SQL_HasGroupDuplicates,
                 "select AcctID from TBAcctRelation where AcctID is not null group by AcctID having count(*)>1 limit 1");
   // Keeps the first row (in stored order) of every account listed more than once.

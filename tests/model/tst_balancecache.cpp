@@ -68,6 +68,9 @@ private slots:
   void insuranceWithoutSavingPart();
   void loadBuildsOneItemPerPair();
   void loadAgreesWithRowByRowSums();
+  void keptSumsFollowEveryWrite_data();
+  void keptSumsFollowEveryWrite();
+  void keptSumsRefuseAnOverflow();
   void reloadCountsFromTheDayItRuns();
   void removeAcct();
   void closingTheBookFreesTheCache();
@@ -200,6 +203,68 @@ void TestBalanceCache::loadAgreesWithRowByRowSums()
   QCOMPARE(sums.value(PairKey(Bank, Rmb)), QStringLiteral("9.0000/100.0000/1.0000"));
   QCOMPARE(sums.value(PairKey(Forex, Usd)), QStringLiteral("16.0000/8.0000/0.0000"));
   QCOMPARE(sums.size(), 4);
+}
+
+// The book keeps each pair's sums as its statement rows are written, by any program;
+// after every kind of write the kept sums, and the cache loaded from them, agree with
+// the rows summed one by one.
+void TestBalanceCache::keptSumsFollowEveryWrite_data()
+{
+  QTest::addColumn<QString>("write");
+  QTest::newRow("amounts changed") << QStringLiteral("update TBStatement set Amount=Amount*3 where AcctID=1");
+  QTest::newRow("costs changed") << QStringLiteral("update TBStatement set Cost=Cost+10000");
+  QTest::newRow("moved to another account") << QStringLiteral("update TBStatement set AcctID=2 where AcctID=1");
+  QTest::newRow("moved to another object") << QStringLiteral("update TBStatement set TransObjectID=2 where Amount>60000");
+  QTest::newRow("a pair's rows deleted") << QStringLiteral("delete from TBStatement where AcctID=1");
+  QTest::newRow("one row of a pair deleted") << QStringLiteral("delete from TBStatement where ID=(select min(ID) from TBStatement)");
+  QTest::newRow("moved to the mirror side") << QStringLiteral("update TBStatement set AcctID=-1 where AcctID=2");
+  QTest::newRow("moved from the mirror side") << QStringLiteral("update TBStatement set AcctID=3 where AcctID=-1");
+  QTest::newRow("amount cleared") << QStringLiteral("update TBStatement set Amount=null where AcctID=2");
+  QTest::newRow("other fields only") << QStringLiteral("update TBStatement set Description='x', TransDate=null");
+  QTest::newRow("everything deleted") << QStringLiteral("delete from TBStatement");
+}
+
+void TestBalanceCache::keptSumsFollowEveryWrite()
+{
+  QFETCH(QString, write);
+  Book book;
+  Hold(Cash, Rmb, 10, 1, Today().addDays(-3));
+  Hold(Cash, Rmb, 7, 2, Today().addDays(1));
+  Hold(Cash, Usd, 3);
+  Hold(Bank, Rmb, 100, 0, Today().addDays(-1));
+  Hold(Bank, Rmb, -40);
+  Hold(Forex, Usd, 8, 0, Today().addDays(-10));
+  Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, TransDate) "
+                      "values (0, -1, 0, 1, 50000, 0, ?)"), {Today()});
+  Exec(write);
+  const QString rows = QStringLiteral("select AcctID, TransObjectID, count(*), coalesce(sum(Amount), 0), coalesce(sum(Cost), 0) "
+                                      "from TBStatement where AcctID<>-1 and TransObjectID is not null "
+                                      "group by AcctID, TransObjectID");
+  const QString kept = QStringLiteral("select AcctID, TransObjectID, Rows, LastSum, LastCost from TBStatementSum");
+  TKvQuery q;
+  QVERIFY(q.OpenSQL(QStringLiteral("select (select count(*) from (%1 except %2)) + (select count(*) from (%2 except %1))")
+                        .arg(rows, kept)));
+  QCOMPARE(q.Field(0).AsInteger(), 0);
+  QVERIFY(AcctObjBalance()->Reload());
+  QCOMPARE(CacheSums(), DatabaseSums());
+}
+
+// A row that would carry a pair's sum out of 64 bits is refused by the book itself, so
+// the kept sums never turn into approximations.
+void TestBalanceCache::keptSumsRefuseAnOverflow()
+{
+  Book book;
+  const QString row = QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, "
+                                     "TransDate) values (0, 1, 0, 1, ?, 0, '2026-01-01')");
+  TKvQuery q;
+  const qint64 half = Q_INT64_C(5000000000000000000);
+  QVERIFY(q.ExecSQL(row, {half}));
+  QVERIFY(!q.ExecSQL(row, {half}));
+  QVERIFY(q.ExecSQL(QStringLiteral("update TBStatement set Amount=Amount-1 where AcctID=1")));
+  QVERIFY(!q.ExecSQL(QStringLiteral("update TBStatement set Amount=-Amount*2 where AcctID=1")));
+  QVERIFY(q.OpenSQL(QStringLiteral("select LastSum, Rows from TBStatementSum where AcctID=1 and TransObjectID=1")));
+  QCOMPARE(q.Field(0).AsLargeInt(), half - 1);
+  QCOMPARE(q.Field(1).AsInteger(), 1);
 }
 
 void TestBalanceCache::reloadCountsFromTheDayItRuns()

@@ -157,9 +157,10 @@ void TestBookOpen::aFailedOpeningUndoesItself_data()
   QTest::addColumn<int>("result");  // 99: raises
   QTest::addColumn<QString>("message");
   QTest::newRow("a service raises") << "service" << 99 << "no dictionaries";
-  // Two amounts whose sum does not fit in 64 bits: the balances cannot be computed,
-  // and the book must not open showing them as 0.
-  QTest::newRow("the balances overflow") << "overflow" << 99 << "无法计算账户余额（integer overflow）！";
+  // Two amounts whose sum does not fit in 64 bits, in a book from before the kept sums
+  // (today's books refuse the second row): the balances cannot be computed, and the
+  // book must not open showing them as 0.
+  QTest::newRow("the balances overflow") << "overflow" << 99 << "账簿升级失败（AddStatementSums）：integer overflow";
   QTest::newRow("read-only shared database") << "shared" << -1 << "";
 }
 
@@ -178,6 +179,9 @@ void TestBookOpen::aFailedOpeningUndoesItself()
     BookServices::Register(s);
   }
   if (fault == u"overflow") {
+    for (const char *name : {"trigger TR_TBStatement_SumInsert", "trigger TR_TBStatement_SumDelete",
+                             "trigger TR_TBStatement_SumUpdate", "table TBStatementSum"})
+      ExecOnBook(path, QStringLiteral("drop ") + QLatin1String(name));
     ExecOnBook(path, QStringLiteral("insert into TBStdAcct (ID, Name, AcctType, CurrType) values (901, '现金', 1, 1)"));
     const QString obj = ValueOnBook(path, QStringLiteral("select min(TransObjID) as v from TBStdTransObject"));
     ExecOnBook(path, QStringLiteral("insert into TBStatement (AcctID, TransObjectID, Amount, Cost, TransDate) values "
@@ -204,10 +208,14 @@ void TestBookOpen::aFailedOpeningUndoesItself()
   QCOMPARE(AcctObjBalance(), nullptr);
   QCOMPARE(SnapshotsIn(DataDir()), QStringList());
   QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
-  // Nothing is left that keeps the book from opening again, here or elsewhere.
+  // Nothing is left that keeps the book from opening again, here or elsewhere; the
+  // overflowing rows are in the book itself and refuse it again.
   QVERIFY(!TBook::IsBookOpenElsewhere(path));
   BookServices::Clear();
-  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  if (fault == u"overflow")
+    QVERIFY_THROWS_EXCEPTION(EKvError, m_book->OpenBook(path, QString()));
+  else
+    QCOMPARE(m_book->OpenBook(path, QString()), 0);
 }
 
 void TestBookOpen::aSaveDuringTheCopyWaitsAndStaysOutOfTheSnapshot()

@@ -224,7 +224,8 @@ private slots:
   void categoryFrequencies();
   void writeOffOfNullAccounts();
   void groupRelations();
-  void transTypeIndex();
+  void stepsOfEveryOpening_data();
+  void stepsOfEveryOpening();
   void failingStepIsNotWritten_data();
   void failingStepIsNotWritten();
   void versionThatIsNoNumber();
@@ -436,14 +437,43 @@ void TestUpgrade::groupRelations()
   QCOMPARE(StoredVersion(book), QStringLiteral("4.6"));
 }
 
-// Books made before the type table had its index get it at the next opening, once.
-void TestUpgrade::transTypeIndex()
+// Books made before the type table had its index, or before the book kept its per-pair
+// sums (or whose statement table an older step rebuilt, dropping the sums' triggers),
+// get them at the next opening, once; the sums are those of the rows.
+void TestUpgrade::stepsOfEveryOpening_data()
 {
+  QTest::addColumn<QStringList>("drop");
+  QTest::addColumn<QString>("step");
+  QTest::addColumn<QString>("check");
+  QTest::newRow("type index") << QStringList{QStringLiteral("DROP INDEX IX_TBTransType_ID")}
+                              << QStringLiteral("AddTransTypeIndex")
+                              << QStringLiteral("select count(*) from sqlite_schema where name='IX_TBTransType_ID'");
+  const QString agree = QStringLiteral(
+      "select (select count(*) from sqlite_schema where name like 'TR_TBStatement_Sum%') + "
+      "(select count(*) from (select AcctID, TransObjectID, count(*), sum(Amount), sum(Cost) from TBStatement "
+      "where AcctID<>-1 group by AcctID, TransObjectID except select * from TBStatementSum))");
+  QTest::newRow("sums missing") << QStringList{QStringLiteral("DROP TRIGGER TR_TBStatement_SumInsert"),
+                                               QStringLiteral("DROP TRIGGER TR_TBStatement_SumDelete"),
+                                               QStringLiteral("DROP TRIGGER TR_TBStatement_SumUpdate"),
+                                               QStringLiteral("DROP TABLE TBStatementSum")}
+                                << QStringLiteral("AddStatementSums") << agree;
+  QTest::newRow("triggers missing") << QStringList{QStringLiteral("DROP TRIGGER TR_TBStatement_SumUpdate")}
+                                    << QStringLiteral("AddStatementSums") << agree;
+}
+
+void TestUpgrade::stepsOfEveryOpening()
+{
+  QFETCH(QStringList, drop);
+  QFETCH(QString, step);
+  QFETCH(QString, check);
   OldBook book(QStringLiteral("4.6"));
-  book.Run(QStringLiteral("DROP INDEX IX_TBTransType_ID"));
+  for (const QString &sql : drop)
+    book.Run(sql);
+  book.Run(QStringLiteral("INSERT INTO TBStatement (TransID, AcctID, TransObjectID, Amount, Cost) VALUES "
+                          "(1, 1, 1, 500, 20), (1, -1, 1, -500, 0), (2, 1, 1, 700, 0), (3, 2, 1, 1, 1)"));
   QString v = book.Version;
-  QCOMPARE(TBookUpgrade(book.Connection(), v).RunAll(), QStringList{"AddTransTypeIndex"});
-  QCOMPARE(book.Value(QStringLiteral("select count(*) from sqlite_schema where name='IX_TBTransType_ID'")).toInt(), 1);
+  QCOMPARE(TBookUpgrade(book.Connection(), v).RunAll(), QStringList{step});
+  QCOMPARE(book.Value(check).toInt(), step == u"AddStatementSums" ? 3 : 1);
   QCOMPARE(TBookUpgrade(book.Connection(), v).RunAll(), QStringList());
   QCOMPARE(StoredVersion(book), QStringLiteral("4.6"));
 }
