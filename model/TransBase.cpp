@@ -328,6 +328,23 @@ bool TStdTransaction::WriteRows()
       return fail();
     ID = int(q.LastInsertId());
   }
+  if (book)
+    for (int i = 0; i < Statements.Count(); ++i) {
+      const TStatement row = Statements.Get(i);
+      postings.append({row.AcctID, row.TransObjectID, row.Amount, row.Cost, TDate});
+    }
+  // The cache must be able to count what is committed: a balance it cannot hold is
+  // refused here, before the statement rows are written (the book's own sums would refuse them
+  // with a less telling answer). Saves inside an enclosing transaction are counted
+  // only when it commits: their amounts are checked together with those of the
+  // earlier saves of that work.
+  if (!nested)
+    PendingPostings(connect).clear();
+  if (const TAcctObjBalance *cache = book ? AcctObjBalance() : nullptr;
+      cache && !cache->CanPost(nested ? PendingPostings(connect) + postings : postings)) {
+    Refuse(kAmountRefused);
+    return fail();
+  }
   if (!q.ExecSQL(Sql(SQL_DeleteStatements, StatementTable), {ID}))
     return fail();
   const QString insert = Sql(SQL_InsertStatement, StatementTable);
@@ -337,19 +354,6 @@ bool TStdTransaction::WriteRows()
     if (!q.ExecSQL(insert, {ID, row.AcctID, row.CategoryID, row.TransObjectID, row.Amount, row.Cost, row.ESum,
                             TDate, text}))
       return fail();
-    if (book)
-      postings.append({row.AcctID, row.TransObjectID, row.Amount, row.Cost, TDate});
-  }
-  // The cache must be able to count what is committed: a balance it cannot hold is
-  // refused here, with nothing written. Saves inside an enclosing transaction are
-  // counted only when it commits: their amounts are checked together with those of
-  // the earlier saves of that work.
-  if (!nested)
-    PendingPostings(connect).clear();
-  if (const TAcctObjBalance *cache = book ? AcctObjBalance() : nullptr;
-      cache && !cache->CanPost(nested ? PendingPostings(connect) + postings : postings)) {
-    Refuse(kAmountRefused);
-    return fail();
   }
   const QVector<Posting> mine = nested ? postings : QVector<Posting>();
   PostAfterCommit(connect, std::move(postings));
@@ -375,12 +379,12 @@ bool TStdTransaction::Delete()
   if (IsBookStore())
     AppendRemovals(q, postings);
   q.Close();
-  if (!q.ExecSQL(Sql(SQL_DeleteStatements, StatementTable), {ID}) || !q.ExecSQL(Sql(SQL_DeleteHeader, HeaderTable), {ID}))
-    return false;
   // Removing rows can take a balance out of range too (the rows left may sum beyond
   // what the whole did).
   if (const TAcctObjBalance *cache = AcctObjBalance(); cache && !postings.isEmpty() && !cache->CanPost(postings))
     return Refuse(kAmountRefused);
+  if (!q.ExecSQL(Sql(SQL_DeleteStatements, StatementTable), {ID}) || !q.ExecSQL(Sql(SQL_DeleteHeader, HeaderTable), {ID}))
+    return false;
   PostAfterCommit(connect, std::move(postings));
   return tx.Commit();
 }

@@ -133,10 +133,10 @@ public:
   "coalesce(" row ".Cost, 0) where " row ".AcctID<>-1 and " row ".TransObjectID is not null "       \
   "on conflict (AcctID, TransObjectID) do update set Rows=Rows+1, "                                \
   "LastSum=LastSum+excluded.LastSum, LastCost=LastCost+excluded.LastCost;"
-// A sum that leaves 64 bits would turn into a real number: the write is refused instead.
+// A sum that leaves 64 bits turns into a real number: the write is refused instead.
 #define KV_STATEMENT_SUM_CHECK(row)                                                                \
   "select raise(abort, 'integer overflow') from TBStatementSum where AcctID=" row ".AcctID and "   \
-  "TransObjectID=" row ".TransObjectID and (abs(LastSum)>=9.2e18 or abs(LastCost)>=9.2e18);"
+  "TransObjectID=" row ".TransObjectID and (typeof(LastSum)<>'integer' or typeof(LastCost)<>'integer');"
 #define KV_STATEMENT_SUM_TAKE(row)                                                                 \
   "update TBStatementSum set Rows=Rows-1, LastSum=LastSum-coalesce(" row ".Amount, 0), "          \
   "LastCost=LastCost-coalesce(" row ".Cost, 0) where AcctID=" row ".AcctID and "                  \
