@@ -261,7 +261,8 @@ TAccountManagerFm::TAccountManagerFm(QWidget *parent) : TChildForm(parent)
   KVBGAccount->setColumnWidth(TAcctListModel::ColName, 180);
   KVBGAccount->setColumnWidth(TAcctListModel::ColType, 110);
   KVBGAccount->setColumnWidth(TAcctListModel::ColBalance, 120);
-  KVBGAccount->horizontalHeader()->setStretchLastSection(true);
+  // The name takes the room left; the balance keeps its width beside it.
+  KVBGAccount->horizontalHeader()->setSectionResizeMode(TAcctListModel::ColName, QHeaderView::Stretch);
   KVBGAccount->horizontalHeader()->setSectionsClickable(true);
   connect(KVBGAccount->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
     QHeaderView *h = KVBGAccount->horizontalHeader();

@@ -2,6 +2,7 @@
 // on small fixture books: what the user is told, and what the book then holds.
 
 #include "AccountManagerFm.h"
+#include "AcctDetailDlg.h"
 #include "AcctServices.h"
 #include "AcctWizards.h"
 #include "CashTrans.h"
@@ -95,6 +96,8 @@ private slots:
   void groupFilterAndMove();
   void hideAndRefusedHide();
   void onlineBankWithoutPlugins();
+  void detailPassword_data();
+  void detailPassword();
   void handOvers();
 
 private:
@@ -368,6 +371,39 @@ void TestAccountList::onlineBankWithoutPlugins()
   QCOMPARE(m_prompter->requests.size(), 1);
   QCOMPARE(m_prompter->requests.first().text, QStringLiteral("请选择联网银行！"));
   QVERIFY(page.isVisible());
+}
+
+void TestAccountList::detailPassword_data()
+{
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<bool>("taken");
+  QTest::newRow("20 characters") << "abcdefghij0123456789" << true;
+  QTest::newRow("21 characters: refused, not cut") << "abcdefghij0123456789x" << false;
+  QTest::newRow("11 Chinese characters: 22 bytes") << "一二三四五六七八九十百" << false;
+}
+
+void TestAccountList::detailPassword()
+{
+  QFETCH(QString, typed);
+  QFETCH(bool, taken);
+  TAcctDetail detail;
+  detail.SetPassword(QStringLiteral("old"));
+  detail.SetNote(QStringLiteral("旧备注"));
+  TAcctDetailDlg dlg;
+  dlg.Bind(QString(), detail, QStringLiteral("账户"));
+  QCOMPARE(dlg.lbAcctName->text(), QStringLiteral("账户名称：未命名"));
+  QCOMPARE(dlg.windowTitle(), QStringLiteral("账户详细资料"));
+  dlg.show();
+  dlg.edtPassword->setText(typed);
+  dlg.edtNote->setText(QStringLiteral("新备注"));
+  QCOMPARE(dlg.WriteBack(), taken);
+  QCOMPARE(detail.Password(), taken ? typed : QStringLiteral("old"));
+  QCOMPARE(detail.Note(), taken ? QStringLiteral("新备注") : QStringLiteral("旧备注"));
+  QCOMPARE(m_prompter->requests.size(), taken ? 0 : 1);
+  if (!taken) {
+    QVERIFY(m_prompter->requests.first().text.startsWith(QStringLiteral("密码不能超过20个字符")));
+    QCOMPARE(dlg.edtPassword->text(), typed);
+  }
 }
 
 void TestAccountList::handOvers()
