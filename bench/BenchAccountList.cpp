@@ -1,11 +1,11 @@
-// Times the account list over a book of 1,000 accounts (made, shown with their balances
+// Times the account list over a book of at least 1,000 accounts (made, shown with their balances
 // and total, painted) and the export of a register of 100,000 rows to a workbook.
 //
 //   kv_bench_acctlist [--dir <folder>] [--runs <n>]
 //
 // It works on a copy of kv-register-100000.kv4 in the folder (default
 // $TMPDIR/korvane-bench), the book kv_bench_register makes on its first run; the copy
-// gets the accounts that make 1,000.
+// gets the accounts that make 1,000 when it has fewer (the generator's book has 2,000).
 #include "AccountManagerFm.h"
 #include "BenchOpen.h"
 #include "Book.h"
