@@ -123,12 +123,15 @@ bool TAcctGuideForm::Refuse(const QString &message, int page, QWidget *field)
   return Refuse(message, field);
 }
 
-bool TAcctGuideForm::SaveAccount(TStdAcct &acct, const TOpeningBalance &opening)
+bool TAcctGuideForm::SaveAccount(TStdAcct &acct, const TOpeningBalance &opening,
+                                 const std::function<bool(const TStdAcct &)> &alsoWrite)
 {
   TKvQuery q;
   bool ok = false;
   try {
-    ok = WriteInTransaction(q, false, [&] { return acct.Save() && BookOpeningBalance(acct, opening); });
+    ok = WriteInTransaction(q, false, [&] {
+      return acct.Save() && (!alsoWrite || alsoWrite(acct)) && BookOpeningBalance(acct, opening);
+    });
   } catch (const std::exception &e) {
     TErrProcess::LogException(e, QStringLiteral("TAcctGuideForm.SaveAccount"));
     ok = false;

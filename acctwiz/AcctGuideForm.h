@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <initializer_list>
 
 class QLabel;
@@ -72,9 +73,11 @@ protected:
   QStackedWidget *AttachPages(std::initializer_list<QWidget *> pages);
   // Goes back to the first page.
   void FirstPage();
-  // Writes acct and its opening transaction in one transaction. On success NewID is the
-  // account's id; on failure nothing is written and acct is unsaved again.
-  bool SaveAccount(TStdAcct &acct, const TOpeningBalance &opening);
+  // Writes acct, then alsoWrite (the wizard's own rows of the saved account, such as a
+  // reminder setting), then its opening transaction, in one transaction. On success
+  // NewID is the account's id; on failure nothing is written and acct is unsaved again.
+  bool SaveAccount(TStdAcct &acct, const TOpeningBalance &opening,
+                   const std::function<bool(const TStdAcct &)> &alsoWrite = {});
 
 private:
   int m_newID = 0;

@@ -1,9 +1,17 @@
 #include "AcctWizards.h"
 
+#include "AccountManagerFm.h"
 #include "AcctServices.h"
+#include "ChildForm.h"
 #include "Commands.h"
 #include "NewItems.h"
+#include "EditAccountGroupFm.h"
+#include "NewAcctTypeDlg.h"
 #include "NewCashAcct.h"
+#include "NewCheckAcct.h"
+#include "NewCreditCardAcct.h"
+#include "NewCurrentAcct.h"
+#include "NewOnlineBankAcct.h"
 
 #include <array>
 
@@ -75,12 +83,20 @@ std::unique_ptr<TAcctGuideMain> Create(int kind)
 void InstallAcctWizards()
 {
   AcctWizards::Register(1, [] { return std::make_unique<TNewCashAcct>(); });
+  AcctWizards::Register(2, [] { return std::make_unique<TNewCurrentAcct>(); });
+  AcctWizards::Register(3, [] { return std::make_unique<TNewCreditCardAcct>(); });
+  AcctWizards::Register(4, [] { return std::make_unique<TNewCheckAcct>(); });
   AcctServices().CreateAcctGuide = [](int kind) { return AcctWizards::Create(kind); };
   AcctServices().HasAcctGuide = AcctWizards::IsRegistered;
+  AcctServices().ShowNewAcctTypeDlg = ShowNewAcctTypeDlg;
+  AcctServices().ExecuteAccountGroupDlg = ExecuteAccountGroupDlg;
+  AcctServices().ShowNewOnlineBankAcct = TNewOnlineBankAcct::ShowNewOnlineBankAcct;
+  ChildForms::Register(WindowClass::AccountManager, [] { return new TAccountManagerFm; });
 }
 
 void InstallNewAccountCommands(TMainCtrl *ctrl)
 {
+  TAccountManagerFm::Controller() = ctrl;
   TCommandServices &services = CommandServices();
   services.NewAccountOfType = [ctrl](int kind, int option, bool openRegister) {
     return TNewItems(ctrl).NewAccountOfType(kind, option, openRegister);

@@ -222,10 +222,7 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   AddCommand(TRegCmd::Cancel, entries, [this] { GridDBQuery->CancelRow(); EnableRowButtons(); });
   AddCommand(TRegCmd::Delete, entries, [this] { DeleteCurrentTransaction(); });
   AddCommand(TRegCmd::Modify, entries, [this] { EditCurrentTransaction(); });
-  // The export to a workbook is not offered yet: the button says so by being disabled.
-  QToolButton *exportButton = AddCommand(TRegCmd::Export, TRegPage::Entries | TRegPage::Holdings);
-  exportButton->setEnabled(false);
-  exportButton->setToolTip(QStringLiteral("导出记录暂不可用"));
+  AddCommand(TRegCmd::Export, TRegPage::Entries | TRegPage::Holdings, [this] { ExportGridToExcel(DBGrid); });
   AddCommand(TRegCmd::Find, TRegPage::Entries | TRegPage::Holdings, [this] { ShowFindDialog(GridDBQuery, DBGrid, 0); });
   QToolButton *options = AddCommand(TRegCmd::Options, entries);
   OptionsMenu = new QMenu(options);

@@ -45,6 +45,7 @@ class TKeyListModel;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
+class QTableView;
 class QToolButton;
 class TKVIniFile;
 class TMainCtrl;
@@ -97,6 +98,12 @@ public:
   bool CheckPendingEdits();
   // "下载交易信息": the online download after its checks; false when it did not run.
   bool DownloadTransactions();
+  // "导出记录": asks where to write (proposing the account's name made fit for a file
+  // name, "_" and today) and writes the grid into a workbook; a failure is told
+  // ("导出失败！"). False when nothing was written.
+  bool ExportGridToExcel(QTableView *grid, const QString &fileName = QString());
+  // The save dialog of the export: the chosen file, empty when cancelled (tests answer it).
+  static std::function<QString(QWidget *owner, const QString &proposed)> &ExportFileChooser();
   // The account's name cut to whole characters that fit space pixels (the width of "人"
   // a character of two bytes), with "..." when it was cut.
   static QString CutTextToWidth(const QString &name, int space, const QFontMetrics &metrics);

@@ -1,0 +1,32 @@
+#pragma once
+// The wizard of a new current-deposit account, "新建活期账户": name, description, owner
+// and currency; then the bank or online bank, number, opening, funding account and the
+// group the account joins. The account, its membership and its opening (a transfer
+// from the funding account, else a balance adjustment) are written together.
+
+#include "AcctGuideForm.h"
+
+#include <memory>
+
+class TAcctBankPage;
+class TAcctBasicPage;
+class QStackedWidget;
+
+class TNewCurrentAcct : public TAcctGuideForm {
+  Q_OBJECT
+public:
+  explicit TNewCurrentAcct(QWidget *parent = nullptr);
+  ~TNewCurrentAcct() override;
+
+  bool CheckGuideData() override;
+  bool SaveGuideData() override;
+  int ExecuteGuide(int startMode) override;
+  void PrepareGuide();
+
+  TAcctBasicPage *BasicPage;
+  TAcctBankPage *BankPage;
+  QStackedWidget *Notebook1;
+
+private:
+  std::unique_ptr<TStdAcct> m_acct;
+};

@@ -1,0 +1,257 @@
+// A register's grid written into a workbook and read back from the file: what the grid
+// shows, numbers as numbers, hidden columns left out, any number of columns, and a
+// failed export that leaves an older file as it was.
+
+#include "CashRegisterFm.h"
+#include "GridExport.h"
+#include "GridModel.h"
+#include "KvTest.h"
+#include "RegisterFixture.h"
+
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QXmlStreamReader>
+#include <QtTest>
+#include <zip.h>
+
+using namespace ModelTest;
+using namespace RegisterTest;
+
+namespace {
+struct TCell {
+  QString Text;
+  bool Number = false;
+};
+using TSheet = QMap<QString, TCell>;  // by cell reference ("A1")
+
+QByteArray ZipEntry(const QString &file, const char *entry)
+{
+  int err = 0;
+  zip_t *zip = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &err);
+  if (!zip)
+    return {};
+  QByteArray out;
+  if (zip_file_t *f = zip_fopen(zip, entry, 0)) {
+    char buffer[8192];
+    zip_int64_t n;
+    while ((n = zip_fread(f, buffer, sizeof buffer)) > 0)
+      out.append(buffer, int(n));
+    zip_fclose(f);
+  }
+  zip_close(zip);
+  return out;
+}
+
+// The cells of the first sheet, strings shared or inline.
+TSheet ReadSheet(const QString &file)
+{
+  QStringList shared;
+  QXmlStreamReader s(ZipEntry(file, "xl/sharedStrings.xml"));
+  while (s.readNextStartElement() || !s.atEnd())
+    if (s.isStartElement() && s.name() == u"t")
+      shared << s.readElementText();
+  TSheet sheet;
+  QXmlStreamReader x(ZipEntry(file, "xl/worksheets/sheet1.xml"));
+  QString ref, type;
+  while (!x.atEnd()) {
+    x.readNext();
+    if (!x.isStartElement())
+      continue;
+    if (x.name() == u"c") {
+      ref = x.attributes().value(QLatin1String("r")).toString();
+      type = x.attributes().value(QLatin1String("t")).toString();
+    } else if (x.name() == u"v") {
+      const QString v = x.readElementText();
+      sheet[ref] = type == u"s" ? TCell{shared.value(v.toInt()), false} : TCell{v, type.isEmpty() || type == u"n"};
+    } else if (x.name() == u"t") {
+      sheet[ref] = TCell{x.readElementText(), false};
+    }
+  }
+  return sheet;
+}
+
+// "A1:text|B1:#12.5|..." in row order, numbers marked with "#".
+QString RowText(const TSheet &sheet, int row)
+{
+  QStringList parts;
+  for (auto it = sheet.begin(); it != sheet.end(); ++it) {
+    QString col = it.key();
+    col.remove(QRegularExpression(QStringLiteral("[0-9]+$")));
+    if (it.key().mid(col.size()).toInt() == row)
+      parts << (it->Number ? u'#' + it->Text : it->Text);
+  }
+  return parts.join(u'|');
+}
+}
+
+class TestGridExport : public RegisterCase {
+  Q_OBJECT
+private slots:
+  void init() { InitBook(); }
+  void cleanup()
+  {
+    TDealFm::ExportFileChooser() = nullptr;
+    DropBook();
+  }
+  void registerExportsWhatItShows_data();
+  void registerExportsWhatItShows();
+  void emptyAndWideGrids_data();
+  void emptyAndWideGrids();
+  void failedExportKeepsOldFile();
+  void proposedFileName_data();
+  void proposedFileName();
+};
+
+void TestGridExport::registerExportsWhatItShows_data()
+{
+  QTest::addColumn<QString>("hideCaption");  // a column hidden before the export
+  QTest::newRow("all columns") << QString();
+  QTest::newRow("category hidden") << QStringLiteral("收支项目");
+}
+
+void TestGridExport::registerExportsWhatItShows()
+{
+  QFETCH(QString, hideCaption);
+  m_settings->SetAllowGridEdit(false);
+  auto form = std::make_unique<TCashRegisterFm>();
+  form->ObjectID = Cash;
+  form->resize(900, 500);
+  form->RefreshData();
+  form->show();
+  QTableView *grid = form->DBGrid;
+  QAbstractItemModel *model = grid->model();
+  int hidden = -1;
+  for (int c = 0; c < model->columnCount(); ++c)
+    if (model->headerData(c, Qt::Horizontal).toString().trimmed() == hideCaption)
+      hidden = c;
+  if (!hideCaption.isEmpty()) {
+    QVERIFY(hidden >= 0);
+    grid->setColumnHidden(hidden, true);
+  }
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("现金.xlsx"));
+  QString proposed;
+  TDealFm::ExportFileChooser() = [&](QWidget *, const QString &name) {
+    proposed = name;
+    return file;
+  };
+  form->CommandButton(TRegCmd::Export)->click();
+  QCOMPARE(m_prompter->requests.size(), 0);
+  QCOMPARE(proposed, QStringLiteral("现金_2024-06-15.xlsx"));
+
+  // What the grid shows, column for column, hidden ones left out.
+  QStringList header, captions;
+  QList<int> shown;
+  for (int v = 0; v < model->columnCount(); ++v) {
+    const int c = grid->horizontalHeader()->logicalIndex(v);
+    if (!grid->isColumnHidden(c)) {
+      shown << c;
+      captions << model->headerData(c, Qt::Horizontal).toString().trimmed();
+    }
+  }
+  const TSheet sheet = ReadSheet(file);
+  QCOMPARE(RowText(sheet, 1), captions.join(u'|'));
+  QVERIFY(!captions.contains(hideCaption) || hideCaption.isEmpty());
+  QCOMPARE(model->rowCount(), 3);
+  const QString all = RowText(sheet, 2) + u'|' + RowText(sheet, 3) + u'|' + RowText(sheet, 4);
+  // Category names, not keys; amounts as numbers; dates written out.
+  if (hideCaption.isEmpty())
+    QVERIFY2(all.contains(QStringLiteral("利息收入")), qPrintable(all));
+  QVERIFY2(all.contains(QStringLiteral("2024年1月1日")), qPrintable(all));
+  QVERIFY2(all.contains(QStringLiteral("#100")), qPrintable(all));
+  QVERIFY2(all.contains(QStringLiteral("#30")), qPrintable(all));
+  QVERIFY(RowText(sheet, 5).isEmpty());
+}
+
+void TestGridExport::emptyAndWideGrids_data()
+{
+  QTest::addColumn<int>("columns");
+  QTest::addColumn<int>("rows");
+  QTest::addColumn<QString>("lastHeader");  // cell reference of the last header cell
+  QTest::newRow("empty grid: header only") << 3 << 0 << "C1";
+  QTest::newRow("more than 26 columns") << 30 << 2 << "AD1";
+}
+
+void TestGridExport::emptyAndWideGrids()
+{
+  QFETCH(int, columns);
+  QFETCH(int, rows);
+  QFETCH(QString, lastHeader);
+  QStandardItemModel model(rows, columns);
+  for (int c = 0; c < columns; ++c) {
+    model.setHorizontalHeaderItem(c, new QStandardItem(QStringLiteral(" 列%1 ").arg(c + 1)));
+    for (int r = 0; r < rows; ++r)
+      model.setItem(r, c, new QStandardItem(QStringLiteral("家用%1-%2").arg(r).arg(c)));
+  }
+  QTableView grid;
+  grid.setModel(&model);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("宽表.xlsx"));
+  QCOMPARE(GridExport::WriteGridToWorkbook(grid, file), 0);
+  const TSheet sheet = ReadSheet(file);
+  QCOMPARE(sheet.value(QStringLiteral("A1")).Text, QStringLiteral("列1"));
+  QCOMPARE(sheet.value(lastHeader).Text, QStringLiteral("列%1").arg(columns));
+  QCOMPARE(sheet.size(), columns * (rows + 1));
+  if (rows > 0)
+    QCOMPARE(sheet.value(QStringLiteral("AD3")).Text, QStringLiteral("家用1-29"));
+}
+
+void TestGridExport::failedExportKeepsOldFile()
+{
+  QStandardItemModel model(1, 1);
+  model.setItem(0, 0, new QStandardItem(QStringLiteral("新")));
+  QTableView grid;
+  grid.setModel(&model);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("旧.xlsx"));
+  QCOMPARE(GridExport::WriteGridToWorkbook(grid, file), 0);
+  const QByteArray before = [&] {
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  // A folder that does not exist: nothing is written, the user is told.
+  auto form = std::make_unique<TCashRegisterFm>();
+  form->ObjectID = Cash;
+  form->RefreshData();
+  TDealFm::ExportFileChooser() = [&](QWidget *, const QString &) { return dir.filePath(QStringLiteral("无/旧.xlsx")); };
+  QVERIFY(!form->ExportGridToExcel(&grid));
+  QCOMPARE(m_prompter->requests.size(), 1);
+  QVERIFY(m_prompter->requests.first().text.contains(QStringLiteral("导出失败！")));
+  QFile f(file);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.readAll(), before);
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary file left
+  // Cancelling the save dialog writes nothing and says nothing.
+  TDealFm::ExportFileChooser() = [](QWidget *, const QString &) { return QString(); };
+  QVERIFY(!form->ExportGridToExcel(&grid));
+  QCOMPARE(m_prompter->requests.size(), 1);
+}
+
+void TestGridExport::proposedFileName_data()
+{
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("safe");
+  QTest::newRow("plain") << "工资卡" << "工资卡";
+  QTest::newRow("separators and wildcards") << "招行/储蓄:卡*?" << "招行_储蓄_卡__";
+  QTest::newRow("quotes and pipes") << "\"家\"<用>|" << "_家__用__";
+  QTest::newRow("leading dots and blanks") << " ..隐藏 " << "隐藏";
+  QTest::newRow("nothing left") << " / " << "_";
+  QTest::newRow("empty") << "" << "导出记录";
+}
+
+void TestGridExport::proposedFileName()
+{
+  QFETCH(QString, name);
+  QFETCH(QString, safe);
+  QCOMPARE(GridExport::SafeFileName(name), safe);
+}
+
+int main(int argc, char **argv)
+{
+  QTEST_SET_MAIN_SOURCE_PATH
+  return KvTest::RunTests<QApplication, TestGridExport>(argc, argv);
+}
+#include "tst_gridexport.moc"
