@@ -7,6 +7,7 @@
 #include "MainCtrl.h"
 #include "ReportOptionDlg.h"
 #include "SettingUT.h"
+#include "Themes.h"
 #include "sdUtils.h"
 
 #include <QApplication>
@@ -239,6 +240,15 @@ void TReportFormFm::LoadReportSet()
 QString TReportFormFm::GetTitle()
 {
   return windowTitle();
+}
+
+void TReportFormFm::ApplyTheme(int kind)
+{
+  TChildForm::ApplyTheme(kind);
+  PnSimpleCustom->setAutoFillBackground(true);
+  QPalette palette = PnSimpleCustom->palette();
+  palette.setColor(QPalette::Window, Themes::ToQColor(Themes::Scheme().ReportForm.ToolbarColor));
+  PnSimpleCustom->setPalette(palette);
 }
 
 void TReportFormFm::SetHasData(bool on)

@@ -69,6 +69,8 @@ public:
   void RefreshData() override;
   void PrintView() override;
   QString GetTitle() override;
+  // The inherited theming, and the quick-option panel in the theme's report tool-bar colour.
+  void ApplyTheme(int kind) override;
 
   // 刷新, 选项, the tab control.
   void RefreshClicked();

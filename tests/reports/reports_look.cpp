@@ -70,6 +70,7 @@ int main(int argc, char *argv[])
   form->ReportSet().SetBeginDate(QDate(2024, 3, 1));
   form->ReportSet().SetEndDate(QDate(2024, 6, 30));
   form->resize(1000, 760);
+  form->ApplyTheme(6);
   form->show();
   form->RefreshData();
   KvLook::RunLoop(200);

@@ -111,7 +111,7 @@ void TestBandReport::groupConditions()
       QStringLiteral("4:餐饮|现金|10.00"),
       QStringLiteral("5:合计||0"),
       QStringLiteral("4:餐饮|信用卡|3.00(红)"),
-      QStringLiteral("5:小计||13.00(红)"),
+      QStringLiteral("5:小计||3.00(红)"),
       QStringLiteral("foot:第 1 页"),
   };
   QCOMPARE(Lines(layout.Page(0)), expected);

@@ -11,6 +11,7 @@
 #include "TestReport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QPrinterInfo>
@@ -196,6 +197,8 @@ void TestReportWindows::accountTree()
   QFETCH(QString, action);
   QFETCH(QString, expected);
   TReportSet set;
+  set.SectionName = Section;
+  set.IniFile().FileName = SettingsFile();
   set.AcctSetString = stored;
   TReportOptionDlgFm dialog(set);
   dialog.ShowOptions();
