@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -48,9 +50,16 @@ constexpr TStyleRowDef StyleRowDefs[] = {{"1", "报表标题"}, {"2", "页眉"},
 
 void PaintColourButton(QPushButton *button, TColor colour)
 {
+  // The colour as the button's picture: the dialog's style sheet paints the buttons' faces.
   button->setProperty("kvColour", colour);
-  button->setStyleSheet(QStringLiteral("background-color:%1; border:1px solid #808080; min-width:40px;")
-                            .arg(ReportColor(colour).name()));
+  QPixmap swatch(40, 14);
+  swatch.fill(ReportColor(colour));
+  QPainter frame(&swatch);
+  frame.setPen(QColor(0x80, 0x80, 0x80));
+  frame.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
+  frame.end();
+  button->setIcon(QIcon(swatch));
+  button->setIconSize(swatch.size());
 }
 
 TColor ColourOf(const QPushButton *button) { return button->property("kvColour").toUInt(); }
@@ -375,8 +384,10 @@ void TReportOptionDlgFm::ShowOptions()
   if (s.ShowMonthRange) {
     MonthSel->SetMode(TReportPeriodFrame::MonthRangeMode);
     MonthSel->ApplyPreset(s.DateSectIndex);
-    MonthSel->SetStartDate(s.BeginDate());
-    MonthSel->SetEndDate(s.EndDate());
+    if (s.BeginDate().isValid())
+      MonthSel->SetStartDate(s.BeginDate());
+    if (s.EndDate().isValid())
+      MonthSel->SetEndDate(s.EndDate());
   } else if (s.ShowYearSelector) {
     const QSignalBlocker hold(SpinEdit1);
     SpinEdit1->setMaximum(Clock::Today().year());

@@ -60,6 +60,7 @@ int main(int argc, char *argv[])
       KvLook::Save(&dialog, out, QStringLiteral("options-%1.png").arg(i + 1));
     }
     set.ShowMonthRange = true;
+    set.DateSectIndex = 3;
     TReportOptionDlgFm months(set);
     months.resize(760, 520);
     KvLook::Save(&months, out, QStringLiteral("options-months.png"));
