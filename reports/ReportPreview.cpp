@@ -180,7 +180,7 @@ double TReportPreview::Scale() const
 int TReportPreview::Zoom() const
 {
   const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-  return int(Scale() / (dpi / PointsPerInch) * 100.0);
+  return qRound(Scale() / (dpi / PointsPerInch) * 100.0);
 }
 
 void TReportPreview::SetZoom(int percent)

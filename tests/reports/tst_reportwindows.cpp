@@ -73,6 +73,8 @@ private slots:
   void unreadableValueKeepsWhatWasRead();
   void zoom_data();
   void zoom();
+  void zoomButtonsAndKeys();
+  void pagingAndFitting();
   void exportNameAndFile();
   void emptyResult();
   void failedQueryIsNoEmptyResult();
@@ -368,6 +370,53 @@ void TestReportWindows::zoom()
     form->SetZoomSize(asked);
   QCOMPARE(form->ZoomSize(), expected);
   QCOMPARE(ini.ReadInteger(QStringLiteral("ReportZoom"), Section, -1), written);
+}
+
+void TestReportWindows::zoomButtonsAndKeys()
+{
+  std::unique_ptr<TTestReportFm> form(MakeTestReport());
+  form->show();
+  form->RefreshData();
+  form->SetZoomSize(16);
+  for (int i = 0; i < 5; ++i)
+    form->SpZoomIn->click();
+  QCOMPARE(form->ZoomSize(), 10);  // 缩小 stops at 10
+  form->SetZoomSize(52);
+  for (int i = 0; i < 3; ++i)
+    QTest::keyClick(form.get(), Qt::Key_Minus, Qt::KeypadModifier);
+  QCOMPARE(form->ZoomSize(), 48);  // the minus key stops once the zoom is below 50
+  form->SetZoomSize(498);
+  for (int i = 0; i < 3; ++i)
+    form->SpZoomout->click();
+  QCOMPARE(form->ZoomSize(), 500);
+  QCOMPARE(Settings()->IniFile().ReadInteger(QStringLiteral("ReportZoom"), Section, -1), 500);
+}
+
+void TestReportWindows::pagingAndFitting()
+{
+  // A report of three pages: paging stops at both ends; a fitting zoom keeps its percent.
+  auto report = std::make_shared<TBandReport>();
+  report->Columns = {{QStringLiteral("摘要"), 200}, {QStringLiteral("金额"), 100, true}};
+  for (int i = 0; i < 100; ++i)
+    report->Rows << TBandRow{QStringLiteral("第%1笔").arg(i), TBandReport::AmountValue(Money::FromInt(i))};
+  std::unique_ptr<TTestReportFm> form(MakeTestReport());
+  form->resize(900, 700);
+  form->show();
+  form->RefreshData();
+  form->ReportView->ShowLayout(std::make_shared<TBandLayout>(report));
+  QCOMPARE(form->ReportView->PageCount(), 1);  // page 1 first, the rest when idle
+  form->SpPre->click();
+  QCOMPARE(form->ReportView->PageIndex(), 0);
+  for (int i = 0; i < 5; ++i)
+    form->Spnext->click();
+  QCOMPARE(form->ReportView->PageCount(), 3);
+  QCOMPARE(form->ReportView->PageIndex(), 2);
+  form->ZoomMenuChosen(2);  // one page
+  QCOMPARE(form->ReportView->PageIndex(), 2);
+  const int fitted = form->ZoomSize();
+  QVERIFY(fitted >= 10 && fitted < 98);
+  QCOMPARE(Settings()->IniFile().ReadInteger(QStringLiteral("ReportZoom"), Section, -1), fitted);
+  QCOMPARE(form->ReportView->ZoomMode(), TReportPreview::TZoomMode::OnePage);
 }
 
 void TestReportWindows::exportNameAndFile()
