@@ -6,7 +6,9 @@
 #include "ReportOptionDlg.h"
 #include "ReportPeriodFrame.h"
 #include "ScopeTree.h"
+#include "ReportForms.h"
 #include "SettingUT.h"
+#include "ShellFakes.h"
 #include "WindowClasses.h"
 #include "TestReport.h"
 
@@ -69,6 +71,7 @@ private slots:
   void cancelAfterDefaultStyles();
   // The report window.
   void registeredClassOpens();
+  void controllerOpensAReport();
   void noSettingsFile();
   void unreadableValueKeepsWhatWasRead();
   void zoom_data();
@@ -303,6 +306,32 @@ void TestReportWindows::registeredClassOpens()
   QCOMPARE(report->ReportSet().SectionName, name);
   form.reset();
   QCOMPARE(TKVIniFile(SettingsFile()).ReadSections(), QStringList{name});
+}
+
+void TestReportWindows::controllerOpensAReport()
+{
+  // The main menu's report commands and the reports center's links open a report by its
+  // class name through the controller; a report without a window is not opened.
+  SetDataVersion(1);
+  TFakeMainWindow main;
+  TFakeViewBar bar;
+  {
+    TMainCtrl ctrl(&main, &bar, main.Panel, &main);
+    main.Ctrl = &ctrl;
+    SetReportController(&ctrl);
+    RegisterReport<TTestReportFm>(WindowClass::RptIncExp);
+    QVERIFY(!ctrl.ShowChild(QString::fromLatin1(WindowClass::RptFundUse), 0, true));
+    QVERIFY(ctrl.ShowChild(QString::fromLatin1(WindowClass::RptIncExp), 0));
+    auto *report = qobject_cast<TReportFormFm *>(ctrl.Current.data());
+    QVERIFY(report);
+    QVERIFY(report->HasData());
+    QVERIFY(main.CanPrint);  // the main print button follows the report
+    report->SetHasData(false);
+    QVERIFY(!main.CanPrint);
+    SetReportController(nullptr);
+    ChildForms::Unregister(QString::fromLatin1(WindowClass::RptIncExp));
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestReportWindows::noSettingsFile()
