@@ -1,6 +1,7 @@
 #include "BandReport.h"
 #include "Gbk.h"
 #include "KvTest.h"
+#include "ReportForm.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,8 @@ private slots:
   void pageBreaks();
   void exportReadBack();
   void failedExportKeepsTheOldFile();
+  void numberTexts_data();
+  void numberTexts();
 };
 
 void TestBandReport::groupHeadsFeetAndSums()
@@ -197,6 +200,33 @@ void TestBandReport::failedExportKeepsTheOldFile()
   QVERIFY(old.open(QIODevice::ReadOnly));
   QCOMPARE(old.readAll(), QByteArray("old export"));
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // no temporary file left
+}
+
+void TestBandReport::numberTexts_data()
+{
+  QTest::addColumn<int>("places");  // -2: FormatAmount
+  QTest::addColumn<bool>("thousands");
+  QTest::addColumn<double>("value");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("zero") << 2 << true << 0.0 << "0";
+  QTest::newRow("negative with separators") << 2 << true << -1234.5 << "-1,234.50";
+  QTest::newRow("without separators") << 2 << false << 1234567.891 << "1234567.89";
+  QTest::newRow("no decimals") << -1 << true << 1234.4 << "1,234";
+  QTest::newRow("at most five places") << 7 << false << 1.123456789 << "1.12346";
+  QTest::newRow("amount: to the cent") << -2 << false << 12.345 << "12.35";
+  QTest::newRow("amount: no trailing zeros") << -2 << false << 3.10 << "3.1";
+  QTest::newRow("amount: zero") << -2 << false << 0.0 << "0";
+  QTest::newRow("amount: no separators") << -2 << false << -1234567.5 << "-1234567.5";
+}
+
+void TestBandReport::numberTexts()
+{
+  QFETCH(int, places);
+  QFETCH(bool, thousands);
+  QFETCH(double, value);
+  QFETCH(QString, text);
+  QCOMPARE(places == -2 ? TReportFormFm::FormatAmount(value) : TReportFormFm::FormatNumber(places, thousands, value),
+           text);
 }
 
 KV_TEST_MAIN(TestBandReport)
