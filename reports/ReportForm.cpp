@@ -120,8 +120,8 @@ TReportFormFm::TReportFormFm(QWidget *parent) : TChildForm(parent), m_set(std::m
 
 TReportFormFm::~TReportFormFm()
 {
-  if (m_created)
-    m_set->Save();
+  if (m_created && !m_set->IniFile().FileName.isEmpty())
+    m_set->Save();  // a window made without a book has no settings file
 }
 
 void TReportFormFm::BuildToolBar()

@@ -671,6 +671,7 @@ void TReportOptionDlgFm::StoreOptions()
     s.TransMaxSum = edTransmax->text().trimmed();
   }
   StyleEdited();
-  s.Save();
+  if (!s.IniFile().FileName.isEmpty())
+    s.Save();
   Styles.Save();
 }
