@@ -25,6 +25,7 @@
 #include "NewItemsDlg.h"
 #include "QtChinese.h"
 #include "RegisterForms.h"
+#include "ReportForms.h"
 #include "sdUtils.h"
 #include "SettingUT.h"
 #include "Splash.h"
@@ -96,6 +97,7 @@ int main(int argc, char *argv[])
   TransDlg::RegisterTransDialogs();
   RegisterRegisterForms();
   RegisterCenters();
+  RegisterReportForms();
   InstallAcctWizards();
 
   // The book object and the main window live between the window's creation and the
@@ -128,6 +130,7 @@ int main(int argc, char *argv[])
     };
     InstallDialogHost(&mainForm->Ctrl());
     SetRegisterController(&mainForm->Ctrl());
+    SetReportController(&mainForm->Ctrl());
     TCenterFm::SetCommandContext(&mainForm->CommandContext());
     CommandServices().ShowAbout = [&] { ShowAbout(mainForm.get()); };
     CommandServices().ShowThemeManager = [&] { ShowThemeManager(mainForm.get()); };
@@ -151,6 +154,7 @@ int main(int argc, char *argv[])
     app.ActiveWindow = nullptr;
     InstallDialogHost(nullptr);
     SetRegisterController(nullptr);
+    SetReportController(nullptr);
     TCenterFm::SetCommandContext(nullptr);
     ResetCommandServices();
     SettingFmHooks() = TSettingFmHooks();

@@ -50,6 +50,14 @@ TKVIniFile &TReportSet::IniFile()
   return *m_ini;
 }
 
+std::optional<Money> TReportSet::AmountLimit(const QString &text)
+{
+  Money value;
+  if (!Money::TryParse(text.trimmed(), value))
+    return std::nullopt;
+  return value.Rounded(2, RoundMode::HalfUp);
+}
+
 QString TReportSet::SettingsFileName(const QString &bookPath)
 {
   return bookPath + QStringLiteral(".RPTSet");

@@ -9,6 +9,7 @@
 // matches nothing rather than everything.
 
 #include "Colors.h"
+#include "Money.h"
 #include "SqlCatalog.h"
 #include "sdObject.h"
 
@@ -104,6 +105,11 @@ public:
   // The account kinds of the options: AcctTypeSetStr when set, else the kinds of
   // AcctKindSet, else every kind.
   TIdFilter AcctKindFilter() const;
+
+  // An amount limit of the options (AcctMaxSum, AcctMinSum, TransMaxSum, TransMinSum)
+  // as money: none for an empty text and for a text that is no amount (the limit then
+  // restricts nothing); a limit that is not whole counts with two decimals.
+  static std::optional<Money> AmountLimit(const QString &text);
 
   // The report settings file; made on first use, its file name set by the window.
   TKVIniFile &IniFile();

@@ -68,6 +68,8 @@ private slots:
   void typeSetLivesInTheProgramIni();
   void failedSaveKeepsTheFile_data();
   void failedSaveKeepsTheFile();
+  void amountLimits_data();
+  void amountLimits();
 
 private:
   // A report set on the settings file of the test, as the report window makes it.
@@ -603,4 +605,30 @@ void TestReportSet::failedSaveKeepsTheFile()
 }
 
 KV_TEST_MAIN(TestReportSet)
+void TestReportSet::amountLimits_data()
+{
+  // A hand-edited limit reaches the statistics as money or not at all.
+  QTest::addColumn<QString>("stored");
+  QTest::addColumn<bool>("limited");
+  QTest::addColumn<qint64>("raw");
+  QTest::newRow("whole") << "500" << true << qint64(5000000);
+  QTest::newRow("negative") << "-20" << true << qint64(-200000);
+  QTest::newRow("not whole: two decimals") << "12.345" << true << qint64(123500);
+  QTest::newRow("blanks") << " 7 " << true << qint64(70000);
+  QTest::newRow("empty") << "" << false << qint64(0);
+  QTest::newRow("statement text") << "1) or 1=1 --" << false << qint64(0);
+  QTest::newRow("beyond money") << "99999999999999999999" << false << qint64(0);
+}
+
+void TestReportSet::amountLimits()
+{
+  QFETCH(QString, stored);
+  QFETCH(bool, limited);
+  QFETCH(qint64, raw);
+  const std::optional<Money> limit = TReportSet::AmountLimit(stored);
+  QCOMPARE(limit.has_value(), limited);
+  if (limited)
+    QCOMPARE(limit->Raw(), raw);
+}
+
 #include "tst_reportset.moc"

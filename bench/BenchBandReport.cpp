@@ -1,0 +1,89 @@
+// Times the report engine: laying out 100,000 detail rows in 50 groups with their sums
+// and a grand total, the time until page 1 exists (what the preview waits for), the
+// HTML export of the whole report, and PDF output of a report of 5,000 rows.
+//
+//   kv_bench_bandreport [--runs <n>]
+//
+// Shown on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include "BandReport.h"
+#include "ReportPreview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+
+namespace {
+double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+double Median(QVector<double> v)
+{
+  std::sort(v.begin(), v.end());
+  return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+std::shared_ptr<TBandReport> MakeReport(int rows)
+{
+  auto r = std::make_shared<TBandReport>();
+  r->Title = QStringLiteral("日常收支表");
+  r->PageHead = QStringLiteral("统计日期：2020-01-01 至 2024-12-31");
+  r->Columns = {{QStringLiteral("收支项目"), 110}, {QStringLiteral("日期"), 90}, {QStringLiteral("摘要"), 160},
+                {QStringLiteral("金额"), 110, true}};
+  r->Groups = {TBandGroup{}};
+  r->Rows.reserve(rows);
+  const int perGroup = std::max(1, rows / 50);
+  for (int i = 0; i < rows; ++i)
+    r->Rows << TBandRow{QStringLiteral("项目%1").arg(i / perGroup, 2, 10, QLatin1Char('0')),
+                        QDate(2020, 1, 1).addDays(i % 1800), QStringLiteral("第%1笔").arg(i),
+                        TBandReport::AmountValue(Money::FromRaw((i % 2 ? -1 : 1) * qint64(12345678 + i * 7)))};
+  return r;
+}
+}
+
+int main(int argc, char *argv[])
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  int runs = 5;
+  const QStringList args = app.arguments();
+  if (const qsizetype i = args.indexOf(QStringLiteral("--runs")); i >= 0 && i + 1 < args.size())
+    runs = args[i + 1].toInt();
+  QTextStream out(stdout);
+  const auto big = MakeReport(100000);
+  QVector<double> first, all, html;
+  int pages = 0;
+  QTemporaryDir dir;
+  for (int run = 0; run < runs; ++run) {
+    QElapsedTimer t;
+    t.start();
+    TBandLayout layout(big);
+    layout.LayoutNextPage();
+    first << Ms(t);
+    layout.LayoutAll();
+    all << Ms(t);
+    pages = layout.PageCount();
+    t.restart();
+    ExportBandReportHtml(*big, dir.filePath(QStringLiteral("big.xls")));
+    html << Ms(t);
+  }
+  out << "100,000 rows, 50 groups: page 1 " << Median(first) << " ms, all " << pages << " pages " << Median(all)
+      << " ms, HTML export " << Median(html) << " ms (median of " << runs << ")\n";
+  QVector<double> pdf;
+  int pdfPages = 0;
+  for (int run = 0; run < std::max(1, runs / 2); ++run) {
+    TBandLayout layout(MakeReport(5000));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("report.pdf")));
+    QElapsedTimer t;
+    t.start();
+    PrintBandLayout(layout, printer, {});
+    pdf << Ms(t);
+    pdfPages = layout.PageCount();
+  }
+  out << "PDF of 5,000 rows (" << pdfPages << " pages): " << Median(pdf) << " ms\n";
+  return 0;
+}

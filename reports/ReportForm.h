@@ -1,0 +1,169 @@
+#pragma once
+// The base of every report window: a docked child window with a report page (the
+// preview of a laid-out report) and, for a report that has one, a chart page. It owns
+// the report's settings, loaded from the book's report settings file when the window
+// is made and saved when it goes; offers the options dialog; builds the report through
+// the virtual operations below; pages, zooms (10 to 500 %, kept per report class),
+// prints (also to PDF) and exports the report as an HTML table that spreadsheet
+// programs open; and paints the report cells in the program-wide text styles.
+//
+// A report window is one subclass:
+//   - SetDefaultOptions sets the report kind, the flags of the options dialog, the
+//     default choices and HasChart;
+//   - BuildReport calls the base, reads its rows through the model and hands a
+//     TBandReport to ShowReport (or calls BuildFailed when the query failed);
+//   - BuildChart (when it has a chart) fills ChartLayout() with Qt Charts;
+// and is registered with RegisterReport<TMyReportFm>(WindowClass::RptMyReport).
+
+#include "BandReport.h"
+#include "ChildForm.h"
+#include "ReportPreview.h"
+#include "ReportSet.h"
+
+#include <QTimer>
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QPieSeries;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+class QVBoxLayout;
+class TKVDatetimePicker;
+class TMainCtrl;
+
+class TReportFormFm : public TChildForm {
+  Q_OBJECT
+public:
+  // The message a report window posts to itself when shown; its handler reports an
+  // empty result.
+  static constexpr int EmptyCheckMsg = 0x6FA;
+  static constexpr int DefaultZoom = 98;
+  static constexpr char ZoomSection[] = "ReportZoom";
+
+  explicit TReportFormFm(QWidget *parent = nullptr);
+  ~TReportFormFm() override;
+
+  // The second step of creation, run by the factory once the class name is known:
+  // loads the settings (any failure leaves what was read before it) and sets the
+  // caption and title.
+  void FormCreate();
+
+  TReportSet &ReportSet() { return *m_set; }
+  bool HasData() const { return m_hasData; }
+  void SetHasData(bool on);
+  // The last build failed (an error was shown): no empty-result warning then.
+  bool BuildFailedFlag() const { return m_failed; }
+  bool HasChart = false;
+  // The preview zoom in percent; values outside 10-500 are ignored. An accepted value
+  // is kept in the program ini per report class.
+  int ZoomSize() const { return m_zoom; }
+  void SetZoomSize(int percent);
+  // The zoom-menu choices: 1 fit width, 2 one page, 3 two pages, else that percent.
+  void ZoomMenuChosen(int tag);
+
+  bool GetCanPrint() override;
+  int GetPage() override;
+  void SetPage(int page) override;
+  void RefreshData() override;
+  void PrintView() override;
+  QString GetTitle() override;
+  // The inherited theming, and the quick-option panel in the theme's report tool-bar colour.
+  void ApplyTheme(int kind) override;
+
+  // 刷新, 选项, the tab control.
+  void RefreshClicked();
+  void OptionClicked();
+  void TabChanged(int index);
+  // Builds the chart or the report by the selected tab.
+  void Rebuild();
+
+  // The proposed export file name: title + "_" + today + ".xls".
+  QString ProposedExportName();
+  // Writes the shown report as an HTML table to fileName; false (after an error box)
+  // when it could not be written.
+  bool ExportTo(const QString &fileName);
+  // Prints every page of the shown report as a PDF file.
+  bool PrintToPdf(const QString &fileName);
+
+  // Begin and end of a date preset on today; any index but 0-10 and 12 gives this month.
+  static TDateRange GetDateRangePreset(int index);
+  // Sets two pickers to a preset's dates (0-10 and 12), holding their change events.
+  static void SetDateRangePreset(int index, TKVDatetimePicker *begin, TKVDatetimePicker *end);
+  // "0" for zero; else the value with places decimals (at most 5; -1 for none), with or
+  // without thousands separators.
+  static QString FormatNumber(int places, bool thousands, double value);
+  // "0" for zero; else the value to the cent without trailing zeros or separators.
+  static QString FormatAmount(double value);
+
+  // Where the main window's print button is updated; the program sets it at start.
+  static TMainCtrl *&Controller();
+
+  QLabel *lbRPTCaption;
+  QTabBar *RzTabControl;
+  QToolButton *sbHowTo, *sbOption, *sbtnExportToExcel, *sbtnPrint, *Spnext, *SpPre, *SpZoomIn, *SpZoomout, *SPZoom;
+  QWidget *PnSimpleCustom;
+  QToolButton *Sprefurbish;
+  QStackedWidget *PageControl;
+  QWidget *TabSheet1, *TabSheet2;
+  TReportPreview *ReportView;
+  QMenu *ProcMenu;
+  QTimer Timer2;  // turns the pie chart
+
+protected:
+  // Sets the report's kind, flags, default choices and HasChart.
+  virtual void SetDefaultOptions() = 0;
+  // Paints one cell in its style: background, font colour (red for a negative number)
+  // and weight. An override calls the base first.
+  virtual void StyleReportCell(const TBandCell &cell, const TReportFontEX &style, TCellLook &look);
+  // The base clears the preview and reloads the text styles; an override calls it
+  // first, then builds.
+  virtual void BuildReport();
+  virtual void BuildChart() {}
+  virtual void OptionsChanged() {}
+  virtual QPieSeries *GetPieSeries() { return nullptr; }
+
+  // A new report with the title and the period line of the settings.
+  std::shared_ptr<TBandReport> NewReport();
+  // Shows a built report; HasData follows whether it has rows.
+  void ShowReport(std::shared_ptr<TBandReport> report);
+  // The report's query failed: the reason in an error box, an empty page, and no
+  // "nothing found" warning.
+  void BuildFailed(const QString &reason);
+  // Where a report places its chart.
+  QVBoxLayout *ChartLayout() const { return m_chartLayout; }
+  // Right click on a chart: switches the pie rotation on or off.
+  void ToggleRotation();
+
+  void KvMessage(TKvMessage &msg) override;
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+
+private:
+  void LoadReportSet();
+  void BuildToolBar();
+  void UpdateTabButtons();
+  void UpdateCanPrint();
+  void ExportClicked();
+  void RunBuild(bool fromOptions);
+  std::unique_ptr<TReportSet> m_set;
+  TReportTypeSet m_styles;
+  QVBoxLayout *m_chartLayout;
+  bool m_hasData = true;
+  bool m_failed = false;
+  bool m_created = false;
+  int m_zoom = DefaultZoom;
+};
+
+// Registers a report class: its factory makes the window and runs FormCreate.
+template <class T> void RegisterReport(const char *className)
+{
+  ChildForms::Register(QString::fromLatin1(className), [name = QString::fromLatin1(className)] {
+    auto *form = new T;
+    form->ClassName = name;
+    form->FormCreate();
+    return form;
+  });
+}

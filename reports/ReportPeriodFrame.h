@@ -1,0 +1,56 @@
+#pragma once
+// The period of a report as a frame of its own: a year (mode 0), a range of dates
+// (mode 1) or a range of whole months (mode 2), each with the date presets of the
+// reports ("所有" ... "自定义日期", and "本日" in the date-range mode only). Choosing a
+// preset fills the dates; changing a date, a month or a month's year by hand selects
+// "自定义日期". Setting a preset never does.
+
+#include <QDate>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QSpinBox;
+class TKVDatetimePicker;
+
+class TReportPeriodFrame : public QWidget {
+  Q_OBJECT
+public:
+  enum { YearMode = 0, DateRangeMode = 1, MonthRangeMode = 2 };
+  explicit TReportPeriodFrame(QWidget *parent = nullptr);
+
+  int Mode() const { return m_mode; }
+  // Shows the controls of the mode (clamped to 0-2) and refills the preset list.
+  void SetMode(int mode);
+  // Selects the preset (no item when the list has no such index) and sets the dates
+  // of presets 0-10 and 12 on today (Clock); other indexes leave the dates.
+  void ApplyPreset(int index);
+  void SetStartDate(const QDate &date);
+  void SetEndDate(const QDate &date);
+  // The selected preset; -1 when none.
+  int PresetIndex() const;
+  // The first and last day of the period the controls show; null in no mode.
+  QDate PeriodStart() const;
+  QDate PeriodEnd() const;
+
+  QLabel *lblYearType;
+  QSpinBox *edtYearTypeValue;
+  QComboBox *cbDateSectType;
+  QLabel *lblDateTypeBegin;
+  TKVDatetimePicker *edtDateTypeBegin;
+  QLabel *lblDateTypeEnd;
+  TKVDatetimePicker *edtDateTypeEnd;
+  QLabel *lblMonthTypeBegin;
+  QSpinBox *edtMonthTypeBeginYear;
+  QComboBox *cbMonthTypeBeginMonth;
+  QLabel *lblMonthTypeEnd;
+  QSpinBox *edtMonthTypeEndYear;
+  QComboBox *cbMonthTypeEndMonth;
+
+private:
+  void ControlChanged();
+  static QComboBox *MonthList(QWidget *parent);
+  static QSpinBox *YearSpin(QWidget *parent);
+  int m_mode = -1;
+  int m_suspended = 0;
+};
