@@ -7,6 +7,7 @@
 #include "Book.h"
 #include "CenterForms.h"
 #include "BookContext.h"
+#include "BookDialogHost.h"
 #include "BookServices.h"
 #include "ChildForm.h"
 #include "Commands.h"
@@ -140,6 +141,7 @@ int main(int argc, char *argv[])
     CommandServices().CustomizeToolbar = CustomizeToolbar;
     SettingFmHooks().ApplyNavigationStyle = [&] { mainForm->NavPane()->ApplyNavigationStyle(); };
     SettingFmHooks().RunFirstSetup = [&] { return FirstSetup::RunFirstSetup(false, mainForm.get()); };
+    InstallBookFileDialogs(*mainForm);
   };
   hooks.Run = [&] {
     int code = 0;
@@ -153,6 +155,8 @@ int main(int argc, char *argv[])
     SetRegisterController(nullptr);
     TCenterFm::SetCommandContext(nullptr);
     ResetCommandServices();
+    ResetBookDialogHost();
+    ResetBookExchange();
     SettingFmHooks() = TSettingFmHooks();
     mainForm.reset();
     book.reset();
