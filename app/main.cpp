@@ -8,6 +8,7 @@
 #include "CenterForms.h"
 #include "BookContext.h"
 #include "BookDialogHost.h"
+#include "BookExchange.h"
 #include "BookServices.h"
 #include "ChildForm.h"
 #include "Commands.h"
