@@ -38,9 +38,10 @@ TCheckBookDlg::TCheckBookDlg(TBook &book, QWidget *parent) : TDialogForm(parent)
   fields->addRow(QStringLiteral("结算日期"), DateEdit);
   auto *pathRow = new QHBoxLayout;
   btnBakFile = DialogFields::TextEdit(pnlDlgClient, "btnBakFile", 1024);
-  btnBakFile->setMinimumWidth(360);
+  btnBakFile->setMinimumWidth(440);
   btnBakFile->setText(QDir::toNativeSeparators(SettlementCopyName(m_book, m_book.FileName)));
   btnBrowse = DialogFields::Button(QStringLiteral("..."), "btnBrowse", pnlDlgClient);
+  btnBrowse->setMaximumWidth(btnBrowse->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
   SetButtonKind(btnBrowse, TDlgButton::None);
   pathRow->addWidget(btnBakFile, 1);
   pathRow->addWidget(btnBrowse);

@@ -39,6 +39,10 @@ TRestoreBookFm::TRestoreBookFm(TBook &book, QWidget *parent) : TOkCancelDialogFm
   btnOther = DialogFields::Button(QStringLiteral("恢复其它账薄..."), "btnOther", pnlDlgClient);
   SetButtonKind(BtnRestore, TDlgButton::None);
   SetButtonKind(btnOther, TDlgButton::None);
+  // The wider caption sets the width of both, with room for the theme's padding.
+  const int width = btnOther->fontMetrics().horizontalAdvance(btnOther->text()) + 32;
+  for (QPushButton *b : {BtnRestore, btnOther})
+    b->setMinimumWidth(width);
   side->addWidget(BtnRestore);
   side->addWidget(btnOther);
   side->addStretch();
