@@ -4,6 +4,20 @@
 #include "CashTrans.h"
 #include "ErrProcess.h"
 
+namespace {
+// The deletes of a large settlement touch most index pages of the settled years; a
+// page cache that holds them keeps each page from being read again and again. The
+// connection goes back to SQLite's default afterwards.
+SQL_STATEMENT(SQL_LargeCache, "PRAGMA cache_size = -262144");
+SQL_STATEMENT(SQL_DefaultCache, "PRAGMA cache_size = -2000");
+
+struct TLargeCache {
+  TBaseQuery &q;
+  explicit TLargeCache(TBaseQuery &query) : q(query) { q.ExecSQL(QString::fromUtf8(SQL_LargeCache)); }
+  ~TLargeCache() { q.ExecSQL(QString::fromUtf8(SQL_DefaultCache)); }
+};
+} // namespace
+
 TCheckBook::TCheckBook() = default;
 TCheckBook::~TCheckBook() = default;
 
@@ -94,6 +108,7 @@ bool TCheckBook::Execute()
   try {
     TKvQuery q;
     TDBConnect *connect = q.Connection();
+    TLargeCache cache(q);
     TDbTransaction tx(connect);
     if (!tx.Begun() || !Collect(q) || !ObjectsKnown(q) || !q.ExecSQL(QString::fromUtf8(SQL_DeleteStatements), {CheckDate})
         || !q.ExecSQL(QString::fromUtf8(SQL_DeleteTransactions), {CheckDate})) {
