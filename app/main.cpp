@@ -7,6 +7,8 @@
 #include "Book.h"
 #include "CenterForms.h"
 #include "BookContext.h"
+#include "BookDialogHost.h"
+#include "BookExchange.h"
 #include "BookServices.h"
 #include "ChildForm.h"
 #include "Commands.h"
@@ -143,6 +145,7 @@ int main(int argc, char *argv[])
     CommandServices().CustomizeToolbar = CustomizeToolbar;
     SettingFmHooks().ApplyNavigationStyle = [&] { mainForm->NavPane()->ApplyNavigationStyle(); };
     SettingFmHooks().RunFirstSetup = [&] { return FirstSetup::RunFirstSetup(false, mainForm.get()); };
+    InstallBookFileDialogs(*mainForm);
   };
   hooks.Run = [&] {
     int code = 0;
@@ -157,6 +160,8 @@ int main(int argc, char *argv[])
     SetReportController(nullptr);
     TCenterFm::SetCommandContext(nullptr);
     ResetCommandServices();
+    ResetBookDialogHost();
+    ResetBookExchange();
     SettingFmHooks() = TSettingFmHooks();
     mainForm.reset();
     book.reset();

@@ -4,6 +4,20 @@
 #include "CashTrans.h"
 #include "ErrProcess.h"
 
+namespace {
+// The deletes of a large settlement touch most index pages of the settled years; a
+// page cache that holds them keeps each page from being read again and again. The
+// connection goes back to SQLite's default afterwards.
+SQL_STATEMENT(SQL_LargeCache, "PRAGMA cache_size = -262144");
+SQL_STATEMENT(SQL_DefaultCache, "PRAGMA cache_size = -2000");
+
+struct TLargeCache {
+  TBaseQuery &q;
+  explicit TLargeCache(TBaseQuery &query) : q(query) { q.ExecSQL(QString::fromUtf8(SQL_LargeCache)); }
+  ~TLargeCache() { q.ExecSQL(QString::fromUtf8(SQL_DefaultCache)); }
+};
+} // namespace
+
 TCheckBook::TCheckBook() = default;
 TCheckBook::~TCheckBook() = default;
 
@@ -51,6 +65,21 @@ bool TCheckBook::Collect(TBaseQuery &q)
   return true;
 }
 
+bool TCheckBook::ObjectsKnown(TBaseQuery &q)
+{
+  for (const TSettlementTotal &t : std::as_const(Totals)) {
+    if (t.ObjType >= 1 && t.ObjType <= 5)
+      continue;
+    const QString name = q.GetValue(QString::fromUtf8(SQL_AcctName), QStringLiteral("Name"), {t.AcctID});
+    Error = QStringLiteral("账户“%1”中有交易对象（编号 %2）已不存在的记录，无法结算，账簿没有改动。")
+                .arg(name.isEmpty() ? QString::number(t.AcctID) : name)
+                .arg(t.TransObjectID);
+    TErrProcess::LogText(Error);
+    return false;
+  }
+  return true;
+}
+
 bool TCheckBook::WriteAdjustment(const TSettlementTotal &total)
 {
   std::unique_ptr<TStdTransaction> trans = TStdTransaction::CreateByType(AdjustmentType(total));
@@ -73,22 +102,27 @@ bool TCheckBook::WriteAdjustment(const TSettlementTotal &total)
 bool TCheckBook::Execute()
 {
   Totals.clear();
+  Error.clear();
   if (!CheckDate.isValid())
     return false;
   try {
     TKvQuery q;
     TDBConnect *connect = q.Connection();
+    TLargeCache cache(q);
     TDbTransaction tx(connect);
-    if (!tx.Begun() || !Collect(q) || !q.ExecSQL(QString::fromUtf8(SQL_DeleteStatements), {CheckDate})
+    if (!tx.Begun() || !Collect(q) || !ObjectsKnown(q) || !q.ExecSQL(QString::fromUtf8(SQL_DeleteStatements), {CheckDate})
         || !q.ExecSQL(QString::fromUtf8(SQL_DeleteTransactions), {CheckDate})) {
       Totals.clear();
       return false;
     }
-    for (const TSettlementTotal &total : std::as_const(Totals))
-      if (!WriteAdjustment(total)) {
+    for (int i = 0; i < Totals.size(); ++i) {
+      if (!WriteAdjustment(Totals[i])) {
         Totals.clear();
         return false;
       }
+      if (Progress)
+        Progress(i + 1, int(Totals.size()));
+    }
     TDbTransaction::AfterCommit(connect, [] {
       if (AcctObjBalance())
         BuildAcctObjBalance();

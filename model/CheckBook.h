@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QVector>
+#include <functional>
 
 // One settled sum: an account (ID above 0) and object, their kinds (0 when the
 // account or object row is missing), the last statement date and the summed amount
@@ -38,6 +39,7 @@ public:
                 "group by AcctID, TransObjectID) as a order by a.AcctID, a.TransObjectID");
   SQL_STATEMENT(SQL_DeleteStatements, "delete from TBStatement where TransDate < ? || '~'");
   SQL_STATEMENT(SQL_DeleteTransactions, "delete from TBTransaction where TDate < ? || '~'");
+  SQL_STATEMENT(SQL_AcctName, "select Name from TBStdAcct where ID = ?");
 
   TCheckBook();
   ~TCheckBook() override;
@@ -48,7 +50,10 @@ public:
   // above) in one database transaction. True when it was committed; the sums are then
   // the records. False, with no record and the book untouched, when any step fails; a
   // sum whose adjustment the model refuses by design (no object) is logged and left
-  // out. After the commit the balance cache, when one is loaded, is built again.
+  // out. A sum whose object is missing from the object table (no kind 1 to 5) stops
+  // the settlement before anything is deleted. After the commit the balance cache, when
+  // one is loaded, is built again. Error then says why it failed (empty when it
+  // succeeded or a statement failed, which the log tells).
   bool Execute();
 
   int Count() const { return int(Totals.size()); }
@@ -63,8 +68,12 @@ public:
 
   QDate CheckDate;
   QVector<TSettlementTotal> Totals;
+  QString Error;
+  // Told after each adjustment is written (done of count), inside the transaction.
+  std::function<void(int done, int count)> Progress;
 
 private:
   bool Collect(TBaseQuery &q);
+  bool ObjectsKnown(TBaseQuery &q);
   bool WriteAdjustment(const TSettlementTotal &total);
 };

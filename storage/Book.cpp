@@ -810,7 +810,7 @@ bool TBook::CheckBackupIntact(const QString &backupFile, TDBConnect &source)
   return false;
 }
 
-bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile)
+bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool askOverwrite)
 {
   CheckFileExists(backupFile);
   std::unique_ptr<QLockFile> hold;
@@ -821,7 +821,7 @@ bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile)
   if (!CheckBackupIntact(backupFile, source))
     return false;
   if (QFileInfo::exists(bookFile)) {
-    if (!AskYesNo(QStringLiteral("是否覆盖已存在的账薄 %1 ？").arg(FileNameOnly(bookFile))))
+    if (askOverwrite && !AskYesNo(QStringLiteral("是否覆盖已存在的账薄 %1 ？").arg(FileNameOnly(bookFile))))
       return false;
     if (IsOpen() && SamePath(bookFile, FileName)) {
       CloseBook();

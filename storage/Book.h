@@ -124,7 +124,9 @@ public:
   static constexpr qint64 CompactMinFreeBytes = 4 * 1024 * 1024;
   static bool CompactingPays(const QString &fileName);
   bool BackupBook(QString fileName = QString(), QString backupName = QString(), bool overwrite = false);
-  bool RestoreBook(const QString &backupFile, const QString &bookFile);
+  // Replaces bookFile by a checked copy of backupFile, written beside it and renamed
+  // over it once complete; askOverwrite asks before an existing bookFile is replaced.
+  bool RestoreBook(const QString &backupFile, const QString &bookFile, bool askOverwrite = true);
   QString BackupBaseName(const QString &fileName, bool inUpgradeFolder = false) const;
   QString DatedBackupName(const QString &fileName, bool inUpgradeFolder = false) const;
   void GetBackupFiles(const QString &fileName, QString &oldestFile, QString &newestFile, int &count,

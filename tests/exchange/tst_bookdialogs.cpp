@@ -1,0 +1,722 @@
+// The book-file dialogs against the files on disk: each case starts from a few small
+// books in a private data folder, drives a dialog as a user would and compares the
+// files afterwards.
+
+#include "BackupBookUFm.h"
+#include "Book.h"
+#include "AcctObjBalance.h"
+#include "BookContext.h"
+#include "BookDialogHost.h"
+#include "BookExchange.h"
+#include "BookFixture.h"
+#include "BookPassword.h"
+#include "CashTrans.h"
+#include "CheckBook.h"
+#include "CheckBookDlg.h"
+#include "Clock.h"
+#include "CompactBookUFM.h"
+#include "DatetimePicker.h"
+#include "ExitDialog.h"
+#include "KvTest.h"
+#include "MainForm.h"
+#include "OpenBookUFM.h"
+#include "Prompt.h"
+#include "PwdChangeUFm.h"
+#include "RestoreBookUFm.h"
+#include "SettingUT.h"
+#include "ShellBook.h"
+#include "sdUtils.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <functional>
+
+using namespace KvTest;
+
+namespace {
+
+QByteArray Bytes(const QString &path)
+{
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Questions (Yes/No) are answered from a queue (No when it is empty), every other box
+// with its default; book passwords from their own queue (Cancel when it is empty).
+class AnsweringPrompter : public IPrompter {
+public:
+  AnsweringPrompter() : m_previous(Prompt::Installed()) { Prompt::Install(this); }
+  ~AnsweringPrompter() override { Prompt::Install(m_previous); }
+  int Ask(const PromptRequest &r) override
+  {
+    texts << r.text;
+    if ((r.flags & 0xF) == MB::YESNO)
+      return !yes.isEmpty() && yes.takeFirst() ? ID::YES : ID::NO;
+    return Prompt::DefaultAnswer(r.flags);
+  }
+  int AskPassword(const QString &, QString &password) override
+  {
+    if (passwords.isEmpty())
+      return 2;
+    password = passwords.takeFirst();
+    return 1;
+  }
+  bool Said(const QString &part) const
+  {
+    for (const QString &t : texts)
+      if (t.contains(part))
+        return true;
+    return false;
+  }
+  QStringList texts;
+  QList<bool> yes;
+  QStringList passwords;
+
+private:
+  IPrompter *m_previous;
+};
+
+constexpr int Cash = 1, Rmb = 1;
+
+QString InBackups(const QString &name)
+{
+  return QDir(BackupDir()).filePath(name);
+}
+
+// An income (amount > 0) or expense of the cash account on date.
+void IncExp(const QDate &date, double amount)
+{
+  TIncExp t;
+  t.SetCategory(amount >= 0 ? 3 : 4);
+  t.SetAccount(Cash);
+  t.SetAmount(Money::FromDouble(std::abs(amount)));
+  t.SetTransDate(date);
+  if (!t.Save())
+    qFatal("cannot save the fixture transaction");
+}
+
+} // namespace
+
+class TestBookDialogs : public QObject, public BookFixture {
+  Q_OBJECT
+private slots:
+  void init();
+  void cleanup();
+
+  void bookListSkipsSnapshots();
+  void newBook_data();
+  void newBook();
+  void deleteBook_data();
+  void deleteBook();
+  void passwordChange_data();
+  void passwordChange();
+  void sixthWrongPasswordCloses();
+  void exitDialogLastBackup();
+  void backup_data();
+  void backup();
+  void compact_data();
+  void compact();
+  void restore_data();
+  void restore();
+  void settlement_data();
+  void settlement();
+  void settlementStopsWithoutCopy();
+  void menuHandOvers();
+  void missingLastBookOpensDialog();
+
+private:
+  QString OpenFixtureBook(const QString &name);
+  // Runs the dialogs shown, one step per dialog: a step drives the dialog it is handed
+  // and answers its result; with no step left a dialog is cancelled.
+  void Script(QList<std::function<int(QDialog &)>> steps);
+
+  // The main window's cases: settings, and a book object that reads them.
+  void UseSettings();
+  std::unique_ptr<TSettings> m_settings;
+  std::unique_ptr<TShellBook> m_shell;
+  QList<std::function<int(QDialog &)>> m_steps;
+  QStringList m_shown;  // the dialogs run, by object name
+};
+
+void TestBookDialogs::init()
+{
+  StartBook();
+  SetPasswordHashLimits(1, 8192);
+  Clock::SetFixed(Clock::Wall(QDate(2024, 6, 15), QTime(10, 0)));
+  m_shell = std::make_unique<TShellBook>(*m_book);
+  TBookDialogHost &host = BookDialogHost();
+  host.Book = m_book.get();
+  host.OpenBook = [this](const QString &path, bool skip) { return m_shell->OpenBook(path, skip); };
+  host.CloseBook = [this] { m_shell->CloseBook(); };
+  host.Run = [this](QDialog &d) {
+    m_shown << d.objectName();
+    return m_steps.isEmpty() ? int(QDialog::Rejected) : m_steps.takeFirst()(d);
+  };
+  m_steps.clear();
+  m_shown.clear();
+}
+
+void TestBookDialogs::cleanup()
+{
+  if (m_shell && m_book && m_book->IsOpen())
+    m_shell->CloseBook();
+  m_shell.reset();
+  m_book.reset();
+  m_settings.reset();
+  ResetBookDialogHost();
+  ResetBookExchange();
+  Clock::SetFixed(QDateTime());
+  FinishBook();
+}
+
+void TestBookDialogs::UseSettings()
+{
+  m_shell.reset();
+  QFile::remove(QDir(qEnvironmentVariable("KORVANE_HOME")).filePath(QStringLiteral("Program/Korvane.ini")));
+  m_settings = std::make_unique<TSettings>();
+  m_book = std::make_unique<TBook>(m_connect.get());
+}
+
+void TestBookDialogs::Script(QList<std::function<int(QDialog &)>> steps)
+{
+  m_steps = std::move(steps);
+}
+
+QString TestBookDialogs::OpenFixtureBook(const QString &name)
+{
+  const QString path = NewBook(name);
+  if (!m_shell->OpenBook(path))
+    qFatal("cannot open the fixture book");
+  Exec(QStringLiteral("insert into TBStdAcct (ID, Name, AcctType, CAcct, CurrType) values (?, ?, 1, 0, ?)"),
+       {Cash, QStringLiteral("现金"), Rmb});
+  BuildAcctObjBalance();
+  return path;
+}
+
+// ---- the new and open book dialog ----
+
+void TestBookDialogs::bookListSkipsSnapshots()
+{
+  NewBook(QStringLiteral("乙.kv4"));
+  NewBook(QStringLiteral("甲.KV4"));
+  WriteFile(DataDir() + QStringLiteral("~$甲.kv4"), "snapshot");
+  WriteFile(DataDir() + QStringLiteral("甲_2024-01-01.kv4k"), "backup");
+  WriteFile(DataDir() + QStringLiteral(".隐藏.kv4"), "hidden");
+  QDir().mkpath(DataDir() + QStringLiteral("目录.kv4"));
+  TOpenBookFm form(*m_book);
+  form.FillList();
+  QStringList names;
+  for (int i = 0; i < form.lbBookList->count(); ++i)
+    names << form.lbBookList->item(i)->text();
+  QCOMPARE(names, (QStringList{QStringLiteral("乙"), QStringLiteral("甲")}));
+  QCOMPARE(BookRecFileName(form.BookRecs, 1), DataDir() + QStringLiteral("甲.KV4"));
+  // Nothing selected: "打开账薄" cannot be confirmed yet.
+  form.lbBookList->setCurrentRow(-1);
+  form.UpdateButtons();
+  QVERIFY(!form.BtnOk->isEnabled());
+  form.r1->setChecked(true);
+  QVERIFY(form.BtnOk->isEnabled());
+}
+
+void TestBookDialogs::newBook_data()
+{
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<bool>("created");
+  QTest::newRow("empty") << "  " << "请输入账薄名！" << false;
+  QTest::newRow("backslash") << "a\\b" << "请输入合法的账薄名！" << false;
+  QTest::newRow("colon pasted") << "a:b" << "请输入合法的账薄名！" << false;
+  QTest::newRow("exists") << "乙" << "已经存在" << false;
+  QTest::newRow("good, blanks trimmed") << " 新家 " << "" << true;
+}
+
+void TestBookDialogs::newBook()
+{
+  QFETCH(QString, name);
+  QFETCH(QString, message);
+  QFETCH(bool, created);
+  AnsweringPrompter p;
+  const QString other = NewBook(QStringLiteral("乙.kv4"));
+  const QByteArray otherBytes = Bytes(other);
+  Script({[&](QDialog &d) {
+            auto &f = static_cast<TOpenBookFm &>(d);
+            f.r1->setChecked(true);
+            f.edBookName->setText(name);
+            f.BtnOkClick();
+            return f.result();
+          },
+          [](QDialog &) { return int(QDialog::Rejected); }});
+  OpenOrCreateBook();
+  const QString path = DataDir() + name.trimmed() + QStringLiteral(".kv4");
+  if (created) {
+    QVERIFY(m_book->IsOpen());
+    QCOMPARE(m_book->FileName, path);
+    // The password dialog follows at once; cancelled, the book has no password.
+    QCOMPARE(m_shown, (QStringList{QStringLiteral("TOpenBookFm"), QStringLiteral("TPwdChangeFm")}));
+    QVERIFY(m_book->GetPasswordHash().isEmpty());
+  } else {
+    QVERIFY(p.Said(message));
+    QVERIFY(!m_book->IsOpen());
+    QCOMPARE(DataDir() + QStringLiteral("乙.kv4") == path || !QFileInfo::exists(path), true);
+    QCOMPARE(m_shown.size(), 1);
+  }
+  QCOMPARE(Bytes(other), otherBytes);
+}
+
+void TestBookDialogs::deleteBook_data()
+{
+  QTest::addColumn<QString>("target");
+  QTest::addColumn<QString>("password");    // of the target book
+  QTest::addColumn<QStringList>("typed");   // passwords typed when asked
+  QTest::addColumn<bool>("yes");            // the answer to the question
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<bool>("deleted");
+  QTest::newRow("the open book") << "开" << "" << QStringList() << true << "不能删除当前打开的账薄！" << false;
+  QTest::newRow("another, yes") << "乙" << "" << QStringList() << true << "你确定要删除账薄 乙.kv4 吗？" << true;
+  QTest::newRow("another, no") << "乙" << "" << QStringList() << false << "你确定要删除账薄 乙.kv4 吗？" << false;
+  QTest::newRow("password not given") << "乙" << "pw" << QStringList() << true << "" << false;
+  QTest::newRow("password wrong") << "乙" << "pw" << QStringList{"x", "y", "z"} << true << "" << false;
+  QTest::newRow("password right") << "乙" << "pw" << QStringList{"pw"} << true << "你确定要删除账薄 乙.kv4 吗？" << true;
+}
+
+void TestBookDialogs::deleteBook()
+{
+  QFETCH(QString, target);
+  QFETCH(QString, password);
+  QFETCH(QStringList, typed);
+  QFETCH(bool, yes);
+  QFETCH(QString, message);
+  QFETCH(bool, deleted);
+  const QString open = OpenFixtureBook(QStringLiteral("开.kv4"));
+  const QString other = NewBook(QStringLiteral("乙.kv4"));
+  if (!password.isEmpty())
+    ExecOnBook(other, QStringLiteral("update TBsystem set SysValue=? where ID=2"), {HashPassword(password)});
+  WriteFile(other + QStringLiteral(".RPTSet"), "settings");
+  const QString path = DataDir() + target + QStringLiteral(".kv4");
+  const QByteArray before = Bytes(path);
+  AnsweringPrompter p;
+  p.yes << yes;
+  p.passwords = typed;
+  TOpenBookFm form(*m_book);
+  form.FillList();
+  const auto items = form.lbBookList->findItems(target, Qt::MatchExactly);
+  QCOMPARE(items.size(), 1);
+  form.lbBookList->setCurrentItem(items.first());
+  QCOMPARE(form.DeleteSelected(), deleted);
+  if (!message.isEmpty())
+    QVERIFY2(p.Said(message), qPrintable(p.texts.join(u'|')));
+  QCOMPARE(QFileInfo::exists(path), !deleted);
+  QCOMPARE(form.lbBookList->findItems(target, Qt::MatchExactly).size(), deleted ? 0 : 1);
+  if (target == u"乙")
+    QCOMPARE(QFileInfo::exists(other + QStringLiteral(".RPTSet")), !deleted);
+  if (!deleted)
+    QCOMPARE(Bytes(path).size() > 0, true);
+  if (!deleted && target != u"开")
+    QCOMPARE(Bytes(path), before);
+  QVERIFY(m_book->IsOpen());
+  QCOMPARE(m_book->FileName, open);
+}
+
+// ---- the password dialog ----
+
+void TestBookDialogs::passwordChange_data()
+{
+  QTest::addColumn<QString>("stored");
+  QTest::addColumn<QString>("old");
+  QTest::addColumn<QString>("new1");
+  QTest::addColumn<QString>("new2");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("opensWith");  // "-": no password afterwards
+  QTest::newRow("first password, blanks trimmed") << "" << "" << " ab12 " << " ab12 " << "密码修改成功！" << "ab12";
+  QTest::newRow("confirmation differs") << "" << "" << "ab" << "AB" << "确认新密码和新密码不同！" << "-";
+  QTest::newRow("wrong old") << "pw" << "PW" << "n" << "n" << "旧密码不正确！" << "pw";
+  QTest::newRow("old with blanks") << "pw" << " pw " << "n" << "n" << "密码修改成功！" << "n";
+  QTest::newRow("both empty remove it") << "pw" << "pw" << "" << "" << "密码修改成功！" << "-";
+}
+
+void TestBookDialogs::passwordChange()
+{
+  QFETCH(QString, stored);
+  QFETCH(QString, old);
+  QFETCH(QString, new1);
+  QFETCH(QString, new2);
+  QFETCH(QString, message);
+  QFETCH(QString, opensWith);
+  const QString path = NewBook(QStringLiteral("密.kv4"));
+  if (!stored.isEmpty())
+    ExecOnBook(path, QStringLiteral("update TBsystem set SysValue=? where ID=2"), {HashPassword(stored)});
+  AnsweringPrompter p;
+  p.passwords << stored;
+  QVERIFY(m_shell->OpenBook(path));
+  bool oldEnabled = false;
+  Script({[&](QDialog &d) {
+    auto &f = static_cast<TPwdChangeFm &>(d);
+    f.show();
+    oldEnabled = f.edOld->isEnabled();
+    f.edOld->setText(old);
+    f.edNew1->setText(new1);
+    f.edNew2->setText(new2);
+    f.BtnOkClick();
+    return f.result();
+  }});
+  ShowBookPasswordDialog();
+  QCOMPARE(oldEnabled, !stored.isEmpty());
+  QVERIFY2(p.Said(message), qPrintable(p.texts.join(u'|')));
+  m_shell->CloseBook();
+  const QString hash = ValueOnBook(path, QStringLiteral("select SysValue as v from TBsystem where ID=2"));
+  if (opensWith == u"-")
+    QVERIFY(hash.isEmpty());
+  else
+    QVERIFY(PasswordMatches(opensWith, hash));
+}
+
+void TestBookDialogs::sixthWrongPasswordCloses()
+{
+  const QString path = NewBook(QStringLiteral("密.kv4"));
+  ExecOnBook(path, QStringLiteral("update TBsystem set SysValue=? where ID=2"), {HashPassword(QStringLiteral("pw"))});
+  AnsweringPrompter p;
+  p.passwords << QStringLiteral("pw");
+  QVERIFY(m_shell->OpenBook(path));
+  const QString hash = m_book->GetPasswordHash();
+  TPwdChangeFm form(*m_book);
+  form.show();
+  for (int i = 1; i <= 6; ++i) {
+    form.edOld->setText(QStringLiteral("no"));
+    form.edNew1->setText(QStringLiteral("n"));
+    form.edNew2->setText(QStringLiteral("n"));
+    form.BtnOkClick();
+    QCOMPARE(form.isVisible(), i < 6);
+    QVERIFY(p.texts.last().contains(i < 6 ? QStringLiteral("旧密码不正确！") : QStringLiteral("密码校验失败！")));
+  }
+  QCOMPARE(p.texts.size(), 6);
+  QCOMPARE(m_book->GetPasswordHash(), hash);
+  // Without a book the dialog is not shown.
+  m_shell->CloseBook();
+  QVERIFY_THROWS_EXCEPTION(EKvError, ShowBookPasswordDialog());
+}
+
+// ---- the exit dialog ----
+
+void TestBookDialogs::exitDialogLastBackup()
+{
+  QCOMPARE(TExitDialogFm::LastBackupText(m_book.get()), QString());
+  const QString path = OpenFixtureBook(QStringLiteral("我的家.kv4"));
+  QCOMPARE(TExitDialogFm::LastBackupText(m_book.get()), QStringLiteral("上次备份日期：(未知)"));
+  QDir().mkpath(BackupDir());
+  // A settlement copy is no backup.
+  WriteDatedFile(InBackups(QStringLiteral("我的家_2024-03-05 结算备份.kv4k")), "copy", QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+  QCOMPARE(TExitDialogFm::LastBackupText(m_book.get()), QStringLiteral("上次备份日期：(未知)"));
+  WriteDatedFile(InBackups(QStringLiteral("我的家_2024-03-04.kv4k")), "backup", QDateTime(QDate(2024, 3, 4), QTime(9, 0)));
+  QCOMPARE(TExitDialogFm::LastBackupText(m_book.get()), QStringLiteral("上次备份日期：2024年3月4日"));
+  Script({[](QDialog &d) {
+            auto &f = static_cast<TExitDialogFm &>(d);
+            f.btnClose->click();
+            return f.result();
+          },
+          [](QDialog &d) {
+            auto &f = static_cast<TExitDialogFm &>(d);
+            f.btnBackup->click();
+            return f.result();
+          },
+          [](QDialog &) { return int(QDialog::Rejected); }});
+  QCOMPARE(ConfirmExit(true), TExitAnswer::Exit);
+  QCOMPARE(ConfirmExit(true), TExitAnswer::BackupAndExit);
+  QCOMPARE(ConfirmExit(true), TExitAnswer::Cancel);
+  Q_UNUSED(path);
+}
+
+// ---- backup ----
+
+void TestBookDialogs::backup_data()
+{
+  QTest::addColumn<QString>("target");       // "=": the source itself
+  QTest::addColumn<bool>("targetExists");
+  QTest::addColumn<bool>("yes");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<bool>("written");
+  QTest::newRow("dated name") << "" << false << false << "备份成功！" << true;
+  QTest::newRow("same as source") << "=" << false << false << "备份文件和源文件不能相同！" << false;
+  QTest::newRow("exists, no") << "" << true << false << "备份失败！" << false;
+  QTest::newRow("exists, yes") << "" << true << true << "备份成功！" << true;
+  QTest::newRow("missing source") << "missing" << false << false << "不存在！" << false;
+}
+
+void TestBookDialogs::backup()
+{
+  QFETCH(QString, target);
+  QFETCH(bool, targetExists);
+  QFETCH(bool, yes);
+  QFETCH(QString, message);
+  QFETCH(bool, written);
+  const QString path = OpenFixtureBook(QStringLiteral("我的家.kv4"));
+  IncExp(QDate(2024, 6, 1), 100);
+  m_shell->CloseBook();
+  const QByteArray bookBytes = Bytes(path);
+  const QString dated = InBackups(QStringLiteral("我的家_2024-06-15.kv4k"));
+  QDir().mkpath(BackupDir());
+  if (targetExists)
+    WriteFile(dated, "old backup");
+  AnsweringPrompter p;
+  p.yes << yes;
+  TBackupBookFm form(*m_book);
+  if (target == u"missing")
+    form.edSBookName->setText(DataDir() + QStringLiteral("无.kv4"));
+  else
+    form.edSBookName->setText(path);
+  form.edDBookName->setText(target == u"=" ? path : dated);
+  QCOMPARE(form.BtnOkClick(), written);
+  QVERIFY2(p.Said(message), qPrintable(p.texts.join(u'|')));
+  if (written) {
+    TDBConnect c;
+    c.SetBookPath(dated);
+    c.Open();
+    TBaseQuery q(&c);
+    QCOMPARE(q.GetValue(QStringLiteral("select count(*) as n from TBTransaction"), QStringLiteral("n")), QStringLiteral("1"));
+  } else if (targetExists) {
+    QCOMPARE(Bytes(dated), QByteArray("old backup"));
+  } else {
+    QVERIFY(!QFileInfo::exists(dated));
+  }
+  QCOMPARE(Bytes(path), bookBytes);
+  QVERIFY(form.BtnOk->isEnabled());  // the dialog stays open for more
+}
+
+// ---- compaction ----
+
+void TestBookDialogs::compact_data()
+{
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<bool>("backupFirst");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<int>("backups");
+  QTest::newRow("with backup") << "我的家.kv4" << true << "账薄整理成功！" << 1;
+  QTest::newRow("without backup") << "我的家.kv4" << false << "账薄整理成功！" << 0;
+  QTest::newRow("missing") << "无.kv4" << true << "账薄整理失败：账薄" << 0;
+  QTest::newRow("snapshot typed") << "~$我的家.kv4" << true << "不能压缩临时文件" << 0;
+}
+
+void TestBookDialogs::compact()
+{
+  QFETCH(QString, file);
+  QFETCH(bool, backupFirst);
+  QFETCH(QString, message);
+  QFETCH(int, backups);
+  const QString book = NewBook(QStringLiteral("我的家.kv4"));
+  const QString path = DataDir() + file;
+  if (file.startsWith(u'~'))
+    QFile::copy(book, path);
+  const QByteArray before = Bytes(path);
+  AnsweringPrompter p;
+  TCompactBookFm form(*m_book);
+  form.edBookName->setText(path);
+  form.chkBackup->setChecked(backupFirst);
+  form.BtnOkClick();
+  QVERIFY2(p.Said(message), qPrintable(p.texts.join(u'|')));
+  const int made = QDir(BackupDir()).entryList({QStringLiteral("*.kv4k")}, QDir::Files).size();
+  if (backups >= 0)
+    QCOMPARE(made, backups);
+  if (message != u"账薄整理成功！")
+    QCOMPARE(Bytes(path), before);
+  QVERIFY(form.BtnOk->isEnabled());
+}
+
+// ---- restore ----
+
+void TestBookDialogs::restore_data()
+{
+  QTest::addColumn<QString>("fault");
+  QTest::addColumn<bool>("restored");
+  QTest::newRow("good") << "" << true;
+  QTest::newRow("declined") << "no" << false;
+  QTest::newRow("damaged backup") << "damaged" << false;
+  QTest::newRow("full disk") << "full" << false;
+}
+
+void TestBookDialogs::restore()
+{
+  QFETCH(QString, fault);
+  QFETCH(bool, restored);
+  const QString path = OpenFixtureBook(QStringLiteral("我的家.kv4"));
+  IncExp(QDate(2024, 6, 1), 100);
+  QVERIFY(m_book->BackupBook());  // the backup holds one transaction
+  IncExp(QDate(2024, 6, 2), 200);
+  const QString backup = InBackups(QStringLiteral("我的家_2024-06-15.kv4k"));
+  if (fault == u"damaged")
+    WriteFile(backup, QByteArray(8192, 'x'));
+  AnsweringPrompter p;
+  p.yes << (fault != u"no");
+  TRestoreBookFm form(*m_book);
+  form.FillList();
+  QCOMPARE(form.lbBookList->count(), 1);
+  QCOMPARE(form.lbBookList->currentRow(), 0);
+  bool answer = false;
+  {
+    std::unique_ptr<FullDisk> full;
+    if (fault == u"full")
+      full = std::make_unique<FullDisk>();
+    answer = form.RestoreFile(BookRecFileName(form.BookRecs, 0));
+  }
+  if (fault == u"full" && !m_book->IsOpen())
+    QVERIFY(m_shell->OpenBook(path));  // the disk has room again
+  QCOMPARE(answer, restored);
+  // Whatever happened, the user has the book open.
+  QVERIFY(m_book->IsOpen());
+  QCOMPARE(m_book->FileName, path);
+  TKvQuery q;
+  QCOMPARE(q.GetValue(QStringLiteral("select count(*) as n from TBTransaction"), QStringLiteral("n")),
+           restored ? QStringLiteral("1") : QStringLiteral("2"));
+  if (restored)
+    QVERIFY(p.Said(QStringLiteral("恢复成功！")));
+}
+
+// ---- settlement ----
+
+void TestBookDialogs::settlement_data()
+{
+  QTest::addColumn<QDate>("date");
+  QTest::addColumn<QString>("copy");   // "" the dialog's own name
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<int>("transactions");  // afterwards
+  QTest::newRow("before the first") << QDate(2024, 1, 1) << "" << "结算成功！" << 3;
+  QTest::newRow("mid-book") << QDate(2024, 3, 31) << "" << "结算成功！" << 3;
+  QTest::newRow("sums to zero") << QDate(2024, 4, 30) << "" << "结算成功！" << 2;
+  QTest::newRow("no date") << QDate() << "" << "请输入结算日期！" << 3;
+  QTest::newRow("no copy name") << QDate(2024, 3, 31) << " " << "请输入备份账簿文件名！" << 3;
+}
+
+void TestBookDialogs::settlement()
+{
+  QFETCH(QDate, date);
+  QFETCH(QString, copy);
+  QFETCH(QString, message);
+  QFETCH(int, transactions);
+  const QString path = OpenFixtureBook(QStringLiteral("我的家.kv4"));
+  IncExp(QDate(2024, 2, 1), 100);
+  IncExp(QDate(2024, 4, 1), -100);
+  IncExp(QDate(2024, 5, 1), 50);
+  const bool good = message == u"结算成功！";
+  AnsweringPrompter p;
+  TCheckBookDlg form(*m_book);
+  const QString copyName = InBackups(QStringLiteral("我的家_2024-06-15 结算备份.kv4k"));
+  QCOMPARE(QDir::fromNativeSeparators(form.btnBakFile->text()), copyName);
+  if (date.isValid())
+    form.DateEdit->setDate(date);
+  else
+    form.DateEdit->clear();
+  if (!copy.isEmpty())
+    form.btnBakFile->setText(copy);
+  form.show();
+  QCOMPARE(form.RzButtonOkClick(), good);
+  QVERIFY2(p.Said(message), qPrintable(p.texts.join(u'|')));
+  QVERIFY(m_book->IsOpen());
+  TKvQuery q;
+  QCOMPARE(q.GetValue(QStringLiteral("select count(*) as n from TBTransaction"), QStringLiteral("n")).toInt(), transactions);
+  if (good) {
+    QVERIFY(QFileInfo::exists(copyName));
+    // The copy is no dated backup: pruning leaves it.
+    m_book->DeleteTooMuchBackupFiles(0);
+    QVERIFY(QFileInfo::exists(copyName));
+    // The balance is the same; a total of 0 still has its adjustment row.
+    QCOMPARE(q.GetValue(QStringLiteral("select sum(Amount) as n from TBStatement where AcctID=1"), QStringLiteral("n")),
+             QStringLiteral("500000"));
+    if (date == QDate(2024, 4, 30))
+      QCOMPARE(q.GetValue(QStringLiteral("select count(*) as n from TBStatement where AcctID=1 and Amount=0"),
+                          QStringLiteral("n")),
+               QStringLiteral("1"));
+  } else {
+    QVERIFY(!QFileInfo::exists(copyName));
+  }
+  Q_UNUSED(path);
+}
+
+void TestBookDialogs::settlementStopsWithoutCopy()
+{
+  const QString path = OpenFixtureBook(QStringLiteral("我的家.kv4"));
+  IncExp(QDate(2024, 2, 1), 100);
+  // A copy that cannot be written: a folder stands where the file should go.
+  const QString copy = InBackups(QStringLiteral("占用 结算备份.kv4k"));
+  QDir().mkpath(copy + QStringLiteral("/x"));
+  {
+    AnsweringPrompter p;
+    TCheckBookDlg form(*m_book);
+    form.DateEdit->setDate(QDate(2024, 3, 1));
+    form.btnBakFile->setText(copy);
+    QVERIFY(!form.RzButtonOkClick());
+    QVERIFY2(p.Said(QDir::toNativeSeparators(copy)), qPrintable(p.texts.join(u'|')));
+  }
+  // A statement on an object that is gone: nothing is deleted, the account is named.
+  Exec(QStringLiteral("update TBStatement set TransObjectID=999 where AcctID=1"));
+  {
+    AnsweringPrompter p;
+    TCheckBookDlg form(*m_book);
+    form.DateEdit->setDate(QDate(2024, 3, 1));
+    QVERIFY(!form.RzButtonOkClick());
+    QVERIFY2(p.Said(QStringLiteral("现金")), qPrintable(p.texts.join(u'|')));
+  }
+  TKvQuery q;
+  QCOMPARE(q.GetValue(QStringLiteral("select count(*) as n from TBTransaction"), QStringLiteral("n")), QStringLiteral("1"));
+  Q_UNUSED(path);
+}
+
+// ---- the main window ----
+
+void TestBookDialogs::menuHandOvers()
+{
+  UseSettings();
+  TMainForm form(*m_book);
+  InstallBookFileDialogs(form);
+  BookDialogHost().Run = [this](QDialog &d) {
+    m_shown << d.objectName();
+    return int(QDialog::Rejected);
+  };
+  AnsweringPrompter p;
+  const QString path = NewBook(QStringLiteral("我的家.kv4"));
+  QVERIFY(form.OpenBook(path));
+  const QList<QPair<const char *, const char *>> items{{"mmiCompactBook", "TCompactBookFm"},
+                                                       {"mmiCheckBook", "TCheckBookDlg"},
+                                                       {"mmiBackupBook", "TBackupBookFm"},
+                                                       {"mmiRestoreBook", "TRestoreBookFm"},
+                                                       {"mmiSetBookPassword", "TPwdChangeFm"}};
+  for (const auto &[action, dialog] : items) {
+    QAction *a = form.Action(QString::fromLatin1(action));
+    QVERIFY2(a && a->isEnabled(), action);
+    m_shown.clear();
+    a->trigger();
+    QCOMPARE(m_shown, QStringList{QString::fromLatin1(dialog)});
+  }
+  m_shown.clear();
+  form.Action(QStringLiteral("mmiOpenBook"))->trigger();
+  QTRY_COMPARE(m_shown, QStringList{QStringLiteral("TOpenBookFm")});
+  form.CloseBook();
+}
+
+void TestBookDialogs::missingLastBookOpensDialog()
+{
+  UseSettings();
+  m_settings->SetUsedTimes(5);
+  m_settings->SetDefaultDB(DataDir() + QStringLiteral("不在.kv4"));
+  TMainForm form(*m_book);
+  InstallBookFileDialogs(form);
+  BookDialogHost().Run = [this](QDialog &d) {
+    m_shown << d.objectName();
+    return int(QDialog::Rejected);
+  };
+  AnsweringPrompter p;
+  form.StartUpTimerFired();
+  QCOMPARE(m_shown, QStringList{QStringLiteral("TOpenBookFm")});
+  QVERIFY(!m_book->IsOpen());
+}
+
+int main(int argc, char **argv)
+{
+  QTEST_SET_MAIN_SOURCE_PATH
+  return KvTest::RunTests<QApplication, TestBookDialogs>(argc, argv);
+}
+#include "tst_bookdialogs.moc"
