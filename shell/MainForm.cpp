@@ -994,7 +994,9 @@ bool TMainForm::BackUpClosedBook(const QString &path)
   bool ok = false;
   QString why;
   try {
-    ok = m_book.BackupBook(path);
+    // Today's backup of the book, made earlier, is replaced without a question: the
+    // user asked for a backup on the way out.
+    ok = m_book.BackupBook(path, QString(), true);
   } catch (const std::exception &e) {
     why = QString::fromUtf8(e.what());
   }

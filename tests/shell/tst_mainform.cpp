@@ -292,17 +292,21 @@ void TestMainForm::exitKinds()
 void TestMainForm::exitBackupPrunesOnlyAfterItWorked_data()
 {
   QTest::addColumn<bool>("backupFails");
+  QTest::addColumn<bool>("madeToday");  // today's backup was made earlier
   QTest::addColumn<QStringList>("stay");
 
   QTest::newRow("backed up: the oldest goes")
-      << false << QStringList{"甲_2026-01-02.kv4k", "甲_2026-01-03.kv4k", "甲_2026-12-14.kv4k"};
+      << false << false << QStringList{"甲_2026-01-02.kv4k", "甲_2026-01-03.kv4k", "甲_2026-12-14.kv4k"};
   QTest::newRow("backup fails: every old one stays")
-      << true << QStringList{"甲_2026-01-01.kv4k", "甲_2026-01-02.kv4k", "甲_2026-01-03.kv4k"};
+      << true << false << QStringList{"甲_2026-01-01.kv4k", "甲_2026-01-02.kv4k", "甲_2026-01-03.kv4k"};
+  QTest::newRow("today's backup replaced without a question")
+      << false << true << QStringList{"甲_2026-01-03.kv4k", "甲_2026-12-14.kv4k"};
 }
 
 void TestMainForm::exitBackupPrunesOnlyAfterItWorked()
 {
   QFETCH(bool, backupFails);
+  QFETCH(bool, madeToday);
   QFETCH(QStringList, stay);
   // Today's backup is named by the program's clock: fix it, whatever the time zone.
   Clock::SetFixed(QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
@@ -315,6 +319,9 @@ void TestMainForm::exitBackupPrunesOnlyAfterItWorked()
   const QDateTime base(QDate(2026, 1, 1), QTime(12, 0));
   for (int day = 0; day < 3; ++day)
     WriteDatedFile(BackupDir() + QStringLiteral("/甲_2026-01-0%1.kv4k").arg(day + 1), "b", base.addDays(day));
+  const QString today = BackupDir() + QStringLiteral("/甲_2026-12-14.kv4k");
+  if (madeToday)
+    WriteDatedFile(today, "b", QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
   auto form = NewForm();
   QVERIFY(form->OpenBook(book));
   // A folder in the place of today's backup: the copy cannot be written.
@@ -325,6 +332,10 @@ void TestMainForm::exitBackupPrunesOnlyAfterItWorked()
   QCOMPARE(FilesIn(BackupDir()), stay);
   // A failed backup is told, not passed over.
   QCOMPARE(!p.requests.isEmpty() && p.requests.last().text.contains(QStringLiteral("没有备份成功")), backupFails);
+  for (const auto &request : p.requests)
+    QVERIFY2(!request.text.contains(QStringLiteral("已经存在")), qPrintable(request.text));
+  if (!backupFails)
+    QVERIFY(QFileInfo(today).size() > 1);
   QCOMPARE(ValueOnBook(book, QStringLiteral("select count(*) as v from TBsystem")).toInt() > 0, true);
 }
 
