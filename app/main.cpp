@@ -6,6 +6,7 @@
 #include "AcctWizards.h"
 #include "Book.h"
 #include "CenterForms.h"
+#include "CurrencyForms.h"
 #include "BookContext.h"
 #include "BookServices.h"
 #include "ChildForm.h"
@@ -97,6 +98,7 @@ int main(int argc, char *argv[])
   RegisterRegisterForms();
   RegisterCenters();
   InstallAcctWizards();
+  RegisterCurrencyForms();
 
   // The book object and the main window live between the window's creation and the
   // end of the run, inside the settings' lifetime.
