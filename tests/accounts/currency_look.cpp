@@ -3,6 +3,8 @@
 // writes currencies.png, rates.png, exchange1.png and exchange2.png there. Run it under
 // a display with a window manager: the pictures are of the whole screen.
 #include "BookServices.h"
+#include "Calculator.h"
+#include "KeyDropDown.h"
 #include "CashTrans.h"
 #include "CurrChgXferDlgFm.h"
 #include "CurrListFm.h"
@@ -90,7 +92,7 @@ int main(int argc, char **argv)
     Shoot(folder + QStringLiteral("/exchange1.png"));
     QTest::mouseClick(dlg->RateLine->LbCurr1, Qt::LeftButton);
     Shoot(folder + QStringLiteral("/exchange2.png"));
-    dlg->done(2);
+    dlg->reject();
   });
   TransDlgs::NewTransaction(TTT_CurrChgXfer, Forex, 0, 0);
   return 0;
