@@ -263,7 +263,7 @@ void TWasteBookFm::LoadJournal(bool filtered)
   const QVariantList params = Params(filtered ? &filter : nullptr);
   const QString sql = QString::fromUtf8(SQL_Journal);
   Journal->SetQuery(CurrentConnection(), sql, params);
-  SumJournal(sql, params);
+  SumJournal(params);
   // The newest rows are at the end: the grid starts there.
   if (Journal->rowCount() > 0) {
     Journal->FetchAll();
@@ -271,12 +271,12 @@ void TWasteBookFm::LoadJournal(bool filtered)
   }
 }
 
-void TWasteBookFm::SumJournal(const QString &sql, const QVariantList &params)
+void TWasteBookFm::SumJournal(const QVariantList &params)
 {
   m_inc = m_exp = Money();
   TKvQuery q;
   const int base = BookBaseCurrency();
-  if (q.OpenSQL(QString::fromUtf8(SQL_Totals).arg(sql), params)) {
+  if (q.OpenSQL(QString::fromUtf8(SQL_Totals), params)) {
     for (; !q.Eof(); q.Next()) {
       const double rate = GetRate(q.FieldByName(QStringLiteral("CurrType")).AsInteger(), base);
       m_inc += Money::FromDouble(q.FieldByName(QStringLiteral("Inc")).AsCurrency().ToDouble() * rate);
