@@ -6,6 +6,7 @@
 #include "AcctWizards.h"
 #include "Book.h"
 #include "CenterForms.h"
+#include "CurrencyForms.h"
 #include "BookContext.h"
 #include "BookDialogHost.h"
 #include "BookExchange.h"
@@ -101,6 +102,7 @@ int main(int argc, char *argv[])
   RegisterCenters();
   RegisterReportForms();
   InstallAcctWizards();
+  RegisterCurrencyForms();
 
   // The book object and the main window live between the window's creation and the
   // end of the run, inside the settings' lifetime.

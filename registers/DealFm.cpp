@@ -10,6 +10,7 @@
 #include "KeyDropDown.h"
 #include "KVIniFile.h"
 #include "MainCtrl.h"
+#include "DateFilterMenu.h"
 #include "MonthDay.h"
 #include "NewItems.h"
 #include "PrintGrid.h"
@@ -981,10 +982,8 @@ void TDealFm::ChooseCustomEnd(const QDate &date)
 
 void TDealFm::PickCustomDate(bool begin)
 {
-  QToolButton *options = CommandButton(TRegCmd::Options);
-  QDate date = begin ? (m_filter.CustomBegin > TDateFilter::Floor() ? m_filter.CustomBegin : Clock::Today())
-                     : (m_filter.CustomEnd < TDateFilter::Ceiling() ? m_filter.CustomEnd : Clock::Today());
-  if (PickDateAt(ScreenPoint(options, QPoint(0, options->height())), date) != 1)
+  QDate date;
+  if (!PickCustomFilterDate(CommandButton(TRegCmd::Options), m_filter, begin, date))
     return;
   if (begin)
     ChooseCustomBegin(date);
@@ -994,22 +993,7 @@ void TDealFm::PickCustomDate(bool begin)
 
 void TDealFm::ShowOptionsMenu()
 {
-  OptionsMenu->clear();
-  const QList<QPair<QString, TDateFilter::Sect>> presets{{QStringLiteral("显示所有记录"), TDateFilter::All},
-                                                         {QStringLiteral("显示本月记录"), TDateFilter::Month},
-                                                         {QStringLiteral("显示本周记录"), TDateFilter::Week}};
-  for (const auto &[caption, sect] : presets) {
-    QAction *item = OptionsMenu->addAction(caption, this, [this, sect] { ChooseDateSect(sect); });
-    item->setCheckable(true);
-    item->setChecked(m_filter.Kind == sect);
-  }
-  const QString fmt = QStringLiteral("yyyy-MM-dd");
-  OptionsMenu->addAction(m_filter.CustomBegin > TDateFilter::Floor()
-                             ? QStringLiteral("自定义开始日期：") + m_filter.CustomBegin.toString(fmt)
-                             : QStringLiteral("自定义开始日期"),
-                         this, [this] { PickCustomDate(true); });
-  OptionsMenu->addAction(m_filter.CustomEnd < TDateFilter::Ceiling()
-                             ? QStringLiteral("自定义结束日期：") + m_filter.CustomEnd.toString(fmt)
-                             : QStringLiteral("自定义结束日期"),
-                         this, [this] { PickCustomDate(false); });
+  FillDateFilterMenu(
+      OptionsMenu, m_filter, [this](TDateFilter::Sect sect) { ChooseDateSect(sect); },
+      [this](bool begin) { PickCustomDate(begin); });
 }

@@ -5,10 +5,12 @@
 #include "MainCtrl.h"
 #include "TransClipboard.h"
 #include "TransDlgFm.h"
+#include "WasteBookFm.h"
 
 void RegisterRegisterForms()
 {
   ChildForms::Register(WindowClass::CashRegister, [] { return new TCashRegisterFm; });
+  ChildForms::Register(WindowClass::WasteBook, [] { return new TWasteBookFm; });
   // A stored transaction opens in its entry dialog as seen from the register's account.
   TDealFm::SetEditTransactionDlg([](int transID, int transType, int acctID) {
     return TransDlg::TTransDlgFm::EditTransactionOfAcct(transID, transType, acctID);

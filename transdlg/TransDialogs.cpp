@@ -4,6 +4,9 @@
 #include "TransDlgFm.h"
 
 #include "AcctServices.h"
+#include "CashXferDlgFm.h"
+#include "CurrChgXferDlgFm.h"
+#include "CurrExchangeDlgFm.h"
 #include "IncExpCaption.h"
 #include "IncExpDlg.h"
 #include "InvestFeeDlgFm.h"
@@ -15,6 +18,9 @@ void RegisterTransDialogs()
 {
   RegisterTransDialog(TTT_Inc, [] { return new TIncExpDlgFm; });
   RegisterTransDialog(TTT_Exp, [] { return new TIncExpDlgFm; });
+  RegisterTransDialog(TTT_CashXfer, [] { return new TCashXferDlgFm; });
+  RegisterTransDialog(TTT_CurrExchange, [] { return new TCurrExchangeDlgFm; });
+  RegisterTransDialog(TTT_CurrChgXfer, [] { return new TCurrChgXferDlgFm; });
   RegisterTransDialog(TTT_InvestFee, [] { return new TInvestFeeDlgFm; });
   AcctServices().ShowIncExpCaptionList = [] { IncExpCaptions::ShowIncExpCaptionList(); };
   AcctServices().EditIncExpCaption = [](int &id, QString &text) { return IncExpCaptions::EditIncExpCaption(id, text); };

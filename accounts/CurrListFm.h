@@ -1,0 +1,75 @@
+#pragma once
+// The currency window ("货币与汇率"): the book's currencies on the tab "货币", with the
+// local currency (本币) marked "√", and the exchange rates between currency pairs on
+// the tab "外汇汇率". The tool bar acts on the tab shown. The local currency is never
+// deleted, nor are the built-in currencies 1 to 3; making another currency the local
+// one converts no stored amount.
+
+#include "ChildForm.h"
+#include "SqlCatalog.h"
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QTabWidget;
+class QToolButton;
+class TKVBrowseGrid;
+class TKVGridModel;
+
+class TCurrListFm : public TChildForm {
+  Q_OBJECT
+public:
+  // The local currency's row carries "√"; the kind filter is -1 for all.
+  SQL_STATEMENT(SQL_Currencies,
+                "select TransObjID as ID, case when TransObjID=? then '√' else '' end as Local, ChineseName, "
+                "EnglishAbbr, RMBPrice from TBCurrency where (?=-1 or CashOrBill=?) order by TransObjID");
+  SQL_STATEMENT(SQL_Rates,
+                "select p.ID, p.ObjectID, p.MessureObjectID, a.ChineseName as Name1, ' / ' as Bi, "
+                "b.ChineseName as Name2, trim(a.EnglishAbbr)||'/'||trim(b.EnglishAbbr) as Quote, p.MessureQuant "
+                "from TBStdPrice as p join TBCurrency as a on a.TransObjID=p.ObjectID "
+                "join TBCurrency as b on b.TransObjID=p.MessureObjectID order by p.MessureObjectID, p.ObjectID");
+  explicit TCurrListFm(QWidget *parent = nullptr);
+  ~TCurrListFm() override;
+
+  bool GetCanPrint() override;
+  int GetPage() override;
+  void SetPage(int page) override;
+  void RefreshData() override;
+  void PrintView() override;
+  QString GetTitle() override { return windowTitle(); }
+  void ApplyTheme(int kind) override;
+
+  // The current currency (0 for none) and the current rate pair.
+  int CurrentCurrency() const;
+  bool CurrentPair(int &object, int &measure) const;
+  // The tool bar's actions on the tab shown.
+  void AddClick();
+  void EditClick();
+  void DeleteClick();
+  void SetLocalClick();
+  void PriceHistoryClick();
+  // The kind filter of the "选项" menu: -1 all, 0 现钞, 1 现汇.
+  void SetKindFilter(int kind);
+
+  QTabWidget *Pages;
+  TKVBrowseGrid *CurrGrid;
+  TKVBrowseGrid *RateGrid;
+  TKVGridModel *CurrModel;
+  TKVGridModel *RateModel;
+  QToolButton *btnAdd;
+  QToolButton *btnEdit;
+  QToolButton *btnDelete;
+  QToolButton *btnSetLocal;
+  QToolButton *btnOptions;
+  QToolButton *btnHistory;
+  QToolButton *btnHowTo;
+  QMenu *OptionsMenu;
+
+private:
+  void LoadCurrencies();
+  void LoadRates();
+  void UpdateButtons();
+  void DeleteCurrency();
+  void DeleteRate();
+  int m_kindFilter = -1;
+};
