@@ -4,9 +4,12 @@
 #include "TransDlgFm.h"
 
 #include "AcctServices.h"
+#include "CashWithDrawDlg.h"
+#include "FixDepMatureDlg.h"
 #include "IncExpCaption.h"
 #include "IncExpDlg.h"
 #include "InvestFeeDlgFm.h"
+#include "LZCashDepDlg.h"
 #include "sdObject.h"
 
 namespace TransDlg {
@@ -15,6 +18,9 @@ void RegisterTransDialogs()
 {
   RegisterTransDialog(TTT_Inc, [] { return new TIncExpDlgFm; });
   RegisterTransDialog(TTT_Exp, [] { return new TIncExpDlgFm; });
+  RegisterTransDialog(TTT_LZCashDeposit, [] { return new TLZCashDepDlgFm; });
+  RegisterTransDialog(TTT_Cashwithdraw, [] { return new TCashWithDrawDlgFm; });
+  RegisterTransDialog(TTT_FixedDepositMature, [] { return new TFixDepMatureDlgFm; });
   RegisterTransDialog(TTT_InvestFee, [] { return new TInvestFeeDlgFm; });
   AcctServices().ShowIncExpCaptionList = [] { IncExpCaptions::ShowIncExpCaptionList(); };
   AcctServices().EditIncExpCaption = [](int &id, QString &text) { return IncExpCaptions::EditIncExpCaption(id, text); };
