@@ -4,6 +4,11 @@
 #include "Commands.h"
 #include "NewItems.h"
 #include "NewCashAcct.h"
+#include "NewFixedDepositAcct.h"
+#include "SavingAccountListFm.h"
+#include "SavingRateFm.h"
+#include "WindowClasses.h"
+#include "ChildForm.h"
 
 #include <array>
 
@@ -75,12 +80,16 @@ std::unique_ptr<TAcctGuideMain> Create(int kind)
 void InstallAcctWizards()
 {
   AcctWizards::Register(1, [] { return std::make_unique<TNewCashAcct>(); });
+  AcctWizards::Register(5, [] { return std::make_unique<TNewFixedDepositAcct>(); });
   AcctServices().CreateAcctGuide = [](int kind) { return AcctWizards::Create(kind); };
   AcctServices().HasAcctGuide = AcctWizards::IsRegistered;
+  AcctServices().ShowSavingRates = [] { ::ShowSavingRates(); };
+  ChildForms::Register(WindowClass::SavingAccountList, [] { return new TSavingAccountListFm; });
 }
 
 void InstallNewAccountCommands(TMainCtrl *ctrl)
 {
+  TSavingAccountListFm::Controller() = ctrl;
   TCommandServices &services = CommandServices();
   services.NewAccountOfType = [ctrl](int kind, int option, bool openRegister) {
     return TNewItems(ctrl).NewAccountOfType(kind, option, openRegister);
