@@ -126,10 +126,12 @@ TSavingAccountListFm::TSavingAccountListFm(QWidget *parent) : TChildForm(parent)
   }
   outer->addLayout(bottom);
 
-  TKVIniFile &ini = Settings()->IniFile();
-  cbShowComplete->setChecked(ini.ReadBool(Section, QStringLiteral("ShowCompleteAccount"), false));
-  cbShowHide->setChecked(ini.ReadBool(Section, QStringLiteral("ShowHideAccount"), false));
-  cbShowWriteOff->setChecked(ini.ReadBool(Section, QStringLiteral("ShowWriteOffAccount"), false));
+  if (Settings()) {
+    TKVIniFile &ini = Settings()->IniFile();
+    cbShowComplete->setChecked(ini.ReadBool(Section, QStringLiteral("ShowCompleteAccount"), false));
+    cbShowHide->setChecked(ini.ReadBool(Section, QStringLiteral("ShowHideAccount"), false));
+    cbShowWriteOff->setChecked(ini.ReadBool(Section, QStringLiteral("ShowWriteOffAccount"), false));
+  }
   KVBGAccount->setColumnHidden(ColWriteOff, !cbShowWriteOff->isChecked());
 
   connect(KVBGAccountGroup, &QListWidget::currentRowChanged, this, [this] { LoadDeposits(-1); });

@@ -120,8 +120,11 @@ void TestAcctWizards::factoryForEveryKind_data()
                             {"TNewOneCardAcct", "新建一卡通账户"},       {"TNewCurrentOneCardAcct", "新建活期一本通账户"},
                             {"TNewDepositOneCardAcct", "新建定期一本通账户"},
                             {"TNewTwoCurrCreditAcct", "新建双币信用卡账户"}};
-  for (int kind = 2; kind <= 17; ++kind)
-    QTest::addRow("%s", later[kind - 2][0]) << kind << QString() << QString::fromUtf8(later[kind - 2][1]);
+  for (int kind = 2; kind <= 17; ++kind) {
+    // The fixed-deposit wizard is made now; the others come later.
+    const QString made = kind == 5 ? QString::fromLatin1(later[kind - 2][0]) : QString();
+    QTest::addRow("%s", later[kind - 2][0]) << kind << made << QString::fromUtf8(later[kind - 2][1]);
+  }
 }
 
 void TestAcctWizards::factoryForEveryKind()
