@@ -60,12 +60,10 @@ TMainCtrl *&TSavingAccountListFm::Controller()
 TSavingAccountListFm::TSavingAccountListFm(QWidget *parent) : TChildForm(parent)
 {
   setObjectName(QStringLiteral("SavingAccountListFm"));
-  auto *outer = new QVBoxLayout(this);
-  outer->setContentsMargins(4, 4, 4, 4);
-
-  auto *tools = new QHBoxLayout;
+  QVBoxLayout *outer = ClientLayout();
+  QHBoxLayout *tools = ToolBarRow();
   auto tool = [this, tools](const QString &caption, const char *name, void (TSavingAccountListFm::*action)()) {
-    auto *b = new QToolButton(this);
+    auto *b = new QToolButton(pnlChildToolBar);
     b->setObjectName(QLatin1String(name));
     b->setText(caption);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -81,8 +79,6 @@ TSavingAccountListFm::TSavingAccountListFm(QWidget *parent) : TChildForm(parent)
   btnEdit = tool(QStringLiteral("修改存单"), "btnEdit", &TSavingAccountListFm::EditDeposit);
   btnWriteOff = tool(QStringLiteral("注销存单"), "btnWriteOff", &TSavingAccountListFm::WriteOffDeposit);
   btnDelete = tool(QStringLiteral("删除存单"), "btnDelete", &TSavingAccountListFm::DeleteDeposit);
-  tools->addStretch(1);
-  outer->addLayout(tools);
 
   auto *split = new QSplitter(Qt::Horizontal, this);
   auto *left = new QTabWidget(split);
