@@ -2,6 +2,7 @@
 
 #include "BookExchange.h"
 #include "DepositAttrs.h"
+#include "RegisterColumns.h"
 #include "DicFill.h"
 #include "MainCtrl.h"
 #include "NewItems.h"
@@ -81,11 +82,15 @@ QString TFixedAcctRegisterFm::TotalCaption(TRegTotal total) const
 
 void TFixedAcctRegisterFm::SetupColumns()
 {
-  TDealFm::SetupColumns();
   // The person and the description are kept in the list, not shown.
-  for (TRegCol hidden : {TRegCol::PersonID, TRegCol::Description})
-    if (const int column = GridDBQuery->Col(hidden); column >= 0)
-      DBGrid->setColumnHidden(column, true);
+  QVector<TGridColumn> columns;
+  for (const TRegCol id : GridColumns()) {
+    columns.append(RegColumns::Column(id));
+    columns.last().Caption = ColumnCaption(id);
+    if (id == TRegCol::PersonID || id == TRegCol::Description)
+      columns.last().Visible = false;
+  }
+  GridDBQuery->SetColumns(columns);
 }
 
 void TFixedAcctRegisterFm::OpenGridQuery()
