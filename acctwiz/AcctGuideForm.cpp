@@ -151,6 +151,17 @@ bool BookOpeningBalance(const TStdAcct &acct, const TOpeningBalance &opening)
   const Money amount = opening.Amount.Rounded(4);
   if (amount.IsZero())
     return true;
+  if (opening.AsDeposit) {
+    TFixedLZDeposit deposit;
+    deposit.SetFromAcct(qMax(0, opening.FundingAcct));
+    deposit.SetToAcct(acct.ID);
+    deposit.SetCurrency(acct.CurrType);
+    deposit.SetAmount(amount);
+    deposit.SetTransDate(opening.OpenDate);
+    deposit.PersonID = opening.PersonID;
+    deposit.Description = TAcctGuideForm::OpeningText(acct.Name);
+    return deposit.Save();
+  }
   if (opening.FundingAcct > 0) {
     TCashXfer xfer;
     xfer.SetFromAcct(opening.FundingAcct);

@@ -27,6 +27,9 @@ struct TOpeningBalance {
   QDate OpenDate;
   int PersonID = 0;
   int FundingAcct = 0;  // 0: a balance adjustment; else a transfer from this account
+  // A fixed deposit's opening is always a deposit transfer (type 8), from the funding
+  // account or from none.
+  bool AsDeposit = false;
 };
 
 class TAcctGuideForm : public TGuideDlg, public TAcctGuideMain {

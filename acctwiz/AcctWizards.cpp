@@ -12,6 +12,11 @@
 #include "NewCreditCardAcct.h"
 #include "NewCurrentAcct.h"
 #include "NewOnlineBankAcct.h"
+#include "NewFixedDepositAcct.h"
+#include "SavingAccountListFm.h"
+#include "SavingRateFm.h"
+#include "WindowClasses.h"
+#include "ChildForm.h"
 
 #include <array>
 
@@ -86,17 +91,21 @@ void InstallAcctWizards()
   AcctWizards::Register(2, [] { return std::make_unique<TNewCurrentAcct>(); });
   AcctWizards::Register(3, [] { return std::make_unique<TNewCreditCardAcct>(); });
   AcctWizards::Register(4, [] { return std::make_unique<TNewCheckAcct>(); });
+  AcctWizards::Register(5, [] { return std::make_unique<TNewFixedDepositAcct>(); });
   AcctServices().CreateAcctGuide = [](int kind) { return AcctWizards::Create(kind); };
   AcctServices().HasAcctGuide = AcctWizards::IsRegistered;
   AcctServices().ShowNewAcctTypeDlg = ShowNewAcctTypeDlg;
   AcctServices().ExecuteAccountGroupDlg = ExecuteAccountGroupDlg;
   AcctServices().ShowNewOnlineBankAcct = TNewOnlineBankAcct::ShowNewOnlineBankAcct;
   ChildForms::Register(WindowClass::AccountManager, [] { return new TAccountManagerFm; });
+  AcctServices().ShowSavingRates = [] { ::ShowSavingRates(); };
+  ChildForms::Register(WindowClass::SavingAccountList, [] { return new TSavingAccountListFm; });
 }
 
 void InstallNewAccountCommands(TMainCtrl *ctrl)
 {
   TAccountManagerFm::Controller() = ctrl;
+  TSavingAccountListFm::Controller() = ctrl;
   TCommandServices &services = CommandServices();
   services.NewAccountOfType = [ctrl](int kind, int option, bool openRegister) {
     return TNewItems(ctrl).NewAccountOfType(kind, option, openRegister);

@@ -76,10 +76,14 @@ public:
   // Fixed deposit register. Corpus is the principal moved on the deposit (Inc in, Decr
   // out), Interest |Sum2| - |Sum1| when Sum2 is not 0, Iterbala the sum of the
   // account's own statement rows of the transaction within the range; a transaction
-  // without such a row is not listed.
+  // without such a row is not listed. Exp repeats Decr for the register's columns;
+  // CategoryName is "counter account|type name", or the type name without one.
   SQL_STATEMENT(SQL_FixedDepositList,
                 "select d.*, case when d.Corpus > 0 then d.Corpus else 0 end as Inc, "
-                "case when d.Corpus < 0 then -d.Corpus else 0 end as Decr "
+                "case when d.Corpus < 0 then -d.Corpus else 0 end as Decr, "
+                "case when d.Corpus < 0 then -d.Corpus else 0 end as Exp, "
+                "case when d.XX > 0 then (select Name from TBStdAcct where ID = d.XX) || '|' || d.TransName "
+                "else d.TransName end as CategoryName "
                 "from (select a.ID, ?1 as AcctID, a.TDate as Transdate, a.AssetID1 as TransObjectID, "
                 "case when a.AcctNo1 = ?1 then (case when a.AcctNo1 = a.AcctNo2 then 0 else a.Sum1 end) "
                 "when a.AcctNo2 = ?1 then a.Sum2 else 0 end as Corpus, "

@@ -615,7 +615,7 @@ void TDealFm::LoadTransactionsPage()
 {
   if (GridDBQuery->EditRow() >= 0)
     GridDBQuery->CancelRow();
-  const bool editable = Settings()->AllowGridEdit;
+  const bool editable = Settings()->AllowGridEdit && AllowsGridEntry();
   GridDBQuery->SetEditable(editable);
   DBGrid->SetIsEditGrid(editable);
   m_snapshots.clear();

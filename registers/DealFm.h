@@ -171,6 +171,9 @@ protected:
   virtual void UpdateFooterTotals();
   virtual int FillSameKindAccounts(QList<QPair<QString, int>> &list) { Q_UNUSED(list); return 0; }
   bool CanEditRow(int transType) const override { Q_UNUSED(transType); return false; }
+  // Whether rows may be typed into the grid when the setting allows it; a register
+  // whose transactions go only through dialogs answers false.
+  virtual bool AllowsGridEntry() const { return true; }
   // Checks the row (false: reason says why); saves it through the model, answering the
   // new id (> 0) and the signed amount the account changed by, or -1 with a reason.
   virtual bool ValidateGridRow(const TGridRowEdit &edit, QString &reason) { Q_UNUSED(edit); reason.clear(); return false; }

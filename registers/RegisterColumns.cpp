@@ -41,6 +41,7 @@ constexpr std::array<TColumnDef, size_t(TRegCol::Count)> Catalogue{{
     {TRegCol::FIID, "FIID", "", K::Text, 60, Internal},
     {TRegCol::CategoryName, "CategoryName", "", K::Text, 60, Internal},
     {TRegCol::CAcct, "CAcct", "资金账户", K::Lookup, 90, 0},
+    {TRegCol::Interest, "Interest", "利 息", K::Amount, 110, Thousands},
 }};
 
 constexpr bool CaseEqual(std::string_view a, std::string_view b)

@@ -22,6 +22,7 @@ enum class TRegCol {
   FIID,          // the online download's id (downloaded rows show blue)
   CategoryName,  // the category's or the type's text as the list reads it
   CAcct,         // "资金账户": the cash account of an investment row
+  Interest,      // "利 息": the interest a deposit's row carries
   Count
 };
 

@@ -19,6 +19,9 @@ constexpr std::array<TCommandDef, size_t(TRegCmd::Count)> Catalogue{{
     {TRegCmd::Help, "如何做"},
     {TRegCmd::AddIncExp, "新添收支"},
     {TRegCmd::OtherActs, "其它活动"},
+    {TRegCmd::Mature, "到期/续存"},
+    {TRegCmd::Withdraw, "取款"},
+    {TRegCmd::Deposit, "存款"},
 }};
 
 constexpr bool CatalogueInOrder()

@@ -19,6 +19,10 @@ enum class TRegCmd {
   // The money registers'
   AddIncExp,  // "新添收支"
   OtherActs,  // "其它活动": transfer, reconciliation, split and exchange
+  // The fixed-deposit register's
+  Mature,     // "到期/续存"
+  Withdraw,   // "取款"
+  Deposit,    // "存款"
   Count
 };
 

@@ -2,6 +2,7 @@
 
 #include "Book.h"
 #include "CashRegisterFm.h"
+#include "FixedAcctRegisterFm.h"
 #include "MainCtrl.h"
 #include "TransClipboard.h"
 #include "TransDlgFm.h"
@@ -11,6 +12,7 @@ void RegisterRegisterForms()
 {
   ChildForms::Register(WindowClass::CashRegister, [] { return new TCashRegisterFm; });
   ChildForms::Register(WindowClass::WasteBook, [] { return new TWasteBookFm; });
+  ChildForms::Register(WindowClass::FixedAcctRegister, [] { return new TFixedAcctRegisterFm; });
   // A stored transaction opens in its entry dialog as seen from the register's account.
   TDealFm::SetEditTransactionDlg([](int transID, int transType, int acctID) {
     return TransDlg::TTransDlgFm::EditTransactionOfAcct(transID, transType, acctID);

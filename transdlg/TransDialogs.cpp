@@ -7,9 +7,12 @@
 #include "CashXferDlgFm.h"
 #include "CurrChgXferDlgFm.h"
 #include "CurrExchangeDlgFm.h"
+#include "CashWithDrawDlg.h"
+#include "FixDepMatureDlg.h"
 #include "IncExpCaption.h"
 #include "IncExpDlg.h"
 #include "InvestFeeDlgFm.h"
+#include "LZCashDepDlg.h"
 #include "sdObject.h"
 
 namespace TransDlg {
@@ -21,6 +24,9 @@ void RegisterTransDialogs()
   RegisterTransDialog(TTT_CashXfer, [] { return new TCashXferDlgFm; });
   RegisterTransDialog(TTT_CurrExchange, [] { return new TCurrExchangeDlgFm; });
   RegisterTransDialog(TTT_CurrChgXfer, [] { return new TCurrChgXferDlgFm; });
+  RegisterTransDialog(TTT_LZCashDeposit, [] { return new TLZCashDepDlgFm; });
+  RegisterTransDialog(TTT_Cashwithdraw, [] { return new TCashWithDrawDlgFm; });
+  RegisterTransDialog(TTT_FixedDepositMature, [] { return new TFixDepMatureDlgFm; });
   RegisterTransDialog(TTT_InvestFee, [] { return new TInvestFeeDlgFm; });
   AcctServices().ShowIncExpCaptionList = [] { IncExpCaptions::ShowIncExpCaptionList(); };
   AcctServices().EditIncExpCaption = [](int &id, QString &text) { return IncExpCaptions::EditIncExpCaption(id, text); };

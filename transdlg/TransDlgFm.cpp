@@ -221,7 +221,7 @@ int TTransDlgFm::SaveTransaction(TStdTransaction &trans)
   if (!filled)
     return -1;
   Refusal::Clear();
-  const bool saved = Guarded("TTransDlgFm.SaveTransaction", [&] { return trans.Save(); });
+  const bool saved = Guarded("TTransDlgFm.SaveTransaction", [&] { return SaveModel(trans); });
   if (saved)
     TransID = trans.ID;
   AfterSave(saved);
@@ -235,6 +235,8 @@ int TTransDlgFm::SaveTransaction(TStdTransaction &trans)
   }
   return 0;
 }
+
+bool TTransDlgFm::SaveModel(TStdTransaction &trans) { return trans.Save(); }
 
 void TTransDlgFm::btnSaveExitClick()
 {

@@ -98,6 +98,9 @@ public:
   // The checks before a save: the first that fails refuses (Refuse) and answers false.
   virtual bool ValidateInput();
   virtual void AfterSave(bool saved) { Q_UNUSED(saved); }
+  // Writes the filled object; a dialog whose entry also changes another object writes
+  // both here, in one database transaction.
+  virtual bool SaveModel(TStdTransaction &trans);
   void ApplyTheme() override;
 
   // The common save path: 0 when the object saved itself, -1 otherwise (the user has

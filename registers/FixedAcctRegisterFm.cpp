@@ -1,0 +1,152 @@
+#include "FixedAcctRegisterFm.h"
+
+#include "BookExchange.h"
+#include "DepositAttrs.h"
+#include "RegisterColumns.h"
+#include "DicFill.h"
+#include "MainCtrl.h"
+#include "NewItems.h"
+#include "OverviewPage.h"
+#include "TranslList.h"
+#include "WindowClasses.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+
+namespace {
+constexpr int DepositType = 8, WithdrawType = 9, MatureType = 10;
+constexpr int FixedDepositKind = 5;
+}  // namespace
+
+TFixedAcctRegisterFm::TFixedAcctRegisterFm(QWidget *parent) : TDealFm(parent)
+{
+  setWindowTitle(QStringLiteral("定期账户明细"));
+  const TRegPages pages = TRegPage::Entries | TRegPage::Overview;
+  AddCommand(TRegCmd::Mature, pages, [this] { NewTransactionOfType(MatureType); }, 0);
+  AddCommand(TRegCmd::Withdraw, pages, [this] { NewTransactionOfType(WithdrawType); }, 1);
+  AddCommand(TRegCmd::Deposit, pages, [this] { NewTransactionOfType(DepositType); }, 2);
+  SetCommandPages(TRegCmd::Add, {});
+  SetCommandPages(TRegCmd::Cancel, {});
+
+  pnlFooter->show();
+  lblAcctType = new QLabel(pnlFooter);
+  lblAcctType->setObjectName(QStringLiteral("lblAcctType"));
+  pnlFooter->layout()->addWidget(lblAcctType);
+
+  Overview->SetAttrTables(DepositAttrs::Attrs(), DepositAttrs::State());
+  Overview->pnlDetail->hide();
+  Overview->AttrMenu->clear();
+  Overview->AttrMenu->addAction(QStringLiteral("创建新账户"), this, [] {
+    if (Controller())
+      TNewItems(Controller()).NewAccountOfType(FixedDepositKind, 1, true);
+  });
+  Overview->StateMenu->clear();
+  Overview->StateMenu->addAction(QStringLiteral("查看定期存单"), this, [] {
+    if (Controller())
+      Controller()->ShowChild(QString::fromLatin1(WindowClass::SavingAccountList), 0, false, 0);
+  });
+  Overview->StateMenu->addSeparator();
+  Overview->StateMenu->addAction(QStringLiteral("到期"), this, [this] { NewTransactionOfType(MatureType); });
+  // "是否到期" is the one state row the user changes; it is written at once.
+  Overview->StateInspector->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                                            | QAbstractItemView::EditKeyPressed);
+  connect(Overview->StateInspector, &TAttrInspector::Edited, this, [this](int row) { StateEdited(row); });
+}
+
+QVector<TRegCol> TFixedAcctRegisterFm::GridColumns() const
+{
+  using C = TRegCol;
+  return {C::TransDate, C::CategoryID, C::Inc,  C::Exp,  C::Interest, C::PersonID,    C::Bala,
+          C::Description, C::FIID,    C::ID,   C::TransType, C::XX,   C::CategoryName};
+}
+
+QString TFixedAcctRegisterFm::ColumnCaption(TRegCol column) const
+{
+  switch (column) {
+  case TRegCol::CategoryID: return QStringLiteral("活 动");
+  case TRegCol::Inc: return QStringLiteral("存 入");
+  case TRegCol::Exp: return QStringLiteral("取 出");
+  default: return TDealFm::ColumnCaption(column);
+  }
+}
+
+QString TFixedAcctRegisterFm::TotalCaption(TRegTotal total) const
+{
+  switch (total) {
+  case TRegTotal::In: return QStringLiteral("存入合计");
+  case TRegTotal::Out: return QStringLiteral("取出合计");
+  default: return TDealFm::TotalCaption(total);
+  }
+}
+
+void TFixedAcctRegisterFm::SetupColumns()
+{
+  // The person and the description are kept in the list, not shown.
+  QVector<TGridColumn> columns;
+  for (const TRegCol id : GridColumns()) {
+    columns.append(RegColumns::Column(id));
+    columns.last().Caption = ColumnCaption(id);
+    if (id == TRegCol::PersonID || id == TRegCol::Description)
+      columns.last().Visible = false;
+  }
+  GridDBQuery->SetColumns(columns);
+}
+
+void TFixedAcctRegisterFm::OpenGridQuery()
+{
+  const QVariantList params{AcctID(), DateFilter().Begin, DateFilter().End};
+  if (LoadRunningBalance(TRegisterList::FixedDeposit, 0))
+    GridDBQuery->OpenSteps(CurrentConnection(), TTranslList::SQL_FixedDepositList, params, RunningBalance());
+  else
+    OpenList(TTranslList::SQL_FixedDepositList, params);
+}
+
+void TFixedAcctRegisterFm::UpdateFooterTotals()
+{
+  TDealFm::UpdateFooterTotals();
+  if (Account())
+    lblAcctType->setText(QStringLiteral("账户类型：(") + CurrencyName(Account()->CurrType) + QStringLiteral(")定期"));
+}
+
+int TFixedAcctRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)
+{
+  TKeyStrings accounts;
+  LoadAcctStrings(1 << FixedDepositKind, accounts, 3, {}, AcctID());
+  for (const TKeyItem &item : accounts)
+    list.append({item.Text, item.Key});
+  return int(list.size());
+}
+
+void TFixedAcctRegisterFm::LoadAttributesPage()
+{
+  TDealFm::LoadAttributesPage();
+  if (Account())
+    Overview->FillAttrs(*Account());
+}
+
+void TFixedAcctRegisterFm::LayoutDetailPanel()
+{
+  TDealFm::LayoutDetailPanel();
+  Overview->pnlDetail->hide();
+}
+
+bool TFixedAcctRegisterFm::ValidateAttrRow(int) { return Account() && Overview->ValidateAttrs(*Account()); }
+
+bool TFixedAcctRegisterFm::SaveAttrRow(int, QString &reason)
+{
+  if (!Account()) {
+    reason = QStringLiteral("这个账户已不在账本中。");
+    return false;
+  }
+  return Overview->SaveAttrs(*Account(), reason);
+}
+
+void TFixedAcctRegisterFm::StateEdited(int row)
+{
+  TAttrInspector *state = Overview->StateInspector;
+  if (!Account() || state->At(row).Name != QStringLiteral("是否到期"))
+    return;
+  Account()->SetFinished(state->Text(row).compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0);
+  Overview->FillAttrs(*Account());
+}
