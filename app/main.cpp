@@ -26,6 +26,7 @@
 #include "QtChinese.h"
 #include "RegisterForms.h"
 #include "sdUtils.h"
+#include "SecurityForms.h"
 #include "SettingUT.h"
 #include "Splash.h"
 #include "SettingsForm.h"
@@ -90,6 +91,7 @@ int main(int argc, char *argv[])
   MessageBoxPrompter prompter;
   Prompt::Install(&prompter);
   RegisterBookServices();
+  SecurityForms::Register();  // before the small entry dialogs, which fill only what is left
   NewEntrySpecs::Install();
   InstallAddDictionaryItem();
   RegisterGuidePages();
@@ -128,6 +130,7 @@ int main(int argc, char *argv[])
     };
     InstallDialogHost(&mainForm->Ctrl());
     SetRegisterController(&mainForm->Ctrl());
+    SecurityForms::SetController(&mainForm->Ctrl());
     TCenterFm::SetCommandContext(&mainForm->CommandContext());
     CommandServices().ShowAbout = [&] { ShowAbout(mainForm.get()); };
     CommandServices().ShowThemeManager = [&] { ShowThemeManager(mainForm.get()); };
