@@ -11,6 +11,7 @@
 #include <QList>
 
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -59,7 +60,7 @@ public:
 
 protected:
   // The layout of the buttons, for the subclasses to place.
-  class QHBoxLayout *ButtonRow();
+  QHBoxLayout *ButtonRow();
 
 private:
   QTableWidget *MakeGrid(const char *name, const QStringList &headings, int firstRow);

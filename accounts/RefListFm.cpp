@@ -7,6 +7,7 @@
 #include "sdUtils.h"
 
 #include <QAction>
+#include <QVBoxLayout>
 
 TRefListFm::TRefListFm(const QString &keyField)
 {

@@ -101,9 +101,8 @@ bool TRefListGrid::LocateText(const QString &field, const QString &text)
 
 void TRefListGrid::SetRowMenu(const QList<QAction *> &entries, const QList<QAction *> &rowCommands)
 {
-  if (!PopupMenu)
-    PopupMenu = new QMenu(this);
-  PopupMenu->clear();
+  delete PopupMenu;
+  PopupMenu = new QMenu(this);
   m_menuEntries.clear();
   m_rowCommands = rowCommands;
   auto add = [this](QAction *source) {
@@ -123,7 +122,7 @@ void TRefListGrid::SetRowMenu(const QList<QAction *> &entries, const QList<QActi
       it.value()->setEnabled(it.key()->isEnabled() && (!needsRow || ClickedOnRow));
       it.value()->setVisible(it.key()->isVisible());
     }
-  }, Qt::UniqueConnection);
+  });
 }
 
 void TRefListGrid::SetMenuCaption(QAction *action, const QString &caption)

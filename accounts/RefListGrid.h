@@ -8,6 +8,7 @@
 #include "GridModel.h"
 #include "GridView.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantList>

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TCodeConversion ConvertSecurityCode(int security, const QString &code)
 {

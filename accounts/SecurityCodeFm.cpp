@@ -6,6 +6,8 @@
 #include "SecurityListFm.h"
 
 #include <QAction>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>

@@ -9,9 +9,12 @@
 #include "SettingUT.h"
 
 #include <QAction>
+#include <QVBoxLayout>
 #include <QActionGroup>
 #include <QLabel>
 #include <QMenu>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 constexpr char IniSection[] = "TSecurityListFm";

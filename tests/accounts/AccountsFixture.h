@@ -4,6 +4,7 @@
 // holds afterwards.
 
 #include "BookServices.h"
+#include "DicTableUT.h"
 #include "ModelFixture.h"
 #include "Prompt.h"
 #include "TransObject.h"
@@ -14,6 +15,13 @@ namespace AccountsTest {
 
 using namespace ModelTest;
 
+// The book of a case; the quotes live in the shared database, which outlasts a book,
+// so each case starts without any.
+class RefBook : public Book {
+public:
+  RefBook() { Exec(QStringLiteral("delete from link.TBSecuPrice")); }
+};
+
 inline int AddSecurity(const QString &code, const QString &name, int type = 1)
 {
   TSecuritiesObj s;
@@ -23,6 +31,7 @@ inline int AddSecurity(const QString &code, const QString &name, int type = 1)
   s.CurrType = 1;
   if (!s.Save())
     qFatal("cannot save the fixture security");
+  RecreateDicTableList();  // the drop-downs list it
   return s.ID;
 }
 
@@ -34,6 +43,7 @@ inline int AddFund(const QString &code, const QString &name)
   f.FullName = name;
   if (!f.Save())
     qFatal("cannot save the fixture fund");
+  RecreateDicTableList();
   return f.ID;
 }
 

@@ -23,7 +23,7 @@ int main(int argc, char **argv)
   const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath());
   TSettings settings;
   RegisterBookServices();
-  Book book;
+  RefBook book;
   const QList<QPair<QString, QString>> stocks{{"600036", "招商银行"}, {"000001", "平安银行"}, {"600519", "贵州茅台"},
                                               {"000858", "五粮液"},   {"510300", "沪深300ETF"}};
   QList<int> ids;

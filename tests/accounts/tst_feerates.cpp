@@ -82,7 +82,7 @@ void TestFeeRates::systemCells()
   QFETCH(QString, typed);
   QFETCH(QString, message);
   QFETCH(double, stored);
-  Book book;
+  RefBook book;
   const int type = where == QStringLiteral("grid1") ? 1 : where == QStringLiteral("grid2") ? 5
                    : where == QStringLiteral("edYinHua1") ? 9 : 10;
   const double before = Stored(QStringLiteral("YHSL"), type);
@@ -122,7 +122,7 @@ void TestFeeRates::systemCells()
 
 void TestFeeRates::unshownFieldsKept()
 {
-  Book book;
+  RefBook book;
   // Fields the dialog does not show for a row: the settlement fee of Shanghai stocks,
   // the transfer fee of Shenzhen stocks, the cap of Shanghai B shares.
   Exec(QStringLiteral("update link.TbTransFee set JSFL=0.0007 where Type=1"));
@@ -142,7 +142,7 @@ void TestFeeRates::unshownFieldsKept()
 
 void TestFeeRates::systemRatesReachAccountsWithoutOwnRows()
 {
-  Book book;
+  RefBook book;
   const int own = AddStockAcct(10, 1, true);
   const int plain = AddStockAcct(11, 1, false);
   ScriptedPrompter prompter;
@@ -175,7 +175,7 @@ void TestFeeRates::accountDialog()
   QFETCH(bool, opens);
   QFETCH(QStringList, pages);
   QFETCH(QString, firstChecked);
-  Book book;
+  RefBook book;
   const int acct = AddStockAcct(12, market, false);
   QStringList seen;
   WhenModal<TAccountFeeSetFm>([&seen](TAccountFeeSetFm &d) { seen << d.windowTitle(); },

@@ -26,8 +26,8 @@ private slots:
   void priceEditor_data();
   void priceEditor();
   void storedPriceOnlyPriceChanges();
-  void cleanup_data();
-  void cleanup();
+  void priceCleanup_data();
+  void priceCleanup();
   void cleanupRefusals_data();
   void cleanupRefusals();
 
@@ -60,7 +60,7 @@ void TestPriceWindow::priceEditor()
   QFETCH(QString, typed);
   QFETCH(QString, message);
   QFETCH(QString, stored);
-  Book book;
+  RefBook book;
   const int security = AddSecurity(QStringLiteral("600001"), QStringLiteral("邯郸钢铁"));
   const int fund = AddFund(QStringLiteral("110001"), QStringLiteral("易方达平稳"));
   const QDate day(2024, 3, 8);
@@ -84,7 +84,7 @@ void TestPriceWindow::priceEditor()
 
 void TestPriceWindow::storedPriceOnlyPriceChanges()
 {
-  Book book;
+  RefBook book;
   const int security = AddSecurity(QStringLiteral("000002"), QStringLiteral("万科"));
   TSecuritiesObj s;
   QVERIFY(s.Load(security));
@@ -108,7 +108,7 @@ void TestPriceWindow::storedPriceOnlyPriceChanges()
   QCOMPARE(Quote(QStringLiteral("000002"), day.addDays(1)), QStringLiteral("-"));
 }
 
-void TestPriceWindow::cleanup_data()
+void TestPriceWindow::priceCleanup_data()
 {
   QTest::addColumn<int>("ageDays");   // the price's age before 2024-06-15
   QTest::addColumn<bool>("traded");
@@ -134,7 +134,7 @@ void TestPriceWindow::cleanup_data()
   QTest::newRow("traded, inside the period") << 60 << true << false << true << 90 << 30 << true << true << true;
 }
 
-void TestPriceWindow::cleanup()
+void TestPriceWindow::priceCleanup()
 {
   QFETCH(int, ageDays);
   QFETCH(bool, traded);
@@ -145,7 +145,7 @@ void TestPriceWindow::cleanup()
   QFETCH(bool, stocks);
   QFETCH(bool, funds);
   QFETCH(bool, kept);
-  Book book;
+  RefBook book;
   const QDate today = Today();
   const int object = fund ? AddFund(QStringLiteral("161005"), QStringLiteral("富国天惠"))
                           : AddSecurity(QStringLiteral("600036"), QStringLiteral("招商银行"));
@@ -193,7 +193,7 @@ void TestPriceWindow::cleanupRefusals()
   QFETCH(QString, message);
   QFETCH(QString, focus);
   QFETCH(bool, kept);
-  Book book;
+  RefBook book;
   const int object = AddSecurity(QStringLiteral("600036"), QStringLiteral("招商银行"));
   TSecuritiesObj s;
   QVERIFY(s.Load(object));

@@ -52,6 +52,7 @@ int AddBond(const QString &name)
   b.EndDate = QDate(2025, 1, 1);
   if (!b.Save())
     qFatal("cannot save the fixture bond");
+  RecreateDicTableList();
   return b.ID;
 }
 }  // namespace
@@ -83,7 +84,7 @@ private:
 
 void TestSecurities::handOvers()
 {
-  Book book;
+  RefBook book;
   ChildForms::Clear();
   AcctServices() = TAcctServiceTable();
   SecurityForms::Register();
@@ -135,7 +136,7 @@ void TestSecurities::fundEditor()
   QFETCH(QString, message);
   QFETCH(QString, focus);
   QFETCH(QString, stored);
-  Book book;
+  RefBook book;
   AddFund(QStringLiteral("110001"), QStringLiteral("易方达平稳"));
   ScriptedPrompter prompter;
   TEditOpenFundFm dlg(-1);
@@ -199,7 +200,7 @@ void TestSecurities::bondEditor()
   QFETCH(QString, message);
   QFETCH(QString, focus);
   QFETCH(QString, stored);
-  Book book;
+  RefBook book;
   AddBond(QStringLiteral("20国债05"));
   ScriptedPrompter prompter;
   TEditNMarketBondFm dlg(-1);
@@ -247,15 +248,18 @@ void TestSecurities::inUseKept()
   QFETCH(bool, used);
   QFETCH(QStringList, messages);
   QFETCH(bool, kept);
-  Book book;
+  RefBook book;
   const int id = kind == 3 ? AddSecurity(QStringLiteral("600000"), QStringLiteral("浦发银行"))
                  : kind == 4 ? AddFund(QStringLiteral("110001"), QStringLiteral("易方达平稳"))
                              : AddBond(QStringLiteral("20国债05"));
   if (used)
     Trade(id);
   std::unique_ptr<TRefListFm> list;
-  if (kind == 3)
-    list = std::make_unique<TSecurityListFm>();
+  if (kind == 3) {
+    auto stocks = std::make_unique<TSecurityListFm>();
+    stocks->SetFilter(0);
+    list = std::move(stocks);
+  }
   else if (kind == 4)
     list = std::make_unique<TOpenFundsListFm>();
   else
@@ -302,7 +306,7 @@ void TestSecurities::codeConversion()
 {
   QFETCH(QString, code);
   QFETCH(QString, message);
-  Book book;
+  RefBook book;
   AddSecurity(QStringLiteral("600036"), QStringLiteral("招商银行"));
   const int subscribed = AddSecurity(QStringLiteral("780036"), QStringLiteral("招行申购"));
   Trade(subscribed);
@@ -333,7 +337,7 @@ void TestSecurities::codeConversion()
 
 void TestSecurities::securitiesWindow()
 {
-  Book book;
+  RefBook book;
   AddSecurity(QStringLiteral("000001"), QStringLiteral("平安银行"));
   TSecurityCodeFm window;
   window.show();
