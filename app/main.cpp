@@ -30,6 +30,7 @@
 #include "RegisterForms.h"
 #include "ReportForms.h"
 #include "sdUtils.h"
+#include "SecurityForms.h"
 #include "SettingUT.h"
 #include "Splash.h"
 #include "SettingsForm.h"
@@ -94,6 +95,7 @@ int main(int argc, char *argv[])
   MessageBoxPrompter prompter;
   Prompt::Install(&prompter);
   RegisterBookServices();
+  SecurityForms::Register();  // before the small entry dialogs, which fill only what is left
   NewEntrySpecs::Install();
   InstallAddDictionaryItem();
   RegisterGuidePages();
@@ -135,6 +137,7 @@ int main(int argc, char *argv[])
     InstallDialogHost(&mainForm->Ctrl());
     SetRegisterController(&mainForm->Ctrl());
     SetReportController(&mainForm->Ctrl());
+    SecurityForms::SetController(&mainForm->Ctrl());
     TCenterFm::SetCommandContext(&mainForm->CommandContext());
     CommandServices().ShowAbout = [&] { ShowAbout(mainForm.get()); };
     CommandServices().ShowThemeManager = [&] { ShowThemeManager(mainForm.get()); };
@@ -160,6 +163,7 @@ int main(int argc, char *argv[])
     InstallDialogHost(nullptr);
     SetRegisterController(nullptr);
     SetReportController(nullptr);
+    SecurityForms::SetController(nullptr);
     TCenterFm::SetCommandContext(nullptr);
     ResetCommandServices();
     ResetBookDialogHost();

@@ -342,7 +342,7 @@ QString TKVGridModel::Format(int column, const QVariant &stored) const
   case TGridColumnKind::Text:
     break;
   }
-  return stored.toString();
+  return col.DisplayText ? col.DisplayText(stored) : stored.toString();
 }
 
 QString TKVGridModel::DisplayTextOf(int row, int column) const

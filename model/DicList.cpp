@@ -212,9 +212,6 @@ bool TDicList::OpenSecuritiesByMarket(int marketGroup)
   return Open(SQL_SecuritiesByMarket, {range.first, range.second});
 }
 
-namespace {
-// Objects held in the accounts of one kind (written off ones left out), from the
-// balance cache.
 QList<int> HeldObjectsOfKind(int kind)
 {
   TDicList accts;
@@ -224,7 +221,6 @@ QList<int> HeldObjectsOfKind(int kind)
       ids.append(QString::number(q.FieldByName(QStringLiteral("ID")).AsInteger()));
   return ParseIdList(HeldObjectIDs(ids));
 }
-} // namespace
 
 bool TDicList::OpenHeldSecurities() { return Open(SQL_HeldSecurities, {IdListJson(HeldObjectsOfKind(8))}); }
 

@@ -30,6 +30,9 @@ using TKeyStrings = QList<TKeyItem>;
 // out. As a JSON array for "in (select value from json_each(?))".
 QList<int> ParseIdList(const QString &text);
 QString IdListJson(const QList<int> &ids);
+// Objects held in the accounts of one kind (written off ones left out), from the
+// balance cache.
+QList<int> HeldObjectsOfKind(int kind);
 // "%" + text + "%" with "\", "%" and "_" escaped for "like ? escape '\'".
 QString LikeContains(const QString &text);
 

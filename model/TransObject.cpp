@@ -602,6 +602,12 @@ bool TOpenFundObj::CodeExists(const QString &code)
   return q.HasRows(Sql(SQL_CodeExists), {code.trimmed(), ID});
 }
 
+bool TOpenFundObj::NameExists(const QString &name)
+{
+  TKvQuery q;
+  return q.HasRows(Sql(SQL_NameExists), {name.trimmed(), ID});
+}
+
 // ---- treasury bonds ----------------------------------------------------------------------
 
 void TNMarketBondObject::Clear()

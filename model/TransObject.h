@@ -281,11 +281,14 @@ public:
                 "values (?,?,?,?,?,?,?)");
   SQL_STATEMENT(SQL_Delete, "delete from TBOpenFund where TransObjID=?");
   SQL_STATEMENT(SQL_CodeExists, "select * from TBOpenFund where Code=? and TransObjID<>?");
+  SQL_STATEMENT(SQL_NameExists, "select * from TBOpenFund where ShortName=? and TransObjID<>?");
 
   TOpenFundObj() : TQuotedObject(okFund) { TOpenFundObj::Clear(); }
   void Clear() override;
   QString GetDisplayName() const override { return Code + u'|' + ShortName; }
   bool CodeExists(const QString &code);
+  // Whether another fund has this short name (trimmed).
+  bool NameExists(const QString &name);
 
   QString FullName;   // 50 bytes
   QString ShortName;  // 20 bytes

@@ -1,0 +1,55 @@
+#pragma once
+// The treasury-bond editor: name, currency, issue and maturity dates, yearly rate in
+// percent, up to two coupon days (month and day, kept in the year 2003, so 29 February
+// becomes 28 February), interest type and tax freedom; the face value is always 100.
+// A bond in use keeps its currency; a maturity not after the issue date and a coupon
+// day that is no day of the year are refused.
+
+#include "DialogForm.h"
+
+#include <QDate>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class TKVCalcuEdit;
+class TKVDatetimePicker;
+class TKVDropDownList;
+class TNMarketBondObject;
+
+class TEditNMarketBondFm : public TDialogForm {
+  Q_OBJECT
+public:
+  explicit TEditNMarketBondFm(int id, QWidget *parent = nullptr);
+  ~TEditNMarketBondFm() override;
+  void btnOKClick();
+
+  // The coupon day of a month and a day field: in 2003, 29 February as 28 February;
+  // an invalid date when both are empty; false when they write no day of the year.
+  static bool CouponDay(const QString &month, const QString &day, QDate &date);
+
+  QLineEdit *edName;
+  TKVDropDownList *cbCurrency;
+  TKVDatetimePicker *dtPubDate;
+  TKVDatetimePicker *dtEndDate;
+  TKVCalcuEdit *edRate;
+  QLineEdit *edMonth1;
+  QLineEdit *edDay1;
+  QLineEdit *edMonth2;
+  QLineEdit *edDay2;
+  QComboBox *cbPayType;
+  QLineEdit *edParValue;
+  QCheckBox *cbTaxFree;
+  QPushButton *btnOK;
+  QPushButton *btnCancel;
+
+protected:
+  void showEvent(QShowEvent *event) override;
+
+private:
+  std::unique_ptr<TNMarketBondObject> m_bond;
+};
+
+int ExecuteNMarketBondDlg(int id);

@@ -1,0 +1,113 @@
+#include "SecurityCodeFm.h"
+
+#include "SecurityForms.h"
+#include "NMarketBondListFm.h"
+#include "OpenFundsListFm.h"
+#include "SecurityListFm.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
+
+TSecurityCodeFm::TSecurityCodeFm()
+{
+  setObjectName(QStringLiteral("TSecurityCodeFm"));
+  auto button = [this](const char *name, const QString &caption) {
+    auto *b = new QToolButton(pnlChildToolBar);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setAutoRaise(true);
+    ToolBarRow()->addWidget(b);
+    return b;
+  };
+  btnAdd = button("btnAdd", QStringLiteral("添加"));
+  btnEdit = button("btnEdit", QStringLiteral("修改"));
+  btnDelete = button("btnDelete", QStringLiteral("删除"));
+  btnPrices = button("btnPrices", QStringLiteral("价格维护"));
+  btnFetch = button("btnFetch", QStringLiteral("获取价格"));
+  btnOptions = button("btnOptions", QStringLiteral("选项"));
+  btnConvert = button("btnConvert", QStringLiteral("代码转换"));
+  // Online updates are not part of the program yet.
+  btnFetch->setEnabled(false);
+  btnFetch->setToolTip(QStringLiteral("在线更新尚未提供，暂时不能获取价格。"));
+
+  Tabs = new QTabWidget(pnlChildClientArea);
+  Tabs->setObjectName(QStringLiteral("Tabs"));
+  StockList = new TSecurityListFm;
+  FundList = new TOpenFundsListFm;
+  BondList = new TNMarketBondListFm;
+  Tabs->addTab(StockList, QStringLiteral("股票"));
+  Tabs->addTab(FundList, QStringLiteral("开放式基金"));
+  Tabs->addTab(BondList, QStringLiteral("国债"));
+  for (TRefListFm *list : {static_cast<TRefListFm *>(StockList), static_cast<TRefListFm *>(FundList),
+                           static_cast<TRefListFm *>(BondList)}) {
+    list->HideFrame(true);
+    connect(list, &TRefListFm::DataChanged, this, [this] { UpdateButtons(); });
+  }
+  ClientLayout()->addWidget(Tabs);
+
+  connect(btnAdd, &QToolButton::clicked, this, [this] { CurrentList()->actAdd->trigger(); });
+  connect(btnEdit, &QToolButton::clicked, this, [this] { CurrentList()->actEdit->trigger(); });
+  connect(btnDelete, &QToolButton::clicked, this, [this] { CurrentList()->actDelete->trigger(); });
+  connect(btnConvert, &QToolButton::clicked, StockList->actConvert, &QAction::trigger);
+  connect(btnOptions, &QToolButton::clicked, this,
+          [this] { StockList->FilterMenu->popup(btnOptions->mapToGlobal(QPoint(0, btnOptions->height()))); });
+  connect(btnPrices, &QToolButton::clicked, this,
+          [this] { SecurityForms::OpenChild(QLatin1String(WindowClass::SecurityPrice), Tabs->currentIndex() == 1 ? 1 : 0); });
+  connect(Tabs, &QTabWidget::currentChanged, this, [this] { TabChanged(); });
+  FinishCreate();
+  TabChanged();
+}
+
+TRefListFm *TSecurityCodeFm::CurrentList() const
+{
+  switch (Tabs->currentIndex()) {
+  case 1: return FundList;
+  case 2: return BondList;
+  default: return StockList;
+  }
+}
+
+bool TSecurityCodeFm::GetCanPrint() { return CurrentList()->GetCanPrint(); }
+int TSecurityCodeFm::GetPage() { return Tabs->currentIndex(); }
+
+void TSecurityCodeFm::SetPage(int page)
+{
+  if (page >= 0 && page <= 2)
+    Tabs->setCurrentIndex(page);
+}
+
+void TSecurityCodeFm::RefreshData()
+{
+  TChildForm::RefreshData();
+  const int tab = Tabs->currentIndex();
+  btnFetch->setText(tab == 1 ? QStringLiteral("获取净值") : QStringLiteral("获取价格"));
+  btnFetch->setVisible(tab != 2);
+  btnOptions->setVisible(tab == 0);
+  btnConvert->setVisible(tab == 0);
+  btnPrices->setVisible(tab != 2);
+  CurrentList()->RefreshData();
+  UpdateButtons();
+}
+
+void TSecurityCodeFm::TabChanged()
+{
+  btnPrices->setVisible(Tabs->currentIndex() != 2);
+  if (isVisible())
+    RefreshData();
+}
+
+void TSecurityCodeFm::UpdateButtons()
+{
+  TRefListFm *list = CurrentList();
+  btnAdd->setEnabled(list->actAdd->isEnabled());
+  btnEdit->setEnabled(list->actEdit->isEnabled());
+  btnDelete->setEnabled(list->actDelete->isEnabled());
+  btnConvert->setEnabled(StockList->actConvert->isEnabled());
+}
+
+void TSecurityCodeFm::PrintView() { CurrentList()->PrintView(); }

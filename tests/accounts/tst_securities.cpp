@@ -1,0 +1,377 @@
+#include "AccountsFixture.h"
+#include "AcctServices.h"
+#include "Calculator.h"
+#include "ChildForm.h"
+#include "DatetimePicker.h"
+#include "DlgDriver.h"
+#include "EditNMarketBondFm.h"
+#include "EditOpenFundFm.h"
+#include "EditSecurityFm.h"
+#include "KeyDropDown.h"
+#include "NMarketBondListFm.h"
+#include "OpenFundsListFm.h"
+#include "RefListGrid.h"
+#include "SecurityCodeConvertFm.h"
+#include "SecurityCodeFm.h"
+#include "SecurityForms.h"
+#include "SecurityListFm.h"
+#include "SettingUT.h"
+#include "WindowClasses.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace AccountsTest;
+
+namespace {
+// The text a list shows in the current row's column of that caption.
+QString Shown(TRefListGrid *grid, const QString &caption)
+{
+  QAbstractItemModel *m = grid->model();
+  for (int c = 0; c < m->columnCount(); ++c)
+    if (m->headerData(c, Qt::Horizontal).toString() == caption)
+      return m->data(m->index(grid->currentIndex().row(), c)).toString();
+  return QStringLiteral("<no column>");
+}
+
+QString Value(const QString &sql, const QVariantList &params = {})
+{
+  TKvQuery q;
+  q.OpenSQL(sql, params);
+  return q.Eof() ? QStringLiteral("-") : q.Field(0).AsString();
+}
+
+int AddBond(const QString &name)
+{
+  TNMarketBondObject b;
+  b.DebtName = name;
+  b.PubDate = QDate(2020, 1, 1);
+  b.EndDate = QDate(2025, 1, 1);
+  if (!b.Save())
+    qFatal("cannot save the fixture bond");
+  RecreateDicTableList();
+  return b.ID;
+}
+}  // namespace
+
+class TestSecurities : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase() { m_settings = std::make_unique<TSettings>(); }
+  void init() { RegisterBookServices(); }
+  void cleanupTestCase()
+  {
+    BookContext::FreeAll();
+    m_settings.reset();
+  }
+  void handOvers();
+  void fundEditor_data();
+  void fundEditor();
+  void bondEditor_data();
+  void bondEditor();
+  void inUseKept_data();
+  void inUseKept();
+  void codeConversion_data();
+  void codeConversion();
+  void securitiesWindow();
+
+private:
+  std::unique_ptr<TSettings> m_settings;
+};
+
+void TestSecurities::handOvers()
+{
+  RefBook book;
+  ChildForms::Clear();
+  AcctServices() = TAcctServiceTable();
+  SecurityForms::Register();
+  QVERIFY(WindowClasses::CanOpen(QLatin1String(WindowClass::SecurityCode)));
+  QVERIFY(WindowClasses::CanOpen(QLatin1String(WindowClass::SecurityPrice)));
+  QVERIFY(AcctServices().ShowFeeRatesDialog);
+  // The add-new entries of the drop-downs reach the editors themselves.
+  QStringList opened;
+  auto note = [&opened](QDialog &d) { opened << QLatin1String(d.metaObject()->className()) + u':' + d.windowTitle(); };
+  auto cancel = [](QDialog &d) { d.reject(); };
+  WhenModal<QDialog>(note, cancel);
+  QCOMPARE(AcctService::ExecuteOpenFundDlg(-1), 0);
+  WhenModal<QDialog>(note, cancel);
+  QCOMPARE(AcctService::ExecuteNMarketBondDlg(-1), 0);
+  WhenModal<QDialog>(note, cancel);
+  QCOMPARE(AcctService::ExecuteAddSecurityDlg(2), 0);
+  QCOMPARE(opened, (QStringList{"TEditOpenFundFm:添加开放式基金", "TEditNMarketBondFm:添加国债", "TEditSecurityFm:添加股票"}));
+  AcctServices() = TAcctServiceTable();
+}
+
+void TestSecurities::fundEditor_data()
+{
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("code");
+  QTest::addColumn<QString>("fee");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<QString>("stored");  // SGRate stored
+  QTest::addColumn<QString>("listed");
+  QTest::addColumn<QString>("reshown");
+  QTest::newRow("fee 1.5") << "华夏成长" << "000001" << "1.5" << "" << "" << "0.015" << "1.5" << "1.50";
+  QTest::newRow("fee 0") << "华夏成长" << "000001" << "0" << "" << "" << "0.0" << "0" << "0.00";
+  QTest::newRow("unreadable fee counts as 0") << "华夏成长" << "000001" << "abc" << "" << "" << "0.0" << "0" << "0.00";
+  QTest::newRow("blank name") << "  " << "000001" << "1" << "请输入基金名称！" << "edName" << "-" << "" << "";
+  QTest::newRow("another fund's name") << "易方达平稳" << "000001" << "1" << "已有相同名称的基金存在，请重新输入基金名称！"
+                                       << "edName" << "-" << "" << "";
+  QTest::newRow("blank code") << "华夏成长" << " " << "1" << "请输入基金代码！" << "edCode" << "-" << "" << "";
+  QTest::newRow("another fund's code") << "华夏成长" << "110001" << "1" << "已有相同代码的基金存在，请重新输入基金代码！"
+                                       << "edCode" << "-" << "" << "";
+  QTest::newRow("negative fee refused by the book") << "华夏成长" << "000001" << "-1" << "基金的申购费率和赎回费率必须在0到100%之间"
+                                                    << "edSGRate" << "-" << "" << "";
+}
+
+void TestSecurities::fundEditor()
+{
+  QFETCH(QString, name);
+  QFETCH(QString, code);
+  QFETCH(QString, fee);
+  QFETCH(QString, message);
+  QFETCH(QString, focus);
+  QFETCH(QString, stored);
+  RefBook book;
+  AddFund(QStringLiteral("110001"), QStringLiteral("易方达平稳"));
+  ScriptedPrompter prompter;
+  TEditOpenFundFm dlg(-1);
+  dlg.show();
+  QCOMPARE(dlg.edSGRate->text(), QStringLiteral("0.00"));
+  dlg.edName->setText(name);
+  dlg.edCode->setText(code);
+  dlg.edSGRate->setText(fee);
+  dlg.btnOKClick();
+  QCOMPARE(Texts(prompter), message.isEmpty() ? QStringList() : QStringList{message});
+  QCOMPARE(dlg.isVisible(), !message.isEmpty());
+  if (!focus.isEmpty())
+    QCOMPARE(dlg.focusWidget()->objectName(), focus);
+  QCOMPARE(Value(QStringLiteral("select cast(SGRate as text) from TBOpenFund where Code='000001'")), stored);
+  if (!message.isEmpty())
+    return;
+  TOpenFundsListFm list;
+  list.RefreshData();
+  QVERIFY(list.Grid->LocateKey(dlg.SavedID));
+  QTEST(Shown(list.Grid, QStringLiteral("申购费率(%)")), "listed");
+  TEditOpenFundFm again(dlg.SavedID);
+  QCOMPARE(again.windowTitle(), QStringLiteral("修改开放式基金"));
+  QTEST(again.edSGRate->text(), "reshown");
+}
+
+void TestSecurities::bondEditor_data()
+{
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("month");
+  QTest::addColumn<QString>("day");
+  QTest::addColumn<QDate>("pub");
+  QTest::addColumn<QDate>("end");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<QString>("stored");  // PayDate1 stored, "-" for no bond
+  QTest::addColumn<QString>("listed");
+  const QDate pub(2021, 3, 1), end(2026, 3, 1);
+  const QString badDay = QStringLiteral("请输入有效的付息日期（月和日）！");
+  QTest::newRow("29 February") << "21国债01" << "2" << "29" << pub << end << "" << "" << "2003-02-28" << "2月28日";
+  QTest::newRow("with leading zeros") << "21国债01" << "03" << "01" << pub << end << "" << "" << "2003-03-01" << "3月1日";
+  QTest::newRow("no coupon day") << "21国债01" << "" << "" << pub << end << "" << "" << "" << "";
+  QTest::newRow("30 February") << "21国债01" << "2" << "30" << pub << end << badDay << "edMonth1" << "-" << "";
+  QTest::newRow("month only") << "21国债01" << "6" << "" << pub << end << badDay << "edMonth1" << "-" << "";
+  QTest::newRow("month 13") << "21国债01" << "13" << "1" << pub << end << badDay << "edMonth1" << "-" << "";
+  QTest::newRow("maturity on the issue day") << "21国债01" << "" << "" << pub << pub << "到期日期必须晚于发行日期！"
+                                             << "dtEndDate" << "-" << "";
+  QTest::newRow("maturity before issue") << "21国债01" << "" << "" << end << pub << "到期日期必须晚于发行日期！"
+                                         << "dtEndDate" << "-" << "";
+  QTest::newRow("blank name") << " " << "" << "" << pub << end << "请输入债券名称！" << "edName" << "-" << "";
+  QTest::newRow("another bond's name") << "20国债05" << "" << "" << pub << end
+                                       << "已有相同名称的债券存在，请重新输入债券名称！" << "edName" << "-" << "";
+}
+
+void TestSecurities::bondEditor()
+{
+  QFETCH(QString, name);
+  QFETCH(QString, month);
+  QFETCH(QString, day);
+  QFETCH(QDate, pub);
+  QFETCH(QDate, end);
+  QFETCH(QString, message);
+  QFETCH(QString, focus);
+  QFETCH(QString, stored);
+  RefBook book;
+  AddBond(QStringLiteral("20国债05"));
+  ScriptedPrompter prompter;
+  TEditNMarketBondFm dlg(-1);
+  dlg.show();
+  QCOMPARE(dlg.edParValue->text(), QStringLiteral("100.00"));
+  dlg.edName->setText(name);
+  dlg.edMonth1->setText(month);
+  dlg.edDay1->setText(day);
+  dlg.dtPubDate->setDate(pub);
+  dlg.dtEndDate->setDate(end);
+  dlg.edRate->setText(QStringLiteral("2.5"));
+  dlg.btnOKClick();
+  QCOMPARE(Texts(prompter), message.isEmpty() ? QStringList() : QStringList{message});
+  QCOMPARE(dlg.isVisible(), !message.isEmpty());
+  if (!focus.isEmpty())
+    QCOMPARE(dlg.focusWidget()->objectName(), focus);
+  QCOMPARE(Value(QStringLiteral("select coalesce(PayDate1,'') from TBDebtObject where DebtName='21国债01'")), stored);
+  if (!message.isEmpty())
+    return;
+  QCOMPARE(Value(QStringLiteral("select cast(Rate as text) from TBDebtObject where DebtName='21国债01'")),
+           QStringLiteral("0.025"));
+  TNMarketBondListFm list;
+  list.RefreshData();
+  QVERIFY(list.Grid->LocateKey(dlg.SavedID));
+  QTEST(Shown(list.Grid, QStringLiteral("付息日1")), "listed");
+}
+
+void TestSecurities::inUseKept_data()
+{
+  QTest::addColumn<int>("kind");  // 3 security, 4 fund, 5 bond
+  QTest::addColumn<bool>("used");
+  QTest::addColumn<QStringList>("messages");
+  QTest::addColumn<bool>("kept");
+  QTest::newRow("security in use") << 3 << true << QStringList{"您不能删除已经使用的证券！"} << true;
+  QTest::newRow("fund in use") << 4 << true << QStringList{"您不能删除已经使用的开放式基金！"} << true;
+  QTest::newRow("bond in use") << 5 << true << QStringList{"您不能删除已经使用的国债！"} << true;
+  QTest::newRow("security unused") << 3 << false << QStringList{"您是否真的要删除此证券？"} << false;
+  QTest::newRow("fund unused") << 4 << false << QStringList{"您是否真的要删除此开放式基金？"} << false;
+  QTest::newRow("bond unused") << 5 << false << QStringList{"您是否真的要删除此国债？"} << false;
+}
+
+void TestSecurities::inUseKept()
+{
+  QFETCH(int, kind);
+  QFETCH(bool, used);
+  QFETCH(QStringList, messages);
+  QFETCH(bool, kept);
+  RefBook book;
+  const int id = kind == 3 ? AddSecurity(QStringLiteral("600000"), QStringLiteral("浦发银行"))
+                 : kind == 4 ? AddFund(QStringLiteral("110001"), QStringLiteral("易方达平稳"))
+                             : AddBond(QStringLiteral("20国债05"));
+  if (used)
+    Trade(id);
+  std::unique_ptr<TRefListFm> list;
+  if (kind == 3) {
+    auto stocks = std::make_unique<TSecurityListFm>();
+    stocks->SetFilter(0);
+    list = std::move(stocks);
+  }
+  else if (kind == 4)
+    list = std::make_unique<TOpenFundsListFm>();
+  else
+    list = std::make_unique<TNMarketBondListFm>();
+  list->RefreshData();
+  QVERIFY(list->Grid->LocateKey(id));
+  ScriptedPrompter prompter;
+  prompter.Queue(ID::YES);
+  list->actDelete->trigger();
+  QCOMPARE(Texts(prompter), messages);
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBStdTransObject where TransObjID=?"), {id}), kept ? 1 : 0);
+  if (!used)
+    return;
+  // An object in use keeps its currency (and a security its type).
+  if (kind == 4) {
+    TEditOpenFundFm dlg(id);
+    QVERIFY(!dlg.cbCurrency->isEnabled());
+  } else if (kind == 5) {
+    TEditNMarketBondFm dlg(id);
+    QVERIFY(!dlg.cbCurrency->isEnabled());
+  } else {
+    TEditSecurityFm dlg(id, 0);
+    QVERIFY(!dlg.cbType->isEnabled());
+  }
+}
+
+void TestSecurities::codeConversion_data()
+{
+  QTest::addColumn<QString>("code");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("codes");  // the securities' codes afterwards
+  QTest::addColumn<int>("tradesOfListed");  // statement rows naming 600036 afterwards
+  const QString bad = QStringLiteral("请输入由4至8位字母和数字构成的合法代码！");
+  QTest::newRow("free code renames") << "600999" << "" << "600036,600999" << 0;
+  QTest::newRow("another's code merges") << "600036" << "" << "600036" << 2;
+  QTest::newRow("own code changes nothing") << "780036" << "" << "600036,780036" << 0;
+  QTest::newRow("single-byte signs pass") << "60-0.9" << "" << "60-0.9,600036" << 0;
+  QTest::newRow("Chinese character") << "6000中" << bad << "600036,780036" << 0;
+  QTest::newRow("three characters") << "600" << bad << "600036,780036" << 0;
+  QTest::newRow("blank") << "  " << "请输入上市后代码！" << "600036,780036" << 0;
+}
+
+void TestSecurities::codeConversion()
+{
+  QFETCH(QString, code);
+  QFETCH(QString, message);
+  RefBook book;
+  AddSecurity(QStringLiteral("600036"), QStringLiteral("招商银行"));
+  const int subscribed = AddSecurity(QStringLiteral("780036"), QStringLiteral("招行申购"));
+  Trade(subscribed);
+  Trade(subscribed);
+  // A plan still naming the subscribed share moves with it.
+  Exec(QStringLiteral("insert into TBPlanStatement (TransID, AcctID, TransObjectID, Amount) values (1, 1, ?, 0)"),
+       {subscribed});
+  ScriptedPrompter prompter;
+  TSecurityCodeConvertFm dlg(subscribed);
+  dlg.show();
+  QCOMPARE(dlg.edOldCode->text(), QStringLiteral("780036"));
+  dlg.edNewCode->setText(code);
+  dlg.btnOKClick();
+  QCOMPARE(Texts(prompter), message.isEmpty() ? QStringList() : QStringList{message});
+  QCOMPARE(dlg.isVisible(), !message.isEmpty());
+  TKvQuery q;
+  q.OpenSQL(QStringLiteral("select SecuCode from TBSecurities order by SecuCode"));
+  QStringList codes;
+  for (; !q.Eof(); q.Next())
+    codes << q.Field(0).AsString();
+  QTEST(codes.join(u','), "codes");
+  QTEST(KvTest::Count(QStringLiteral("select count(*) from TBStatement where TransObjectID=(select TransObjID from "
+                                     "TBSecurities where SecuCode='600036')")),
+        "tradesOfListed");
+  if (code == QStringLiteral("600036"))
+    QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBPlanStatement where TransObjectID=?"), {subscribed}), 0);
+}
+
+void TestSecurities::securitiesWindow()
+{
+  RefBook book;
+  AddSecurity(QStringLiteral("000001"), QStringLiteral("平安银行"));
+  TSecurityCodeFm window;
+  window.show();
+  window.SetPage(0);
+  window.RefreshData();
+  QVERIFY(!window.btnPrices->isHidden());
+  QVERIFY(!window.btnOptions->isHidden());
+  window.SetPage(2);
+  QVERIFY(window.btnPrices->isHidden());
+  QVERIFY(window.btnConvert->isHidden());
+  window.SetPage(1);
+  QVERIFY(!window.btnPrices->isHidden());
+  QCOMPARE(window.btnFetch->text(), QStringLiteral("获取净值"));
+  QVERIFY(!window.btnFetch->isEnabled());  // online updates are not there yet
+  // Adding under all securities starts at 深市股票, under a filter at its type.
+  window.StockList->SetFilter(0);
+  QCOMPARE(window.StockList->PresetType(), 1);
+  TEditSecurityFm all(-1, window.StockList->PresetType());
+  QCOMPARE(all.cbType->currentText(), QStringLiteral("深市股票"));
+  window.StockList->SetFilter(2);
+  TEditSecurityFm filtered(-1, window.StockList->PresetType());
+  QCOMPARE(filtered.cbType->currentText(), QStringLiteral("沪市股票"));
+  QCOMPARE(window.StockList->lbTitle->text(), QStringLiteral("股票列表(沪市股票)"));
+  // Edit and delete wait for a current row.
+  window.SetPage(0);
+  window.StockList->SetFilter(8);
+  QCOMPARE(window.StockList->Grid->RowCount(), 0);
+  QVERIFY(!window.btnEdit->isEnabled());
+  QVERIFY(!window.btnDelete->isEnabled());
+}
+
+int main(int argc, char **argv)
+{
+  return KvTest::RunTests<QApplication, TestSecurities>(argc, argv);
+}
+
+#include "tst_securities.moc"
