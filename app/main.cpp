@@ -25,6 +25,7 @@
 #include "NewItemsDlg.h"
 #include "QtChinese.h"
 #include "RegisterForms.h"
+#include "RefDataForms.h"
 #include "sdUtils.h"
 #include "SettingUT.h"
 #include "Splash.h"
@@ -97,6 +98,7 @@ int main(int argc, char *argv[])
   RegisterRegisterForms();
   RegisterCenters();
   InstallAcctWizards();
+  RegisterRefDataForms();
 
   // The book object and the main window live between the window's creation and the
   // end of the run, inside the settings' lifetime.
