@@ -4,9 +4,13 @@
 #include "TransDlgFm.h"
 
 #include "AcctServices.h"
+#include "CashAdjustDlgFm.h"
+#include "DebtAdjustDlgFm.h"
 #include "IncExpCaption.h"
 #include "IncExpDlg.h"
 #include "InvestFeeDlgFm.h"
+#include "ReconcileDlgFm.h"
+#include "SplitIncExpDlg.h"
 #include "sdObject.h"
 
 namespace TransDlg {
@@ -15,6 +19,10 @@ void RegisterTransDialogs()
 {
   RegisterTransDialog(TTT_Inc, [] { return new TIncExpDlgFm; });
   RegisterTransDialog(TTT_Exp, [] { return new TIncExpDlgFm; });
+  RegisterTransDialog(TTT_CashAdjust, [] { return new TCashAdjustDlgFm; });
+  RegisterTransDialog(TTT_Reconcile, [] { return new TReconcileDlgFm; });
+  RegisterTransDialog(TTT_DebtAdjust, [] { return new TDebtAdjustDlgFm; });
+  RegisterTransDialog(TTT_Split, [] { return new TSplitIncExpDlgFm; });
   RegisterTransDialog(TTT_InvestFee, [] { return new TInvestFeeDlgFm; });
   AcctServices().ShowIncExpCaptionList = [] { IncExpCaptions::ShowIncExpCaptionList(); };
   AcctServices().EditIncExpCaption = [](int &id, QString &text) { return IncExpCaptions::EditIncExpCaption(id, text); };
