@@ -29,6 +29,12 @@ constexpr char NoRowText[] = "请填写收支项目和收支金额!";
 constexpr char NoCategoryText[] = "第%1行有收支金额，但没有收支项目：请选择收支项目，或清除这一行的金额!";
 }  // namespace
 
+QString TSplitIncExpDlgFm::CategoryText(int category) const
+{
+  // The list's text carries the type as a second column; the cell shows the name.
+  return SelCate->TextOfKey(category).section(QStringLiteral(" | "), 0, 0).trimmed();
+}
+
 TSplitIncExpDlgFm::TSplitIncExpDlgFm(QWidget *parent)
   : TTransDlgFm(parent)
   , m_category(std::make_unique<TCategory>())
@@ -93,7 +99,7 @@ TSplitIncExpDlgFm::TSplitIncExpDlgFm(QWidget *parent)
     if (!m_filling && (item->column() == ColInc || item->column() == ColExp))
       AmountEdited(item->row(), item->column());
   });
-  setMinimumWidth(720);
+  setMinimumWidth(740);
   ResetGrid();
 }
 
@@ -130,7 +136,7 @@ void TSplitIncExpDlgFm::SetRowCategory(int row, int category)
   if (!cell)
     return;
   cell->setData(CategoryRole, qMax(0, category));
-  cell->setText(category > 0 ? SelCate->TextOfKey(category) : QString());
+  cell->setText(category > 0 ? CategoryText(category) : QString());
   ShowTotal();
 }
 
@@ -268,7 +274,7 @@ bool TSplitIncExpDlgFm::ShowTransaction(TStdTransaction &trans)
     const TIncExpItem &item = split->Items[r];
     QTableWidgetItem *cate = dxTreeList->item(r, ColCateId);
     cate->setData(CategoryRole, item.CategoryID);
-    cate->setText(SelCate->TextOfKey(item.CategoryID));
+    cate->setText(CategoryText(item.CategoryID));
     const bool income = !(item.Amount < Money());
     dxTreeList->item(r, ColInc)->setText((income ? item.Amount : Money()).Format(2));
     dxTreeList->item(r, ColExp)->setText((income ? Money() : -item.Amount).Format(2));

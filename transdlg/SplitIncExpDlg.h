@@ -67,6 +67,7 @@ private:
   bool CellAmount(int row, int column, Money &amount) const;
   void AmountEdited(int row, int column);
   void ShowTotalCaption();
+  QString CategoryText(int category) const;
   std::unique_ptr<TCategory> m_category;
   QList<int> m_used;  // the categories of the lines last saved
   bool m_filling = false;
