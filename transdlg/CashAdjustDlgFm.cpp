@@ -29,7 +29,8 @@ void TCashAdjustDlgFm::FollowAccount()
 
 bool TCashAdjustDlgFm::ShowTransaction(TStdTransaction &trans)
 {
-  auto *adjust = dynamic_cast<TCashAdjust *>(&trans);
+  // A stored adjustment is read back as the plain adjustment class.
+  auto *adjust = dynamic_cast<TAcctBalaAdjust *>(&trans);
   if (!adjust || dynamic_cast<TDebtAdjust *>(&trans))
     return false;
   selAcct->SetKey(adjust->AcctID);
@@ -58,13 +59,13 @@ bool TCashAdjustDlgFm::ValidateInput()
 
 bool TCashAdjustDlgFm::FillTransaction()
 {
-  auto &adjust = dynamic_cast<TCashAdjust &>(*Transaction);
+  auto &adjust = dynamic_cast<TAcctBalaAdjust &>(*Transaction);
   adjust.SetAccount(selAcct->Key());
   adjust.TransObjectID = selCurr->Key();
   adjust.PersonID = qMax(0, selPerson->Key());
-  adjust.SetDirection(1);
+  // The stored amount takes the sign of the direction.
+  adjust.Direction = RdAdd->isChecked() ? 1 : -1;
   adjust.SetAmount(DialogFields::AmountOf(*edAmount));
-  adjust.SetDirection(RdAdd->isChecked() ? 1 : -1);
   return true;
 }
 

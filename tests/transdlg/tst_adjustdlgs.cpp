@@ -73,6 +73,7 @@ private slots:
   void entries_data();
   void entries();
   void reconcileFollowsDate();
+  void editStoredAdjustment();
   void badDebtOffersLoansOnly();
 
 private:
@@ -174,6 +175,33 @@ void TestAdjustDlgs::reconcileFollowsDate()
   QCOMPARE(shown, (QStringList{QStringLiteral("100.00"), QStringLiteral("0.00")}));
   // Before the income the book held nothing: the adjustment is the whole 40.
   QCOMPARE(CashBalance().Format(2), QStringLiteral("140.00"));
+}
+
+void TestAdjustDlgs::editStoredAdjustment()
+{
+  Fixture f;
+  TCashAdjust stored;
+  stored.SetTransDate(Today());
+  stored.SetAccount(Cash);
+  stored.TransObjectID = Rmb;
+  stored.SetAmount(Money::FromDouble(25));
+  QVERIFY(stored.Save());
+  QString shown;
+  bool increase = false;
+  WhenModal<TCashAdjustDlgFm>(
+      [&](TCashAdjustDlgFm &dlg) {
+        shown = dlg.edAmount->text();
+        increase = dlg.RdAdd->isChecked();
+        TypeAmount(dlg.edAmount, QStringLiteral("40"));
+        dlg.RdDec->setChecked(true);
+        QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
+      },
+      [](TCashAdjustDlgFm &dlg) { QTest::mouseClick(dlg.btnCancel, Qt::LeftButton); });
+  QCOMPARE(TTransDlgFm::EditTransaction(stored.ID), 1);
+  QCOMPARE(shown, QStringLiteral("25.00"));
+  QVERIFY(increase);
+  QCOMPARE(Rows(stored.ID), QStringLiteral("1,0,1,-40.00"));
+  QCOMPARE(CashBalance().Format(2), QStringLiteral("60.00"));
 }
 
 void TestAdjustDlgs::badDebtOffersLoansOnly()
