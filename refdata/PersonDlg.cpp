@@ -28,7 +28,8 @@ QPixmap InstitutionLogo(int index)
   static const QColor colours[LogoCount] = {QColor(196, 30, 58), QColor(0, 102, 179), QColor(0, 133, 80),
                                             QColor(232, 142, 0), QColor(112, 48, 160), QColor(0, 150, 170),
                                             QColor(150, 90, 40), QColor(90, 90, 90)};
-  static const char16_t marks[LogoCount] = {u'工', u'建', u'农', u'中', u'交', u'招', u'保', u'证'};
+  // Kinds of institution: bank, insurer, broker, fund, credit union, post office, tax office, hospital.
+  static const char16_t marks[LogoCount] = {u'银', u'保', u'证', u'基', u'信', u'邮', u'税', u'医'};
   QPixmap pixmap(20, 20);
   pixmap.fill(Qt::transparent);
   if (index < 0 || index >= LogoCount)
