@@ -1,4 +1,6 @@
+#include "CashRegisterFm.h"
 #include "CashTrans.h"
+#include "ReconcileDlgFm.h"
 #include "DicTableUT.h"
 #include "DlgDriver.h"
 #include "KeyDropDown.h"
@@ -10,6 +12,7 @@
 #include "sdObject.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -79,6 +82,8 @@ private slots:
   void lines_data();
   void lines();
   void longSplitKeepsItsLines();
+  void registerMenuOpensDialogs_data();
+  void registerMenuOpensDialogs();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -183,6 +188,41 @@ void TestSplitDlg::longSplitKeepsItsLines()
     QCOMPARE(lastCell, QStringLiteral("第35项"));
     QCOMPARE(Rows(split.ID, QStringLiteral("TBStatement"), true), before);
   }
+}
+
+void TestSplitDlg::registerMenuOpensDialogs_data()
+{
+  QTest::addColumn<QString>("item");
+  QTest::addColumn<QString>("dialogClass");
+  QTest::newRow("split") << "分拆收支" << "TransDlg::TSplitIncExpDlgFm";
+  QTest::newRow("reconcile") << "对账" << "TransDlg::TReconcileDlgFm";
+}
+
+void TestSplitDlg::registerMenuOpensDialogs()
+{
+  QFETCH(QString, item);
+  QFETCH(QString, dialogClass);
+  Fixture f;
+  TCashRegisterFm form;
+  form.ObjectID = Cash;
+  form.RefreshData();
+  QAction *action = nullptr;
+  for (QAction *a : form.OtherMenu->actions())
+    if (a->text() == item)
+      action = a;
+  QVERIFY(action);
+  QString opened;
+  int acct = 0;
+  WhenModal<TTransDlgFm>(
+      [&](TTransDlgFm &dlg) {
+        opened = QString::fromLatin1(dlg.metaObject()->className());
+        acct = dlg.AcctID;
+        dlg.reject();
+      },
+      [](TTransDlgFm &dlg) { dlg.reject(); });
+  action->trigger();
+  QCOMPARE(opened, dialogClass);
+  QCOMPARE(acct, Cash);
 }
 
 int main(int argc, char **argv)
