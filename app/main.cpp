@@ -29,6 +29,7 @@
 #include "QtChinese.h"
 #include "RegisterForms.h"
 #include "ReportForms.h"
+#include "RefDataForms.h"
 #include "sdUtils.h"
 #include "SecurityForms.h"
 #include "SettingUT.h"
@@ -105,6 +106,7 @@ int main(int argc, char *argv[])
   RegisterReportForms();
   InstallAcctWizards();
   RegisterCurrencyForms();
+  RegisterRefDataForms();
 
   // The book object and the main window live between the window's creation and the
   // end of the run, inside the settings' lifetime.

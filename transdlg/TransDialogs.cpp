@@ -4,15 +4,19 @@
 #include "TransDlgFm.h"
 
 #include "AcctServices.h"
+#include "CashAdjustDlgFm.h"
+#include "CashWithDrawDlg.h"
 #include "CashXferDlgFm.h"
 #include "CurrChgXferDlgFm.h"
 #include "CurrExchangeDlgFm.h"
-#include "CashWithDrawDlg.h"
+#include "DebtAdjustDlgFm.h"
 #include "FixDepMatureDlg.h"
 #include "IncExpCaption.h"
 #include "IncExpDlg.h"
 #include "InvestFeeDlgFm.h"
 #include "LZCashDepDlg.h"
+#include "ReconcileDlgFm.h"
+#include "SplitIncExpDlg.h"
 #include "sdObject.h"
 
 namespace TransDlg {
@@ -27,6 +31,10 @@ void RegisterTransDialogs()
   RegisterTransDialog(TTT_LZCashDeposit, [] { return new TLZCashDepDlgFm; });
   RegisterTransDialog(TTT_Cashwithdraw, [] { return new TCashWithDrawDlgFm; });
   RegisterTransDialog(TTT_FixedDepositMature, [] { return new TFixDepMatureDlgFm; });
+  RegisterTransDialog(TTT_CashAdjust, [] { return new TCashAdjustDlgFm; });
+  RegisterTransDialog(TTT_Reconcile, [] { return new TReconcileDlgFm; });
+  RegisterTransDialog(TTT_DebtAdjust, [] { return new TDebtAdjustDlgFm; });
+  RegisterTransDialog(TTT_Split, [] { return new TSplitIncExpDlgFm; });
   RegisterTransDialog(TTT_InvestFee, [] { return new TInvestFeeDlgFm; });
   AcctServices().ShowIncExpCaptionList = [] { IncExpCaptions::ShowIncExpCaptionList(); };
   AcctServices().EditIncExpCaption = [](int &id, QString &text) { return IncExpCaptions::EditIncExpCaption(id, text); };

@@ -116,9 +116,11 @@ void TTransDlgFm::LayoutButtons()
   row->addWidget(RzPanel1, 1);
   auto *column = new QVBoxLayout;
   column->setSpacing(15);
-  column->addWidget(btnSaveNew);
-  column->addWidget(btnSaveExit);
-  column->addWidget(btnCancel);
+  // A wide input panel must not squeeze the captions beside their pictures.
+  for (QPushButton *b : {btnSaveNew, btnSaveExit, btnCancel}) {
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 48);
+    column->addWidget(b);
+  }
   column->addStretch(1);
   row->addLayout(column);
   ClientLayout()->addLayout(row);

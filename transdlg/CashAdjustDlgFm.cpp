@@ -1,0 +1,72 @@
+#include "CashAdjustDlgFm.h"
+
+#include "CashTrans.h"
+#include "DialogFields.h"
+#include "KeyDropDown.h"
+
+#include <QRadioButton>
+
+namespace TransDlg {
+
+TCashAdjustDlgFm::TCashAdjustDlgFm(QWidget *parent)
+  : TBalaAdjustDlgFm({QStringLiteral("资金开户/余额调整"), QStringLiteral("货币"), QStringLiteral("金额"), "edAmount",
+                      QStringLiteral("增加"), QStringLiteral("减少"), "RdAdd", "RdDec", AdjustAcctKinds},
+                     parent)
+  , RdAdd(RdFirst)
+  , RdDec(RdSecond)
+{
+}
+
+void TCashAdjustDlgFm::FollowAccount()
+{
+  const int acct = selAcct->Key();
+  const int currency = AcctCurrencyOf(acct);
+  if (currency <= 0)
+    ShowCurrency(BookBaseCurrency(), true);
+  else  // a foreign-exchange account holds every currency
+    ShowCurrency(currency, AcctCurrency(acct, false) == 0);
+}
+
+bool TCashAdjustDlgFm::ShowTransaction(TStdTransaction &trans)
+{
+  // A stored adjustment is read back as the plain adjustment class.
+  auto *adjust = dynamic_cast<TAcctBalaAdjust *>(&trans);
+  if (!adjust || dynamic_cast<TDebtAdjust *>(&trans))
+    return false;
+  selAcct->SetKey(adjust->AcctID);
+  selPerson->SetKey(adjust->PersonID);
+  (adjust->Direction == 1 ? RdAdd : RdDec)->setChecked(true);
+  edAmount->SetValue(adjust->GetAmount().ToDouble());
+  AcctID = adjust->AcctID;
+  FollowAccount();
+  selCurr->SetKey(adjust->TransObjectID);
+  return true;
+}
+
+std::unique_ptr<TStdTransaction> TCashAdjustDlgFm::MakeTransaction() { return std::make_unique<TCashAdjust>(Mode); }
+
+bool TCashAdjustDlgFm::ValidateInput()
+{
+  if (!CheckCommon(QStringLiteral("请输入调整账户"), QStringLiteral("请输入金额")))
+    return false;
+  Money amount;
+  if (!TypedAmount(amount))
+    return false;
+  if (amount <= Money())
+    return Refuse(QStringLiteral("金额不能为零和负数"), edAmount);
+  return true;
+}
+
+bool TCashAdjustDlgFm::FillTransaction()
+{
+  auto &adjust = dynamic_cast<TAcctBalaAdjust &>(*Transaction);
+  adjust.SetAccount(selAcct->Key());
+  adjust.TransObjectID = selCurr->Key();
+  adjust.PersonID = qMax(0, selPerson->Key());
+  // The stored amount takes the sign of the direction.
+  adjust.Direction = RdAdd->isChecked() ? 1 : -1;
+  adjust.SetAmount(DialogFields::AmountOf(*edAmount));
+  return true;
+}
+
+}  // namespace TransDlg
