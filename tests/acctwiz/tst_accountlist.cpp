@@ -414,7 +414,7 @@ void TestAccountList::handOvers()
   QCOMPARE(form->GetTitle(), QStringLiteral("账户列表"));
   // The picker through the shell's service: a kind with its wizard is answered, one
   // without is said so and answers 0.
-  for (const auto &[mask, answer, told] : {std::tuple{0x04, 2, false}, std::tuple{0x20, 0, true}}) {
+  for (const auto &[mask, answer, told] : {std::tuple{0x04, 2, false}, std::tuple{0x40, 0, true}}) {
     m_prompter->requests.clear();
     QTimer::singleShot(0, [] {
       if (auto *dlg = qobject_cast<TNewAcctTypeDlg *>(QApplication::activeModalWidget()))
@@ -423,7 +423,7 @@ void TestAccountList::handOvers()
     QCOMPARE(AcctService::ShowNewAcctTypeDlg(mask), answer);
     QCOMPARE(m_prompter->requests.size(), told ? 1 : 0);
     if (told)
-      QCOMPARE(m_prompter->requests.first().text, QStringLiteral("暂时还不能新建“定期”账户。"));
+      QCOMPARE(m_prompter->requests.first().text, QStringLiteral("暂时还不能新建“借款与贷款”账户。"));
   }
 }
 

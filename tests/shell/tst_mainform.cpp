@@ -300,7 +300,7 @@ void TestMainForm::exitBackupPrunesOnlyAfterItWorked_data()
   QTest::newRow("backup fails: every old one stays")
       << true << false << QStringList{"甲_2026-01-01.kv4k", "甲_2026-01-02.kv4k", "甲_2026-01-03.kv4k"};
   QTest::newRow("today's backup replaced without a question")
-      << false << true << QStringList{"甲_2026-01-03.kv4k", "甲_2026-12-14.kv4k"};
+      << false << true << QStringList{"甲_2026-01-02.kv4k", "甲_2026-01-03.kv4k", "甲_2026-12-14.kv4k"};
 }
 
 void TestMainForm::exitBackupPrunesOnlyAfterItWorked()
