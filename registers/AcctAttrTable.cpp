@@ -8,51 +8,51 @@ bool HasRow(const TAcctAttr &attr, const TStdAcct &acct) { return KindInMask(att
 // Whether a pick row shows one of its choices. One that shows none (the account's key
 // is not among them: the online institution while no plug-in is installed, a bank no
 // longer listed) is not saved, so that the key the account holds is kept.
-bool ShowsChoice(const TAttrInspector &inspector, const TAcctAttr &attr)
+bool ShowsChoice(const TAttrGrid &grid, const TAcctAttr &attr)
 {
-  const TAttrRow &row = inspector.At(inspector.Row(attr.Name));
+  const TAttrRow &row = grid.At(grid.Row(attr.Name));
   for (const TKeyItem &item : row.Items)
     if (item.Text == row.Text)
       return true;
   return false;
 }
 
-TAttrValue ValueOf(const TAttrInspector &inspector, const TAcctAttr &attr)
+TAttrValue ValueOf(const TAttrGrid &grid, const TAcctAttr &attr)
 {
-  const int row = inspector.Row(attr.Name);
-  return {inspector.Text(row), attr.Kind == TAttrKind::Pick ? inspector.PickKey(row) : 0};
+  const int row = grid.Row(attr.Name);
+  return {grid.Text(row), attr.Kind == TAttrKind::Pick ? grid.PickKey(row) : 0};
 }
 }  // namespace
 
-void TAcctAttrTable::AddRows(TAttrInspector &inspector) const
+void TAcctAttrTable::AddRows(TAttrGrid &grid) const
 {
   for (const TAcctAttr &attr : m_rows)
-    inspector.AddRow(attr.Name, attr.Kind, attr.Tag, !attr.Set);
+    grid.AddRow(attr.Name, attr.Kind, attr.Tag, !attr.Set);
 }
 
-void TAcctAttrTable::Fill(TAttrInspector &inspector, TStdAcct &acct) const
+void TAcctAttrTable::Fill(TAttrGrid &grid, TStdAcct &acct) const
 {
   for (const TAcctAttr &attr : m_rows) {
-    const int row = inspector.Row(attr.Name);
+    const int row = grid.Row(attr.Name);
     const bool has = HasRow(attr, acct);
-    inspector.SetVisible(row, has && (!attr.Shown || attr.Shown(acct)));
+    grid.SetVisible(row, has && (!attr.Shown || attr.Shown(acct)));
     if (!has)
       continue;
     if (attr.Caption)
-      inspector.SetCaption(row, attr.Caption(acct));
+      grid.SetCaption(row, attr.Caption(acct));
     if (attr.Kind == TAttrKind::Pick)
-      inspector.FillPickRow(row, attr.Items ? attr.Items() : TKeyStrings(), attr.Key ? attr.Key(acct) : 0);
+      grid.FillPickRow(row, attr.Items ? attr.Items() : TKeyStrings(), attr.Key ? attr.Key(acct) : 0);
     else if (attr.Text)
-      inspector.SetText(row, attr.Text(acct));
+      grid.SetText(row, attr.Text(acct));
   }
 }
 
-bool TAcctAttrTable::Validate(const TAttrInspector &inspector, TStdAcct &acct) const
+bool TAcctAttrTable::Validate(const TAttrGrid &grid, TStdAcct &acct) const
 {
   for (const TAcctAttr &attr : m_rows) {
     if (!attr.Check || !HasRow(attr, acct))
       continue;
-    if (const QString why = attr.Check(acct, ValueOf(inspector, attr)); !why.isEmpty()) {
+    if (const QString why = attr.Check(acct, ValueOf(grid, attr)); !why.isEmpty()) {
       ShowMsg(why, QString(), MB::ICONWARNING);
       return false;
     }
@@ -60,11 +60,11 @@ bool TAcctAttrTable::Validate(const TAttrInspector &inspector, TStdAcct &acct) c
   return true;
 }
 
-bool TAcctAttrTable::Save(const TAttrInspector &inspector, TStdAcct &acct, QString &reason) const
+bool TAcctAttrTable::Save(const TAttrGrid &grid, TStdAcct &acct, QString &reason) const
 {
   for (const TAcctAttr &attr : m_rows)
-    if (attr.Set && HasRow(attr, acct) && (attr.Kind != TAttrKind::Pick || ShowsChoice(inspector, attr)))
-      attr.Set(acct, ValueOf(inspector, attr));
+    if (attr.Set && HasRow(attr, acct) && (attr.Kind != TAttrKind::Pick || ShowsChoice(grid, attr)))
+      attr.Set(acct, ValueOf(grid, attr));
   if (!acct.Save()) {
     reason = QStringLiteral("账户属性没有保存到账本（写入失败），修改的内容仍保留，离开时会再次询问。");
     return false;

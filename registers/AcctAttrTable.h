@@ -2,7 +2,7 @@
 // The attribute rows of an account's overview page as a table. Each row says once
 // how it is edited, which account kinds have it, how its value is read from the
 // account and written back, and how it is checked; adding, filling, checking and
-// saving the rows of an inspector are loops over the table, so that an account kind
+// saving the rows of a grid are loops over the table, so that an account kind
 // gets its overview page by listing its rows.
 //
 // A row a kind does not have is hidden, not filled and not saved. A row without Set
@@ -10,7 +10,7 @@
 // answers; it is saved by the key of the item it shows, and not at all while it shows
 // none of them.
 #include "AcctName.h"
-#include "AttrInspector.h"
+#include "AttrGrid.h"
 #include "StdAcct.h"
 
 #include <QList>
@@ -64,16 +64,16 @@ public:
   TAcctAttrTable(std::initializer_list<TAcctAttr> rows) : m_rows(rows) {}
   const QList<TAcctAttr> &Rows() const { return m_rows; }
 
-  // Adds the rows, in order, to an inspector.
-  void AddRows(TAttrInspector &inspector) const;
+  // Adds the rows, in order, to a grid.
+  void AddRows(TAttrGrid &grid) const;
   // Shows the rows of the account's kind with the account's values; the others hidden.
-  void Fill(TAttrInspector &inspector, TStdAcct &acct) const;
-  // Runs the checks of the account's rows on what the inspector holds; the first
+  void Fill(TAttrGrid &grid, TStdAcct &acct) const;
+  // Runs the checks of the account's rows on what the grid holds; the first
   // refusal is shown as a warning and answers false.
-  bool Validate(const TAttrInspector &inspector, TStdAcct &acct) const;
-  // Applies what the inspector holds to the account's rows and saves the account;
+  bool Validate(const TAttrGrid &grid, TStdAcct &acct) const;
+  // Applies what the grid holds to the account's rows and saves the account;
   // false with the reason when the book refused it.
-  bool Save(const TAttrInspector &inspector, TStdAcct &acct, QString &reason) const;
+  bool Save(const TAttrGrid &grid, TStdAcct &acct, QString &reason) const;
 
 private:
   QList<TAcctAttr> m_rows;

@@ -49,9 +49,9 @@ TFixedAcctRegisterFm::TFixedAcctRegisterFm(QWidget *parent) : TDealFm(parent)
   Overview->StateMenu->addSeparator();
   Overview->StateMenu->addAction(QStringLiteral("到期"), this, [this] { NewTransactionOfType(MatureType); });
   // "是否到期" is the one state row the user changes; it is written at once.
-  Overview->StateInspector->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+  Overview->StateGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                                             | QAbstractItemView::EditKeyPressed);
-  connect(Overview->StateInspector, &TAttrInspector::Edited, this, [this](int row) { StateEdited(row); });
+  connect(Overview->StateGrid, &TAttrGrid::Edited, this, [this](int row) { StateEdited(row); });
 }
 
 QVector<TRegCol> TFixedAcctRegisterFm::GridColumns() const
@@ -144,7 +144,7 @@ bool TFixedAcctRegisterFm::SaveAttrRow(int, QString &reason)
 
 void TFixedAcctRegisterFm::StateEdited(int row)
 {
-  TAttrInspector *state = Overview->StateInspector;
+  TAttrGrid *state = Overview->StateGrid;
   if (!Account() || state->At(row).Name != QStringLiteral("是否到期"))
     return;
   Account()->SetFinished(state->Text(row).compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0);

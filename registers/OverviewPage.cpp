@@ -50,9 +50,9 @@ TOverviewPage::TOverviewPage(QWidget *parent) : QScrollArea(parent)
   pnlAttr->SetTitle(QStringLiteral("账户属性"));
   AttrMenu = new QMenu(this);
   pnlAttr->SetHeadPopupMenu(AttrMenu);
-  AttrInspector = new TAttrInspector(pnlAttr);
-  AttrInspector->setObjectName(QStringLiteral("AttrInspector"));
-  (new QVBoxLayout(pnlAttr))->addWidget(AttrInspector);
+  AttrGrid = new TAttrGrid(pnlAttr);
+  AttrGrid->setObjectName(QStringLiteral("AttrGrid"));
+  (new QVBoxLayout(pnlAttr))->addWidget(AttrGrid);
   pnlAttr->layout()->setContentsMargins(1, 0, 1, 1);
 
   pnlState = new TAmountPanel(m_body);
@@ -60,11 +60,11 @@ TOverviewPage::TOverviewPage(QWidget *parent) : QScrollArea(parent)
   pnlState->SetTitle(QStringLiteral("账户状态"));
   StateMenu = new QMenu(this);
   pnlState->SetHeadPopupMenu(StateMenu);
-  StateInspector = new TAttrInspector(pnlState);
-  StateInspector->setObjectName(QStringLiteral("StateInspector"));
-  StateInspector->SetRedNegatives(true);
-  StateInspector->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  (new QVBoxLayout(pnlState))->addWidget(StateInspector);
+  StateGrid = new TAttrGrid(pnlState);
+  StateGrid->setObjectName(QStringLiteral("StateGrid"));
+  StateGrid->SetRedNegatives(true);
+  StateGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  (new QVBoxLayout(pnlState))->addWidget(StateGrid);
   pnlState->layout()->setContentsMargins(1, 0, 1, 1);
 
   // Balance detail: a captioned strip, the list (or the text behind it) and the total.
@@ -111,11 +111,11 @@ TOverviewPage::TOverviewPage(QWidget *parent) : QScrollArea(parent)
 
   m_bottom = new QLabel(m_body);
 
-  connect(AttrInspector, &TAttrInspector::Typed, this, [this](int row) {
+  connect(AttrGrid, &TAttrGrid::Typed, this, [this](int row) {
     m_pending = true;
     m_pendingRow = row;
   });
-  connect(AttrInspector, &TAttrInspector::Edited, this, &TOverviewPage::AttrEdited);
+  connect(AttrGrid, &TAttrGrid::Edited, this, &TOverviewPage::AttrEdited);
 }
 
 void TOverviewPage::LoadBalanceDetail(int acctID, int acctCurrency)
@@ -187,15 +187,15 @@ void TOverviewPage::LayoutAttrPanels()
 void TOverviewPage::LayoutDetailPanel()
 {
   const int limit = qMax(0, viewport()->height() - pnlAttr->y() - pnlAttr->HeaderHeight());
-  auto sized = [limit](TAmountPanel *panel, TAttrInspector *rows) {
+  auto sized = [limit](TAmountPanel *panel, TAttrGrid *rows) {
     const int floor = panel->HeaderHeight() + MinRows * rows->RowHeight();
     int height = panel->HeaderHeight() + rows->VisibleRowCount() * rows->RowHeight() + 2;
     if (height > limit)
       height = limit;
     panel->resize(panel->width(), qMax(height, floor));
   };
-  sized(pnlAttr, AttrInspector);
-  sized(pnlState, StateInspector);
+  sized(pnlAttr, AttrGrid);
+  sized(pnlState, StateGrid);
 
   int bottom = qMax(pnlAttr->geometry().bottom(), pnlState->geometry().bottom());
   if (!pnlDetail->isHidden()) {
@@ -244,15 +244,15 @@ void TOverviewPage::SetAttrTables(const TAcctAttrTable &attrs, const TAcctAttrTa
 {
   m_attrs = attrs;
   m_state = state;
-  m_attrs.AddRows(*AttrInspector);
-  m_state.AddRows(*StateInspector);
+  m_attrs.AddRows(*AttrGrid);
+  m_state.AddRows(*StateGrid);
 }
 
 void TOverviewPage::FillAttrs(TStdAcct &acct)
 {
-  m_state.Fill(*StateInspector, acct);
+  m_state.Fill(*StateGrid, acct);
   if (!m_pending)
-    m_attrs.Fill(*AttrInspector, acct);
+    m_attrs.Fill(*AttrGrid, acct);
 }
 
 // ---- the attribute edit cycle -----------------------------------------------------------
@@ -295,10 +295,10 @@ bool TOverviewPage::CheckPendingAttrs(const QString &subject)
   m_pending = false;
   switch (AskSavePending(subject)) {
   case ID::YES: {
-    AttrInspector->SetHooked(false);
-    AttrInspector->EndEdit(true);
-    AttrInspector->SetHooked(true);
-    const int row = m_pendingRow >= 0 ? m_pendingRow : AttrInspector->currentIndex().row();
+    AttrGrid->SetHooked(false);
+    AttrGrid->EndEdit(true);
+    AttrGrid->SetHooked(true);
+    const int row = m_pendingRow >= 0 ? m_pendingRow : AttrGrid->currentIndex().row();
     if (!ValidateAndSave(row)) {
       m_pending = true;
       return false;
@@ -309,9 +309,9 @@ bool TOverviewPage::CheckPendingAttrs(const QString &subject)
     return true;
   }
   case ID::NO:
-    AttrInspector->SetHooked(false);
-    AttrInspector->EndEdit(false);
-    AttrInspector->SetHooked(true);
+    AttrGrid->SetHooked(false);
+    AttrGrid->EndEdit(false);
+    AttrGrid->SetHooked(true);
     ClearPending();
     if (Reload)
       Reload();

@@ -1,17 +1,17 @@
 #pragma once
 // The overview page of a register (its tab "账户概况"): the account's attributes in an
-// inspector whose rows are edited in place, its state in a second inspector, and the
+// grid whose rows are edited in place, its state in a second grid, and the
 // balance of each transaction object the account holds. A register gives the rows of
-// both inspectors as tables (AcctAttrTable.h) and adds its own panels (the money
+// both grids as tables (AcctAttrTable.h) and adds its own panels (the money
 // registers this month's pie).
 //
 // An attribute typed into stays pending until it is saved: a row the register refuses
 // (its check or its save) is reported and kept as typed, so that leaving the window
 // asks again instead of dropping the edit. The online-banking password row shows
-// stars, also while it is edited, and is never copied out of the inspector.
+// stars, also while it is edited, and is never copied out of the grid.
 #include "AcctAttrTable.h"
 #include "AmountPanel.h"
-#include "AttrInspector.h"
+#include "AttrGrid.h"
 #include "Money.h"
 
 #include <QDate>
@@ -30,7 +30,7 @@ public:
   explicit TOverviewPage(QWidget *parent = nullptr);
 
   TAmountPanel *pnlAttr = nullptr, *pnlState = nullptr, *pnlDetail = nullptr;
-  TAttrInspector *AttrInspector = nullptr, *StateInspector = nullptr;
+  TAttrGrid *AttrGrid = nullptr, *StateGrid = nullptr;
   QMenu *AttrMenu = nullptr, *StateMenu = nullptr;
   QLabel *lblDetailObject = nullptr, *lblDetailCurrency = nullptr;
   QTreeWidget *DetailList = nullptr;
@@ -49,14 +49,14 @@ public:
   void LayoutAttrPanels();
   void LayoutDetailPanel();
 
-  // The rows of the attribute and the state inspector, added at once.
+  // The rows of the attribute and the state grid, added at once.
   void SetAttrTables(const TAcctAttrTable &attrs, const TAcctAttrTable &state);
-  // Fills both inspectors from the account. While an attribute edit is pending the
+  // Fills both grids from the account. While an attribute edit is pending the
   // attribute rows keep what was typed and only the state is refreshed.
   void FillAttrs(TStdAcct &acct);
   // The check and the save of the attribute rows (see TAcctAttrTable).
-  bool ValidateAttrs(TStdAcct &acct) const { return m_attrs.Validate(*AttrInspector, acct); }
-  bool SaveAttrs(TStdAcct &acct, QString &reason) const { return m_attrs.Save(*AttrInspector, acct, reason); }
+  bool ValidateAttrs(TStdAcct &acct) const { return m_attrs.Validate(*AttrGrid, acct); }
+  bool SaveAttrs(TStdAcct &acct, QString &reason) const { return m_attrs.Save(*AttrGrid, acct, reason); }
 
   // The attribute edit cycle. The register checks a row (showing why it refuses) and
   // saves it (false with the reason); Saved runs after a save went through.

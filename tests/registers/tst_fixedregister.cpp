@@ -57,7 +57,7 @@ int AddDeposit(int kind)
   return d.ID;
 }
 
-QStringList VisibleRows(const TAttrInspector &rows)
+QStringList VisibleRows(const TAttrGrid &rows)
 {
   QStringList out;
   for (int i = 0; i < rows.Count(); ++i)
@@ -82,7 +82,7 @@ private slots:
 
 private:
   std::unique_ptr<TFixedAcctRegisterFm> Open(int acct, int page);
-  void TypeInto(TAttrInspector *rows, const QString &name, const QString &text);
+  void TypeInto(TAttrGrid *rows, const QString &name, const QString &text);
   std::unique_ptr<TSettings> m_settings;
   std::unique_ptr<Book> m_book;
   std::unique_ptr<ScriptedPrompter> m_prompter;
@@ -119,7 +119,7 @@ std::unique_ptr<TFixedAcctRegisterFm> TestFixedRegister::Open(int acct, int page
   return form;
 }
 
-void TestFixedRegister::TypeInto(TAttrInspector *rows, const QString &name, const QString &text)
+void TestFixedRegister::TypeInto(TAttrGrid *rows, const QString &name, const QString &text)
 {
   const QModelIndex cell = rows->Model()->index(rows->Row(name), 1);
   QVERIFY(cell.isValid());
@@ -189,12 +189,12 @@ void TestFixedRegister::rowsByKind()
   QFETCH(QStringList, shown);
   QFETCH(QStringList, hidden);
   auto form = Open(AddDeposit(kind), 1);
-  const QStringList visible = VisibleRows(*form->Overview->AttrInspector);
+  const QStringList visible = VisibleRows(*form->Overview->AttrGrid);
   for (const QString &row : shown)
     QVERIFY2(visible.contains(row), qPrintable(row));
   for (const QString &row : hidden)
     QVERIFY2(!visible.contains(row), qPrintable(row));
-  TAttrInspector *attrs = form->Overview->AttrInspector;
+  TAttrGrid *attrs = form->Overview->AttrGrid;
   QCOMPARE(attrs->Text(attrs->Row(QStringLiteral("定期类型"))),
            QStringList({"整存整取", "零存整取", "定活两便", "存本取息", "整存零取", "教育储蓄"}).at(kind));
 }
@@ -220,7 +220,7 @@ void TestFixedRegister::refusedRows()
   QFETCH(QString, message);
   const int acct = AddDeposit(dkLumpSum);
   auto form = Open(acct, 1);
-  TypeInto(form->Overview->AttrInspector, row, typed);
+  TypeInto(form->Overview->AttrGrid, row, typed);
   QCOMPARE(m_prompter->requests.size(), 1);
   QCOMPARE(m_prompter->requests.first().text, message);
   TFixedDepositAcct d;
@@ -234,13 +234,13 @@ void TestFixedRegister::savedRateGivesMaturity()
 {
   const int acct = AddDeposit(dkLumpSum);
   auto form = Open(acct, 1);
-  TypeInto(form->Overview->AttrInspector, QStringLiteral("年利率(%)"), QStringLiteral("2"));
+  TypeInto(form->Overview->AttrGrid, QStringLiteral("年利率(%)"), QStringLiteral("2"));
   QVERIFY2(m_prompter->requests.isEmpty(), qPrintable(m_prompter->requests.value(0).text));
   TFixedDepositAcct d;
   QVERIFY(d.Load(acct));
   // 10,000 for a year at 2 %, less 20 % tax on the interest.
   QCOMPARE(d.EndAmount, M(10160));
-  TAttrInspector *attrs = form->Overview->AttrInspector;
+  TAttrGrid *attrs = form->Overview->AttrGrid;
   QCOMPARE(attrs->Text(attrs->Row(QStringLiteral("到期金额"))), QStringLiteral("10,160.00"));
 }
 

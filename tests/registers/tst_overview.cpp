@@ -73,7 +73,7 @@ int AddMoneyAcct(int kind, const QString &name, bool online, const QString &pass
   return acct->ID;
 }
 
-QStringList VisibleCaptions(const TAttrInspector &rows)
+QStringList VisibleCaptions(const TAttrGrid &rows)
 {
   QStringList out;
   for (int i = 0; i < rows.Count(); ++i)
@@ -120,9 +120,9 @@ private slots:
 private:
   std::unique_ptr<TCashRegisterFm> Open(int acct);
   // Types text into a row's value cell as a user does, then Enter.
-  void TypeInto(TAttrInspector *rows, const QString &name, const QString &text);
+  void TypeInto(TAttrGrid *rows, const QString &name, const QString &text);
   // Picks a choice in a row's drop-down as a user does.
-  void PickIn(TAttrInspector *rows, const QString &name, const QString &choice);
+  void PickIn(TAttrGrid *rows, const QString &name, const QString &choice);
   std::unique_ptr<TSettings> m_settings;
   std::unique_ptr<Book> m_book;
   std::unique_ptr<ScriptedPrompter> m_prompter;
@@ -160,7 +160,7 @@ std::unique_ptr<TCashRegisterFm> TestOverview::Open(int acct)
   return form;
 }
 
-void TestOverview::PickIn(TAttrInspector *rows, const QString &name, const QString &choice)
+void TestOverview::PickIn(TAttrGrid *rows, const QString &name, const QString &choice)
 {
   const QModelIndex cell = rows->Model()->index(rows->Row(name), 1);
   rows->setFocus();
@@ -177,7 +177,7 @@ void TestOverview::PickIn(TAttrInspector *rows, const QString &name, const QStri
   QCoreApplication::processEvents();
 }
 
-void TestOverview::TypeInto(TAttrInspector *rows, const QString &name, const QString &text)
+void TestOverview::TypeInto(TAttrGrid *rows, const QString &name, const QString &text)
 {
   const QModelIndex cell = rows->Model()->index(rows->Row(name), 1);
   QVERIFY(cell.isValid());
@@ -339,8 +339,8 @@ void TestOverview::attributeRows()
   AddIncExp(acct, QDate(2024, 6, 1), Salary, 1234.5);
   AddIncExp(acct, QDate(2024, 6, 9), Travel, -2000);
   auto form = Open(acct);
-  TAttrInspector *attrs = form->Overview->AttrInspector;
-  TAttrInspector *state = form->Overview->StateInspector;
+  TAttrGrid *attrs = form->Overview->AttrGrid;
+  TAttrGrid *state = form->Overview->StateGrid;
   QTEST(VisibleCaptions(*attrs), "attributes");
   QTEST(VisibleCaptions(*state), "state");
   QCOMPARE(attrs->Text(attrs->Row(QStringLiteral("账户名称"))), kind == 1 ? QStringLiteral("现金") : QStringLiteral("账户%1").arg(kind));
@@ -435,12 +435,12 @@ void TestOverview::editSaved()
   QFETCH(QString, typed);
   QFETCH(QString, stored);
   auto form = Open(Bank);
-  TypeInto(form->Overview->AttrInspector, row, typed);
+  TypeInto(form->Overview->AttrGrid, row, typed);
   QVERIFY2(m_prompter->requests.isEmpty(), qPrintable(m_prompter->requests.value(0).text));
   QTEST(Stored(stored, Bank), "expected");
   QVERIFY(!form->Overview->Pending());
   // The page was reloaded from the book: the row shows the saved value, the header the name.
-  TAttrInspector *attrs = form->Overview->AttrInspector;
+  TAttrGrid *attrs = form->Overview->AttrGrid;
   QTEST(attrs->Text(attrs->Row(row)), "expected");
   QCOMPARE(form->lblAcctName->text(), Stored(QStringLiteral("select Name as v from TBStdAcct where ID=?"), Bank));
   QCOMPARE(SendKvMessage(form.get(), KvMsg::CanClose), qintptr(0));
@@ -453,7 +453,7 @@ void TestOverview::pickRowSaved()
                       "(43, '工商银行', 2, 1)"));
   RecreateDicTableList();
   auto form = Open(Bank);
-  TAttrInspector *attrs = form->Overview->AttrInspector;
+  TAttrGrid *attrs = form->Overview->AttrGrid;
   // A choice is taken as soon as it is picked, as a typed row is on Enter.
   for (const auto &[row, choice] : {std::pair{"账户所有人", "妈妈"}, std::pair{"银行机构", "工商银行"}})
     PickIn(attrs, QString::fromUtf8(row), QString::fromUtf8(choice));
@@ -471,7 +471,7 @@ void TestOverview::unlistedChoiceKept()
   const int acct = AddMoneyAcct(2, QStringLiteral("网银活期"), true);
   Exec(QStringLiteral("update TBAcctDetail set InstitutionID=7, BankID=99 where AcctID=?"), {acct});
   auto form = Open(acct);
-  TypeInto(form->Overview->AttrInspector, QStringLiteral("账户说明"), QStringLiteral("工资卡"));
+  TypeInto(form->Overview->AttrGrid, QStringLiteral("账户说明"), QStringLiteral("工资卡"));
   QVERIFY2(m_prompter->requests.isEmpty(), qPrintable(m_prompter->requests.value(0).text));
   QCOMPARE(Stored(QStringLiteral("select Description as v from TBStdAcct where ID=?"), acct), QStringLiteral("工资卡"));
   QCOMPARE(Stored(QStringLiteral("select InstitutionID || '/' || BankID as v from TBAcctDetail where AcctID=?"), acct),
@@ -482,8 +482,8 @@ void TestOverview::onlineSwitchRelabelsRows()
 {
   const int acct = AddMoneyAcct(2, QStringLiteral("网银活期"), true);
   auto form = Open(acct);
-  TAttrInspector *attrs = form->Overview->AttrInspector;
-  TAttrInspector *state = form->Overview->StateInspector;
+  TAttrGrid *attrs = form->Overview->AttrGrid;
+  TAttrGrid *state = form->Overview->StateGrid;
   const QStringList online{"账户名称", "账户说明", "联网账号", "账户所有人", "账户币种", "联网所属卡号", "联网登录号",
                            "联系方式", "联系电话", "利率", "联网机构", "是否联网账户", "备注", "密码"};
   QCOMPARE(VisibleCaptions(*attrs), online);
@@ -524,7 +524,7 @@ void TestOverview::refusedEditStaysPending()
   if (writeFails)
     Exec(QStringLiteral("create temp trigger kv_noupdate before update on main.TBStdAcct "
                         "begin select raise(abort, 'injected'); end"));
-  TAttrInspector *attrs = form->Overview->AttrInspector;
+  TAttrGrid *attrs = form->Overview->AttrGrid;
   TypeInto(attrs, row, typed);
   QCOMPARE(m_prompter->requests.size(), 1);
   QTEST(m_prompter->requests.first().text, "message");
@@ -564,7 +564,7 @@ void TestOverview::passwordMasked()
   const QString secret = QStringLiteral("pw4711");
   const int acct = AddMoneyAcct(2, QStringLiteral("网银活期"), false, secret);
   auto form = Open(acct);
-  TAttrInspector *attrs = form->Overview->AttrInspector;
+  TAttrGrid *attrs = form->Overview->AttrGrid;
   const int row = attrs->Row(QStringLiteral("密码"));
   const QModelIndex cell = attrs->Model()->index(row, 1);
   QCOMPARE(attrs->Model()->data(cell).toString(), QStringLiteral("******"));

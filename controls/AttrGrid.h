@@ -23,7 +23,7 @@ struct TAttrRow {
   TKeyStrings Items;  // the choices of a pick row
 };
 
-class TInspectorModel : public QAbstractTableModel {
+class TAttrGridModel : public QAbstractTableModel {
   Q_OBJECT
 public:
   using QAbstractTableModel::QAbstractTableModel;
@@ -43,10 +43,10 @@ signals:
 };
 
 // The grid itself: rows of caption and value, edited in place by kind.
-class TAttrInspector : public QTableView {
+class TAttrGrid : public QTableView {
   Q_OBJECT
 public:
-  explicit TAttrInspector(QWidget *parent = nullptr);
+  explicit TAttrGrid(QWidget *parent = nullptr);
 
   int AddRow(const QString &name, TAttrKind kind = TAttrKind::Text, int tag = 0, bool readOnly = false);
   // The row of a name, -1 when there is none.
@@ -64,7 +64,7 @@ public:
   int VisibleRowCount() const;
   int RowHeight() const;
   void SetRedNegatives(bool on) { m_model->RedNegatives = on; }
-  TInspectorModel *Model() const { return m_model; }
+  TAttrGridModel *Model() const { return m_model; }
 
   // Ends an open edit, keeping (commit) or dropping what it holds.
   void EndEdit(bool commit);
@@ -82,6 +82,6 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
 
 private:
-  TInspectorModel *m_model;
+  TAttrGridModel *m_model;
   bool m_hooked = true;
 };

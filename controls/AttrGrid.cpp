@@ -1,4 +1,4 @@
-#include "AttrInspector.h"
+#include "AttrGrid.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -15,12 +15,12 @@ QString Stars(const QString &text) { return QString(text.size(), u'*'); }
 
 class TAttrDelegate : public QStyledItemDelegate {
 public:
-  explicit TAttrDelegate(TAttrInspector *inspector) : QStyledItemDelegate(inspector), m_inspector(inspector) {}
+  explicit TAttrDelegate(TAttrGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
   QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
   {
     const int row = index.row();
-    const TAttrRow &attr = m_inspector->At(row);
+    const TAttrRow &attr = m_grid->At(row);
     if (attr.Kind == TAttrKind::Pick || attr.Kind == TAttrKind::Check) {
       auto *box = new QComboBox(parent);
       if (attr.Kind == TAttrKind::Check)
@@ -30,8 +30,8 @@ public:
           box->addItem(item.Text, item.Key);
       // A choice is taken at once, as a typed row is on Enter.
       auto *self = const_cast<TAttrDelegate *>(this);
-      QObject::connect(box, &QComboBox::activated, m_inspector, [self, box, row] {
-        emit self->m_inspector->Typed(row);
+      QObject::connect(box, &QComboBox::activated, m_grid, [self, box, row] {
+        emit self->m_grid->Typed(row);
         emit self->commitData(box);
       });
       return box;
@@ -47,13 +47,13 @@ public:
       edit->setValidator(new QRegularExpressionValidator(number, edit));
       edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
-    QObject::connect(edit, &QLineEdit::textEdited, m_inspector, [this, row] { emit m_inspector->Typed(row); });
+    QObject::connect(edit, &QLineEdit::textEdited, m_grid, [this, row] { emit m_grid->Typed(row); });
     return edit;
   }
 
   void setEditorData(QWidget *editor, const QModelIndex &index) const override
   {
-    const QString text = m_inspector->Text(index.row());
+    const QString text = m_grid->Text(index.row());
     if (auto *box = qobject_cast<QComboBox *>(editor)) {
       const int found = box->findText(text, Qt::MatchFixedString);
       box->setCurrentIndex(found);
@@ -73,17 +73,17 @@ public:
   }
 
 private:
-  TAttrInspector *m_inspector;
+  TAttrGrid *m_grid;
 };
 
 }  // namespace
 
-// ---- TInspectorModel --------------------------------------------------------------------
+// ---- TAttrGridModel --------------------------------------------------------------------
 
-int TInspectorModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(Rows.size()); }
-int TInspectorModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 2; }
+int TAttrGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(Rows.size()); }
+int TAttrGridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 2; }
 
-QVariant TInspectorModel::data(const QModelIndex &index, int role) const
+QVariant TAttrGridModel::data(const QModelIndex &index, int role) const
 {
   if (!index.isValid() || index.row() >= Rows.size())
     return {};
@@ -108,7 +108,7 @@ QVariant TInspectorModel::data(const QModelIndex &index, int role) const
   }
 }
 
-bool TInspectorModel::setData(const QModelIndex &index, const QVariant &value, int role)
+bool TAttrGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
   if (role != Qt::EditRole || !index.isValid() || index.column() != 1 || index.row() >= Rows.size())
     return false;
@@ -122,7 +122,7 @@ bool TInspectorModel::setData(const QModelIndex &index, const QVariant &value, i
   return true;
 }
 
-Qt::ItemFlags TInspectorModel::flags(const QModelIndex &index) const
+Qt::ItemFlags TAttrGridModel::flags(const QModelIndex &index) const
 {
   if (!index.isValid())
     return Qt::NoItemFlags;
@@ -132,7 +132,7 @@ Qt::ItemFlags TInspectorModel::flags(const QModelIndex &index) const
   return f;
 }
 
-int TInspectorModel::Append(const TAttrRow &row)
+int TAttrGridModel::Append(const TAttrRow &row)
 {
   const int at = int(Rows.size());
   beginInsertRows({}, at, at);
@@ -141,11 +141,11 @@ int TInspectorModel::Append(const TAttrRow &row)
   return at;
 }
 
-void TInspectorModel::Changed(int row) { emit dataChanged(index(row, 0), index(row, 1)); }
+void TAttrGridModel::Changed(int row) { emit dataChanged(index(row, 0), index(row, 1)); }
 
-// ---- TAttrInspector ---------------------------------------------------------------------
+// ---- TAttrGrid ---------------------------------------------------------------------
 
-TAttrInspector::TAttrInspector(QWidget *parent) : QTableView(parent), m_model(new TInspectorModel(this))
+TAttrGrid::TAttrGrid(QWidget *parent) : QTableView(parent), m_model(new TAttrGridModel(this))
 {
   setModel(m_model);
   setItemDelegateForColumn(1, new TAttrDelegate(this));
@@ -163,7 +163,7 @@ TAttrInspector::TAttrInspector(QWidget *parent) : QTableView(parent), m_model(ne
   setFrameShape(QFrame::NoFrame);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  connect(m_model, &TInspectorModel::ValueCommitted, this, [this](int row) {
+  connect(m_model, &TAttrGridModel::ValueCommitted, this, [this](int row) {
     if (!m_hooked)
       return;
     // Delivered once the editor has closed, so that a message box of the handler
@@ -172,7 +172,7 @@ TAttrInspector::TAttrInspector(QWidget *parent) : QTableView(parent), m_model(ne
   });
 }
 
-int TAttrInspector::AddRow(const QString &name, TAttrKind kind, int tag, bool readOnly)
+int TAttrGrid::AddRow(const QString &name, TAttrKind kind, int tag, bool readOnly)
 {
   TAttrRow attr;
   attr.Name = attr.Caption = name;
@@ -182,7 +182,7 @@ int TAttrInspector::AddRow(const QString &name, TAttrKind kind, int tag, bool re
   return m_model->Append(attr);
 }
 
-int TAttrInspector::Row(const QString &name) const
+int TAttrGrid::Row(const QString &name) const
 {
   for (int i = 0; i < Count(); ++i)
     if (m_model->Rows[i].Name == name)
@@ -190,7 +190,7 @@ int TAttrInspector::Row(const QString &name) const
   return -1;
 }
 
-void TAttrInspector::SetText(int row, const QString &text)
+void TAttrGrid::SetText(int row, const QString &text)
 {
   if (row < 0 || row >= Count())
     return;
@@ -198,7 +198,7 @@ void TAttrInspector::SetText(int row, const QString &text)
   m_model->Changed(row);
 }
 
-void TAttrInspector::SetCaption(int row, const QString &caption)
+void TAttrGrid::SetCaption(int row, const QString &caption)
 {
   if (row < 0 || row >= Count())
     return;
@@ -206,7 +206,7 @@ void TAttrInspector::SetCaption(int row, const QString &caption)
   m_model->Changed(row);
 }
 
-void TAttrInspector::SetVisible(int row, bool visible)
+void TAttrGrid::SetVisible(int row, bool visible)
 {
   if (row < 0 || row >= Count())
     return;
@@ -214,7 +214,7 @@ void TAttrInspector::SetVisible(int row, bool visible)
   setRowHidden(row, !visible);
 }
 
-void TAttrInspector::FillPickRow(int row, const TKeyStrings &items, int selected)
+void TAttrGrid::FillPickRow(int row, const TKeyStrings &items, int selected)
 {
   if (row < 0 || row >= Count())
     return;
@@ -227,7 +227,7 @@ void TAttrInspector::FillPickRow(int row, const TKeyStrings &items, int selected
   m_model->Changed(row);
 }
 
-int TAttrInspector::PickKey(int row) const
+int TAttrGrid::PickKey(int row) const
 {
   if (row < 0 || row >= Count())
     return 0;
@@ -238,7 +238,7 @@ int TAttrInspector::PickKey(int row) const
   return 0;
 }
 
-int TAttrInspector::VisibleRowCount() const
+int TAttrGrid::VisibleRowCount() const
 {
   int n = 0;
   for (const TAttrRow &row : m_model->Rows)
@@ -246,11 +246,11 @@ int TAttrInspector::VisibleRowCount() const
   return n;
 }
 
-int TAttrInspector::RowHeight() const { return verticalHeader()->defaultSectionSize(); }
+int TAttrGrid::RowHeight() const { return verticalHeader()->defaultSectionSize(); }
 
-bool TAttrInspector::IsEditing() const { return state() == QAbstractItemView::EditingState; }
+bool TAttrGrid::IsEditing() const { return state() == QAbstractItemView::EditingState; }
 
-void TAttrInspector::EndEdit(bool commit)
+void TAttrGrid::EndEdit(bool commit)
 {
   QWidget *editor = indexWidget(currentIndex());
   if (!editor)
@@ -260,7 +260,7 @@ void TAttrInspector::EndEdit(bool commit)
   closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-void TAttrInspector::keyPressEvent(QKeyEvent *event)
+void TAttrGrid::keyPressEvent(QKeyEvent *event)
 {
   // The item view copies a cell's text on the copy keys; the password row gives none.
   if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
@@ -273,7 +273,7 @@ void TAttrInspector::keyPressEvent(QKeyEvent *event)
   QTableView::keyPressEvent(event);
 }
 
-void TAttrInspector::resizeEvent(QResizeEvent *event)
+void TAttrGrid::resizeEvent(QResizeEvent *event)
 {
   QTableView::resizeEvent(event);
   setColumnWidth(0, qMax(90, viewport()->width() * 2 / 5));
