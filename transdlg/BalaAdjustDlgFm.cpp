@@ -122,4 +122,16 @@ bool TBalaAdjustDlgFm::CheckCommon(const QString &noAcctText, const QString &noA
 
 bool TBalaAdjustDlgFm::TypedAmount(Money &amount) { return CheckAmount(edAmount, amount); }
 
+bool TBalaAdjustDlgFm::CheckPositiveAmount(const QString &noAcctText)
+{
+  if (!CheckCommon(noAcctText, QStringLiteral("请输入金额")))
+    return false;
+  Money amount;
+  if (!TypedAmount(amount))
+    return false;
+  if (amount <= Money())
+    return Refuse(QStringLiteral("金额不能为零和负数"), edAmount);
+  return true;
+}
+
 }  // namespace TransDlg

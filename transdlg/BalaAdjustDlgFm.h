@@ -53,6 +53,9 @@ protected:
   bool CheckCommon(const QString &noAcctText, const QString &noAmountText);
   // The amount typed (two decimals); false (told) when it is beyond what an entry holds.
   bool TypedAmount(Money &amount);
+  // CheckCommon with "请输入金额", then an amount above 0: the checks of the adjustment
+  // and the bad debt, whose direction is given by the radio buttons.
+  bool CheckPositiveAmount(const QString &noAcctText);
   // Sets the currency and whether the user may choose another one.
   void ShowCurrency(int currency, bool choosable);
   int AcctCurrencyOf(int acct) const;

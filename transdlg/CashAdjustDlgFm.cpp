@@ -47,14 +47,7 @@ std::unique_ptr<TStdTransaction> TCashAdjustDlgFm::MakeTransaction() { return st
 
 bool TCashAdjustDlgFm::ValidateInput()
 {
-  if (!CheckCommon(QStringLiteral("请输入调整账户"), QStringLiteral("请输入金额")))
-    return false;
-  Money amount;
-  if (!TypedAmount(amount))
-    return false;
-  if (amount <= Money())
-    return Refuse(QStringLiteral("金额不能为零和负数"), edAmount);
-  return true;
+  return CheckPositiveAmount(QStringLiteral("请输入调整账户"));
 }
 
 bool TCashAdjustDlgFm::FillTransaction()

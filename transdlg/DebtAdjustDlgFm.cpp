@@ -41,14 +41,7 @@ std::unique_ptr<TStdTransaction> TDebtAdjustDlgFm::MakeTransaction() { return st
 
 bool TDebtAdjustDlgFm::ValidateInput()
 {
-  if (!CheckCommon(QStringLiteral("请选择账户"), QStringLiteral("请输入金额")))
-    return false;
-  Money amount;
-  if (!TypedAmount(amount))
-    return false;
-  if (amount <= Money())
-    return Refuse(QStringLiteral("金额不能为零和负数"), edAmount);
-  return true;
+  return CheckPositiveAmount(QStringLiteral("请选择账户"));
 }
 
 bool TDebtAdjustDlgFm::FillTransaction()
