@@ -2,7 +2,7 @@
 
 #include "DialogPlace.h"
 #include "PwdCheckUFM.h"
-#include "Splash.h"
+#include "SplashForm.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -5,9 +5,9 @@
 #include "Book.h"
 #include "Browser.h"
 #include "ChildFormTheme.h"
-#include "ThemeManager.h"
+#include "ThemeManagerFm.h"
 #include "Themes.h"
-#include "Splash.h"
+#include "SplashForm.h"
 #include "BookPassword.h"
 #include "KvMessages.h"
 #include "LinkCmd.h"
@@ -21,7 +21,7 @@
 #include "sdUtils.h"
 #include "Sound.h"
 #include "StatusStrip.h"
-#include "ToolbarCustom.h"
+#include "CustomizeToolbarFm.h"
 #include "WindowClasses.h"
 
 #include <QAction>

@@ -5,18 +5,18 @@
 
 #include "AcctServices.h"
 #include "CashAdjustDlgFm.h"
-#include "CashWithDrawDlg.h"
+#include "CashWithDrawDlgFm.h"
 #include "CashXferDlgFm.h"
 #include "CurrChgXferDlgFm.h"
 #include "CurrExchangeDlgFm.h"
 #include "DebtAdjustDlgFm.h"
-#include "FixDepMatureDlg.h"
+#include "FixDepMatureDlgFm.h"
 #include "IncExpCaption.h"
-#include "IncExpDlg.h"
+#include "IncExpDlgFm.h"
 #include "InvestFeeDlgFm.h"
-#include "LZCashDepDlg.h"
+#include "LZCashDepDlgFm.h"
 #include "ReconcileDlgFm.h"
-#include "SplitIncExpDlg.h"
+#include "SplitIncExpDlgFm.h"
 #include "sdObject.h"
 
 namespace TransDlg {

@@ -12,7 +12,7 @@
 #include "ModelFixture.h"
 #include "PersonListFm.h"
 #include "SettingUT.h"
-#include "SplitIncExpDlg.h"
+#include "SplitIncExpDlgFm.h"
 
 #include <QApplication>
 #include <QDir>

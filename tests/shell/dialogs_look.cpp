@@ -3,7 +3,7 @@
 
 #include "AboutForm.h"
 #include "Clock.h"
-#include "ErrorReport.h"
+#include "ExternalExceptionFm.h"
 #include "ProgressForm.h"
 #include "LookShot.h"
 

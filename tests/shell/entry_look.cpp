@@ -2,7 +2,7 @@
 // them into the folder given as the first argument.
 
 #include "GuideDlg.h"
-#include "NewItemsDlg.h"
+#include "NewEntryDlg.h"
 #include "WizardBar.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // Pictures of the personalisation wizard's pages (not a test): saves one PNG per page
 // into the folder given (default: the current one).
-#include "FirstSetup.h"
+#include "FirstSetupDlg.h"
 #include "WizardBar.h"
 
 #include <QAbstractButton>

@@ -12,7 +12,7 @@
 #include "Prompt.h"
 #include "SettingUT.h"
 #include "ShellFakes.h"
-#include "Splash.h"
+#include "SplashForm.h"
 #include "Themes.h"
 #include "LookShot.h"
 

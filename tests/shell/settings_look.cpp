@@ -6,8 +6,8 @@
 #include "Book.h"
 #include "MainForm.h"
 #include "SettingUT.h"
-#include "SettingsForm.h"
-#include "ToolbarCustom.h"
+#include "SettingFm.h"
+#include "CustomizeToolbarFm.h"
 #include "LookShot.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "AboutForm.h"
 #include "Clock.h"
 #include "ErrProcess.h"
-#include "ErrorReport.h"
+#include "ExternalExceptionFm.h"
 #include "KvTest.h"
 #include "Money.h"
 #include "sdObject.h"

@@ -1,7 +1,7 @@
 #include "Book.h"
 #include "BookFixture.h"
 #include "BookSchema.h"
-#include "FirstSetup.h"
+#include "FirstSetupDlg.h"
 #include "KvTest.h"
 #include "MainForm.h"
 #include "Prompt.h"

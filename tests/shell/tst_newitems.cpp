@@ -6,7 +6,7 @@
 #include "DicFill.h"
 #include "KvTest.h"
 #include "NewItems.h"
-#include "NewItemsDlg.h"
+#include "NewEntryDlg.h"
 #include "Prompt.h"
 #include "SettingUT.h"
 #include "ShellFakes.h"

@@ -3,7 +3,7 @@
 #include "KvTest.h"
 #include "Prompt.h"
 #include "SettingUT.h"
-#include "SettingsForm.h"
+#include "SettingFm.h"
 #include "Sound.h"
 
 #include <QApplication>

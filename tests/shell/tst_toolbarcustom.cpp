@@ -4,7 +4,7 @@
 #include "MainForm.h"
 #include "Prompt.h"
 #include "SettingUT.h"
-#include "ToolbarCustom.h"
+#include "CustomizeToolbarFm.h"
 
 #include <QAction>
 #include <QApplication>

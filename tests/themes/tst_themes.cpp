@@ -12,7 +12,7 @@
 #include "MainCtrl.h"
 #include "PictureFit.h"
 #include "Prompt.h"
-#include "ThemeManager.h"
+#include "ThemeManagerFm.h"
 #include "SettingUT.h"
 #include "ThemePackage.h"
 #include "Themes.h"

@@ -4,7 +4,7 @@
 #include "CashTrans.h"
 #include "Clock.h"
 #include "DicTableUT.h"
-#include "IncExpDlg.h"
+#include "IncExpDlgFm.h"
 #include "ModelFixture.h"
 #include "SettingUT.h"
 

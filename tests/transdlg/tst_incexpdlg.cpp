@@ -5,7 +5,7 @@
 #include "DatetimePicker.h"
 #include "DicTableUT.h"
 #include "DlgDriver.h"
-#include "IncExpDlg.h"
+#include "IncExpDlgFm.h"
 #include "InvestFeeDlgFm.h"
 #include "KeyDropDown.h"
 #include "Calculator.h"

@@ -7,7 +7,7 @@
 #include "ModelFixture.h"
 #include "Prompt.h"
 #include "SettingUT.h"
-#include "SplitIncExpDlg.h"
+#include "SplitIncExpDlgFm.h"
 #include "TransDlgRegistry.h"
 #include "sdObject.h"
 

@@ -1,10 +1,10 @@
-#include "SplitIncExpDlg.h"
+#include "SplitIncExpDlgFm.h"
 
 #include "CashTrans.h"
 #include "Category.h"
 #include "DialogFields.h"
 #include "DicFill.h"
-#include "ThemeManager.h"
+#include "ThemeManagerFm.h"
 #include "sdUtils.h"
 
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "Splash.h"
+#include "SplashForm.h"
 
 #include "Themes.h"
 

@@ -1,4 +1,4 @@
-#include "LZCashDepDlg.h"
+#include "LZCashDepDlgFm.h"
 
 #include "CashTrans.h"
 #include "DialogFields.h"

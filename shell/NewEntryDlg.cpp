@@ -1,4 +1,4 @@
-#include "NewItemsDlg.h"
+#include "NewEntryDlg.h"
 
 #include "AcctServices.h"
 #include "Category.h"

@@ -1,4 +1,4 @@
-#include "CashWithDrawDlg.h"
+#include "CashWithDrawDlgFm.h"
 
 #include "AcctObjBalance.h"
 #include "BusinessUT.h"

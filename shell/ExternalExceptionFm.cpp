@@ -1,4 +1,4 @@
-#include "ErrorReport.h"
+#include "ExternalExceptionFm.h"
 
 #include "AboutForm.h"
 #include "Clock.h"

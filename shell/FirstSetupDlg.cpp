@@ -1,4 +1,4 @@
-#include "FirstSetup.h"
+#include "FirstSetupDlg.h"
 
 #include "Book.h"
 #include "BookSchema.h"

@@ -1,4 +1,4 @@
-#include "ToolbarCustom.h"
+#include "CustomizeToolbarFm.h"
 
 #include "MainForm.h"
 #include "Prompt.h"

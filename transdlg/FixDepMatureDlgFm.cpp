@@ -1,4 +1,4 @@
-#include "FixDepMatureDlg.h"
+#include "FixDepMatureDlgFm.h"
 
 #include "AcctObjBalance.h"
 #include "DepositAcct.h"

@@ -1,4 +1,4 @@
-#include "SettingsForm.h"
+#include "SettingFm.h"
 
 #include "BusinessUT.h"
 #include "SettingUT.h"

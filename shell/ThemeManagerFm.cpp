@@ -1,4 +1,4 @@
-#include "ThemeManager.h"
+#include "ThemeManagerFm.h"
 
 #include "ColorScheme.h"
 #include "PictureFit.h"

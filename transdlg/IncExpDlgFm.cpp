@@ -1,4 +1,4 @@
-#include "IncExpDlg.h"
+#include "IncExpDlgFm.h"
 
 #include "CashTrans.h"
 #include "Category.h"
