@@ -1,9 +1,8 @@
 #pragma once
 // Printing of the list windows' grids and tree lists (PrintTreeList) and of the loan
 // schedule's text table (PrintStringGrid), page by page on a printer or into a PDF
-// file, drawn directly without a report engine. No window prints through it yet: the
-// list windows and the loan schedule are not built, and the register's print does not
-// call it.
+// file, drawn directly without a report engine. The list windows and the registers
+// print through PrintTreeList.
 //
 // PrintTreeList fits the grid to the page: the font shrinks in steps of 5 % until
 // the table is at most 0.95 of the page width plus five cell margins; it draws a

@@ -1,9 +1,10 @@
 #pragma once
 // What the shell needs of the book-file dialogs, the data exchange and the online
-// services. Those belong to layers above the shell and none of them is built yet, so
-// nothing fills this registry (tests do): every entry answers as the missing service
-// would: nothing done, a failure where a result is asked for; the online services also
-// tell the user that they are not available.
+// services. Those belong to layers above the shell: the book-file dialogs of exchange/
+// fill their entries when the program starts (InstallBookFileDialogs), and tests fill what
+// they try. An entry nobody filled answers as the missing service would: nothing done,
+// a failure where a result is asked for; the online services also tell the user that
+// they are not available.
 
 #include <QDate>
 #include <QList>

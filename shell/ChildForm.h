@@ -1,8 +1,8 @@
 #pragma once
 // The base of every document window docked in the main window: the centers, the
-// registers and the singleton pages (and the lists, reports and the journal, which are
-// not built yet). It gives them one frame (a caption row with help and close buttons,
-// thin borders, a client area with a tool-bar strip) and the contract through which the
+// registers, the lists, the journal, the report windows and the singleton pages. It
+// gives them one frame (a caption row with help and close buttons, thin borders, a
+// client area with a tool-bar strip) and the contract through which the
 // main controller opens, refreshes, pages, prints, themes and closes them. A window
 // never creates itself: the main controller makes it by its class name (WindowClasses.h,
 // ChildForms::Register) and docks it.

@@ -8,9 +8,10 @@
 //
 // The navigation pane, the news strip, the status strip and the theme switch are its
 // own. What lives in higher layers comes in through hooks (TMainFormHooks): the program
-// sets the first-setup wizard and the event sounds; the exit question is asked through
-// the prompter; the new/open book dialog is not built yet, so a book that fails to open
-// leaves the window without a book, and the dialog's menu items are disabled.
+// sets the first-setup wizard, the event sounds, the new/open book dialog and the exit
+// question (the book-file dialogs of exchange/). Without them a book that fails to open
+// leaves the window without a book, the exit question goes through the prompter, and
+// the commands of a dialog nobody set are disabled.
 
 #include "Commands.h"
 #include "MainCtrl.h"

@@ -1,9 +1,8 @@
 #pragma once
 // Accounts and dictionary entries created on the spot: a new-account command, or the
 // add-new entry of a key drop-down. The account kind is chosen from the kinds the user
-// works with (the kind picker is not built yet, so where more than one kind is left the
-// choice is cancelled), the kind's wizard runs (AcctServices: none installed answers as
-// a cancelled wizard), the new register opens when asked; an entry's dialog runs and
+// works with (where more than one kind is left, the kind picker asks), the kind's wizard
+// runs (AcctServices: none installed answers as a cancelled wizard), the new register opens when asked; an entry's dialog runs and
 // the caller's drop-down is refilled from the dictionaries.
 
 #include <QString>

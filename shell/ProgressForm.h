@@ -2,8 +2,8 @@
 // The one progress window of the program: a borderless, always-on-top strip with the
 // current step and a bar, shown while a long operation runs on the main thread. The
 // operation drives it through ShowProgress/CloseProgress; progress messages posted to
-// the main window (one more part, a new total) reach it too. No operation of the
-// program uses it yet: the data exchange, which will, is not built.
+// the main window (one more part, a new total) reach it too. The book check at opening
+// and a register's export use it.
 
 #include <QWidget>
 
