@@ -11,6 +11,10 @@
 namespace {
 QString Stars(const QString &text) { return QString(text.size(), u'*'); }
 
+// A yes/no row keeps "TRUE" or "FALSE" as its value; the user reads and picks 是 or 否.
+bool IsTrue(const QString &text) { return text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0; }
+QString YesNo(const QString &text) { return IsTrue(text) ? QStringLiteral("是") : QStringLiteral("否"); }
+
 // ---- the grid's editors -----------------------------------------------------------------
 
 class TAttrDelegate : public QStyledItemDelegate {
@@ -24,7 +28,10 @@ public:
     if (attr.Kind == TAttrKind::Pick || attr.Kind == TAttrKind::Check) {
       auto *box = new QComboBox(parent);
       if (attr.Kind == TAttrKind::Check)
-        box->addItems({QStringLiteral("True"), QStringLiteral("False")});
+      {
+        box->addItem(QStringLiteral("是"), QStringLiteral("TRUE"));
+        box->addItem(QStringLiteral("否"), QStringLiteral("FALSE"));
+      }
       else
         for (const TKeyItem &item : attr.Items)
           box->addItem(item.Text, item.Key);
@@ -55,8 +62,8 @@ public:
   {
     const QString text = m_grid->Text(index.row());
     if (auto *box = qobject_cast<QComboBox *>(editor)) {
-      const int found = box->findText(text, Qt::MatchFixedString);
-      box->setCurrentIndex(found);
+      const bool check = m_grid->At(index.row()).Kind == TAttrKind::Check;
+      box->setCurrentIndex(check ? (IsTrue(text) ? 0 : 1) : box->findText(text, Qt::MatchFixedString));
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
       edit->setText(text);
     }
@@ -65,8 +72,9 @@ public:
   void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
   {
     if (auto *box = qobject_cast<QComboBox *>(editor)) {
+      const bool check = m_grid->At(index.row()).Kind == TAttrKind::Check;
       if (box->currentIndex() >= 0)
-        model->setData(index, box->currentText());
+        model->setData(index, check ? box->currentData().toString() : box->currentText());
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
       model->setData(index, edit->text());
     }
@@ -94,7 +102,9 @@ QVariant TAttrGridModel::data(const QModelIndex &index, int role) const
   case Qt::DisplayRole:
     // The password never leaves the row as text: views, copies and screen readers
     // see stars.
-    return row.Kind == TAttrKind::Masked ? Stars(row.Text) : row.Text;
+    if (row.Kind == TAttrKind::Masked)
+      return Stars(row.Text);
+    return row.Kind == TAttrKind::Check ? YesNo(row.Text) : row.Text;
   case Qt::ForegroundRole:
     if (RedNegatives && row.Text.startsWith(u'-'))
       return QVariant::fromValue(QColor(Qt::red));

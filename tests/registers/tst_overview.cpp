@@ -487,9 +487,11 @@ void TestOverview::onlineSwitchRelabelsRows()
   const QStringList online{"账户名称", "账户说明", "联网账号", "账户所有人", "账户币种", "联网所属卡号", "联网登录号",
                            "联系方式", "联系电话", "利率", "联网机构", "是否联网账户", "备注", "密码"};
   QCOMPARE(VisibleCaptions(*attrs), online);
+  const QModelIndex onlineCell = attrs->Model()->index(attrs->Row(QStringLiteral("是否联网账户")), 1);
+  QCOMPARE(onlineCell.data().toString(), QStringLiteral("是"));
   // Saved as offline, the page is filled again: plain captions, the bank instead of
   // the institution, no download date; the account number is kept.
-  PickIn(attrs, QStringLiteral("是否联网账户"), QStringLiteral("False"));
+  PickIn(attrs, QStringLiteral("是否联网账户"), QStringLiteral("否"));
   QVERIFY2(m_prompter->requests.isEmpty(), qPrintable(m_prompter->requests.value(0).text));
   QCOMPARE(Stored(QStringLiteral("select IsOnline as v from TBAcctDetail where AcctID=?"), acct), QStringLiteral("0"));
   QCOMPARE(VisibleCaptions(*attrs),
@@ -497,7 +499,8 @@ void TestOverview::onlineSwitchRelabelsRows()
                         "联系电话", "利率", "是否联网账户", "备注", "密码"}));
   QCOMPARE(VisibleCaptions(*state), (QStringList{"最后交易日期", "余额"}));
   QCOMPARE(attrs->Text(attrs->Row(QStringLiteral("账号"))), QStringLiteral("6222"));
-  PickIn(attrs, QStringLiteral("是否联网账户"), QStringLiteral("True"));
+  QCOMPARE(onlineCell.data().toString(), QStringLiteral("否"));
+  PickIn(attrs, QStringLiteral("是否联网账户"), QStringLiteral("是"));
   QCOMPARE(Stored(QStringLiteral("select IsOnline as v from TBAcctDetail where AcctID=?"), acct), QStringLiteral("1"));
   QCOMPARE(VisibleCaptions(*attrs), online);
   QVERIFY(!form->Overview->Pending());
