@@ -580,6 +580,9 @@ bool TReminder::DeleteSetting(int kind, int id)
 
 bool TReminder::SetCardReminderPoint(int acctID, Money amount)
 {
+  // The point is an amount of overdraft: 0 reminds of any.
+  if (amount < Money())
+    return Refusal::Refuse(QStringLiteral("透支提醒金额不能为负数"));
   TKvQuery q;
   return WriteInTransaction(q, true, [&] {
     if (q.HasRows(QString::fromUtf8(SQL_CardPoint), {acctID}))

@@ -177,6 +177,8 @@ public:
   // The budget kinds (5, 13, 14) switch every budget reminder off; any other kind
   // deletes the setting row.
   bool DeleteSetting(int kind, int id);
+  // The overdraft from which the card is reminded; a negative amount is refused (false,
+  // nothing written, the reason in Refusal::Last).
   bool SetCardReminderPoint(int acctID, Money amount);
   // The deviation ratio from which a budget line is reminded; 0.1 when not set.
   double GetBudgetThreshold();

@@ -719,6 +719,7 @@ void TestReminders::settings()
   AddCard(1000);
   QVERIFY(f.reminder.SetCardReminderPoint(Card, M(300.25)));
   QVERIFY(f.reminder.SetCardReminderPoint(Card, M(400)));
+  QVERIFY(!f.reminder.SetCardReminderPoint(Card, M(-1)));  // refused: the 400 stays
   QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBRemindSetting where RemindType=2 and ObjectID=? "
                                         "and MaxValue=?"),
                          {Card, M(400)}),
