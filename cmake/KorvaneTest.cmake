@@ -18,10 +18,15 @@ endfunction()
 
 # kv_add_look(<name> SOURCES <files...> LIBS <targets...>)
 # A program that shows windows for a look under a display and saves pictures of them (not a
-# test); built with the tests, so that it keeps compiling.
+# test); built with the tests, so that it keeps compiling. The sanitizer tree, which only
+# runs the tests, builds it only when asked by name.
 function(kv_add_look name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  if(KORVANE_SANITIZE)
+    add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
+  else()
+    add_executable(${name} ${T_SOURCES})
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} kv_testsupport)
   kv_use_pch(${name} test)
 endfunction()
