@@ -6,13 +6,6 @@
 
 #include <array>
 
-namespace {
-QString Sql(const char *text)
-{
-  return QString::fromUtf8(text);
-}
-}
-
 // ---- credit cards ----------------------------------------------------------------------
 
 bool TCreditCardAcct::LoadOwnRow()

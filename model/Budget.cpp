@@ -17,8 +17,6 @@ QString Text(const char *sql) { return QString::fromUtf8(sql); }
 // The mark that follows a child category's name in a comparison line.
 constexpr QChar ChildMark = QChar(4);
 
-QDate MonthStart(const QDate &d) { return QDate(d.year(), d.month(), 1); }
-QDate MonthEnd(const QDate &d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
 int QuarterOf(int month) { return (month + 2) / 3; }
 int MonthIndex(const QDate &d) { return d.year() * 12 + d.month() - 1; }
 

@@ -12,11 +12,6 @@
 #include <exception>
 
 namespace {
-QString Sql(const char *text)
-{
-  return QString::fromUtf8(text);
-}
-
 const QString kPlanMark = QStringLiteral("存取款计划");
 const QString kReminderMark = QStringLiteral("到期提醒");
 

@@ -5,6 +5,7 @@
 #include "ErrProcess.h"
 #include "InvestAccts.h"
 #include "StdAcct.h"
+#include "TradeValues.h"
 
 #include <cmath>
 
@@ -12,9 +13,6 @@ namespace {
 const char kGoodsRefused[] = "账户,物品信息不足。";
 const char kAssetRefused[] = "账户信息不足。";
 const char kInsureRefused[] = "账户信息不足";
-const char kBadQuantity[] = "数量不能为零和负数";
-const char kBadMoney[] = "金额不能为负数";
-const char kBadPrice[] = "单价必须是0到1,000,000,000之间的数值";
 constexpr int kGoodsBought = 30, kGoodsSold = 31;
 constexpr int kAssetMoney = 40, kAssetGain = 42, kAssetLoss = 43;
 constexpr int kPremium = 60, kBenefit = 61;
@@ -112,11 +110,11 @@ bool TPracAssetBuy::Save()
 const char *TPracAssetBuy::RefusalOfValues() const
 {
   if (GetQuantity() <= ::Money())
-    return kBadQuantity;
+    return TradeValues::BadQuantity;
   if (GetMoney() < ::Money())
-    return kBadMoney;
-  if (!std::isfinite(Price) || Price < 0 || Price > TBondCalc::MaxPrice)
-    return kBadPrice;
+    return TradeValues::BadMoney;
+  if (!TradeValues::PriceInRange(Price))
+    return TradeValues::BadPrice;
   return nullptr;
 }
 
@@ -203,7 +201,7 @@ bool TAssetInvest::Save()
     if (AssetAcct == 0 || !TStdAcct::AcctExists(AssetAcct))
       return Refuse(kAssetRefused);
     if (GetMoney() < ::Money() || GetValue() < ::Money())
-      return Refuse(kBadMoney);
+      return Refuse(TradeValues::BadMoney);
     const int a = CurrencyOr(AssetAcct, 0);
     const int m = CurrencyOr(CashAcct, a);
     const ::Money d = Value + this->Money;
@@ -234,7 +232,7 @@ bool TAssetEncash::Save()
     if (AssetAcct == 0 || !TStdAcct::AcctExists(AssetAcct))
       return Refuse(kAssetRefused);
     if (GetMoney() < ::Money() || GetValue() < ::Money())
-      return Refuse(kBadMoney);
+      return Refuse(TradeValues::BadMoney);
     const int a = CurrencyOr(AssetAcct, 0);
     const int c = CurrencyOr(CashAcct, a);
     const ::Money d = Value + this->Money;
@@ -329,7 +327,7 @@ bool TInsurePayFee::SaveRows()
   if (InsureAcct == 0 && CashAcct == 0)
     return Refuse(kInsureRefused);
   if (GetAmount() < ::Money())
-    return Refuse(kBadMoney);
+    return Refuse(TradeValues::BadMoney);
   if (CashAcct < 0)
     CashAcct = 0;
   const int c = CurrencyOr(InsureAcct != 0 ? InsureAcct : CashAcct, 0);

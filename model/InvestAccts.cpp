@@ -11,11 +11,6 @@
 #include <memory>
 
 namespace {
-QString Sql(const char *text)
-{
-  return QString::fromUtf8(text);
-}
-
 QString CutText(const QString &text, int maxBytes)
 {
   return MBCopy(text.trimmed(), 1, maxBytes);

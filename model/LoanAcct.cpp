@@ -13,11 +13,6 @@
 #include <stdexcept>
 
 namespace {
-QString Sql(const char *text)
-{
-  return QString::fromUtf8(text);
-}
-
 int RateToStored(double fraction)
 {
   return int(std::lround(fraction * TDebtAcct::RateScale));

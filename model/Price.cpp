@@ -10,11 +10,6 @@
 #include "sdUtils.h"
 
 namespace {
-QString Sql(const char *text)
-{
-  return QString::fromUtf8(text);
-}
-
 // The object kinds (TBStdTransObject.ObjectTypeID) that have quotes.
 constexpr int KindCurrency = 1;
 constexpr int KindPrac = 2;

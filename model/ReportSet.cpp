@@ -6,6 +6,7 @@
 #include "DurableFile.h"
 #include "KVIniFile.h"
 #include "SettingUT.h"
+#include "sdUtils.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -290,8 +291,6 @@ const QStringList &DateSectNames()
 // ---- date presets -----------------------------------------------------------------------
 
 namespace {
-QDate MonthStart(const QDate &d) { return QDate(d.year(), d.month(), 1); }
-QDate MonthEnd(const QDate &d) { return MonthStart(d).addMonths(1).addDays(-1); }
 QDate QuarterStart(const QDate &d) { return QDate(d.year(), (d.month() - 1) / 3 * 3 + 1, 1); }
 QDate QuarterEnd(const QDate &d) { return MonthEnd(QuarterStart(d).addMonths(2)); }
 QDate YearStart(const QDate &d) { return QDate(d.year(), 1, 1); }

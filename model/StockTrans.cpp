@@ -4,6 +4,7 @@
 #include "BondCalc.h"
 #include "ErrProcess.h"
 #include "Refusal.h"
+#include "TradeValues.h"
 
 #include <cmath>
 #include <functional>
@@ -15,10 +16,7 @@ constexpr int IncomeCategory = 24;
 
 bool IsTradeType(int t) { return t >= TTT_StockIn && t <= TTT_FundReInvest; }
 
-const char kBadQuantity[] = "数量不能为零和负数";
 const char kNegativeQuantity[] = "数量不能为负数";
-const char kBadMoney[] = "金额不能为负数";
-const char kBadPrice[] = "单价必须是0到1,000,000,000之间的数值";
 const char kBadFee[] = "佣金和手续费不能为负数";
 
 // How a type moves units: +1 in, -1 out, 0 none.
@@ -211,12 +209,12 @@ QString TStockTrans::RefusalOfValues() const
   const int type = Category.TransType;
   const int direction = UnitsDirection(type);
   if ((direction > 0 && Quantity <= ::Money()) || (direction < 0 && Quantity >= ::Money()))
-    return QString::fromUtf8(kBadQuantity);
+    return QString::fromUtf8(TradeValues::BadQuantity);
   // Money paid is stored below 0, money received above 0 (SetMoney).
   if ((direction > 0 && Money > ::Money()) || (direction <= 0 && Money < ::Money()))
-    return QString::fromUtf8(kBadMoney);
-  if (!std::isfinite(Price) || Price < 0 || Price > TBondCalc::MaxPrice)
-    return QString::fromUtf8(kBadPrice);
+    return QString::fromUtf8(TradeValues::BadMoney);
+  if (!TradeValues::PriceInRange(Price))
+    return QString::fromUtf8(TradeValues::BadPrice);
   if (Commission < ::Money() || TotalFee < ::Money())
     return QString::fromUtf8(kBadFee);
   return {};
@@ -255,7 +253,7 @@ void TStockTrans::CalcTradeMoney(int transType, ::Money &quantity, double price,
   if (securityID == 0 || (transType != TTT_FundBuy && quantity.IsZero()))
     return;
   if (quantity < ::Money())
-    throw ERefusedValue(QString::fromUtf8(kBadQuantity));
+    throw ERefusedValue(QString::fromUtf8(TradeValues::BadQuantity));
   Refusal::InRange(price, 0, TBondCalc::MaxPrice, QStringLiteral("单价"));
   switch (transType) {
   case TTT_StockBuy:
@@ -422,7 +420,7 @@ bool TStockIn::Save()
   if (Amount * Direction < ::Money())
     return Refusal::Refuse(QString::fromUtf8(kNegativeQuantity));
   if (Direction > 0 && Cost < ::Money())
-    return Refusal::Refuse(QString::fromUtf8(kBadMoney));
+    return Refusal::Refuse(QString::fromUtf8(TradeValues::BadMoney));
   return InOneWork(*this, "TStockIn.Save", [this] {
     THoldingPoint before;
     return ReadStoredPoint(*this, before) && TAcctBalaAdjust::Save()

@@ -12,11 +12,6 @@
 #include <cmath>
 
 namespace {
-QString Sql(const char *text)
-{
-  return QString::fromUtf8(text);
-}
-
 QString Cut(const QString &text, int bytes)
 {
   return MBCopy(text.trimmed(), 1, bytes);

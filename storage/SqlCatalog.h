@@ -29,6 +29,9 @@ struct SqlRegistrar {
   }
 };
 
+// A statement's text as the query functions take it.
+inline QString Sql(const char *text) { return QString::fromUtf8(text); }
+
 #define SQL_STATEMENT(Name, Text)            \
   static constexpr const char Name[] = Text; \
   static inline const SqlRegistrar Name##_registered { __FILE__ ":" #Name, Text }

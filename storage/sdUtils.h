@@ -79,6 +79,9 @@ bool IsValidDate(const QDate &date);             // after 1899-12-30 and before 
 bool IsStorableDate(const QDate &date);
 QDate SameDayInYear(int year, const QDate &date);
 int YearOfDate(const QDate &date);
+// The first and the last day of the date's month.
+inline QDate MonthStart(const QDate &d) { return QDate(d.year(), d.month(), 1); }
+inline QDate MonthEnd(const QDate &d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
 
 // ---- numbers and colours ---------------------------------------------------------
 Money RoundCurrency4(double value);
