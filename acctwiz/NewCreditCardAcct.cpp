@@ -23,12 +23,6 @@ constexpr int PageBasic = 0;
 constexpr int PageBank = 1;
 constexpr int PageLimit = 2;
 constexpr int RemindCardOverdraft = 2;
-
-Money AmountShown(TKVCalcuEdit *edit)
-{
-  edit->SetValue(edit->Value());
-  return DialogFields::AmountOf(*edit);
-}
 }
 
 TNewCreditCardAcct::TNewCreditCardAcct(QWidget *parent) : TAcctGuideForm(parent), m_acct(std::make_unique<TCreditCardAcct>())
@@ -128,11 +122,11 @@ bool TNewCreditCardAcct::CheckGuideData()
     return Refuse(QStringLiteral("请选择联网银行！"), PageBank, BankPage->edtOnlineBank);
   if (BankPage->IsOnline() && BankPage->edtAcctNo->text().trimmed().isEmpty())
     return Refuse(QStringLiteral("请输入联网账号！"), PageBank, BankPage->edtAcctNo);
-  const Money limitation = AmountShown(edtLimitation);
+  const Money limitation = AmountShown(*edtLimitation);
   if (limitation < Money())
     return Refuse(QStringLiteral("信用卡限额不能小于0"), PageLimit, edtLimitation);
   if (ckbLimitRemind->isChecked()) {
-    const Money point = AmountShown(edtLimitRemind);
+    const Money point = AmountShown(*edtLimitRemind);
     if (point < Money() || point > limitation)
       return Refuse(QStringLiteral("信用卡限额提醒点不能小于0或大于信用卡限额"), PageLimit, edtLimitRemind);
   }
@@ -143,9 +137,9 @@ bool TNewCreditCardAcct::SaveGuideData()
 {
   BasicPage->Store(*m_acct);
   BankPage->StoreDetail(m_acct->Detail);
-  m_acct->Limited = AmountShown(edtLimitation);
+  m_acct->Limited = AmountShown(*edtLimitation);
   const bool remind = ckbLimitRemind->isChecked();
-  const Money point = AmountShown(edtLimitRemind).Rounded(4);
+  const Money point = AmountShown(*edtLimitRemind).Rounded(4);
   return SaveAccount(*m_acct, BankPage->Opening(m_acct->Owner), [remind, point](const TStdAcct &acct) {
     if (!remind)
       return true;
