@@ -47,6 +47,7 @@ void TAcctGroupGuide::AttachSubPages(std::initializer_list<TGroupSubPage *> page
   edtResult->setObjectName(QStringLiteral("edtResult"));
   edtResult->setReadOnly(true);
   edtResult->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  edtResult->setMinimumHeight(300);
   end->AddRow(QStringLiteral("请确认信息是否正确"), edtResult);
   QList<QWidget *> all{CardPage};
   for (TGroupSubPage *page : SubPages)

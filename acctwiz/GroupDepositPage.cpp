@@ -312,11 +312,11 @@ QStringList TGroupDepositPage::Section() const
   if (const TDepositTermTab *tab = TabOfType()) {
     if (Instalment(type))
       lines << (type == dkInstalmentOut ? QStringLiteral("月取金额") : QStringLiteral("月存金额")) + QStringLiteral("：")
-                   + tab->edtInitSum->text();
+                   + AmountText(*tab->edtInitSum);
     lines << QStringLiteral("年利率  ：") + tab->edtRate->text() + u'%'
           << QStringLiteral("存期    ：") + QString::number(tab->edtTerm->value()) + tab->edtTermType->currentText()
           << QStringLiteral("到期日期：") + tab->edtEndDate->text()
-          << QStringLiteral("到期本息合计：") + tab->edtEndSum->text()
+          << QStringLiteral("到期本息合计：") + AmountText(*tab->edtEndSum)
           << QStringLiteral("到期提醒：") + YesNo(tab->ckbIsRemind->isChecked())
           << QStringLiteral("到期自动续存：") + YesNo(tab->ckbAutoMature->isChecked());
   }

@@ -79,12 +79,14 @@ TOpeningBalance TGroupSubPage::Opening(int personID)
   return opening;
 }
 
+QString TGroupSubPage::AmountText(const TKVCalcuEdit &edit) { return DialogFields::AmountOf(edit).Format(2); }
+
 QStringList TGroupSubPage::CommonLines(const QStringList &extraBeforeBalance) const
 {
   QStringList lines{QStringLiteral("账户名称：") + edtName->text(), QStringLiteral("币种    ：") + edtCurrType->text(),
                     QStringLiteral("开户日期：") + edtOpenDate->text()};
   lines << extraBeforeBalance;
-  lines << QStringLiteral("开户余额：") + edtOpenBala->text();
+  lines << QStringLiteral("开户余额：") + AmountText(*edtOpenBala);
   if (edtCapital->Key() > 0)
     lines << QStringLiteral("资金来源：") + edtCapital->text();
   return lines;
@@ -145,6 +147,6 @@ QStringList TGroupAcctPage::Section() const
 {
   QStringList lines = TGroupSubPage::Section();
   if (edtLimitation)
-    lines << QStringLiteral("透支限额：") + edtLimitation->text();
+    lines << QStringLiteral("透支限额：") + AmountText(*edtLimitation);
   return lines;
 }

@@ -73,6 +73,8 @@ public:
   TKVDropDownList *edtCapital;
 
 protected:
+  // An amount field's value as the summary shows it: two decimals.
+  static QString AmountText(const TKVCalcuEdit &edit);
   // The lines from the name to the funding account, with extra lines before the opening balance.
   QStringList CommonLines(const QStringList &extraBeforeBalance = {}) const;
 

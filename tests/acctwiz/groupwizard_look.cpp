@@ -39,6 +39,7 @@ int main(int argc, char **argv)
   const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
   TSettings settings;
   ModelTest::Book book;
+  KvTest::Exec(QStringLiteral("insert into TBPerson (Name, Type, Icon) values ('中国工商银行', 2, 1), ('招商银行', 2, 5)"));
   RecreateDicTableList();
   BookContext::Ensure<TPriceMemory>().Load();
   for (int month = 1; month <= 5; ++month) {
@@ -73,21 +74,21 @@ int main(int argc, char **argv)
     }
   ok &= KvLook::Save(&wizard, folder, QStringLiteral("card-page.png"));
   wizard.WizardCtrl->NextButton()->click();
-  wizard.SubPages[0]->edtOpenBala->setText(QStringLiteral("12580.5"));
+  wizard.SubPages[0]->edtOpenBala->SetValue(12580.5);
   wizard.SubPages[0]->edtCapital->SetKey(ModelTest::Cash);
   wizard.WizardCtrl->NextButton()->click();
   wizard.SubPages[1]->edtName->setText(QStringLiteral("美元活期"));
   wizard.SubPages[1]->edtCurrType->SetKey(ModelTest::Usd);
   wizard.SubPages[1]->CurrencyChanged();
-  wizard.SubPages[1]->edtOpenBala->setText(QStringLiteral("800"));
+  wizard.SubPages[1]->edtOpenBala->SetValue(800);
   wizard.WizardCtrl->NextButton()->click();
   wizard.WizardCtrl->NextButton()->click();
   auto *deposit = qobject_cast<TGroupDepositPage *>(wizard.SubPages[3]);
   deposit->edtName->setText(QStringLiteral("零存整取一年"));
   deposit->edtType->SetKey(dkInstalmentIn);
   deposit->edtType->OnCloseUp();
-  deposit->edtOpenBala->setText(QStringLiteral("300"));
-  deposit->LCZQ.edtInitSum->setText(QStringLiteral("1000"));
+  deposit->edtOpenBala->SetValue(300);
+  deposit->LCZQ.edtInitSum->SetValue(1000);
   deposit->LCZQ.edtTerm->setValue(12);
   deposit->LCZQ.ckbIsRemind->setChecked(true);
   ok &= KvLook::Save(&wizard, folder, QStringLiteral("deposit-basic.png"));

@@ -484,6 +484,11 @@ void TestGroupWizards::dualCardAmounts()
   second->edtLimitation->setText(QStringLiteral("1000"));
   second->edtOpenBala->setText(QStringLiteral("-20"));
   QVERIFY(NextToEnd(w));
+  // The summary shows the amounts as they are saved, with two decimals.
+  const QStringList summary = w.edtResult->toPlainText().split(u'\n');
+  QVERIFY(summary.contains(QStringLiteral("开户余额：-250.50")));
+  QVERIFY(summary.contains(QStringLiteral("透支限额：1000.00")));
+  QVERIFY(summary.contains(QStringLiteral("信用卡子账户1信息")));
   Next(w);
   QCOMPARE(m_prompter->requests.size(), 0);
   const int baseID = AcctIDOfName(QStringLiteral("双币卡-基本子账户"));
