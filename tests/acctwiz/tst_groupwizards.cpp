@@ -122,6 +122,7 @@ private slots:
   void handOver_data();
   void handOver();
   void bankNamesCard();
+  void cardCurrencyRefillsFunding();
   void saves_data();
   void saves();
   void refusals_data();
@@ -258,6 +259,35 @@ void TestGroupWizards::bankNamesCard()
   Next(w);
   QCOMPARE(w.Notebook1->currentIndex(), 1);
   QCOMPARE(w.SubPages[0]->edtName->text(), QStringLiteral("我的工资卡-基本子账户"));
+}
+
+void TestGroupWizards::cardCurrencyRefillsFunding()
+{
+  TAcctGroupGuide &w = Open(16);
+  TGroupSubPage *base = w.SubPages[0];
+  base->edtCapital->SetKey(Cash);
+  QVERIFY(base->edtCapital->Items().IndexOfKey(Cash) >= 0);
+  QVERIFY(base->edtCapital->Items().IndexOfKey(Forex) < 0);
+  // The base deposit follows the card into dollars: dollar accounts pay for it now.
+  w.CardPage->edtCurrType->SetKey(Usd);
+  w.CardPage->edtCurrType->OnCloseUp();
+  QCOMPARE(base->edtCurrType->Key(), int(Usd));
+  QVERIFY(!base->edtCurrType->isEnabled());
+  QVERIFY(base->edtCapital->Items().IndexOfKey(Forex) >= 0);
+  QVERIFY(base->edtCapital->Items().IndexOfKey(Cash) < 0);
+  QCOMPARE(base->edtCapital->Key(), 0);
+  // ... and its rate is the dollar rate of its term, looked up again.
+  auto *deposit = qobject_cast<TGroupDepositPage *>(base);
+  deposit->ZCZQ.edtTerm->setValue(12);
+  const std::optional<double> usd = TNewFixedDepositAcct::LookupRatePercent(12, dkLumpSum, Usd);
+  const std::optional<double> rmb = TNewFixedDepositAcct::LookupRatePercent(12, dkLumpSum, Rmb);
+  QVERIFY(rmb);
+  const QString usdText = usd ? TNewFixedDepositAcct::RateText(*usd) : QString();  // empty: none known
+  QVERIFY(usdText != TNewFixedDepositAcct::RateText(*rmb));
+  QCOMPARE(deposit->ZCZQ.edtRate->text(), usdText);
+  w.CardPage->edtCurrType->SetKey(Rmb);
+  w.CardPage->edtCurrType->OnCloseUp();
+  QCOMPARE(deposit->ZCZQ.edtRate->text(), TNewFixedDepositAcct::RateText(*rmb));
 }
 
 void TestGroupWizards::saves_data()
