@@ -20,9 +20,6 @@
 
 namespace {
 constexpr int PersonInstitutions = 4;
-// Accounts that can pay for a new one: cash, bank, stocks, bonds, funds, foreign exchange.
-constexpr quint16 FundingKinds = 0x171E;
-constexpr int NoLinkedAcct = 1;
 }
 
 TAcctBankPage::TAcctBankPage(const char *name, Options options, QWidget *parent)
@@ -83,10 +80,7 @@ void TAcctBankPage::LoadFunding(int currency)
 {
   if (!edtCapitalAcct)
     return;
-  const int chosen = edtCapitalAcct->Key();
-  LoadAcctDropDown(FundingKinds, edtCapitalAcct->Items(), NoLinkedAcct, {currency});
-  edtCapitalAcct->InsertNoneEntry();
-  edtCapitalAcct->SetKey(edtCapitalAcct->Items().IndexOfKey(chosen) >= 0 ? chosen : 0);
+  TAcctGuideForm::LoadFundingList(*edtCapitalAcct, currency);
 }
 
 void TAcctBankPage::Prepare(const TAcctDetail &detail, int currency)

@@ -3,7 +3,9 @@
 #include "CashTrans.h"
 #include "DialogFields.h"
 #include "DialogForm.h"
+#include "DicFill.h"
 #include "ErrProcess.h"
+#include "KeyDropDown.h"
 #include "Gbk.h"
 #include "Refusal.h"
 #include "StdAcct.h"
@@ -63,7 +65,7 @@ TAcctGuideForm::TAcctGuideForm(QWidget *parent) : TGuideDlg(parent)
   WizardCtrl->OnFinishClick = [this] { WizardCtrlFinishClick(); };
 }
 
-QStackedWidget *TAcctGuideForm::AttachPages(std::initializer_list<QWidget *> pages)
+QStackedWidget *TAcctGuideForm::AttachPages(const QList<QWidget *> &pages)
 {
   auto *noteBook = new QStackedWidget(PageArea());
   noteBook->setObjectName(QStringLiteral("Notebook1"));
@@ -114,6 +116,22 @@ QString TAcctGuideForm::OpeningText(const QString &acctName)
 QString TAcctGuideForm::SaveRefusedText()
 {
   return QStringLiteral("账户未能保存，账户和开户金额都没有写入账本。请检查后再试。");
+}
+
+void TAcctGuideForm::LoadFundingList(TKVDropDownList &list, int currency)
+{
+  constexpr quint16 fundingKinds = 0x171E;
+  constexpr int withoutLinkedCash = 1;
+  const int chosen = list.Key();
+  LoadAcctDropDown(fundingKinds, list.Items(), withoutLinkedCash, {currency});
+  list.InsertNoneEntry();
+  list.SetKey(list.Items().IndexOfKey(chosen) >= 0 ? chosen : 0);
+}
+
+Money TAcctGuideForm::AmountShown(TKVCalcuEdit &edit)
+{
+  edit.SetValue(edit.Value());
+  return DialogFields::AmountOf(edit);
 }
 
 bool TAcctGuideForm::Refuse(const QString &message, int page, QWidget *field)

@@ -13,12 +13,15 @@
 #include "Money.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <initializer_list>
 
 class QLabel;
 class QStackedWidget;
+class TKVCalcuEdit;
+class TKVDropDownList;
 class TStdAcct;
 
 // What a new account starts with: booked only when the amount is not 0.
@@ -62,6 +65,13 @@ public:
   static QString OpeningText(const QString &acctName);
   // The warning shown when the book refused the new account.
   static QString SaveRefusedText();
+  // Fills list with the accounts that can pay for a new account of the currency (cash,
+  // bank, stocks, bonds, funds and foreign exchange without a linked cash account) after
+  // the none entry; the account chosen before stays chosen when it is still listed.
+  static void LoadFundingList(TKVDropDownList &list, int currency);
+  // The amount an edit shows, as stored: its text is first written in its display
+  // format, so what is saved is what the user sees.
+  static Money AmountShown(TKVCalcuEdit &edit);
 
   QLabel *imgLight;  // the hint picture the pages copy
   QWidget *pnlLeft;  // the picture strip on the left
@@ -73,7 +83,7 @@ protected:
   bool Refuse(const QString &message, int page, QWidget *field);
   // Puts the pages, in order, into a page book ("Notebook1") beside the picture strip
   // and lets the bar drive it; answers the book.
-  QStackedWidget *AttachPages(std::initializer_list<QWidget *> pages);
+  QStackedWidget *AttachPages(const QList<QWidget *> &pages);
   // Goes back to the first page.
   void FirstPage();
   // Writes acct, then alsoWrite (the wizard's own rows of the saved account, such as a

@@ -11,7 +11,11 @@
 #include "NewCheckAcct.h"
 #include "NewCreditCardAcct.h"
 #include "NewCurrentAcct.h"
+#include "NewCurrentOneCardAcct.h"
+#include "NewDepositOneCardAcct.h"
 #include "NewOnlineBankAcct.h"
+#include "NewOneCardAcct.h"
+#include "NewTwoCurrCreditAcct.h"
 #include "NewFixedDepositAcct.h"
 #include "SavingAccountListFm.h"
 #include "SavingRateFm.h"
@@ -92,6 +96,10 @@ void InstallAcctWizards()
   AcctWizards::Register(3, [] { return std::make_unique<TNewCreditCardAcct>(); });
   AcctWizards::Register(4, [] { return std::make_unique<TNewCheckAcct>(); });
   AcctWizards::Register(5, [] { return std::make_unique<TNewFixedDepositAcct>(); });
+  AcctWizards::Register(14, [] { return std::make_unique<TNewOneCardAcct>(); });
+  AcctWizards::Register(15, [] { return std::make_unique<TNewCurrentOneCardAcct>(); });
+  AcctWizards::Register(16, [] { return std::make_unique<TNewDepositOneCardAcct>(); });
+  AcctWizards::Register(17, [] { return std::make_unique<TNewTwoCurrCreditAcct>(); });
   AcctServices().CreateAcctGuide = [](int kind) { return AcctWizards::Create(kind); };
   AcctServices().HasAcctGuide = AcctWizards::IsRegistered;
   AcctServices().ShowNewAcctTypeDlg = ShowNewAcctTypeDlg;

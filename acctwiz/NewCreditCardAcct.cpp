@@ -19,27 +19,16 @@
 #include <QStackedWidget>
 
 namespace {
-constexpr int PageBasic = 0;
-constexpr int PageBank = 1;
 constexpr int PageLimit = 2;
 constexpr int RemindCardOverdraft = 2;
-
-Money AmountShown(TKVCalcuEdit *edit)
-{
-  edit->SetValue(edit->Value());
-  return DialogFields::AmountOf(*edit);
-}
 }
 
-TNewCreditCardAcct::TNewCreditCardAcct(QWidget *parent) : TAcctGuideForm(parent), m_acct(std::make_unique<TCreditCardAcct>())
+TNewCreditCardAcct::TNewCreditCardAcct(QWidget *parent)
+  : TBankAcctGuide(std::make_unique<TCreditCardAcct>(), "Two", {true, true, false}, parent)
 {
   setObjectName(QStringLiteral("NewCreditCardAcct"));
   setWindowTitle(QStringLiteral("新建信用卡账户"));
-  BasicPage = new TAcctBasicPage;
   BasicPage->setObjectName(QStringLiteral("One"));
-  BankPage = new TAcctBankPage("Two", {true, true, false});
-  BankPage->AddHint(QStringLiteral("此处的开户日期和余额并不一定等于您在银行实际开户的日期和余额，而是指您准备从哪一天"
-                                   "开始对这个账户的收支账目进行管理，那一天的账户余额是多少。"));
   auto *limit = new TGroupedPage("Three", QStringLiteral(" 透支限额 "));
   LimitPage = limit;
   edtLimitation = DialogFields::AmountEdit(nullptr, "edtLimitation", QStringLiteral("0.00;-0.00"));
@@ -59,18 +48,13 @@ TNewCreditCardAcct::TNewCreditCardAcct(QWidget *parent) : TAcctGuideForm(parent)
   edtResult->setReadOnly(true);
   edtResult->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   last->AddRow(QStringLiteral("请确认信息是否正确"), edtResult);
-  Notebook1 = AttachPages({BasicPage, BankPage, limit, last});
-  BasicPage->edtCurrType->OnCloseUp = [this] { BankPage->LoadFunding(BasicPage->edtCurrType->Key()); };
-  connect(BankPage->btnDetail, &QPushButton::clicked, this,
-          [this] { BankPage->EditDetail(m_acct->Detail, BasicPage->edtAcctName->text()); });
+  AttachBankPages({limit, last});
   WizardCtrl->OnNextClick = [this](bool &) {
     if (WizardCtrl->PageIndex() == PageLimit)
       edtResult->setPlainText(SummaryText());
   };
   resize(600, 460);
 }
-
-TNewCreditCardAcct::~TNewCreditCardAcct() = default;
 
 QString TNewCreditCardAcct::SummaryText() const
 {
@@ -94,45 +78,23 @@ QString TNewCreditCardAcct::SummaryText() const
   return lines.join(u'\n');
 }
 
-void TNewCreditCardAcct::PrepareGuide()
+void TNewCreditCardAcct::PrepareOwn()
 {
-  SetNewID(0);
-  FirstPage();
-  m_acct->Clear();
-  m_acct->AcctType = akCreditCard;
-  BasicPage->Prepare(*m_acct);
-  BankPage->Prepare(m_acct->Detail, BasicPage->edtCurrType->Key());
-  edtLimitation->SetValue(m_acct->Limited.ToDouble());
+  edtLimitation->SetValue(static_cast<TCreditCardAcct &>(Acct()).Limited.ToDouble());
   ckbLimitRemind->setChecked(false);
   edtLimitRemind->SetValue(0);
   edtResult->clear();
-  BasicPage->edtAcctName->setFocus();
-}
-
-int TNewCreditCardAcct::ExecuteGuide(int)
-{
-  PrepareGuide();
-  exec();
-  return NewID();
 }
 
 bool TNewCreditCardAcct::CheckGuideData()
 {
-  const QString why = AcctNameRefusal(*m_acct, BasicPage->edtAcctName->text(),
-                                      {QStringLiteral("账户名称不能为空 "), QStringLiteral("已有相同名称账户！")});
-  if (!why.isEmpty())
-    return Refuse(why, PageBasic, BasicPage->edtAcctName);
-  if (BasicPage->edtCurrType->Key() <= 0)
-    return Refuse(QStringLiteral("请选择币种！"), PageBasic, BasicPage->edtCurrType);
-  if (BankPage->IsOnline() && BankPage->edtOnlineBank->currentIndex() < 0)
-    return Refuse(QStringLiteral("请选择联网银行！"), PageBank, BankPage->edtOnlineBank);
-  if (BankPage->IsOnline() && BankPage->edtAcctNo->text().trimmed().isEmpty())
-    return Refuse(QStringLiteral("请输入联网账号！"), PageBank, BankPage->edtAcctNo);
-  const Money limitation = AmountShown(edtLimitation);
+  if (!CheckBankFields(QStringLiteral("账户名称不能为空 "), QStringLiteral("请输入联网账号！")))
+    return false;
+  const Money limitation = AmountShown(*edtLimitation);
   if (limitation < Money())
     return Refuse(QStringLiteral("信用卡限额不能小于0"), PageLimit, edtLimitation);
   if (ckbLimitRemind->isChecked()) {
-    const Money point = AmountShown(edtLimitRemind);
+    const Money point = AmountShown(*edtLimitRemind);
     if (point < Money() || point > limitation)
       return Refuse(QStringLiteral("信用卡限额提醒点不能小于0或大于信用卡限额"), PageLimit, edtLimitRemind);
   }
@@ -141,12 +103,12 @@ bool TNewCreditCardAcct::CheckGuideData()
 
 bool TNewCreditCardAcct::SaveGuideData()
 {
-  BasicPage->Store(*m_acct);
-  BankPage->StoreDetail(m_acct->Detail);
-  m_acct->Limited = AmountShown(edtLimitation);
+  StoreBankFields();
+  auto &card = static_cast<TCreditCardAcct &>(Acct());
+  card.Limited = AmountShown(*edtLimitation);
   const bool remind = ckbLimitRemind->isChecked();
-  const Money point = AmountShown(edtLimitRemind).Rounded(4);
-  return SaveAccount(*m_acct, BankPage->Opening(m_acct->Owner), [remind, point](const TStdAcct &acct) {
+  const Money point = AmountShown(*edtLimitRemind).Rounded(4);
+  return SaveAccount(card, BankPage->Opening(card.Owner), [remind, point](const TStdAcct &acct) {
     if (!remind)
       return true;
     // The settings are rows of the book: the open book's reminder object writes them, or

@@ -4,40 +4,29 @@
 // confirm. The account, its limit, the reminder setting and the opening are written
 // together: the reminder point is stored for the saved account or not at all.
 
-#include "AcctGuideForm.h"
 #include "AcctKinds.h"
-
-#include <memory>
+#include "BankAcctGuide.h"
 
 class QCheckBox;
 class QPlainTextEdit;
-class QStackedWidget;
-class TAcctBankPage;
-class TAcctBasicPage;
 class TKVCalcuEdit;
 
-class TNewCreditCardAcct : public TAcctGuideForm {
+class TNewCreditCardAcct : public TBankAcctGuide {
   Q_OBJECT
 public:
   explicit TNewCreditCardAcct(QWidget *parent = nullptr);
-  ~TNewCreditCardAcct() override;
 
   bool CheckGuideData() override;
   bool SaveGuideData() override;
-  int ExecuteGuide(int startMode) override;
-  void PrepareGuide();
   // The summary of page "Last", one line per field.
   QString SummaryText() const;
 
-  TAcctBasicPage *BasicPage;
-  TAcctBankPage *BankPage;
   QWidget *LimitPage;
   TKVCalcuEdit *edtLimitation;
   QCheckBox *ckbLimitRemind;
   TKVCalcuEdit *edtLimitRemind;
   QPlainTextEdit *edtResult;
-  QStackedWidget *Notebook1;
 
-private:
-  std::unique_ptr<TCreditCardAcct> m_acct;
+protected:
+  void PrepareOwn() override;
 };

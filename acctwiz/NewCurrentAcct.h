@@ -4,29 +4,13 @@
 // group the account joins. The account, its membership and its opening (a transfer
 // from the funding account, else a balance adjustment) are written together.
 
-#include "AcctGuideForm.h"
+#include "BankAcctGuide.h"
 
-#include <memory>
-
-class TAcctBankPage;
-class TAcctBasicPage;
-class QStackedWidget;
-
-class TNewCurrentAcct : public TAcctGuideForm {
+class TNewCurrentAcct : public TBankAcctGuide {
   Q_OBJECT
 public:
   explicit TNewCurrentAcct(QWidget *parent = nullptr);
-  ~TNewCurrentAcct() override;
 
   bool CheckGuideData() override;
   bool SaveGuideData() override;
-  int ExecuteGuide(int startMode) override;
-  void PrepareGuide();
-
-  TAcctBasicPage *BasicPage;
-  TAcctBankPage *BankPage;
-  QStackedWidget *Notebook1;
-
-private:
-  std::unique_ptr<TStdAcct> m_acct;
 };

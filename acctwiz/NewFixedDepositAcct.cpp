@@ -30,13 +30,11 @@
 namespace {
 constexpr int PageSel = 0, PageZczq = 1, PageLczq = 2, PageDhlb = 3;
 constexpr int PersonFamily = 1;
-// Funding accounts: cash, current deposit, credit card, cheque, stocks, treasury bonds,
-// open-end funds and foreign exchange, without a linked cash account.
-constexpr quint16 FundingKinds = 0x171E;
-constexpr int WithoutLinkedCash = 1;
 const QString StartDateRefused = QStringLiteral("请重新输入起存日期！");
 
-QString RateText(double percent)
+}  // namespace
+
+QString TNewFixedDepositAcct::RateText(double percent)
 {
   QString text = QString::number(percent, 'f', 6);
   while (text.endsWith(u'0'))
@@ -46,6 +44,7 @@ QString RateText(double percent)
   return text;
 }
 
+namespace {
 // What the rate of a page was looked up for; a page whose key changed looks it up again.
 QString RateKey(const TFixedDepositPage *page, int type)
 {
@@ -190,17 +189,22 @@ Money TNewFixedDepositAcct::InstalmentBalance(int depositType, Money monthly, in
   return monthly * n;
 }
 
-std::optional<double> TNewFixedDepositAcct::RateShown(const TFixedDepositPage *page) const
+std::optional<double> TNewFixedDepositAcct::RateOfField(const QLineEdit &edit)
 {
-  const QString text = page->edtRate->text().trimmed();
+  const QString text = edit.text().trimmed();
   if (text.isEmpty())
     return std::nullopt;
   bool ok = false;
   const double rate = QLocale::c().toDouble(text, &ok);
   if (ok)
     return rate;
-  const double local = page->edtRate->locale().toDouble(text, &ok);
+  const double local = edit.locale().toDouble(text, &ok);
   return ok ? std::optional<double>(local) : std::nullopt;
+}
+
+std::optional<double> TNewFixedDepositAcct::RateShown(const TFixedDepositPage *page) const
+{
+  return RateOfField(*page->edtRate);
 }
 
 bool TNewFixedDepositAcct::RefreshTerms(TFixedDepositPage *page, QWidget *sender)
@@ -257,10 +261,7 @@ void TNewFixedDepositAcct::ApplyRemindRule(TFixedDepositPage *page)
 
 void TNewFixedDepositAcct::LoadFundingList(TFixedDepositPage *page)
 {
-  const int kept = page->edtOpenCapitalAcct->Key();
-  LoadAcctDropDown(FundingKinds, page->edtOpenCapitalAcct->Items(), WithoutLinkedCash, {page->edtCurrType->Key()});
-  page->edtOpenCapitalAcct->InsertNoneEntry();
-  page->edtOpenCapitalAcct->SetKey(page->edtOpenCapitalAcct->Items().IndexOfKey(kept) >= 0 ? kept : 0);
+  TAcctGuideForm::LoadFundingList(*page->edtOpenCapitalAcct, page->edtCurrType->Key());
 }
 
 // ---- pages -------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class QLineEdit;
 class QRadioButton;
 class QWidget;
 class TFixedDepositAcct;
@@ -39,6 +40,11 @@ public:
   // The yearly rate in percent of the longest rate period not above the months of the
   // deposit type's rate table in the currency; none when the table has no such row.
   static std::optional<double> LookupRatePercent(int months, int depositType, int currency);
+  // A yearly rate in percent as the rate fields show it: up to six decimals, no
+  // trailing zeros.
+  static QString RateText(double percent);
+  // The rate in percent a rate field holds; none when it is empty or no number.
+  static std::optional<double> RateOfField(const QLineEdit &edit);
   // The money already in an instalment deposit on today.
   static Money InstalmentBalance(int depositType, Money monthly, int months, const QDate &start, const QDate &end,
                                  const QDate &today);
