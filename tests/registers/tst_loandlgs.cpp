@@ -107,6 +107,7 @@ private slots:
   void payAhead_data();
   void payAhead();
   void payAllUndoesHandEdit();
+  void lentMoneyIsCollected();
   void payAheadRefused_data();
   void payAheadRefused();
   void rateHistory();
@@ -166,6 +167,45 @@ void TestLoanDlgs::payAllUndoesHandEdit()
   });
   QCOMPARE(TDebtPayAheadDlgFm::ShowPayAhead(f.Loan), 0);
   QCOMPARE(after, QStringLiteral("10000.00/0.00/0"));
+}
+
+void TestLoanDlgs::lentMoneyIsCollected()
+{
+  // Money lent out and settled early is collected (type 36), and the loan keeps its
+  // direction: nothing remains to be collected.
+  Fixture f;
+  TDebtAcct lent;
+  lent.Name = QStringLiteral("借给老王");
+  lent.CurrType = Rmb;
+  lent.CAcct = Cash;
+  lent.BeginDate = QDate(2024, 1, 10);
+  lent.SetPayMode(2);
+  lent.SetCorpusSum(M(3000));
+  lent.SetAnnualRate(0.06);
+  lent.SetTimesRemain(3, 3);
+  QVERIFY(lent.Save());
+  TDebtLend lend;
+  lend.SetTransDate(QDate(2024, 1, 10));
+  lend.LoanAcct = lent.ID;
+  lend.CashAcct = Cash;
+  lend.SetAmount(M(3000));
+  QVERIFY(lend.Save());
+  ScriptedPrompter prompter;
+  WhenModal<TDebtPayAheadDlgFm>([&](TDebtPayAheadDlgFm &dlg) {
+    dlg.SelAcct->SetKey(Cash);
+    dlg.cbAheadType->setCurrentIndex(2);
+    QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
+  });
+  const int id = TDebtPayAheadDlgFm::ShowPayAhead(lent.ID);
+  QVERIFY2(prompter.requests.isEmpty(), qPrintable(Texts(prompter).join(u'|')));
+  QVERIFY(id > 0);
+  TKvQuery q;
+  QCOMPARE(q.GetValue(QStringLiteral("select TransType as n from TBTransaction where ID=?"), QStringLiteral("n"), {id})
+               .toInt(),
+           int(TTT_Debtwithdrawal));
+  QVERIFY(lent.Load(lent.ID));
+  QCOMPARE(lent.GetRemainSum(), Money());
+  QCOMPARE(lent.RemainTimes, 0);
 }
 
 void TestLoanDlgs::payAheadRefused_data()

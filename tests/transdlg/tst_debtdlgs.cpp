@@ -129,6 +129,7 @@ private slots:
   void badInput_data();
   void badInput();
   void instalmentProposal();
+  void planExecutesInstalment();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -324,6 +325,38 @@ void TestDebtDlgs::instalmentProposal()
       Cancel);
   QCOMPARE(TDlg::NewTransaction(TTT_DebtStagePay, f.Loan), 2);
   QCOMPARE(proposed, QStringLiteral("%1|982.80|50.00|%2").arg(loan.NextPayDate().toString(Qt::ISODate)).arg(Cash));
+}
+
+void TestDebtDlgs::planExecutesInstalment()
+{
+  // The loan's repayment plan, when due, opens the instalment dialog with the loan's next
+  // instalment; entering it counts the loan's payments due down by one.
+  Fixture f;
+  TDebtAcct loan;
+  QVERIFY(loan.Load(f.Loan));
+  QVERIFY(loan.SetPaySum(M(1032.80)));
+  QVERIFY(loan.UpdatePayPlan());
+  const int plan = loan.GetScheduleID();
+  QVERIFY(plan > 0);
+  ScriptedPrompter prompter;
+  QString shown;
+  WhenModal<TDebtStagePayDLGFM>(
+      [&](TDebtStagePayDLGFM &dlg) {
+        shown = QStringList{dlg.windowTitle(), dlg.btnSaveNew->text(), QString::number(dlg.SelDebtAcct->Key()),
+                            QString::number(dlg.SelAcct->Key()), dlg.edAmount->text(), dlg.edInterest->text()}
+                    .join(u'|');
+        QTest::mouseClick(dlg.btnSaveNew, Qt::LeftButton);
+      },
+      Cancel);
+  const int result = TDlg::ExecutePlannedTransaction(plan);
+  QVERIFY2(prompter.requests.isEmpty(), qPrintable(Texts(prompter).join(u'|')));
+  QCOMPARE(result, 1);
+  QCOMPARE(shown, QStringLiteral("执行收支计划-分期还款|立即入账|%1|%2|982.80|50.00").arg(f.Loan).arg(Cash));
+  TKvQuery q;
+  QCOMPARE(q.GetValue(QStringLiteral("select TransType as n from TBTransaction"), QStringLiteral("n")).toInt(),
+           int(TTT_DebtStagePay));
+  QVERIFY(loan.Load(f.Loan));
+  QCOMPARE(loan.RemainTimes, 9);
 }
 
 QTEST_MAIN(TestDebtDlgs)
