@@ -60,11 +60,14 @@ int main(int argc, char **argv)
     auto *dlg = qobject_cast<TDebtPayAheadDlgFm *>(QApplication::activeModalWidget());
     if (!dlg)
       return;
+    dlg->activateWindow();
+    QApplication::processEvents();
     dlg->SelAcct->SetKey(Bank);
     dlg->cbAheadType->setCurrentIndex(1);
     dlg->edCorpus->setFocus();
+    dlg->edCorpus->selectAll();
     QTest::keyClicks(dlg->edCorpus, QStringLiteral("50000"));
-    dlg->edInterest->setFocus();
+    QTest::keyClick(dlg->edCorpus, Qt::Key_Tab);  // leaving the field shows it as an amount
     for (int i = 0; i < 20; ++i) {
       QApplication::processEvents();
       QTest::qWait(25);
