@@ -9,6 +9,7 @@
 #include "Refusal.h"
 #include "Schedule.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -86,6 +87,8 @@ TDebtLendDlgFM::TDebtLendDlgFM(int transType, QWidget *parent)
   edFreq->setValidator(new QIntValidator(0, 9999, edFreq));
   edFreq->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   edFreq->setMaximumWidth(60);
+  // Entering the frequency chooses "每".
+  edFreq->installEventFilter(this);
   connect(edFreq, &QLineEdit::textEdited, this, [this] { Rd2->setChecked(true); });
   auto *freq = new QHBoxLayout;
   freq->addWidget(Rd1);
@@ -114,6 +117,13 @@ void TDebtLendDlgFM::ShowSchedulePanel(bool shown)
   PnlSchedule->setVisible(shown);
   adjustSize();
   UpdateWindowRegion();
+}
+
+bool TDebtLendDlgFM::eventFilter(QObject *watched, QEvent *event)
+{
+  if (watched == edFreq && event->type() == QEvent::FocusIn)
+    Rd2->setChecked(true);
+  return TDebtDlgFm::eventFilter(watched, event);
 }
 
 void TDebtLendDlgFM::btnScheduleClick() { ShowSchedulePanel(!m_scheduleShown); }

@@ -33,6 +33,7 @@ public:
 
 protected:
   TDebtLendDlgFM(int transType, QWidget *parent);
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void LoadLists(const TStdTransaction *trans) override;
   bool ShowTransaction(TStdTransaction &trans) override;
   std::unique_ptr<TStdTransaction> MakeTransaction() override;

@@ -20,6 +20,7 @@
 #include "TransDlgRegistry.h"
 #include "sdObject.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QtTest>
@@ -182,7 +183,7 @@ void TestDebtDlgs::borrowReminder()
         TypeAmount(dlg.edAmount, QStringLiteral("5000"));
         QTest::mouseClick(dlg.btnSchedule, Qt::LeftButton);
         dlg.dpkDate->setDate(QDate(2024, 7, 1));
-        TypeAmount(dlg.edFreq, QStringLiteral("2"));  // typing the frequency chooses "每"
+        TypeAmount(dlg.edFreq, QStringLiteral("2"));  // entering the frequency chooses "每"
         QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
       },
       Cancel);
@@ -195,6 +196,18 @@ void TestDebtDlgs::borrowReminder()
            QStringLiteral("应还[房贷]老王借款，借款日期2024年6月15日 本金5000.00元|2024-07-01|cyc 1|every 2|x9999|ahead 3|0"));
 
   // Opened again, the panel shows the reminder; hidden and saved, the reminder goes.
+  bool chosenByEntering = false;
+  WhenModal<TDebtBorrowDlgFm>(
+      [&](TDebtBorrowDlgFm &dlg) {
+        QTest::mouseClick(dlg.btnSchedule, Qt::LeftButton);
+        QApplication::setActiveWindow(&dlg);
+        dlg.edFreq->setFocus(Qt::TabFocusReason);
+        chosenByEntering = dlg.Rd2->isChecked();
+      },
+      Cancel);
+  QCOMPARE(TDlg::NewTransaction(TTT_DebtBorrow, f.Loan), 2);
+  QVERIFY(chosenByEntering);
+
   bool panelShown = false;
   QString freqShown;
   WhenModal<TDebtBorrowDlgFm>(
