@@ -10,6 +10,10 @@
 #include "CurrChgXferDlgFm.h"
 #include "CurrExchangeDlgFm.h"
 #include "DebtAdjustDlgFm.h"
+#include "DebtBorrowDlgFm.h"
+#include "DebtLendDlgFM.h"
+#include "DebtStageWithDrawalDLGFm.h"
+#include "DebtWithDrawalDlgFm.h"
 #include "FixDepMatureDlgFm.h"
 #include "IncExpCaption.h"
 #include "IncExpDlgFm.h"
@@ -36,6 +40,12 @@ void RegisterTransDialogs()
   RegisterTransDialog(TTT_DebtAdjust, [] { return new TDebtAdjustDlgFm; });
   RegisterTransDialog(TTT_Split, [] { return new TSplitIncExpDlgFm; });
   RegisterTransDialog(TTT_InvestFee, [] { return new TInvestFeeDlgFm; });
+  RegisterTransDialog(TTT_DebtLend, [] { return new TDebtLendDlgFM; });
+  RegisterTransDialog(TTT_DebtBorrow, [] { return new TDebtBorrowDlgFm; });
+  RegisterTransDialog(TTT_DebtPay, [] { return new TDebtPayDlgFm; });
+  RegisterTransDialog(TTT_Debtwithdrawal, [] { return new TDebtWithDrawalDlgFm; });
+  RegisterTransDialog(TTT_DebtStagePay, [] { return new TDebtStagePayDLGFM; });
+  RegisterTransDialog(TTT_DebtStageWithdrawal, [] { return new TDebtStageWithDrawalDLGFm; });
   AcctServices().ShowIncExpCaptionList = [] { IncExpCaptions::ShowIncExpCaptionList(); };
   AcctServices().EditIncExpCaption = [](int &id, QString &text) { return IncExpCaptions::EditIncExpCaption(id, text); };
 }

@@ -7,6 +7,7 @@
 #include "DialogFields.h"
 #include "ErrProcess.h"
 #include "InvestAccts.h"
+#include "KeyDropDown.h"
 #include "Refusal.h"
 #include "Schedule.h"
 #include "StdAcct.h"
@@ -342,6 +343,15 @@ int TTransDlgFm::ExecutePlannedTransaction(int planID)
   if (result == 1 && type != TTT_DebtStagePay && type != TTT_DebtStageWithdrawal && !plan.MarkExecuted())
     ShowMsg(QStringLiteral("交易已入账，但收支计划的执行次数没有更新。"), QString(), MB::OK | MB::ICONWARNING);
   return result;
+}
+
+bool TTransDlgFm::SameAcctCurrency(const TKVDropDownList *list1, const TKVDropDownList *list2)
+{
+  if (!list2 || list2->Key() <= 0)
+    return true;
+  const int c1 = AcctCurrency(list1 ? list1->Key() : 0, false);
+  const int c2 = AcctCurrency(list2->Key(), false);
+  return c1 == 0 || c2 == 0 || c1 == c2;
 }
 
 int TTransDlgFm::AcctCurrency(int acctID, bool anyKind)

@@ -27,6 +27,7 @@ class QLineEdit;
 class QPushButton;
 class TKVCalcuEdit;
 class TKVDatetimePicker;
+class TKVDropDownList;
 class TPlanTrans;
 class TStdTransaction;
 
@@ -101,6 +102,10 @@ public:
   // Writes the filled object; a dialog whose entry also changes another object writes
   // both here, in one database transaction.
   virtual bool SaveModel(TStdTransaction &trans);
+  // Two account drop-downs may be booked against each other: the second has no choice,
+  // or either account takes any currency (AcctCurrency without anyKind is 0), or both
+  // accounts have the same currency.
+  static bool SameAcctCurrency(const TKVDropDownList *list1, const TKVDropDownList *list2);
   void ApplyTheme() override;
 
   // The common save path: 0 when the object saved itself, -1 otherwise (the user has
