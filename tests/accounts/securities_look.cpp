@@ -5,6 +5,7 @@
 #include "AccountsFixture.h"
 #include "DatetimePicker.h"
 #include "DicTableUT.h"
+#include "FindDlgFM.h"
 #include "LookShot.h"
 #include "SecurityCodeFm.h"
 #include "SecurityPriceFm.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QToolButton>
 #include <QDir>
 
 using namespace AccountsTest;
@@ -64,6 +66,10 @@ int main(int argc, char **argv)
     codes.RefreshData();
     KvLook::Save(&codes, folder, QStringLiteral("securities-%1.png").arg(page));
   }
+  codes.SetPage(1);
+  codes.btnFind->click();
+  KvLook::SaveScreen(folder, QStringLiteral("securities-find.png"));
+  CloseFindDialog();
   TSecurityPriceFm prices;
   prices.resize(900, 560);
   prices.Stocks.Date->setDate(Today());

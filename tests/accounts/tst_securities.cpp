@@ -7,6 +7,7 @@
 #include "EditNMarketBondFm.h"
 #include "EditOpenFundFm.h"
 #include "EditSecurityFm.h"
+#include "FindDlgFM.h"
 #include "KeyDropDown.h"
 #include "NMarketBondListFm.h"
 #include "OpenFundsListFm.h"
@@ -77,6 +78,8 @@ private slots:
   void codeConversion_data();
   void codeConversion();
   void securitiesWindow();
+  void findInLists_data();
+  void findInLists();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -367,6 +370,60 @@ void TestSecurities::securitiesWindow()
   QCOMPARE(window.StockList->Grid->RowCount(), 0);
   QVERIFY(!window.btnEdit->isEnabled());
   QVERIFY(!window.btnDelete->isEnabled());
+}
+
+void TestSecurities::findInLists_data()
+{
+  QTest::addColumn<int>("tab");
+  QTest::addColumn<QStringList>("columns");  // what "查找项目" offers
+  QTest::addColumn<QString>("text");         // searched in "名称"
+  QTest::addColumn<QString>("found");        // the name of the row found
+  QTest::newRow("stocks: code and name") << 0 << QStringList{"代码", "名称"} << "招商" << "招商银行";
+  QTest::newRow("funds: code, name, currency") << 1 << QStringList{"代码", "名称", "币种"} << "华夏" << "华夏成长";
+  QTest::newRow("bonds: name, currency and dates")
+      << 2 << QStringList{"名称", "币种", "发行日", "到期日"} << "21国债" << "21国债07";
+}
+
+void TestSecurities::findInLists()
+{
+  QFETCH(int, tab);
+  QFETCH(QString, text);
+  RefBook book;
+  AddSecurity(QStringLiteral("000001"), QStringLiteral("平安银行"));
+  AddSecurity(QStringLiteral("600036"), QStringLiteral("招商银行"));
+  AddFund(QStringLiteral("110001"), QStringLiteral("易方达平稳"));
+  AddFund(QStringLiteral("000001"), QStringLiteral("华夏成长"));
+  AddBond(QStringLiteral("20国债05"));
+  AddBond(QStringLiteral("21国债07"));
+  TSecurityCodeFm window;
+  window.StockList->SetFilter(0);  // the filter is kept from one run to the next
+  window.show();
+  window.SetPage(tab);
+  window.RefreshData();
+  QVERIFY(window.btnFind->isEnabled());
+  QTest::mouseClick(window.btnFind, Qt::LeftButton);
+  TFindDlgFM *dlg = TFindDlgFM::Instance();
+  QVERIFY(dlg);
+  QStringList offered;
+  for (int i = 0; i < dlg->ComboBox1->count(); ++i)
+    offered << dlg->ComboBox1->itemText(i);
+  QTEST(offered, "columns");
+  dlg->ComboBox1->setCurrentIndex(offered.indexOf(QStringLiteral("名称")));
+  dlg->ColumnChosen();
+  dlg->Edit1->setText(text);
+  QVERIFY(dlg->FindNext());
+  QTEST(Shown(window.CurrentList()->Grid, QStringLiteral("名称")), "found");
+  // Another tab closes the dialog; so does leaving the window.
+  window.SetPage((tab + 1) % 3);
+  QVERIFY(!TFindDlgFM::Instance());
+  QTest::mouseClick(window.btnFind, Qt::LeftButton);
+  QVERIFY(TFindDlgFM::Instance());
+  QCOMPARE(SendKvMessage(&window, KvMsg::CanLeave), qintptr(1));
+  QVERIFY(!TFindDlgFM::Instance());
+  // A list without rows has nothing to search.
+  window.SetPage(0);
+  window.StockList->SetFilter(8);
+  QVERIFY(!window.btnFind->isEnabled());
 }
 
 int main(int argc, char **argv)
