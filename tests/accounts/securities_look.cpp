@@ -5,6 +5,8 @@
 #include "AccountsFixture.h"
 #include "DatetimePicker.h"
 #include "DicTableUT.h"
+#include "EditNMarketBondFm.h"
+#include "EditOpenFundFm.h"
 #include "FindDlgFM.h"
 #include "LookShot.h"
 #include "SecurityCodeFm.h"
@@ -70,6 +72,12 @@ int main(int argc, char **argv)
   codes.btnFind->click();
   KvLook::SaveScreen(folder, QStringLiteral("securities-find.png"));
   CloseFindDialog();
+  {
+    TEditOpenFundFm fund(-1);
+    KvLook::Save(&fund, folder, QStringLiteral("fund-editor.png"));
+    TEditNMarketBondFm bond(-1);
+    KvLook::Save(&bond, folder, QStringLiteral("bond-editor.png"));
+  }
   TSecurityPriceFm prices;
   prices.resize(900, 560);
   prices.Stocks.Date->setDate(Today());

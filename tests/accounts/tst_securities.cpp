@@ -73,6 +73,8 @@ private slots:
   void fundEditor();
   void bondEditor_data();
   void bondEditor();
+  void saveAndAddAnother_data();
+  void saveAndAddAnother();
   void inUseKept_data();
   void inUseKept();
   void codeConversion_data();
@@ -229,6 +231,71 @@ void TestSecurities::bondEditor()
   list.RefreshData();
   QVERIFY(list.Grid->LocateKey(dlg.SavedID));
   QTEST(Shown(list.Grid, QStringLiteral("付息日1")), "listed");
+}
+
+void TestSecurities::saveAndAddAnother_data()
+{
+  QTest::addColumn<int>("kind");           // 4 fund, 5 bond
+  QTest::addColumn<QStringList>("names");  // typed before each press of "保存并新添"
+  QTest::addColumn<QStringList>("messages");
+  QTest::addColumn<int>("saved");  // rows written
+  const QString fundTwice = QStringLiteral("已有相同名称的基金存在，请重新输入基金名称！");
+  const QString bondTwice = QStringLiteral("已有相同名称的债券存在，请重新输入债券名称！");
+  QTest::newRow("two funds") << 4 << QStringList{"华夏成长", "嘉实增长"} << QStringList() << 2;
+  QTest::newRow("two bonds") << 5 << QStringList{"21国债01", "21国债02"} << QStringList() << 2;
+  QTest::newRow("a fund's name again: refused, kept") << 4 << QStringList{"华夏成长", "华夏成长"}
+                                                      << QStringList{fundTwice} << 1;
+  QTest::newRow("a bond's name again: refused, kept") << 5 << QStringList{"21国债01", "21国债01"}
+                                                      << QStringList{bondTwice} << 1;
+  QTest::newRow("nothing saved: cancelled") << 4 << QStringList{" "} << QStringList{"请输入基金名称！"} << 0;
+}
+
+void TestSecurities::saveAndAddAnother()
+{
+  QFETCH(int, kind);
+  QFETCH(QStringList, names);
+  QFETCH(QStringList, messages);
+  QFETCH(int, saved);
+  RefBook book;
+  RecreateDicTableList();  // the currencies the editors offer
+  const QString table = kind == 4 ? QStringLiteral("TBOpenFund") : QStringLiteral("TBDebtObject");
+  const int before = KvTest::Count(QStringLiteral("select count(*) from ") + table);
+  ScriptedPrompter prompter;
+  std::unique_ptr<TDialogForm> dlg;
+  TEditOpenFundFm *fund = nullptr;
+  TEditNMarketBondFm *bond = nullptr;
+  if (kind == 4)
+    dlg.reset(fund = new TEditOpenFundFm(-1));
+  else
+    dlg.reset(bond = new TEditNMarketBondFm(-1));
+  dlg->show();
+  QLineEdit *name = fund ? fund->edName : bond->edName;
+  int lastSaved = 0;
+  for (int i = 0; i < names.size(); ++i) {
+    name->setText(names[i]);
+    if (fund)
+      fund->edCode->setText(QStringLiteral("00000%1").arg(i));
+    else {
+      bond->dtPubDate->setDate(QDate(2021, 3, 1));
+      bond->dtEndDate->setDate(QDate(2026, 3, 1));
+    }
+    const int count = prompter.requests.size();
+    QTest::mouseClick(fund ? fund->btnSaveNew : bond->btnSaveNew, Qt::LeftButton);
+    const bool refused = prompter.requests.size() > count;
+    QVERIFY(dlg->isVisible());
+    // A save clears the fields for the next new entry; a refusal keeps what was typed.
+    QCOMPARE(name->text(), refused ? names[i] : QString());
+    QCOMPARE(dlg->windowTitle(), kind == 4 ? QStringLiteral("添加开放式基金") : QStringLiteral("添加国债"));
+    if (!refused)
+      lastSaved = dlg->SavedID;
+  }
+  QCOMPARE(Texts(prompter), messages);
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from ") + table), before + saved);
+  // "取消并退出" answers the last entry saved, or nothing.
+  QTest::mouseClick(fund ? fund->btnCancel : bond->btnCancel, Qt::LeftButton);
+  QCOMPARE(dlg->result(), saved > 0 ? int(QDialog::Accepted) : int(QDialog::Rejected));
+  QCOMPARE(dlg->SavedID, lastSaved);
+  QCOMPARE(lastSaved > 0, saved > 0);
 }
 
 void TestSecurities::inUseKept_data()
