@@ -6,6 +6,7 @@
 #include "FindDlgFM.h"
 #include "Glyphs.h"
 #include "PrintGrid.h"
+#include "RefDataForms.h"
 #include "SettingUT.h"
 #include "sdUtils.h"
 
@@ -211,6 +212,7 @@ void TCategoryListFm::LoadData(int selectID)
     SelectID(keep);
   KVBGCategory->setUpdatesEnabled(true);
   UpdateButtons();
+  RefData::UpdateCanPrint();
 }
 
 QTreeWidgetItem *TCategoryListFm::MoveTarget(bool up) const
