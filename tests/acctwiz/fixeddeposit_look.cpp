@@ -32,6 +32,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 int AddDeposit(const QString &name, int kind, double amount, int term, const QDate &begin, double rate)
@@ -103,6 +104,15 @@ int main(int argc, char **argv)
     wizard.zczq->edtTerm->setValue(2);
     wizard.zczq->pgcAcctInfo->setCurrentIndex(1);
     ok &= KvLook::Save(&wizard, folder, QStringLiteral("wizard-zczq.png"));
+    // "详细资料": the account details dialog over the wizard.
+    QTimer::singleShot(300, [&] {
+      if (QWidget *dlg = QApplication::activeModalWidget()) {
+        ok &= KvLook::SaveScreen(folder, QStringLiteral("wizard-details.png"));
+        dlg->close();
+      }
+    });
+    wizard.zczq->edtAcctName->setText(QStringLiteral("工行两年定期"));
+    wizard.zczq->btnAcctDetail->click();
     wizard.WizardCtrl->BackButton()->click();
     wizard.rbLCZQ->setChecked(true);
     wizard.WizardCtrl->NextButton()->click();

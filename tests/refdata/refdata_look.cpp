@@ -102,7 +102,7 @@ int main(int argc, char **argv)
   if (TFindDlgFM *find = TFindDlgFM::Instance()) {
     find->ComboBox1->setCurrentIndex(1);
     find->ColumnChosen();
-    find->Edit1->setText(QStringLiteral("超市"));
+    find->Edit1->setText(QStringLiteral("打车"));
     find->FindNext();
     Wait(hold);
     KvLook::SaveScreen(QDir(folder), QStringLiteral("categories-find.png"));
