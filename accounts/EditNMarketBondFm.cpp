@@ -39,10 +39,8 @@ bool TEditNMarketBondFm::CouponDay(const QString &month, const QString &day, QDa
 }
 
 TEditNMarketBondFm::TEditNMarketBondFm(int id, QWidget *parent)
-  : TDialogForm(parent), m_bond(std::make_unique<TNMarketBondObject>())
+  : TDialogForm(parent)
 {
-  const bool editing = id > 0 && m_bond->Load(id);
-  setWindowTitle((editing ? QStringLiteral("修改") : QStringLiteral("添加")) + QStringLiteral("国债"));
   edName = DialogFields::TextEdit(pnlDlgClient, "edName", 50);
   cbCurrency = DialogFields::KeyDropDown(pnlDlgClient, "cbCurrency");
   cbCurrency->setReadOnly(true);
@@ -68,8 +66,12 @@ TEditNMarketBondFm::TEditNMarketBondFm(int id, QWidget *parent)
   edParValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   edParValue->setToolTip(QStringLiteral("目前只提供面值100的债券。"));
   cbTaxFree = new QCheckBox(QStringLiteral("免税"), pnlDlgClient);
-  btnOK = DialogFields::Button(QStringLiteral("确定"), "btnOK", pnlDlgClient);
-  btnCancel = DialogFields::Button(QStringLiteral("取消"), "btnCancel", pnlDlgClient);
+  btnSaveNew = DialogFields::Button(QStringLiteral("保存并新添"), "btnSaveNew", pnlDlgClient);
+  btnOK = DialogFields::Button(QStringLiteral("保存并退出"), "btnOK", pnlDlgClient);
+  btnCancel = DialogFields::Button(QStringLiteral("取消并退出"), "btnCancel", pnlDlgClient);
+  SetButtonKind(btnSaveNew, TDlgButton::SaveNew);
+  SetButtonKind(btnOK, TDlgButton::Save);
+  SetButtonKind(btnCancel, TDlgButton::Cancel);
 
   auto dayRow = [this](QLineEdit *month, QLineEdit *day) {
     month->setFixedWidth(36);
@@ -97,6 +99,7 @@ TEditNMarketBondFm::TEditNMarketBondFm(int id, QWidget *parent)
   infoForm->addRow(QString(), cbTaxFree);
   auto *buttons = new QHBoxLayout;
   buttons->addStretch(1);
+  buttons->addWidget(btnSaveNew);
   buttons->addWidget(btnOK);
   buttons->addWidget(btnCancel);
   auto *layout = new QVBoxLayout;
@@ -105,8 +108,22 @@ TEditNMarketBondFm::TEditNMarketBondFm(int id, QWidget *parent)
   layout->addWidget(info);
   layout->addLayout(buttons);
   ClientLayout()->addLayout(layout);
-  setMinimumWidth(340);
+  setMinimumWidth(380);
 
+  ShowBond(id);
+  connect(btnSaveNew, &QPushButton::clicked, this, [this] { btnSaveNewClick(); });
+  connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+  connect(btnCancel, &QPushButton::clicked, this,
+          [this] { done(SavedID > 0 ? QDialog::Accepted : QDialog::Rejected); });
+}
+
+TEditNMarketBondFm::~TEditNMarketBondFm() = default;
+
+void TEditNMarketBondFm::ShowBond(int id)
+{
+  m_bond = std::make_unique<TNMarketBondObject>();
+  const bool editing = id > 0 && m_bond->Load(id);
+  setWindowTitle((editing ? QStringLiteral("修改") : QStringLiteral("添加")) + QStringLiteral("国债"));
   auto showDay = [](const QDate &date, QLineEdit *month, QLineEdit *day) {
     if (date.isValid()) {
       month->setText(QString::number(date.month()));
@@ -128,17 +145,34 @@ TEditNMarketBondFm::TEditNMarketBondFm(int id, QWidget *parent)
     cbTaxFree->setChecked(b.TaxFlag);
   } else {
     m_bond->Clear();
+    edName->clear();
+    for (QLineEdit *e : {edMonth1, edDay1, edMonth2, edDay2})
+      e->clear();
+    cbPayType->setCurrentIndex(0);
+    cbTaxFree->setChecked(false);
     cbCurrency->SetKey(BookBaseCurrency());
+    cbCurrency->setEnabled(true);
     dtPubDate->setDate(Clock::Today());
     dtEndDate->setDate(Clock::Today());
     edRate->SetValue(0);
     edParValue->setText(QStringLiteral("100.00"));
   }
-  connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 }
 
-TEditNMarketBondFm::~TEditNMarketBondFm() = default;
+void TEditNMarketBondFm::btnOKClick()
+{
+  if (SaveBond())
+    done(QDialog::Accepted);
+}
+
+void TEditNMarketBondFm::btnSaveNewClick()
+{
+  if (!SaveBond())
+    return;
+  RefreshCurrentChild();
+  ShowBond(0);
+  edName->setFocus();
+}
 
 void TEditNMarketBondFm::showEvent(QShowEvent *event)
 {
@@ -146,40 +180,26 @@ void TEditNMarketBondFm::showEvent(QShowEvent *event)
   edName->setFocus();
 }
 
-void TEditNMarketBondFm::btnOKClick()
+bool TEditNMarketBondFm::SaveBond()
 {
   TNMarketBondObject &b = *m_bond;
   const QString name = edName->text().trimmed();
-  if (name.isEmpty()) {
-    Refuse(QStringLiteral("请输入债券名称！"), edName);
-    return;
-  }
-  if (b.NameExists(name)) {
-    Refuse(QStringLiteral("已有相同名称的债券存在，请重新输入债券名称！"), edName);
-    return;
-  }
-  if (cbCurrency->Key() <= 0) {
-    Refuse(QStringLiteral("请选择币种！"), cbCurrency);
-    return;
-  }
+  if (name.isEmpty())
+    return Refuse(QStringLiteral("请输入债券名称！"), edName);
+  if (b.NameExists(name))
+    return Refuse(QStringLiteral("已有相同名称的债券存在，请重新输入债券名称！"), edName);
+  if (cbCurrency->Key() <= 0)
+    return Refuse(QStringLiteral("请选择币种！"), cbCurrency);
   for (TKVDatetimePicker *field : {dtPubDate, dtEndDate})
-    if (!field->HasValidDate()) {
-      Refuse(QStringLiteral("请输入有效日期！"), field);
-      return;
-    }
-  if (dtEndDate->date() <= dtPubDate->date()) {
-    Refuse(QStringLiteral("到期日期必须晚于发行日期！"), dtEndDate);
-    return;
-  }
+    if (!field->HasValidDate())
+      return Refuse(QStringLiteral("请输入有效日期！"), field);
+  if (dtEndDate->date() <= dtPubDate->date())
+    return Refuse(QStringLiteral("到期日期必须晚于发行日期！"), dtEndDate);
   QDate pay1, pay2;
-  if (!CouponDay(edMonth1->text(), edDay1->text(), pay1)) {
-    Refuse(QStringLiteral("请输入有效的付息日期（月和日）！"), edMonth1);
-    return;
-  }
-  if (!CouponDay(edMonth2->text(), edDay2->text(), pay2)) {
-    Refuse(QStringLiteral("请输入有效的付息日期（月和日）！"), edMonth2);
-    return;
-  }
+  if (!CouponDay(edMonth1->text(), edDay1->text(), pay1))
+    return Refuse(QStringLiteral("请输入有效的付息日期（月和日）！"), edMonth1);
+  if (!CouponDay(edMonth2->text(), edDay2->text(), pay2))
+    return Refuse(QStringLiteral("请输入有效的付息日期（月和日）！"), edMonth2);
   const auto before = std::make_tuple(b.DebtName, b.CurrType, b.PubDate, b.EndDate, b.Rate, b.PayType, b.PayDate1,
                                       b.PayDate2, b.ParValue, b.TaxFlag, b.ID);
   b.DebtName = name;
@@ -198,12 +218,11 @@ void TEditNMarketBondFm::btnOKClick()
     std::tie(b.DebtName, b.CurrType, b.PubDate, b.EndDate, b.Rate, b.PayType, b.PayDate1, b.PayDate2, b.ParValue,
              b.TaxFlag, b.ID) = before;
     const QString why = Refusal::Last();
-    Refuse(why.isEmpty() ? QStringLiteral("国债没有保存：账本拒绝了这次修改。") : why,
-           why.isEmpty() ? static_cast<QWidget *>(edName) : static_cast<QWidget *>(edRate));
-    return;
+    return Refuse(why.isEmpty() ? QStringLiteral("国债没有保存：账本拒绝了这次修改。") : why,
+                  why.isEmpty() ? static_cast<QWidget *>(edName) : static_cast<QWidget *>(edRate));
   }
   SavedID = b.ID;
-  done(QDialog::Accepted);
+  return true;
 }
 
 int ExecuteNMarketBondDlg(int id)

@@ -3,7 +3,9 @@
 // percent, up to two coupon days (month and day, kept in the year 2003, so 29 February
 // becomes 28 February), interest type and tax freedom; the face value is always 100.
 // A bond in use keeps its currency; a maturity not after the issue date and a coupon
-// day that is no day of the year are refused.
+// day that is no day of the year are refused. "保存并新添" saves and clears the fields
+// for another new bond; "保存并退出" saves and closes; "取消并退出" closes, answering the
+// last bond saved, if any.
 
 #include "DialogForm.h"
 
@@ -24,7 +26,11 @@ class TEditNMarketBondFm : public TDialogForm {
 public:
   explicit TEditNMarketBondFm(int id, QWidget *parent = nullptr);
   ~TEditNMarketBondFm() override;
+  // Shows the bond (0 or below: a new one).
+  void ShowBond(int id);
+  // "保存并退出" and "保存并新添".
   void btnOKClick();
+  void btnSaveNewClick();
 
   // The coupon day of a month and a day field: in 2003, 29 February as 28 February;
   // an invalid date when both are empty; false when they write no day of the year.
@@ -42,13 +48,16 @@ public:
   QComboBox *cbPayType;
   QLineEdit *edParValue;
   QCheckBox *cbTaxFree;
-  QPushButton *btnOK;
+  QPushButton *btnSaveNew;
+  QPushButton *btnOK;  // 保存并退出
   QPushButton *btnCancel;
 
 protected:
   void showEvent(QShowEvent *event) override;
 
 private:
+  // The checks and the save; false (after saying why) when nothing was saved.
+  bool SaveBond();
   std::unique_ptr<TNMarketBondObject> m_bond;
 };
 

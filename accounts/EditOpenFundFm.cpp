@@ -18,10 +18,8 @@
 #include <tuple>
 
 TEditOpenFundFm::TEditOpenFundFm(int id, QWidget *parent)
-  : TDialogForm(parent), m_fund(std::make_unique<TOpenFundObj>())
+  : TDialogForm(parent)
 {
-  const bool editing = id > 0 && m_fund->Load(id);
-  setWindowTitle((editing ? QStringLiteral("修改") : QStringLiteral("添加")) + QStringLiteral("开放式基金"));
   edName = DialogFields::TextEdit(pnlDlgClient, "edName", 20);
   edCode = DialogFields::TextEdit(pnlDlgClient, "edCode", 10);
   cbCurrency = DialogFields::KeyDropDown(pnlDlgClient, "cbCurrency");
@@ -29,8 +27,12 @@ TEditOpenFundFm::TEditOpenFundFm(int id, QWidget *parent)
   LoadCurrencyDropDown(cbCurrency->Items());
   edSGRate = DialogFields::AmountEdit(pnlDlgClient, "edSGRate", QStringLiteral("0.00;(0.00)"));
   edSHRate = DialogFields::AmountEdit(pnlDlgClient, "edSHRate", QStringLiteral("0.00;(0.00)"));
-  btnOK = DialogFields::Button(QStringLiteral("确定"), "btnOK", pnlDlgClient);
-  btnCancel = DialogFields::Button(QStringLiteral("取消"), "btnCancel", pnlDlgClient);
+  btnSaveNew = DialogFields::Button(QStringLiteral("保存并新添"), "btnSaveNew", pnlDlgClient);
+  btnOK = DialogFields::Button(QStringLiteral("保存并退出"), "btnOK", pnlDlgClient);
+  btnCancel = DialogFields::Button(QStringLiteral("取消并退出"), "btnCancel", pnlDlgClient);
+  SetButtonKind(btnSaveNew, TDlgButton::SaveNew);
+  SetButtonKind(btnOK, TDlgButton::Save);
+  SetButtonKind(btnCancel, TDlgButton::Cancel);
 
   auto *form = new QFormLayout;
   form->addRow(QStringLiteral("名称"), edName);
@@ -42,6 +44,7 @@ TEditOpenFundFm::TEditOpenFundFm(int id, QWidget *parent)
   feeForm->addRow(QStringLiteral("赎回费率(%)"), edSHRate);
   auto *buttons = new QHBoxLayout;
   buttons->addStretch(1);
+  buttons->addWidget(btnSaveNew);
   buttons->addWidget(btnOK);
   buttons->addWidget(btnCancel);
   auto *layout = new QVBoxLayout;
@@ -50,8 +53,22 @@ TEditOpenFundFm::TEditOpenFundFm(int id, QWidget *parent)
   layout->addWidget(fees);
   layout->addLayout(buttons);
   ClientLayout()->addLayout(layout);
-  setMinimumWidth(320);
+  setMinimumWidth(380);
 
+  ShowFund(id);
+  connect(btnSaveNew, &QPushButton::clicked, this, [this] { btnSaveNewClick(); });
+  connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+  connect(btnCancel, &QPushButton::clicked, this,
+          [this] { done(SavedID > 0 ? QDialog::Accepted : QDialog::Rejected); });
+}
+
+TEditOpenFundFm::~TEditOpenFundFm() = default;
+
+void TEditOpenFundFm::ShowFund(int id)
+{
+  m_fund = std::make_unique<TOpenFundObj>();
+  const bool editing = id > 0 && m_fund->Load(id);
+  setWindowTitle((editing ? QStringLiteral("修改") : QStringLiteral("添加")) + QStringLiteral("开放式基金"));
   if (editing) {
     edName->setText(m_fund->ShortName);
     edCode->setText(m_fund->Code);
@@ -61,15 +78,29 @@ TEditOpenFundFm::TEditOpenFundFm(int id, QWidget *parent)
     edSHRate->SetValue(m_fund->SHRate * 100);
   } else {
     m_fund->Clear();
+    edName->clear();
+    edCode->clear();
     cbCurrency->SetKey(BookBaseCurrency());
+    cbCurrency->setEnabled(true);
     edSGRate->SetValue(0);
     edSHRate->SetValue(0);
   }
-  connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 }
 
-TEditOpenFundFm::~TEditOpenFundFm() = default;
+void TEditOpenFundFm::btnOKClick()
+{
+  if (SaveFund())
+    done(QDialog::Accepted);
+}
+
+void TEditOpenFundFm::btnSaveNewClick()
+{
+  if (!SaveFund())
+    return;
+  RefreshCurrentChild();
+  ShowFund(0);
+  edName->setFocus();
+}
 
 void TEditOpenFundFm::showEvent(QShowEvent *event)
 {
@@ -77,30 +108,20 @@ void TEditOpenFundFm::showEvent(QShowEvent *event)
   edName->setFocus();
 }
 
-void TEditOpenFundFm::btnOKClick()
+bool TEditOpenFundFm::SaveFund()
 {
   const QString name = edName->text().trimmed();
   const QString code = edCode->text().trimmed();
-  if (name.isEmpty()) {
-    Refuse(QStringLiteral("请输入基金名称！"), edName);
-    return;
-  }
-  if (m_fund->NameExists(name)) {
-    Refuse(QStringLiteral("已有相同名称的基金存在，请重新输入基金名称！"), edName);
-    return;
-  }
-  if (code.isEmpty()) {
-    Refuse(QStringLiteral("请输入基金代码！"), edCode);
-    return;
-  }
-  if (m_fund->CodeExists(code)) {
-    Refuse(QStringLiteral("已有相同代码的基金存在，请重新输入基金代码！"), edCode);
-    return;
-  }
-  if (cbCurrency->Key() <= 0) {
-    Refuse(QStringLiteral("请选择币种！"), cbCurrency);
-    return;
-  }
+  if (name.isEmpty())
+    return Refuse(QStringLiteral("请输入基金名称！"), edName);
+  if (m_fund->NameExists(name))
+    return Refuse(QStringLiteral("已有相同名称的基金存在，请重新输入基金名称！"), edName);
+  if (code.isEmpty())
+    return Refuse(QStringLiteral("请输入基金代码！"), edCode);
+  if (m_fund->CodeExists(code))
+    return Refuse(QStringLiteral("已有相同代码的基金存在，请重新输入基金代码！"), edCode);
+  if (cbCurrency->Key() <= 0)
+    return Refuse(QStringLiteral("请选择币种！"), cbCurrency);
   TOpenFundObj &f = *m_fund;
   const auto before = std::make_tuple(f.ShortName, f.FullName, f.Code, f.CurrType, f.SGRate, f.SHRate, f.ID);
   f.ShortName = name;
@@ -113,12 +134,11 @@ void TEditOpenFundFm::btnOKClick()
   if (!f.Save()) {
     std::tie(f.ShortName, f.FullName, f.Code, f.CurrType, f.SGRate, f.SHRate, f.ID) = before;
     const QString why = Refusal::Last();
-    Refuse(why.isEmpty() ? QStringLiteral("基金没有保存：账本拒绝了这次修改。") : why,
-           why.isEmpty() ? static_cast<QWidget *>(edName) : static_cast<QWidget *>(edSGRate));
-    return;
+    return Refuse(why.isEmpty() ? QStringLiteral("基金没有保存：账本拒绝了这次修改。") : why,
+                  why.isEmpty() ? static_cast<QWidget *>(edName) : static_cast<QWidget *>(edSGRate));
   }
   SavedID = m_fund->ID;
-  done(QDialog::Accepted);
+  return true;
 }
 
 int ExecuteOpenFundDlg(int id)

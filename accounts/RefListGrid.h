@@ -25,6 +25,8 @@ public:
   // row that was current stays current when it is still listed.
   bool Open(const char *sql, const QVariantList &params = {});
   int RowCount() const;
+  // The rows shown (what the find dialog searches).
+  TKVGridModel *Model() { return &m_model; }
   // The key of the current row, 0 when there is none.
   int CurrentKey() const;
   QVariant CurrentValue(const QString &field) const;

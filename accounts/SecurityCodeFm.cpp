@@ -1,6 +1,8 @@
 #include "SecurityCodeFm.h"
 
 #include "SecurityForms.h"
+#include "FindDlgFM.h"
+#include "RefListGrid.h"
 #include "NMarketBondListFm.h"
 #include "OpenFundsListFm.h"
 #include "SecurityListFm.h"
@@ -31,6 +33,7 @@ TSecurityCodeFm::TSecurityCodeFm()
   btnFetch = button("btnFetch", QStringLiteral("获取价格"));
   btnOptions = button("btnOptions", QStringLiteral("选项"));
   btnConvert = button("btnConvert", QStringLiteral("代码转换"));
+  btnFind = button("btnFind", QStringLiteral("查找"));
   // Online updates are not part of the program yet.
   btnFetch->setEnabled(false);
   btnFetch->setToolTip(QStringLiteral("在线更新尚未提供，暂时不能获取价格。"));
@@ -58,6 +61,11 @@ TSecurityCodeFm::TSecurityCodeFm()
           [this] { StockList->FilterMenu->popup(btnOptions->mapToGlobal(QPoint(0, btnOptions->height()))); });
   connect(btnPrices, &QToolButton::clicked, this,
           [this] { SecurityForms::OpenChild(QLatin1String(WindowClass::SecurityPrice), Tabs->currentIndex() == 1 ? 1 : 0); });
+  connect(btnFind, &QToolButton::clicked, this, [this] {
+    // The stock list offers its first 2 columns, the fund list 3, the bond list 4.
+    const int columns = Tabs->currentIndex() + 2;
+    ShowFindDialog(CurrentList()->Grid->Model(), CurrentList()->Grid, columns);
+  });
   connect(Tabs, &QTabWidget::currentChanged, this, [this] { TabChanged(); });
   FinishCreate();
   TabChanged();
@@ -97,8 +105,20 @@ void TSecurityCodeFm::RefreshData()
 void TSecurityCodeFm::TabChanged()
 {
   btnPrices->setVisible(Tabs->currentIndex() != 2);
-  if (isVisible())
+  if (isVisible()) {
     RefreshData();
+    CloseFindDialog();
+  }
+}
+
+void TSecurityCodeFm::KvMessage(TKvMessage &msg)
+{
+  if (msg.Msg() == KvMsg::CanLeave) {
+    CloseFindDialog();
+    msg.Result = 1;
+    return;
+  }
+  TChildForm::KvMessage(msg);
 }
 
 void TSecurityCodeFm::UpdateButtons()
@@ -108,6 +128,7 @@ void TSecurityCodeFm::UpdateButtons()
   btnEdit->setEnabled(list->actEdit->isEnabled());
   btnDelete->setEnabled(list->actDelete->isEnabled());
   btnConvert->setEnabled(StockList->actConvert->isEnabled());
+  btnFind->setEnabled(list->Grid->RowCount() > 0);
 }
 
 void TSecurityCodeFm::PrintView() { CurrentList()->PrintView(); }

@@ -38,6 +38,11 @@ public:
   QToolButton *btnFetch;
   QToolButton *btnOptions;
   QToolButton *btnConvert;
+  QToolButton *btnFind;
+
+protected:
+  // Leaving the window closes the find dialog and is always allowed.
+  void KvMessage(TKvMessage &msg) override;
 
 private:
   void TabChanged();

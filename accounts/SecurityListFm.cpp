@@ -3,6 +3,7 @@
 #include "DicList.h"
 #include "EditSecurityFm.h"
 #include "EditSecurityPriceFm.h"
+#include "FindDlgFM.h"
 #include "RefListGrid.h"
 #include "SecurityCodeConvertFm.h"
 #include "SecurityPriceHistoryFm.h"
@@ -70,6 +71,7 @@ void TSecurityListFm::SetFilter(int type)
     return;
   m_filter = type;
   RefreshData();
+  CloseFindDialog();
 }
 
 void TSecurityListFm::RefreshData()

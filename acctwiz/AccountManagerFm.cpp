@@ -1,5 +1,6 @@
 #include "AccountManagerFm.h"
 
+#include "AcctGroupPanel.h"
 #include "AcctObjBalance.h"
 #include "BusinessUT.h"
 #include "DicList.h"
@@ -53,14 +54,6 @@ QPixmap Mark(const QColor &color, const QString &letter)
 }
 
 QString Quoted(const QString &name) { return u'"' + name + u'"'; }
-
-// The user hears of a change the book refused, with the book's reason when it gave one.
-bool TellRefused(const QString &what)
-{
-  const QString why = Refusal::Last();
-  ShowMsg(why.isEmpty() ? what : what + u'\n' + why, QString(), MB::ICONWARNING);
-  return false;
-}
 
 int IdOfItem(const QListWidgetItem *item) { return item ? item->data(Qt::UserRole).toInt() : -1; }
 }
@@ -183,9 +176,6 @@ TAccountManagerFm::TAccountManagerFm(QWidget *parent) : TChildForm(parent)
   actWriteOff = action(QStringLiteral("注销账户"), [this] { WriteOffAccount(); });
   actEdit = action(QStringLiteral("修改账户"), [this] { EditAccount(1); });
   actHide = action(QStringLiteral("隐藏账户"), [this] { HideAccount(); });
-  actAddGroup = action(QStringLiteral("添加账户组"), [this] { AddGroup(); });
-  actEditGroup = action(QStringLiteral("修改账户组"), [this] { EditGroup(); });
-  actDeleteGroup = action(QStringLiteral("删除账户组"), [this] { DeleteGroup(); });
   auto option = [this](const QString &caption, int which) {
     auto *a = new QAction(caption, this);
     a->setCheckable(true);
@@ -226,22 +216,12 @@ TAccountManagerFm::TAccountManagerFm(QWidget *parent) : TChildForm(parent)
   KVBGAccountType = new QListWidget;
   KVBGAccountType->setObjectName(QStringLiteral("KVBGAccountType"));
   PageControl->addTab(KVBGAccountType, QStringLiteral("账户类型"));
-  auto *groupPage = new QWidget;
-  auto *groupLayout = new QVBoxLayout(groupPage);
-  groupLayout->setContentsMargins(0, 0, 0, 0);
-  KVBGAccountGroup = new QListWidget;
-  KVBGAccountGroup->setObjectName(QStringLiteral("KVBGAccountGroup"));
-  KVBGAccountGroup->setContextMenuPolicy(Qt::CustomContextMenu);
-  groupLayout->addWidget(KVBGAccountGroup);
-  auto *groupButtons = new QHBoxLayout;
-  for (auto [caption, a] : {std::pair{"添加", actAddGroup}, std::pair{"修改", actEditGroup}, std::pair{"删除", actDeleteGroup}}) {
-    auto *b = new QPushButton(QString::fromUtf8(caption));
-    connect(b, &QPushButton::clicked, a, &QAction::trigger);
-    connect(a, &QAction::changed, b, [b, a] { b->setEnabled(a->isEnabled()); });
-    groupButtons->addWidget(b);
-  }
-  groupLayout->addLayout(groupButtons);
-  PageControl->addTab(groupPage, QStringLiteral("账户组"));
+  m_groups = new TAcctGroupPanel;
+  KVBGAccountGroup = m_groups->KVBGAccountGroup;
+  actAddGroup = m_groups->actAddGroup;
+  actEditGroup = m_groups->actEditGroup;
+  actDeleteGroup = m_groups->actDeleteGroup;
+  PageControl->addTab(m_groups, QStringLiteral("账户组"));
   PageControl->setMaximumWidth(200);
 
   // Right: the accounts and their total.
@@ -299,26 +279,26 @@ TAccountManagerFm::TAccountManagerFm(QWidget *parent) : TChildForm(parent)
   ClientLayout()->addLayout(body, 1);
 
   // Menus.
-  m_groupMenu = new QMenu(QStringLiteral("属于账户组"), this);
-  m_groupChoices = new QActionGroup(this);
-  m_groupChoices->setExclusive(true);
+  m_groupMenu = m_groups->GroupSubMenu();
   m_accountMenu = new QMenu(this);
   m_accountMenu->addActions({actNew, actEdit, actDelete, actWriteOff, actHide});
   m_accountMenu->addSeparator();
   m_groupMenuAction = m_accountMenu->addMenu(m_groupMenu);
   connect(m_groupMenu, &QMenu::aboutToShow, this, [this] { TickGroupsOfAccount(); });
-  m_groupPopup = new QMenu(this);
-  m_groupPopup->addActions({actAddGroup, actEditGroup, actDeleteGroup});
 
   connect(KVBGAccountType, &QListWidget::currentRowChanged, this, [this] {
     KVBGAccount->setColumnHidden(TAcctListModel::ColFinished, IdOfItem(KVBGAccountType->currentItem()) != 5);
     LoadAccountList(0);
   });
-  connect(KVBGAccountGroup, &QListWidget::currentRowChanged, this, [this] {
+  connect(m_groups, &TAcctGroupPanel::CurrentGroupChanged, this, [this] {
     KVBGAccount->setColumnHidden(TAcctListModel::ColFinished, true);
     LoadAccountList(0);
   });
-  connect(KVBGAccountGroup, &QListWidget::itemDoubleClicked, this, [this] { EditGroup(); });
+  connect(m_groups, &TAcctGroupPanel::GroupsChanged, this, [this] {
+    UpdateActions();
+    LoadAccountList(0);
+  });
+  connect(m_groups, &TAcctGroupPanel::MoveChosen, this, [this](int group) { MoveToGroup(group); });
   connect(PageControl, &QTabWidget::currentChanged, this, [this](int tab) {
     KVBGAccount->setColumnHidden(TAcctListModel::ColFinished,
                                  tab != TabKind || IdOfItem(KVBGAccountType->currentItem()) != 5);
@@ -331,7 +311,6 @@ TAccountManagerFm::TAccountManagerFm(QWidget *parent) : TChildForm(parent)
   });
   connect(KVBGAccount->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { UpdateActions(); });
   connect(KVBGAccount, &QWidget::customContextMenuRequested, this, &TAccountManagerFm::AccountMenuAt);
-  connect(KVBGAccountGroup, &QWidget::customContextMenuRequested, this, &TAccountManagerFm::GroupMenuAt);
 
   ReadOptions();
   KVBGAccount->setColumnHidden(TAcctListModel::ColWriteOff, !optWriteOff->isChecked());
@@ -399,40 +378,7 @@ void TAccountManagerFm::RefreshData()
 
 void TAccountManagerFm::LoadGroupList()
 {
-  const int current = CurrentGroupID();
-  {
-    const QSignalBlocker block(KVBGAccountGroup);
-    KVBGAccountGroup->clear();
-    TDicList groups;
-    if (groups.OpenAcctGroups())
-      for (TBaseQuery &q = groups.Query(); !q.Eof(); q.Next()) {
-        auto *item = new QListWidgetItem(q.FieldByName(QStringLiteral("Name")).AsString(), KVBGAccountGroup);
-        item->setData(Qt::UserRole, q.FieldByName(QStringLiteral("ID")).AsInteger());
-      }
-    int row = 0;
-    for (int i = 0; i < KVBGAccountGroup->count(); ++i)
-      if (IdOfItem(KVBGAccountGroup->item(i)) == current)
-        row = i;
-    KVBGAccountGroup->setCurrentRow(row);
-  }
-  // "属于账户组": <无账户组> first, then every real group, when there is one.
-  m_groupMenu->clear();
-  for (QAction *a : m_groupChoices->actions())
-    m_groupChoices->removeAction(a);
-  QList<QPair<QString, int>> real;
-  for (int i = 0; i < KVBGAccountGroup->count(); ++i)
-    if (IdOfItem(KVBGAccountGroup->item(i)) > 0)
-      real.append({KVBGAccountGroup->item(i)->text(), IdOfItem(KVBGAccountGroup->item(i))});
-  if (!real.isEmpty())
-    real.prepend({QStringLiteral("<无账户组>"), -1});
-  for (const auto &[name, id] : real) {
-    QAction *a = m_groupMenu->addAction(name);
-    a->setCheckable(true);
-    a->setData(id);
-    m_groupChoices->addAction(a);
-    const int group = id;
-    connect(a, &QAction::triggered, this, [this, group] { MoveToGroup(group); });
-  }
+  m_groups->Load();
   UpdateActions();
 }
 
@@ -494,9 +440,7 @@ void TAccountManagerFm::ShowKind(int kind)
 void TAccountManagerFm::ShowGroup(int group)
 {
   PageControl->setCurrentIndex(TabGroup);
-  for (int i = 0; i < KVBGAccountGroup->count(); ++i)
-    if (IdOfItem(KVBGAccountGroup->item(i)) == group)
-      KVBGAccountGroup->setCurrentRow(i);
+  m_groups->SelectGroup(group);
   LoadAccountList(0);
 }
 
@@ -519,7 +463,7 @@ int TAccountManagerFm::CurrentAcctID() const
   return index.isValid() && index.row() < AccountModel->Rows().size() ? AccountModel->Rows()[index.row()].ID : -1;
 }
 
-int TAccountManagerFm::CurrentGroupID() const { return IdOfItem(KVBGAccountGroup->currentItem()); }
+int TAccountManagerFm::CurrentGroupID() const { return m_groups->CurrentGroupID(); }
 
 void TAccountManagerFm::UpdateActions()
 {
@@ -533,9 +477,7 @@ void TAccountManagerFm::UpdateActions()
   actWriteOff->setText(writtenOff ? QStringLiteral("取消注销") : QStringLiteral("注销账户"));
   actHide->setEnabled(selected);
   actHide->setText(hidden ? QStringLiteral("取消隐藏") : QStringLiteral("隐藏账户"));
-  const bool realGroup = PageControl->currentIndex() == TabGroup && CurrentGroupID() > 0;
-  actEditGroup->setEnabled(realGroup);
-  actDeleteGroup->setEnabled(realGroup);
+  m_groups->UpdateActions(PageControl->currentIndex() == TabGroup);
   m_groupMenuAction->setVisible(selected && !m_groupMenu->isEmpty() && !writtenOff);
 }
 
@@ -553,36 +495,7 @@ void TAccountManagerFm::AccountMenuAt(const QPoint &pos)
   m_accountMenu->popup(KVBGAccount->viewport()->mapToGlobal(pos));
 }
 
-void TAccountManagerFm::GroupMenuAt(const QPoint &pos)
-{
-  QListWidgetItem *item = KVBGAccountGroup->itemAt(pos);
-  if (item)
-    KVBGAccountGroup->setCurrentItem(item);
-  UpdateActions();
-  if (!item) {
-    actEditGroup->setEnabled(false);
-    actDeleteGroup->setEnabled(false);
-  }
-  m_groupPopup->popup(KVBGAccountGroup->viewport()->mapToGlobal(pos));
-}
-
-void TAccountManagerFm::TickGroupsOfAccount()
-{
-  std::unique_ptr<TStdAcct> acct = TStdAcct::CreateByID(CurrentAcctID());
-  QAction *none = nullptr;
-  bool any = false;
-  for (QAction *a : m_groupChoices->actions()) {
-    if (a->data().toInt() <= 0) {
-      none = a;
-      continue;
-    }
-    const bool member = acct && acct->GroupIDs.contains(QString::number(a->data().toInt()));
-    a->setChecked(member);
-    any = any || member;
-  }
-  if (none && !any)
-    none->setChecked(true);
-}
+void TAccountManagerFm::TickGroupsOfAccount() { m_groups->TickGroupsOf(CurrentAcctID()); }
 
 int TAccountManagerFm::NewAccount()
 {
@@ -622,7 +535,7 @@ bool TAccountManagerFm::DeleteAccount()
     return false;
   std::unique_ptr<TStdAcct> acct = TStdAcct::CreateByID(r.ID);
   if (!acct)
-    return TellRefused(QStringLiteral("账户已不存在。"));
+    return TellBookRefused(QStringLiteral("账户已不存在。"));
   if (Controller())
     Controller()->CloseAccountWindow(r.ID, r.Kind);
   Refusal::Clear();
@@ -633,7 +546,7 @@ bool TAccountManagerFm::DeleteAccount()
     TErrProcess::LogException(e, QStringLiteral("TAccountManagerFm.DeleteAccount"));
   }
   LoadAccountList(done ? -1 : r.ID);
-  return done || TellRefused(QStringLiteral("账户未能删除，账本没有改变。"));
+  return done || TellBookRefused(QStringLiteral("账户未能删除，账本没有改变。"));
 }
 
 bool TAccountManagerFm::WriteOffAccount()
@@ -644,7 +557,7 @@ bool TAccountManagerFm::WriteOffAccount()
   const TAcctListRow r = AccountModel->Rows()[row];
   std::unique_ptr<TStdAcct> acct = TStdAcct::CreateByID(r.ID);
   if (!acct)
-    return TellRefused(QStringLiteral("账户已不存在。"));
+    return TellBookRefused(QStringLiteral("账户已不存在。"));
   Refusal::Clear();
   bool done = false;
   try {
@@ -670,7 +583,7 @@ bool TAccountManagerFm::WriteOffAccount()
   }
   LoadAccountList(done ? -1 : r.ID);
   if (!done)
-    return TellRefused(r.WrittenOff ? QStringLiteral("账户未能取消注销，账本没有改变。")
+    return TellBookRefused(r.WrittenOff ? QStringLiteral("账户未能取消注销，账本没有改变。")
                                     : QStringLiteral("账户未能注销，账本没有改变。"));
   return true;
 }
@@ -683,7 +596,7 @@ bool TAccountManagerFm::HideAccount()
   const TAcctListRow r = AccountModel->Rows()[row];
   std::unique_ptr<TStdAcct> acct = TStdAcct::CreateByID(r.ID);
   if (!acct)
-    return TellRefused(QStringLiteral("账户已不存在。"));
+    return TellBookRefused(QStringLiteral("账户已不存在。"));
   acct->HideFlag = !acct->HideFlag;
   Refusal::Clear();
   bool done = false;
@@ -694,7 +607,7 @@ bool TAccountManagerFm::HideAccount()
   }
   LoadAccountList(r.ID);
   if (!done)
-    return TellRefused(QStringLiteral("账户未能保存，账本没有改变。"));
+    return TellBookRefused(QStringLiteral("账户未能保存，账本没有改变。"));
   if (acct->HideFlag)
     ShowMsg(QStringLiteral("账户") + Quoted(r.Name) + QStringLiteral("已被隐藏！\n\n")
                 + QStringLiteral("如果您想要取消隐藏账户，可以选中\"显示隐藏账户\"后对其取消隐藏即可正常使用。"),
@@ -705,61 +618,14 @@ bool TAccountManagerFm::HideAccount()
 bool TAccountManagerFm::MoveToGroup(int groupID)
 {
   const int id = CurrentAcctID();
-  std::unique_ptr<TStdAcct> acct = TStdAcct::CreateByID(id);
-  if (!acct)
+  if (id <= 0)
     return false;
-  acct->GroupIDs.clear();
-  if (groupID > 0)
-    acct->GroupIDs.append(QString::number(groupID));
-  Refusal::Clear();
-  bool done = false;
-  try {
-    done = acct->Save();
-  } catch (const std::exception &e) {
-    TErrProcess::LogException(e, QStringLiteral("TAccountManagerFm.MoveToGroup"));
-  }
+  const bool done = TAcctGroupPanel::MoveAccount(id, groupID);
   if (PageControl->currentIndex() == TabGroup || !done)
     LoadAccountList(id);
-  return done || TellRefused(QStringLiteral("账户未能移入账户组，账本没有改变。"));
+  return done;
 }
 
-int TAccountManagerFm::AddGroup()
-{
-  const int id = ExecuteAccountGroupDlg(-1);
-  if (id > 0)
-    LoadGroupList();
-  return id;
-}
-
-int TAccountManagerFm::EditGroup()
-{
-  const int group = CurrentGroupID();
-  if (group <= 0)
-    return 0;
-  const int id = ExecuteAccountGroupDlg(group);
-  if (id > 0)
-    LoadGroupList();
-  return id;
-}
-
-bool TAccountManagerFm::DeleteGroup()
-{
-  const int group = CurrentGroupID();
-  if (group <= 0)
-    return false;
-  const QString name = KVBGAccountGroup->currentItem()->text();
-  if (!AskYesNo(QStringLiteral("账户组\"%1\"将被删除，该账户组包含账户并不会被删除，您是否真的要删除此账户组？").arg(name)))
-    return false;
-  TStdGroup g;
-  g.ID = group;
-  Refusal::Clear();
-  bool done = false;
-  try {
-    done = g.Delete();
-  } catch (const std::exception &e) {
-    TErrProcess::LogException(e, QStringLiteral("TAccountManagerFm.DeleteGroup"));
-  }
-  LoadGroupList();
-  LoadAccountList(0);
-  return done || TellRefused(QStringLiteral("账户组未能删除，账本没有改变。"));
-}
+int TAccountManagerFm::AddGroup() { return m_groups->AddGroup(); }
+int TAccountManagerFm::EditGroup() { return m_groups->EditGroup(); }
+bool TAccountManagerFm::DeleteGroup() { return m_groups->DeleteGroup(); }

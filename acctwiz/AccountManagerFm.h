@@ -17,7 +17,7 @@
 #include <QList>
 
 class QAction;
-class QActionGroup;
+class TAcctGroupPanel;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -118,11 +118,9 @@ private:
   void ReadOptions();
   void WriteOptions();
   void AccountMenuAt(const QPoint &pos);
-  void GroupMenuAt(const QPoint &pos);
+  TAcctGroupPanel *m_groups;
   QMenu *m_accountMenu;
-  QMenu *m_groupPopup;
   QMenu *m_groupMenu;
-  QActionGroup *m_groupChoices;
   QAction *m_groupMenuAction = nullptr;
   Money m_total;
 };

@@ -1,5 +1,7 @@
 #include "NewFixedDepositAcct.h"
 
+#include "AcctDetailDlg.h"
+
 #include "AcctName.h"
 #include "AcctServices.h"
 #include "BusinessUT.h"
@@ -111,9 +113,10 @@ TNewFixedDepositAcct::~TNewFixedDepositAcct() = default;
 
 void TNewFixedDepositAcct::ConnectPage(TFixedDepositPage *page)
 {
-  // The account details dialog is not part of the program yet.
-  page->btnAcctDetail->setEnabled(false);
-  page->btnAcctDetail->setToolTip(QStringLiteral("账户详细资料可在账户建立后，在账户的概况页中填写。"));
+  // The bank details go into the account's own record and are saved with it.
+  connect(page->btnAcctDetail, &QPushButton::clicked, this, [this, page] {
+    ShowAcctDetailDlg(page->edtAcctName->text(), m_acct->Detail, QStringLiteral("账户"));
+  });
   page->edtOwner->OnAddNew = [this](QObject *, int &newId, bool &) {
     newId = AcctService::NewPerson(0);
     for (TFixedDepositPage *p : {zczq, lczq, dhlb}) {

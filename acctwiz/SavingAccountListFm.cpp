@@ -1,5 +1,6 @@
 #include "SavingAccountListFm.h"
 
+#include "AcctGroupPanel.h"
 #include "AcctObjBalance.h"
 #include "AcctServices.h"
 #include "BusinessUT.h"
@@ -13,15 +14,18 @@
 #include "WindowClasses.h"
 #include "sdUtils.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -62,29 +66,35 @@ TSavingAccountListFm::TSavingAccountListFm(QWidget *parent) : TChildForm(parent)
   setObjectName(QStringLiteral("SavingAccountListFm"));
   QVBoxLayout *outer = ClientLayout();
   QHBoxLayout *tools = ToolBarRow();
-  auto tool = [this, tools](const QString &caption, const char *name, void (TSavingAccountListFm::*action)()) {
+  // Each tool button shows its action, which the row menu shares.
+  auto tool = [this, tools](const QString &caption, const char *name, QAction *&action,
+                            void (TSavingAccountListFm::*slot)()) {
+    action = new QAction(caption, this);
+    connect(action, &QAction::triggered, this, slot);
     auto *b = new QToolButton(pnlChildToolBar);
     b->setObjectName(QLatin1String(name));
-    b->setText(caption);
+    b->setDefaultAction(action);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    if (action)
-      connect(b, &QToolButton::clicked, this, action);
     tools->addWidget(b);
     return b;
   };
-  btnNew = tool(QStringLiteral("新建存单"), "btnNew", &TSavingAccountListFm::NewDeposit);
-  btnHelp = tool(QStringLiteral("如何做"), "btnHelp", nullptr);
+  btnNew = tool(QStringLiteral("新建存单"), "btnNew", actNew, &TSavingAccountListFm::NewDeposit);
+  btnHelp = new QToolButton(pnlChildToolBar);
+  btnHelp->setObjectName(QStringLiteral("btnHelp"));
+  btnHelp->setText(QStringLiteral("如何做"));
+  btnHelp->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  tools->addWidget(btnHelp);
   connect(btnHelp, &QToolButton::clicked, this, [this] { ShowWindowHelp(); });
-  btnHide = tool(QStringLiteral("隐藏存单"), "btnHide", &TSavingAccountListFm::HideDeposit);
-  btnEdit = tool(QStringLiteral("修改存单"), "btnEdit", &TSavingAccountListFm::EditDeposit);
-  btnWriteOff = tool(QStringLiteral("注销存单"), "btnWriteOff", &TSavingAccountListFm::WriteOffDeposit);
-  btnDelete = tool(QStringLiteral("删除存单"), "btnDelete", &TSavingAccountListFm::DeleteDeposit);
+  btnHide = tool(QStringLiteral("隐藏存单"), "btnHide", actHide, &TSavingAccountListFm::HideDeposit);
+  btnEdit = tool(QStringLiteral("修改存单"), "btnEdit", actEdit, &TSavingAccountListFm::EditDeposit);
+  btnWriteOff = tool(QStringLiteral("注销存单"), "btnWriteOff", actWriteOff, &TSavingAccountListFm::WriteOffDeposit);
+  btnDelete = tool(QStringLiteral("删除存单"), "btnDelete", actDelete, &TSavingAccountListFm::DeleteDeposit);
 
   auto *split = new QSplitter(Qt::Horizontal, this);
   auto *left = new QTabWidget(split);
-  KVBGAccountGroup = new QListWidget;
-  KVBGAccountGroup->setObjectName(QStringLiteral("KVBGAccountGroup"));
-  left->addTab(KVBGAccountGroup, QStringLiteral("账户组"));
+  Groups = new TAcctGroupPanel;
+  KVBGAccountGroup = Groups->KVBGAccountGroup;
+  left->addTab(Groups, QStringLiteral("账户组"));
   KVBGAccount = new QTableWidget(0, ColumnCount, split);
   KVBGAccount->setObjectName(QStringLiteral("KVBGAccount"));
   KVBGAccount->setHorizontalHeaderLabels({QStringLiteral("隐藏"), QStringLiteral("注销"), QStringLiteral("ID"),
@@ -96,6 +106,7 @@ TSavingAccountListFm::TSavingAccountListFm(QWidget *parent) : TChildForm(parent)
   KVBGAccount->setSelectionMode(QAbstractItemView::SingleSelection);
   KVBGAccount->setEditTriggers(QAbstractItemView::NoEditTriggers);
   KVBGAccount->verticalHeader()->hide();
+  KVBGAccount->setContextMenuPolicy(Qt::CustomContextMenu);
   KVBGAccount->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   KVBGAccount->horizontalHeader()->setStretchLastSection(true);
   split->addWidget(left);
@@ -130,7 +141,17 @@ TSavingAccountListFm::TSavingAccountListFm(QWidget *parent) : TChildForm(parent)
   }
   KVBGAccount->setColumnHidden(ColWriteOff, !cbShowWriteOff->isChecked());
 
-  connect(KVBGAccountGroup, &QListWidget::currentRowChanged, this, [this] { LoadDeposits(-1); });
+  AccountMenu = new QMenu(this);
+  AccountMenu->addActions({actNew, actEdit, actDelete, actWriteOff, actHide});
+  AccountMenu->addSeparator();
+  m_groupMenuAction = AccountMenu->addMenu(Groups->GroupSubMenu());
+  connect(Groups->GroupSubMenu(), &QMenu::aboutToShow, this, [this] { Groups->TickGroupsOf(CurrentDeposit()); });
+  connect(KVBGAccount, &QWidget::customContextMenuRequested, this, &TSavingAccountListFm::AccountMenuAt);
+  // A menu opened away from a row disabled the shared actions; the tool bar gets them back.
+  connect(AccountMenu, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, this, [this] { UpdateActions(); }); });
+  connect(Groups, &TAcctGroupPanel::CurrentGroupChanged, this, [this] { LoadDeposits(-1); });
+  connect(Groups, &TAcctGroupPanel::GroupsChanged, this, [this] { LoadDeposits(0); });
+  connect(Groups, &TAcctGroupPanel::MoveChosen, this, [this](int group) { MoveToGroup(group); });
   connect(KVBGAccount, &QTableWidget::itemSelectionChanged, this, [this] { UpdateActions(); });
   connect(KVBGAccount, &QTableWidget::cellDoubleClicked, this, [this] { EditDeposit(); });
   KVBGAccount->horizontalHeader()->setSectionsClickable(true);
@@ -157,26 +178,8 @@ TSavingAccountListFm::~TSavingAccountListFm()
 
 void TSavingAccountListFm::LoadGroups()
 {
-  const int kept = KVBGAccountGroup->currentItem() ? KVBGAccountGroup->currentItem()->data(Qt::UserRole).toInt() : -1;
-  QSignalBlocker block(KVBGAccountGroup);
-  KVBGAccountGroup->clear();
-  TDicList groups;
-  if (groups.OpenAcctGroups()) {
-    QList<int> seen;
-    for (TBaseQuery &q = groups.Query(); !q.Eof(); q.Next()) {
-      const int id = q.FieldByName(QStringLiteral("ID")).AsInteger();
-      if (seen.contains(id))
-        continue;
-      seen << id;
-      auto *item = new QListWidgetItem(q.FieldByName(QStringLiteral("Name")).AsString(), KVBGAccountGroup);
-      item->setData(Qt::UserRole, id);
-    }
-  }
-  int row = 0;
-  for (int i = 0; i < KVBGAccountGroup->count(); ++i)
-    if (KVBGAccountGroup->item(i)->data(Qt::UserRole).toInt() == kept)
-      row = i;
-  KVBGAccountGroup->setCurrentRow(row);
+  Groups->Load();
+  UpdateActions();
 }
 
 int TSavingAccountListFm::CurrentDeposit() const
@@ -190,7 +193,7 @@ void TSavingAccountListFm::LoadDeposits(int selectID)
 {
   if (selectID == 0)
     selectID = CurrentDeposit();
-  const int group = KVBGAccountGroup->currentItem() ? KVBGAccountGroup->currentItem()->data(Qt::UserRole).toInt() : -1;
+  const int group = Groups->CurrentGroupID();
   const QString groups = group < 0 ? QString() : group == 0 ? QStringLiteral("-") : QString::number(group);
   KVBGAccount->setSortingEnabled(false);
   KVBGAccount->setRowCount(0);
@@ -251,12 +254,38 @@ void TSavingAccountListFm::UpdateActions()
   const int id = CurrentDeposit();
   std::unique_ptr<TStdAcct> acct = id > 0 ? TStdAcct::CreateByID(id) : nullptr;
   const bool writtenOff = acct && acct->IsWrittenOff();
-  btnEdit->setEnabled(acct != nullptr);
-  btnDelete->setEnabled(acct != nullptr);
-  btnWriteOff->setEnabled(acct != nullptr);
-  btnWriteOff->setText(writtenOff ? QStringLiteral("取消注销") : QStringLiteral("注销存单"));
-  btnHide->setEnabled(acct && !writtenOff);
-  btnHide->setText(acct && acct->HideFlag ? QStringLiteral("取消隐藏") : QStringLiteral("隐藏存单"));
+  actEdit->setEnabled(acct != nullptr);
+  actDelete->setEnabled(acct != nullptr);
+  actWriteOff->setEnabled(acct != nullptr);
+  actWriteOff->setText(writtenOff ? QStringLiteral("取消注销") : QStringLiteral("注销存单"));
+  actHide->setEnabled(acct && !writtenOff);
+  actHide->setText(acct && acct->HideFlag ? QStringLiteral("取消隐藏") : QStringLiteral("隐藏存单"));
+  if (m_groupMenuAction)
+    m_groupMenuAction->setVisible(acct && !writtenOff && !Groups->GroupSubMenu()->isEmpty());
+}
+
+void TSavingAccountListFm::AccountMenuAt(const QPoint &pos)
+{
+  const QModelIndex index = KVBGAccount->indexAt(pos);
+  if (index.isValid())
+    KVBGAccount->selectRow(index.row());
+  UpdateActions();
+  if (!index.isValid()) {
+    for (QAction *a : {actEdit, actDelete, actWriteOff, actHide})
+      a->setEnabled(false);
+    m_groupMenuAction->setVisible(false);
+  }
+  AccountMenu->popup(KVBGAccount->viewport()->mapToGlobal(pos));
+}
+
+bool TSavingAccountListFm::MoveToGroup(int groupID)
+{
+  const int id = CurrentDeposit();
+  if (id <= 0)
+    return false;
+  const bool done = TAcctGroupPanel::MoveAccount(id, groupID);
+  LoadDeposits(id);
+  return done;
 }
 
 void TSavingAccountListFm::OptionClicked()

@@ -4,16 +4,20 @@
 // base currency. Matured, hidden and written-off deposits are listed only when their
 // box is ticked (kept in "Korvane.ini", section TSavingAccountListFm). From here a
 // deposit is created (the fixed-deposit wizard), opened in its register, hidden,
-// written off and deleted. The total is summed in fixed point.
+// written off, deleted and moved into a group (the row menu's "属于账户组"); groups
+// are added, renamed and deleted beside the list. The total is summed in fixed point.
 
 #include "ChildForm.h"
 #include "Money.h"
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QTableWidget;
 class QToolButton;
+class TAcctGroupPanel;
 class TMainCtrl;
 
 class TSavingAccountListFm : public TChildForm {
@@ -45,16 +49,24 @@ public:
   void DeleteDeposit();
   void WriteOffDeposit();
   void HideDeposit();
+  // Moves the current deposit into the group (-1 or 0: out of every group).
+  bool MoveToGroup(int groupID);
 
+  TAcctGroupPanel *Groups;
   QListWidget *KVBGAccountGroup;
   QTableWidget *KVBGAccount;
   QLabel *RzlblSumDesc;
   QLabel *RzlblSum;
   QCheckBox *cbShowComplete, *cbShowHide, *cbShowWriteOff;
   QToolButton *btnNew, *btnHelp, *btnHide, *btnEdit, *btnWriteOff, *btnDelete;
+  QAction *actNew, *actHide, *actEdit, *actWriteOff, *actDelete;
+  // The row menu: the deposit actions and "属于账户组".
+  QMenu *AccountMenu;
 
 private:
   void UpdateActions();
   void OptionClicked();
+  void AccountMenuAt(const QPoint &pos);
+  QAction *m_groupMenuAction = nullptr;
   Money m_total;
 };

@@ -140,6 +140,7 @@ int main(int argc, char *argv[])
     SetRegisterController(&mainForm->Ctrl());
     SetReportController(&mainForm->Ctrl());
     SecurityForms::SetController(&mainForm->Ctrl());
+    SetRefDataController(&mainForm->Ctrl());
     TCenterFm::SetCommandContext(&mainForm->CommandContext());
     CommandServices().ShowAbout = [&] { ShowAbout(mainForm.get()); };
     CommandServices().ShowThemeManager = [&] { ShowThemeManager(mainForm.get()); };
@@ -166,6 +167,7 @@ int main(int argc, char *argv[])
     SetRegisterController(nullptr);
     SetReportController(nullptr);
     SecurityForms::SetController(nullptr);
+    SetRefDataController(nullptr);
     TCenterFm::SetCommandContext(nullptr);
     ResetCommandServices();
     ResetBookDialogHost();

@@ -3,8 +3,10 @@
 #include "Category.h"
 #include "DicList.h"
 #include "EditCategoryFm.h"
+#include "FindDlgFM.h"
 #include "Glyphs.h"
 #include "PrintGrid.h"
+#include "RefDataForms.h"
 #include "SettingUT.h"
 #include "sdUtils.h"
 
@@ -39,9 +41,6 @@ TCategoryListFm::TCategoryListFm(QWidget *parent)
   btnMoveDown = AddButton("btnMoveDown", QStringLiteral("位置移后"));
   btnMoveUp = AddButton("btnMoveUp", QStringLiteral("位置移前"));
   btnFind = AddButton("btnFind", QStringLiteral("查找"));
-  // The find dialog searches the rows of a table; the tree has none to offer it yet.
-  btnFind->setEnabled(false);
-  btnFind->setToolTip(QStringLiteral("收支项目树暂不能查找：请展开上级项目后直接浏览。"));
   btnOption = AddButton("btnOption", QStringLiteral("选项"));
   auto *options = new QMenu(btnOption);
   auto *order = new QActionGroup(options);
@@ -92,6 +91,7 @@ TCategoryListFm::TCategoryListFm(QWidget *parent)
   connect(btnDelete, &QToolButton::clicked, this, [this] { DeleteClick(); });
   connect(btnHide, &QToolButton::clicked, this, [this] { HideClick(); });
   connect(btnHowTo, &QToolButton::clicked, this, [this] { ShowWindowHelp(); });
+  connect(btnFind, &QToolButton::clicked, this, [this] { ShowFindDialog(KVBGCategory, 0); });
   connect(btnMoveUp, &QToolButton::clicked, this, [this] { MoveClick(true); });
   connect(btnMoveDown, &QToolButton::clicked, this, [this] { MoveClick(false); });
   connect(actFreqOrder, &QAction::triggered, this, [this] { SetManualOrder(false); });
@@ -107,6 +107,16 @@ TCategoryListFm::TCategoryListFm(QWidget *parent)
 }
 
 TCategoryListFm::~TCategoryListFm() = default;
+
+void TCategoryListFm::KvMessage(TKvMessage &msg)
+{
+  if (msg.Msg() == KvMsg::CanLeave) {
+    CloseFindDialog();
+    msg.Result = 1;
+    return;
+  }
+  TChildForm::KvMessage(msg);
+}
 
 QToolButton *TCategoryListFm::AddButton(const char *name, const QString &caption)
 {
@@ -192,7 +202,7 @@ void TCategoryListFm::LoadData(int selectID)
       item->setText(ColDesc, q.FieldByName(QStringLiteral("Description")).AsString());
     }
   }
-  btnFind->setEnabled(false);
+  btnFind->setEnabled(KVBGCategory->topLevelItemCount() > 0);
   KVBGCategory->expandAll();
   for (auto it = parents.cbegin(); it != parents.cend(); ++it)
     if (collapsed.contains(it.key()))
@@ -202,6 +212,7 @@ void TCategoryListFm::LoadData(int selectID)
     SelectID(keep);
   KVBGCategory->setUpdatesEnabled(true);
   UpdateButtons();
+  RefData::UpdateCanPrint();
 }
 
 QTreeWidgetItem *TCategoryListFm::MoveTarget(bool up) const

@@ -66,6 +66,10 @@ public:
   static constexpr int IdRole = Qt::UserRole;
   static constexpr int FreqRole = Qt::UserRole + 1;
 
+protected:
+  // Leaving the window closes the find dialog and is always allowed.
+  void KvMessage(TKvMessage &msg) override;
+
 private:
   QToolButton *AddButton(const char *name, const QString &caption);
   void UpdateButtons();

@@ -4,6 +4,7 @@
 #include "PersonDlg.h"
 #include "PersonOrg.h"
 #include "PrintGrid.h"
+#include "RefDataForms.h"
 #include "sdUtils.h"
 
 #include <QHeaderView>
@@ -182,6 +183,7 @@ void TPersonListFm::LoadData(bool fromTop)
   DBGRID->verticalScrollBar()->setValue(scroll);
   DBGRID->setUpdatesEnabled(true);
   UpdateButtons();
+  RefData::UpdateCanPrint();
 }
 
 void TPersonListFm::UpdateButtons()

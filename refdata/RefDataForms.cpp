@@ -4,9 +4,26 @@
 #include "CategoryListFm.h"
 #include "ChildForm.h"
 #include "EditCategoryFm.h"
+#include "MainCtrl.h"
 #include "PersonDlg.h"
 #include "PersonListFm.h"
 #include "WindowClasses.h"
+
+namespace {
+TMainCtrl *&Controller()
+{
+  static TMainCtrl *ctrl = nullptr;
+  return ctrl;
+}
+}  // namespace
+
+void SetRefDataController(TMainCtrl *ctrl) { Controller() = ctrl; }
+
+void RefData::UpdateCanPrint()
+{
+  if (Controller())
+    Controller()->UpdateCanPrint();
+}
 
 void RegisterRefDataForms()
 {

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <cmath>
 
 namespace {
@@ -41,10 +43,139 @@ QString PadAfterDash(const QString &text, int n)
   }
   return out;
 }
+// The rows of a grid over a list model, read in the model's batches.
+class TGridRows : public TFindRows {
+public:
+  TGridRows(TKVGridModel *data, QTableView *grid, int columnLimit) : m_data(data), m_grid(grid), m_limit(columnLimit) {}
+  QWidget *View() const override { return m_grid; }
+  QList<QPair<QString, int>> Columns() const override
+  {
+    QList<QPair<QString, int>> columns;
+    const QHeaderView *header = m_grid->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+      const int column = header->logicalIndex(visual);
+      if (header->isSectionHidden(column) || column >= m_data->Columns().size())
+        continue;
+      if (m_limit > 0 && columns.size() >= m_limit)
+        break;
+      columns.append({m_data->Columns()[column].Caption, column});
+    }
+    return columns;
+  }
+  bool HasRow(int row) override
+  {
+    if (!m_data)
+      return false;
+    while (row >= m_data->rowCount() && m_data->canFetchMore())
+      m_data->fetchMore();
+    return row < m_data->rowCount();
+  }
+  QString Text(int row, int column) const override
+  {
+    return m_data ? m_data->data(m_data->index(row, column), Qt::DisplayRole).toString() : QString();
+  }
+  bool IsDate(int column) const override
+  {
+    return m_data && column < m_data->Columns().size() && m_data->Columns()[column].Kind == TGridColumnKind::Date;
+  }
+  bool Skip(int row) const override { return m_data && m_data->StateOf(row) == TKVGridModel::RowState::Insert; }
+  int CurrentRow() const override { return m_grid ? m_grid->currentIndex().row() : -1; }
+  void GoToRow(int row, int column) override
+  {
+    if (!m_grid || !m_data || row < 0 || row >= m_data->rowCount())
+      return;
+    m_grid->setCurrentIndex(m_data->index(row, column));
+    m_grid->scrollTo(m_data->index(row, column));
+  }
+  int ReadAll() override
+  {
+    if (!m_data)
+      return 0;
+    m_data->FetchAll();
+    return m_data->rowCount();
+  }
+  bool AtLastRow() const override
+  {
+    return m_data && m_data->AllFetched() && CurrentRow() == m_data->rowCount() - 1;
+  }
+
+private:
+  QPointer<TKVGridModel> m_data;
+  QPointer<QTableView> m_grid;
+  int m_limit;
+};
+
+// The rows of a tree: each parent followed by its children, collapsed or not.
+class TTreeRows : public TFindRows {
+public:
+  TTreeRows(QTreeWidget *tree, int columnLimit) : m_tree(tree), m_limit(columnLimit) {}
+  QWidget *View() const override { return m_tree; }
+  QList<QPair<QString, int>> Columns() const override
+  {
+    QList<QPair<QString, int>> columns;
+    const QHeaderView *header = m_tree->header();
+    const QTreeWidgetItem *captions = m_tree->headerItem();
+    for (int visual = 0; visual < header->count(); ++visual) {
+      const int column = header->logicalIndex(visual);
+      if (header->isSectionHidden(column))
+        continue;
+      if (m_limit > 0 && columns.size() >= m_limit)
+        break;
+      columns.append({captions->text(column), column});
+    }
+    return columns;
+  }
+  bool HasRow(int row) override { return row >= 0 && row < Items().size(); }
+  QString Text(int row, int column) const override
+  {
+    const QList<QTreeWidgetItem *> items = Items();
+    return row >= 0 && row < items.size() ? items[row]->text(column) : QString();
+  }
+  int CurrentRow() const override { return m_tree ? Items().indexOf(m_tree->currentItem()) : -1; }
+  void GoToRow(int row, int column) override
+  {
+    const QList<QTreeWidgetItem *> items = Items();
+    if (row < 0 || row >= items.size())
+      return;
+    m_tree->setCurrentItem(items[row], column);
+    m_tree->scrollToItem(items[row]);  // opens a collapsed parent
+  }
+  int ReadAll() override { return Items().size(); }
+  bool AtLastRow() const override
+  {
+    const QList<QTreeWidgetItem *> items = Items();
+    return !items.isEmpty() && m_tree->currentItem() == items.last();
+  }
+
+private:
+  QList<QTreeWidgetItem *> Items() const
+  {
+    QList<QTreeWidgetItem *> items;
+    if (m_tree)
+      for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        items.append(*it);
+    return items;
+  }
+  QPointer<QTreeWidget> m_tree;
+  int m_limit;
+};
 }  // namespace
 
 TFindDlgFM::TFindDlgFM(TKVGridModel *dataset, QTableView *grid, int columnLimit)
-    : TDialogForm(grid ? grid->window() : nullptr), m_data(dataset), m_grid(grid)
+    : TFindDlgFM(std::make_unique<TGridRows>(dataset, grid, columnLimit))
+{
+  WatchModel(dataset);
+  connect(dataset, &QObject::destroyed, this, &TFindDlgFM::Dispose);
+}
+
+TFindDlgFM::TFindDlgFM(QTreeWidget *tree, int columnLimit)
+    : TFindDlgFM(std::make_unique<TTreeRows>(tree, columnLimit))
+{
+  WatchModel(tree->model());
+}
+
+TFindDlgFM::TFindDlgFM(std::unique_ptr<TFindRows> rows)
+    : TDialogForm(rows->View() ? rows->View()->window() : nullptr), m_rows(std::move(rows))
 {
   setModal(false);
   setWindowTitle(QStringLiteral("查找"));
@@ -72,32 +203,32 @@ TFindDlgFM::TFindDlgFM(TKVGridModel *dataset, QTableView *grid, int columnLimit)
   setTabOrder(ComboBox1, Edit1);
   setTabOrder(Edit1, RzButtonOk);
 
-  // The grid's visible columns in the order the grid shows them.
-  const QHeaderView *header = grid->horizontalHeader();
-  for (int visual = 0; visual < header->count(); ++visual) {
-    const int column = header->logicalIndex(visual);
-    if (header->isSectionHidden(column) || column >= dataset->Columns().size())
-      continue;
-    if (columnLimit > 0 && ComboBox1->count() >= columnLimit)
-      break;
-    ComboBox1->addItem(dataset->Columns()[column].Caption, column);
-  }
+  for (const auto &[caption, column] : m_rows->Columns())
+    ComboBox1->addItem(caption, column);
 
   connect(ComboBox1, &QComboBox::activated, this, &TFindDlgFM::ColumnChosen);
   connect(Edit1, &QLineEdit::textEdited, this, &TFindDlgFM::TextEdited);
   connect(RzButton1, &QPushButton::clicked, this, &TFindDlgFM::Restart);
   connect(RzButton2, &QPushButton::clicked, this, &QDialog::reject);
   connect(RzButtonOk, &QPushButton::clicked, this, &TFindDlgFM::FindNext);
-  // A list read again or gone leaves no row to come back to.
-  connect(dataset, &QAbstractItemModel::modelReset, this, [this] { m_lastHit = -1; });
-  connect(dataset, &QAbstractItemModel::rowsRemoved, this, [this] { m_lastHit = -1; });
-  connect(dataset, &QAbstractItemModel::layoutChanged, this, [this] { m_lastHit = -1; });
-  // Closing frees the dialog and forgets the list; so does the list or grid going away.
+  // Closing frees the dialog and forgets the list; so does the list's view going away.
   connect(this, &QDialog::finished, this, &TFindDlgFM::Dispose);
-  connect(dataset, &QObject::destroyed, this, &TFindDlgFM::Dispose);
-  connect(grid, &QObject::destroyed, this, &TFindDlgFM::Dispose);
+  if (m_rows->View())
+    connect(m_rows->View(), &QObject::destroyed, this, &TFindDlgFM::Dispose);
   FinishCreate();
   ColumnChosen();
+}
+
+TFindDlgFM::~TFindDlgFM() = default;
+
+void TFindDlgFM::WatchModel(const QAbstractItemModel *model)
+{
+  if (!model)
+    return;
+  // A list read again or gone leaves no row to come back to.
+  connect(model, &QAbstractItemModel::modelReset, this, [this] { m_lastHit = -1; });
+  connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { m_lastHit = -1; });
+  connect(model, &QAbstractItemModel::layoutChanged, this, [this] { m_lastHit = -1; });
 }
 
 TFindDlgFM *TFindDlgFM::Instance() { return OpenDialog().data(); }
@@ -106,56 +237,40 @@ void TFindDlgFM::Dispose()
 {
   if (OpenDialog() == this)
     OpenDialog() = nullptr;
-  m_data = nullptr;
-  m_grid = nullptr;
+  m_rows.reset();
   hide();
   deleteLater();
 }
 
 int TFindDlgFM::ChosenColumn() const { return ComboBox1->currentIndex() < 0 ? -1 : ComboBox1->currentData().toInt(); }
 
-int TFindDlgFM::CurrentRow() const { return m_grid ? m_grid->currentIndex().row() : -1; }
+int TFindDlgFM::CurrentRow() const { return m_rows ? m_rows->CurrentRow() : -1; }
 
 void TFindDlgFM::GoToRow(int row)
 {
-  if (!m_grid || !m_data || row < 0 || row >= m_data->rowCount())
-    return;
-  const int column = qMax(0, ChosenColumn());
-  m_grid->setCurrentIndex(m_data->index(row, column));
-  m_grid->scrollTo(m_data->index(row, column));
-}
-
-QString TFindDlgFM::RowText(int row, int column) const
-{
-  return m_data->data(m_data->index(row, column), Qt::DisplayRole).toString();
-}
-
-bool TFindDlgFM::HasRow(int row)
-{
-  while (row >= m_data->rowCount() && m_data->canFetchMore())
-    m_data->fetchMore();
-  return row < m_data->rowCount();
+  if (m_rows)
+    m_rows->GoToRow(row, qMax(0, ChosenColumn()));
 }
 
 void TFindDlgFM::ColumnChosen()
 {
   const int row = CurrentRow();
   const int column = ChosenColumn();
-  Edit1->setText(m_data && row >= 0 && column >= 0 ? RowText(row, column) : QString());
+  Edit1->setText(m_rows && row >= 0 && column >= 0 ? m_rows->Text(row, column) : QString());
   m_lastHit = -1;
   RzButtonOk->setEnabled(!Edit1->text().isEmpty());
 }
 
 void TFindDlgFM::TextEdited()
 {
-  if (m_data && m_data->AllFetched() && CurrentRow() == m_data->rowCount() - 1)
+  if (m_rows && m_rows->AtLastRow())
     m_restart = true;
   RzButtonOk->setEnabled(!Edit1->text().isEmpty());
 }
 
 void TFindDlgFM::Restart()
 {
-  if (m_data && m_data->rowCount() > 0)
+  if (m_rows && m_rows->HasRow(0))
     GoToRow(0);
   RzButtonOk->setEnabled(true);
   m_lastHit = -1;
@@ -177,7 +292,7 @@ bool TFindDlgFM::Matches(const QString &text, const QString &what, bool dateFiel
 
 bool TFindDlgFM::FindNext()
 {
-  if (!m_data || !m_grid)
+  if (!m_rows || !m_rows->View())
     return false;
   if (m_restart) {
     GoToRow(0);
@@ -190,11 +305,11 @@ bool TFindDlgFM::FindNext()
   if (m_lastHit >= 0 && CurrentRow() >= 0)
     row = CurrentRow() == m_lastHit ? m_lastHit + 1 : CurrentRow();
   const QString what = Edit1->text();
-  const bool dateField = m_data->Columns()[column].Kind == TGridColumnKind::Date;
-  for (; HasRow(row); ++row) {
-    if (m_data->StateOf(row) == TKVGridModel::RowState::Insert)
-      continue;  // a new row not yet saved holds nothing to find
-    if (!Matches(RowText(row, column), what, dateField))
+  const bool dateField = m_rows->IsDate(column);
+  for (; m_rows->HasRow(row); ++row) {
+    if (m_rows->Skip(row))
+      continue;
+    if (!Matches(m_rows->Text(row, column), what, dateField))
       continue;
     GoToRow(row);
     if (CurrentRow() != row)
@@ -203,20 +318,32 @@ bool TFindDlgFM::FindNext()
     return true;
   }
   m_lastHit = -1;
-  m_data->FetchAll();
-  GoToRow(m_data->rowCount() - 1);
+  GoToRow(m_rows->ReadAll() - 1);
   RzButtonOk->setEnabled(false);
   ShowMsg(QStringLiteral("查找完毕，找不到\"%1\"").arg(what), QString(), MB::ICONWARNING);
   return false;
 }
 
+namespace {
+void ShowOpened(TFindDlgFM *dialog)
+{
+  OpenDialog() = dialog;
+  dialog->show();
+}
+}  // namespace
+
 void ShowFindDialog(TKVGridModel *dataset, QTableView *grid, int columnLimit)
 {
   if (OpenDialog() || !dataset || !grid || dataset->rowCount() == 0)
     return;
-  auto *dialog = new TFindDlgFM(dataset, grid, columnLimit);
-  OpenDialog() = dialog;
-  dialog->show();
+  ShowOpened(new TFindDlgFM(dataset, grid, columnLimit));
+}
+
+void ShowFindDialog(QTreeWidget *tree, int columnLimit)
+{
+  if (OpenDialog() || !tree || tree->topLevelItemCount() == 0)
+    return;
+  ShowOpened(new TFindDlgFM(tree, columnLimit));
 }
 
 void CloseFindDialog()

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -27,6 +28,21 @@ constexpr char BadAmountText[] = "请输入正确的收支金额!";
 constexpr char BadRowText[] = "请正确填写收支项目和收支金额!";
 constexpr char NoRowText[] = "请填写收支项目和收支金额!";
 constexpr char NoCategoryText[] = "第%1行有收支金额，但没有收支项目：请选择收支项目，或清除这一行的金额!";
+
+// The line with the focus is drawn on white, every other line on cream.
+class TSplitLineDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+  void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+  {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const auto *view = qobject_cast<const QAbstractItemView *>(option->widget);
+    const bool focused = view && view->currentIndex().row() == index.row();
+    option->backgroundBrush = focused ? QColor(Qt::white) : QColor(255, 251, 240);
+  }
+};
 }  // namespace
 
 QString TSplitIncExpDlgFm::CategoryText(int category) const
@@ -62,6 +78,10 @@ TSplitIncExpDlgFm::TSplitIncExpDlgFm(QWidget *parent)
   dxTreeList->setColumnWidth(ColExp, 95);
   dxTreeList->horizontalHeader()->setStretchLastSection(true);
   dxTreeList->setMinimumSize(560, 260);
+  dxTreeList->setItemDelegate(new TSplitLineDelegate(dxTreeList));
+  // The white line follows the focus.
+  connect(dxTreeList->selectionModel(), &QItemSelectionModel::currentRowChanged, dxTreeList->viewport(),
+          qOverload<>(&QWidget::update));
   InputLayout()->addWidget(dxTreeList, InputLayout()->rowCount(), 0, 1, 2);
 
   auto *totalRow = new QHBoxLayout;

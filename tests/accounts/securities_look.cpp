@@ -5,6 +5,9 @@
 #include "AccountsFixture.h"
 #include "DatetimePicker.h"
 #include "DicTableUT.h"
+#include "EditNMarketBondFm.h"
+#include "EditOpenFundFm.h"
+#include "FindDlgFM.h"
 #include "LookShot.h"
 #include "SecurityCodeFm.h"
 #include "SecurityPriceFm.h"
@@ -13,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QToolButton>
 #include <QDir>
 
 using namespace AccountsTest;
@@ -63,6 +67,16 @@ int main(int argc, char **argv)
     codes.show();
     codes.RefreshData();
     KvLook::Save(&codes, folder, QStringLiteral("securities-%1.png").arg(page));
+  }
+  codes.SetPage(1);
+  codes.btnFind->click();
+  KvLook::SaveScreen(folder, QStringLiteral("securities-find.png"));
+  CloseFindDialog();
+  {
+    TEditOpenFundFm fund(-1);
+    KvLook::Save(&fund, folder, QStringLiteral("fund-editor.png"));
+    TEditNMarketBondFm bond(-1);
+    KvLook::Save(&bond, folder, QStringLiteral("bond-editor.png"));
   }
   TSecurityPriceFm prices;
   prices.resize(900, 560);

@@ -7,6 +7,7 @@
 #include "EditNMarketBondFm.h"
 #include "EditOpenFundFm.h"
 #include "EditSecurityFm.h"
+#include "FindDlgFM.h"
 #include "KeyDropDown.h"
 #include "NMarketBondListFm.h"
 #include "OpenFundsListFm.h"
@@ -72,11 +73,15 @@ private slots:
   void fundEditor();
   void bondEditor_data();
   void bondEditor();
+  void saveAndAddAnother_data();
+  void saveAndAddAnother();
   void inUseKept_data();
   void inUseKept();
   void codeConversion_data();
   void codeConversion();
   void securitiesWindow();
+  void findInLists_data();
+  void findInLists();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -228,6 +233,71 @@ void TestSecurities::bondEditor()
   QTEST(Shown(list.Grid, QStringLiteral("付息日1")), "listed");
 }
 
+void TestSecurities::saveAndAddAnother_data()
+{
+  QTest::addColumn<int>("kind");           // 4 fund, 5 bond
+  QTest::addColumn<QStringList>("names");  // typed before each press of "保存并新添"
+  QTest::addColumn<QStringList>("messages");
+  QTest::addColumn<int>("saved");  // rows written
+  const QString fundTwice = QStringLiteral("已有相同名称的基金存在，请重新输入基金名称！");
+  const QString bondTwice = QStringLiteral("已有相同名称的债券存在，请重新输入债券名称！");
+  QTest::newRow("two funds") << 4 << QStringList{"华夏成长", "嘉实增长"} << QStringList() << 2;
+  QTest::newRow("two bonds") << 5 << QStringList{"21国债01", "21国债02"} << QStringList() << 2;
+  QTest::newRow("a fund's name again: refused, kept") << 4 << QStringList{"华夏成长", "华夏成长"}
+                                                      << QStringList{fundTwice} << 1;
+  QTest::newRow("a bond's name again: refused, kept") << 5 << QStringList{"21国债01", "21国债01"}
+                                                      << QStringList{bondTwice} << 1;
+  QTest::newRow("nothing saved: cancelled") << 4 << QStringList{" "} << QStringList{"请输入基金名称！"} << 0;
+}
+
+void TestSecurities::saveAndAddAnother()
+{
+  QFETCH(int, kind);
+  QFETCH(QStringList, names);
+  QFETCH(QStringList, messages);
+  QFETCH(int, saved);
+  RefBook book;
+  RecreateDicTableList();  // the currencies the editors offer
+  const QString table = kind == 4 ? QStringLiteral("TBOpenFund") : QStringLiteral("TBDebtObject");
+  const int before = KvTest::Count(QStringLiteral("select count(*) from ") + table);
+  ScriptedPrompter prompter;
+  std::unique_ptr<TDialogForm> dlg;
+  TEditOpenFundFm *fund = nullptr;
+  TEditNMarketBondFm *bond = nullptr;
+  if (kind == 4)
+    dlg.reset(fund = new TEditOpenFundFm(-1));
+  else
+    dlg.reset(bond = new TEditNMarketBondFm(-1));
+  dlg->show();
+  QLineEdit *name = fund ? fund->edName : bond->edName;
+  int lastSaved = 0;
+  for (int i = 0; i < names.size(); ++i) {
+    name->setText(names[i]);
+    if (fund)
+      fund->edCode->setText(QStringLiteral("00000%1").arg(i));
+    else {
+      bond->dtPubDate->setDate(QDate(2021, 3, 1));
+      bond->dtEndDate->setDate(QDate(2026, 3, 1));
+    }
+    const int count = prompter.requests.size();
+    QTest::mouseClick(fund ? fund->btnSaveNew : bond->btnSaveNew, Qt::LeftButton);
+    const bool refused = prompter.requests.size() > count;
+    QVERIFY(dlg->isVisible());
+    // A save clears the fields for the next new entry; a refusal keeps what was typed.
+    QCOMPARE(name->text(), refused ? names[i] : QString());
+    QCOMPARE(dlg->windowTitle(), kind == 4 ? QStringLiteral("添加开放式基金") : QStringLiteral("添加国债"));
+    if (!refused)
+      lastSaved = dlg->SavedID;
+  }
+  QCOMPARE(Texts(prompter), messages);
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from ") + table), before + saved);
+  // "取消并退出" answers the last entry saved, or nothing.
+  QTest::mouseClick(fund ? fund->btnCancel : bond->btnCancel, Qt::LeftButton);
+  QCOMPARE(dlg->result(), saved > 0 ? int(QDialog::Accepted) : int(QDialog::Rejected));
+  QCOMPARE(dlg->SavedID, lastSaved);
+  QCOMPARE(lastSaved > 0, saved > 0);
+}
+
 void TestSecurities::inUseKept_data()
 {
   QTest::addColumn<int>("kind");  // 3 security, 4 fund, 5 bond
@@ -367,6 +437,60 @@ void TestSecurities::securitiesWindow()
   QCOMPARE(window.StockList->Grid->RowCount(), 0);
   QVERIFY(!window.btnEdit->isEnabled());
   QVERIFY(!window.btnDelete->isEnabled());
+}
+
+void TestSecurities::findInLists_data()
+{
+  QTest::addColumn<int>("tab");
+  QTest::addColumn<QStringList>("columns");  // what "查找项目" offers
+  QTest::addColumn<QString>("text");         // searched in "名称"
+  QTest::addColumn<QString>("found");        // the name of the row found
+  QTest::newRow("stocks: code and name") << 0 << QStringList{"代码", "名称"} << "招商" << "招商银行";
+  QTest::newRow("funds: code, name, currency") << 1 << QStringList{"代码", "名称", "币种"} << "华夏" << "华夏成长";
+  QTest::newRow("bonds: name, currency and dates")
+      << 2 << QStringList{"名称", "币种", "发行日", "到期日"} << "21国债" << "21国债07";
+}
+
+void TestSecurities::findInLists()
+{
+  QFETCH(int, tab);
+  QFETCH(QString, text);
+  RefBook book;
+  AddSecurity(QStringLiteral("000001"), QStringLiteral("平安银行"));
+  AddSecurity(QStringLiteral("600036"), QStringLiteral("招商银行"));
+  AddFund(QStringLiteral("110001"), QStringLiteral("易方达平稳"));
+  AddFund(QStringLiteral("000001"), QStringLiteral("华夏成长"));
+  AddBond(QStringLiteral("20国债05"));
+  AddBond(QStringLiteral("21国债07"));
+  TSecurityCodeFm window;
+  window.StockList->SetFilter(0);  // the filter is kept from one run to the next
+  window.show();
+  window.SetPage(tab);
+  window.RefreshData();
+  QVERIFY(window.btnFind->isEnabled());
+  QTest::mouseClick(window.btnFind, Qt::LeftButton);
+  TFindDlgFM *dlg = TFindDlgFM::Instance();
+  QVERIFY(dlg);
+  QStringList offered;
+  for (int i = 0; i < dlg->ComboBox1->count(); ++i)
+    offered << dlg->ComboBox1->itemText(i);
+  QTEST(offered, "columns");
+  dlg->ComboBox1->setCurrentIndex(offered.indexOf(QStringLiteral("名称")));
+  dlg->ColumnChosen();
+  dlg->Edit1->setText(text);
+  QVERIFY(dlg->FindNext());
+  QTEST(Shown(window.CurrentList()->Grid, QStringLiteral("名称")), "found");
+  // Another tab closes the dialog; so does leaving the window.
+  window.SetPage((tab + 1) % 3);
+  QVERIFY(!TFindDlgFM::Instance());
+  QTest::mouseClick(window.btnFind, Qt::LeftButton);
+  QVERIFY(TFindDlgFM::Instance());
+  QCOMPARE(SendKvMessage(&window, KvMsg::CanLeave), qintptr(1));
+  QVERIFY(!TFindDlgFM::Instance());
+  // A list without rows has nothing to search.
+  window.SetPage(0);
+  window.StockList->SetFilter(8);
+  QVERIFY(!window.btnFind->isEnabled());
 }
 
 int main(int argc, char **argv)

@@ -12,6 +12,7 @@
 #include "DicTableUT.h"
 #include "FixedAcctRegisterFm.h"
 #include "FixedDepositPage.h"
+#include "AcctGroupPanel.h"
 #include "LookShot.h"
 #include "ModelFixture.h"
 #include "NewFixedDepositAcct.h"
@@ -22,6 +23,8 @@
 #include "WizardBar.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QTableWidget>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +32,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 int AddDeposit(const QString &name, int kind, double amount, int term, const QDate &begin, double rate)
@@ -85,6 +89,7 @@ int main(int argc, char **argv)
   out.Interest = ModelTest::M(12.6);
   out.SetTransDate(QDate(2024, 4, 20));
   out.Save();
+  ModelTest::Exec(QStringLiteral("insert into TBAcctGroup (ID, Name) values (7, '家庭理财')"));
   BuildAcctObjBalance();
   InstallAcctWizards();
 
@@ -99,6 +104,15 @@ int main(int argc, char **argv)
     wizard.zczq->edtTerm->setValue(2);
     wizard.zczq->pgcAcctInfo->setCurrentIndex(1);
     ok &= KvLook::Save(&wizard, folder, QStringLiteral("wizard-zczq.png"));
+    // "详细资料": the account details dialog over the wizard.
+    QTimer::singleShot(300, [&] {
+      if (QWidget *dlg = QApplication::activeModalWidget()) {
+        ok &= KvLook::SaveScreen(folder, QStringLiteral("wizard-details.png"));
+        dlg->close();
+      }
+    });
+    wizard.zczq->edtAcctName->setText(QStringLiteral("工行两年定期"));
+    wizard.zczq->btnAcctDetail->click();
     wizard.WizardCtrl->BackButton()->click();
     wizard.rbLCZQ->setChecked(true);
     wizard.WizardCtrl->NextButton()->click();
@@ -120,8 +134,17 @@ int main(int argc, char **argv)
     TSavingAccountListFm list;
     list.resize(960, 480);
     list.show();
-    list.LoadDeposits(-1);
+    list.RefreshData();
     ok &= KvLook::Save(&list, folder, QStringLiteral("deposit-list.png"));
+    // The row menu with its "属于账户组" submenu open.
+    list.KVBGAccount->selectRow(0);
+    const QRect row = list.KVBGAccount->visualRect(list.KVBGAccount->model()->index(0, 4));
+    emit list.KVBGAccount->customContextMenuRequested(row.center());
+    KvLook::RunLoop(200);
+    list.AccountMenu->setActiveAction(list.AccountMenu->actions().last());
+    KvLook::RunLoop(400);
+    ok &= KvLook::SaveScreen(folder, QStringLiteral("deposit-list-menu.png"));
+    list.AccountMenu->close();
   }
   {
     TSavingRateFm rates;

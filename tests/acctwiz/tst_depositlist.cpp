@@ -2,6 +2,7 @@
 // deposit interest-rate tables (missing and zero rates, the currency rows), and how
 // the program reaches both.
 
+#include "AcctGroupPanel.h"
 #include "AcctServices.h"
 #include "AcctWizards.h"
 #include "CashTrans.h"
@@ -18,9 +19,11 @@
 #include "SettingUT.h"
 #include "WindowClasses.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -77,6 +80,9 @@ private slots:
   void filters_data();
   void filters();
   void termAndTotal();
+  void groupMoves_data();
+  void groupMoves();
+  void groupButtons();
   void rateCells_data();
   void rateCells();
   void currencyRows_data();
@@ -171,6 +177,84 @@ void TestDepositList::termAndTotal()
   QCOMPARE(list.RzlblSum->text(), QStringLiteral("1,002.14"));
   QCOMPARE(list.RzlblSumDesc->text(), QStringLiteral("折合人民币为："));
   QCOMPARE(list.KVBGAccount->item(0, ColBalance)->textAlignment() & Qt::AlignRight, int(Qt::AlignRight));
+}
+
+void TestDepositList::groupMoves_data()
+{
+  QTest::addColumn<QString>("deposit");
+  QTest::addColumn<QString>("target");  // the item chosen in "属于账户组"
+  QTest::addColumn<bool>("refused");    // the book refuses the membership row
+  QTest::addColumn<QStringList>("inNoGroup");
+  QTest::addColumn<QStringList>("inFamily");
+  QTest::newRow("into the group") << "一年" << "家庭" << false << QStringList() << QStringList{"一年", "组内"};
+  QTest::newRow("out of every group") << "组内" << "<无账户组>" << false << QStringList{"一年", "组内"}
+                                      << QStringList();
+  QTest::newRow("refused: told, nothing moved") << "一年" << "家庭" << true << QStringList{"一年"}
+                                                << QStringList{"组内"};
+}
+
+void TestDepositList::groupMoves()
+{
+  QFETCH(QString, deposit);
+  QFETCH(QString, target);
+  QFETCH(bool, refused);
+  Exec(QStringLiteral("insert into TBAcctGroup (ID, Name) values (7, '家庭')"));
+  AddDeposit(QStringLiteral("一年"), Rmb, QStringLiteral("100"));
+  AddDeposit(QStringLiteral("组内"), Rmb, QStringLiteral("100"), false, false, 7);
+  BuildAcctObjBalance();
+  TSavingAccountListFm list;
+  list.RefreshData();
+  QVERIFY(list.Groups->SelectGroup(-1));
+  const QList<QTableWidgetItem *> rows = list.KVBGAccount->findItems(deposit, Qt::MatchExactly);
+  QCOMPARE(rows.size(), 1);
+  list.KVBGAccount->selectRow(rows.first()->row());
+  // The submenu: <无账户组> first, then the group; the deposit's own group ticked.
+  QMenu *menu = list.Groups->GroupSubMenu();
+  QVERIFY(list.AccountMenu->actions().last()->isVisible());
+  emit menu->aboutToShow();
+  QStringList items, ticked;
+  for (QAction *a : menu->actions()) {
+    items << a->text();
+    if (a->isChecked())
+      ticked << a->text();
+  }
+  QCOMPARE(items, (QStringList{"<无账户组>", "家庭"}));
+  QCOMPARE(ticked, QStringList{deposit == QStringLiteral("组内") ? "家庭" : "<无账户组>"});
+  if (refused)
+    Trigger(QStringLiteral("TBAcctRelation"));
+  menu->actions().at(items.indexOf(target))->trigger();
+  DropTrigger();
+  QCOMPARE(m_prompter->requests.size(), refused ? 1 : 0);
+  QVERIFY(list.Groups->SelectGroup(0));
+  QTEST(Names(*list.KVBGAccount), "inNoGroup");
+  QVERIFY(list.Groups->SelectGroup(7));
+  QTEST(Names(*list.KVBGAccount), "inFamily");
+}
+
+void TestDepositList::groupButtons()
+{
+  Exec(QStringLiteral("insert into TBAcctGroup (ID, Name) values (7, '家庭')"));
+  AddDeposit(QStringLiteral("组内"), Rmb, QStringLiteral("100"), false, false, 7);
+  BuildAcctObjBalance();
+  TSavingAccountListFm list;
+  list.RefreshData();
+  // "修改" and "删除" need a real group.
+  QVERIFY(list.Groups->SelectGroup(-1));
+  QVERIFY(!list.Groups->actEditGroup->isEnabled());
+  QVERIFY(list.Groups->SelectGroup(7));
+  QVERIFY(list.Groups->actEditGroup->isEnabled());
+  QVERIFY(list.Groups->actDeleteGroup->isEnabled());
+  QCOMPARE(Names(*list.KVBGAccount), QStringList{"组内"});
+  // Deleting the group keeps its deposit; with no group left the submenu is not offered.
+  m_prompter->Queue(ID::YES);
+  list.Groups->actDeleteGroup->trigger();
+  QCOMPARE(m_prompter->requests.size(), 1);
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBAcctGroup")), 0);
+  QCOMPARE(list.Groups->CurrentGroupID(), -1);
+  QCOMPARE(Names(*list.KVBGAccount), QStringList{"组内"});
+  list.KVBGAccount->selectRow(0);
+  QVERIFY(list.Groups->GroupSubMenu()->isEmpty());
+  QVERIFY(!list.AccountMenu->actions().last()->isVisible());
 }
 
 void TestDepositList::rateCells_data()

@@ -3,6 +3,7 @@
 // and what Finish writes (the account, its deposit row and the opening deposit
 // transfer, all or nothing).
 
+#include "AcctDetailDlg.h"
 #include "AcctServices.h"
 #include "AcctWizards.h"
 #include "Calculator.h"
@@ -10,6 +11,7 @@
 #include "DatetimePicker.h"
 #include "DepositAcct.h"
 #include "DicTableUT.h"
+#include "DlgDriver.h"
 #include "FixedDepositPage.h"
 #include "KeyDropDown.h"
 #include "KvTest.h"
@@ -61,6 +63,8 @@ private slots:
   void saves_data();
   void saves();
   void refusedSaveKeepsInput();
+  void detailsSavedWithAccount_data();
+  void detailsSavedWithAccount();
 
 private:
   std::unique_ptr<Book> m_book;
@@ -335,6 +339,47 @@ void TestFixedDepositWizard::refusedSaveKeepsInput()
   Click(m_wizard->WizardCtrl->NextButton());
   QVERIFY(m_wizard->NewID() > 0);
   QCOMPARE(AcctCount(), accounts + 1);
+}
+
+void TestFixedDepositWizard::detailsSavedWithAccount_data()
+{
+  QTest::addColumn<int>("type");
+  QTest::addColumn<bool>("ok");  // the details dialog closed with "确定"
+  QTest::newRow("lump sum") << 0 << true;
+  QTest::newRow("instalments") << 1 << true;
+  QTest::newRow("定活两便") << 2 << true;
+  QTest::newRow("cancelled: nothing kept") << 0 << false;
+}
+
+void TestFixedDepositWizard::detailsSavedWithAccount()
+{
+  QFETCH(int, type);
+  QFETCH(bool, ok);
+  TFixedDepositPage &page = OpenPage(type);
+  page.edtAcctName->setText(QStringLiteral("存单三"));
+  Enter(page, QDate(2024, 6, 1), 12, QStringLiteral("月"), QStringLiteral("1000"));
+  QString title, label;
+  WhenModal<TAcctDetailDlg>(
+      [&](TAcctDetailDlg &dlg) {
+        title = dlg.windowTitle();
+        label = dlg.lbAcctName->text();
+        dlg.edtAcctNo->setText(QStringLiteral("6222-0001"));
+        if (ok)
+          Click(dlg.findChild<QPushButton *>(QStringLiteral("btnOK")));
+      },
+      [](TAcctDetailDlg &dlg) { dlg.reject(); });
+  QVERIFY(page.btnAcctDetail->isEnabled());
+  Click(page.btnAcctDetail);
+  QCOMPARE(title, QStringLiteral("账户详细资料"));
+  QCOMPARE(label, QStringLiteral("账户名称：存单三"));
+  Click(m_wizard->WizardCtrl->NextButton());  // Finish
+  QVERIFY2(m_prompter->requests.isEmpty(), qPrintable(m_prompter->requests.value(0).text));
+  const int id = m_wizard->NewID();
+  QVERIFY(id > 0);
+  TKvQuery q;
+  QVERIFY(q.OpenSQL(QStringLiteral("select AcctNo from TBAcctDetail where AcctID=?"), {id}));
+  QCOMPARE(q.Eof() ? QString() : q.FieldByName(QStringLiteral("AcctNo")).AsString(),
+           ok ? QStringLiteral("6222-0001") : QString());
 }
 
 int main(int argc, char **argv)

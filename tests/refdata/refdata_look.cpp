@@ -7,6 +7,8 @@
 #include "CategoryListFm.h"
 #include "DicTableUT.h"
 #include "EditCategoryFm.h"
+#include "FindDlgFM.h"
+#include "LookShot.h"
 #include "PersonDlg.h"
 #include "sdObject.h"
 #include "ModelFixture.h"
@@ -15,6 +17,9 @@
 #include "SplitIncExpDlgFm.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QDir>
 #include <QEventLoop>
 #include <QTableWidget>
@@ -91,6 +96,19 @@ int main(int argc, char **argv)
   RefData::TCategoryListFm categories;
   categories.SelectID(203);
   show(categories, QStringLiteral("categories.png"));
+  // The find dialog over the tree, standing on a sub-category it found.
+  categories.show();
+  categories.btnFind->click();
+  if (TFindDlgFM *find = TFindDlgFM::Instance()) {
+    find->ComboBox1->setCurrentIndex(1);
+    find->ColumnChosen();
+    find->Edit1->setText(QStringLiteral("打车"));
+    find->FindNext();
+    Wait(hold);
+    KvLook::SaveScreen(QDir(folder), QStringLiteral("categories-find.png"));
+  }
+  CloseFindDialog();
+  categories.hide();
   RefData::TPersonListFm people;
   show(people, QStringLiteral("persons.png"));
 

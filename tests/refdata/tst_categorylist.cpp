@@ -4,6 +4,7 @@
 #include "DicTableUT.h"
 #include "DlgDriver.h"
 #include "EditCategoryFm.h"
+#include "FindDlgFM.h"
 #include "KeyDropDown.h"
 #include "ModelFixture.h"
 #include "NewItems.h"
@@ -13,6 +14,7 @@
 #include "WindowClasses.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
@@ -92,6 +94,8 @@ private slots:
   void refusedHideIsTold();
   void reloadKeepsCollapsedParent();
   void manualOrderMoves();
+  void findInTree_data();
+  void findInTree();
   void addNewFromDropDown();
 
 private:
@@ -308,6 +312,57 @@ void TestCategoryList::manualOrderMoves()
   list.SetManualOrder(false);
   QCOMPARE(m_settings->CateSortMode, 0);
   QVERIFY(list.btnMoveUp->isHidden());
+}
+
+namespace {
+constexpr int LateTea = 206;
+}
+
+void TestCategoryList::findInTree_data()
+{
+  QTest::addColumn<QString>("column");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QList<int>>("hits");  // the row each press of "查找下一个" stands on; 0: not found
+  // "晚" is in no category of a new book: only the fixture's 晚餐 and 晚茶 hold it.
+  QTest::newRow("a child under a collapsed parent") << "项目名称" << "晚餐" << QList<int>{Dinner, 0};
+  QTest::newRow("the next press finds the next row") << "项目名称" << "晚" << QList<int>{Dinner, LateTea, 0};
+  QTest::newRow("nothing holds it") << "说明" << "房租" << QList<int>{0};
+}
+
+void TestCategoryList::findInTree()
+{
+  QFETCH(QString, column);
+  QFETCH(QString, text);
+  QFETCH(QList<int>, hits);
+  Fixture f;
+  AddCategory(LateTea, Food, QStringLiteral("晚茶"), 2, 0);
+  TCategoryListFm list;
+  QVERIFY(list.SelectID(Food));
+  list.KVBGCategory->currentItem()->setExpanded(false);
+  QVERIFY(list.btnFind->isEnabled());
+  QTest::mouseClick(list.btnFind, Qt::LeftButton);
+  TFindDlgFM *dlg = TFindDlgFM::Instance();
+  QVERIFY(dlg);
+  const int chosen = dlg->ComboBox1->findText(column);
+  QVERIFY(chosen >= 0);
+  dlg->ComboBox1->setCurrentIndex(chosen);
+  dlg->ColumnChosen();
+  dlg->Edit1->setText(text);
+  ScriptedPrompter prompter;
+  for (const int hit : hits) {
+    QCOMPARE(dlg->FindNext(), hit != 0);
+    if (hit == 0)
+      continue;
+    QCOMPARE(list.CurrentID(), hit);
+    // A row found under a collapsed parent is shown: the parent opens.
+    QTreeWidgetItem *parent = list.KVBGCategory->currentItem()->parent();
+    QVERIFY(!parent || parent->isExpanded());
+  }
+  QCOMPARE(Texts(prompter),
+           hits.last() == 0 ? QStringList{QStringLiteral("查找完毕，找不到\"%1\"").arg(text)} : QStringList());
+  // Leaving the list closes the dialog and is always allowed.
+  QCOMPARE(SendKvMessage(&list, KvMsg::CanLeave), qintptr(1));
+  QVERIFY(!TFindDlgFM::Instance());
 }
 
 void TestCategoryList::addNewFromDropDown()

@@ -8,6 +8,7 @@
 #include "Prompt.h"
 #include "RefDataForms.h"
 #include "SettingUT.h"
+#include "ShellFakes.h"
 #include "WindowClasses.h"
 
 #include <QComboBox>
@@ -90,6 +91,7 @@ private slots:
   void deleteRules_data();
   void deleteRules();
   void tabs();
+  void printButtonFollowsRows();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -226,6 +228,28 @@ void TestPersonList::tabs()
   list->SetPage(1);  // 家庭成员
   QCOMPARE(list->DBGRID->item(0, TPersonListFm::ColBirth)->text(), QStringLiteral("1970-05-01"));
   QVERIFY(list->DBGRID->isColumnHidden(TPersonListFm::ColIcon));
+}
+
+void TestPersonList::printButtonFollowsRows()
+{
+  Fixture f;
+  TFakeMainWindow main;
+  TFakeViewBar bar;
+  TMainCtrl ctrl(&main, &bar, main.Panel, &main);
+  main.Ctrl = &ctrl;
+  SetRefDataController(&ctrl);
+  QVERIFY(ctrl.ShowChild(QString::fromLatin1(WindowClass::PersonList), 0, false, 2));  // 往来人员: 李四 alone
+  auto *list = qobject_cast<TPersonListFm *>(ctrl.Current.data());
+  QVERIFY(list);
+  QVERIFY(main.CanPrint);
+  // Deleting the last row of the list greys the main window's print button out.
+  QVERIFY(SelectRow(*list, Friend));
+  ScriptedPrompter prompter;
+  prompter.Queue(ID::YES);
+  QTest::mouseClick(list->btnDel, Qt::LeftButton);
+  QCOMPARE(list->DBGRID->rowCount(), 0);
+  QVERIFY(!main.CanPrint);
+  SetRefDataController(nullptr);
 }
 
 int main(int argc, char **argv)

@@ -82,6 +82,7 @@ private slots:
   void lines_data();
   void lines();
   void longSplitKeepsItsLines();
+  void focusedLineIsWhite();
   void registerMenuOpensDialogs_data();
   void registerMenuOpensDialogs();
 
@@ -223,6 +224,29 @@ void TestSplitDlg::registerMenuOpensDialogs()
   action->trigger();
   QCOMPARE(opened, dialogClass);
   QCOMPARE(acct, Cash);
+}
+
+void TestSplitDlg::focusedLineIsWhite()
+{
+  Fixture f;
+  TSplitDlg dlg;
+  dlg.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  const QColor white(Qt::white), cream(255, 251, 240);
+  // The colour drawn in the middle of a line's income cell, with the focus on a line's
+  // description cell.
+  const auto colours = [&dlg](int focusRow) {
+    dlg.dxTreeList->setCurrentCell(focusRow, TSplitDlg::ColDesp);
+    const QImage shot = dlg.dxTreeList->viewport()->grab().toImage();
+    QList<QColor> out;
+    for (int row : {0, 1, 2}) {
+      const QRect cell = dlg.dxTreeList->visualRect(dlg.dxTreeList->model()->index(row, TSplitDlg::ColInc));
+      out << shot.pixelColor(cell.center() * shot.devicePixelRatio());
+    }
+    return out;
+  };
+  QCOMPARE(colours(2), (QList<QColor>{cream, cream, white}));
+  QCOMPARE(colours(0), (QList<QColor>{white, cream, cream}));
 }
 
 int main(int argc, char **argv)
