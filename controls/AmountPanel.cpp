@@ -1,5 +1,7 @@
 #include "AmountPanel.h"
+
 #include "ScreenPoint.h"
+#include "SetIfChanged.h"
 
 #include <QEvent>
 #include <QMenu>
@@ -9,13 +11,6 @@
 #include <QPolygon>
 
 namespace {
-template <typename T> bool Store(T &field, const T &value)
-{
-  if (field == value)
-    return false;
-  field = value;
-  return true;
-}
 
 // The separator of the drop-down button: the button colour lightened by adding
 // 0x292529 to its 0x00BBGGRR value, as the themes compute it.
@@ -53,22 +48,22 @@ void TAmountPanel::Changed()
 
 void TAmountPanel::SetTitle(const QString &title)
 {
-  if (Store(FTitle, title))
+  if (SetIfChanged(FTitle, title))
     update();
 }
 void TAmountPanel::SetHasRound(bool on)
 {
-  if (Store(FHasRound, on))
+  if (SetIfChanged(FHasRound, on))
     Changed();
 }
 void TAmountPanel::SetHeaderColor(const QColor &color)
 {
-  if (Store(FHeaderColor, color))
+  if (SetIfChanged(FHeaderColor, color))
     update();
 }
 void TAmountPanel::SetHeaderFontColor(const QColor &color)
 {
-  if (Store(FHeaderFontColor, color))
+  if (SetIfChanged(FHeaderFontColor, color))
     update();
 }
 void TAmountPanel::SetHeadPopupMenu(QMenu *menu)
@@ -80,7 +75,7 @@ void TAmountPanel::SetHeadPopupMenu(QMenu *menu)
 }
 void TAmountPanel::SetMainColor(const QColor &color)
 {
-  if (Store(FMainColor, color))
+  if (SetIfChanged(FMainColor, color))
     update();
 }
 void TAmountPanel::SetPicture(const QPixmap &picture)
@@ -90,22 +85,22 @@ void TAmountPanel::SetPicture(const QPixmap &picture)
 }
 void TAmountPanel::SetPictureAlign(TPictureAlign align)
 {
-  if (Store(FPictureAlign, align))
+  if (SetIfChanged(FPictureAlign, align))
     update();
 }
 void TAmountPanel::SetPopUpBtnColor(const QColor &color)
 {
-  if (Store(FPopUpBtnColor, color))
+  if (SetIfChanged(FPopUpBtnColor, color))
     update();
 }
 void TAmountPanel::SetPopUpBtnFontColor(const QColor &color)
 {
-  if (Store(FPopUpBtnFontColor, color))
+  if (SetIfChanged(FPopUpBtnFontColor, color))
     update();
 }
 void TAmountPanel::SetPopUpBtnText(const QString &text)
 {
-  if (Store(FPopUpBtnText, text))
+  if (SetIfChanged(FPopUpBtnText, text))
     update();
 }
 

@@ -14,7 +14,7 @@
 namespace {
 TDropdowndate *ActiveDropdown = nullptr;
 
-TKvShapeButton *MonthButton(QWidget *parent, bool previous)
+TKvShapeButton *DropdownMonthButton(QWidget *parent, bool previous)
 {
   auto *button = new TKvShapeButton(parent);
   button->SetPicture(Glyphs::Arrow(18, previous, Qt::white));
@@ -28,8 +28,8 @@ TKvShapeButton *MonthButton(QWidget *parent, bool previous)
 TDropdowndate::TDropdowndate(QWidget *parent)
     : TCalendarPopup({24, 24, QColor(129, 176, 129), 1899, 3000}, parent)
 {
-  FPrevious = MonthButton(this, true);
-  FNext = MonthButton(this, false);
+  FPrevious = DropdownMonthButton(this, true);
+  FNext = DropdownMonthButton(this, false);
   AddMonthButtons(FPrevious, FNext);
   connect(FPrevious, &TKvShapeButton::pressed, this, [this] { MonthButtonPressed(Backward); });
   connect(FNext, &TKvShapeButton::pressed, this, [this] { MonthButtonPressed(Forward); });

@@ -1,7 +1,8 @@
 #include "HeaderPanel.h"
 
-#include "ScreenPoint.h"
 #include "Glyphs.h"
+#include "ScreenPoint.h"
+#include "SetIfChanged.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -18,13 +19,6 @@ QToolButton *FlatButton(QWidget *parent, const QPixmap &glyph)
   return button;
 }
 
-template <typename T> bool Store(T &field, const T &value)
-{
-  if (field == value)
-    return false;
-  field = value;
-  return true;
-}
 }
 
 THeaderPanel::THeaderPanel(QWidget *parent)
@@ -50,37 +44,37 @@ void THeaderPanel::Changed()
 
 void THeaderPanel::SetTitle(const QString &title)
 {
-  if (Store(FTitle, title))
+  if (SetIfChanged(FTitle, title))
     update();
 }
 void THeaderPanel::SetHeaderColor(const QColor &color)
 {
-  if (Store(FHeaderColor, color))
+  if (SetIfChanged(FHeaderColor, color))
     update();
 }
 void THeaderPanel::SetHeaderFont(const QFont &font)
 {
-  if (Store(FHeaderFont, font))
+  if (SetIfChanged(FHeaderFont, font))
     update();
 }
 void THeaderPanel::SetHeaderFontColor(const QColor &color)
 {
-  if (Store(FHeaderFontColor, color))
+  if (SetIfChanged(FHeaderFontColor, color))
     update();
 }
 void THeaderPanel::SetHeaderHeight(int height)
 {
-  if (Store(FHeaderHeight, qMax(0, height)))
+  if (SetIfChanged(FHeaderHeight, qMax(0, height)))
     Changed();
 }
 void THeaderPanel::SetHeaderLineColor(const QColor &color)
 {
-  if (Store(FHeaderLineColor, color))
+  if (SetIfChanged(FHeaderLineColor, color))
     update();
 }
 void THeaderPanel::SetHeaderLineWidth(int width)
 {
-  if (Store(FHeaderLineWidth, qMax(0, width)))
+  if (SetIfChanged(FHeaderLineWidth, qMax(0, width)))
     Changed();
 }
 void THeaderPanel::SetHeaderPicture(const QPixmap &picture)
@@ -90,37 +84,37 @@ void THeaderPanel::SetHeaderPicture(const QPixmap &picture)
 }
 void THeaderPanel::SetMainColor(const QColor &color)
 {
-  if (Store(FMainColor, color))
+  if (SetIfChanged(FMainColor, color))
     update();
 }
 void THeaderPanel::SetInnerBorderColor(const QColor &color)
 {
-  if (Store(FInnerBorderColor, color))
+  if (SetIfChanged(FInnerBorderColor, color))
     update();
 }
 void THeaderPanel::SetInnerBorderWidth(int width)
 {
-  if (Store(FInnerBorderWidth, qMax(0, width)))
+  if (SetIfChanged(FInnerBorderWidth, qMax(0, width)))
     Changed();
 }
 void THeaderPanel::SetOuterBorderColor(const QColor &color)
 {
-  if (Store(FOuterBorderColor, color))
+  if (SetIfChanged(FOuterBorderColor, color))
     update();
 }
 void THeaderPanel::SetOuterBorderWidth(int width)
 {
-  if (Store(FOuterBorderWidth, qMax(0, width)))
+  if (SetIfChanged(FOuterBorderWidth, qMax(0, width)))
     Changed();
 }
 void THeaderPanel::SetHideCloseBtn(bool hide)
 {
-  if (Store(FHideCloseBtn, hide))
+  if (SetIfChanged(FHideCloseBtn, hide))
     Changed();
 }
 void THeaderPanel::SetHideOperateBtn(bool hide)
 {
-  if (Store(FHideOperateBtn, hide))
+  if (SetIfChanged(FHideOperateBtn, hide))
     Changed();
 }
 void THeaderPanel::SetClosePicture(const QPixmap &picture)

@@ -14,7 +14,7 @@
 namespace {
 TMonthDayFm *ActiveMonthDay = nullptr;
 
-TKVBmpButton *MonthButton(QWidget *parent, bool previous)
+TKVBmpButton *CalendarMonthButton(QWidget *parent, bool previous)
 {
   auto *button = new TKVBmpButton(parent);
   button->SetPicture(Glyphs::Arrow(18, previous, QColor(60, 60, 60)));
@@ -60,8 +60,8 @@ TMonthDayFm::TMonthDayFm(QWidget *parent)
 {
   setWindowTitle(QStringLiteral("日历"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
-  FPrevious = MonthButton(this, true);
-  FNext = MonthButton(this, false);
+  FPrevious = CalendarMonthButton(this, true);
+  FNext = CalendarMonthButton(this, false);
   AddMonthButtons(FPrevious, FNext);
   connect(FPrevious, &TKVBmpButton::pressed, this, [this] { MonthButtonPressed(Backward); });
   connect(FNext, &TKVBmpButton::pressed, this, [this] { MonthButtonPressed(Forward); });

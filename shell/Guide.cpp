@@ -18,7 +18,7 @@
 
 namespace {
 
-bool IsWebAddress(const QUrl &url)
+bool IsWebPage(const QUrl &url)
 {
   const QString scheme = url.scheme().toLower();
   return url.isValid() && (scheme == u"http" || scheme == u"https");
@@ -44,7 +44,7 @@ QString KnowledgeBaseHost()
     const QString host = s->IniFile().ReadString(QLatin1String(TSettings::IniSection),
                                                  QStringLiteral("KnowledgeBaseHost"), QString()).trimmed();
     const QUrl url(host);
-    if (IsWebAddress(url) && !url.host().isEmpty())
+    if (IsWebPage(url) && !url.host().isEmpty())
       return host;
   }
   return QLatin1String(DefaultKnowledgeBaseHost);
@@ -67,7 +67,7 @@ TBrowserPage::TBrowserPage(const QString &title) : m_title(title)
 
 bool TBrowserPage::FollowLink(const QUrl &link)
 {
-  if (IsWebAddress(link))
+  if (IsWebPage(link))
     return OpenInSystemBrowser(link);
   const QUrl source = m_browser->source();
   const QUrl target = source.resolved(link);
@@ -225,7 +225,7 @@ bool TKnowLedgeBaseFm::FollowLink(const QUrl &link)
   const QUrl target = Current().resolved(link);
   if (OnOwnHost(target))
     return Navigate(target);
-  if (IsWebAddress(target))
+  if (IsWebPage(target))
     return OpenInSystemBrowser(target);
   return false;  // files and other schemes
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool IsWebAddress(const QUrl &url)
+bool OpensOutside(const QUrl &url)
 {
   const QString scheme = url.scheme().toLower();
   return url.isValid() && (scheme == u"http" || scheme == u"https" || scheme == u"mailto");
@@ -29,7 +29,7 @@ QString Canonical(const QString &path)
 }
 
 // Whether file (canonical) lies inside the folder (canonical).
-bool Inside(const QString &file, const QString &folder)
+bool InsideCanonical(const QString &file, const QString &folder)
 {
   return !file.isEmpty() && file.startsWith(folder + u'/');
 }
@@ -106,13 +106,13 @@ void THelpWindow::ShowPage(const QString &file)
 
 bool THelpWindow::FollowLink(const QUrl &link)
 {
-  if (IsWebAddress(link))
+  if (OpensOutside(link))
     return OpenInSystemBrowser(link);
   const QUrl target = m_browser->source().resolved(link);
   if (!target.isLocalFile())
     return false;
   const QString file = Canonical(target.toLocalFile());
-  if (!Inside(file, m_helpDir) || !QFileInfo(file).isFile())
+  if (!InsideCanonical(file, m_helpDir) || !QFileInfo(file).isFile())
     return false;
   QUrl shown = QUrl::fromLocalFile(file);
   shown.setFragment(target.fragment());
@@ -172,7 +172,7 @@ QString THelpCtr::PageFile(const QString &page) const
     return QString();
   const QString folder = Canonical(m_helpDir);
   const QString file = Canonical(OnDiskCase(folder, relative));
-  if (!Inside(file, folder) || !QFileInfo(file).isFile())
+  if (!InsideCanonical(file, folder) || !QFileInfo(file).isFile())
     return QString();
   return file;
 }

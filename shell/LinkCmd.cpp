@@ -41,7 +41,7 @@ QString RealPath(const QString &path)
   return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
 }
 
-bool Inside(const QString &path, const QString &folder)
+bool InsideFolder(const QString &path, const QString &folder)
 {
   const QString root = RealPath(folder);
   return !root.isEmpty() && (path == root || path.startsWith(root + QLatin1Char('/')));
@@ -189,7 +189,7 @@ bool IsOwnPage(const QUrl &page)
     return false;
   const QString path = RealPath(page.toLocalFile());
   for (const QString &root : OwnPageRoots())
-    if (Inside(path, root))
+    if (InsideFolder(path, root))
       return true;
   return false;
 }

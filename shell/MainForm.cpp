@@ -55,7 +55,7 @@ constexpr int kHiddenByLayout = ToolbarState::HiddenByUser;
 constexpr int kOverflowed = ToolbarState::Overflowed;
 constexpr int kNeverShown = ToolbarState::Fixed;
 
-bool SamePath(const QString &a, const QString &b)
+bool SameCleanPath(const QString &a, const QString &b)
 {
   return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
 }
@@ -66,7 +66,7 @@ QString RecentCaption(const QString &path)
   const QFileInfo info(path);
   const TSettings *s = Settings();
   const QString dataDir = s ? s->DataDir() : TBook::DataDir();
-  const QString text = SamePath(info.absolutePath(), dataDir) ? info.fileName() : path;
+  const QString text = SameCleanPath(info.absolutePath(), dataDir) ? info.fileName() : path;
   return QDir::toNativeSeparators(ShortenPath(text, 50));
 }
 
@@ -742,7 +742,7 @@ void TMainForm::StartUpTimerFired()
 void TMainForm::AddRecentBook(const QString &path)
 {
   for (int i = 0; i < qMin(int(m_recent.size()), MaxRecentBooks); ++i)
-    if (SamePath(m_recent.at(i), path)) {
+    if (SameCleanPath(m_recent.at(i), path)) {
       m_recent.removeAt(i);
       break;
     }
@@ -759,7 +759,7 @@ void TMainForm::AddRecentBook(const QString &path)
       a->setText(QStringLiteral("&%1 %2").arg(n).arg(RecentCaption(entry)));
       a->setToolTip(entry);
       a->setStatusTip(entry);
-      a->setChecked(!open.isEmpty() && SamePath(entry, open));
+      a->setChecked(!open.isEmpty() && SameCleanPath(entry, open));
       a->setVisible(true);
     }
 }
