@@ -31,6 +31,7 @@ public:
 
   QPieSeries *GetPieSeries() override { return m_pie; }
   QChart *GetBarChart() override;
+  void ApplyTheme(int kind) override;
   // The rows of the last build.
   const TIncExpItems &Items() const { return m_items; }
   // The pie's slices of the last chart build (label and value), largest first.
@@ -55,7 +56,6 @@ protected:
   void FormCreated() override { ShowQuickOptions(); }
   // 选项 offers ordering by date and by amount as 列明细 does.
   void StoreQuickOptions(bool forDialog) override;
-  void ApplyTheme(int kind) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -32,6 +32,7 @@ public:
 
   QString GetTitle() override;
   QChart *GetBarChart() override;
+  void ApplyTheme(int kind) override;
   void RefreshData() override;
   // The points of the last build, by month.
   const QVector<TIncExpTidePoint> &Points() const { return m_points; }
@@ -49,7 +50,6 @@ protected:
   void OptionsChanged() override;
   void FormCreated() override;
   void StoreQuickOptions(bool forDialog) override;
-  void ApplyTheme(int kind) override;
   void KvMessage(TKvMessage &msg) override;
 
 private:
