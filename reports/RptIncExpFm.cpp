@@ -143,7 +143,6 @@ void TRptIncExpFm::BuildQuickOptions()
   order->addWidget(ckbDate);
   order->addWidget(ckbSum);
   auto *checks = new QHBoxLayout;
-  checks->addWidget(new QLabel(QStringLiteral("分组："), panel));
   for (QWidget *w : std::initializer_list<QWidget *>{CkAcct, CkCategory, CkPerson, ckbGroupByDescri, ckbDetail,
                                                      ckbChild, ckbDescription, pnlOrder, rzGpperchart, RzRBIn, RzRBout})
     checks->addWidget(w);
@@ -272,10 +271,10 @@ QVector<TBandColumn> TRptIncExpFm::PageColumns() const
   group(s.GroupByDescri, "说明", 21);
   QVector<TBandColumn> columns(ColCount);
   columns[ColLabel] = {groups.join(u'/'), groups.isEmpty() && detail ? 0 : std::max(labelWidth, 60.0)};
-  columns[ColAcct] = {QStringLiteral("账户"), detail && !s.GroupByAcct ? 78.0 : 0.0};
+  columns[ColAcct] = {QStringLiteral("账户"), detail && !s.GroupByAcct ? 72.0 : 0.0};
   columns[ColCategory] = {QStringLiteral("收支项目"), detail && !s.GroupByCategory ? 75.0 : 0.0};
-  columns[ColPerson] = {QStringLiteral("收支人"), detail && !s.GroupByPerson ? 47.0 : 0.0};
-  columns[ColDate] = {QStringLiteral("日期"), detail ? 55.0 : 0.0};
+  columns[ColPerson] = {QStringLiteral("收支人"), detail && !s.GroupByPerson ? 44.0 : 0.0};
+  columns[ColDate] = {QStringLiteral("日期"), detail ? 64.0 : 0.0};
   columns[ColDescr] = {QStringLiteral("说明"), detail && s.Showdescribe && !s.GroupByDescri ? 96.0 : 0.0};
   columns[ColAmount] = {QStringLiteral("金额"), 80, true};
   columns[ColCurrency] = {QStringLiteral("币种"), 40};
@@ -517,6 +516,8 @@ void TRptIncExpFm::FillBars(const TIncExpGraphList &list)
   chart->addAxis(axisY, Qt::AlignLeft);
   series->attachAxis(axisX);
   series->attachAxis(axisY);
+  axisY->setMin(0);
+  axisY->applyNiceNumbers();
   chart->setTitle(rzGpperchart->isChecked() ? QStringLiteral("收支对比（按人员）") : QStringLiteral("月收支对比"));
   chart->legend()->setAlignment(Qt::AlignBottom);
   ApplyChartFonts(chart);

@@ -14,6 +14,7 @@
 #include <QLineSeries>
 #include <QTabBar>
 #include <QValueAxis>
+#include <algorithm>
 
 TRptIncExpTideFm::TRptIncExpTideFm()
 {
@@ -73,6 +74,7 @@ void TRptIncExpTideFm::SetDefaultOptions()
 void TRptIncExpTideFm::FormCreated()
 {
   ReportSet().SetReportTitle(GetTitle());
+  setWindowTitle(GetTitle());
   ReportDateSelOption->SetMode(TReportPeriodFrame::MonthRangeMode);
   ShowPeriod();
 }
@@ -164,16 +166,19 @@ void TRptIncExpTideFm::BuildChart()
     series->setMarkerSize(marker);
     return series;
   };
-  QLineSeries *income = line(QStringLiteral("收入"), QColor(0x00, 0xC0, 0x00), 9);
-  QLineSeries *expense = line(QStringLiteral("支出"), Qt::red, 9);
-  QLineSeries *balance = line(QStringLiteral("节余"), QColor(0x33, 0x66, 0xCC), 7);
+  QLineSeries *income = line(QStringLiteral("收入"), QColor(0x00, 0xC0, 0x00), 6);
+  QLineSeries *expense = line(QStringLiteral("支出"), Qt::red, 6);
+  QLineSeries *balance = line(QStringLiteral("节余"), QColor(0x33, 0x66, 0xCC), 5);
   QStringList months;
+  double low = 0, high = 0;
   for (int i = 0; i < m_points.size(); ++i) {
     const TIncExpTidePoint &p = m_points[i];
     months << p.Month;
     income->append(i, p.Income.ToDouble());
     expense->append(i, p.Expense.ToDouble());
     balance->append(i, p.Balance.ToDouble());
+    low = std::min({low, p.Income.ToDouble(), p.Expense.ToDouble(), p.Balance.ToDouble()});
+    high = std::max({high, p.Income.ToDouble(), p.Expense.ToDouble(), p.Balance.ToDouble()});
   }
   auto *axisX = new QBarCategoryAxis(chart);
   axisX->append(months);
@@ -186,6 +191,9 @@ void TRptIncExpTideFm::BuildChart()
     series->attachAxis(axisX);
     series->attachAxis(axisY);
   }
+  // One scale for the three lines, 0 included.
+  axisY->setRange(low, high > low ? high : low + 1);
+  axisY->applyNiceNumbers();
   chart->legend()->setAlignment(Qt::AlignBottom);
   ApplyChartFonts(chart);
   QChart *old = Bar->chart();

@@ -48,15 +48,23 @@ int main(int argc, char *argv[])
   styles.SetDefaults();
   styles.Save();
 
+  {
+    // The report's settings as the options dialog leaves them.
+    TReportSet s;
+    s.SectionName = QString::fromLatin1(WindowClass::RptIncExp);
+    s.IniFile().FileName = TReportSet::SettingsFileName(book.Path());
+    s.SetReportTitle(QStringLiteral("日常收支表"));
+    s.DateSectIndex = DateSectCustom;
+    s.SetBeginDate(QDate(2024, 3, 1));
+    s.SetEndDate(QDate(2024, 6, 30));
+    s.AcctTypeSetStr = QStringLiteral("1,2,12");
+    s.GroupByCategory = s.ListChild = s.ListDetail = s.Showdescribe = s.DateOrderAscending = true;
+    s.AllowOrderByDate = true;
+    s.Save();
+  }
   auto report = std::make_unique<TRptIncExpFm>();
   report->ClassName = QString::fromLatin1(WindowClass::RptIncExp);
   report->FormCreate();
-  TReportSet &s = report->ReportSet();
-  s.DateSectIndex = DateSectCustom;
-  s.SetBeginDate(QDate(2024, 3, 1));
-  s.SetEndDate(QDate(2024, 6, 30));
-  s.AcctTypeSetStr = QStringLiteral("1,2,12");
-  s.GroupByCategory = s.ListChild = s.ListDetail = s.Showdescribe = true;
   report->resize(1100, 800);
   report->ApplyTheme(6);
   report->show();
