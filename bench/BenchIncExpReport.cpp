@@ -7,9 +7,11 @@
 // report window of the last full year, grouped by category with sub-categories and the
 // single rows, is built as 刷新 builds it: the statement read into rows (converted,
 // named, filtered and sorted), the page written row by row, and its first page laid
-// out; and the same year's chart page (month bars and category pie).
+// out; and the same year's chart page (month bars and category pie). For comparison,
+// the statement alone walked forward, and the rows read as the report reads them.
 #include "BenchOpen.h"
 #include "Book.h"
+#include "DBAccess.h"
 #include "GenBook.h"
 #include "ReportPreview.h"
 #include "RptIncExpFm.h"
@@ -25,7 +27,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int Runs = 5;
+const int Runs = qEnvironmentVariableIntValue("KV_BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("KV_BENCH_RUNS") : 5;
 
 QString Range(QList<double> ms)
 {
@@ -73,7 +75,7 @@ int main(int argc, char **argv)
   book.WaitForSnapshot();
 
   const int year = QDate::currentDate().year() - 1;
-  QList<double> read, page, chart;
+  QList<double> open, read, page, chart;
   qsizetype rows = 0, lines = 0;
   for (int run = 0; run < Runs; ++run) {
     TRptIncExpFm form;
@@ -93,6 +95,14 @@ int main(int argc, char **argv)
     TStatistic statistic;
     TIncExpItems items;
     t.restart();
+    {
+      const TSqlCall call = statistic.IncExpSQL(s);
+      TRowCursor walk(CurrentConnection(), call.Sql, call.Params);
+      while (walk.Next()) {
+      }
+    }
+    open << double(t.nsecsElapsed()) / 1e6;
+    t.restart();
     items.Read(statistic, s);
     read << double(t.nsecsElapsed()) / 1e6;
     t.restart();
@@ -101,6 +111,7 @@ int main(int argc, char **argv)
   }
   out << QStringLiteral("book %1 transactions, year %2: %3 rows, %4 page lines").arg(n).arg(year).arg(rows).arg(lines)
       << Qt::endl;
+  out << "statement alone, walked forward ms:           " << Range(open) << Qt::endl;
   out << "rows read (query, conversion, names, sort) ms: " << Range(read) << Qt::endl;
   out << "report built to its first page ms:           " << Range(page) << Qt::endl;
   out << "chart page (bars and pie) ms:                " << Range(chart) << Qt::endl;

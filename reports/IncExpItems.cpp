@@ -1,6 +1,7 @@
 #include "IncExpItems.h"
 
 #include "BusinessUT.h"
+#include "DBAccess.h"
 #include "DicTableUT.h"
 #include "PriceMemory.h"
 #include "ReportSet.h"
@@ -79,28 +80,36 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
 {
   Items.clear();
   Unrated.clear();
-  if (!stat.Open(stat.IncExpSQL(options)))
+  const TSqlCall call = stat.IncExpSQL(options);
+  if (!call.Valid())
     return false;
-  TBaseQuery &q = stat.Query();
+  // Read forward once, one row held at a time, each field found once.
+  TRowCursor rows(CurrentConnection(), call.Sql, call.Params);
+  if (rows.Failed())
+    return false;
+  const auto field = [&rows](const char *name) { return rows.FindField(QString::fromLatin1(name)); };
+  const TField quant = field("Quant"), absQuant = field("absQuant"), transID = field("TransID"),
+               transDate = field("TransDate"), acctID = field("AcctID"), categoryID = field("CategoryID"),
+               ctype = field("CType"), cname = field("CName"), fatherID = field("FatherID"),
+               objectID = field("TransObjectID"), personID = field("PersonID"), description = field("Description");
   const int base = BookBaseCurrency();
   TNames names;
   QHash<int, std::pair<bool, double>> rates;
-  const auto field = [&q](const char *name) { return q.FieldByName(QString::fromLatin1(name)); };
-  for (q.First(); !q.Eof(); q.Next()) {
+  while (rows.Next()) {
     RIncExpItem item;
-    item.Quant = field("Quant").AsCurrency();
-    if (item.Quant.IsZero() || !InAmountRange(field("absQuant").AsCurrency(), options))
+    item.Quant = quant.AsCurrency();
+    if (item.Quant.IsZero() || !InAmountRange(absQuant.AsCurrency(), options))
       continue;
-    item.TransID = field("TransID").AsInteger();
-    item.TransDate = field("TransDate").AsDate();
-    item.AcctID = field("AcctID").AsInteger();
-    item.CategoryID = field("CategoryID").AsInteger();
-    item.CType = field("CType").AsInteger();
-    item.CName = field("CName").AsString();
-    item.FatherID = field("FatherID").AsInteger();
-    item.TransObjectID = field("TransObjectID").AsInteger();
-    item.PersonID = field("PersonID").AsInteger();
-    item.Description = field("Description").AsString().left(DescriptionLength);
+    item.TransID = transID.AsInteger();
+    item.TransDate = transDate.AsDate();
+    item.AcctID = acctID.AsInteger();
+    item.CategoryID = categoryID.AsInteger();
+    item.CType = ctype.AsInteger();
+    item.CName = cname.AsString();
+    item.FatherID = fatherID.AsInteger();
+    item.TransObjectID = objectID.AsInteger();
+    item.PersonID = personID.AsInteger();
+    item.Description = description.AsString().left(DescriptionLength);
     if (item.Description.isEmpty() && options.GroupByDescri)
       item.Description = QStringLiteral("无");
     const QString father = item.FatherID != 0 ? names.Category(item.FatherID) : QString();
@@ -120,6 +129,8 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
     item.LocalQuant = item.Rated ? item.Quant.MulDouble(rate->second) : Money();
     Items << item;
   }
+  if (rows.Failed())
+    return false;
   Sort(TOrder::Report, options);
   return true;
 }

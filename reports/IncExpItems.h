@@ -49,8 +49,8 @@ public:
     Category,
   };
 
-  // Reads the rows of the options' first period through stat; false when the query
-  // failed (the query layer has logged it). The items come in report order.
+  // Reads the rows of the options' first period with stat's statement; false when the
+  // query failed (the query layer has logged it). The items come in report order.
   bool Read(TStatistic &stat, const TReportSet &options);
   void Sort(TOrder order, const TReportSet &options);
 

@@ -152,6 +152,9 @@ void TRptIncExpTideFm::BuildChart()
   }
   m_items.Sort(TIncExpItems::TOrder::Date, ReportSet());
   m_points = PointsOf(m_items.Items);
+  lblTitle->setText(m_items.Unrated.isEmpty() ? GetTitle()
+                                              : QStringLiteral("%1（%2没有汇率，未计入）")
+                                                    .arg(GetTitle(), m_items.Unrated.join(u'、')));
 
   auto *chart = new QChart;
   const auto line = [chart](const QString &name, const QColor &color, qreal marker) {

@@ -3,7 +3,9 @@
 // 刷新, empty and failed builds; the monthly trend's points; the hand-over from the
 // controller and the trend's rebuild after the book changed.
 
+#include "Commands.h"
 #include "IncExpFixture.h"
+#include "LinkCmd.h"
 #include "Prompt.h"
 #include "ReportForms.h"
 #include "RptIncExpFm.h"
@@ -342,6 +344,8 @@ void TestRptIncExp::trendPoints_data()
       << QStringList{"2024-05 0.00 999.00 -999.00", "2024-06 8520.00 1870.00 6650.00"};
   QTest::newRow("a period without rows: no point") << QStringList() << QDate(2023, 1, 1) << QDate(2023, 3, 31)
                                                    << QStringList();
+  QTest::newRow("a currency without a rate adds nothing")
+      << QStringList{"hkd 2006-05-10 e -999"} << QDate(2006, 5, 1) << QDate(2006, 5, 31) << QStringList();
 }
 
 void TestRptIncExp::trendPoints()
@@ -355,14 +359,21 @@ void TestRptIncExp::trendPoints()
     TDbTransaction transaction(&book.Connection());
     int id = 100;
     for (const QString &row : rows) {
-      const QStringList p = row.split(u' ');
-      IncExp(++id, p[0], p[1] == u"i" ? 1 : 2, Cash, p[1] == u"i" ? Salary : Lunch, p[2].toDouble());
+      QStringList p = row.split(u' ');
+      const bool hkd = p[0] == u"hkd";  // on an account in Hong Kong dollars
+      if (hkd) {
+        AddAcct(HkdAcct, 12, Hkd, QStringLiteral("港元户"));
+        p.removeFirst();
+      }
+      IncExp(++id, p[0], p[1] == u"i" ? 1 : 2, hkd ? HkdAcct : Cash, p[1] == u"i" ? Salary : Lunch, p[2].toDouble(),
+             QString(), hkd ? Hkd : Rmb);
     }
     QVERIFY(transaction.Commit());
   }
   std::unique_ptr<TRptIncExpTideFm> form = MakeTrend(from, to);
   form->RefreshClicked();
   QCOMPARE(PointTexts(*form), points);
+  QCOMPARE(form->lblTitle->text().contains(QStringLiteral("港元没有汇率")), rows.join(u' ').contains(u"hkd"));
   QVERIFY(form->HasData());  // an empty chart, no "nothing found"
   QVERIFY(Prompts().isEmpty());
   QCOMPARE(form->GetBarChart()->series().size(), 3);
@@ -404,8 +415,13 @@ void TestRptIncExp::controllerOpensThem()
   {
     TMainCtrl ctrl(&main, &bar, main.Panel, &main);
     main.Ctrl = &ctrl;
+    TCommand command;  // the main menu's item
+    command.OpensClass = name;
+    QVERIFY(!Commands::Available(command));
     RegisterReportForms();
     QVERIFY(WindowClasses::CanOpen(name));
+    QVERIFY(Commands::Available(command));
+    QVERIFY(LinkCmd::LinkAvailable(QStringLiteral("page$") + name));  // the reports center's link
     QVERIFY(ctrl.ShowChild(name, 0));
     QVERIFY(qobject_cast<TReportFormFm *>(ctrl.Current.data()));
     QCOMPARE(ctrl.Current->ClassName, name);
