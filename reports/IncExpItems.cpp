@@ -101,7 +101,8 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
     if (item.Quant.IsZero() || !InAmountRange(absQuant.AsCurrency(), options))
       continue;
     item.TransID = transID.AsInteger();
-    item.TransDate = transDate.AsDate();
+    // The day as stored: a date-time of the field would ask the time zone each row.
+    item.TransDate = QDate::fromString(transDate.AsString().left(10), Qt::ISODate);
     item.AcctID = acctID.AsInteger();
     item.CategoryID = categoryID.AsInteger();
     item.CType = ctype.AsInteger();
@@ -127,7 +128,7 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
     }
     item.Rated = rate->first;
     item.LocalQuant = item.Rated ? item.Quant.MulDouble(rate->second) : Money();
-    Items << item;
+    Items.append(std::move(item));
   }
   if (rows.Failed())
     return false;
