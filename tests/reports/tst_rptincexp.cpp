@@ -16,6 +16,7 @@
 #include "WindowClasses.h"
 
 #include <QApplication>
+#include <QChartView>
 #include <QChart>
 #include <QCheckBox>
 #include <QPieSeries>
@@ -252,6 +253,17 @@ void TestRptIncExp::pie()
   QCOMPARE(form->TotalsText(), totals);
   QCOMPARE(form->GetPieSeries()->chart()->title(), income ? QStringLiteral("收入对比饼图") : QStringLiteral("支出对比饼图"));
   QVERIFY(!form->CanPrint());
+  // A right click on the pie starts and stops its turning; a click on one chart shows it
+  // alone, the next shows both.
+  form->show();
+  QTest::mouseClick(form->PieView->viewport(), Qt::RightButton);
+  QVERIFY(form->Timer2.isActive());
+  QTest::mouseClick(form->PieView->viewport(), Qt::RightButton);
+  QVERIFY(!form->Timer2.isActive());
+  QTest::mouseClick(form->BarView->viewport(), Qt::LeftButton);
+  QVERIFY(form->BarView->isVisible() && !form->PieView->isVisible());
+  QTest::mouseClick(form->BarView->viewport(), Qt::LeftButton);
+  QVERIFY(form->PieView->isVisible());
 }
 
 void TestRptIncExp::quickOptionsWaitForRefresh()
