@@ -2,8 +2,8 @@
 //
 //   kv_bench_incexp [--dir <folder>] [N]      N defaults to 1000000
 //
-// The book (kv-household-<N>.kv4 in the folder, default $TMPDIR/korvane-bench) is
-// generated when missing and opened once as the program opens it. Then, Runs times, the
+// The book (kv-home-<N>.kv4 in the folder, default $TMPDIR/korvane-bench: a household's
+// shape, see GenBook.h) is generated when missing and opened once as the program opens it. Then, Runs times, the
 // report window of the last full year, grouped by category with sub-categories and the
 // single rows, is built as 刷新 builds it: the statement read into rows (converted,
 // named, filtered and sorted), the page written row by row, and its first page laid
@@ -58,11 +58,12 @@ int main(int argc, char **argv)
   }
   if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
     qputenv("KORVANE_HOME", dir.toUtf8());
-  const QString path = QDir(dir).filePath(QStringLiteral("kv-household-%1.kv4").arg(n));
+  // A book of a household's shape: dollars, sub-categories, incomes given back, instalments.
+  const QString path = QDir(dir).filePath(QStringLiteral("kv-home-%1.kv4").arg(n));
   if (!QFileInfo::exists(path)) {
     out << "generating " << path << Qt::endl;
     QString error;
-    if (!BenchBook::Generate(path, n, &error)) {
+    if (!BenchBook::Generate(path, n, &error, 20240615, BenchBook::TShape::Household)) {
       out << "error: " << error << Qt::endl;
       return 1;
     }
@@ -85,6 +86,7 @@ int main(int argc, char **argv)
     s.DateSectIndex = DateSectCustom;
     s.SetBeginDate(QDate(year, 1, 1));
     s.SetEndDate(QDate(year, 12, 31));
+    s.AcctTypeSetStr = QStringLiteral("1,2,3,12");  // the dollar accounts count too
     s.GroupByCategory = s.ListChild = s.ListDetail = s.Showdescribe = true;
     QElapsedTimer t;
     t.start();
