@@ -100,7 +100,7 @@ bool Fail(sqlite3 *db, QString *error)
 
 namespace BenchBook {
 
-bool Generate(const QString &path, int transactions, QString *error, unsigned seed)
+bool Generate(const QString &path, int transactions, QString *error, unsigned seed, TShape shape)
 {
   const QString templ = BookSchema::EnsureTemplate(QFileInfo(path).absolutePath() + QStringLiteral("/Data"), error);
   if (templ.isEmpty())
@@ -118,16 +118,24 @@ bool Generate(const QString &path, int transactions, QString *error, unsigned se
   if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
     return Fail(db, error);
 
-  Stmt acct(db, "insert into TBStdAcct (ID, Name, AcctType, CAcct, CurrType) values (?, ?, ?, 0, 1)");
+  const bool household = shape == TShape::Household;
+  // Accounts 41-45 of a household book keep dollars (object 2).
+  const auto currencyOf = [household](int acctID) { return household && acctID > 40 && acctID <= 45 ? 2 : 1; };
+  Stmt acct(db, "insert into TBStdAcct (ID, Name, AcctType, CAcct, CurrType) values (?, ?, ?, 0, ?)");
   for (int id = 1; id <= AccountCount; ++id) {
-    // 10 cash accounts, 30 current deposits, 10 credit cards.
-    const int kind = id <= 10 ? 1 : id <= 40 ? 2 : 3;
+    // 10 cash accounts, 30 current deposits, 10 credit cards (or 5 in dollars, 5 cards).
+    const int kind = currencyOf(id) == 2 ? 12 : id <= 10 ? 1 : id <= 40 ? 2 : 3;
     acct.Int(1, id);
     acct.Text(2, QStringLiteral("账户%1").arg(id).toUtf8());
     acct.Int(3, kind);
+    acct.Int(4, currencyOf(id));
     if (!acct.Run())
       return Fail(db, error);
   }
+  if (household
+      && sqlite3_exec(db, "insert into TBStdPrice (PriceDate,ObjectID,MessureQuant,MessureObjectID,ObjectQuant) "
+                          "values ('2020-01-01',2,71000,1,10000)", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return Fail(db, error);
   // The template's categories only: the transactions are spread over those.
   const QVector<int> incomes = CategoriesOf(db, 1), expenses = CategoriesOf(db, 2);
   if (incomes.isEmpty() || expenses.isEmpty()) {
@@ -140,7 +148,7 @@ bool Generate(const QString &path, int transactions, QString *error, unsigned se
                   "UpdateTime,ItemID,CategoryID,AcctNo1,AcctNo2,Sum1,Sum2,AssetID1,AssetID2) "
                   "values (?,0,0,?,'',0,0,?,?,0,?,?,?,?,?,1,?)");
   Stmt row(db, "insert into TBStatement (TransID,AcctID,CategoryID,TransObjectID,Amount,Cost,ESum,TransDate,Description) "
-               "values (?,?,?,1,?,0,0,?,?)");
+               "values (?,?,?,?,?,0,0,?,?)");
   if (!header.Ok() || !row.Ok())
     return Fail(db, error);
   QRandomGenerator rng(seed);
@@ -152,14 +160,24 @@ bool Generate(const QString &path, int transactions, QString *error, unsigned se
     const QDate date = first.addDays(days * i / qMax(1, transactions));
     const QByteArray dateText = date.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
     const int pick = int(rng.bounded(100));
-    const int type = pick < 60 ? 2 : pick < 75 ? 1 : 4;  // expense, income, transfer
+    // expense, income, transfer; a household also gives back income (3 %) and pays (2 %)
+    // or receives (1 %) loan instalments of principal and interest.
+    int type = pick < 60 ? 2 : pick < 75 ? 1 : 4;
+    const bool refund = household && pick >= 94 && pick < 97;
+    if (refund)
+      type = 1;
+    else if (household && pick >= 97)
+      type = pick == 99 ? 38 : 37;
     const int a1 = 1 + int(rng.bounded(AccountCount));
     int a2 = 1 + int(rng.bounded(AccountCount - 1));
     if (a2 >= a1) ++a2;
+    if (type == 4 && currencyOf(a1) != currencyOf(a2))  // a transfer stays within one currency
+      a2 = currencyOf(a1) == 2 ? 41 + (a1 - 40) % 5 : (a1 == 1 ? 2 : 1);
     const qint64 amount = (1 + rng.bounded(500000)) * 100;  // 0.01 .. 5000.00
+    const bool instalment = type == 37 || type == 38;
     const int category = type == 1 ? incomes[rng.bounded(int(incomes.size()))]
-                       : type == 2 ? expenses[rng.bounded(int(expenses.size()))] : 0;
-    const qint64 sum1 = type == 1 ? amount : -amount;
+                       : type == 2 ? expenses[rng.bounded(int(expenses.size()))] : instalment ? 50 : 0;
+    const qint64 sum1 = (type == 1) != refund ? amount : -amount;
     header.Int(1, type);
     header.Text(2, text);
     header.Text(3, dateText);
@@ -174,13 +192,21 @@ bool Generate(const QString &path, int transactions, QString *error, unsigned se
       return Fail(db, error);
     const qint64 transID = sqlite3_last_insert_rowid(db);
     const int other = type == 4 ? a2 : -1;
-    for (const auto &[acctID, value] : {std::pair<int, qint64>{a1, sum1}, std::pair<int, qint64>{other, -sum1}}) {
+    // An instalment pays (37) or receives (38) its principal and a tenth of it as interest.
+    const qint64 sign = type == 38 ? 1 : -1;
+    QVector<std::tuple<int, int, qint64>> rows{{a1, category, instalment ? sign * amount : sum1},
+                                               {other, category, instalment ? -sign * amount : -sum1}};
+    if (instalment)
+      rows << std::tuple<int, int, qint64>{a1, type == 38 ? 52 : 53, sign * (amount / 10)}
+           << std::tuple<int, int, qint64>{-1, type == 38 ? 52 : 53, -sign * (amount / 10)};
+    for (const auto &[acctID, cate, value] : rows) {
       row.Int(1, transID);
       row.Int(2, acctID);
-      row.Int(3, category);
-      row.Int(4, value);
-      row.Text(5, dateText);
-      row.Text(6, text);
+      row.Int(3, cate);
+      row.Int(4, acctID > 0 ? currencyOf(acctID) : currencyOf(a1));
+      row.Int(5, value);
+      row.Text(6, dateText);
+      row.Text(7, text);
       if (!row.Run())
         return Fail(db, error);
     }

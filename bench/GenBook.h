@@ -9,6 +9,11 @@
 namespace BenchBook {
 constexpr int AccountCount = 50;  // the accounts the transactions use, IDs 1 to 50
 constexpr int AllAccounts = 2000, Categories = 500, Persons = 300, Securities = 1000;
+// The shape of the transactions: everyday (one currency, income, expense, transfer), or a
+// household's (also accounts 41-45 in dollars with a rate, expenses on sub-categories,
+// incomes given back (negative incomes) and loan instalments of principal and interest).
+enum class TShape { Everyday, Household };
 // Writes the book at path (replacing it); false with the reason in error.
-bool Generate(const QString &path, int transactions, QString *error = nullptr, unsigned seed = 20240615);
+bool Generate(const QString &path, int transactions, QString *error = nullptr, unsigned seed = 20240615,
+              TShape shape = TShape::Everyday);
 }

@@ -207,36 +207,62 @@ int TPriceMemory::ObjectCurrency(int object) const
 
 double TPriceMemory::GetRate(int a, int b) const
 {
-  if (a == b)
-    return 1.0;
   double rate = 1.0;
+  KnownRate(a, b, rate);
+  return rate;
+}
+
+bool TPriceMemory::KnownRate(int a, int b, double &rate) const
+{
+  rate = 1.0;
+  if (a == b)
+    return true;
   if (DirectRate(a, b, rate))
-    return rate;
+    return true;
   // Through the base currency (object 1).
   double x = 1.0, y = 1.0;
-  if (DirectRate(a, 1, x) && DirectRate(b, 1, y))
-    return y == 0.0 ? x : x / y;
+  if (DirectRate(a, 1, x) && DirectRate(b, 1, y)) {
+    rate = y == 0.0 ? x : x / y;
+    return true;
+  }
   const int c = ObjectCurrency(a);
   if (c > 0) {
     double r = 1.0;
     if (!DirectRate(a, c, r))
       r = 1.0;
     double cb = 1.0;
-    if (DirectRate(c, b, cb))
-      return r * cb;
-    if (DirectRate(c, 1, x) && DirectRate(b, 1, y))
-      return y == 0.0 ? r * x : r * x / y;
-    return r;
+    if (DirectRate(c, b, cb)) {
+      rate = r * cb;
+      return true;
+    }
+    if (DirectRate(c, 1, x) && DirectRate(b, 1, y)) {
+      rate = y == 0.0 ? r * x : r * x / y;
+      return true;
+    }
+    rate = r;  // the value in the object's own currency: a guess for b
+    return false;
   }
   const int d = ObjectCurrency(b);
-  if (d > 0 && DirectRate(d, b, x) && DirectRate(a, d, y))
-    return x * y;
-  return 1.0;
+  if (d > 0 && DirectRate(d, b, x) && DirectRate(a, d, y)) {
+    rate = x * y;
+    return true;
+  }
+  rate = 1.0;
+  return false;
 }
 
 TPriceMemory *PriceMemory()
 {
   return BookContext::Find<TPriceMemory>();
+}
+
+bool KnownRate(int a, int b, double &rate)
+{
+  rate = 1.0;
+  if (a == b)
+    return true;
+  const TPriceMemory *prices = PriceMemory();
+  return prices && prices->KnownRate(a, b, rate);
 }
 
 double GetRate(int a, int b)

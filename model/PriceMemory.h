@@ -103,6 +103,9 @@ public:
   int ObjectCurrency(int object) const;
   // Factor that converts one unit of a into units of b; 1 when nothing is known.
   double GetRate(int a, int b) const;
+  // The factor of GetRate when the cache knows a way from a to b; false (rate 1) where
+  // GetRate would only guess.
+  bool KnownRate(int a, int b, double &rate) const;
 
 private:
   static qint64 PairKey(int object, int measure) { return (qint64(object) << 32) | quint32(measure); }
@@ -121,6 +124,8 @@ private:
 TPriceMemory *PriceMemory();
 // GetRate of the open book's price cache; 1 without one (or for a = b).
 double GetRate(int a, int b);
+// KnownRate of the open book's price cache; only a = b is known without one.
+bool KnownRate(int a, int b, double &rate);
 // Registers the book service "prices": at every opening (after the upgrade steps) the
 // newest quotes become book prices and the cache is loaded; closing empties it.
 void RegisterPriceService();

@@ -20,6 +20,8 @@ Money MoneyOf(const QVariant &value)
 QString TBandReport::CellText(const QVariant &value, bool amount)
 {
   if (amount) {
+    if (!value.isValid())
+      return QString();
     const Money m = MoneyOf(value);
     if (m.IsZero())
       return QStringLiteral("0");
@@ -28,6 +30,18 @@ QString TBandReport::CellText(const QVariant &value, bool amount)
   if (value.metaType().id() == QMetaType::QDate)
     return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
   return value.toString();
+}
+
+void TBandReport::RemoveHiddenColumns()
+{
+  for (int i = int(Columns.size()) - 1; i >= 0; --i) {
+    if (Columns[i].Width > 0)
+      continue;
+    Columns.removeAt(i);
+    for (TBandRow &row : Rows)
+      if (i < row.size())
+        row.removeAt(i);
+  }
 }
 
 bool TBandReport::IsNegative(const QVariant &value, bool amount)
@@ -97,6 +111,8 @@ TBandLine TBandWalker::ValueLine(const QString &first, const QVector<Money> &sum
 
 TBandLine TBandWalker::DetailLine(const TBandRow &row)
 {
+  const int index = m_row - 1;
+  const TBandRowLook look = index >= 0 && index < m_r.Looks.size() ? m_r.Looks[index] : TBandRowLook();
   TBandLine line;
   line.Height = m_r.RowHeight;
   double x = 0;
@@ -104,13 +120,20 @@ TBandLine TBandWalker::DetailLine(const TBandRow &row)
     const TBandColumn &c = m_r.Columns[i];
     TBandCell cell;
     cell.Rect = QRectF(x, 0, c.Width, m_r.RowHeight);
-    cell.Tag = QStringLiteral("4");
+    cell.Tag = look.Tag;
+    cell.Indent = i == 0 ? look.Indent : 0;
     const QVariant v = row.value(i);
     cell.Text = TBandReport::CellText(v, c.Amount);
     cell.Negative = TBandReport::IsNegative(v, c.Amount);
     cell.Align = c.Amount ? RightMiddle : LeftMiddle;
-    line.Cells << cell;
     x += c.Width;
+    if (i == 0 && look.Span)
+      for (int j = 1; j < m_r.Columns.size() && !m_r.Columns[j].Amount && !row.value(j).isValid(); ++j, ++i) {
+        cell.Rect.setWidth(cell.Rect.width() + m_r.Columns[j].Width);
+        x += m_r.Columns[j].Width;
+        ++cell.Span;
+      }
+    line.Cells << cell;
   }
   return line;
 }
@@ -292,7 +315,9 @@ QString BandReportHtml(const TBandReport &report)
         html += QStringLiteral(" align=center");
       if (cell.Negative)
         html += QStringLiteral(" style=\"color:#FF0000\"");
-      html += u'>' + cell.Text.toHtmlEscaped() + QStringLiteral("</td>");
+      // An indented text keeps its indent in the sheet: a blank per 5 points.
+      const QString indent = QStringLiteral("&nbsp;").repeated(int(cell.Indent / 5));
+      html += u'>' + indent + cell.Text.toHtmlEscaped() + QStringLiteral("</td>");
     }
     html += QStringLiteral("</tr>\r\n");
   }

@@ -56,10 +56,21 @@ struct TBandCell {
   bool Negative = false;  // an amount below zero: shown red
   bool Framed = true;
   int Span = 1;  // columns the cell covers (a title or a group head covers them all)
+  double Indent = 0;  // points before a left-aligned text
 };
 
 struct TBandPage {
   QVector<TBandCell> Cells;
+};
+
+// How a row is printed in a report that writes its own heads and sums row by row
+// (no Groups, no GrandTotal): its style tag and the indent of its first cell's text.
+struct TBandRowLook {
+  QString Tag = QStringLiteral("4");  // "4" detail, "5" heads and sums, "6" grand total
+  double Indent = 0;
+  // The first cell covers the empty text columns after it (a group's name over the
+  // columns its detail rows fill).
+  bool Span = false;
 };
 
 // The description of one report. Rows must come in group order.
@@ -69,6 +80,9 @@ struct TBandReport {
   QVector<TBandColumn> Columns;
   QVector<TBandGroup> Groups;  // outermost first
   QVector<TBandRow> Rows;
+  // The look of each row, when the report writes its rows itself; a row without one
+  // prints as a detail row.
+  QVector<TBandRowLook> Looks;
   bool GrandTotal = true;
   QString GrandTotalCaption = QStringLiteral("总计");
   QSizeF PageSize{595.3, 841.9};  // A4 in points
@@ -76,8 +90,11 @@ struct TBandReport {
   double RowHeight = 18;
   double TitleHeight = 34;
 
-  // Cell text of a value: amounts as "1,234.50" without sign ("0" for zero), dates
-  // "yyyy-MM-dd".
+  // Drops the columns of width 0 with their values (a report without Groups).
+  void RemoveHiddenColumns();
+
+  // Cell text of a value: amounts as "1,234.50" without sign ("0" for zero, nothing for
+  // no value), dates "yyyy-MM-dd".
   static QString CellText(const QVariant &value, bool amount);
   static bool IsNegative(const QVariant &value, bool amount);
   static QVariant AmountValue(Money m) { return QVariant::fromValue<qint64>(m.Raw()); }

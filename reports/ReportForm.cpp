@@ -10,7 +10,12 @@
 #include "Themes.h"
 #include "sdUtils.h"
 
+#include <QAbstractBarSeries>
 #include <QApplication>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QXYSeries>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -199,6 +204,7 @@ void TReportFormFm::FormCreate()
   if (!kindName.isEmpty() && m_set->ReportTitle.trimmed().isEmpty())
     m_set->SetReportTitle(kindName);
   SetHasData(true);
+  FormCreated();
 }
 
 void TReportFormFm::LoadReportSet()
@@ -354,11 +360,13 @@ void TReportFormFm::RunBuild(bool fromOptions)
 
 void TReportFormFm::RefreshClicked()
 {
+  StoreQuickOptions(false);
   RunBuild(false);
 }
 
 void TReportFormFm::OptionClicked()
 {
+  StoreQuickOptions(true);
   if (ExecuteReportOptionDlg(*m_set, this) == QDialog::Accepted)
     RunBuild(true);
 }
@@ -484,6 +492,52 @@ void TReportFormFm::ToggleRotation()
     Timer2.stop();
   else
     Timer2.start();
+}
+
+void TReportFormFm::AddQuickOption(QWidget *widget)
+{
+  auto *row = static_cast<QHBoxLayout *>(PnSimpleCustom->layout());
+  row->insertWidget(row->count() - 2, widget);  // before the stretch and 刷新
+}
+
+void TReportFormFm::HookChartView(QChartView *view, bool rotates)
+{
+  view->setMouseTracking(true);
+  if (rotates) {
+    m_rotatingViews << view->viewport();
+    view->viewport()->installEventFilter(this);
+  }
+}
+
+bool TReportFormFm::eventFilter(QObject *watched, QEvent *event)
+{
+  if (event->type() == QEvent::MouseButtonPress && m_rotatingViews.contains(qobject_cast<QWidget *>(watched))
+      && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+    ToggleRotation();
+    return true;
+  }
+  return TChildForm::eventFilter(watched, event);
+}
+
+void TReportFormFm::HintChart(QChartView *view)
+{
+  QChart *chart = view ? view->chart() : nullptr;
+  if (!chart)
+    return;
+  const auto hand = [view](bool over) {
+    if (over)
+      view->viewport()->setCursor(Qt::PointingHandCursor);
+    else
+      view->viewport()->unsetCursor();
+  };
+  for (QAbstractSeries *series : chart->series()) {
+    if (auto *pie = qobject_cast<QPieSeries *>(series))
+      connect(pie, &QPieSeries::hovered, view, [hand](QPieSlice *, bool over) { hand(over); });
+    else if (auto *bars = qobject_cast<QAbstractBarSeries *>(series))
+      connect(bars, &QAbstractBarSeries::hovered, view, [hand](bool over, int, QBarSet *) { hand(over); });
+    else if (auto *xy = qobject_cast<QXYSeries *>(series))
+      connect(xy, &QXYSeries::hovered, view, [hand](const QPointF &, bool over) { hand(over); });
+  }
 }
 
 // ---- printing and export ----------------------------------------------------------------

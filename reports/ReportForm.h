@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <memory>
 
+class QChart;
+class QChartView;
 class QLabel;
 class QMenu;
 class QPieSeries;
@@ -51,6 +53,7 @@ public:
   void FormCreate();
 
   TReportSet &ReportSet() { return *m_set; }
+  const TReportSet &ReportSet() const { return *m_set; }
   bool HasData() const { return m_hasData; }
   void SetHasData(bool on);
   // The last build failed (an error was shown): no empty-result warning then.
@@ -97,6 +100,10 @@ public:
   // "0" for zero; else the value to the cent without trailing zeros or separators.
   static QString FormatAmount(double value);
 
+  // The pie that the rotation turns, and the bar chart; none by default.
+  virtual QPieSeries *GetPieSeries() { return nullptr; }
+  virtual QChart *GetBarChart() { return nullptr; }
+
   // Where the main window's print button is updated; the program sets it at start.
   static TMainCtrl *&Controller();
 
@@ -122,7 +129,11 @@ protected:
   virtual void BuildReport();
   virtual void BuildChart() {}
   virtual void OptionsChanged() {}
-  virtual QPieSeries *GetPieSeries() { return nullptr; }
+  // The report's own creation, once its settings are loaded: its quick options take them.
+  virtual void FormCreated() {}
+  // Quick options kept only when the report is rebuilt: stored (and saved) first by 刷新
+  // and by 选项 (forDialog).
+  virtual void StoreQuickOptions(bool forDialog) { Q_UNUSED(forDialog); }
 
   // A new report with the title and the period line of the settings.
   std::shared_ptr<TBandReport> NewReport();
@@ -131,12 +142,21 @@ protected:
   // The report's query failed: the reason in an error box, an empty page, and no
   // "nothing found" warning.
   void BuildFailed(const QString &reason);
+  // Puts a report's quick options into the option panel, left of 刷新.
+  void AddQuickOption(QWidget *widget);
   // Where a report places its chart.
   QVBoxLayout *ChartLayout() const { return m_chartLayout; }
   // Right click on a chart: switches the pie rotation on or off.
   void ToggleRotation();
+  // A chart view of the report: a right click on it switches the pie rotation (when
+  // rotates), and the mouse shows a hand over a slice, bar or point. Called once per
+  // view; the chart it shows may change from build to build (HintChart then).
+  void HookChartView(QChartView *view, bool rotates);
+  // The hand cursor over the data points of the view's current chart.
+  void HintChart(QChartView *view);
 
   void KvMessage(TKvMessage &msg) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
@@ -151,6 +171,7 @@ private:
   std::unique_ptr<TReportSet> m_set;
   TReportTypeSet m_styles;
   QVBoxLayout *m_chartLayout;
+  QList<QWidget *> m_rotatingViews;  // viewports whose right click turns the pie
   bool m_hasData = true;
   bool m_failed = false;
   bool m_created = false;

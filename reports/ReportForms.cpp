@@ -1,10 +1,15 @@
 #include "ReportForms.h"
 
 #include "ReportForm.h"
+#include "RptIncExpFm.h"
+#include "RptIncExpTideFm.h"
+#include "WindowClasses.h"
 
 void RegisterReportForms()
 {
-  // Each report window adds its line here: RegisterReport<TRptIncExpFm>(WindowClass::RptIncExp);
+  // Each report window adds its line here.
+  RegisterReport<TRptIncExpFm>(WindowClass::RptIncExp);
+  RegisterReport<TRptIncExpTideFm>(WindowClass::RptIncExpTide);
 }
 
 void SetReportController(TMainCtrl *ctrl)

@@ -30,7 +30,7 @@ void PaintBandPage(QPainter &painter, const TBandPage &page, double scale, const
     font.setPointSizeF(cell.Tag == u"1" ? 14 : 9);
     painter.setFont(font);
     painter.setPen(look.Font);
-    painter.drawText(cell.Rect.adjusted(3, 0, -3, 0), int(cell.Align) | Qt::TextSingleLine, cell.Text);
+    painter.drawText(cell.Rect.adjusted(3 + ((cell.Align & Qt::AlignLeft) ? cell.Indent : 0), 0, -3, 0), int(cell.Align) | Qt::TextSingleLine, cell.Text);
     if (cell.Framed) {
       painter.setPen(frame);
       painter.drawRect(cell.Rect);

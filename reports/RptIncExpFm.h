@@ -1,0 +1,80 @@
+#pragma once
+// The income and expense report (日常收支): the income and expense of a period, grouped
+// on demand by account, person, category (with or without its sub-categories) and
+// description, with the single transactions, each group's sum, a subtotal per kind and
+// a total, in the book's base currency. Its chart page shows income against expense
+// by month (or by person) as bars and each category's (or person's) share of income or
+// expense as a pie.
+//
+// The quick options above the page are stored at once when changed; the page changes
+// only with 刷新, 选项 or a change of tab.
+
+#include "IncExpGraphList.h"
+#include "IncExpItems.h"
+#include "ReportForm.h"
+#include "Statistic.h"
+
+class QCheckBox;
+class QComboBox;
+class QRadioButton;
+class TChartPager;
+
+class TRptIncExpFm : public TReportFormFm {
+  Q_OBJECT
+public:
+  // A pie shows at most this many slices besides "其它".
+  static constexpr int PieSlices = 8;
+  static constexpr int BarsPerPage = 10;
+
+  TRptIncExpFm();
+  ~TRptIncExpFm() override;
+
+  QPieSeries *GetPieSeries() override { return m_pie; }
+  QChart *GetBarChart() override;
+  void ApplyTheme(int kind) override;
+  // The rows of the last build.
+  const TIncExpItems &Items() const { return m_items; }
+  // The pie's slices of the last chart build (label and value), largest first.
+  QList<QPair<QString, double>> PieSlicesShown() const;
+  // The totals panel's text of the last chart build.
+  QString TotalsText() const;
+
+  QComboBox *CbDateSect;
+  TKVDatetimePicker *edBeginDate, *edEndDate;
+  QCheckBox *CkAcct, *CkCategory, *CkPerson, *ckbGroupByDescri, *ckbDetail, *ckbChild, *ckbDescription, *ckbDate,
+      *ckbSum, *rzGpperchart;
+  QRadioButton *RzRBIn, *RzRBout;
+  QWidget *pnlOrder;  // "排序：" with 按日期 and 按金额 (report page only)
+  QChartView *BarView, *PieView;
+  TChartPager *Pager;
+
+protected:
+  void SetDefaultOptions() override;
+  void BuildReport() override;
+  void BuildChart() override;
+  void OptionsChanged() override;
+  void FormCreated() override { ShowQuickOptions(); }
+  // 选项 offers ordering by date and by amount as 列明细 does.
+  void StoreQuickOptions(bool forDialog) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void BuildQuickOptions();
+  void BuildChartPage();
+  void ShowQuickOptions();
+  void SaveOptions();
+  void TabShown(int index);
+  // The page rows and their looks from the items.
+  void WritePage(TBandReport &report) const;
+  QVector<TBandColumn> PageColumns() const;
+  void FillBars(const TIncExpGraphList &list);
+  void FillPie(TIncExpGraphList &list);
+  // A click on one chart shows it alone; the next shows both again.
+  void ToggleChartFill(QChartView *clicked);
+
+  TStatistic m_stat;
+  TIncExpItems m_items;
+  QPieSeries *m_pie = nullptr;
+  QLabel *m_totals;
+  QLabel *m_unratedNote;
+};

@@ -1,0 +1,219 @@
+#include "RptIncExpTideFm.h"
+
+#include "ChartPager.h"
+#include "IncExpGraphList.h"
+#include "KVIniFile.h"
+#include "ReportPeriodFrame.h"
+#include "ReportSet.h"
+
+#include <QBarCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QTabBar>
+#include <QValueAxis>
+#include <algorithm>
+
+TRptIncExpTideFm::TRptIncExpTideFm()
+{
+  ReportDateSelOption = new TReportPeriodFrame(PnSimpleCustom);
+  AddQuickOption(ReportDateSelOption);
+  auto *top = new QHBoxLayout;
+  lblTitle = new QLabel(QStringLiteral("月收支走势图"), TabSheet2);
+  QFont font = lblTitle->font();
+  font.setBold(true);
+  font.setPointSize(font.pointSize() + 2);
+  lblTitle->setFont(font);
+  Pager = new TChartPager(PointsPerPage, TabSheet2);
+  top->addWidget(lblTitle);
+  top->addStretch();
+  top->addWidget(Pager);
+  ChartLayout()->addLayout(top);
+  Bar = new QChartView(TabSheet2);
+  Bar->setRenderHint(QPainter::Antialiasing);
+  HookChartView(Bar, false);
+  ChartLayout()->addWidget(Bar, 1);
+  // The window has only its chart: every build, 刷新 included, builds the chart.
+  const QSignalBlocker hold(RzTabControl);
+  RzTabControl->setCurrentIndex(1);
+  PageControl->setCurrentWidget(TabSheet2);
+}
+
+TRptIncExpTideFm::~TRptIncExpTideFm() = default;
+
+QString TRptIncExpTideFm::GetTitle()
+{
+  return QStringLiteral("月收支走势图");
+}
+
+void TRptIncExpTideFm::SetDefaultOptions()
+{
+  TReportSet &s = ReportSet();
+  s.ReportKind = 1;
+  s.ObjectKind = 1;
+  s.AcctKindSet = 0;
+  for (int kind : {1, 2, 3, 4, 5, 8, 9, 10})
+    s.AcctKindSet |= quint16(1u << kind);
+  s.AcctTypeSetStr = QStringLiteral("1,2,3,4,5");
+  s.DateSectIndex = DateSectThisMonth;
+  s.GroupByCategory = true;
+  s.ListDetail = false;
+  s.Showdescribe = false;
+  s.DateOrderAscending = true;
+  s.AllowGroupByAcct = s.AllowGroupByCategory = s.AllowGroupByPerson = true;
+  s.AllowOrderByDate = true;
+  s.AllowOrderBySum = true;
+  s.ShowCategoryPage = s.ShowObjectPage = s.ShowPersonPage = true;
+  s.ShowSumPage = false;
+  s.ShowMonthRange = true;
+  HasChart = true;
+}
+
+void TRptIncExpTideFm::FormCreated()
+{
+  ReportSet().SetReportTitle(GetTitle());
+  setWindowTitle(GetTitle());
+  ReportDateSelOption->SetMode(TReportPeriodFrame::MonthRangeMode);
+  ShowPeriod();
+}
+
+void TRptIncExpTideFm::ShowPeriod()
+{
+  const TReportSet &s = ReportSet();
+  ReportDateSelOption->SetStartDate(s.BeginDate());
+  ReportDateSelOption->SetEndDate(s.EndDate());
+  ReportDateSelOption->ApplyPreset(std::max(s.DateSectIndex, 0));
+}
+
+void TRptIncExpTideFm::OptionsChanged()
+{
+  ShowPeriod();
+}
+
+void TRptIncExpTideFm::StoreQuickOptions(bool)
+{
+  TReportSet &s = ReportSet();
+  s.DateSectIndex = ReportDateSelOption->PresetIndex();
+  s.SetBeginDate(ReportDateSelOption->PeriodStart());
+  s.SetEndDate(ReportDateSelOption->PeriodEnd());
+  if (!s.IniFile().FileName.isEmpty())
+    s.Save();
+}
+
+void TRptIncExpTideFm::RefreshData()
+{
+  FormCreate();
+  SetHasData(true);
+  RzTabControl->setVisible(false);
+  lbRPTCaption->setText(GetTitle());
+  TabChanged(1);  // shows the chart page with its tool buttons and builds the chart
+  // The chart is as new as the book: shown again after a change, it builds again.
+  TChildForm::RefreshData();
+}
+
+void TRptIncExpTideFm::KvMessage(TKvMessage &msg)
+{
+  if (msg.Msg() == KvMsg::DeferredRefresh) {
+    RefreshData();
+    return;
+  }
+  TReportFormFm::KvMessage(msg);
+}
+
+QVector<TIncExpTidePoint> TRptIncExpTideFm::PointsOf(const QVector<RIncExpItem> &items)
+{
+  TIncExpGraphList months;
+  for (const RIncExpItem &it : items) {
+    if (!it.Rated)
+      continue;
+    const QString month = it.TransDate.toString(QStringLiteral("yyyy-MM"));
+    TIncExpGraphItem &item = months.FindOrAddByName(month);
+    item.Name = month;
+    item.Add(it.LocalQuant);
+  }
+  months.SortByName();
+  QVector<TIncExpTidePoint> points;
+  for (int i = 0; i < months.Count(); ++i) {
+    const TIncExpGraphItem &m = months.Items(i);
+    points << TIncExpTidePoint{m.Name, m.Income, m.Expense, m.Balance};
+  }
+  return points;
+}
+
+void TRptIncExpTideFm::BuildChart()
+{
+  TReportFormFm::BuildChart();
+  if (!m_items.Read(m_stat, ReportSet())) {
+    m_points.clear();
+    BuildFailed(GetTitle());
+    return;
+  }
+  m_items.Sort(TIncExpItems::TOrder::Date, ReportSet());
+  m_points = PointsOf(m_items.Items);
+  lblTitle->setText(m_items.Unrated.isEmpty() ? GetTitle()
+                                              : QStringLiteral("%1（%2没有汇率，未计入）")
+                                                    .arg(GetTitle(), m_items.Unrated.join(u'、')));
+
+  auto *chart = new QChart;
+  const auto line = [chart](const QString &name, const QColor &color, qreal marker) {
+    auto *series = new QLineSeries(chart);
+    series->setName(name);
+    QPen pen(color);
+    pen.setWidth(3);
+    series->setPen(pen);
+    series->setPointsVisible(true);
+    series->setPointLabelsVisible(true);
+    series->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    series->setMarkerSize(marker);
+    return series;
+  };
+  QLineSeries *income = line(QStringLiteral("收入"), QColor(0x00, 0xC0, 0x00), 6);
+  QLineSeries *expense = line(QStringLiteral("支出"), Qt::red, 6);
+  QLineSeries *balance = line(QStringLiteral("节余"), QColor(0x33, 0x66, 0xCC), 5);
+  QStringList months;
+  double low = 0, high = 0;
+  for (int i = 0; i < m_points.size(); ++i) {
+    const TIncExpTidePoint &p = m_points[i];
+    months << p.Month;
+    income->append(i, p.Income.ToDouble());
+    expense->append(i, p.Expense.ToDouble());
+    balance->append(i, p.Balance.ToDouble());
+    low = std::min({low, p.Income.ToDouble(), p.Expense.ToDouble(), p.Balance.ToDouble()});
+    high = std::max({high, p.Income.ToDouble(), p.Expense.ToDouble(), p.Balance.ToDouble()});
+  }
+  auto *axisX = new QBarCategoryAxis(chart);
+  axisX->append(months);
+  auto *axisY = new QValueAxis(chart);
+  axisY->setLabelFormat(QStringLiteral("%.0f"));
+  chart->addAxis(axisX, Qt::AlignBottom);
+  chart->addAxis(axisY, Qt::AlignLeft);
+  for (QLineSeries *series : {income, expense, balance}) {
+    chart->addSeries(series);
+    series->attachAxis(axisX);
+    series->attachAxis(axisY);
+  }
+  // One scale for the three lines, 0 included.
+  axisY->setRange(low, high > low ? high : low + 1);
+  axisY->applyNiceNumbers();
+  chart->legend()->setAlignment(Qt::AlignBottom);
+  ApplyChartFonts(chart);
+  QChart *old = Bar->chart();
+  Bar->setChart(chart);
+  delete old;
+  Pager->SetChart(chart);
+  HintChart(Bar);
+  // An empty period shows an empty chart; no "nothing found" warning.
+}
+
+QChart *TRptIncExpTideFm::GetBarChart()
+{
+  return Bar->chart();
+}
+
+void TRptIncExpTideFm::ApplyTheme(int kind)
+{
+  TReportFormFm::ApplyTheme(kind);
+  Bar->setStyleSheet(QStringLiteral("QChartView { border: 1px solid %1; }").arg(palette().color(QPalette::Window).name()));
+}

@@ -1,0 +1,100 @@
+// Pictures of the income and expense report and the monthly trend on a household book
+// of four months (not a test): rptincexp_look <folder> [hold ms] writes incexp-report.png
+// (grouped by category with sub-categories and the single rows), incexp-chart.png (the
+// monthly bars and the category pie) and incexp-trend.png. With a hold time each window
+// stays on the screen that long (for a picture of the whole screen).
+
+#include "IncExpFixture.h"
+#include "LookShot.h"
+#include "RptIncExpFm.h"
+#include "RptIncExpTideFm.h"
+#include "ReportPeriodFrame.h"
+#include "SettingUT.h"
+#include "WindowClasses.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+using namespace IncExpTest;
+
+int main(int argc, char *argv[])
+{
+  QTemporaryDir home;
+  qputenv("KORVANE_HOME", home.path().toUtf8());
+  QApplication app(argc, argv);
+  const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath());
+  const int hold = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
+  TSettings settings;
+  IncExpBook book;
+  {
+    TDbTransaction transaction(&book.Connection());
+    int id = 300;
+    for (const char *m : {"2024-03", "2024-04", "2024-05"}) {
+      const QString month = QString::fromLatin1(m);
+      IncExp(id++, month + QStringLiteral("-05"), 1, Bank, Salary, 7500, QStringLiteral("月工资"));
+      IncExp(id++, month + QStringLiteral("-07"), 2, Cash, Breakfast, -186.5, QStringLiteral("早点"));
+      IncExp(id++, month + QStringLiteral("-09"), 2, Cash, Lunch, -1100.5, QStringLiteral("工作日午饭"));
+      IncExp(id++, month + QStringLiteral("-15"), 2, Bank, Transport, -260, QStringLiteral("公交卡充值"));
+      IncExp(id++, month + QStringLiteral("-21"), 2, Cash, Meals, -640, QStringLiteral("家庭聚餐"));
+    }
+    IncExp(id++, QStringLiteral("2024-04-18"), 1, Cash, Refund, -150, QStringLiteral("退回多收的押金"));
+    IncExp(id++, QStringLiteral("2024-05-02"), 2, Forex, Trip, -320, QStringLiteral("五一出游"), Usd);
+    transaction.Commit();
+  }
+  BuildAcctObjBalance();
+  TReportTypeSet styles;
+  styles.SetDefaults();
+  styles.Save();
+
+  {
+    // The report's settings as the options dialog leaves them.
+    TReportSet s;
+    s.SectionName = QString::fromLatin1(WindowClass::RptIncExp);
+    s.IniFile().FileName = TReportSet::SettingsFileName(book.Path());
+    s.SetReportTitle(QStringLiteral("日常收支表"));
+    s.DateSectIndex = DateSectCustom;
+    s.SetBeginDate(QDate(2024, 3, 1));
+    s.SetEndDate(QDate(2024, 6, 30));
+    s.AcctTypeSetStr = QStringLiteral("1,2,12");
+    s.GroupByCategory = s.ListChild = s.ListDetail = s.Showdescribe = s.DateOrderAscending = true;
+    s.AllowOrderByDate = true;
+    s.Save();
+  }
+  auto report = std::make_unique<TRptIncExpFm>();
+  report->ClassName = QString::fromLatin1(WindowClass::RptIncExp);
+  report->FormCreate();
+  report->resize(1100, 800);
+  report->ApplyTheme(6);
+  report->show();
+  report->RefreshData();
+  KvLook::RunLoop(300);
+  KvLook::Save(report.get(), out, QStringLiteral("incexp-report.png"));
+  if (hold > 0)
+    KvLook::RunLoop(hold);
+  report->SetPage(1);
+  KvLook::RunLoop(300);
+  KvLook::Save(report.get(), out, QStringLiteral("incexp-chart.png"));
+  if (hold > 0)
+    KvLook::RunLoop(hold);
+  report->hide();
+
+  auto trend = std::make_unique<TRptIncExpTideFm>();
+  trend->ClassName = QString::fromLatin1(WindowClass::RptIncExpTide);
+  trend->FormCreate();
+  trend->ReportSet().AcctTypeSetStr = QStringLiteral("1,2,12");
+  trend->ReportDateSelOption->SetStartDate(QDate(2024, 1, 1));
+  trend->ReportDateSelOption->SetEndDate(QDate(2024, 6, 1));
+  trend->ReportDateSelOption->cbDateSectType->setCurrentIndex(DateSectCustom);
+  trend->resize(1100, 800);
+  trend->ApplyTheme(6);
+  trend->show();
+  trend->RefreshData();
+  trend->RefreshClicked();
+  KvLook::RunLoop(300);
+  KvLook::Save(trend.get(), out, QStringLiteral("incexp-trend.png"));
+  if (hold > 0)
+    KvLook::RunLoop(hold);
+  return 0;
+}
