@@ -1,6 +1,7 @@
 // The household-goods register: purchases, sales, stock-takings and revaluations as one
 // table against the footer's cost and value (whatever the date filter) and the items
 // the revaluation dialog offers.
+#include "Calculator.h"
 #include "DicTableUT.h"
 #include "GoodsTrans.h"
 #include "ModelFixture.h"

@@ -28,7 +28,9 @@ struct Fixture {
   Fixture()
   {
     AddAcct(Policy, 13, Rmb, QStringLiteral("养老保险"));
-    Exec(QStringLiteral("insert into TBInsure (AcctID, InsureType, AsSave, IsForLife) values (?, 0, 1, 0)"), {Policy});
+    Exec(QStringLiteral("insert into TBInsure (AcctID, InsureType, AsSave, IsForLife, BeginDate, EndDate, Years) "
+                        "values (?, 0, 1, 0, '2024-01-01', '2034-01-01', 10)"),
+         {Policy});
     AddAcct(UsdCash, 1, Usd, QStringLiteral("美元现金"));
     RecreateDicTableList();
     BuildAcctObjBalance();
@@ -160,7 +162,7 @@ void TestInsureDlgs::entries()
     if ((r.flags & 0xF0) == 0)
       ++plain;
   }
-  QCOMPARE(shown, message.isEmpty() ? QStringList() : QStringList{message});
+  QCOMPARE(shown.join(u'|'), message);
   QCOMPARE(plain, plainBoxes);
   QCOMPARE(result, message.isEmpty() ? 1 : 2);
   QCOMPARE(stayedOpen, !message.isEmpty());
