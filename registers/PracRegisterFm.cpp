@@ -71,7 +71,7 @@ TPracRegisterFm::TPracRegisterFm(QWidget *parent) : TDealFm(parent)
   Overview->SetAttrTables(Attrs(), {});
   Overview->pnlState->hide();
   Overview->pnlDetail->SetTitle(QStringLiteral("物品清单"));
-  Overview->DetailList->setHeaderLabels({QStringLiteral("物品名称"), QStringLiteral("数量"), QStringLiteral("估值")});
+  Overview->lblDetailObject->setText(QStringLiteral("物品名称"));
   Overview->AttrMenu->clear();
   Overview->AttrMenu->addAction(QStringLiteral("创建新账户"), this, [] {
     if (Controller())
@@ -99,7 +99,7 @@ QString TPracRegisterFm::TotalCaption(TRegTotal total) const
   switch (total) {
   case TRegTotal::Difference: return QStringLiteral("物品总成本");
   case TRegTotal::Balance: return QStringLiteral("物品总估值");
-  default: return TDealFm::TotalCaption(total);
+  default: return QString();  // the money totals are not shown here
   }
 }
 
