@@ -26,6 +26,7 @@
 #include "NavPane.h"
 #include "NewItems.h"
 #include "NewEntryDlg.h"
+#include "PracForms.h"
 #include "QtChinese.h"
 #include "RegisterForms.h"
 #include "ReportForms.h"
@@ -97,6 +98,7 @@ int main(int argc, char *argv[])
   Prompt::Install(&prompter);
   RegisterBookServices();
   SecurityForms::Register();  // before the small entry dialogs, which fill only what is left
+  RegisterPracForms();
   NewEntrySpecs::Install();
   InstallAddDictionaryItem();
   RegisterGuidePages();

@@ -135,7 +135,8 @@ public:
                 "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
                 "order by a.TDate, a.ID");
 
-  // Household goods register: Quantity = Sum1, AMT = |Sum2|, CAcct = AcctNo2 for the
+  // Household goods register: Quantity = Sum1, AMT = |Sum2|, PriceQuant the unit price in
+  // ten-thousandths (as amounts are kept), CAcct = AcctNo2 for the
   // types 39 and 40 (an item bought or sold), IterBala the sum of the account's own
   // statement rows of the transaction within the range.
   SQL_STATEMENT(SQL_PracList,
@@ -145,7 +146,7 @@ public:
                 "case when a.AcctNo1 = ?1 then a.AssetID1 when a.AcctNo2 = ?1 then a.AssetID2 end as TransObjectID, "
                 "a.Sum1 as Quantity, abs(a.Sum2) as AMT, "
                 "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "
-                "a.Price, a.Description, a.PersonID, a.FIID, b.Name as TransName, "
+                "a.Price, a.Price*10000 as PriceQuant, a.Description, a.PersonID, a.FIID, b.Name as TransName, "
                 "case when a.TransType in (39, 40) then a.AcctNo2 end as CAcct, c.ASum as IterBala "
                 "from TBTransaction as a join TBTransType as b on b.ID = a.TransType "
                 "left join (select TransID, sum(Amount) as ASum from TBStatement "

@@ -42,6 +42,11 @@ constexpr std::array<TColumnDef, size_t(TRegCol::Count)> Catalogue{{
     {TRegCol::CategoryName, "CategoryName", "", K::Text, 60, Internal},
     {TRegCol::CAcct, "CAcct", "资金账户", K::Lookup, 90, 0},
     {TRegCol::Interest, "Interest", "利 息", K::Amount, 110, Thousands},
+    {TRegCol::TransObjectID, "TransObjectID", "物品名称", K::Lookup, 160, Fixed},
+    {TRegCol::PriceQuant, "PriceQuant", "价 格", K::Amount, 110, Thousands},
+    {TRegCol::Quantity, "Quantity", "数量增减", K::Integer, 90, 0},
+    {TRegCol::AMT, "AMT", "金 额", K::Amount, 130, Thousands},
+    {TRegCol::TransName, "TransName", "活 动", K::Text, 100, Fixed},
 }};
 
 constexpr bool CaseEqual(std::string_view a, std::string_view b)

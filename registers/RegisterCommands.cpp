@@ -22,6 +22,11 @@ constexpr std::array<TCommandDef, size_t(TRegCmd::Count)> Catalogue{{
     {TRegCmd::Mature, "到期/续存"},
     {TRegCmd::Withdraw, "取款"},
     {TRegCmd::Deposit, "存款"},
+    {TRegCmd::PracBuy, "购买"},
+    {TRegCmd::PracSell, "卖出"},
+    {TRegCmd::PracCheck, "物品清点"},
+    {TRegCmd::PracDep, "物品折旧"},
+    {TRegCmd::PracList, "物品现价表"},
 }};
 
 constexpr bool CatalogueInOrder()

@@ -23,6 +23,12 @@ enum class TRegCmd {
   Mature,     // "到期/续存"
   Withdraw,   // "取款"
   Deposit,    // "存款"
+  // The household-goods register's
+  PracBuy,    // "购买"
+  PracSell,   // "卖出"
+  PracCheck,  // "物品清点"
+  PracDep,    // "物品折旧": a new current value of one item
+  PracList,   // "物品现价表": the household-items window
   Count
 };
 

@@ -4,6 +4,7 @@
 #include "CashRegisterFm.h"
 #include "FixedAcctRegisterFm.h"
 #include "MainCtrl.h"
+#include "PracRegisterFm.h"
 #include "TransClipboard.h"
 #include "TransDlgFm.h"
 #include "WasteBookFm.h"
@@ -13,6 +14,7 @@ void RegisterRegisterForms()
   ChildForms::Register(WindowClass::CashRegister, [] { return new TCashRegisterFm; });
   ChildForms::Register(WindowClass::WasteBook, [] { return new TWasteBookFm; });
   ChildForms::Register(WindowClass::FixedAcctRegister, [] { return new TFixedAcctRegisterFm; });
+  ChildForms::Register(WindowClass::PracRegister, [] { return new TPracRegisterFm; });
   // A stored transaction opens in its entry dialog as seen from the register's account.
   TDealFm::SetEditTransactionDlg([](int transID, int transType, int acctID) {
     return TransDlg::TTransDlgFm::EditTransactionOfAcct(transID, transType, acctID);

@@ -17,8 +17,16 @@
 #include "FixDepMatureDlgFm.h"
 #include "IncExpCaption.h"
 #include "IncExpDlgFm.h"
+#include "InsureBalaInDlgFm.h"
+#include "InsureBalaOutDlgFm.h"
+#include "InsureGetFeeDlgFm.h"
+#include "InsureOverDlgFM.h"
+#include "InsurePayFeeDlgFm.h"
 #include "InvestFeeDlgFm.h"
 #include "LZCashDepDlgFm.h"
+#include "PracAssetBuyDlgFm.h"
+#include "PracAssetSellDlgFm.h"
+#include "PracCheckDLGFm.h"
 #include "ReconcileDlgFm.h"
 #include "SplitIncExpDlgFm.h"
 #include "sdObject.h"
@@ -46,6 +54,14 @@ void RegisterTransDialogs()
   RegisterTransDialog(TTT_Debtwithdrawal, [] { return new TDebtWithDrawalDlgFm; });
   RegisterTransDialog(TTT_DebtStagePay, [] { return new TDebtStagePayDLGFM; });
   RegisterTransDialog(TTT_DebtStageWithdrawal, [] { return new TDebtStageWithDrawalDLGFm; });
+  RegisterTransDialog(TTT_PracAssetBuy, [] { return new TPracAssetBuyDlgFm; });
+  RegisterTransDialog(TTT_PracAssetSell, [] { return new TPracAssetSellDlgFm; });
+  RegisterTransDialog(TTT_PracInOut, [] { return new TPracCheckDLGFm; });
+  RegisterTransDialog(TTT_InsurePayFee, [] { return new TInsurePayFeeDlgFm; });
+  RegisterTransDialog(TTT_InsureOver, [] { return new TInsureOverDlgFM; });
+  RegisterTransDialog(TTT_InsureGetFee, [] { return new TInsureGetFeeDlgFm; });
+  RegisterTransDialog(TTT_InsureBalaIn, [] { return new TInsureBalaInDlgFm; });
+  RegisterTransDialog(TTT_InsureBalaOut, [] { return new TInsureBalaOutDlgFm; });
   AcctServices().ShowIncExpCaptionList = [] { IncExpCaptions::ShowIncExpCaptionList(); };
   AcctServices().EditIncExpCaption = [](int &id, QString &text) { return IncExpCaptions::EditIncExpCaption(id, text); };
 }
