@@ -17,9 +17,33 @@
 #include "LZCashDepDlgFm.h"
 #include "ReconcileDlgFm.h"
 #include "SplitIncExpDlgFm.h"
+#include "StockBondMatureDlgFm.h"
+#include "StockBuyDlgFm.h"
+#include "StockBuyNewDlgFm.h"
+#include "StockDividDlgFm.h"
+#include "StockInDlgFm.h"
+#include "StockInterestDlgFm.h"
+#include "StockOutDlgFm.h"
+#include "StockQuotaDlgFm.h"
+#include "StockSellDlgFm.h"
 #include "sdObject.h"
 
 namespace TransDlg {
+
+namespace {
+void RegisterStockDialogs()
+{
+  RegisterTransDialog(TTT_StockBuy, [] { return new TStockBuyDlgFm; });
+  RegisterTransDialog(TTT_StockSell, [] { return new TStockSellDlgFm; });
+  RegisterTransDialog(TTT_StockBuyNew, [] { return new TStockBuyNewDlgFm; });
+  RegisterTransDialog(TTT_StockQuota, [] { return new TStockQuotaDlgFm; });
+  RegisterTransDialog(TTT_StockBondMature, [] { return new TStockBondMatureDlgFm; });
+  RegisterTransDialog(TTT_StockIn, [] { return new TStockInDlgFm; });
+  RegisterTransDialog(TTT_StockOut, [] { return new TStockOutDlgFm; });
+  RegisterTransDialog(TTT_StockDivid, [] { return new TStockDividDlgFm; });
+  RegisterTransDialog(TTT_StockInterest, [] { return new TStockInterestDlgFm; });
+}
+}  // namespace
 
 void RegisterTransDialogs()
 {
@@ -36,6 +60,7 @@ void RegisterTransDialogs()
   RegisterTransDialog(TTT_DebtAdjust, [] { return new TDebtAdjustDlgFm; });
   RegisterTransDialog(TTT_Split, [] { return new TSplitIncExpDlgFm; });
   RegisterTransDialog(TTT_InvestFee, [] { return new TInvestFeeDlgFm; });
+  RegisterStockDialogs();
   AcctServices().ShowIncExpCaptionList = [] { IncExpCaptions::ShowIncExpCaptionList(); };
   AcctServices().EditIncExpCaption = [](int &id, QString &text) { return IncExpCaptions::EditIncExpCaption(id, text); };
 }
