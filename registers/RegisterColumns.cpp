@@ -42,6 +42,12 @@ constexpr std::array<TColumnDef, size_t(TRegCol::Count)> Catalogue{{
     {TRegCol::CategoryName, "CategoryName", "", K::Text, 60, Internal},
     {TRegCol::CAcct, "CAcct", "资金账户", K::Lookup, 90, 0},
     {TRegCol::Interest, "Interest", "利 息", K::Amount, 110, Thousands},
+    {TRegCol::TransObjectID, "TransObjectID", "证券代码名称", K::Lookup, 140, 0},
+    {TRegCol::Price, "Price", "价 格", K::Text, 80, 0},
+    {TRegCol::Quantity, "Quantity", "数 量", K::Integer, 80, 0},
+    {TRegCol::Commission, "Commission", "佣 金", K::Amount, 80, Thousands},
+    {TRegCol::TotalFee, "TotalFee", "费 用", K::Amount, 80, Thousands},
+    {TRegCol::AMT, "AMT", "金 额", K::Amount, 110, Thousands},
 }};
 
 constexpr bool CaseEqual(std::string_view a, std::string_view b)

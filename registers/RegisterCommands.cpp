@@ -22,6 +22,9 @@ constexpr std::array<TCommandDef, size_t(TRegCmd::Count)> Catalogue{{
     {TRegCmd::Mature, "到期/续存"},
     {TRegCmd::Withdraw, "取款"},
     {TRegCmd::Deposit, "存款"},
+    {TRegCmd::Buy, "买入"},
+    {TRegCmd::Sell, "卖出"},
+    {TRegCmd::FeeSet, "费率设置"},
 }};
 
 constexpr bool CatalogueInOrder()

@@ -23,6 +23,10 @@ enum class TRegCmd {
   Mature,     // "到期/续存"
   Withdraw,   // "取款"
   Deposit,    // "存款"
+  // The securities register's
+  Buy,        // "买入"
+  Sell,       // "卖出"
+  FeeSet,     // "费率设置"
   Count
 };
 
