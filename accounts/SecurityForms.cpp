@@ -4,6 +4,7 @@
 #include "ChildForm.h"
 #include "EditNMarketBondFm.h"
 #include "EditOpenFundFm.h"
+#include "AccountFeeSetFm.h"
 #include "EditSecurityFm.h"
 #include "FeeSetFm.h"
 #include "MainCtrl.h"
@@ -36,6 +37,7 @@ void Register()
   t.ExecuteOpenFundDlg = [](int id) { return ExecuteOpenFundDlg(id); };
   t.ExecuteNMarketBondDlg = [](int id) { return ExecuteNMarketBondDlg(id); };
   t.ExecuteAddSecurityDlg = [](int market) { return ExecuteAddSecurityDlg(market); };
+  t.ExecuteAccountFeeSetDlg = [](int account) { return ExecuteAccountFeeSetDlg(account); };
   t.ShowFeeRatesDialog = [](QWidget *owner) { TFeeSetFm::ShowFeeRatesDialog(owner); };
 }
 

@@ -402,7 +402,7 @@ QVariant TKVGridModel::data(const QModelIndex &index, int role) const
     return EditValue(column, stored);
   case Qt::TextAlignmentRole: {
     const TGridColumnKind kind = m_columns[column].Kind;
-    const bool right = IsMoneyKind(kind) || kind == TGridColumnKind::Integer;
+    const bool right = IsMoneyKind(kind) || kind == TGridColumnKind::Integer || m_columns[column].RightAlign;
     return QVariant::fromValue(Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft));
   }
   default:

@@ -54,6 +54,7 @@ struct TGridColumn {
   bool Calculated = false;  // not a column of the query: never sorted
   bool Thousands = false;   // amounts with thousands separators
   bool Button = false;      // a text column whose cell also opens a list of texts
+  bool RightAlign = false;  // a text column that shows a number (a price)
   // The shown text of a Lookup key (a dictionary's name), of a text or an integer
   // column (a stored value written otherwise); the value itself when unset.
   std::function<QString(const QVariant &)> DisplayText;

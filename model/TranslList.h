@@ -53,7 +53,8 @@ public:
   // Stock, treasury bond and open-end fund registers. Quantity is |Sum1| for the types
   // 11 to 32 (else null), AMT the absolute money (Sum2 for those types, else the side of
   // the register's account), CAcct the money account of the row, IterBala the sum of
-  // the account's own statement rows of the transaction within the range.
+  // the account's own money rows (in its currency, not the holdings) of the transaction
+  // within the range, CategoryName "counter account|type name" or the type name alone.
   SQL_STATEMENT(SQL_InvestList,
                 "select a.ID, ?1 as AcctID, a.TDate as Transdate, "
                 "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "
@@ -66,10 +67,13 @@ public:
                 "a.Price, a.Description, a.PersonID, a.Commission, a.TotalFee, a.FIID, "
                 "case when a.TransType between 11 and 32 then (case when a.AcctNo2 = ?1 then 0 else a.AcctNo2 end) "
                 "when a.AcctNo1 <> ?1 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 else a.AcctNo2 end as CAcct, "
-                "b.Name as TransName, c.ASum as IterBala "
+                "b.Name as TransName, c.ASum as IterBala, "
+                "coalesce((select Name from TBStdAcct where ID = (case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 "
+                "then a.AcctNo1 when a.AcctNo2 = ?1 then 0 else a.AcctNo2 end)) || '|', '') || b.Name as CategoryName "
                 "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "
                 "left join (select TransID, sum(Amount) as ASum from TBStatement "
-                "where AcctID = ?1 and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID "
+                "where AcctID = ?1 and TransObjectID = (select CurrType from TBStdAcct where ID = ?1) "
+                "and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID "
                 "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
                 "order by a.TDate, a.ID");
 

@@ -103,12 +103,24 @@ QString TPracRegisterFm::TotalCaption(TRegTotal total) const
   }
 }
 
+QString TPracRegisterFm::ColumnCaption(TRegCol column) const
+{
+  switch (column) {
+  case TRegCol::TransObjectID: return QStringLiteral("物品名称");
+  case TRegCol::Quantity: return QStringLiteral("数量增减");
+  default: return TDealFm::ColumnCaption(column);
+  }
+}
+
 void TPracRegisterFm::SetupColumns()
 {
   QVector<TGridColumn> columns;
   for (const TRegCol id : GridColumns()) {
     columns.append(RegColumns::Column(id));
     TGridColumn &c = columns.last();
+    c.Caption = ColumnCaption(id);
+    if (id == TRegCol::TransObjectID)
+      c.Width = 160;
     if (id == TRegCol::PersonID || id == TRegCol::Description)
       c.Visible = false;
     if (id == TRegCol::TransObjectID)

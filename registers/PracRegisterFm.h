@@ -29,6 +29,7 @@ public:
 
 protected:
   QVector<TRegCol> GridColumns() const override;
+  QString ColumnCaption(TRegCol column) const override;
   void SetupColumns() override;
   void OpenGridQuery() override;
   void UpdateFooterTotals() override;

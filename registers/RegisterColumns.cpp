@@ -42,10 +42,13 @@ constexpr std::array<TColumnDef, size_t(TRegCol::Count)> Catalogue{{
     {TRegCol::CategoryName, "CategoryName", "", K::Text, 60, Internal},
     {TRegCol::CAcct, "CAcct", "资金账户", K::Lookup, 90, 0},
     {TRegCol::Interest, "Interest", "利 息", K::Amount, 110, Thousands},
-    {TRegCol::TransObjectID, "TransObjectID", "物品名称", K::Lookup, 160, Fixed},
+    {TRegCol::TransObjectID, "TransObjectID", "证券代码名称", K::Lookup, 140, 0},
+    {TRegCol::Price, "Price", "价 格", K::Text, 80, 0},
+    {TRegCol::Quantity, "Quantity", "数 量", K::Integer, 80, 0},
+    {TRegCol::Commission, "Commission", "佣 金", K::Amount, 80, Thousands},
+    {TRegCol::TotalFee, "TotalFee", "费 用", K::Amount, 80, Thousands},
+    {TRegCol::AMT, "AMT", "金 额", K::Amount, 110, Thousands},
     {TRegCol::PriceQuant, "PriceQuant", "价 格", K::Amount, 110, Thousands},
-    {TRegCol::Quantity, "Quantity", "数量增减", K::Integer, 90, 0},
-    {TRegCol::AMT, "AMT", "金 额", K::Amount, 130, Thousands},
     {TRegCol::TransName, "TransName", "活 动", K::Text, 100, Fixed},
 }};
 

@@ -23,11 +23,14 @@ enum class TRegCol {
   CategoryName,  // the category's or the type's text as the list reads it
   CAcct,         // "资金账户": the cash account of an investment row
   Interest,      // "利 息": the interest a deposit's row carries
+  TransObjectID, // "证券代码名称": the security of an investment row
+  Price,         // "价 格": the unit price (a floating-point number)
+  Quantity,      // "数 量": whole units
+  Commission,    // "佣 金"
+  TotalFee,      // "费 用"
+  AMT,           // "金 额": the money of an investment row
   // The household-goods register's
-  TransObjectID, // "物品名称": the item of the row
-  PriceQuant,    // "价 格": the unit price
-  Quantity,      // "数量增减": the count bought, sold or found
-  AMT,           // "金 额": the money paid or received
+  PriceQuant,    // "价 格": the unit price as an amount
   TransName,     // "活 动": the type's name
   Count
 };

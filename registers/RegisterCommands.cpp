@@ -27,6 +27,9 @@ constexpr std::array<TCommandDef, size_t(TRegCmd::Count)> Catalogue{{
     {TRegCmd::PracCheck, "物品清点"},
     {TRegCmd::PracDep, "物品折旧"},
     {TRegCmd::PracList, "物品现价表"},
+    {TRegCmd::Buy, "买入"},
+    {TRegCmd::Sell, "卖出"},
+    {TRegCmd::FeeSet, "费率设置"},
 }};
 
 constexpr bool CatalogueInOrder()

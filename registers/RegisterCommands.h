@@ -29,6 +29,10 @@ enum class TRegCmd {
   PracCheck,  // "物品清点"
   PracDep,    // "物品折旧": a new current value of one item
   PracList,   // "物品现价表": the household-items window
+  // The securities register's
+  Buy,        // "买入"
+  Sell,       // "卖出"
+  FeeSet,     // "费率设置"
   Count
 };
 

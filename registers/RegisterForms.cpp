@@ -1,4 +1,5 @@
 #include "RegisterForms.h"
+#include "SecurityRegisterFm.h"
 
 #include "Book.h"
 #include "CashRegisterFm.h"
@@ -15,6 +16,7 @@ void RegisterRegisterForms()
   ChildForms::Register(WindowClass::WasteBook, [] { return new TWasteBookFm; });
   ChildForms::Register(WindowClass::FixedAcctRegister, [] { return new TFixedAcctRegisterFm; });
   ChildForms::Register(WindowClass::PracRegister, [] { return new TPracRegisterFm; });
+  ChildForms::Register(WindowClass::SecurityRegister, [] { return new TSecurityRegisterFm; });
   // A stored transaction opens in its entry dialog as seen from the register's account.
   TDealFm::SetEditTransactionDlg([](int transID, int transType, int acctID) {
     return TransDlg::TTransDlgFm::EditTransactionOfAcct(transID, transType, acctID);

@@ -47,6 +47,7 @@ struct TAcctServiceTable {
   std::function<int(int bondID)> ExecuteNMarketBondDlg;
   std::function<int(int market)> ExecuteAddSecurityDlg;  // market 1 to 6 of the stock account
   std::function<void(QWidget *owner)> ShowFeeRatesDialog;
+  std::function<bool(int account)> ExecuteAccountFeeSetDlg;  // a stock account's own fee rates
   std::function<void()> ShowIncExpCaptionList;
   std::function<bool(int &id, QString &text)> EditIncExpCaption;  // id -1 adds a description
   std::function<void()> ShowSavingRates;

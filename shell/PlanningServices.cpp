@@ -43,6 +43,10 @@ void ShowSavingCalculator(QWidget *owner) { Call(g_services.ShowSavingCalculator
 void ShowMonthlySavingCalculator(QWidget *owner) { Call(g_services.ShowMonthlySavingCalculator, owner); }
 void ShowLoanCalculator(QWidget *owner) { Call(g_services.ShowLoanCalculator, owner); }
 void ShowSecuPriceCalc() { Call(g_services.ShowSecuPriceCalc); }
+void ShowSecuPriceCalc(int acct, int security, qint64 quantity, double cost)
+{
+  Call(g_services.ShowSecuPriceCalcFor, acct, security, quantity, cost);
+}
 
 void LoadHtmlIntoBrowser(QWidget *browser, const QString &html, const QString &title)
 {

@@ -27,6 +27,8 @@ struct TPlanningServices {
   std::function<void(QWidget *owner)> ShowMonthlySavingCalculator;
   std::function<void(QWidget *owner)> ShowLoanCalculator;
   std::function<void()> ShowSecuPriceCalc;
+  // The calculator prefilled with an account's holding: security, quantity and cost.
+  std::function<void(int acct, int security, qint64 quantity, double cost)> ShowSecuPriceCalcFor;
   // Shows html in browser under the title; nothing for a missing browser.
   std::function<void(QWidget *browser, const QString &html, const QString &title)> LoadHtmlIntoBrowser;
 };
@@ -53,5 +55,6 @@ void ShowSavingCalculator(QWidget *owner);
 void ShowMonthlySavingCalculator(QWidget *owner);
 void ShowLoanCalculator(QWidget *owner);
 void ShowSecuPriceCalc();
+void ShowSecuPriceCalc(int acct, int security, qint64 quantity, double cost);
 void LoadHtmlIntoBrowser(QWidget *browser, const QString &html, const QString &title);
 }

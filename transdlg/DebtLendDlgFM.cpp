@@ -27,7 +27,7 @@ namespace {
 struct TLendTexts {
   const char *Caption, *Amount, *NoAmount, *BadAmount, *Reminder;
 };
-const TLendTexts &TextsOf(int transType)
+const TLendTexts &LendTextsOf(int transType)
 {
   static const TLendTexts lend{"借出款项", "借出金额", "请输入借出金额", "借出金额不能为零和负数",
                                "应收[%1]%2借款，借款日期%3 本金%4元"};
@@ -59,7 +59,7 @@ TDebtLendDlgFM::TDebtLendDlgFM(int transType, QWidget *parent)
   : TDebtDlgFm(parent)
   , m_type(transType)
 {
-  const TLendTexts &texts = TextsOf(transType);
+  const TLendTexts &texts = LendTextsOf(transType);
   setWindowTitle(QString::fromUtf8(texts.Caption));
   edAmount = AmountEdit(RzPanel1, "edAmount");
   edAmount->setMaxLength(12);
@@ -172,7 +172,7 @@ void TDebtLendDlgFM::ClearAmounts() { edAmount->SetValue(0); }
 
 bool TDebtLendDlgFM::ValidateAmounts()
 {
-  const TLendTexts &texts = TextsOf(m_type);
+  const TLendTexts &texts = LendTextsOf(m_type);
   if (edAmount->text().trimmed().isEmpty())
     return Refuse(QString::fromUtf8(texts.NoAmount), edAmount);
   Money amount;
@@ -231,7 +231,7 @@ bool TDebtLendDlgFM::WriteReminder()
   }
   const QString loanName = SelDebtAcct->Key() > 0 ? SelDebtAcct->TextOfKey(SelDebtAcct->Key()) : QString();
   const QString personName = selPerson->Key() > 0 ? selPerson->TextOfKey(selPerson->Key()) : QString();
-  reminder.Describe = QString::fromUtf8(TextsOf(m_type).Reminder)
+  reminder.Describe = QString::fromUtf8(LendTextsOf(m_type).Reminder)
                           .arg(loanName, personName, edTransDate->date().toString(QStringLiteral("yyyy年M月d日")),
                                AmountOf(*edAmount).Format(2));
   reminder.BeginDate = dpkDate->date();

@@ -12,7 +12,7 @@ namespace {
 struct TPayTexts {
   const char *Caption, *Principal, *Interest, *NoPrincipal, *BadPrincipal, *NoInterest, *BadInterest;
 };
-const TPayTexts &TextsOf(int transType)
+const TPayTexts &PayTextsOf(int transType)
 {
   static const TPayTexts pay{"付款",           "归还本金",          "归还利息",          "请输入归还本金",
                              "归还本金不能为负数", "请输入归还利息", "归还利息不能为负数"};
@@ -42,7 +42,7 @@ TDebtPayDlgFm::TDebtPayDlgFm(int transType, QWidget *parent)
   : TDebtDlgFm(parent)
   , m_type(transType)
 {
-  const TPayTexts &texts = TextsOf(transType);
+  const TPayTexts &texts = PayTextsOf(transType);
   setWindowTitle(QString::fromUtf8(texts.Caption));
   const bool instalment = IsInstalment(transType);
   if (instalment)
@@ -95,7 +95,7 @@ void TDebtPayDlgFm::ClearAmounts()
 
 bool TDebtPayDlgFm::ValidateAmounts()
 {
-  const TPayTexts &texts = TextsOf(m_type);
+  const TPayTexts &texts = PayTextsOf(m_type);
   if (edAmount->text().trimmed().isEmpty())
     return Refuse(QString::fromUtf8(texts.NoPrincipal), edAmount);
   Money principal;

@@ -29,9 +29,33 @@
 #include "PracCheckDLGFm.h"
 #include "ReconcileDlgFm.h"
 #include "SplitIncExpDlgFm.h"
+#include "StockBondMatureDlgFm.h"
+#include "StockBuyDlgFm.h"
+#include "StockBuyNewDlgFm.h"
+#include "StockDividDlgFm.h"
+#include "StockInDlgFm.h"
+#include "StockInterestDlgFm.h"
+#include "StockOutDlgFm.h"
+#include "StockQuotaDlgFm.h"
+#include "StockSellDlgFm.h"
 #include "sdObject.h"
 
 namespace TransDlg {
+
+namespace {
+void RegisterStockDialogs()
+{
+  RegisterTransDialog(TTT_StockBuy, [] { return new TStockBuyDlgFm; });
+  RegisterTransDialog(TTT_StockSell, [] { return new TStockSellDlgFm; });
+  RegisterTransDialog(TTT_StockBuyNew, [] { return new TStockBuyNewDlgFm; });
+  RegisterTransDialog(TTT_StockQuota, [] { return new TStockQuotaDlgFm; });
+  RegisterTransDialog(TTT_StockBondMature, [] { return new TStockBondMatureDlgFm; });
+  RegisterTransDialog(TTT_StockIn, [] { return new TStockInDlgFm; });
+  RegisterTransDialog(TTT_StockOut, [] { return new TStockOutDlgFm; });
+  RegisterTransDialog(TTT_StockDivid, [] { return new TStockDividDlgFm; });
+  RegisterTransDialog(TTT_StockInterest, [] { return new TStockInterestDlgFm; });
+}
+}  // namespace
 
 void RegisterTransDialogs()
 {
@@ -62,6 +86,7 @@ void RegisterTransDialogs()
   RegisterTransDialog(TTT_InsureGetFee, [] { return new TInsureGetFeeDlgFm; });
   RegisterTransDialog(TTT_InsureBalaIn, [] { return new TInsureBalaInDlgFm; });
   RegisterTransDialog(TTT_InsureBalaOut, [] { return new TInsureBalaOutDlgFm; });
+  RegisterStockDialogs();
   AcctServices().ShowIncExpCaptionList = [] { IncExpCaptions::ShowIncExpCaptionList(); };
   AcctServices().EditIncExpCaption = [](int &id, QString &text) { return IncExpCaptions::EditIncExpCaption(id, text); };
 }

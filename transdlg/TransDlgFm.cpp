@@ -14,6 +14,7 @@
 #include "Themes.h"
 #include "TransBase.h"
 #include "TransDlgRegistry.h"
+#include "TransObject.h"
 #include "sdObject.h"
 
 #include <QGridLayout>
@@ -362,6 +363,24 @@ int TTransDlgFm::AcctCurrency(int acctID, bool anyKind)
   if (acct->AcctType == 12 && !anyKind)
     return 0;
   return acct->CurrType;
+}
+
+int TTransDlgFm::SecurityAcctMarket(int acctID)
+{
+  TSecurityAcct acct;
+  if (acctID <= 0 || !acct.Load(acctID))
+    return 0;
+  return acct.SecuAcctType == smOther ? 11 : int(acct.SecuAcctType);
+}
+
+double TTransDlgFm::FundFeeRate(int fundID, bool subscription)
+{
+  TOpenFundObj fund;
+  if (fundID <= 0 || !fund.Load(fundID)) {
+    ShowMsg(QStringLiteral("费率读取失败"), QString(), MB::OK | MB::ICONWARNING);
+    return 0;
+  }
+  return subscription ? fund.SGRate : fund.SHRate;
 }
 
 }  // namespace TransDlg

@@ -74,6 +74,12 @@ public:
   // The currency of an account; -1 when it cannot be loaded; 0 (any) for a
   // foreign-exchange account unless anyKind.
   static int AcctCurrency(int acctID, bool anyKind);
+  // The market of a stock account (1 A shares ... 5 NASDAQ, 11 for other markets); 0
+  // when the account cannot be loaded.
+  static int SecurityAcctMarket(int acctID);
+  // The fee rate of an open-end fund as a fraction: subscription or redemption. Warns
+  // "费率读取失败" and answers 0 when the fund cannot be read.
+  static double FundFeeRate(int fundID, bool subscription);
 
   // ---- fields the entry functions set
   int TransID = 0;

@@ -1,0 +1,205 @@
+// The securities register: the overview and holdings of an account without holdings,
+// a bond's prices per 100 of face value, the running balance of the cash kept in the
+// account, and the fee-rate command that needs rows of the account's own.
+#include "AmountPanel.h"
+#include "BondCalc.h"
+#include "CashTrans.h"
+#include "DicTableUT.h"
+#include "ModelFixture.h"
+#include "OverviewPage.h"
+#include "PieFrame.h"
+#include "PriceMemory.h"
+#include "Prompt.h"
+#include "RegisterModel.h"
+#include "SecurityRegisterFm.h"
+#include "SettingUT.h"
+#include "StockTrans.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace ModelTest;
+
+namespace {
+constexpr int Stock = 8;
+constexpr int Share = 501, Bond = 502;
+
+void AddSecurity(int id, int type, const QString &code, const QString &name)
+{
+  Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (?, 3, ?)"),
+       {id, code + QChar(4) + name});
+  Exec(QStringLiteral("insert into TBSecurities (TransObjID, SecuName, SecuCode, SecuType, CurrType) "
+                      "values (?, ?, ?, ?, 1)"),
+       {id, name, code, type});
+}
+
+int Buy(int security, double quantity, double money, int cashAcct, const QDate &date)
+{
+  TBuy buy(StoreBook, TTT_StockBuy);
+  buy.SetAccount(Stock);
+  buy.SecurityID = security;
+  buy.Price = money / quantity;
+  buy.SetQuantity(M(quantity));
+  buy.SetMoney(M(money));
+  buy.CashAcct = cashAcct;
+  buy.SetTransDate(date);
+  if (!buy.Save())
+    qFatal("fixture buy not saved");
+  return buy.ID;
+}
+
+QStringList TreeRow(QTreeWidget *tree, int row)
+{
+  QStringList out;
+  QTreeWidgetItem *item = tree->topLevelItem(row);
+  for (int c = 0; item && c < 3; ++c)
+    out << item->text(c);
+  return out;
+}
+}  // namespace
+
+class TestSecurityRegister : public QObject {
+  Q_OBJECT
+private slots:
+  void init();
+  void cleanup();
+  void noHoldings();
+  void bondPricedPerHundred();
+  void buyFromAnotherAccountKeepsTheBalance_data();
+  void buyFromAnotherAccountKeepsTheBalance();
+  void systemFeeRatesNeedOwnRows_data();
+  void systemFeeRatesNeedOwnRows();
+
+private:
+  std::unique_ptr<TSecurityRegisterFm> Open(int page);
+  std::unique_ptr<TSettings> m_settings;
+  std::unique_ptr<Book> m_book;
+  std::unique_ptr<ScriptedPrompter> m_prompter;
+};
+
+void TestSecurityRegister::init()
+{
+  m_settings = std::make_unique<TSettings>();
+  m_book = std::make_unique<Book>();
+  AddAcct(Stock, 8, Rmb, QStringLiteral("股票账户"));
+  Exec(QStringLiteral("insert into TBSecurityAcct (AcctID, SecuAcctType) values (?, 1)"), {Stock});
+  AddSecurity(Share, 1, QStringLiteral("600001"), QStringLiteral("甲股"));
+  AddSecurity(Bond, 4, QStringLiteral("010107"), QStringLiteral("国债七"));
+  RecreateDicTableList();
+  QVERIFY(BookContext::Ensure<TPriceMemory>().Load());
+  m_prompter = std::make_unique<ScriptedPrompter>();
+  QFile::remove(TDealFm::OptionFile().FileName);
+}
+
+void TestSecurityRegister::cleanup()
+{
+  m_prompter.reset();
+  FreeDicTableList();
+  m_book.reset();
+  m_settings.reset();
+}
+
+std::unique_ptr<TSecurityRegisterFm> TestSecurityRegister::Open(int page)
+{
+  BuildAcctObjBalance();
+  auto form = std::make_unique<TSecurityRegisterFm>();
+  form->ObjectID = Stock;
+  form->resize(1100, 700);
+  form->show();
+  form->RefreshData();
+  form->SetPage(page);
+  return form;
+}
+
+void TestSecurityRegister::noHoldings()
+{
+  auto form = Open(1);
+  QTreeWidget *tree = form->dxTreeList;
+  QCOMPARE(tree->topLevelItemCount(), 3);
+  QCOMPARE(TreeRow(tree, 0), (QStringList{QStringLiteral("账户资金"), QStringLiteral("0.00"), QString()}));
+  QCOMPARE(TreeRow(tree, 1), (QStringList{QStringLiteral("证券合计"), QStringLiteral("0.00"), QStringLiteral("100.00")}));
+  QCOMPARE(TreeRow(tree, 2), (QStringList{QStringLiteral("账户总计"), QStringLiteral("0.00"), QString()}));
+  QVERIFY(!form->Pie->isVisible());
+  form->SetPage(2);
+  QCOMPARE(form->HoldModel->rowCount(), 0);
+  QStringList figures;
+  for (QLabel *f : form->Figures)
+    figures << f->text();
+  QCOMPARE(figures, QStringList(6, QStringLiteral("0.00")));
+}
+
+// Face value 5000 bought for 4900, quoted at 0.99 a unit: prices per 100, value by unit.
+void TestSecurityRegister::bondPricedPerHundred()
+{
+  Buy(Bond, 5000, 4900, 0, QDate(2024, 5, 1));
+  PriceMemory()->Put(Bond, Rmb, false, M(0.99), M(1), Today());
+  auto form = Open(2);
+  QStandardItemModel *m = form->HoldModel;
+  QCOMPARE(m->rowCount(), 1);
+  QCOMPARE(m->item(0, 3)->text(), M(4950).Format(2, true));   // 市值
+  QCOMPARE(m->item(0, 6)->text(), M(98).Format(4, true));     // 均价
+  QCOMPARE(m->item(0, 7)->text(), M(99).Format(4, true));     // 收盘价
+  QCOMPARE(m->item(0, 3)->textAlignment(), Qt::AlignRight | Qt::AlignVCenter);
+  form->SetPage(1);
+  QCOMPARE(form->dxTreeList->topLevelItem(1)->text(6), M(99).Format(4, true));
+  QVERIFY(form->Pie->isVisible());
+}
+
+void TestSecurityRegister::buyFromAnotherAccountKeepsTheBalance_data()
+{
+  QTest::addColumn<int>("cashAcct");
+  QTest::addColumn<QString>("balance");
+  QTest::newRow("paid from the bank") << Bank << "20,000.00";
+  QTest::newRow("paid from the account") << 0 << "10,000.00";
+}
+
+void TestSecurityRegister::buyFromAnotherAccountKeepsTheBalance()
+{
+  QFETCH(int, cashAcct);
+  QFETCH(QString, balance);
+  TCashXfer in;
+  in.SetFromAcct(Bank);
+  in.SetToAcct(Stock);
+  in.SetCurrency(Rmb);
+  in.SetAmount(M(20000));
+  in.SetTransDate(QDate(2024, 5, 1));
+  QVERIFY(in.Save());
+  Buy(Share, 1000, 10000, cashAcct, QDate(2024, 5, 2));
+  auto form = Open(0);
+  TRegisterGridModel *grid = form->GridDBQuery;
+  QCOMPARE(grid->rowCount(), 2);
+  int bala = -1;
+  for (int c = 0; c < grid->columnCount(); ++c)
+    if (grid->headerData(c, Qt::Horizontal).toString() == QStringLiteral("余 额"))
+      bala = c;
+  QVERIFY(bala >= 0);
+  QCOMPARE(grid->index(1, bala).data().toString(), balance);
+}
+
+void TestSecurityRegister::systemFeeRatesNeedOwnRows_data()
+{
+  QTest::addColumn<bool>("ownRows");
+  QTest::newRow("no rows of its own") << false;
+  QTest::newRow("rows of its own") << true;
+}
+
+void TestSecurityRegister::systemFeeRatesNeedOwnRows()
+{
+  QFETCH(bool, ownRows);
+  if (ownRows) {
+    TBondCalc calc;
+    QVERIFY(calc.LoadFees(Stock));
+    QVERIFY(calc.SaveFees(Stock));
+  }
+  auto form = Open(1);
+  emit form->Overview->AttrMenu->aboutToShow();
+  QCOMPARE(form->miResetFeeSet->isEnabled(), ownRows);
+}
+
+QTEST_MAIN(TestSecurityRegister)
+#include "tst_securityregister.moc"

@@ -1,0 +1,414 @@
+#include "StockDlgBase.h"
+
+#include "AcctObjBalance.h"
+#include "Calculator.h"
+#include "CashTrans.h"
+#include "DialogFields.h"
+#include "DicFill.h"
+#include "InvestAccts.h"
+#include "KeyDropDown.h"
+#include "NewItems.h"
+#include "StockTrans.h"
+#include "sdUtils.h"
+
+#include <QLabel>
+#include <cmath>
+#include <memory>
+
+namespace TransDlg {
+
+using namespace DialogFields;
+
+namespace {
+constexpr quint16 StockAcctKinds = 1 << 8;
+// The accounts that pay for or receive the money of a trade.
+constexpr quint16 TradeCashKinds = (1 << 1) | (1 << 2) | (1 << 3) | (1 << 4) | (1 << 8) | (1 << 9) | (1 << 10) | (1 << 12);
+constexpr int NoLinkedCash = 1;
+
+const TStockTrans *AsTrade(const TStdTransaction *t) { return dynamic_cast<const TStockTrans *>(t); }
+const TAcctBalaAdjust *AsMove(const TStdTransaction *t) { return dynamic_cast<const TAcctBalaAdjust *>(t); }
+
+int AccountOf(const TStdTransaction *t)
+{
+  if (const TStockTrans *trade = AsTrade(t))
+    return trade->SecuAcct;
+  if (const TAcctBalaAdjust *move = AsMove(t))
+    return move->AcctID;
+  return 0;
+}
+
+int SecurityOf(const TStdTransaction *t)
+{
+  if (const TStockTrans *trade = AsTrade(t))
+    return trade->SecurityID;
+  if (const TAcctBalaAdjust *move = AsMove(t))
+    return move->TransObjectID;
+  return 0;
+}
+
+Money QuantityOf(const TStdTransaction *t)
+{
+  if (const TStockTrans *trade = AsTrade(t))
+    return trade->GetQuantity();
+  if (const TAcctBalaAdjust *move = AsMove(t))
+    return move->GetAmount();
+  return Money();
+}
+
+// A stock account's market (1 to 6), 0 when none is chosen or it cannot be read.
+int MarketOf(int acct, int &currency)
+{
+  TSecurityAcct a;
+  currency = 0;
+  if (acct <= 0 || !a.Load(acct))
+    return 0;
+  currency = a.CurrType;
+  return a.SecuAcctType;
+}
+
+// The value of a field's text at the field's precision.
+double Rounded(const TKVCalcuEdit &edit, int decimals)
+{
+  const double scale = std::pow(10.0, decimals);
+  return std::round(edit.Value() * scale) / scale;
+}
+}  // namespace
+
+// ---- the account, cash-account, security and person lists ----------------------------------
+
+TStockDlgBase::TStockDlgBase(int transType, TCodeList codeList, bool withFundAcct, bool codeAddNew, QWidget *parent)
+  : TTransDlgFm(parent)
+  , m_type(transType)
+  , m_codeList(codeList)
+  , m_codeAddNew(codeAddNew)
+{
+  selInvestAcct = KeyDropDown(RzPanel1, "selInvestAcct");
+  if (withFundAcct) {
+    selFundAcct = KeyDropDown(RzPanel1, "selFundAcct");
+    selFundAcct->AllowNone = true;
+    selFundAcct->OnAddNew = NewAccountInto(selFundAcct->Items(), CashAndBankGroup);
+  }
+  selCode = KeyDropDown(RzPanel1, "selCode");
+  selPerson = KeyDropDown(RzPanel1, "selPerson");
+  selPerson->AllowNone = true;
+  selPerson->OnAddNew = AddNewOfKind(QStringLiteral("FAMILY"), selPerson->Items());
+  selInvestAcct->OnAddNew = [this](QObject *, int &newId, bool &) {
+    newId = TNewItems(nullptr).NewAccountOfTypeIntoList(selInvestAcct->Items(), 8, 0, false);
+  };
+  selInvestAcct->OnCloseUp = [this] { AccountChanged(); };
+  setMinimumWidth(480);
+}
+
+TStockDlgBase::~TStockDlgBase() = default;
+
+void TStockDlgBase::AddAccountRows()
+{
+  AddInputRow(QStringLiteral("证券账户"), selInvestAcct);
+  if (selFundAcct)
+    AddInputRow(QStringLiteral("资金账户"), selFundAcct);
+  AddInputRow(QStringLiteral("证券代码"), selCode);
+}
+
+void TStockDlgBase::AddPersonRow() { AddInputRow(QStringLiteral("人员"), selPerson); }
+
+void TStockDlgBase::AddNewSecurity(int &newId, bool &show)
+{
+  Q_UNUSED(show);
+  int currency = 0;
+  // The security editor offers the security types of the account's market.
+  newId = AddDictionaryItem(QStringLiteral("Security"), MarketOf(selInvestAcct->Key(), currency), selCode->Items());
+}
+
+void TStockDlgBase::ReloadCodeList()
+{
+  const int acct = selInvestAcct->Key();
+  int currency = 0;
+  const int market = MarketOf(acct, currency);
+  const int listCurrency = market == smOther ? currency : 0;
+  if (m_codeList == TCodeList::Held) {
+    const int kept = m_editing && acct == m_storedAcct ? m_storedSecurity : 0;
+    LoadAcctHeldSecuDropDown(market, kept, acct, selCode->Items(), listCurrency);
+  } else if (market > 0) {
+    LoadSecuDropDownByKind(market, selCode->Items(), listCurrency);
+  } else if (m_type == TTT_StockIn) {
+    // Without an account nothing can be brought in.
+    ClearDropDown(selCode->Items());
+  }
+  if (m_codeAddNew && (m_codeList == TCodeList::Held || market > 0))
+    selCode->OnAddNew = [this](QObject *, int &newId, bool &show) { AddNewSecurity(newId, show); };
+  else
+    selCode->OnAddNew = nullptr;
+  selCode->SetKey(ModelSecurity());
+}
+
+void TStockDlgBase::ReloadFundAccts()
+{
+  if (!selFundAcct)
+    return;
+  const int currency = AcctCurrency(selInvestAcct->Key(), true);
+  QList<int> currencies;
+  if (currency > 0)
+    currencies << currency;
+  // A stored entry keeps its own cash account when the currency matches.
+  const TStockTrans *trade = AsTrade(Transaction);
+  int extra = 0;
+  if (TransID > 0 && trade && trade->CashAcct > 0 && (currency <= 0 || AcctCurrency(trade->CashAcct, true) == currency))
+    extra = trade->CashAcct;
+  const int chosen = selFundAcct->Key();
+  LoadAcctDropDown(TradeCashKinds, selFundAcct->Items(), NoLinkedCash, currencies, extra);
+  selFundAcct->InsertNoneEntry();
+  selFundAcct->SetKey(chosen);
+}
+
+void TStockDlgBase::ReloadAccountLists()
+{
+  ReloadCodeList();
+  ReloadFundAccts();
+}
+
+void TStockDlgBase::LoadLists(const TStdTransaction *trans)
+{
+  LoadPersonDropDown(0, selPerson->Items());
+  selPerson->InsertNoneEntry();
+  LoadAcctDropDown(StockAcctKinds, selInvestAcct->Items(), 3, {}, AccountOf(trans));
+}
+
+int TStockDlgBase::ModelAccount() const { return AccountOf(Transaction); }
+int TStockDlgBase::ModelSecurity() const { return SecurityOf(Transaction); }
+
+std::unique_ptr<TStdTransaction> TStockDlgBase::MakeTransaction()
+{
+  return TStdTransaction::CreateByType(m_type, Mode);
+}
+
+bool TStockDlgBase::ShowTransaction(TStdTransaction &trans)
+{
+  if (trans.TransType() != m_type || (!AsTrade(&trans) && !AsMove(&trans)))
+    return false;
+  m_editing = true;
+  m_storedAcct = AccountOf(&trans);
+  m_storedSecurity = SecurityOf(&trans);
+  m_storedQuantity = QuantityOf(&trans);
+  AcctID = m_storedAcct;
+  selInvestAcct->SetKey(AcctID);
+  ReloadAccountLists();
+  selCode->SetKey(m_storedSecurity);
+  selPerson->SetKey(trans.PersonID);
+  if (selFundAcct)
+    selFundAcct->SetKey(AsTrade(&trans) ? AsTrade(&trans)->CashAcct : 0);
+  ShowAmounts(trans);
+  return true;
+}
+
+void TStockDlgBase::ResetForNew()
+{
+  TTransDlgFm::ResetForNew();
+  if (Transaction)
+    Transaction->Clear();
+  m_editing = false;
+  selInvestAcct->SetKey(AcctID);
+  ReloadAccountLists();
+  if (selFundAcct)
+    selFundAcct->SetKey(LastFundAcct);
+  selCode->SetKey(Extra);
+  ClearAmounts();
+  selPerson->SetKey(0);
+}
+
+bool TStockDlgBase::ValidateInput()
+{
+  if (!TTransDlgFm::ValidateInput())
+    return false;
+  if (selInvestAcct->Key() <= 0)
+    return Refuse(QStringLiteral("请选择一个证券账户"), selInvestAcct);
+  if (selFundAcct && selFundAcct->Key() > 0) {
+    const int a = AcctCurrency(selInvestAcct->Key(), false), b = AcctCurrency(selFundAcct->Key(), false);
+    if (a != 0 && b != 0 && a != b)
+      return Refuse(QStringLiteral("账户的币种不一样，不能保存"), selFundAcct);
+  }
+  if (selCode->Key() <= 0)
+    return Refuse(QStringLiteral("请选择证券代码"), selCode);
+  return ValidateAmounts();
+}
+
+bool TStockDlgBase::FillTransaction()
+{
+  const int security = selCode->Key();
+  if (auto *trade = dynamic_cast<TStockTrans *>(Transaction)) {
+    trade->SetAccount(selInvestAcct->Key());
+    trade->SecurityID = security;
+    trade->CashAcct = selFundAcct ? qMax(0, selFundAcct->Key()) : 0;
+  } else if (auto *move = dynamic_cast<TAcctBalaAdjust *>(Transaction)) {
+    move->SetAccount(selInvestAcct->Key());
+    move->TransObjectID = security;
+  } else {
+    return false;
+  }
+  Transaction->PersonID = qMax(0, selPerson->Key());
+  FillAmounts(*Transaction);
+  if (selFundAcct)
+    LastFundAcct = qMax(0, selFundAcct->Key());
+  Extra = security;
+  return true;
+}
+
+void TStockDlgBase::OnValueChange(TKVCalcuEdit *edit, int decimals, std::function<void()> changed)
+{
+  auto last = std::make_shared<double>(Rounded(*edit, decimals));
+  connect(edit, &QLineEdit::textChanged, this, [edit, decimals, changed, last] {
+    const double now = Rounded(*edit, decimals);
+    if (now == *last)
+      return;
+    *last = now;
+    changed();
+  });
+}
+
+Money TStockDlgBase::WholeUnits(const TKVCalcuEdit &edit) { return Money::FromDouble(Rounded(edit, 0)); }
+
+bool TStockDlgBase::CheckQuantity(TKVCalcuEdit *edit)
+{
+  if (edit->text().trimmed().isEmpty())
+    return Refuse(QStringLiteral("请输入数量"), edit);
+  if (WholeUnits(*edit) <= Money())
+    return Refuse(QStringLiteral("数量不能为零和负数"), edit);
+  return true;
+}
+
+bool TStockDlgBase::ConfirmWithinHolding(Money quantity, QWidget *field)
+{
+  const int acct = selInvestAcct->Key(), security = selCode->Key();
+  Money held;
+  if (TAcctObjBalance *cache = AcctObjBalance())
+    if (const TAcctObjBalanceItem *item = cache->FindItem(acct, security))
+      held = item->LastSum;
+  // A stored entry's own units are already taken out of the holding.
+  if (m_editing && acct == m_storedAcct && security == m_storedSecurity)
+    held += m_storedQuantity;
+  if (quantity <= held)
+    return true;
+  const QString text = QStringLiteral("账户[%1]只持有%2 %3，少于本次的数量 %4。\n仍要保存吗？")
+                           .arg(selInvestAcct->text(), selCode->text(), held.Format(0), quantity.Format(0));
+  if (AskYesNo(text))
+    return true;
+  if (field)
+    field->setFocus();
+  return false;
+}
+
+// ---- trades with price, quantity and amount -------------------------------------------------
+
+TStockTradeDlgBase::TStockTradeDlgBase(int transType, TCodeList codeList, bool codeAddNew, QWidget *parent)
+  : TStockDlgBase(transType, codeList, true, codeAddNew, parent)
+{
+  edPrice = AmountEdit(RzPanel1, "edPrice", QLatin1String(StockPriceFormat));
+  edQuantity = AmountEdit(RzPanel1, "edQuantity", QLatin1String(StockQuantityFormat));
+  edCashSum = AmountEdit(RzPanel1, "edCashSum");
+  edPrice->setMaxLength(12);
+  edQuantity->setMaxLength(8);
+  edCashSum->setMaxLength(12);
+  const auto changed = [this] {
+    m_priceDirty = true;
+    edPriceChange();
+  };
+  OnValueChange(edPrice, 3, changed);
+  OnValueChange(edQuantity, 0, changed);
+  for (TKVCalcuEdit *e : {edPrice, edQuantity})
+    connect(e, &QLineEdit::editingFinished, this, [this] { edPriceExit(); });
+}
+
+void TStockTradeDlgBase::AddTradeRows(const QString &priceCaption)
+{
+  AddAccountRows();
+  AddInputRow(priceCaption, edPrice);
+  AddInputRow(QStringLiteral("数量/总面值"), edQuantity);
+}
+
+void TStockTradeDlgBase::AddAmountRow(const QString &caption) { AddInputRow(caption, edCashSum); }
+
+double TStockTradeDlgBase::PriceOf() const { return Rounded(*edPrice, 3); }
+Money TStockTradeDlgBase::QuantityOf() const { return WholeUnits(*edQuantity); }
+
+void TStockTradeDlgBase::edPriceChange() { AmountsDirty = true; }
+
+void TStockTradeDlgBase::edPriceExit()
+{
+  if (!AmountsDirty)
+    return;
+  if (RecalcAmounts()) {
+    AmountsDirty = false;
+    m_priceDirty = false;
+  }
+}
+
+bool TStockTradeDlgBase::RecalcAmounts()
+{
+  const double amount = PriceOf() * QuantityOf().ToDouble() / PriceUnit();
+  if (!std::isfinite(amount) || std::fabs(amount) >= double(MaxEntryAmount.Raw()) / 10000)
+    return false;
+  if (amount >= 0)
+    edCashSum->SetValue(Money::FromDouble(amount).Rounded(2).ToDouble());
+  return true;
+}
+
+bool TStockTradeDlgBase::AmountsCurrent()
+{
+  if (!m_priceDirty)
+    return true;
+  AmountsDirty = true;
+  edPriceExit();
+  if (m_priceDirty)
+    return Refuse(QString::fromUtf8(RecalcFailedText), edPrice);
+  return true;
+}
+
+void TStockTradeDlgBase::ShowAmounts(TStdTransaction &trans)
+{
+  const auto &trade = dynamic_cast<const TStockTrans &>(trans);
+  edPrice->SetValue(trade.Price);
+  edQuantity->SetValue(trade.GetQuantity().ToDouble());
+  edCashSum->SetValue(trade.GetMoney().ToDouble());
+  AmountsDirty = false;
+  m_priceDirty = false;
+}
+
+void TStockTradeDlgBase::ClearAmounts()
+{
+  edPrice->SetValue(0);
+  edQuantity->SetValue(0);
+  edCashSum->SetValue(0);
+  AmountsDirty = false;
+  m_priceDirty = false;
+}
+
+void TStockTradeDlgBase::FillAmounts(TStdTransaction &trans)
+{
+  auto &trade = dynamic_cast<TStockTrans &>(trans);
+  trade.Price = PriceOf();
+  trade.SetQuantity(QuantityOf());
+  trade.SetMoney(AmountOf(*edCashSum));
+}
+
+bool TStockTradeDlgBase::ValidateInput() { return TStockDlgBase::ValidateInput(); }
+
+bool TStockTradeDlgBase::ValidateTrade(const char *amountEmpty, const char *amountRefused, bool zeroAllowed)
+{
+  if (edPrice->text().trimmed().isEmpty())
+    return Refuse(QStringLiteral("请输入单价"), edPrice);
+  if (PriceOf() <= 0)
+    return Refuse(QStringLiteral("单价不能为零和负数"), edPrice);
+  if (!CheckQuantity(edQuantity))
+    return false;
+  if (!AmountsCurrent())
+    return false;
+  if (amountEmpty && edCashSum->text().trimmed().isEmpty())
+    return Refuse(QString::fromUtf8(amountEmpty), edCashSum);
+  Money amount;
+  if (!CheckAmount(edCashSum, amount))
+    return false;
+  if (amount < Money() || (!zeroAllowed && amount.IsZero()))
+    return Refuse(QString::fromUtf8(amountRefused), edCashSum);
+  return true;
+}
+
+}  // namespace TransDlg

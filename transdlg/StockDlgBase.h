@@ -1,0 +1,144 @@
+#pragma once
+// What the entry dialogs of a stock account share: the stock account, the optional
+// cash account, the security and the person lists with their add-new entries, how the
+// security list follows the chosen account (the securities of the account's market,
+// or those the account holds), the reset for a new entry and the fill from a stored
+// one, the checks of account, currency and security, and the confirmation when more
+// is taken out than the account holds.
+//
+// TStockTradeDlgBase adds the price, quantity and amount of a trade and the rule of
+// derived amounts: a change of price or quantity marks the amounts dirty, leaving the
+// field recomputes them, and a save never goes ahead with amounts computed from an
+// earlier price or quantity (it recomputes first, or refuses when it cannot).
+
+#include "TransDlgFm.h"
+#include "sdObject.h"
+
+#include <functional>
+
+class TKVCalcuEdit;
+class TKVDropDownList;
+class TStockTrans;
+
+namespace TransDlg {
+
+// The display formats of the trade fields: prices three decimals, shares whole units.
+inline constexpr char StockPriceFormat[] = "0.000";
+inline constexpr char StockQuantityFormat[] = "0";
+inline constexpr char RecalcFailedText[] = "无法根据单价和数量计算金额，请检查输入。";
+
+class TStockDlgBase : public TTransDlgFm {
+  Q_OBJECT
+public:
+  // Which securities the security list offers.
+  enum class TCodeList { Market, Held };
+
+  TStockDlgBase(int transType, TCodeList codeList, bool withFundAcct, bool codeAddNew, QWidget *parent = nullptr);
+  ~TStockDlgBase() override;
+
+  void ResetForNew() override;
+  bool ValidateInput() override;
+  bool FillTransaction() override;
+
+  // Refills the security list for the chosen account and chooses the model object's
+  // security again; then refills the cash-account list.
+  void ReloadAccountLists();
+  int TransType() const { return m_type; }
+
+  TKVDropDownList *selInvestAcct;
+  TKVDropDownList *selFundAcct = nullptr;
+  TKVDropDownList *selCode;
+  TKVDropDownList *selPerson;
+
+protected:
+  // The rows of account, cash account and security; a dialog adds its own rows after
+  // them, then AddPersonRow and AddDescriptionRow.
+  void AddAccountRows();
+  void AddPersonRow();
+
+  void LoadLists(const TStdTransaction *trans) override;
+  bool ShowTransaction(TStdTransaction &trans) override;
+  std::unique_ptr<TStdTransaction> MakeTransaction() override;
+
+  // The dialog's own fields.
+  virtual void ShowAmounts(TStdTransaction &trans) = 0;
+  virtual void ClearAmounts() = 0;
+  virtual bool ValidateAmounts() = 0;
+  virtual void FillAmounts(TStdTransaction &trans) = 0;
+  // Runs after the account list closed on another account.
+  virtual void AccountChanged() { ReloadAccountLists(); }
+
+  // A quantity field's value in whole units, as the field shows it once left.
+  static Money WholeUnits(const TKVCalcuEdit &edit);
+  // The checks of a quantity: "请输入数量" when empty, "数量不能为零和负数" when not above 0.
+  bool CheckQuantity(TKVCalcuEdit *edit);
+
+  // Runs changed when the value of edit, at decimals, differs from the one before: a
+  // text that only shows the same value in the field's format is no change.
+  void OnValueChange(TKVCalcuEdit *edit, int decimals, std::function<void()> changed);
+
+  // What the model object holds (also for a stored transfer in or out).
+  int ModelAccount() const;
+  int ModelSecurity() const;
+  // The units of the chosen security the chosen account holds now, all dates, with a
+  // stored entry's own units added back; asks whether to save anyway when quantity is
+  // more than that. False when the user declines.
+  bool ConfirmWithinHolding(Money quantity, QWidget *field);
+
+private:
+  void ReloadCodeList();
+  void ReloadFundAccts();
+  void AddNewSecurity(int &newId, bool &show);
+  int m_type;
+  TCodeList m_codeList;
+  bool m_codeAddNew;
+  bool m_editing = false;
+  int m_storedAcct = 0;
+  int m_storedSecurity = 0;
+  Money m_storedQuantity;
+};
+
+class TStockTradeDlgBase : public TStockDlgBase {
+  Q_OBJECT
+public:
+  TStockTradeDlgBase(int transType, TCodeList codeList, bool codeAddNew, QWidget *parent = nullptr);
+
+  bool ValidateInput() override;
+
+  // Set by every change of price or quantity (and of what the dialog binds to it),
+  // cleared after a recomputation.
+  bool AmountsDirty = false;
+
+  TKVCalcuEdit *edPrice;
+  TKVCalcuEdit *edQuantity;
+  TKVCalcuEdit *edCashSum;
+
+  // The price and quantity as their fields show them once left.
+  double PriceOf() const;
+  Money QuantityOf() const;
+
+protected:
+  // The rows of price and quantity; the amount row is added by AddAmountRow.
+  void AddTradeRows(const QString &priceCaption);
+  void AddAmountRow(const QString &caption);
+  void ShowAmounts(TStdTransaction &trans) override;
+  void ClearAmounts() override;
+  void FillAmounts(TStdTransaction &trans) override;
+  // Recomputes the derived amounts from price and quantity: true when done or when
+  // nothing is to be computed, false when the computation failed (fields unchanged).
+  // Here: amount := price x quantity / PriceUnit, written when not negative.
+  virtual bool RecalcAmounts();
+  virtual int PriceUnit() const { return 1; }
+  // Runs RecalcAmounts while AmountsDirty is set and clears the flag when it worked.
+  void edPriceExit();
+  // Marks the amounts dirty on a change the user or the code made.
+  void edPriceChange();
+  // A save whose amounts follow an earlier price or quantity recomputes first.
+  bool AmountsCurrent();
+  // The common checks of price, quantity and amount with the amount's messages.
+  bool ValidateTrade(const char *amountEmpty, const char *amountRefused, bool zeroAllowed);
+
+  bool m_priceDirty = false;  // price or quantity changed since the last recomputation
+};
+
+}  // namespace TransDlg

@@ -1,0 +1,16 @@
+#include "StockSellDlgFm.h"
+
+#include "Calculator.h"
+
+#include "sdObject.h"
+
+namespace TransDlg {
+
+TStockSellDlgFm::TStockSellDlgFm(QWidget *parent) : TStockBuyDlgFm(TTT_StockSell, TCodeList::Held, false, parent) {}
+
+bool TStockSellDlgFm::ValidateAmounts()
+{
+  return TStockBuyDlgFm::ValidateAmounts() && ConfirmWithinHolding(QuantityOf(), edQuantity);
+}
+
+}  // namespace TransDlg
