@@ -5,6 +5,7 @@
 #include "Browser.h"
 #include "Commands.h"
 #include "CustomFuncDlg.h"
+#include "ErrProcess.h"
 #include "CompositionChart.h"
 #include "HeaderPanel.h"
 #include "MainCtrl.h"
@@ -25,18 +26,27 @@
 #include "WindowClasses.h"
 
 namespace {
-const QString IniMain = QStringLiteral("Korvane");
 const QString IniPanels = QStringLiteral("CenterSettings");
 const QString IniFuncs = QStringLiteral("CenterFuncCustom");
 TCommandContext *g_context = nullptr;
 
-TKVIniFile *Ini() { return Settings() ? &Settings()->IniFile() : nullptr; }
 
 // The windows the shortcut functions open; empty for the dialogs.
 const char *const FuncWindows[TCenterFm::FuncCount] = {
     WindowClass::CategoryList,  WindowClass::Budget,      WindowClass::PlanList,
     WindowClass::SecurityCode,  WindowClass::SecurityPrice, WindowClass::CurrList,
     WindowClass::PracList,      WindowClass::PersonList,  "", "", ""};
+}
+
+TKVIniFile *TCenterFm::Ini() { return Settings() ? &Settings()->IniFile() : nullptr; }
+
+void TCenterFm::Guarded(const std::function<void()> &fill) const
+{
+  try {
+    fill();
+  } catch (const EMoneyOverflow &e) {
+    TErrProcess::LogException(e, ClassName);
+  }
 }
 
 QList<bool> CenterMask::ToList(int mask, int n)

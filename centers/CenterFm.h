@@ -34,6 +34,8 @@ QList<bool> ToList(int mask, int n);
 int FromList(const QList<bool> &list);
 }
 
+class TKVIniFile;
+
 class TCenterFm : public TChildForm {
   Q_OBJECT
 public:
@@ -96,6 +98,13 @@ public:
   static QString FormatAmount(double value);
 
 protected:
+  // The main section of the program's option file, and that file (none without settings).
+  static inline const QString IniMain = QStringLiteral("Korvane");
+  static TKVIniFile *Ini();
+  // Runs one fill of the page. Sums beyond the range of an amount (a damaged book) are
+  // logged and leave the figures filled so far: the page stays usable.
+  void Guarded(const std::function<void()> &fill) const;
+
   virtual void InitPanelLists();
   virtual void LoadPanelSettings();
   virtual void SavePanelSettings();

@@ -34,21 +34,8 @@ using namespace FinanceSummary;
 
 namespace {
 const QString IniSection = QString::fromLatin1(WindowClass::FinanceCenter);
-const QString IniMain = QStringLiteral("Korvane");
-enum Entry { EDesc = 0, EAccounts, ERemind, EProperty, EChart, EPropertyTable, EPropertyPie, EMonthTable, EMonthChart };
+enum FinanceEntry { EDesc = 0, EAccounts, ERemind, EProperty, EChart, EPropertyTable, EPropertyPie, EMonthTable, EMonthChart };
 
-TKVIniFile *Ini() { return Settings() ? &Settings()->IniFile() : nullptr; }
-
-// Sums beyond the range of an amount (a damaged book) leave the figures filled so far;
-// the page stays usable.
-void Guarded(const std::function<void()> &fill)
-{
-  try {
-    fill();
-  } catch (const EMoneyOverflow &e) {
-    qWarning("finance center: %s", e.what());
-  }
-}
 
 QTableWidget *FigureTable(QWidget *parent, int rows)
 {

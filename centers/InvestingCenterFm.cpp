@@ -28,25 +28,12 @@
 using FinanceSummary::FormatMoney;
 
 namespace {
-const QString IniMain = QStringLiteral("Korvane");
 // PanelVisible: 0 "开始使用", 1 "投资损益", 2 "账户", 3 "投资组合图", 4 kept as read.
-enum Entry { EDesc = 0, EProfit, EAccounts, EPortfolio, EKept, EntryCount };
+enum InvestEntry { EDesc = 0, EProfit, EAccounts, EPortfolio, EKept, EntryCount };
 constexpr int MinProfitWidth = 528;
 constexpr int PortfolioHeight = 220;
 constexpr int NoDataHeight = 32;
 
-TKVIniFile *Ini() { return Settings() ? &Settings()->IniFile() : nullptr; }
-
-// Sums beyond the range of an amount (a damaged book) leave what was filled so far; the
-// page stays usable.
-void Guarded(const std::function<void()> &fill)
-{
-  try {
-    fill();
-  } catch (const EMoneyOverflow &e) {
-    qWarning("investing center: %s", e.what());
-  }
-}
 
 void SetSignedAmountLabel(QLabel *label, Money amount)
 {

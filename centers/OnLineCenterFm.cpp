@@ -28,10 +28,8 @@
 
 namespace {
 const QString IniUpdates = QStringLiteral("OnlineUpdate");
-enum Entry { EDesc = 0, EPublic, EOnline };
+enum OnlineEntry { EDesc = 0, EPublic, EOnline };
 constexpr int LinkColumnWidth = 60;
-
-TKVIniFile *Ini() { return Settings() ? &Settings()->IniFile() : nullptr; }
 
 QTableWidgetItem *TextItem(const QString &text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {

@@ -31,16 +31,6 @@ constexpr int AmountColumnWidth = 130;
 constexpr int BudgetRowHeight = 25;
 const QColor GridLine(198, 195, 198);
 
-// Sums beyond the range of an amount (a damaged book) leave the figures filled so far.
-void Guarded(const std::function<void()> &fill)
-{
-  try {
-    fill();
-  } catch (const EMoneyOverflow &e) {
-    TErrProcess::LogException(e, QString::fromLatin1(WindowClass::PlanningCenter));
-  }
-}
-
 QLabel *TitleLabel(const QString &text, QWidget *parent, int width)
 {
   auto *l = new QLabel(text, parent);
