@@ -257,7 +257,7 @@ void TSavingAccountListFm::UpdateActions()
   actEdit->setEnabled(acct != nullptr);
   actDelete->setEnabled(acct != nullptr);
   actWriteOff->setEnabled(acct != nullptr);
-  actWriteOff->setText(writtenOff ? QStringLiteral("取消注销") : QStringLiteral("注销存单"));
+  actWriteOff->setText(writtenOff ? QStringLiteral("取消注销") : QStringLiteral("注销账户"));
   actHide->setEnabled(acct && !writtenOff);
   actHide->setText(acct && acct->HideFlag ? QStringLiteral("取消隐藏") : QStringLiteral("隐藏存单"));
   if (m_groupMenuAction)
