@@ -108,9 +108,18 @@ void TRptIncExpTideFm::RefreshData()
   SetHasData(true);
   RzTabControl->setVisible(false);
   lbRPTCaption->setText(GetTitle());
-  TabChanged(1);  // shows the chart page with its tool buttons and builds the chart
+  // The hidden tab bar says which page is shown: the chart page, with its tool buttons.
+  if (RzTabControl->currentIndex() == 1)
+    TabChanged(1);  // builds the chart again
+  else
+    RzTabControl->setCurrentIndex(1);
   // The chart is as new as the book: shown again after a change, it builds again.
   TChildForm::RefreshData();
+}
+
+void TRptIncExpTideFm::SetPage(int)
+{
+  TReportFormFm::SetPage(1);
 }
 
 void TRptIncExpTideFm::KvMessage(TKvMessage &msg)

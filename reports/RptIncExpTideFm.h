@@ -34,6 +34,8 @@ public:
   QChart *GetBarChart() override;
   void ApplyTheme(int kind) override;
   void RefreshData() override;
+  // It has only its chart page, whatever page it is opened on.
+  void SetPage(int page) override;
   // The points of the last build, by month.
   const QVector<TIncExpTidePoint> &Points() const { return m_points; }
   // The months of the rows, in month order, with their figures.

@@ -438,6 +438,9 @@ void TestRptIncExp::controllerOpensThem()
     QVERIFY(qobject_cast<TReportFormFm *>(ctrl.Current.data()));
     QCOMPARE(ctrl.Current->ClassName, name);
     QCOMPARE(ctrl.Current->GetTitle(), title);
+    // The trend opens on its chart, not on an empty report page.
+    if (auto *trend = qobject_cast<TRptIncExpTideFm *>(ctrl.Current.data()))
+      QVERIFY(trend->PageControl->currentWidget() == trend->TabSheet2);
     ChildForms::Unregister(QString::fromLatin1(WindowClass::RptIncExp));
     ChildForms::Unregister(QString::fromLatin1(WindowClass::RptIncExpTide));
   }
