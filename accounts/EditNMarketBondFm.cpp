@@ -39,7 +39,7 @@ bool TEditNMarketBondFm::CouponDay(const QString &month, const QString &day, QDa
 }
 
 TEditNMarketBondFm::TEditNMarketBondFm(int id, QWidget *parent)
-  : TDialogForm(parent)
+  : TSaveNewEditorFm(parent)
 {
   edName = DialogFields::TextEdit(pnlDlgClient, "edName", 50);
   cbCurrency = DialogFields::KeyDropDown(pnlDlgClient, "cbCurrency");
@@ -66,12 +66,6 @@ TEditNMarketBondFm::TEditNMarketBondFm(int id, QWidget *parent)
   edParValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   edParValue->setToolTip(QStringLiteral("目前只提供面值100的债券。"));
   cbTaxFree = new QCheckBox(QStringLiteral("免税"), pnlDlgClient);
-  btnSaveNew = DialogFields::Button(QStringLiteral("保存并新添"), "btnSaveNew", pnlDlgClient);
-  btnOK = DialogFields::Button(QStringLiteral("保存并退出"), "btnOK", pnlDlgClient);
-  btnCancel = DialogFields::Button(QStringLiteral("取消并退出"), "btnCancel", pnlDlgClient);
-  SetButtonKind(btnSaveNew, TDlgButton::SaveNew);
-  SetButtonKind(btnOK, TDlgButton::Save);
-  SetButtonKind(btnCancel, TDlgButton::Cancel);
 
   auto dayRow = [this](QLineEdit *month, QLineEdit *day) {
     month->setFixedWidth(36);
@@ -97,24 +91,15 @@ TEditNMarketBondFm::TEditNMarketBondFm(int id, QWidget *parent)
   infoForm->addRow(QStringLiteral("付息类型"), cbPayType);
   infoForm->addRow(QStringLiteral("面值"), edParValue);
   infoForm->addRow(QString(), cbTaxFree);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(btnSaveNew);
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
   auto *layout = new QVBoxLayout;
   layout->setContentsMargins(15, 15, 15, 15);
   layout->addLayout(form);
   layout->addWidget(info);
-  layout->addLayout(buttons);
+  layout->addLayout(EditorButtons());
   ClientLayout()->addLayout(layout);
   setMinimumWidth(380);
 
   ShowBond(id);
-  connect(btnSaveNew, &QPushButton::clicked, this, [this] { btnSaveNewClick(); });
-  connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-  connect(btnCancel, &QPushButton::clicked, this,
-          [this] { done(SavedID > 0 ? QDialog::Accepted : QDialog::Rejected); });
 }
 
 TEditNMarketBondFm::~TEditNMarketBondFm() = default;
@@ -159,28 +144,9 @@ void TEditNMarketBondFm::ShowBond(int id)
   }
 }
 
-void TEditNMarketBondFm::btnOKClick()
-{
-  if (SaveBond())
-    done(QDialog::Accepted);
-}
+QWidget *TEditNMarketBondFm::FirstField() const { return edName; }
 
-void TEditNMarketBondFm::btnSaveNewClick()
-{
-  if (!SaveBond())
-    return;
-  RefreshCurrentChild();
-  ShowBond(0);
-  edName->setFocus();
-}
-
-void TEditNMarketBondFm::showEvent(QShowEvent *event)
-{
-  TDialogForm::showEvent(event);
-  edName->setFocus();
-}
-
-bool TEditNMarketBondFm::SaveBond()
+bool TEditNMarketBondFm::SaveItem()
 {
   TNMarketBondObject &b = *m_bond;
   const QString name = edName->text().trimmed();

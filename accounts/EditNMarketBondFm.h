@@ -7,7 +7,7 @@
 // for another new bond; "保存并退出" saves and closes; "取消并退出" closes, answering the
 // last bond saved, if any.
 
-#include "DialogForm.h"
+#include "SaveNewEditorFm.h"
 
 #include <QDate>
 #include <memory>
@@ -15,22 +15,18 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 class TKVCalcuEdit;
 class TKVDatetimePicker;
 class TKVDropDownList;
 class TNMarketBondObject;
 
-class TEditNMarketBondFm : public TDialogForm {
+class TEditNMarketBondFm : public TSaveNewEditorFm {
   Q_OBJECT
 public:
   explicit TEditNMarketBondFm(int id, QWidget *parent = nullptr);
   ~TEditNMarketBondFm() override;
   // Shows the bond (0 or below: a new one).
   void ShowBond(int id);
-  // "保存并退出" and "保存并新添".
-  void btnOKClick();
-  void btnSaveNewClick();
 
   // The coupon day of a month and a day field: in 2003, 29 February as 28 February;
   // an invalid date when both are empty; false when they write no day of the year.
@@ -48,16 +44,13 @@ public:
   QComboBox *cbPayType;
   QLineEdit *edParValue;
   QCheckBox *cbTaxFree;
-  QPushButton *btnSaveNew;
-  QPushButton *btnOK;  // 保存并退出
-  QPushButton *btnCancel;
 
 protected:
-  void showEvent(QShowEvent *event) override;
+  bool SaveItem() override;
+  void ShowItem(int id) override { ShowBond(id); }
+  QWidget *FirstField() const override;
 
 private:
-  // The checks and the save; false (after saying why) when nothing was saved.
-  bool SaveBond();
   std::unique_ptr<TNMarketBondObject> m_bond;
 };
 

@@ -11,14 +11,13 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <tuple>
 
 TEditOpenFundFm::TEditOpenFundFm(int id, QWidget *parent)
-  : TDialogForm(parent)
+  : TSaveNewEditorFm(parent)
 {
   edName = DialogFields::TextEdit(pnlDlgClient, "edName", 20);
   edCode = DialogFields::TextEdit(pnlDlgClient, "edCode", 10);
@@ -27,12 +26,6 @@ TEditOpenFundFm::TEditOpenFundFm(int id, QWidget *parent)
   LoadCurrencyDropDown(cbCurrency->Items());
   edSGRate = DialogFields::AmountEdit(pnlDlgClient, "edSGRate", QStringLiteral("0.00;(0.00)"));
   edSHRate = DialogFields::AmountEdit(pnlDlgClient, "edSHRate", QStringLiteral("0.00;(0.00)"));
-  btnSaveNew = DialogFields::Button(QStringLiteral("保存并新添"), "btnSaveNew", pnlDlgClient);
-  btnOK = DialogFields::Button(QStringLiteral("保存并退出"), "btnOK", pnlDlgClient);
-  btnCancel = DialogFields::Button(QStringLiteral("取消并退出"), "btnCancel", pnlDlgClient);
-  SetButtonKind(btnSaveNew, TDlgButton::SaveNew);
-  SetButtonKind(btnOK, TDlgButton::Save);
-  SetButtonKind(btnCancel, TDlgButton::Cancel);
 
   auto *form = new QFormLayout;
   form->addRow(QStringLiteral("名称"), edName);
@@ -42,24 +35,15 @@ TEditOpenFundFm::TEditOpenFundFm(int id, QWidget *parent)
   auto *feeForm = new QFormLayout(fees);
   feeForm->addRow(QStringLiteral("申购费率(%)"), edSGRate);
   feeForm->addRow(QStringLiteral("赎回费率(%)"), edSHRate);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(btnSaveNew);
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
   auto *layout = new QVBoxLayout;
   layout->setContentsMargins(15, 15, 15, 15);
   layout->addLayout(form);
   layout->addWidget(fees);
-  layout->addLayout(buttons);
+  layout->addLayout(EditorButtons());
   ClientLayout()->addLayout(layout);
   setMinimumWidth(380);
 
   ShowFund(id);
-  connect(btnSaveNew, &QPushButton::clicked, this, [this] { btnSaveNewClick(); });
-  connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-  connect(btnCancel, &QPushButton::clicked, this,
-          [this] { done(SavedID > 0 ? QDialog::Accepted : QDialog::Rejected); });
 }
 
 TEditOpenFundFm::~TEditOpenFundFm() = default;
@@ -87,28 +71,9 @@ void TEditOpenFundFm::ShowFund(int id)
   }
 }
 
-void TEditOpenFundFm::btnOKClick()
-{
-  if (SaveFund())
-    done(QDialog::Accepted);
-}
+QWidget *TEditOpenFundFm::FirstField() const { return edName; }
 
-void TEditOpenFundFm::btnSaveNewClick()
-{
-  if (!SaveFund())
-    return;
-  RefreshCurrentChild();
-  ShowFund(0);
-  edName->setFocus();
-}
-
-void TEditOpenFundFm::showEvent(QShowEvent *event)
-{
-  TDialogForm::showEvent(event);
-  edName->setFocus();
-}
-
-bool TEditOpenFundFm::SaveFund()
+bool TEditOpenFundFm::SaveItem()
 {
   const QString name = edName->text().trimmed();
   const QString code = edCode->text().trimmed();

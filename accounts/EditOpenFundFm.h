@@ -5,17 +5,16 @@
 // new fund; "保存并退出" saves and closes; "取消并退出" closes, answering the last fund
 // saved, if any.
 
-#include "DialogForm.h"
+#include "SaveNewEditorFm.h"
 
 #include <memory>
 
 class QLineEdit;
-class QPushButton;
 class TKVCalcuEdit;
 class TKVDropDownList;
 class TOpenFundObj;
 
-class TEditOpenFundFm : public TDialogForm {
+class TEditOpenFundFm : public TSaveNewEditorFm {
   Q_OBJECT
 public:
   // id 0 or below adds.
@@ -23,25 +22,19 @@ public:
   ~TEditOpenFundFm() override;
   // Shows the fund (0 or below: a new one).
   void ShowFund(int id);
-  // "保存并退出" and "保存并新添".
-  void btnOKClick();
-  void btnSaveNewClick();
 
   QLineEdit *edName;
   QLineEdit *edCode;
   TKVDropDownList *cbCurrency;
   TKVCalcuEdit *edSGRate;
   TKVCalcuEdit *edSHRate;
-  QPushButton *btnSaveNew;
-  QPushButton *btnOK;  // 保存并退出
-  QPushButton *btnCancel;
 
 protected:
-  void showEvent(QShowEvent *event) override;
+  bool SaveItem() override;
+  void ShowItem(int id) override { ShowFund(id); }
+  QWidget *FirstField() const override;
 
 private:
-  // The checks and the save; false (after saying why) when nothing was saved.
-  bool SaveFund();
   std::unique_ptr<TOpenFundObj> m_fund;
 };
 
