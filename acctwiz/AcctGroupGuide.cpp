@@ -190,3 +190,21 @@ bool TAcctGroupGuide::SaveGuideData()
   SetNewID(baseID);
   return true;
 }
+
+TAcctGroupGuide::TCurrentSubPages TAcctGroupGuide::MakeCurrentSubPages()
+{
+  TCurrentSubPages pages;
+  pages.Base = new TGroupAcctPage("BaseAcctInfo", QStringLiteral(" 基本子账户信息 "), "BaseChild",
+                                  {QStringLiteral("基本子账户信息"), QStringLiteral("基本子账户名称不能为空！"),
+                                   QStringLiteral("基本子账户的名称已存在，清重新输入！")},
+                                  false);
+  pages.Curr1 = new TGroupAcctPage("CurrAcct1", QStringLiteral(" 活期子账户1信息 "), "CurrChild1",
+                                   {QStringLiteral("活期子账户1信息"), QString(),
+                                    QStringLiteral("活期子账户1的名称已存在，清重新输入！")},
+                                   false);
+  pages.Curr2 = new TGroupAcctPage("CurrAcct2", QStringLiteral(" 活期子账户2信息 "), "CurrChild2",
+                                   {QStringLiteral("活期子账户2信息"), QString(),
+                                    QStringLiteral("活期子账户2的名称已存在，清重新输入！")},
+                                   false);
+  return pages;
+}

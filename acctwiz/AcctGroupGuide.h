@@ -19,6 +19,7 @@
 class QPlainTextEdit;
 class QStackedWidget;
 class TGroupCardPage;
+class TGroupAcctPage;
 class TGroupSubPage;
 
 struct TGroupGuideTexts {
@@ -51,6 +52,14 @@ protected:
   TAcctGroupGuide(const char *objectName, const TGroupGuideTexts &texts, QWidget *parent);
   // Puts the card page, the sub-account pages and the summary page into the book.
   void AttachSubPages(std::initializer_list<TGroupSubPage *> pages);
+  // The base current-deposit sub-account and two more current-deposit ones, the first
+  // pages of a one-card and of a current passbook.
+  struct TCurrentSubPages {
+    TGroupAcctPage *Base;
+    TGroupAcctPage *Curr1;
+    TGroupAcctPage *Curr2;
+  };
+  static TCurrentSubPages MakeCurrentSubPages();
   // The checks of sub-account page index (0: the base); forNext words them as Next does.
   virtual bool CheckSubPage(int index, bool forNext);
   // The card page passed Next: blank names get their defaults.

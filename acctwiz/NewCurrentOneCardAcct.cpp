@@ -9,17 +9,9 @@ TNewCurrentOneCardAcct::TNewCurrentOneCardAcct(QWidget *parent)
                      QStringLiteral("已有相同名称的一本通存在，请重新输入一本通名称！")},
                     parent)
 {
-  BaseAcct = new TGroupAcctPage("BaseAcctInfo", QStringLiteral(" 基本子账户信息 "), "BaseChild",
-                                {QStringLiteral("基本子账户信息"), QStringLiteral("基本子账户名称不能为空！"),
-                                 QStringLiteral("基本子账户的名称已存在，清重新输入！")},
-                                false);
-  CurrAcct1 = new TGroupAcctPage("CurrAcct1", QStringLiteral(" 活期子账户1信息 "), "CurrChild1",
-                                 {QStringLiteral("活期子账户1信息"), QString(),
-                                  QStringLiteral("活期子账户1的名称已存在，清重新输入！")},
-                                 false);
-  CurrAcct2 = new TGroupAcctPage("CurrAcct2", QStringLiteral(" 活期子账户2信息 "), "CurrChild2",
-                                 {QStringLiteral("活期子账户2信息"), QString(),
-                                  QStringLiteral("活期子账户2的名称已存在，清重新输入！")},
-                                 false);
+  const TCurrentSubPages current = MakeCurrentSubPages();
+  BaseAcct = current.Base;
+  CurrAcct1 = current.Curr1;
+  CurrAcct2 = current.Curr2;
   AttachSubPages({BaseAcct, CurrAcct1, CurrAcct2});
 }
