@@ -28,15 +28,6 @@
 
 namespace {
 const int Runs = qEnvironmentVariableIntValue("KV_BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("KV_BENCH_RUNS") : 5;
-
-QString Range(QList<double> ms)
-{
-  std::sort(ms.begin(), ms.end());
-  return QStringLiteral("%1 (min %2, max %3)")
-      .arg(ms[ms.size() / 2], 0, 'f', 1)
-      .arg(ms.first(), 0, 'f', 1)
-      .arg(ms.last(), 0, 'f', 1);
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -44,30 +35,12 @@ int main(int argc, char **argv)
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QStringList args = app.arguments().mid(1);
-  QString dir = QDir(QDir::tempPath()).filePath(QStringLiteral("korvane-bench"));
-  if (args.size() >= 2 && args[0] == QStringLiteral("--dir")) {
-    dir = args[1];
-    args = args.mid(2);
-  }
-  const int n = args.isEmpty() ? 1000000 : args[0].toInt();
   QTextStream out(stdout);
-  if (n <= 0 || !QDir().mkpath(dir)) {
-    out << "usage: kv_bench_incexp [--dir <folder>] [N]" << Qt::endl;
+  int n = 0;
+  const QString path = BenchOpen::GeneratedBook(app.arguments().mid(1), QStringLiteral("kv_bench_incexp"),
+                                                QStringLiteral("kv-home"), 1000000, BenchBook::TShape::Household, out, n);
+  if (path.isEmpty())
     return 2;
-  }
-  if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
-    qputenv("KORVANE_HOME", dir.toUtf8());
-  // A book of a household's shape: dollars, sub-categories, incomes given back, instalments.
-  const QString path = QDir(dir).filePath(QStringLiteral("kv-home-%1.kv4").arg(n));
-  if (!QFileInfo::exists(path)) {
-    out << "generating " << path << Qt::endl;
-    QString error;
-    if (!BenchBook::Generate(path, n, &error, 20240615, BenchBook::TShape::Household)) {
-      out << "error: " << error << Qt::endl;
-      return 1;
-    }
-  }
   BenchOpen::RegisterProgramServices();
   TSettings settings;
   TBook book(&settings.Connection());
@@ -113,10 +86,10 @@ int main(int argc, char **argv)
   }
   out << QStringLiteral("book %1 transactions, year %2: %3 rows, %4 page lines").arg(n).arg(year).arg(rows).arg(lines)
       << Qt::endl;
-  out << "statement alone, walked forward ms:           " << Range(open) << Qt::endl;
-  out << "rows read (query, conversion, names, sort) ms: " << Range(read) << Qt::endl;
-  out << "report built to its first page ms:           " << Range(page) << Qt::endl;
-  out << "chart page (bars and pie) ms:                " << Range(chart) << Qt::endl;
+  out << "statement alone, walked forward ms:           " << BenchOpen::MedianRange(open) << Qt::endl;
+  out << "rows read (query, conversion, names, sort) ms: " << BenchOpen::MedianRange(read) << Qt::endl;
+  out << "report built to its first page ms:           " << BenchOpen::MedianRange(page) << Qt::endl;
+  out << "chart page (bars and pie) ms:                " << BenchOpen::MedianRange(chart) << Qt::endl;
   book.CloseBook();
   return 0;
 }

@@ -4,7 +4,10 @@
 #include "BookServices.h"
 #include "Schedule.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <QTextStream>
 
 namespace BenchOpen {
@@ -27,6 +30,43 @@ bool OpenAsTheProgram(TBook &book, const QString &path, QTextStream &out)
     return false;
   }
   return true;
+}
+
+QString GeneratedBook(const QStringList &arguments, const QString &program, const QString &stem, int defaultN,
+                      BenchBook::TShape shape, QTextStream &out, int &n)
+{
+  QStringList args = arguments;
+  QString dir = QDir(QDir::tempPath()).filePath(QStringLiteral("korvane-bench"));
+  if (args.size() >= 2 && args[0] == QStringLiteral("--dir")) {
+    dir = args[1];
+    args = args.mid(2);
+  }
+  n = args.isEmpty() ? defaultN : args[0].toInt();
+  if (n <= 0 || !QDir().mkpath(dir)) {
+    out << "usage: " << program << " [--dir <folder>] [N]" << Qt::endl;
+    return {};
+  }
+  if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
+    qputenv("KORVANE_HOME", dir.toUtf8());
+  const QString path = QDir(dir).filePath(QStringLiteral("%1-%2.kv4").arg(stem).arg(n));
+  if (!QFileInfo::exists(path)) {
+    out << "generating " << path << Qt::endl;
+    QString error;
+    if (!BenchBook::Generate(path, n, &error, 20240615, shape)) {
+      out << "error: " << error << Qt::endl;
+      return {};
+    }
+  }
+  return path;
+}
+
+QString MedianRange(QList<double> ms, int decimals)
+{
+  std::sort(ms.begin(), ms.end());
+  return QStringLiteral("%1 (min %2, max %3)")
+      .arg(ms[ms.size() / 2], 0, 'f', decimals)
+      .arg(ms.first(), 0, 'f', decimals)
+      .arg(ms.last(), 0, 'f', decimals);
 }
 
 } // namespace BenchOpen

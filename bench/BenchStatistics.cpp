@@ -35,43 +35,17 @@ double CpuMs()
   return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-QString Range(QList<double> ms)
-{
-  std::sort(ms.begin(), ms.end());
-  return QStringLiteral("%1 (min %2, max %3)")
-      .arg(ms[ms.size() / 2], 0, 'f', 1)
-      .arg(ms.first(), 0, 'f', 1)
-      .arg(ms.last(), 0, 'f', 1);
-}
 } // namespace
 
 int main(int argc, char **argv)
 {
   QCoreApplication app(argc, argv);
-  QStringList args = app.arguments().mid(1);
-  QString dir = QDir(QDir::tempPath()).filePath(QStringLiteral("korvane-bench"));
-  if (args.size() >= 2 && args[0] == QStringLiteral("--dir")) {
-    dir = args[1];
-    args = args.mid(2);
-  }
-  const int n = args.isEmpty() ? 1000000 : args[0].toInt();
   QTextStream out(stdout);
-  if (n <= 0 || !QDir().mkpath(dir)) {
-    out << "usage: kv_bench_stats [--dir <folder>] [N]" << Qt::endl;
+  int n = 0;
+  const QString path = BenchOpen::GeneratedBook(app.arguments().mid(1), QStringLiteral("kv_bench_stats"),
+                                                QStringLiteral("kv-household"), 1000000, BenchBook::TShape::Everyday, out, n);
+  if (path.isEmpty())
     return 2;
-  }
-  if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
-    qputenv("KORVANE_HOME", dir.toUtf8());
-  const QString path = QDir(dir).filePath(QStringLiteral("kv-household-%1.kv4").arg(n));
-  if (!QFileInfo::exists(path)) {
-    out << "generating " << path << Qt::endl;
-    QString error;
-    if (!BenchBook::Generate(path, n, &error)) {
-      out << "error: " << error << Qt::endl;
-      return 1;
-    }
-  }
-
   BenchOpen::RegisterProgramServices();
   TSettings settings;
   TBook book(&settings.Connection());
@@ -119,10 +93,10 @@ int main(int argc, char **argv)
   out << QStringLiteral("book %1 transactions, year %2: %3 category rows, %4 compared lines")
              .arg(n).arg(year).arg(rows).arg(lines)
       << Qt::endl;
-  out << "IncExpByCategorySQL opened and walked ms: " << Range(byCategory) << Qt::endl;
-  out << "CompareIncExp (two years) ms:             " << Range(compare) << Qt::endl;
-  out << "both ms:                                  " << Range(both) << Qt::endl;
-  out << "both, CPU ms of the process:              " << Range(cpu) << Qt::endl;
+  out << "IncExpByCategorySQL opened and walked ms: " << BenchOpen::MedianRange(byCategory) << Qt::endl;
+  out << "CompareIncExp (two years) ms:             " << BenchOpen::MedianRange(compare) << Qt::endl;
+  out << "both ms:                                  " << BenchOpen::MedianRange(both) << Qt::endl;
+  out << "both, CPU ms of the process:              " << BenchOpen::MedianRange(cpu) << Qt::endl;
   book.CloseBook();
   return 0;
 }
