@@ -1,10 +1,11 @@
 #include "SecurityCodeFm.h"
 
-#include "SecurityForms.h"
+#include "ChildToolButton.h"
 #include "FindDlgFM.h"
 #include "RefListGrid.h"
 #include "NMarketBondListFm.h"
 #include "OpenFundsListFm.h"
+#include "SecurityForms.h"
 #include "SecurityListFm.h"
 
 #include <QAction>
@@ -17,23 +18,15 @@
 TSecurityCodeFm::TSecurityCodeFm()
 {
   setObjectName(QStringLiteral("TSecurityCodeFm"));
-  auto button = [this](const char *name, const QString &caption) {
-    auto *b = new QToolButton(pnlChildToolBar);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setAutoRaise(true);
-    ToolBarRow()->addWidget(b);
-    return b;
-  };
-  btnAdd = button("btnAdd", QStringLiteral("添加"));
-  btnEdit = button("btnEdit", QStringLiteral("修改"));
-  btnDelete = button("btnDelete", QStringLiteral("删除"));
-  btnPrices = button("btnPrices", QStringLiteral("价格维护"));
-  btnFetch = button("btnFetch", QStringLiteral("获取价格"));
-  btnOptions = button("btnOptions", QStringLiteral("选项"));
-  btnConvert = button("btnConvert", QStringLiteral("代码转换"));
-  btnFind = button("btnFind", QStringLiteral("查找"));
+  btnAdd = AddChildToolButton(this, "btnAdd", QStringLiteral("添加"));
+  btnEdit = AddChildToolButton(this, "btnEdit", QStringLiteral("修改"));
+  btnDelete = AddChildToolButton(this, "btnDelete", QStringLiteral("删除"));
+  btnPrices = AddChildToolButton(this, "btnPrices", QStringLiteral("价格维护"));
+  btnFetch = AddChildToolButton(this, "btnFetch", QStringLiteral("获取价格"));
+  btnOptions = AddChildToolButton(this, "btnOptions", QStringLiteral("选项"));
+  btnConvert = AddChildToolButton(this, "btnConvert", QStringLiteral("代码转换"));
+  btnFind = AddChildToolButton(this, "btnFind", QStringLiteral("查找"));
+  btnHowTo = AddChildToolButton(this, "btnHowTo", QStringLiteral("如何做"));
   // Online updates are not part of the program yet.
   btnFetch->setEnabled(false);
   btnFetch->setToolTip(QStringLiteral("在线更新尚未提供，暂时不能获取价格。"));
@@ -66,6 +59,7 @@ TSecurityCodeFm::TSecurityCodeFm()
     const int columns = Tabs->currentIndex() + 2;
     ShowFindDialog(CurrentList()->Grid->Model(), CurrentList()->Grid, columns);
   });
+  connect(btnHowTo, &QToolButton::clicked, this, [this] { ShowWindowHelp(); });
   connect(Tabs, &QTabWidget::currentChanged, this, [this] { TabChanged(); });
   FinishCreate();
   TabChanged();

@@ -39,6 +39,7 @@ public:
   QToolButton *btnOptions;
   QToolButton *btnConvert;
   QToolButton *btnFind;
+  QToolButton *btnHowTo;
 
 protected:
   // Leaving the window closes the find dialog and is always allowed.

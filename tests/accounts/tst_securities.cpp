@@ -422,6 +422,12 @@ void TestSecurities::securitiesWindow()
   QVERIFY(!window.btnPrices->isHidden());
   QCOMPARE(window.btnFetch->text(), QStringLiteral("获取净值"));
   QVERIFY(!window.btnFetch->isEnabled());  // online updates are not there yet
+  // "如何做" opens the help topic of the window's class.
+  QString topic;
+  SetChildHelpHandler([&topic](const QString &t) { topic = t; });
+  QTest::mouseClick(window.btnHowTo, Qt::LeftButton);
+  SetChildHelpHandler(nullptr);
+  QCOMPARE(topic, QStringLiteral("TSecurityCodeFm"));
   // Adding under all securities starts at 深市股票, under a filter at its type.
   window.StockList->SetFilter(0);
   QCOMPARE(window.StockList->PresetType(), 1);
