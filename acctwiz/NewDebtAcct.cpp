@@ -86,7 +86,7 @@ TNewDebtAcct::TNewDebtAcct(QWidget *parent) : TAcctGuideForm(parent), m_loan(std
   ConnectFigures();
   WizardCtrl->OnNextClick = [this](bool &allow) { NextClick(allow); };
   WizardCtrl->OnBackClick = [this](bool &allow) { BackClick(allow); };
-  resize(600, 440);
+  resize(620, 500);
 }
 
 TNewDebtAcct::~TNewDebtAcct() = default;
@@ -186,6 +186,8 @@ void TNewDebtAcct::BuildSummaryPage()
   edtResult->setObjectName(QStringLiteral("edtResult"));
   edtResult->setReadOnly(true);
   edtResult->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // Room for every line of a loan repaid in instalments.
+  edtResult->setMinimumHeight(edtResult->fontMetrics().lineSpacing() * 21);
   pgSummary->Form()->addRow(new QLabel(QStringLiteral("请确认信息是否正确")));
   pgSummary->Form()->addRow(edtResult);
 }
