@@ -51,8 +51,6 @@ QString Written()
 
 QString Focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
 
-QString LastMessage(const ScriptedPrompter &p) { return p.requests.isEmpty() ? QString() : p.requests.last().text; }
-
 // A stand-in for the major-asset wizard: it records the loan handed in and answers the
 // asset account the test made (0: cancelled).
 class TFakeAssetWizard : public TAcctGuideForm {
@@ -245,7 +243,7 @@ void TestDebtWizard::schedule()
   QTEST(w.edtPaySum0->text(), "instalment");
   QTEST(w.edtRemainSum0->text(), "remaining");
   Finish();
-  QVERIFY2(m_prompter->requests.isEmpty(), qPrintable(LastMessage(*m_prompter)));
+  QVERIFY2(m_prompter->Texts().isEmpty(), qPrintable(m_prompter->Texts().join(u'|')));
   QVERIFY(w.NewID() > 0);
 
   TKvQuery q;
@@ -293,7 +291,7 @@ void TestDebtWizard::paidTimesTooLarge()
   const QString remaining = w.edtRemainSum0->text();
   QCOMPARE(remaining, QStringLiteral("7000.00"));
   w.edtPaidTimes0->setValue(13);
-  QCOMPARE(LastMessage(*m_prompter), QStringLiteral("已还期数太大！"));
+  QCOMPARE(m_prompter->Texts(), QStringList{QStringLiteral("已还期数太大！")});
   QCOMPARE(w.edtPaidTimes0->value(), 5);
   QCOMPARE(w.edtRemainSum0->text(), remaining);
   w.edtPaidTimes0->setValue(12);
@@ -347,7 +345,7 @@ void TestDebtWizard::pageFlow()
     QCOMPARE(Page(), int(TNewDebtAcct::PageAsset));
   }
   Next();  // Finish
-  QVERIFY2(w.NewID() > 0, qPrintable(LastMessage(*m_prompter)));
+  QVERIFY2(w.NewID() > 0, qPrintable(m_prompter->Texts().join(u'|')));
   TDebtAcct loan;
   QVERIFY(loan.Load(w.NewID()));
   QCOMPARE(loan.PayMode, mode);
@@ -402,7 +400,7 @@ void TestDebtWizard::refusals()
   if (change == u"asset")
     w.rbHasAsset->setChecked(true);
   Next();  // Finish
-  QCOMPARE(LastMessage(*m_prompter), message);
+  QCOMPARE(m_prompter->Texts(), QStringList{message});
   QTEST(Page(), "page");
   QTEST(Focused(), "focus");
   QVERIFY(w.isVisible());
@@ -433,7 +431,8 @@ void TestDebtWizard::failedSaveKeepsNothing()
   Trigger(table, when);
   Finish();
   DropTrigger();
-  QVERIFY(LastMessage(*m_prompter).startsWith(TAcctGuideForm::SaveRefusedText()));
+  QCOMPARE(m_prompter->Texts().size(), 1);
+  QVERIFY(m_prompter->Texts().first().startsWith(TAcctGuideForm::SaveRefusedText()));
   QVERIFY(w.isVisible());
   QCOMPARE(w.NewID(), 0);
   QCOMPARE(Written(), before);
