@@ -60,6 +60,11 @@ public:
   // Puts the hint picture into target when name is "Light" (letter case ignored).
   void LoadGuidePicture(const QString &name, QLabel *target) const;
   int NewID() const { return m_newID; }
+  // The account a wizard started by another wizard links the new account to (the asset
+  // of a new loan, the loan of a new asset); 0 when it runs on its own. Set it before
+  // ExecuteGuide.
+  void SetHandedInAcct(int acctID) { m_handedInAcct = acctID; }
+  int HandedInAcct() const { return m_handedInAcct; }
 
   // The text of the opening transaction of an account.
   static QString OpeningText(const QString &acctName);
@@ -94,6 +99,7 @@ protected:
 
 private:
   int m_newID = 0;
+  int m_handedInAcct = 0;
 };
 
 // Books the opening transaction of a saved account (nothing for an amount of 0):

@@ -1,6 +1,7 @@
 #include "AcctWizards.h"
 
 #include "AccountManagerFm.h"
+#include "AcctGuideForm.h"
 #include "AcctServices.h"
 #include "ChildForm.h"
 #include "Commands.h"
@@ -12,6 +13,7 @@
 #include "NewCreditCardAcct.h"
 #include "NewCurrentAcct.h"
 #include "NewCurrentOneCardAcct.h"
+#include "NewDebtAcct.h"
 #include "NewDepositOneCardAcct.h"
 #include "NewOnlineBankAcct.h"
 #include "NewOneCardAcct.h"
@@ -87,6 +89,16 @@ std::unique_ptr<TAcctGuideMain> Create(int kind)
     return nullptr;
   return Makers()[kind - 1]();
 }
+
+int RunLinked(int kind, int handedIn, int startMode)
+{
+  std::unique_ptr<TAcctGuideMain> guide = Create(kind);
+  auto *wizard = dynamic_cast<TAcctGuideForm *>(guide.get());
+  if (!wizard)
+    return 0;
+  wizard->SetHandedInAcct(handedIn);
+  return wizard->ExecuteGuide(startMode);
+}
 }
 
 void InstallAcctWizards()
@@ -96,6 +108,7 @@ void InstallAcctWizards()
   AcctWizards::Register(3, [] { return std::make_unique<TNewCreditCardAcct>(); });
   AcctWizards::Register(4, [] { return std::make_unique<TNewCheckAcct>(); });
   AcctWizards::Register(5, [] { return std::make_unique<TNewFixedDepositAcct>(); });
+  AcctWizards::Register(6, [] { return std::make_unique<TNewDebtAcct>(); });
   AcctWizards::Register(14, [] { return std::make_unique<TNewOneCardAcct>(); });
   AcctWizards::Register(15, [] { return std::make_unique<TNewCurrentOneCardAcct>(); });
   AcctWizards::Register(16, [] { return std::make_unique<TNewDepositOneCardAcct>(); });

@@ -28,6 +28,10 @@ bool Register(int kind, TMaker maker);
 bool IsRegistered(int kind);
 // A new wizard of the kind, owned by the caller; none when the kind has no wizard.
 std::unique_ptr<TAcctGuideMain> Create(int kind);
+// Runs the wizard of a kind for a new account linked to handedIn (the loan wizard and
+// the major-asset wizard start each other): the new account's id, 0 when cancelled or
+// when the kind has no wizard.
+int RunLinked(int kind, int handedIn, int startMode);
 }
 
 // Registers the wizards built so far and installs the factory into the shell.

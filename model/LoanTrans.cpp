@@ -77,12 +77,14 @@ bool RefuseNoLoan()
   return false;
 }
 
-// Saves a loan transaction: refuses one without both accounts or whose loan is not
-// stored, reads what the stored version did, then runs work(loan, before) in one
-// database transaction.
-template <class F> bool SaveWithLoan(TStdTransaction &trans, int loanAcct, int cashAcct, const char *where, F &&work)
+// Saves a loan transaction: refuses one without both accounts (without its loan only,
+// when the cash account may be missing) or whose loan is not stored, reads what the
+// stored version did, then runs work(loan, before) in one database transaction.
+template <class F>
+bool SaveWithLoan(TStdTransaction &trans, int loanAcct, int cashAcct, const char *where, F &&work,
+                  bool cashOptional = false)
 {
-  if (loanAcct == 0 || cashAcct == 0)
+  if (loanAcct == 0 || (cashAcct == 0 && !cashOptional))
     return RefuseNoLoan();
   return InOneWork(trans, where, [&] {
     std::unique_ptr<TDebtAcct> loan = OpenLoan(loanAcct);
@@ -256,8 +258,10 @@ bool TDebtwithdrawal::Save()
     const int k = InterestCategory();
     Statements.Clear();
     AddStatement(LoanAcct, kPrincipalCategory, c, Principal);
-    AddStatement(CashAcct, kPrincipalCategory, c, -Principal);
-    AddStatement(CashAcct, k, c, Interest);
+    if (CashAcct != 0) {
+      AddStatement(CashAcct, kPrincipalCategory, c, -Principal);
+      AddStatement(CashAcct, k, c, Interest);
+    }
     AddStatement(-1, k, c, -Interest);
     SetSummary(LoanAcct, CashAcct, c, c, Principal, -Principal + Interest);
     if (!TStdTransaction::Save())
@@ -271,7 +275,7 @@ bool TDebtwithdrawal::Save()
       return false;
     Money balance;
     return LoanBalanceWithout(loan, ID, balance) && loan.SetRemainSum(balance + Principal);
-  });
+  }, IsInstalment());
 }
 
 bool TDebtwithdrawal::Delete()

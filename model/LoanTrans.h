@@ -52,7 +52,8 @@ public:
   bool Load(int id) override;
   bool LoadForAcct(int id, int acctID) override;
   // Refused as lending is, and for a principal or interest (GetPrincipal, GetInterest)
-  // below 0.
+  // below 0. An instalment may have no cash account: one paid before the loan came
+  // into the book repays the loan and books its interest, and moves no account's money.
   bool Save() override;
   void Clear() override;
   bool Delete() override;

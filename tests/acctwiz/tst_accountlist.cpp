@@ -413,8 +413,11 @@ void TestAccountList::handOvers()
   std::unique_ptr<TChildForm> form(ChildForms::Find(QString::fromLatin1(WindowClass::AccountManager))());
   QCOMPARE(form->GetTitle(), QStringLiteral("账户列表"));
   // The picker through the shell's service: a kind with its wizard is answered, one
-  // without is said so and answers 0.
-  for (const auto &[mask, answer, told] : {std::tuple{0x04, 2, false}, std::tuple{0x40, 0, true}}) {
+  // without (the loan wizard taken out) is said so and answers 0.
+  for (const auto &[mask, answer, told] :
+       {std::tuple{0x04, 2, false}, std::tuple{0x40, 6, false}, std::tuple{0x40, 0, true}}) {
+    if (told)
+      AcctWizards::Register(6, nullptr);
     m_prompter->requests.clear();
     QTimer::singleShot(0, [] {
       if (auto *dlg = qobject_cast<TNewAcctTypeDlg *>(QApplication::activeModalWidget()))

@@ -123,7 +123,7 @@ void TestAcctWizards::factoryForEveryKind_data()
   // The bank, fixed-deposit and account-group wizards are built; the others come later.
   for (int kind = 2; kind <= 17; ++kind)
     QTest::addRow("%s", later[kind - 2][0]) << kind
-                                           << (kind <= 5 || kind >= 14 ? QString::fromLatin1(later[kind - 2][0]) : QString())
+                                           << (kind <= 6 || kind >= 14 ? QString::fromLatin1(later[kind - 2][0]) : QString())
                                            << QString::fromUtf8(later[kind - 2][1]);
 }
 
