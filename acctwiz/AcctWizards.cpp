@@ -17,6 +17,7 @@
 #include "NewOneCardAcct.h"
 #include "NewTwoCurrCreditAcct.h"
 #include "NewFixedDepositAcct.h"
+#include "NewInsureAcct.h"
 #include "SavingAccountListFm.h"
 #include "SavingRateFm.h"
 #include "WindowClasses.h"
@@ -96,6 +97,7 @@ void InstallAcctWizards()
   AcctWizards::Register(3, [] { return std::make_unique<TNewCreditCardAcct>(); });
   AcctWizards::Register(4, [] { return std::make_unique<TNewCheckAcct>(); });
   AcctWizards::Register(5, [] { return std::make_unique<TNewFixedDepositAcct>(); });
+  AcctWizards::Register(13, [] { return std::make_unique<TNewInsureAcct>(); });
   AcctWizards::Register(14, [] { return std::make_unique<TNewOneCardAcct>(); });
   AcctWizards::Register(15, [] { return std::make_unique<TNewCurrentOneCardAcct>(); });
   AcctWizards::Register(16, [] { return std::make_unique<TNewDepositOneCardAcct>(); });
