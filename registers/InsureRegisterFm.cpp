@@ -11,7 +11,6 @@
 #include "OverviewPage.h"
 #include "RegisterColumns.h"
 #include "TranslList.h"
-#include "sdObject.h"
 #include "sdUtils.h"
 
 #include <QLabel>
@@ -161,6 +160,8 @@ QString InsureTypeName(int type)
   case 46: return QStringLiteral("缴纳保费");
   case 47: return QStringLiteral("退保");
   case 48: return QStringLiteral("保费返还");
+  case 49: return QStringLiteral("价值增加");
+  case 50: return QStringLiteral("价值减少");
   default: return QString();
   }
 }
@@ -238,7 +239,7 @@ void TInsureRegisterFm::SetupColumns()
       c.Tag = 100;
       c.Width = 100;
       c.Button = true;
-      c.DisplayText = [](const QVariant &type) { return type.toInt() > 0 ? TransTypeName(type.toInt()) : QString(); };
+      c.DisplayText = [](const QVariant &type) { return InsureTypeName(type.toInt()); };
       break;
     case TRegCol::Inc:
     case TRegCol::Decr:

@@ -208,6 +208,9 @@ void TestInsureRegister::footer()
   QCOMPARE(form->findChild<QLabel *>(QStringLiteral("lblAcctType"))->text(), QStringLiteral("账户类型：(人民币)保险"));
   const int bala = form->GridDBQuery->Col(TRegCol::Bala);
   QCOMPARE(form->GridDBQuery->data(form->GridDBQuery->index(2, bala)).toString(), QStringLiteral("1,700.00"));
+  const int activity = form->GridDBQuery->Col(TRegCol::TransType);
+  QCOMPARE(form->GridDBQuery->data(form->GridDBQuery->index(0, activity)).toString(), QStringLiteral("缴纳保费"));
+  QCOMPARE(form->GridDBQuery->data(form->GridDBQuery->index(2, activity)).toString(), QStringLiteral("保费返还"));
   // The benefit row shows its money in the benefit column only.
   const int inc = form->GridDBQuery->Col(TRegCol::Inc), decr = form->GridDBQuery->Col(TRegCol::Decr);
   QCOMPARE(form->GridDBQuery->data(form->GridDBQuery->index(2, inc)).toString(), QString());
