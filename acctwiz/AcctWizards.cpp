@@ -19,6 +19,7 @@
 #include "NewOneCardAcct.h"
 #include "NewTwoCurrCreditAcct.h"
 #include "NewFixedDepositAcct.h"
+#include "NewInsureAcct.h"
 #include "SavingAccountListFm.h"
 #include "SavingRateFm.h"
 #include "WindowClasses.h"
@@ -109,6 +110,7 @@ void InstallAcctWizards()
   AcctWizards::Register(4, [] { return std::make_unique<TNewCheckAcct>(); });
   AcctWizards::Register(5, [] { return std::make_unique<TNewFixedDepositAcct>(); });
   AcctWizards::Register(6, [] { return std::make_unique<TNewDebtAcct>(); });
+  AcctWizards::Register(13, [] { return std::make_unique<TNewInsureAcct>(); });
   AcctWizards::Register(14, [] { return std::make_unique<TNewOneCardAcct>(); });
   AcctWizards::Register(15, [] { return std::make_unique<TNewCurrentOneCardAcct>(); });
   AcctWizards::Register(16, [] { return std::make_unique<TNewDepositOneCardAcct>(); });

@@ -331,7 +331,7 @@ QString TKVGridModel::Format(int column, const QVariant &stored) const
   const TGridColumn &col = m_columns[column];
   switch (col.Kind) {
   case TGridColumnKind::Amount:
-    return stored.value<Money>().Format(2, col.Thousands);
+    return col.DisplayText ? col.DisplayText(stored) : stored.value<Money>().Format(2, col.Thousands);
   case TGridColumnKind::Price:
     return stored.value<Money>().Format(4, col.Thousands);
   case TGridColumnKind::Date:

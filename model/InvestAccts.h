@@ -143,9 +143,9 @@ public:
   // "保险账户[" + name + "]缴费计划"
   QString PremiumPlanName() const;
 
-  int InsuredOwner = 0;  // the insured person
+  int InsuredOwner = 0;  // the policy holder, "投保人" (the row's Owner)
   int Beneficiary = 0;
-  int Insurer = 0;       // the policy holder
+  int Insurer = 0;       // the insured person, "被保险人"
   int Institution = 0;   // the insurance company
   Money Amount;          // the sum insured
   QDate BeginDate;

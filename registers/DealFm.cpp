@@ -914,6 +914,54 @@ void TDealFm::LoadAttributesPage()
 
 void TDealFm::LayoutDetailPanel() { Overview->LayoutDetailPanel(); }
 
+// ---- pieces of the single-kind registers ---------------------------------------------------
+
+QLabel *TDealFm::AcctTypeLabel()
+{
+  if (!m_acctTypeLabel) {
+    pnlFooter->show();
+    m_acctTypeLabel = new QLabel(pnlFooter);
+    m_acctTypeLabel->setObjectName(QStringLiteral("lblAcctType"));
+    pnlFooter->layout()->addWidget(m_acctTypeLabel);
+  }
+  return m_acctTypeLabel;
+}
+
+void TDealFm::ShowAcctType(const QString &kindName)
+{
+  if (m_acct)
+    AcctTypeLabel()->setText(QStringLiteral("账户类型：(") + CurrencyName(m_acct->CurrType) + u')' + kindName);
+}
+
+int TDealFm::FillAccountsOfKinds(quint16 kinds, QList<QPair<QString, int>> &list)
+{
+  TKeyStrings accounts;
+  LoadAcctStrings(kinds, accounts, 3, {}, ObjectID);
+  for (const TKeyItem &item : accounts)
+    list.append({item.Text, item.Key});
+  return int(list.size());
+}
+
+void TDealFm::OfferNewAccountOfKind(int kind)
+{
+  Overview->AttrMenu->clear();
+  Overview->AttrMenu->addAction(QStringLiteral("创建新账户"), this, [kind] {
+    if (Controller())
+      TNewItems(Controller()).NewAccountOfType(kind, 1, true);
+  });
+}
+
+bool TDealFm::ValidateAttrTable() { return m_acct && Overview->ValidateAttrs(*m_acct); }
+
+bool TDealFm::SaveAttrTable(QString &reason)
+{
+  if (!m_acct) {
+    reason = QStringLiteral("这个账户已不在账本中。");
+    return false;
+  }
+  return Overview->SaveAttrs(*m_acct, reason);
+}
+
 bool TDealFm::CheckPendingEdits()
 {
   if (PageControl->currentIndex() == 1)

@@ -206,6 +206,20 @@ protected:
   // Sizes the panels of the overview page to their rows and places them.
   virtual void LayoutDetailPanel();
 
+  // Pieces the registers of single kinds share.
+  // The footer's account-kind label, made on first use at the footer's end.
+  QLabel *AcctTypeLabel();
+  // Writes "账户类型：(" + the account's currency + ")" + kindName into it.
+  void ShowAcctType(const QString &kindName);
+  // The open accounts of the kinds (bit n for kind n) and this one, for the account menu.
+  int FillAccountsOfKinds(quint16 kinds, QList<QPair<QString, int>> &list);
+  // Makes the overview's attribute menu offer only "创建新账户" of the kind, opening the
+  // new account's register.
+  void OfferNewAccountOfKind(int kind);
+  // The overview's attribute rows checked and saved through the page's table.
+  bool ValidateAttrTable();
+  bool SaveAttrTable(QString &reason);
+
   // The running balance of the grid's range, rebuilt from the account's list (a money
   // register reads only the keys and amounts); false when it could not be read.
   bool LoadRunningBalance(TRegisterList kind, int currency);
@@ -231,6 +245,7 @@ private:
 
   std::unique_ptr<TStdAcct> m_acct;
   QHash<qint64, QVector<QVariant>> m_snapshots;
+  QLabel *m_acctTypeLabel = nullptr;
   TDateFilter m_filter;
   TIterBalance m_iter;
   struct TCommand {

@@ -63,20 +63,13 @@ TPracRegisterFm::TPracRegisterFm(QWidget *parent) : TDealFm(parent)
   SetCommandPages(TRegCmd::Add, {});
   SetCommandPages(TRegCmd::Cancel, {});
 
-  pnlFooter->show();
-  lblAcctType = new QLabel(pnlFooter);
-  lblAcctType->setObjectName(QStringLiteral("lblAcctType"));
-  pnlFooter->layout()->addWidget(lblAcctType);
+  lblAcctType = AcctTypeLabel();
 
   Overview->SetAttrTables(Attrs(), {});
   Overview->pnlState->hide();
   Overview->pnlDetail->SetTitle(QStringLiteral("物品清单"));
   Overview->lblDetailObject->setText(QStringLiteral("物品名称"));
-  Overview->AttrMenu->clear();
-  Overview->AttrMenu->addAction(QStringLiteral("创建新账户"), this, [] {
-    if (Controller())
-      TNewItems(Controller()).NewAccountOfType(GoodsKind, 1, true);
-  });
+  OfferNewAccountOfKind(GoodsKind);
   // The item list's report comes with the balance reports: disabled until it is there.
   auto *reportMenu = new QMenu(this);
   QAction *report = reportMenu->addAction(QStringLiteral("查看家居物品清单报表"), this, [] {
@@ -177,16 +170,12 @@ void TPracRegisterFm::UpdateFooterTotals()
   editsum->setStyleSheet(cost.Raw() < 0 ? QStringLiteral("color: red") : QString());
   editBaba->setText(value.Format(2, true));
   editBaba->setStyleSheet(value.Raw() < 0 ? QStringLiteral("color: red") : QString());
-  lblAcctType->setText(QStringLiteral("账户类型：(") + CurrencyName(Account()->CurrType) + QStringLiteral(")家居物品"));
+  ShowAcctType(QStringLiteral("家居物品"));
 }
 
 int TPracRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)
 {
-  TKeyStrings accounts;
-  LoadAcctStrings(1 << GoodsKind, accounts, 3, {}, AcctID());
-  for (const TKeyItem &item : accounts)
-    list.append({item.Text, item.Key});
-  return int(list.size());
+  return FillAccountsOfKinds(1 << GoodsKind, list);
 }
 
 void TPracRegisterFm::AddByDialog() { NewTransactionOfType(TTT_PracAssetBuy); }
@@ -204,16 +193,9 @@ void TPracRegisterFm::LayoutDetailPanel()
   Overview->pnlState->hide();
 }
 
-bool TPracRegisterFm::ValidateAttrRow(int) { return Account() && Overview->ValidateAttrs(*Account()); }
+bool TPracRegisterFm::ValidateAttrRow(int) { return ValidateAttrTable(); }
 
-bool TPracRegisterFm::SaveAttrRow(int, QString &reason)
-{
-  if (!Account()) {
-    reason = QStringLiteral("这个账户已不在账本中。");
-    return false;
-  }
-  return Overview->SaveAttrs(*Account(), reason);
-}
+bool TPracRegisterFm::SaveAttrRow(int, QString &reason) { return SaveAttrTable(reason); }
 
 void TPracRegisterFm::ShowPracDepDlgClick()
 {

@@ -32,6 +32,8 @@ enum class TRegCol {
   // The household-goods register's
   PriceQuant,    // "价 格": the unit price as an amount
   TransName,     // "活 动": the type's name
+  // The insurance register's
+  Decr,          // "领取金额": money the policy paid out
   Count
 };
 

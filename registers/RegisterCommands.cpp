@@ -30,6 +30,8 @@ constexpr std::array<TCommandDef, size_t(TRegCmd::Count)> Catalogue{{
     {TRegCmd::Buy, "买入"},
     {TRegCmd::Sell, "卖出"},
     {TRegCmd::FeeSet, "费率设置"},
+    {TRegCmd::InsurePay, "缴纳保费"},
+    {TRegCmd::InsureGet, "保费返还"},
 }};
 
 constexpr bool CatalogueInOrder()

@@ -33,6 +33,9 @@ enum class TRegCmd {
   Buy,        // "买入"
   Sell,       // "卖出"
   FeeSet,     // "费率设置"
+  // The insurance register's
+  InsurePay,  // "缴纳保费"
+  InsureGet,  // "保费返还"
   Count
 };
 

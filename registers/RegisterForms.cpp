@@ -4,6 +4,7 @@
 #include "Book.h"
 #include "CashRegisterFm.h"
 #include "FixedAcctRegisterFm.h"
+#include "InsureRegisterFm.h"
 #include "MainCtrl.h"
 #include "PracRegisterFm.h"
 #include "TransClipboard.h"
@@ -16,6 +17,7 @@ void RegisterRegisterForms()
   ChildForms::Register(WindowClass::WasteBook, [] { return new TWasteBookFm; });
   ChildForms::Register(WindowClass::FixedAcctRegister, [] { return new TFixedAcctRegisterFm; });
   ChildForms::Register(WindowClass::PracRegister, [] { return new TPracRegisterFm; });
+  ChildForms::Register(WindowClass::InsureRegister, [] { return new TInsureRegisterFm; });
   ChildForms::Register(WindowClass::SecurityRegister, [] { return new TSecurityRegisterFm; });
   // A stored transaction opens in its entry dialog as seen from the register's account.
   TDealFm::SetEditTransactionDlg([](int transID, int transType, int acctID) {

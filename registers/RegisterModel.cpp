@@ -135,14 +135,15 @@ QVariant TRegisterGridModel::data(const QModelIndex &index, int role) const
 Qt::ItemFlags TRegisterGridModel::flags(const QModelIndex &index) const
 {
   Qt::ItemFlags f = TKVGridModel::flags(index);
-  if (!index.isValid() || !(f & Qt::ItemIsEditable) || IsNewRow(index.row()) || KeyOf(index.row()).isNull())
+  if (!index.isValid() || !(f & Qt::ItemIsEditable))
     return f;
+  const bool stored = !IsNewRow(index.row()) && !KeyOf(index.row()).isNull();
   // A row not read yet is not shown: its type is not read for the flags (the views ask
   // them of every row when they check whether a column is selected).
-  if (!RowRead(index.row()))
+  if (stored && !RowRead(index.row()))
     return f & ~Qt::ItemIsEditable;
   const int type = TypeColumn >= 0 ? TKVGridModel::data(this->index(index.row(), TypeColumn), Qt::EditRole).toInt() : 0;
-  if (Rows && !Rows->CanEditRow(type))
+  if (Rows && ((stored && !Rows->CanEditRow(type)) || !Rows->CanEditCell(type, IdOf(index.column()))))
     f &= ~Qt::ItemIsEditable;
   return f;
 }

@@ -15,6 +15,14 @@ class TRegisterRows {
 public:
   // Whether a stored row of the type may be edited in place (new rows always may).
   virtual bool CanEditRow(int transType) const = 0;
+  // Whether a column of a row of the type may be typed into (type 0 or less: a new row
+  // whose type is not chosen yet); every column when the register does not say.
+  virtual bool CanEditCell(int transType, TRegCol column) const
+  {
+    Q_UNUSED(transType);
+    Q_UNUSED(column);
+    return true;
+  }
 
 protected:
   ~TRegisterRows() = default;
