@@ -32,6 +32,11 @@ enum class TRegCol {
   // The household-goods register's
   PriceQuant,    // "价 格": the unit price as an amount
   TransName,     // "活 动": the type's name
+  // The loan register's
+  Corpus,        // "本 金": the principal a row moves
+  Charge,        // "金 额": principal and interest together
+  BalaIn,        // "待收本金": the running principal still to be collected
+  BalaOut,       // "应偿本金": the running principal still owed
   Count
 };
 

@@ -30,6 +30,8 @@ constexpr std::array<TCommandDef, size_t(TRegCmd::Count)> Catalogue{{
     {TRegCmd::Buy, "买入"},
     {TRegCmd::Sell, "卖出"},
     {TRegCmd::FeeSet, "费率设置"},
+    {TRegCmd::Borrow, "借入"},
+    {TRegCmd::Lend, "借出"},
 }};
 
 constexpr bool CatalogueInOrder()

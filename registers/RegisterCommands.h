@@ -33,6 +33,9 @@ enum class TRegCmd {
   Buy,        // "买入"
   Sell,       // "卖出"
   FeeSet,     // "费率设置"
+  // The loan register's
+  Borrow,     // "借入"
+  Lend,       // "借出"
   Count
 };
 
