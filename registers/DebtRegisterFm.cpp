@@ -55,6 +55,23 @@ Money LoanAmountOf(const TGridRowEdit &edit, TRegCol column)
   return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
 }
 
+// The charge of a row typed into: principal and interest together.
+Money ChargeOf(const TGridRowEdit &edit)
+{
+  return LoanAmountOf(edit, TRegCol::Corpus) + LoanAmountOf(edit, TRegCol::Interest);
+}
+
+// The name of a transaction type as the book lists it.
+QString BookTypeName(int type)
+{
+  TKeyStrings types;
+  LoadCashTransTypes(types);
+  for (const TKeyItem &item : types)
+    if (item.Key == type)
+      return item.Text;
+  return ActivityName(type);
+}
+
 // The schedule's cells: texts right-aligned but the first two, a red payment when it
 // is negative, and a thin line under every row.
 class TScheduleCellDelegate : public QStyledItemDelegate {
@@ -132,11 +149,6 @@ TDebtRegisterFm::TDebtRegisterFm(QWidget *parent) : TDealFm(parent)
   Overview->StateGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                                        | QAbstractItemView::EditKeyPressed);
   connect(Overview->StateGrid, &TAttrGrid::Edited, this, [this](int row) { StateEdited(row); });
-  connect(GridDBQuery, &QAbstractItemModel::dataChanged, this,
-          [this](const QModelIndex &from, const QModelIndex &to) {
-            for (int column = from.column(); column <= to.column(); ++column)
-              AmountTyped(from.row(), column);
-          });
   BuildSchedulePanel();
 }
 
@@ -190,11 +202,10 @@ void TDebtRegisterFm::SetupColumns()
     case TRegCol::CategoryName:
       // The activity: the counter account and the type; its button chooses the activity.
       column.Caption = QStringLiteral("活 动");
-      column.Kind = TGridColumnKind::Lookup;
+      column.Button = true;
       column.Visible = true;
       column.Tag = 100;
       column.Width = 150;
-      column.DisplayText = [](const QVariant &text) { return text.toString(); };
       break;
     case TRegCol::Charge: column.ReadOnly = true; break;
     case TRegCol::CAcct: column.DisplayText = [](const QVariant &key) { return AcctName(key.toInt()); }; break;
@@ -285,27 +296,10 @@ void TDebtRegisterFm::CellActionClick(QAction *item)
   DBGrid->viewport()->update();
 }
 
-void TDebtRegisterFm::AmountTyped(int row, int column)
-{
-  const TRegCol id = GridDBQuery->IdOf(column);
-  if (m_inCharge || row != GridDBQuery->EditRow() || (id != TRegCol::Corpus && id != TRegCol::Interest))
-    return;
-  const auto amount = [this, row](TRegCol c) {
-    const QVariant v = GridDBQuery->ValueAt(row, GridDBQuery->Col(c));
-    return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
-  };
-  const Money sum = amount(TRegCol::Corpus) + amount(TRegCol::Interest);
-  if (sum < Money())
-    return;
-  m_inCharge = true;
-  GridDBQuery->setData(GridDBQuery->index(row, GridDBQuery->Col(TRegCol::Charge)), QVariant::fromValue(sum));
-  m_inCharge = false;
-}
-
 bool TDebtRegisterFm::ValidateGridRow(const TGridRowEdit &edit, QString &reason)
 {
   const int type = ValueOf(edit, TRegCol::TransType).toInt();
-  const Money charge = LoanAmountOf(edit, TRegCol::Charge), corpus = LoanAmountOf(edit, TRegCol::Corpus),
+  const Money charge = ChargeOf(edit), corpus = LoanAmountOf(edit, TRegCol::Corpus),
               interest = LoanAmountOf(edit, TRegCol::Interest);
   if (type <= 0)
     reason = QStringLiteral("请选择交易活动！");
@@ -333,12 +327,14 @@ qint64 TDebtRegisterFm::SaveGridRow(TGridRowEdit &edit, Money &amount, QString &
       lend = std::make_unique<TDebtBorrow>(StoreBook);
     if (!edit.IsNew && !lend->Load(edit.Key.toInt()))
       lend->ID = edit.Key.toInt();  // a row of another activity becomes this one
-    const Money charge = LoanAmountOf(edit, TRegCol::Charge);
+    // Lending and borrowing move principal only: what was typed is the amount.
+    const Money charge = ChargeOf(edit);
     lend->LoanAcct = AcctID();
     lend->CashAcct = cash;
     lend->SetAmount(charge);
     amount = type == LendType ? charge : -charge;
     edit.SetValue(RegColumns::Field(TRegCol::Interest), QVariant::fromValue(Money()));
+    edit.SetValue(RegColumns::Field(TRegCol::Corpus), QVariant::fromValue(charge));
     trans = std::move(lend);
   } else if (type == PayType || type == CollectType) {
     std::unique_ptr<TDebtwithdrawal> pay;
@@ -369,7 +365,8 @@ qint64 TDebtRegisterFm::SaveGridRow(TGridRowEdit &edit, Money &amount, QString &
                                        : Refusal::Last();
     return -1;
   }
-  const QString name = ActivityName(type);
+  const QString name = BookTypeName(type);
+  edit.SetValue(RegColumns::Field(TRegCol::Charge), QVariant::fromValue(ChargeOf(edit)));
   edit.SetValue(RegColumns::Field(TRegCol::XX), cash);
   edit.SetValue(RegColumns::Field(TRegCol::TransName), name);
   edit.SetValue(RegColumns::Field(TRegCol::CategoryName), cash > 0 ? AcctName(cash) + u'|' + name : name);

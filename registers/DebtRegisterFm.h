@@ -57,12 +57,9 @@ private:
   TDebtAcct *Loan() const;
   void BuildSchedulePanel();
   void FillSchedule();
-  // The charge follows principal and interest while a row is typed into.
-  void AmountTyped(int row, int column);
   void StateEdited(int row);
   // Writes an edited term of the loan through its setter; false with the reason.
   bool SaveTerm(const QString &name, const QString &text, int key, QString &reason);
   TPaySchedule m_schedule;
   QWidget *m_scheduleStrip = nullptr;
-  bool m_inCharge = false;
 };

@@ -103,8 +103,13 @@ QString TRegisterGridModel::LoanAmountText(int row, int column) const
     const QVariant v = c >= 0 ? TKVGridModel::data(index(row, c), Qt::EditRole) : QVariant();
     return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
   };
+  // A row typed into shows its principal and interest together as its charge.
+  if (column == Col(TRegCol::Charge) && row == EditRow()) {
+    const Money sum = amountOf(Col(TRegCol::Corpus)) + amountOf(Col(TRegCol::Interest));
+    return sum >= Money() ? sum.Format(2, true) : QString();
+  }
   const Money own = amountOf(column);
-  if (!own.IsZero())
+  if (column == Col(TRegCol::Charge) || !own.IsZero())
     return own.Format(2, true);
   // No interest shows blank; no principal too on a row that carries interest.
   if (column == Col(TRegCol::Interest) || !amountOf(Col(TRegCol::Interest)).IsZero())
@@ -148,8 +153,8 @@ QVariant TRegisterGridModel::data(const QModelIndex &index, int role) const
   if ((column == Col(TRegCol::BalaIn) || column == Col(TRegCol::BalaOut))
       && (role == Qt::DisplayRole || role == Qt::EditRole))
     return LoanPrincipal(row, column == Col(TRegCol::BalaIn), role);
-  if (role == Qt::DisplayRole && (column == Col(TRegCol::Corpus) || column == Col(TRegCol::Interest))
-      && Col(TRegCol::BalaOut) >= 0)
+  if (role == Qt::DisplayRole && Col(TRegCol::BalaOut) >= 0
+      && (column == Col(TRegCol::Corpus) || column == Col(TRegCol::Interest) || column == Col(TRegCol::Charge)))
     return LoanAmountText(row, column);
   if (column == DateColumn && (role == Qt::DisplayRole || role == Qt::EditRole) && IsNewRow(row)
       && TKVGridModel::data(index, Qt::EditRole).isNull() && EntryDate.isValid())
