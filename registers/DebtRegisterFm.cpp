@@ -398,11 +398,14 @@ void TDebtRegisterFm::BuildSchedulePanel()
     tlSchedule->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
   tlSchedule->setColumnWidth(ColPeriod, 50);
   tlSchedule->setColumnWidth(ColDate, 100);
+  for (int c = ColPayment; c < ColRemain; ++c)
+    tlSchedule->setColumnWidth(c, 120);
   box->addWidget(tlSchedule);
   m_scheduleStrip = new QWidget(pnlSchedule);
   m_scheduleStrip->setObjectName(QStringLiteral("pnlScheduleStrip"));
   m_scheduleStrip->setFixedHeight(8);
   box->addWidget(m_scheduleStrip);
+  box->addStretch(1);  // the panel's height is set to its rows: any rest goes below
   Overview->AddPanel(pnlSchedule, 200);
 }
 
