@@ -381,7 +381,7 @@ void TDebtRegisterFm::BuildSchedulePanel()
   pnlSchedule->setObjectName(QStringLiteral("pnlSchedule"));
   pnlSchedule->SetTitle(QStringLiteral("按揭还款表"));
   auto *box = new QVBoxLayout(pnlSchedule);
-  box->setContentsMargins(1, pnlSchedule->HeaderHeight(), 1, 1);
+  box->setContentsMargins(1, 0, 1, 1);  // the panel keeps its header clear itself
   box->setSpacing(0);
   tlSchedule = new QTreeWidget(pnlSchedule);
   tlSchedule->setObjectName(QStringLiteral("tlSchedule"));
