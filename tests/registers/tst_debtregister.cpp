@@ -107,6 +107,8 @@ private slots:
   void scheduleNumbering();
   void gridEntry_data();
   void gridEntry();
+  void editedTerms_data();
+  void editedTerms();
 
 private:
   std::unique_ptr<TDebtRegisterFm> Open(int acct, int page);
@@ -352,6 +354,53 @@ void TestDebtRegister::gridEntry()
   TDebtAcct acct;
   QVERIFY(acct.Load(loan));
   QCOMPARE(acct.GetRemainSum().Abs().Format(2, true), owed);
+}
+
+void TestDebtRegister::editedTerms_data()
+{
+  QTest::addColumn<bool>("state");  // a row of the state panel, else of the attributes
+  QTest::addColumn<QString>("row");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("refusal");
+  QTest::addColumn<QString>("loan");  // initial/remaining principal, payments in all/due
+  // 1,200.00 borrowed, the first of 3 parts (400.00) paid.
+  const QString kept = QStringLiteral("-1200.00/-800.00/3/2");
+  QTest::newRow("principal below what was repaid")
+      << false << "初始本金" << "300" << QStringLiteral("账户初始本金小于已付本金！") << kept;
+  // The typed principal keeps the loan's direction; the difference is owed too.
+  QTest::newRow("principal raised") << false << "初始本金" << "1500" << QString() << "-1500.00/-1100.00/3/2";
+  QTest::newRow("fewer payments than made")
+      << false << "借贷期数" << "0" << QStringLiteral("借贷期数不能小于已付期次！") << kept;
+  QTest::newRow("more payments") << false << "借贷期数" << "6" << QString() << "-1200.00/-800.00/6/5";
+  QTest::newRow("negative notice") << false << "提前提醒天数" << "-1" << QStringLiteral("提前提醒天数不能小于0！") << kept;
+  QTest::newRow("negative payments due") << true << "剩余期次" << "-2" << QStringLiteral("剩余期次不能小于0！") << kept;
+  QTest::newRow("payments due") << true << "剩余期次" << "4" << QString() << "-1200.00/-800.00/5/4";
+}
+
+void TestDebtRegister::editedTerms()
+{
+  QFETCH(bool, state);
+  QFETCH(QString, row);
+  QFETCH(QString, text);
+  QFETCH(QString, refusal);
+  QFETCH(QString, loan);
+  const int id = AddLoan(2);
+  PayInstalments(id, 1);
+  auto form = Open(id, 1);
+  TAttrGrid *grid = state ? form->Overview->StateGrid : form->Overview->AttrGrid;
+  QVERIFY(grid->Model()->setData(grid->Model()->index(grid->Row(row), 1), text));
+  QCoreApplication::processEvents();
+  QStringList texts;
+  for (const PromptRequest &r : m_prompter->requests)
+    texts << r.text;
+  QCOMPARE(texts, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+  TDebtAcct acct;
+  QVERIFY(acct.Load(id));
+  QCOMPARE(QStringLiteral("%1/%2/%3/%4")
+               .arg(acct.CorpusSum.Format(2), acct.GetRemainSum().Format(2))
+               .arg(acct.Times)
+               .arg(acct.RemainTimes),
+           loan);
 }
 
 QTEST_MAIN(TestDebtRegister)
