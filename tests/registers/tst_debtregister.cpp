@@ -339,10 +339,9 @@ void TestDebtRegister::gridEntry()
   QVERIFY(m->setData(m->index(row, m->Col(TRegCol::CAcct)), Cash));
   const int before = Count(QStringLiteral("TBTransaction"));
   const bool saved = m->CommitRow();
-  QVERIFY2(saved == refusal.isEmpty(), qPrintable(m_prompter->requests.isEmpty() ? QString() : m_prompter->requests.last().text));
+  QVERIFY2(saved == refusal.isEmpty(), qPrintable(m_prompter->Texts().join(u'|')));
   if (!refusal.isEmpty()) {
-    QCOMPARE(m_prompter->requests.size(), 1);
-    QCOMPARE(m_prompter->requests.last().text, refusal);
+    QCOMPARE(m_prompter->Texts(), QStringList{refusal});
     QCOMPARE(Count(QStringLiteral("TBTransaction")), before);
     QVERIFY(m->IsNewRow(row));  // the row stays in edit with its input
     return;
@@ -390,10 +389,7 @@ void TestDebtRegister::editedTerms()
   TAttrGrid *grid = state ? form->Overview->StateGrid : form->Overview->AttrGrid;
   QVERIFY(grid->Model()->setData(grid->Model()->index(grid->Row(row), 1), text));
   QCoreApplication::processEvents();
-  QStringList texts;
-  for (const PromptRequest &r : m_prompter->requests)
-    texts << r.text;
-  QCOMPARE(texts, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+  QCOMPARE(m_prompter->Texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
   TDebtAcct acct;
   QVERIFY(acct.Load(id));
   QCOMPARE(QStringLiteral("%1/%2/%3/%4")
