@@ -184,6 +184,7 @@ void TestDebtRegister::rowsAndFooter()
   QFETCH(QStringList, rows);
   QFETCH(QString, footer);
   Clock::SetFixed(Clock::Wall(D(2024, 6, 1)));
+  m_settings->SetAllowGridEdit(false);  // the rows read, without a new row for entry
   const int loan = AddLoan(2);
   PayInstalments(loan, 2);
   auto form = Open(loan, 0);
