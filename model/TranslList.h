@@ -105,9 +105,11 @@ public:
 
   // Loan register. Corpus and IterBala come from the loan account's own statement rows
   // of the transaction, Interest from its mirror rows of category 52 or 53 (ISum signed),
-  // Charge is Inc + Decr + interest. TransID is the transaction's id.
+  // Charge is Inc + Decr + interest. TransID is the transaction's id; CategoryName is
+  // "counter account|type name", or the type name without a counter account.
   SQL_STATEMENT(SQL_DebtList,
-                "select d.*, d.Inc + d.Decr + coalesce(d.Interest, 0) as Charge "
+                "select d.*, d.Inc + d.Decr + coalesce(d.Interest, 0) as Charge, "
+                "coalesce((select Name from TBStdAcct where ID = d.XX) || '|', '') || d.TransName as CategoryName "
                 "from (select a.ID, a.ID as TransID, ?1 as AcctID, a.TDate as Transdate, "
                 "a.AssetID1 as TransObjectID, abs(c.ASum) as Corpus, c.ASum as IterBala, "
                 "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "

@@ -45,13 +45,6 @@ TEditTransactionDlg &EditDlg()
 }
 
 const QString AskSaveRow = QStringLiteral("此记录已经改变，保存吗？");
-
-void ShowAmount(QLabel *label, Money value)
-{
-  label->setText(value.Format(2, true));
-  label->setStyleSheet(value.Raw() < 0 ? QStringLiteral("color: red") : QString());
-}
-
 }  // namespace
 
 void TDealFm::SetEditTransactionDlg(TEditTransactionDlg dialog) { EditDlg() = std::move(dialog); }
@@ -515,6 +508,11 @@ void TDealFm::ShowCaptions()
     m_totalCaptions[total]->setText(TotalCaption(TRegTotal(total)));
 }
 
+void TDealFm::SetTotalCaption(TRegTotal total, const QString &caption)
+{
+  m_totalCaptions[size_t(total)]->setText(caption);
+}
+
 QString TDealFm::CutTextToWidth(const QString &name, int space, const QFontMetrics &metrics)
 {
   const int wide = qMax(1, metrics.horizontalAdvance(QStringLiteral("人")));
@@ -651,7 +649,7 @@ bool TDealFm::LoadRunningBalance(TRegisterList kind, int currency)
   m_iter.Clear();
   if (!m_acct)
     return false;
-  const Money opening = m_acct->CashBalanceBefore(m_filter.Begin);
+  const Money opening = OpeningBalance(m_filter.Begin);
   std::unique_ptr<TRowCursor> cursor =
       kind == TRegisterList::Cash
           ? std::make_unique<TRowCursor>(CurrentConnection(), QString::fromUtf8(TRegisterGridModel::SQL_CashSteps),
@@ -662,6 +660,8 @@ bool TDealFm::LoadRunningBalance(TRegisterList kind, int currency)
   m_iter.Balance = cache ? cache->GetAcctBalance(ObjectID, true) : Money();
   return loaded;
 }
+
+Money TDealFm::OpeningBalance(const QDate &begin) { return m_acct ? m_acct->CashBalanceBefore(begin) : Money(); }
 
 void TDealFm::UpdateFooterTotals()
 {
@@ -682,6 +682,12 @@ void TDealFm::EnableRowButtons()
   // A new row is not deleted but dropped ("取消").
   CommandButton(TRegCmd::Delete)->setEnabled(rows && !(editing && GridDBQuery->IsNewRow(GridDBQuery->EditRow())));
   CommandButton(TRegCmd::Cancel)->setEnabled(rows && editing);
+}
+
+void TDealFm::ShowAmount(QLabel *label, Money value)
+{
+  label->setText(value.Format(2, true));
+  label->setStyleSheet(value.Raw() < 0 ? QStringLiteral("color: red") : QString());
 }
 
 // ---- in-grid entry ---------------------------------------------------------------------
@@ -763,7 +769,7 @@ bool TDealFm::CellButtonClick(const QModelIndex &cell, QChar search)
     PickIntoCell(cell, list, search);
     return true;
   }
-  if (column == TRegCol::TransType) {
+  if (column == ActionColumn()) {
     QList<QAction *> items;
     for (QAction *action : CellActionMenu->actions())
       if (!action->isSeparator())

@@ -194,6 +194,10 @@ protected:
   virtual void PrepareCAcctList(int currentAcct, TKeyListModel &list) { Q_UNUSED(currentAcct); Q_UNUSED(list); }
   // An item of the cell-action menu was chosen (by mouse or digit key).
   virtual void CellActionClick(QAction *item) { Q_UNUSED(item); }
+  // The column whose button opens the cell-action menu.
+  virtual TRegCol ActionColumn() const { return TRegCol::TransType; }
+  // Sets a footer total's caption (one that depends on the figure shown).
+  void SetTotalCaption(TRegTotal total, const QString &caption);
   // Where Tab from a cell goes (-1: the next column).
   virtual int TabColumn(const QModelIndex &cell) { Q_UNUSED(cell); return -1; }
   // Drops a key list under a cell; a different pick goes into the row's field (and the
@@ -223,6 +227,11 @@ protected:
   // The running balance of the grid's range, rebuilt from the account's list (a money
   // register reads only the keys and amounts); false when it could not be read.
   bool LoadRunningBalance(TRegisterList kind, int currency);
+  // The balance before the grid's first day that the running balance starts from (the
+  // account's cash in its currency).
+  virtual Money OpeningBalance(const QDate &begin);
+  // A footer figure: the amount, red when negative.
+  static void ShowAmount(QLabel *label, Money value);
   // Opens the grid on a list statement with its values.
   void OpenList(const char *sql, const QVariantList &params);
   void EnableRowButtons();

@@ -170,6 +170,14 @@ void TOverviewPage::AddPanel(QWidget *panel, int height)
   panel->show();
 }
 
+void TOverviewPage::SetPanelHeight(QWidget *panel, int height)
+{
+  for (auto &[added, kept] : m_panels)
+    if (added == panel)
+      kept = height;
+  panel->resize(panel->width(), height);
+}
+
 void TOverviewPage::LayoutAttrPanels()
 {
   const int client = viewport()->width();

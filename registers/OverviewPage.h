@@ -46,6 +46,8 @@ public:
 
   // A register's own panel below the others (the pie), as wide as the page allows.
   void AddPanel(QWidget *panel, int height);
+  // A register's panel sized anew (to the rows it now holds).
+  void SetPanelHeight(QWidget *panel, int height);
   void LayoutAttrPanels();
   void LayoutDetailPanel();
 

@@ -51,6 +51,10 @@ constexpr std::array<TColumnDef, size_t(TRegCol::Count)> Catalogue{{
     {TRegCol::PriceQuant, "PriceQuant", "价 格", K::Amount, 110, Thousands},
     {TRegCol::TransName, "TransName", "活 动", K::Text, 100, Fixed},
     {TRegCol::Decr, "Decr", "领取金额", K::Amount, 110, Thousands},
+    {TRegCol::Corpus, "Corpus", "本 金", K::Amount, 110, Thousands},
+    {TRegCol::Charge, "Charge", "金 额", K::Amount, 110, Thousands},
+    {TRegCol::BalaIn, "BalaIn", "待收本金", K::Amount, 110, Computed | Thousands},
+    {TRegCol::BalaOut, "BalaOut", "应偿本金", K::Amount, 110, Computed | Thousands},
 }};
 
 constexpr bool CaseEqual(std::string_view a, std::string_view b)

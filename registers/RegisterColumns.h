@@ -34,6 +34,11 @@ enum class TRegCol {
   TransName,     // "活 动": the type's name
   // The insurance register's
   Decr,          // "领取金额": money the policy paid out
+  // The loan register's
+  Corpus,        // "本 金": the principal a row moves
+  Charge,        // "金 额": principal and interest together
+  BalaIn,        // "待收本金": the running principal still to be collected
+  BalaOut,       // "应偿本金": the running principal still owed
   Count
 };
 

@@ -32,6 +32,8 @@ constexpr std::array<TCommandDef, size_t(TRegCmd::Count)> Catalogue{{
     {TRegCmd::FeeSet, "费率设置"},
     {TRegCmd::InsurePay, "缴纳保费"},
     {TRegCmd::InsureGet, "保费返还"},
+    {TRegCmd::Borrow, "借入"},
+    {TRegCmd::Lend, "借出"},
 }};
 
 constexpr bool CatalogueInOrder()

@@ -36,6 +36,9 @@ enum class TRegCmd {
   // The insurance register's
   InsurePay,  // "缴纳保费"
   InsureGet,  // "保费返还"
+  // The loan register's
+  Borrow,     // "借入"
+  Lend,       // "借出"
   Count
 };
 

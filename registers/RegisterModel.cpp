@@ -85,6 +85,38 @@ QString TRegisterGridModel::AmountText(int row, int column) const
   return type == (column == IncColumn ? 1 : 2) ? Money().Format(2, true) : QString();
 }
 
+QVariant TRegisterGridModel::LoanPrincipal(int row, bool lent, int role) const
+{
+  // A positive running balance is money lent still to be collected, a negative one
+  // money borrowed still owed; the other side is 0.
+  Money balance;
+  BalanceOf(row, balance);
+  const Money side = lent ? qMax(balance, Money()) : qMax(-balance, Money());
+  if (role == Qt::EditRole)
+    return QVariant::fromValue(side);
+  return side.IsZero() ? QString() : side.Format(2, true);
+}
+
+QString TRegisterGridModel::LoanAmountText(int row, int column) const
+{
+  const auto amountOf = [this, row](int c) {
+    const QVariant v = c >= 0 ? TKVGridModel::data(index(row, c), Qt::EditRole) : QVariant();
+    return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
+  };
+  // A row typed into shows its principal and interest together as its charge.
+  if (column == Col(TRegCol::Charge) && row == EditRow()) {
+    const Money sum = amountOf(Col(TRegCol::Corpus)) + amountOf(Col(TRegCol::Interest));
+    return sum >= Money() ? sum.Format(2, true) : QString();
+  }
+  const Money own = amountOf(column);
+  if (column == Col(TRegCol::Charge) || !own.IsZero())
+    return own.Format(2, true);
+  // No interest shows blank; no principal too on a row that carries interest.
+  if (column == Col(TRegCol::Interest) || !amountOf(Col(TRegCol::Interest)).IsZero())
+    return QString();
+  return Money().Format(2, true);
+}
+
 TIterBalanceKey TRegisterGridModel::KeyOfRow(int row) const
 {
   const QVariant key = KeyOf(row);
@@ -118,6 +150,12 @@ QVariant TRegisterGridModel::data(const QModelIndex &index, int role) const
     if (role == Qt::ForegroundRole && has && balance.Raw() < 0)
       return QBrush(Qt::red);
   }
+  if ((column == Col(TRegCol::BalaIn) || column == Col(TRegCol::BalaOut))
+      && (role == Qt::DisplayRole || role == Qt::EditRole))
+    return LoanPrincipal(row, column == Col(TRegCol::BalaIn), role);
+  if (role == Qt::DisplayRole && Col(TRegCol::BalaOut) >= 0
+      && (column == Col(TRegCol::Corpus) || column == Col(TRegCol::Interest) || column == Col(TRegCol::Charge)))
+    return LoanAmountText(row, column);
   if (column == DateColumn && (role == Qt::DisplayRole || role == Qt::EditRole) && IsNewRow(row)
       && TKVGridModel::data(index, Qt::EditRole).isNull() && EntryDate.isValid())
     return role == Qt::DisplayRole ? QVariant(EntryDate.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(EntryDate);

@@ -87,6 +87,11 @@ public:
 
 private:
   bool SetAmount(int row, int column, const QVariant &value);
+  // The loan register's running principal of a row, to collect (lent) or owed.
+  QVariant LoanPrincipal(int row, bool lent, int role) const;
+  // The loan register's principal and interest: blank when 0, except a principal of 0
+  // on a row without interest; the charge of a row in edit follows the two.
+  QString LoanAmountText(int row, int column) const;
   bool m_inPair = false;
   QVector<int> m_columnOf = QVector<int>(int(TRegCol::Count), -1);
 };

@@ -1,0 +1,65 @@
+#pragma once
+// The register of a loan account (money lent or borrowed): the loan's transactions
+// with their principal, interest and the running principal still to be collected or
+// still owed; an overview with the loan's parties and terms and, for a loan repaid in
+// instalments, the repayment table "按揭还款表" of the instalments recorded and those
+// still to come across the loan's rate changes. Lending, borrowing, repayments and
+// collections may be typed into the grid when grid entry is on; instalments, bad debts
+// and early repayment go through their dialogs.
+#include "DealFm.h"
+#include "LoanSchedule.h"
+
+class QAction;
+class QLabel;
+class QTreeWidget;
+class TAmountPanel;
+class TDebtAcct;
+
+class TDebtRegisterFm : public TDealFm {
+  Q_OBJECT
+public:
+  explicit TDebtRegisterFm(QWidget *parent = nullptr);
+
+  QMenu *OtherMenu = nullptr;
+  QLabel *lblAcctType = nullptr;
+  QAction *miPayAhead = nullptr;
+  QAction *miDebtRights = nullptr;
+  TAmountPanel *pnlSchedule = nullptr;
+  QTreeWidget *tlSchedule = nullptr;
+  // The schedule as last shown.
+  const TPaySchedule &Schedule() const { return m_schedule; }
+  // "提前还贷" and the rate history, with a refresh when they changed the book.
+  void PayAhead();
+  void ShowRateHistory();
+
+protected:
+  QVector<TRegCol> GridColumns() const override;
+  void SetupColumns() override;
+  void OpenGridQuery() override;
+  Money OpeningBalance(const QDate &begin) override;
+  void UpdateFooterTotals() override;
+  void LoadAttributesPage() override;
+  void LayoutDetailPanel() override;
+  int FillSameKindAccounts(QList<QPair<QString, int>> &list) override;
+  bool CanEditRow(int transType) const override { return transType >= 33 && transType <= 36; }
+  bool ValidateGridRow(const TGridRowEdit &edit, QString &reason) override;
+  qint64 SaveGridRow(TGridRowEdit &edit, Money &amount, QString &reason) override;
+  QVector<TRegCol> InitGridColumnInfo() const override;
+  void PrepareCAcctList(int currentAcct, TKeyListModel &list) override;
+  void CellActionClick(QAction *item) override;
+  TRegCol ActionColumn() const override { return TRegCol::CategoryName; }
+  void AddByDialog() override { NewTransactionOfType(34); }
+  bool ValidateAttrRow(int row) override;
+  bool SaveAttrRow(int row, QString &reason) override;
+  void ApplyTheme(int kind) override;
+
+private:
+  TDebtAcct *Loan() const;
+  void BuildSchedulePanel();
+  void FillSchedule();
+  void StateEdited(int row);
+  // Writes an edited term of the loan through its setter; false with the reason.
+  bool SaveTerm(const QString &name, const QString &text, int key, QString &reason);
+  TPaySchedule m_schedule;
+  QWidget *m_scheduleStrip = nullptr;
+};
