@@ -3,6 +3,7 @@
 #include "ErrProcess.h"
 #include "Gbk.h"
 #include "NameRow.h"
+#include "SettingUT.h"
 
 #include <array>
 
@@ -153,4 +154,10 @@ bool TStdGroup::Delete()
     NotifyAcctNavRefresh();
   });
   return true;
+}
+
+int TExchangeAcct::ExchangeCurrency()
+{
+  constexpr int defaultCurrency = 2;
+  return Settings() ? Settings()->ExchangeCurrency : defaultCurrency;
 }
