@@ -50,6 +50,12 @@ constexpr std::array<TColumnDef, size_t(TRegCol::Count)> Catalogue{{
     {TRegCol::AMT, "AMT", "金 额", K::Amount, 110, Thousands},
     {TRegCol::PriceQuant, "PriceQuant", "价 格", K::Amount, 110, Thousands},
     {TRegCol::TransName, "TransName", "活 动", K::Text, 100, Fixed},
+    {TRegCol::OutCurr, "OutCurr", "卖出货币", K::Lookup, 80, Fixed},
+    {TRegCol::InCurr, "InCurr", "买入货币", K::Lookup, 80, Fixed},
+    {TRegCol::QuoteName, "quoteName", "报价方式", K::Text, 110, Computed},
+    {TRegCol::Rate, "Rate", "汇 率", K::Price, 90, Thousands},
+    {TRegCol::OutSum, "OutSum", "卖出金额", K::Amount, 120, Thousands},
+    {TRegCol::InSum, "InSum", "买入金额", K::Amount, 120, Thousands},
 }};
 
 constexpr bool CaseEqual(std::string_view a, std::string_view b)

@@ -32,6 +32,13 @@ enum class TRegCol {
   // The household-goods register's
   PriceQuant,    // "价 格": the unit price as an amount
   TransName,     // "活 动": the type's name
+  // The foreign-exchange register's
+  OutCurr,       // "卖出货币": the currency leaving the account
+  InCurr,        // "买入货币": the currency entering it
+  QuoteName,     // "报价方式": which currency the rate quotes in the other (computed)
+  Rate,          // "汇 率": the rate as a positive number, its direction kept in Price
+  OutSum,        // "卖出金额"
+  InSum,         // "买入金额"
   Count
 };
 

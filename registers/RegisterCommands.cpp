@@ -30,6 +30,10 @@ constexpr std::array<TCommandDef, size_t(TRegCmd::Count)> Catalogue{{
     {TRegCmd::Buy, "买入"},
     {TRegCmd::Sell, "卖出"},
     {TRegCmd::FeeSet, "费率设置"},
+    {TRegCmd::FxTrade, "外汇交易"},
+    {TRegCmd::CurrChange, "货币兑换"},
+    {TRegCmd::Transfer, "转账"},
+    {TRegCmd::Adjust, "余额调整"},
 }};
 
 constexpr bool CatalogueInOrder()

@@ -33,6 +33,11 @@ enum class TRegCmd {
   Buy,        // "买入"
   Sell,       // "卖出"
   FeeSet,     // "费率设置"
+  // The foreign-exchange register's
+  FxTrade,    // "外汇交易"
+  CurrChange, // "货币兑换"
+  Transfer,   // "转账"
+  Adjust,     // "余额调整"
   Count
 };
 

@@ -118,6 +118,8 @@ QVariant TRegisterGridModel::data(const QModelIndex &index, int role) const
     if (role == Qt::ForegroundRole && has && balance.Raw() < 0)
       return QBrush(Qt::red);
   }
+  if (role == Qt::DisplayRole && ComputedText && Columns()[column].Calculated)
+    return ComputedText(row, column);
   if (column == DateColumn && (role == Qt::DisplayRole || role == Qt::EditRole) && IsNewRow(row)
       && TKVGridModel::data(index, Qt::EditRole).isNull() && EntryDate.isValid())
     return role == Qt::DisplayRole ? QVariant(EntryDate.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(EntryDate);
