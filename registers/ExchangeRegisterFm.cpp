@@ -172,7 +172,8 @@ TExchangeRegisterFm::TExchangeRegisterFm(QWidget *parent) : TDealFm(parent)
     if (!GridDBQuery->IsNewRow(row) && type != TTT_CurrExchange && type != TTT_CurrChgXfer)
       return QString();
     return QuoteCaption(GridDBQuery->ValueAt(row, GridDBQuery->Col(TRegCol::OutCurr)).toInt(),
-                        GridDBQuery->ValueAt(row, GridDBQuery->Col(TRegCol::InCurr)).toInt(), RowPrice(row));
+                        GridDBQuery->ValueAt(row, GridDBQuery->Col(TRegCol::InCurr)).toInt(),
+                        RowReversed(row) ? -1 : 1);
   };
   connect(GridDBQuery, &QAbstractItemModel::dataChanged, this,
           [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
@@ -188,7 +189,7 @@ TExchangeRegisterFm::TExchangeRegisterFm(QWidget *parent) : TDealFm(parent)
 QString TExchangeRegisterFm::QuoteCaption(int outCurr, int inCurr, double price)
 {
   const QString sold = CurrencyCellName(outCurr), bought = CurrencyCellName(inCurr);
-  return Reversed(price) ? TCurrExchangeCalc::JoinCaption(bought, sold) : TCurrExchangeCalc::JoinCaption(sold, bought);
+  return price < 0 ? TCurrExchangeCalc::JoinCaption(bought, sold) : TCurrExchangeCalc::JoinCaption(sold, bought);
 }
 
 double TExchangeRegisterFm::RateForCurrencies(int outCurr, int inCurr, bool reversed)
@@ -288,16 +289,23 @@ double TExchangeRegisterFm::RowPrice(int row) const
   return GridDBQuery->ValueAt(row, GridDBQuery->Col(TRegCol::Price)).toString().toDouble();
 }
 
+bool TExchangeRegisterFm::RowReversed(int row) const
+{
+  return GridDBQuery->ValueAt(row, GridDBQuery->Col(TRegCol::Price)).toString().trimmed().startsWith(u'-');
+}
+
 Money TExchangeRegisterFm::AmountAt(int row, TRegCol column) const
 {
   const QVariant v = GridDBQuery->ValueAt(row, GridDBQuery->Col(column));
   return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
 }
 
-void TExchangeRegisterFm::SetPrice(int row, double price)
+void TExchangeRegisterFm::SetPrice(int row, double price, bool reversed)
 {
   m_filling = true;
-  GridDBQuery->setData(GridDBQuery->index(row, GridDBQuery->Col(TRegCol::Price)), QString::number(price, 'g', 17));
+  // A reversed row keeps its direction while its rate is 0 (not known yet).
+  const QString text = price != 0 ? QString::number(price, 'g', 17) : reversed ? QStringLiteral("-0") : QStringLiteral("0");
+  GridDBQuery->setData(GridDBQuery->index(row, GridDBQuery->Col(TRegCol::Price)), text);
   const double rate = std::fabs(price);
   GridDBQuery->setData(GridDBQuery->index(row, GridDBQuery->Col(TRegCol::Rate)),
                        rate > 0 ? QVariant::fromValue(Money::FromDouble(rate)) : QVariant());
@@ -311,8 +319,7 @@ bool TExchangeRegisterFm::FlipQuote(int row)
   if (row < 0 || !rate.isValid() || !(GridDBQuery->flags(rate) & Qt::ItemIsEditable))
     return false;
   // The same figure now quotes the other currency first.
-  const double price = RowPrice(row);
-  SetPrice(row, -price);
+  SetPrice(row, -RowPrice(row), !RowReversed(row));
   return true;
 }
 
@@ -323,17 +330,19 @@ void TExchangeRegisterFm::CellChanged(const QModelIndex &cell)
   const int row = cell.row();
   const TRegCol column = GridDBQuery->IdOf(cell.column());
   const double price = RowPrice(row);
+  const bool reversed = RowReversed(row);
   switch (column) {
   case TRegCol::OutCurr:
   case TRegCol::InCurr:
-    SetPrice(row, RateForCurrencies(GridDBQuery->ValueAt(row, GridDBQuery->Col(TRegCol::OutCurr)).toInt(),
-                                    GridDBQuery->ValueAt(row, GridDBQuery->Col(TRegCol::InCurr)).toInt(),
-                                    Reversed(price)));
+    SetPrice(row,
+             RateForCurrencies(GridDBQuery->ValueAt(row, GridDBQuery->Col(TRegCol::OutCurr)).toInt(),
+                               GridDBQuery->ValueAt(row, GridDBQuery->Col(TRegCol::InCurr)).toInt(), reversed),
+             reversed);
     break;
   case TRegCol::Rate: {
     // The rate is typed as a positive figure; the row keeps its quote direction.
     const double typed = AmountAt(row, TRegCol::Rate).ToDouble();
-    SetPrice(row, typed < 0 ? price : Reversed(price) ? -typed : typed);
+    SetPrice(row, typed < 0 ? price : reversed ? -typed : typed, reversed);
     break;
   }
   case TRegCol::OutSum:

@@ -9,8 +9,6 @@
 
 #include "DealFm.h"
 
-#include <cmath>
-
 class QTreeWidget;
 class TAmountPanel;
 class TPieFrame;
@@ -45,13 +43,11 @@ public:
   // The signed price of a row after its currencies changed: the known rate in the row's
   // quote direction, 0 when either currency is missing or no rate is known.
   static double RateForCurrencies(int outCurr, int inCurr, bool reversed);
-  // A signed price's direction: reversed (bought currency quoted first) when negative,
-  // also for a negative zero (a reversed row whose rate is not known yet).
-  static bool Reversed(double price) { return std::signbit(price); }
-
-  // The row's signed price, and the quote click: its direction reversed (only on a row
-  // that may be edited).
+  // The row's signed price; whether its quote is reversed (the bought currency quoted
+  // first: a negative price, or "-0" for a reversed row whose rate is not known yet);
+  // and the quote click: its direction reversed (only on a row that may be edited).
   double RowPrice(int row) const;
+  bool RowReversed(int row) const;
   bool FlipQuote(int row);
 
   TAmountPanel *pnlCurrencies = nullptr;
@@ -80,7 +76,7 @@ private:
   // What follows a change of a row's cell: the rate after a currency, the sign after a
   // typed rate, the other amount after one amount.
   void CellChanged(const QModelIndex &cell);
-  void SetPrice(int row, double price);
+  void SetPrice(int row, double price, bool reversed);
   Money AmountAt(int row, TRegCol column) const;
   TCurrencyHoldings m_holdings;
   bool m_filling = false;

@@ -3,6 +3,7 @@
 // market's currency, the linked funding account, the opening balance or none) and its
 // refusals with the focus on the field.
 
+#include "AcctBankPage.h"
 #include "AcctBasicPage.h"
 #include "AcctServices.h"
 #include "AcctSourcePage.h"

@@ -84,7 +84,7 @@ private:
   }
   QString Shown(TExchangeRegisterFm &form, int row, TRegCol column)
   {
-    return form.GridDBQuery->DisplayTextOf(row, form.GridDBQuery->Col(column));
+    return form.GridDBQuery->data(form.GridDBQuery->index(row, form.GridDBQuery->Col(column))).toString();
   }
 };
 
@@ -117,14 +117,14 @@ void TestExchangeRegister::rateFollowsCurrencies_data()
   QTest::addColumn<int>("bought");
   QTest::addColumn<bool>("reversed");
   QTest::addColumn<QString>("rate");   // as shown
-  QTest::addColumn<QString>("quote");
-  QTest::newRow("dollars sold for yuan") << Usd << Rmb << false << "8.0000" << "美元/人民币";
-  QTest::newRow("yuan sold, quoted the dollar first") << Rmb << Usd << true << "8.0000" << "美元/人民币";
-  QTest::newRow("yuan sold, quoted as sold") << Rmb << Usd << false << "0.1250" << "人民币/美元";
-  QTest::newRow("the same currency") << Hkd << Hkd << false << "1.0000" << "港币/港币";
+  QTest::addColumn<QString>("quote");  // the currencies' names without blanks
+  QTest::newRow("dollars sold for yuan") << Usd << Rmb << false << "8.0000" << "美元USD/人民币CNY";
+  QTest::newRow("yuan sold, quoted the dollar first") << Rmb << Usd << true << "8.0000" << "美元USD/人民币CNY";
+  QTest::newRow("yuan sold, quoted as sold") << Rmb << Usd << false << "0.1250" << "人民币CNY/美元USD";
+  QTest::newRow("the same currency") << Hkd << Hkd << false << "1.0000" << "港元HKD/港元HKD";
   // No rate between the two: shown as missing, left for the user (not 1).
-  QTest::newRow("no known rate") << Hkd << Usd << false << "" << "港币/美元";
-  QTest::newRow("no currency bought yet") << Usd << 0 << false << "" << "美元/";
+  QTest::newRow("no known rate") << Hkd << Usd << false << "" << "港元HKD/美元USD";
+  QTest::newRow("no currency bought yet") << Usd << 0 << false << "" << "美元USD/";
 }
 
 void TestExchangeRegister::rateFollowsCurrencies()
@@ -144,7 +144,7 @@ void TestExchangeRegister::rateFollowsCurrencies()
     QVERIFY(Set(*form, row, TRegCol::InCurr, bought));
   QCOMPARE(Shown(*form, row, TRegCol::Rate), rate);
   QCOMPARE(Shown(*form, row, TRegCol::QuoteName), quote);
-  QCOMPARE(TExchangeRegisterFm::Reversed(form->RowPrice(row)), reversed);
+  QCOMPARE(form->RowReversed(row), reversed);
 }
 
 void TestExchangeRegister::amountProposed_data()
@@ -203,10 +203,10 @@ void TestExchangeRegister::typedRateKeepsReversal()
   QVERIFY(Set(*form, row, TRegCol::OutCurr, Rmb));
   QVERIFY(Set(*form, row, TRegCol::InCurr, Usd));
   QVERIFY(form->FlipQuote(row));
-  QCOMPARE(Shown(*form, row, TRegCol::QuoteName), QStringLiteral("美元/人民币"));
+  QCOMPARE(Shown(*form, row, TRegCol::QuoteName), QStringLiteral("美元USD/人民币CNY"));
   QVERIFY(Set(*form, row, TRegCol::Rate, QStringLiteral("7.5")));
   QCOMPARE(form->RowPrice(row), -7.5);
-  QCOMPARE(Shown(*form, row, TRegCol::QuoteName), QStringLiteral("美元/人民币"));
+  QCOMPARE(Shown(*form, row, TRegCol::QuoteName), QStringLiteral("美元USD/人民币CNY"));
   // A negative figure is not a rate: the one before stays.
   QVERIFY(Set(*form, row, TRegCol::Rate, QStringLiteral("-3")));
   QCOMPARE(form->RowPrice(row), -7.5);
