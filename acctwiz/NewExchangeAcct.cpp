@@ -4,6 +4,7 @@
 #include "AcctBasicPage.h"
 #include "AcctKinds.h"
 #include "AcctName.h"
+#include "ExchangeSetting.h"
 #include "Calculator.h"
 #include "KeyDropDown.h"
 
@@ -42,7 +43,7 @@ void TNewExchangeAcct::PrepareGuide()
   m_acct->Clear();
   m_acct->AcctType = akExchange;
   BasicPage->Prepare(*m_acct);
-  BasicPage->edtCurrType->SetKey(TExchangeAcct::ExchangeCurrency());
+  BasicPage->edtCurrType->SetKey(ExchangeCurrencySetting());
   BankPage->Prepare(m_acct->Detail, BasicPage->edtCurrType->Key());
   BasicPage->edtAcctName->setFocus();
 }

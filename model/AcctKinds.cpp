@@ -3,7 +3,6 @@
 #include "ErrProcess.h"
 #include "Gbk.h"
 #include "NameRow.h"
-#include "SettingUT.h"
 
 #include <array>
 
@@ -154,10 +153,4 @@ bool TStdGroup::Delete()
     NotifyAcctNavRefresh();
   });
   return true;
-}
-
-int TExchangeAcct::ExchangeCurrency()
-{
-  constexpr int defaultCurrency = 2;
-  return Settings() ? Settings()->ExchangeCurrency : defaultCurrency;
 }

@@ -44,9 +44,6 @@ public:
 class TExchangeAcct : public TStdAcct {
 public:
   TExchangeAcct() : TStdAcct(akExchange) {}
-  // The currency foreign-exchange holdings are valued in: the setting
-  // "ExchangeCurrency" (2 without settings).
-  static int ExchangeCurrency();
 };
 
 // A credit card with its limit (row of TBCreditCardAcct, written in the account's

@@ -178,12 +178,10 @@ public:
 
   // Foreign exchange register: OutCurr, OutSum, InCurr, InSum are the currency and the
   // absolute amount leaving and entering the account, CAcct the other account when the
-  // two differ, Rate = |Price| in ten-thousandths (as amounts are kept), IterBala the
-  // sum of the account's own statement rows of the transaction within the range (in the
-  // currencies they move), CategoryName "counter account|type name" or the type name.
+  // two differ, absPrice = |Price|, IterBala the sum of the account's own statement
+  // rows of the transaction within the range (in the currencies they move).
   SQL_STATEMENT(SQL_ExchangeList,
-                "select e.*, case when e.XX > 0 then f.Name || '|' || e.TransName else e.TransName end "
-                "as CategoryName from (select a.ID, ?1 as AcctID, a.TDate as TransDate, "
+                "select a.ID, ?1 as AcctID, a.TDate as TransDate, "
                 "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "
                 "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "
                 "else a.AcctNo2 end as XX, "
@@ -197,14 +195,13 @@ public:
                 "when a.AcctNo2 = ?1 and a.Sum2 > 0 then a.Sum2 end as InSum, "
                 "case when a.AcctNo1 = ?1 and a.AcctNo2 <> ?1 then a.AcctNo2 "
                 "when a.AcctNo2 = ?1 and a.AcctNo1 <> ?1 then a.AcctNo1 end as CAcct, "
-                "a.Price, round(abs(a.Price) * 10000) as Rate, a.Description, a.PersonID, b.Name as TransName, "
+                "a.Price, abs(a.Price) as absPrice, a.Description, a.PersonID, b.Name as TransName, "
                 "c.ASum as IterBala "
                 "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "
                 "left join (select TransID, sum(Amount) as ASum from TBStatement "
                 "where AcctID = ?1 and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID "
-                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~') as e "
-                "left join TBStdAcct as f on e.XX = f.ID "
-                "order by e.TransDate, e.ID");
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
+                "order by a.TDate, a.ID");
 
   // The sum of an account's statement rows dated before a date: of one object, or of
   // all of them (object 0). A register's opening balance.

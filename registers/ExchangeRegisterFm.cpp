@@ -7,6 +7,7 @@
 #include "CashTrans.h"
 #include "DicFill.h"
 #include "DicTableUT.h"
+#include "ExchangeSetting.h"
 #include "FinCalc.h"
 #include "KeyDropDown.h"
 #include "MainCtrl.h"
@@ -101,9 +102,9 @@ const TAcctAttrTable &ExchangeState()
       {.Name = QStringLiteral("余额"),
        .Kind = TAttrKind::Currency,
        .Text = [](TStdAcct &acct)
-       { return TCurrencyHoldings::Load(acct.ID, TExchangeAcct::ExchangeCurrency()).Total.Format(2, true); },
+       { return TCurrencyHoldings::Load(acct.ID, ExchangeCurrencySetting()).Total.Format(2, true); },
        .Caption = [](const TStdAcct &)
-       { return QStringLiteral("资金余额(") + CurrencyName(TExchangeAcct::ExchangeCurrency()) + u')'; }},
+       { return QStringLiteral("资金余额(") + CurrencyName(ExchangeCurrencySetting()) + u')'; }},
   };
   return table;
 }
@@ -248,9 +249,9 @@ void TExchangeRegisterFm::OpenGridQuery()
   // The row keys come from one forward reading; the grid reads only the rows it shows.
   // (The steps' sums mix currencies: they are never shown.)
   if (LoadRunningBalance(TRegisterList::Exchange, 0))
-    GridDBQuery->OpenSteps(CurrentConnection(), TTranslList::SQL_ExchangeList, params, RunningBalance());
+    GridDBQuery->OpenSteps(CurrentConnection(), SQL_ExchangeRows, params, RunningBalance());
   else
-    OpenList(TTranslList::SQL_ExchangeList, params);
+    OpenList(SQL_ExchangeRows, params);
 }
 
 int TExchangeRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)
@@ -455,7 +456,7 @@ void TExchangeRegisterFm::LoadAttributesPage()
 
 void TExchangeRegisterFm::FillCurrencyPanel()
 {
-  m_holdings = TCurrencyHoldings::Load(AcctID(), TExchangeAcct::ExchangeCurrency());
+  m_holdings = TCurrencyHoldings::Load(AcctID(), ExchangeCurrencySetting());
   dxTreeList->headerItem()->setText(2, ValueCaption(m_holdings.ValueCurrency));
   dxTreeList->clear();
   const auto addRow = [this](const QStringList &texts, bool negative) {
