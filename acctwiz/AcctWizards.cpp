@@ -15,8 +15,13 @@
 #include "NewCurrentOneCardAcct.h"
 #include "NewDebtAcct.h"
 #include "NewDepositOneCardAcct.h"
+#include "NewExchangeAcct.h"
+#include "NewNMarketDebtAcct.h"
 #include "NewOnlineBankAcct.h"
 #include "NewOneCardAcct.h"
+#include "NewOpenFundAcct.h"
+#include "NewPracAcct.h"
+#include "NewSecurityAcct.h"
 #include "NewTwoCurrCreditAcct.h"
 #include "NewFixedDepositAcct.h"
 #include "NewInsureAcct.h"
@@ -111,6 +116,11 @@ void InstallAcctWizards()
   AcctWizards::Register(5, [] { return std::make_unique<TNewFixedDepositAcct>(); });
   AcctWizards::Register(6, [] { return std::make_unique<TNewDebtAcct>(); });
   AcctWizards::Register(13, [] { return std::make_unique<TNewInsureAcct>(); });
+  AcctWizards::Register(8, [] { return std::make_unique<TNewSecurityAcct>(); });
+  AcctWizards::Register(9, [] { return std::make_unique<TNewNMarketDebtAcct>(); });
+  AcctWizards::Register(10, [] { return std::make_unique<TNewOpenFundAcct>(); });
+  AcctWizards::Register(11, [] { return std::make_unique<TNewPracAcct>(); });
+  AcctWizards::Register(12, [] { return std::make_unique<TNewExchangeAcct>(); });
   AcctWizards::Register(14, [] { return std::make_unique<TNewOneCardAcct>(); });
   AcctWizards::Register(15, [] { return std::make_unique<TNewCurrentOneCardAcct>(); });
   AcctWizards::Register(16, [] { return std::make_unique<TNewDepositOneCardAcct>(); });

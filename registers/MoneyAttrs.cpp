@@ -18,15 +18,11 @@ std::function<QString(const TStdAcct &)> LoginCaption(const QString &plain, cons
   return [plain, online](const TStdAcct &acct) { return Online(acct) ? online : plain; };
 }
 
-// A bank detail kept as text, read and written through its accessors.
+// A bank detail of the bank accounts.
 TAcctAttr Detail(const QString &name, QString (TAcctDetail::*get)() const, void (TAcctDetail::*set)(const QString &),
                  int tag = 0)
 {
-  return {.Name = name,
-          .Tag = tag,
-          .Kinds = BankKinds,
-          .Text = [get](TStdAcct &acct) { return (acct.Detail.*get)(); },
-          .Set = [set](TStdAcct &acct, const TAttrValue &value) { (acct.Detail.*set)(value.Text); }};
+  return MoneyAttrs::Detail(name, get, set, tag, BankKinds);
 }
 
 TAcctAttr WithCaption(TAcctAttr attr, std::function<QString(const TStdAcct &)> caption)
@@ -59,6 +55,16 @@ Money ParseAmount(QString text)
   return Money::TryParse(text.trimmed(), value) ? value : Money();
 }
 }  // namespace
+
+TAcctAttr Detail(const QString &name, QString (TAcctDetail::*get)() const, void (TAcctDetail::*set)(const QString &),
+                 int tag, quint16 kinds)
+{
+  return {.Name = name,
+          .Tag = tag,
+          .Kinds = kinds,
+          .Text = [get](TStdAcct &acct) { return (acct.Detail.*get)(); },
+          .Set = [set](TStdAcct &acct, const TAttrValue &value) { (acct.Detail.*set)(value.Text); }};
+}
 
 const TAcctAttrTable &Attrs()
 {

@@ -39,6 +39,13 @@ enum class TRegCol {
   Charge,        // "金 额": principal and interest together
   BalaIn,        // "待收本金": the running principal still to be collected
   BalaOut,       // "应偿本金": the running principal still owed
+  // The foreign-exchange register's
+  OutCurr,       // "卖出货币": the currency leaving the account
+  InCurr,        // "买入货币": the currency entering it
+  QuoteName,     // "报价方式": which currency the rate quotes in the other (computed)
+  Rate,          // "汇 率": the rate as a positive number, its direction kept in Price
+  OutSum,        // "卖出金额"
+  InSum,         // "买入金额"
   Count
 };
 

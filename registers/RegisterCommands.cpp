@@ -34,6 +34,10 @@ constexpr std::array<TCommandDef, size_t(TRegCmd::Count)> Catalogue{{
     {TRegCmd::InsureGet, "保费返还"},
     {TRegCmd::Borrow, "借入"},
     {TRegCmd::Lend, "借出"},
+    {TRegCmd::FxTrade, "外汇交易"},
+    {TRegCmd::CurrChange, "货币兑换"},
+    {TRegCmd::Transfer, "转账"},
+    {TRegCmd::Adjust, "余额调整"},
 }};
 
 constexpr bool CatalogueInOrder()

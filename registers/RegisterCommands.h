@@ -39,6 +39,11 @@ enum class TRegCmd {
   // The loan register's
   Borrow,     // "借入"
   Lend,       // "借出"
+  // The foreign-exchange register's
+  FxTrade,    // "外汇交易"
+  CurrChange, // "货币兑换"
+  Transfer,   // "转账"
+  Adjust,     // "余额调整"
   Count
 };
 

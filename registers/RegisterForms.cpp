@@ -4,6 +4,7 @@
 #include "Book.h"
 #include "CashRegisterFm.h"
 #include "DebtRegisterFm.h"
+#include "ExchangeRegisterFm.h"
 #include "FixedAcctRegisterFm.h"
 #include "InsureRegisterFm.h"
 #include "MainCtrl.h"
@@ -21,6 +22,7 @@ void RegisterRegisterForms()
   ChildForms::Register(WindowClass::InsureRegister, [] { return new TInsureRegisterFm; });
   ChildForms::Register(WindowClass::SecurityRegister, [] { return new TSecurityRegisterFm; });
   ChildForms::Register(WindowClass::DebtRegister, [] { return new TDebtRegisterFm; });
+  ChildForms::Register(WindowClass::ExchangeRegister, [] { return new TExchangeRegisterFm; });
   // A stored transaction opens in its entry dialog as seen from the register's account.
   TDealFm::SetEditTransactionDlg([](int transID, int transType, int acctID) {
     return TransDlg::TTransDlgFm::EditTransactionOfAcct(transID, transType, acctID);

@@ -156,6 +156,8 @@ QVariant TRegisterGridModel::data(const QModelIndex &index, int role) const
   if (role == Qt::DisplayRole && Col(TRegCol::BalaOut) >= 0
       && (column == Col(TRegCol::Corpus) || column == Col(TRegCol::Interest) || column == Col(TRegCol::Charge)))
     return LoanAmountText(row, column);
+  if (role == Qt::DisplayRole && ComputedText && Columns()[column].Calculated)
+    return ComputedText(row, column);
   if (column == DateColumn && (role == Qt::DisplayRole || role == Qt::EditRole) && IsNewRow(row)
       && TKVGridModel::data(index, Qt::EditRole).isNull() && EntryDate.isValid())
     return role == Qt::DisplayRole ? QVariant(EntryDate.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(EntryDate);

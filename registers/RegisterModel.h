@@ -62,6 +62,9 @@ public:
   int IncColumn = -1, ExpColumn = -1;
 
   TIterBalance *Iter = nullptr;  // the register's running balance (not owned)
+  // The text of a computed column of a row (other than the running balance), drawn from
+  // the row's other values; none: the column shows nothing.
+  std::function<QString(int row, int column)> ComputedText;
   const TRegisterRows *Rows = nullptr;  // the register (not owned)
   QDate EntryDate;               // the date a new row starts with
   // The name of a category as its column shows it (the first part of its name).

@@ -1,0 +1,176 @@
+// Times the foreign-exchange register window over an account of 100,000 exchanges, as
+// the user waits for it: the window made and refreshed (its row keys, its first screen
+// of rows) until its first screen is painted, with grid entry off and on, then a scroll
+// to the first row, to the middle and back to the last, each painted; and how many rows
+// the grid had read.
+//
+//   kv_bench_fxregister [--dir <folder>] [--runs <n>]
+//
+// The book is kv-fx-100000.kv4 in the folder (default $TMPDIR/korvane-bench); the first
+// run makes it: a generated book of 1,000 everyday transactions and a foreign-exchange
+// account with 100,000 exchanges between dollars, yuan and Hong Kong dollars, each saved
+// through the model, in one database transaction.
+#include "AcctKinds.h"
+#include "BenchOpen.h"
+#include "Book.h"
+#include "BusinessUT.h"
+#include "CashTrans.h"
+#include "Clock.h"
+#include "ExchangeRegisterFm.h"
+#include "GenBook.h"
+#include "SettingUT.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QTextStream>
+#include <algorithm>
+
+namespace {
+constexpr int Exchanges = 100000;
+
+double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+void Paint(QWidget *w)
+{
+  w->repaint();
+  QApplication::processEvents();
+}
+
+// The foreign-exchange account and its exchanges; its id, 0 when it could not be written.
+int AddExchanges(QTextStream &out)
+{
+  TExchangeAcct acct;
+  acct.Name = QStringLiteral("外汇宝");
+  acct.CurrType = 2;
+  if (!acct.Save())
+    return 0;
+  QElapsedTimer t;
+  t.start();
+  TDbTransaction transaction(CurrentConnection());
+  const QDate first = Clock::Today().addYears(-10);
+  const int currencies[] = {1, 2, 3};
+  const double rates[3][3] = {{1, 0.14, 1.09}, {7.18, 1, 7.81}, {0.92, 0.128, 1}};
+  for (int i = 0; i < Exchanges; ++i) {
+    const int out = i % 3, in = (i + 1 + (i / 3) % 2) % 3;
+    TCurrExchange x;
+    x.SetTransDate(first.addDays(i * 3650 / Exchanges));
+    x.SetAccount(acct.ID);
+    x.FromCurrencyID = currencies[out];
+    x.ToCurrencyID = currencies[in];
+    const Money sold = Money::FromDouble(100 + (i * 37) % 5000);
+    x.SetFromAmount(sold);
+    x.ToAmount = sold.MulDouble(rates[out][in]).Rounded(2);
+    x.Price = i % 2 ? rates[out][in] : -rates[in][out];
+    if (!x.Save())
+      return 0;
+  }
+  if (!transaction.Commit())
+    return 0;
+  out << QStringLiteral("%1 exchanges saved through the model: %2 ms").arg(Exchanges).arg(Ms(t), 0, 'f', 0) << Qt::endl;
+  return acct.ID;
+}
+
+struct Run {
+  double open = 0, top = 0, middle = 0, end = 0;
+  int rows = 0, read = 0;
+};
+
+Run OneRun(int acct, bool gridEdit)
+{
+  Settings()->SetAllowGridEdit(gridEdit);
+  Run run;
+  QElapsedTimer t;
+  t.start();
+  TExchangeRegisterFm form;
+  form.ObjectID = acct;
+  form.resize(1000, 700);
+  form.show();
+  form.RefreshData();
+  Paint(&form);
+  run.open = Ms(t);
+  run.rows = form.GridDBQuery->rowCount();
+  t.restart();
+  form.DBGrid->scrollToTop();
+  Paint(form.DBGrid);
+  run.top = Ms(t);
+  t.restart();
+  QScrollBar *bar = form.DBGrid->verticalScrollBar();
+  bar->setValue(bar->maximum() / 2);
+  Paint(form.DBGrid);
+  run.middle = Ms(t);
+  t.restart();
+  form.DBGrid->scrollToBottom();
+  Paint(form.DBGrid);
+  run.end = Ms(t);
+  run.read = form.GridDBQuery->LoadedRows();
+  return run;
+}
+
+QString Median(QList<Run> runs, double Run::*field)
+{
+  QList<double> v;
+  for (const Run &r : runs)
+    v.append(r.*field);
+  std::sort(v.begin(), v.end());
+  return QStringLiteral("%1 ms (%2-%3)").arg(v[v.size() / 2], 0, 'f', 1).arg(v.first(), 0, 'f', 1).arg(v.last(), 0, 'f', 1);
+}
+}  // namespace
+
+int main(int argc, char **argv)
+{
+  QApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  QString dir = QDir::tempPath() + QStringLiteral("/korvane-bench");
+  int runs = 5;
+  for (int i = 0; i + 1 < args.size(); i += 2) {
+    if (args[i] == u"--dir")
+      dir = args[i + 1];
+    else if (args[i] == u"--runs")
+      runs = std::max(2, args[i + 1].toInt());
+  }
+  QDir().mkpath(dir);
+  qputenv("KORVANE_HOME", dir.toUtf8());
+  QTextStream out(stdout);
+  const QString path = dir + QStringLiteral("/kv-fx-100000.kv4");
+  const bool fresh = !QFileInfo::exists(path);
+  if (fresh) {
+    QString error;
+    if (!BenchBook::Generate(path, 1000, &error)) {
+      out << "cannot make " << path << ": " << error << Qt::endl;
+      return 1;
+    }
+  }
+  BenchOpen::RegisterProgramServices();
+  TSettings settings;
+  TBook book(&settings.Connection());
+  if (!BenchOpen::OpenAsTheProgram(book, path, out))
+    return 1;
+  book.WaitForSnapshot();
+  int acct = 0;
+  {
+    TKvQuery q;
+    acct = q.GetValue(QStringLiteral("select max(ID) as v from TBStdAcct where AcctType=12 and Name='外汇宝'"),
+                      QStringLiteral("v"))
+               .toInt();
+  }
+  if (acct <= 0 && !(acct = AddExchanges(out))) {
+    out << "cannot write the exchanges" << Qt::endl;
+    QFile::remove(path);
+    return 1;
+  }
+  for (const bool gridEdit : {false, true}) {
+    QList<Run> list;
+    for (int i = 0; i < runs; ++i)
+      list.append(OneRun(acct, gridEdit));
+    out << (gridEdit ? "grid entry on:  " : "grid entry off: ") << "rows " << list.first().rows
+        << "; first opening " << QString::number(list.first().open, 'f', 1) << " ms; later openings "
+        << Median(list.mid(1), &Run::open) << ", scroll to top " << Median(list, &Run::top) << ", to the middle "
+        << Median(list, &Run::middle) << ", back to the end " << Median(list, &Run::end) << "; rows read "
+        << list.first().read << Qt::endl;
+  }
+  book.CloseBook();
+  return 0;
+}
