@@ -48,7 +48,7 @@ const TAcctAttrTable &Attrs()
 }
 }  // namespace
 
-TPracRegisterFm::TPracRegisterFm(QWidget *parent) : TDealFm(parent)
+TPracRegisterFm::TPracRegisterFm(QWidget *parent) : TValueRegisterFm(GoodsKind, Attrs(), {}, parent)
 {
   setWindowTitle(QStringLiteral("家居物品账户明细"));
   const TRegPages pages = TRegPage::Entries | TRegPage::Overview;
@@ -60,30 +60,13 @@ TPracRegisterFm::TPracRegisterFm(QWidget *parent) : TDealFm(parent)
     if (Controller())
       Controller()->ShowChild(QString::fromLatin1(WindowClass::PracList), 0, false, 0);
   }, 4);
-  SetCommandPages(TRegCmd::Add, {});
-  SetCommandPages(TRegCmd::Cancel, {});
 
-  pnlFooter->show();
-  lblAcctType = new QLabel(pnlFooter);
-  lblAcctType->setObjectName(QStringLiteral("lblAcctType"));
-  pnlFooter->layout()->addWidget(lblAcctType);
-
-  Overview->SetAttrTables(Attrs(), {});
   Overview->pnlState->hide();
   Overview->pnlDetail->SetTitle(QStringLiteral("物品清单"));
   Overview->lblDetailObject->setText(QStringLiteral("物品名称"));
-  Overview->AttrMenu->clear();
-  Overview->AttrMenu->addAction(QStringLiteral("创建新账户"), this, [] {
-    if (Controller())
-      TNewItems(Controller()).NewAccountOfType(GoodsKind, 1, true);
-  });
   // The item list's report comes with the balance reports: disabled until it is there.
   auto *reportMenu = new QMenu(this);
-  QAction *report = reportMenu->addAction(QStringLiteral("查看家居物品清单报表"), this, [] {
-    if (Controller())
-      Controller()->ShowChild(QString::fromLatin1(WindowClass::RptCheckPrac), 0, false, 0);
-  });
-  report->setEnabled(WindowClasses::CanOpen(QString::fromLatin1(WindowClass::RptCheckPrac)));
+  AddReportItem(reportMenu, QStringLiteral("查看家居物品清单报表"), WindowClass::RptCheckPrac);
   Overview->pnlDetail->SetHeadPopupMenu(reportMenu);
 }
 
@@ -177,42 +160,15 @@ void TPracRegisterFm::UpdateFooterTotals()
   editsum->setStyleSheet(cost.Raw() < 0 ? QStringLiteral("color: red") : QString());
   editBaba->setText(value.Format(2, true));
   editBaba->setStyleSheet(value.Raw() < 0 ? QStringLiteral("color: red") : QString());
-  lblAcctType->setText(QStringLiteral("账户类型：(") + CurrencyName(Account()->CurrType) + QStringLiteral(")家居物品"));
-}
-
-int TPracRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)
-{
-  TKeyStrings accounts;
-  LoadAcctStrings(1 << GoodsKind, accounts, 3, {}, AcctID());
-  for (const TKeyItem &item : accounts)
-    list.append({item.Text, item.Key});
-  return int(list.size());
+  ShowKindLabel(QStringLiteral("家居物品"));
 }
 
 void TPracRegisterFm::AddByDialog() { NewTransactionOfType(TTT_PracAssetBuy); }
-
-void TPracRegisterFm::LoadAttributesPage()
-{
-  TDealFm::LoadAttributesPage();
-  if (Account())
-    Overview->FillAttrs(*Account());
-}
 
 void TPracRegisterFm::LayoutDetailPanel()
 {
   TDealFm::LayoutDetailPanel();
   Overview->pnlState->hide();
-}
-
-bool TPracRegisterFm::ValidateAttrRow(int) { return Account() && Overview->ValidateAttrs(*Account()); }
-
-bool TPracRegisterFm::SaveAttrRow(int, QString &reason)
-{
-  if (!Account()) {
-    reason = QStringLiteral("这个账户已不在账本中。");
-    return false;
-  }
-  return Overview->SaveAttrs(*Account(), reason);
 }
 
 void TPracRegisterFm::ShowPracDepDlgClick()

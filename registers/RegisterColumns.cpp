@@ -50,6 +50,7 @@ constexpr std::array<TColumnDef, size_t(TRegCol::Count)> Catalogue{{
     {TRegCol::AMT, "AMT", "金 额", K::Amount, 110, Thousands},
     {TRegCol::PriceQuant, "PriceQuant", "价 格", K::Amount, 110, Thousands},
     {TRegCol::TransName, "TransName", "活 动", K::Text, 100, Fixed},
+    {TRegCol::Decr, "Decr", "资产减少", K::Amount, 130, Thousands},
 }};
 
 constexpr bool CaseEqual(std::string_view a, std::string_view b)

@@ -32,6 +32,8 @@ enum class TRegCol {
   // The household-goods register's
   PriceQuant,    // "价 格": the unit price as an amount
   TransName,     // "活 动": the type's name
+  // The major-asset register's
+  Decr,          // "资产减少": the value taken out of the asset
   Count
 };
 

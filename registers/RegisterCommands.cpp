@@ -30,6 +30,10 @@ constexpr std::array<TCommandDef, size_t(TRegCmd::Count)> Catalogue{{
     {TRegCmd::Buy, "买入"},
     {TRegCmd::Sell, "卖出"},
     {TRegCmd::FeeSet, "费率设置"},
+    {TRegCmd::AssetInvest, "资产投资"},
+    {TRegCmd::AssetEncash, "资产变现"},
+    {TRegCmd::AssetIncrement, "资产增值"},
+    {TRegCmd::AssetDevaluate, "资产贬值"},
 }};
 
 constexpr bool CatalogueInOrder()

@@ -33,6 +33,11 @@ enum class TRegCmd {
   Buy,        // "买入"
   Sell,       // "卖出"
   FeeSet,     // "费率设置"
+  // The major-asset register's
+  AssetInvest,     // "资产投资"
+  AssetEncash,     // "资产变现"
+  AssetIncrement,  // "资产增值"
+  AssetDevaluate,  // "资产贬值"
   Count
 };
 

@@ -1,6 +1,7 @@
 #include "RegisterForms.h"
 #include "SecurityRegisterFm.h"
 
+#include "AssetRegisterFm.h"
 #include "Book.h"
 #include "CashRegisterFm.h"
 #include "FixedAcctRegisterFm.h"
@@ -16,6 +17,7 @@ void RegisterRegisterForms()
   ChildForms::Register(WindowClass::WasteBook, [] { return new TWasteBookFm; });
   ChildForms::Register(WindowClass::FixedAcctRegister, [] { return new TFixedAcctRegisterFm; });
   ChildForms::Register(WindowClass::PracRegister, [] { return new TPracRegisterFm; });
+  ChildForms::Register(WindowClass::AssetRegister, [] { return new TAssetRegisterFm; });
   ChildForms::Register(WindowClass::SecurityRegister, [] { return new TSecurityRegisterFm; });
   // A stored transaction opens in its entry dialog as seen from the register's account.
   TDealFm::SetEditTransactionDlg([](int transID, int transType, int acctID) {
