@@ -7,6 +7,7 @@
 #include "NewItems.h"
 #include "EditAccountGroupFm.h"
 #include "NewAcctTypeDlg.h"
+#include "NewAssetAcct.h"
 #include "NewCashAcct.h"
 #include "NewCheckAcct.h"
 #include "NewCreditCardAcct.h"
@@ -58,6 +59,12 @@ std::array<AcctWizards::TMaker, AcctWizards::LastKind> &Makers()
   static std::array<AcctWizards::TMaker, AcctWizards::LastKind> makers;
   return makers;
 }
+
+std::array<AcctWizards::TLinkedMaker, AcctWizards::LastKind> &LinkedMakers()
+{
+  static std::array<AcctWizards::TLinkedMaker, AcctWizards::LastKind> makers;
+  return makers;
+}
 }
 
 namespace AcctWizards {
@@ -87,6 +94,21 @@ std::unique_ptr<TAcctGuideMain> Create(int kind)
     return nullptr;
   return Makers()[kind - 1]();
 }
+
+bool RegisterLinked(int kind, TLinkedMaker maker)
+{
+  if (!ValidKind(kind))
+    return false;
+  LinkedMakers()[kind - 1] = std::move(maker);
+  return true;
+}
+
+std::unique_ptr<TAcctGuideMain> CreateLinked(int kind, int linkedAcct)
+{
+  if (ValidKind(kind) && LinkedMakers()[kind - 1])
+    return LinkedMakers()[kind - 1](linkedAcct);
+  return Create(kind);
+}
 }
 
 void InstallAcctWizards()
@@ -96,6 +118,8 @@ void InstallAcctWizards()
   AcctWizards::Register(3, [] { return std::make_unique<TNewCreditCardAcct>(); });
   AcctWizards::Register(4, [] { return std::make_unique<TNewCheckAcct>(); });
   AcctWizards::Register(5, [] { return std::make_unique<TNewFixedDepositAcct>(); });
+  AcctWizards::Register(7, [] { return std::make_unique<TNewAssetAcct>(); });
+  AcctWizards::RegisterLinked(7, [](int loan) { return std::make_unique<TNewAssetAcct>(loan); });
   AcctWizards::Register(14, [] { return std::make_unique<TNewOneCardAcct>(); });
   AcctWizards::Register(15, [] { return std::make_unique<TNewCurrentOneCardAcct>(); });
   AcctWizards::Register(16, [] { return std::make_unique<TNewDepositOneCardAcct>(); });

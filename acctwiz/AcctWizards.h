@@ -28,6 +28,13 @@ bool Register(int kind, TMaker maker);
 bool IsRegistered(int kind);
 // A new wizard of the kind, owned by the caller; none when the kind has no wizard.
 std::unique_ptr<TAcctGuideMain> Create(int kind);
+
+// A wizard that makes an account linked to one another wizard has just made (the
+// major-asset wizard for a new loan, the loan wizard for a new asset). A kind's linked
+// maker takes the other account's id; without one the kind's plain wizard runs.
+using TLinkedMaker = std::function<std::unique_ptr<TAcctGuideMain>(int linkedAcct)>;
+bool RegisterLinked(int kind, TLinkedMaker maker);
+std::unique_ptr<TAcctGuideMain> CreateLinked(int kind, int linkedAcct);
 }
 
 // Registers the wizards built so far and installs the factory into the shell.

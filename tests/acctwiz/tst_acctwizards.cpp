@@ -120,10 +120,10 @@ void TestAcctWizards::factoryForEveryKind_data()
                             {"TNewOneCardAcct", "新建一卡通账户"},       {"TNewCurrentOneCardAcct", "新建活期一本通账户"},
                             {"TNewDepositOneCardAcct", "新建定期一本通账户"},
                             {"TNewTwoCurrCreditAcct", "新建双币信用卡账户"}};
-  // The bank, fixed-deposit and account-group wizards are built; the others come later.
+  // The bank, fixed-deposit, major-asset and account-group wizards are built; the others come later.
   for (int kind = 2; kind <= 17; ++kind)
     QTest::addRow("%s", later[kind - 2][0]) << kind
-                                           << (kind <= 5 || kind >= 14 ? QString::fromLatin1(later[kind - 2][0]) : QString())
+                                           << (kind <= 5 || kind == 7 || kind >= 14 ? QString::fromLatin1(later[kind - 2][0]) : QString())
                                            << QString::fromUtf8(later[kind - 2][1]);
 }
 
