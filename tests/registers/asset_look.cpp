@@ -109,8 +109,8 @@ int main(int argc, char **argv)
   QTimer::singleShot(300, [&] {
     if (auto *dlg = qobject_cast<TransDlg::TAssetDlgBase *>(QApplication::activeModalWidget())) {
       dlg->SelCAcct->SetKey(Bank);
-      dlg->edAmount->setText(QStringLiteral("12000"));
-      dlg->edValue->setText(QStringLiteral("15000"));
+      dlg->edAmount->SetValue(12000);
+      dlg->edValue->SetValue(15000);
       dlg->edDescription->setText(QStringLiteral("阳台改造"));
       KvLook::RunLoop(200);
       ok = dlg->grab().save(folder.filePath(QStringLiteral("asset-invest.png"))) && ok;
@@ -123,7 +123,7 @@ int main(int argc, char **argv)
   wizard.PrepareGuide();
   wizard.edtAcctName0->setText(QStringLiteral("家用轿车"));
   wizard.edtAssetName0->setText(QStringLiteral("两厢轿车"));
-  wizard.edtAssetValue0->setText(QStringLiteral("158000"));
+  wizard.edtAssetValue0->SetValue(158000);
   wizard.show();
   for (int page = 0; page < wizard.Notebook1->count(); ++page) {
     KvLook::RunLoop(200);
