@@ -32,15 +32,6 @@ int AcctCount() { return Count(QStringLiteral("TBStdAcct")); }
 int TransCount() { return Count(QStringLiteral("TBTransaction")); }
 void Click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-// The texts of the messages shown.
-QStringList Shown(const ScriptedPrompter &prompter)
-{
-  QStringList texts;
-  for (const PromptRequest &r : prompter.requests)
-    texts << r.text;
-  return texts;
-}
-
 // "name|asset name|value|loan" of a stored asset account.
 QString Stored(int id)
 {
@@ -71,7 +62,7 @@ void FillPages(TNewAssetAcct &wizard, const QString &name, const QString &assetN
   wizard.edtAcctName0->clear();
   TypeText(wizard.edtAcctName0, name);
   Click(wizard.WizardCtrl->NextButton());
-  wizard.edtAssetValue0->setText(value);
+  TypeAmount(wizard.edtAssetValue0, value);
   TypeText(wizard.edtAssetName0, assetName);
 }
 }  // namespace
@@ -150,7 +141,7 @@ void TestAssetWizard::toFinish()
       [](TNewAssetAcct &wizard) { wizard.reject(); });
   // The shell's new-account road runs the wizard of kind 7.
   const int id = TNewItems(nullptr).NewAccountOfType(7, 0, false);
-  QCOMPARE(Shown(*m_prompter), QStringList());
+  QCOMPARE(m_prompter->Texts(), QStringList());
   QCOMPARE(defaults, QStringLiteral("我的资产|%1|0.00|3").arg(BookBaseCurrency()));
   QVERIFY(id > 0);
   QCOMPARE(AcctCount(), accounts + 1);
@@ -160,8 +151,8 @@ void TestAssetWizard::toFinish()
     return;
   }
   QCOMPARE(TransCount(), transactions + 1);
+  const int trans = LastTransID();
   TKvQuery q;
-  const int trans = q.GetValue(QStringLiteral("select max(ID) as m from TBTransaction"), QStringLiteral("m")).toInt();
   QCOMPARE(Rows(trans), QString(rows).replace(QStringLiteral("<id>"), QString::number(id)));
   QVERIFY(q.OpenSQL(QStringLiteral("select * from TBTransaction where ID=?"), {trans}));
   QCOMPARE(q.FieldByName(QStringLiteral("TransType")).AsInteger(), 44);
@@ -208,7 +199,7 @@ void TestAssetWizard::refusals()
   Click(wizard.WizardCtrl->NextButton());
   wizard.rbExistingLoan->setChecked(existingLoan);
   Click(wizard.WizardCtrl->NextButton());  // Finish
-  QCOMPARE(Shown(*m_prompter), QStringList{message});
+  QCOMPARE(m_prompter->Texts(), QStringList{message});
   QVERIFY(wizard.isVisible());
   QCOMPARE(wizard.Notebook1->currentIndex(), page);
   QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), field);
@@ -238,8 +229,8 @@ void TestAssetWizard::refusedSaveWritesNothing()
   Trigger(failingTable);
   Click(wizard.WizardCtrl->NextButton());  // Finish, refused by the book
   DropTrigger();
-  QCOMPARE(Shown(*m_prompter).size(), 1);
-  QVERIFY(Shown(*m_prompter).first().startsWith(TAcctGuideForm::SaveRefusedText()));
+  QCOMPARE(m_prompter->Texts().size(), 1);
+  QVERIFY(m_prompter->Texts().first().startsWith(TAcctGuideForm::SaveRefusedText()));
   QVERIFY(wizard.isVisible());
   QCOMPARE(wizard.NewID(), 0);
   QCOMPARE(AcctCount(), accounts);
@@ -270,7 +261,7 @@ void TestAssetWizard::runForANewLoan()
       },
       [](TNewAssetAcct &w) { w.reject(); });
   const int id = guide->Run(0);
-  QCOMPARE(Shown(*m_prompter), QStringList());
+  QCOMPARE(m_prompter->Texts(), QStringList());
   QVERIFY(finishOnAssetPage);
   QVERIFY(id > 0);
   QCOMPARE(Stored(id), QStringLiteral("住房|两居室|600000.00|%1").arg(Loan));
@@ -308,7 +299,7 @@ void TestAssetWizard::askedLoan()
       },
       [](TNewAssetAcct &w) { w.reject(); });
   const int id = TNewItems(nullptr).NewAccountOfType(7, 0, false);
-  QCOMPARE(Shown(*m_prompter), QStringList());
+  QCOMPARE(m_prompter->Texts(), QStringList());
   if (!assetSaved) {
     QCOMPARE(id, 0);
     QCOMPARE(runs, QList<int>());

@@ -232,8 +232,7 @@ void TestAssetRegister::emptyAssetNameRefused()
   const int description = attrs->Row(QStringLiteral("账户说明"));
   attrs->SetText(description, QStringLiteral("学区房"));
   QVERIFY(!form->Overview->ValidateRow(description));
-  QCOMPARE(m_prompter->requests.size(), 1);
-  QCOMPARE(m_prompter->requests.first().text, QStringLiteral("资产名称不能为空"));
+  QCOMPARE(m_prompter->Texts(), QStringList{QStringLiteral("资产名称不能为空")});
   TAssetAcct stored;
   QVERIFY(stored.Load(m_house));
   QCOMPARE(stored.AssetName, QStringLiteral("两居室"));

@@ -15,7 +15,6 @@
 #include "sdObject.h"
 
 #include <QtTest>
-#include <algorithm>
 
 using namespace TransDlg;
 using namespace ModelTest;
@@ -54,23 +53,12 @@ Money Balance(int acct) { return Sum(QStringLiteral("select coalesce(sum(Amount)
 // The gain of the book: what the mirror account -1 holds, with its sign turned.
 Money Gain() { return -Balance(-1); }
 
-// Puts a text into a field; a null text leaves it as the dialog shows it.
+// Types into a field; a null text leaves it as the dialog shows it.
 void Fill(TKVCalcuEdit *edit, const QString &text)
 {
   if (edit && !text.isNull())
-    edit->setText(text);
+    TypeAmount(edit, text);
 }
-
-// The texts of the messages shown.
-QStringList Shown(const ScriptedPrompter &prompter)
-{
-  QStringList texts;
-  for (const PromptRequest &r : prompter.requests)
-    texts << r.text;
-  return texts;
-}
-
-void Cancel(TAssetDlgBase &dlg) { QTest::mouseClick(dlg.btnCancel, Qt::LeftButton); }
 }  // namespace
 
 class TestAssetDlgs : public QObject {
@@ -128,13 +116,10 @@ void TestAssetDlgs::factory()
         acct = dlg.SelAcct->Key();
         if (dlg.SelCAcct) {
           money = dlg.SelCAcct->Key();
-          for (int i = 0; i < dlg.SelCAcct->Items().Count(); ++i)
-            if (dlg.SelCAcct->Items().KeyAt(i) > 0)
-              offered << dlg.SelCAcct->Items().KeyAt(i);
-          std::sort(offered.begin(), offered.end());
+          offered = DropDownKeys(dlg.SelCAcct);
         }
       },
-      Cancel);
+      [](TAssetDlgBase &dlg) { CancelDialog(dlg); });
   QCOMPARE(TransDlgs::NewTransaction(type, f.House, 0, 0), 2);
   QCOMPARE(shown, dialogClass);
   QCOMPARE(title, caption);
@@ -211,10 +196,10 @@ void TestAssetDlgs::entries()
         QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
         stayedOpen = dlg.isVisible();
       },
-      Cancel);
+      [](TAssetDlgBase &dlg) { CancelDialog(dlg); });
   const int result = TDlg::NewTransaction(type, f.House);
   DropTrigger();
-  const QStringList shown = Shown(prompter);
+  const QStringList shown = prompter.Texts();
   if (message.isEmpty()) {
     QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'|')));
     QCOMPARE(result, 1);
@@ -254,12 +239,12 @@ void TestAssetDlgs::investmentEditedFromTheAsset()
         money = dlg.SelCAcct->Key();
         shownAmount = dlg.edAmount->text();
         shownValue = dlg.edValue->text();
-        dlg.edValue->setText(QStringLiteral("1600"));
+        TypeAmount(dlg.edValue, QStringLiteral("1600"));
         QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
       },
-      Cancel);
+      [](TAssetDlgBase &dlg) { CancelDialog(dlg); });
   QCOMPARE(TDlg::EditTransactionOfAcct(invest.ID, TTT_AssetInvest, f.House), 1);
-  QCOMPARE(Shown(prompter), QStringList());
+  QCOMPARE(prompter.Texts(), QStringList());
   QCOMPARE(asset, f.House);
   QCOMPARE(money, int(Bank));
   QCOMPARE(shownAmount, QStringLiteral("1000.00"));
