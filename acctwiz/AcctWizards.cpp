@@ -8,6 +8,7 @@
 #include "NewItems.h"
 #include "EditAccountGroupFm.h"
 #include "NewAcctTypeDlg.h"
+#include "NewAssetAcct.h"
 #include "NewCashAcct.h"
 #include "NewCheckAcct.h"
 #include "NewCreditCardAcct.h"
@@ -66,6 +67,12 @@ std::array<AcctWizards::TMaker, AcctWizards::LastKind> &Makers()
   static std::array<AcctWizards::TMaker, AcctWizards::LastKind> makers;
   return makers;
 }
+
+std::array<AcctWizards::TLinkedMaker, AcctWizards::LastKind> &LinkedMakers()
+{
+  static std::array<AcctWizards::TLinkedMaker, AcctWizards::LastKind> makers;
+  return makers;
+}
 }
 
 namespace AcctWizards {
@@ -84,6 +91,7 @@ bool Register(int kind, TMaker maker)
   if (!ValidKind(kind))
     return false;
   Makers()[kind - 1] = std::move(maker);
+  LinkedMakers()[kind - 1] = nullptr;
   return true;
 }
 
@@ -96,14 +104,28 @@ std::unique_ptr<TAcctGuideMain> Create(int kind)
   return Makers()[kind - 1]();
 }
 
+bool RegisterLinked(int kind, TLinkedMaker maker)
+{
+  if (!ValidKind(kind))
+    return false;
+  LinkedMakers()[kind - 1] = std::move(maker);
+  return true;
+}
+
+std::unique_ptr<TAcctGuideMain> CreateLinked(int kind, int linkedAcct)
+{
+  if (ValidKind(kind) && LinkedMakers()[kind - 1])
+    return LinkedMakers()[kind - 1](linkedAcct);
+  std::unique_ptr<TAcctGuideMain> guide = Create(kind);
+  if (auto *wizard = dynamic_cast<TAcctGuideForm *>(guide.get()))
+    wizard->SetHandedInAcct(linkedAcct);
+  return guide;
+}
+
 int RunLinked(int kind, int handedIn, int startMode)
 {
-  std::unique_ptr<TAcctGuideMain> guide = Create(kind);
-  auto *wizard = dynamic_cast<TAcctGuideForm *>(guide.get());
-  if (!wizard)
-    return 0;
-  wizard->SetHandedInAcct(handedIn);
-  return wizard->ExecuteGuide(startMode);
+  std::unique_ptr<TAcctGuideMain> guide = CreateLinked(kind, handedIn);
+  return guide ? guide->Run(startMode) : 0;
 }
 }
 
@@ -115,12 +137,14 @@ void InstallAcctWizards()
   AcctWizards::Register(4, [] { return std::make_unique<TNewCheckAcct>(); });
   AcctWizards::Register(5, [] { return std::make_unique<TNewFixedDepositAcct>(); });
   AcctWizards::Register(6, [] { return std::make_unique<TNewDebtAcct>(); });
-  AcctWizards::Register(13, [] { return std::make_unique<TNewInsureAcct>(); });
+  AcctWizards::Register(7, [] { return std::make_unique<TNewAssetAcct>(); });
+  AcctWizards::RegisterLinked(7, [](int loan) { return std::make_unique<TNewAssetAcct>(loan); });
   AcctWizards::Register(8, [] { return std::make_unique<TNewSecurityAcct>(); });
   AcctWizards::Register(9, [] { return std::make_unique<TNewNMarketDebtAcct>(); });
   AcctWizards::Register(10, [] { return std::make_unique<TNewOpenFundAcct>(); });
   AcctWizards::Register(11, [] { return std::make_unique<TNewPracAcct>(); });
   AcctWizards::Register(12, [] { return std::make_unique<TNewExchangeAcct>(); });
+  AcctWizards::Register(13, [] { return std::make_unique<TNewInsureAcct>(); });
   AcctWizards::Register(14, [] { return std::make_unique<TNewOneCardAcct>(); });
   AcctWizards::Register(15, [] { return std::make_unique<TNewCurrentOneCardAcct>(); });
   AcctWizards::Register(16, [] { return std::make_unique<TNewDepositOneCardAcct>(); });

@@ -28,9 +28,17 @@ bool Register(int kind, TMaker maker);
 bool IsRegistered(int kind);
 // A new wizard of the kind, owned by the caller; none when the kind has no wizard.
 std::unique_ptr<TAcctGuideMain> Create(int kind);
-// Runs the wizard of a kind for a new account linked to handedIn (the loan wizard and
-// the major-asset wizard start each other): the new account's id, 0 when cancelled or
-// when the kind has no wizard.
+
+// The loan wizard and the major-asset wizard start each other for an account linked to
+// the one just made. A kind whose wizard must know the linked account when it is built
+// registers a linked maker, which takes the other account's id; any other wizard is
+// made plain and told the account (TAcctGuideForm::SetHandedInAcct). Registering a
+// kind's plain wizard drops its linked maker.
+using TLinkedMaker = std::function<std::unique_ptr<TAcctGuideMain>(int linkedAcct)>;
+bool RegisterLinked(int kind, TLinkedMaker maker);
+std::unique_ptr<TAcctGuideMain> CreateLinked(int kind, int linkedAcct);
+// Runs the wizard of a kind for a new account linked to handedIn: the new account's
+// id, 0 when cancelled or when the kind has no wizard.
 int RunLinked(int kind, int handedIn, int startMode);
 }
 

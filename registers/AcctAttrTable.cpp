@@ -24,6 +24,12 @@ TAttrValue ValueOf(const TAttrGrid &grid, const TAcctAttr &attr)
 }
 }  // namespace
 
+Money TAttrValue::Amount() const
+{
+  Money value;
+  return Money::TryParse(QString(Text).remove(u',').trimmed(), value) ? value : Money();
+}
+
 void TAcctAttrTable::AddRows(TAttrGrid &grid) const
 {
   for (const TAcctAttr &attr : m_rows)

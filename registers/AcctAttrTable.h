@@ -11,6 +11,7 @@
 // none of them.
 #include "AcctName.h"
 #include "AttrGrid.h"
+#include "Money.h"
 #include "StdAcct.h"
 
 #include <QList>
@@ -24,6 +25,8 @@ struct TAttrValue {
   int Key = 0;  // pick rows: the key of the item shown
   // A true-or-false row ("True"/"False", letter case ignored).
   bool Checked() const { return Text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0; }
+  // An amount row ("1,234.50"); 0 when the text is no amount.
+  Money Amount() const;
 };
 
 inline constexpr quint16 AllAcctKinds = 0xFFFF;

@@ -235,6 +235,9 @@ protected:
   // Opens the grid on a list statement with its values.
   void OpenList(const char *sql, const QVariantList &params);
   void EnableRowButtons();
+  // Captions the footer totals again (TotalCaption), for registers whose captions follow
+  // the totals.
+  void ShowCaptions();
   QString OptionSection() const { return ClassName.isEmpty() ? QString::fromLatin1(metaObject()->className()) : ClassName; }
 
 private:
@@ -250,7 +253,6 @@ private:
   void FillOnlinePanel();
   void ShowAcctName();
   void SortText(QString &order, int &sortType);
-  void ShowCaptions();
 
   std::unique_ptr<TStdAcct> m_acct;
   QHash<qint64, QVector<QVariant>> m_snapshots;

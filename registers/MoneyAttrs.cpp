@@ -48,12 +48,6 @@ TKeyStrings Plugins()
   return items;
 }
 
-Money ParseAmount(QString text)
-{
-  text.remove(u',');
-  Money value;
-  return Money::TryParse(text.trimmed(), value) ? value : Money();
-}
 }  // namespace
 
 TAcctAttr Detail(const QString &name, QString (TAcctDetail::*get)() const, void (TAcctDetail::*set)(const QString &),
@@ -103,7 +97,7 @@ const TAcctAttrTable &Attrs()
        .Set = [](TStdAcct &acct, const TAttrValue &value)
        {
          if (auto *card = dynamic_cast<TCreditCardAcct *>(&acct))
-           card->Limited = ParseAmount(value.Text);
+           card->Limited = value.Amount();
        }},
       {.Name = QStringLiteral("账户币种"), .Text = [](TStdAcct &acct) { return CurrencyName(acct.CurrType); }},
       WithCaption(Detail(QStringLiteral("卡号"), &TAcctDetail::CardNo, &TAcctDetail::SetCardNo),

@@ -48,7 +48,7 @@ const TAcctAttrTable &Attrs()
 }
 }  // namespace
 
-TPracRegisterFm::TPracRegisterFm(QWidget *parent) : TDealFm(parent)
+TPracRegisterFm::TPracRegisterFm(QWidget *parent) : TValueRegisterFm(GoodsKind, Attrs(), {}, parent)
 {
   setWindowTitle(QStringLiteral("家居物品账户明细"));
   const TRegPages pages = TRegPage::Entries | TRegPage::Overview;
@@ -60,23 +60,13 @@ TPracRegisterFm::TPracRegisterFm(QWidget *parent) : TDealFm(parent)
     if (Controller())
       Controller()->ShowChild(QString::fromLatin1(WindowClass::PracList), 0, false, 0);
   }, 4);
-  SetCommandPages(TRegCmd::Add, {});
-  SetCommandPages(TRegCmd::Cancel, {});
 
-  lblAcctType = AcctTypeLabel();
-
-  Overview->SetAttrTables(Attrs(), {});
   Overview->pnlState->hide();
   Overview->pnlDetail->SetTitle(QStringLiteral("物品清单"));
   Overview->lblDetailObject->setText(QStringLiteral("物品名称"));
-  OfferNewAccountOfKind(GoodsKind);
   // The item list's report comes with the balance reports: disabled until it is there.
   auto *reportMenu = new QMenu(this);
-  QAction *report = reportMenu->addAction(QStringLiteral("查看家居物品清单报表"), this, [] {
-    if (Controller())
-      Controller()->ShowChild(QString::fromLatin1(WindowClass::RptCheckPrac), 0, false, 0);
-  });
-  report->setEnabled(WindowClasses::CanOpen(QString::fromLatin1(WindowClass::RptCheckPrac)));
+  AddReportItem(reportMenu, QStringLiteral("查看家居物品清单报表"), WindowClass::RptCheckPrac);
   Overview->pnlDetail->SetHeadPopupMenu(reportMenu);
 }
 
@@ -173,29 +163,13 @@ void TPracRegisterFm::UpdateFooterTotals()
   ShowAcctType(QStringLiteral("家居物品"));
 }
 
-int TPracRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)
-{
-  return FillAccountsOfKinds(1 << GoodsKind, list);
-}
-
 void TPracRegisterFm::AddByDialog() { NewTransactionOfType(TTT_PracAssetBuy); }
-
-void TPracRegisterFm::LoadAttributesPage()
-{
-  TDealFm::LoadAttributesPage();
-  if (Account())
-    Overview->FillAttrs(*Account());
-}
 
 void TPracRegisterFm::LayoutDetailPanel()
 {
   TDealFm::LayoutDetailPanel();
   Overview->pnlState->hide();
 }
-
-bool TPracRegisterFm::ValidateAttrRow(int) { return ValidateAttrTable(); }
-
-bool TPracRegisterFm::SaveAttrRow(int, QString &reason) { return SaveAttrTable(reason); }
 
 void TPracRegisterFm::ShowPracDepDlgClick()
 {

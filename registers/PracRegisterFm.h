@@ -4,12 +4,10 @@
 // grid: every entry goes through the goods dialogs. The overview lists the items held
 // ("物品清单"); the footer shows what the goods cost and what they are worth, over the
 // whole account whatever the date filter.
-#include "DealFm.h"
+#include "ValueRegisterFm.h"
 #include "SqlCatalog.h"
 
-class QLabel;
-
-class TPracRegisterFm : public TDealFm {
+class TPracRegisterFm : public TValueRegisterFm {
   Q_OBJECT
 public:
   SQL_STATEMENT(SQL_Cost, "select coalesce(sum(Sum2),0) as TheSum from TBTransaction where AcctNo1=?1 or AcctNo2=?1");
@@ -25,20 +23,13 @@ public:
   // elsewhere, and on an empty transactions page, nothing.
   void ShowPracDepDlgClick();
 
-  QLabel *lblAcctType = nullptr;
-
 protected:
   QVector<TRegCol> GridColumns() const override;
   QString ColumnCaption(TRegCol column) const override;
   void SetupColumns() override;
   void OpenGridQuery() override;
   void UpdateFooterTotals() override;
-  int FillSameKindAccounts(QList<QPair<QString, int>> &list) override;
-  bool AllowsGridEntry() const override { return false; }
   void AddByDialog() override;
-  void LoadAttributesPage() override;
   void LayoutDetailPanel() override;
-  bool ValidateAttrRow(int row) override;
-  bool SaveAttrRow(int row, QString &reason) override;
   QString TotalCaption(TRegTotal total) const override;
 };

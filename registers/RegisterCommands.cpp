@@ -38,6 +38,10 @@ constexpr std::array<TCommandDef, size_t(TRegCmd::Count)> Catalogue{{
     {TRegCmd::CurrChange, "货币兑换"},
     {TRegCmd::Transfer, "转账"},
     {TRegCmd::Adjust, "余额调整"},
+    {TRegCmd::AssetInvest, "资产投资"},
+    {TRegCmd::AssetEncash, "资产变现"},
+    {TRegCmd::AssetIncrement, "资产增值"},
+    {TRegCmd::AssetDevaluate, "资产贬值"},
 }};
 
 constexpr bool CatalogueInOrder()

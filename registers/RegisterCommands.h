@@ -44,6 +44,11 @@ enum class TRegCmd {
   CurrChange, // "货币兑换"
   Transfer,   // "转账"
   Adjust,     // "余额调整"
+  // The major-asset register's
+  AssetInvest,     // "资产投资"
+  AssetEncash,     // "资产变现"
+  AssetIncrement,  // "资产增值"
+  AssetDevaluate,  // "资产贬值"
   Count
 };
 

@@ -1,6 +1,7 @@
 #include "RegisterForms.h"
 #include "SecurityRegisterFm.h"
 
+#include "AssetRegisterFm.h"
 #include "Book.h"
 #include "CashRegisterFm.h"
 #include "DebtRegisterFm.h"
@@ -20,6 +21,7 @@ void RegisterRegisterForms()
   ChildForms::Register(WindowClass::FixedAcctRegister, [] { return new TFixedAcctRegisterFm; });
   ChildForms::Register(WindowClass::PracRegister, [] { return new TPracRegisterFm; });
   ChildForms::Register(WindowClass::InsureRegister, [] { return new TInsureRegisterFm; });
+  ChildForms::Register(WindowClass::AssetRegister, [] { return new TAssetRegisterFm; });
   ChildForms::Register(WindowClass::SecurityRegister, [] { return new TSecurityRegisterFm; });
   ChildForms::Register(WindowClass::DebtRegister, [] { return new TDebtRegisterFm; });
   ChildForms::Register(WindowClass::ExchangeRegister, [] { return new TExchangeRegisterFm; });

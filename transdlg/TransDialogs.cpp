@@ -4,6 +4,10 @@
 #include "TransDlgFm.h"
 
 #include "AcctServices.h"
+#include "AssetDevaluateDlgFM.h"
+#include "AssetEncashDlgFM.h"
+#include "AssetIncrementDlgFM.h"
+#include "AssetInvestDlgFM.h"
 #include "CashAdjustDlgFm.h"
 #include "CashWithDrawDlgFm.h"
 #include "CashXferDlgFm.h"
@@ -81,6 +85,10 @@ void RegisterTransDialogs()
   RegisterTransDialog(TTT_PracAssetBuy, [] { return new TPracAssetBuyDlgFm; });
   RegisterTransDialog(TTT_PracAssetSell, [] { return new TPracAssetSellDlgFm; });
   RegisterTransDialog(TTT_PracInOut, [] { return new TPracCheckDLGFm; });
+  RegisterTransDialog(TTT_AssetInvest, [] { return new TAssetInvestDlgFM; });
+  RegisterTransDialog(TTT_AssetEncash, [] { return new TAssetEncashDlgFM; });
+  RegisterTransDialog(TTT_AssetIncrement, [] { return new TAssetIncrementDlgFM; });
+  RegisterTransDialog(TTT_AssetDevaluate, [] { return new TAssetDevaluateDlgFM; });
   RegisterTransDialog(TTT_InsurePayFee, [] { return new TInsurePayFeeDlgFm; });
   RegisterTransDialog(TTT_InsureOver, [] { return new TInsureOverDlgFM; });
   RegisterTransDialog(TTT_InsureGetFee, [] { return new TInsureGetFeeDlgFm; });

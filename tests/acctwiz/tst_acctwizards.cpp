@@ -120,10 +120,9 @@ void TestAcctWizards::factoryForEveryKind_data()
                             {"TNewOneCardAcct", "新建一卡通账户"},       {"TNewCurrentOneCardAcct", "新建活期一本通账户"},
                             {"TNewDepositOneCardAcct", "新建定期一本通账户"},
                             {"TNewTwoCurrCreditAcct", "新建双币信用卡账户"}};
-  // Every kind but the major asset has its wizard; that one comes later.
+  // Every kind has its wizard.
   for (int kind = 2; kind <= 17; ++kind)
-    QTest::addRow("%s", later[kind - 2][0]) << kind
-                                           << (kind != 7 ? QString::fromLatin1(later[kind - 2][0]) : QString())
+    QTest::addRow("%s", later[kind - 2][0]) << kind << QString::fromLatin1(later[kind - 2][0])
                                            << QString::fromUtf8(later[kind - 2][1]);
 }
 
