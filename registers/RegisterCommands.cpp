@@ -42,6 +42,8 @@ constexpr std::array<TCommandDef, size_t(TRegCmd::Count)> Catalogue{{
     {TRegCmd::AssetEncash, "资产变现"},
     {TRegCmd::AssetIncrement, "资产增值"},
     {TRegCmd::AssetDevaluate, "资产贬值"},
+    {TRegCmd::Subscribe, "申购"},
+    {TRegCmd::Redeem, "赎回"},
 }};
 
 constexpr bool CatalogueInOrder()

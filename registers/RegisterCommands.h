@@ -49,6 +49,9 @@ enum class TRegCmd {
   AssetEncash,     // "资产变现"
   AssetIncrement,  // "资产增值"
   AssetDevaluate,  // "资产贬值"
+  // The open-fund register's
+  Subscribe,  // "申购"
+  Redeem,     // "赎回"
   Count
 };
 

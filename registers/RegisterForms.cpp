@@ -9,6 +9,7 @@
 #include "FixedAcctRegisterFm.h"
 #include "InsureRegisterFm.h"
 #include "MainCtrl.h"
+#include "OpenFundsRegisterFm.h"
 #include "PracRegisterFm.h"
 #include "TransClipboard.h"
 #include "TransDlgFm.h"
@@ -25,6 +26,7 @@ void RegisterRegisterForms()
   ChildForms::Register(WindowClass::SecurityRegister, [] { return new TSecurityRegisterFm; });
   ChildForms::Register(WindowClass::DebtRegister, [] { return new TDebtRegisterFm; });
   ChildForms::Register(WindowClass::ExchangeRegister, [] { return new TExchangeRegisterFm; });
+  ChildForms::Register(WindowClass::OpenFundsRegister, [] { return new TOpenFundsRegisterFm; });
   // A stored transaction opens in its entry dialog as seen from the register's account.
   TDealFm::SetEditTransactionDlg([](int transID, int transType, int acctID) {
     return TransDlg::TTransDlgFm::EditTransactionOfAcct(transID, transType, acctID);

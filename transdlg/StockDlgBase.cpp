@@ -20,7 +20,6 @@ namespace TransDlg {
 using namespace DialogFields;
 
 namespace {
-constexpr quint16 StockAcctKinds = 1 << 8;
 // The accounts that pay for or receive the money of a trade.
 constexpr quint16 TradeCashKinds = (1 << 1) | (1 << 2) | (1 << 3) | (1 << 4) | (1 << 8) | (1 << 9) | (1 << 10) | (1 << 12);
 constexpr int NoLinkedCash = 1;
@@ -93,7 +92,7 @@ TStockDlgBase::TStockDlgBase(int transType, TCodeList codeList, bool withFundAcc
   selPerson->AllowNone = true;
   selPerson->OnAddNew = AddNewOfKind(QStringLiteral("FAMILY"), selPerson->Items());
   selInvestAcct->OnAddNew = [this](QObject *, int &newId, bool &) {
-    newId = TNewItems(nullptr).NewAccountOfTypeIntoList(selInvestAcct->Items(), 8, 0, false);
+    newId = TNewItems(nullptr).NewAccountOfTypeIntoList(selInvestAcct->Items(), Kind().AcctKind, 0, false);
   };
   selInvestAcct->OnCloseUp = [this] { AccountChanged(); };
   setMinimumWidth(480);
@@ -103,10 +102,10 @@ TStockDlgBase::~TStockDlgBase() = default;
 
 void TStockDlgBase::AddAccountRows()
 {
-  AddInputRow(QStringLiteral("证券账户"), selInvestAcct);
+  AddInputRow(QString::fromUtf8(Kind().AcctCaption), selInvestAcct);
   if (selFundAcct)
     AddInputRow(QStringLiteral("资金账户"), selFundAcct);
-  AddInputRow(QStringLiteral("证券代码"), selCode);
+  AddInputRow(QString::fromUtf8(Kind().CodeCaption), selCode);
 }
 
 void TStockDlgBase::AddPersonRow() { AddInputRow(QStringLiteral("人员"), selPerson); }
@@ -126,8 +125,7 @@ void TStockDlgBase::ReloadCodeList()
   const int market = MarketOf(acct, currency);
   const int listCurrency = market == smOther ? currency : 0;
   if (m_codeList == TCodeList::Held) {
-    const int kept = m_editing && acct == m_storedAcct ? m_storedSecurity : 0;
-    LoadAcctHeldSecuDropDown(market, kept, acct, selCode->Items(), listCurrency);
+    LoadAcctHeldSecuDropDown(market, KeptSecurity(), acct, selCode->Items(), listCurrency);
   } else if (market > 0) {
     LoadSecuDropDownByKind(market, selCode->Items(), listCurrency);
   } else if (m_type == TTT_StockIn) {
@@ -139,6 +137,11 @@ void TStockDlgBase::ReloadCodeList()
   else
     selCode->OnAddNew = nullptr;
   selCode->SetKey(ModelSecurity());
+}
+
+int TStockDlgBase::KeptSecurity() const
+{
+  return m_editing && selInvestAcct->Key() == m_storedAcct ? m_storedSecurity : 0;
 }
 
 void TStockDlgBase::ReloadFundAccts()
@@ -170,7 +173,7 @@ void TStockDlgBase::LoadLists(const TStdTransaction *trans)
 {
   LoadPersonDropDown(0, selPerson->Items());
   selPerson->InsertNoneEntry();
-  LoadAcctDropDown(StockAcctKinds, selInvestAcct->Items(), 3, {}, AccountOf(trans));
+  LoadAcctDropDown(quint16(1 << Kind().AcctKind), selInvestAcct->Items(), 3, {}, AccountOf(trans));
 }
 
 int TStockDlgBase::ModelAccount() const { return AccountOf(Transaction); }
@@ -220,14 +223,14 @@ bool TStockDlgBase::ValidateInput()
   if (!TTransDlgFm::ValidateInput())
     return false;
   if (selInvestAcct->Key() <= 0)
-    return Refuse(QStringLiteral("请选择一个证券账户"), selInvestAcct);
+    return Refuse(QString::fromUtf8(Kind().NoAcct), selInvestAcct);
   if (selFundAcct && selFundAcct->Key() > 0) {
     const int a = AcctCurrency(selInvestAcct->Key(), false), b = AcctCurrency(selFundAcct->Key(), false);
     if (a != 0 && b != 0 && a != b)
       return Refuse(QStringLiteral("账户的币种不一样，不能保存"), selFundAcct);
   }
   if (selCode->Key() <= 0)
-    return Refuse(QStringLiteral("请选择证券代码"), selCode);
+    return Refuse(QString::fromUtf8(Kind().NoCode), selCode);
   return ValidateAmounts();
 }
 
@@ -263,6 +266,8 @@ void TStockDlgBase::OnValueChange(TKVCalcuEdit *edit, int decimals, std::functio
     changed();
   });
 }
+
+double TStockDlgBase::ValueAt(const TKVCalcuEdit &edit, int decimals) { return Rounded(edit, decimals); }
 
 Money TStockDlgBase::WholeUnits(const TKVCalcuEdit &edit) { return Money::FromDouble(Rounded(edit, 0)); }
 

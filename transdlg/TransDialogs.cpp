@@ -19,6 +19,12 @@
 #include "DebtStageWithDrawalDLGFm.h"
 #include "DebtWithDrawalDlgFm.h"
 #include "FixDepMatureDlgFm.h"
+#include "FundBuyDlgFm.h"
+#include "FundInDlgFm.h"
+#include "FundInterestDlgFm.h"
+#include "FundOutDlgFm.h"
+#include "FundReinvestDLGFm.h"
+#include "FundSellDlgFm.h"
 #include "IncExpCaption.h"
 #include "IncExpDlgFm.h"
 #include "InsureBalaInDlgFm.h"
@@ -59,6 +65,16 @@ void RegisterStockDialogs()
   RegisterTransDialog(TTT_StockDivid, [] { return new TStockDividDlgFm; });
   RegisterTransDialog(TTT_StockInterest, [] { return new TStockInterestDlgFm; });
 }
+
+void RegisterFundDialogs()
+{
+  RegisterTransDialog(TTT_FundBuy, [] { return new TFundBuyDlgFm; });
+  RegisterTransDialog(TTT_FundSell, [] { return new TFundSellDlgFm; });
+  RegisterTransDialog(TTT_FundIn, [] { return new TFundInDlgFm; });
+  RegisterTransDialog(TTT_FundOut, [] { return new TFundOutDlgFm; });
+  RegisterTransDialog(TTT_FundInterest, [] { return new TFundInterestDlgFm; });
+  RegisterTransDialog(TTT_FundReInvest, [] { return new TFundReinvestDLGFm; });
+}
 }  // namespace
 
 void RegisterTransDialogs()
@@ -95,6 +111,7 @@ void RegisterTransDialogs()
   RegisterTransDialog(TTT_InsureBalaIn, [] { return new TInsureBalaInDlgFm; });
   RegisterTransDialog(TTT_InsureBalaOut, [] { return new TInsureBalaOutDlgFm; });
   RegisterStockDialogs();
+  RegisterFundDialogs();
   AcctServices().ShowIncExpCaptionList = [] { IncExpCaptions::ShowIncExpCaptionList(); };
   AcctServices().EditIncExpCaption = [](int &id, QString &text) { return IncExpCaptions::EditIncExpCaption(id, text); };
 }
