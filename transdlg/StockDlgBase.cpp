@@ -20,7 +20,6 @@ namespace TransDlg {
 using namespace DialogFields;
 
 namespace {
-constexpr quint16 StockAcctKinds = 1 << 8;
 // The accounts that pay for or receive the money of a trade.
 constexpr quint16 TradeCashKinds = (1 << 1) | (1 << 2) | (1 << 3) | (1 << 4) | (1 << 8) | (1 << 9) | (1 << 10) | (1 << 12);
 constexpr int NoLinkedCash = 1;
@@ -93,7 +92,7 @@ TStockDlgBase::TStockDlgBase(int transType, TCodeList codeList, bool withFundAcc
   selPerson->AllowNone = true;
   selPerson->OnAddNew = AddNewOfKind(QStringLiteral("FAMILY"), selPerson->Items());
   selInvestAcct->OnAddNew = [this](QObject *, int &newId, bool &) {
-    newId = TNewItems(nullptr).NewAccountOfTypeIntoList(selInvestAcct->Items(), 8, 0, false);
+    newId = TNewItems(nullptr).NewAccountOfTypeIntoList(selInvestAcct->Items(), Kind().AcctKind, 0, false);
   };
   selInvestAcct->OnCloseUp = [this] { AccountChanged(); };
   setMinimumWidth(480);
@@ -103,10 +102,10 @@ TStockDlgBase::~TStockDlgBase() = default;
 
 void TStockDlgBase::AddAccountRows()
 {
-  AddInputRow(QStringLiteral("证券账户"), selInvestAcct);
+  AddInputRow(QString::fromUtf8(Kind().AcctCaption), selInvestAcct);
   if (selFundAcct)
     AddInputRow(QStringLiteral("资金账户"), selFundAcct);
-  AddInputRow(QStringLiteral("证券代码"), selCode);
+  AddInputRow(QString::fromUtf8(Kind().CodeCaption), selCode);
 }
 
 void TStockDlgBase::AddPersonRow() { AddInputRow(QStringLiteral("人员"), selPerson); }
@@ -126,8 +125,7 @@ void TStockDlgBase::ReloadCodeList()
   const int market = MarketOf(acct, currency);
   const int listCurrency = market == smOther ? currency : 0;
   if (m_codeList == TCodeList::Held) {
-    const int kept = m_editing && acct == m_storedAcct ? m_storedSecurity : 0;
-    LoadAcctHeldSecuDropDown(market, kept, acct, selCode->Items(), listCurrency);
+    LoadAcctHeldSecuDropDown(market, KeptSecurity(), acct, selCode->Items(), listCurrency);
   } else if (market > 0) {
     LoadSecuDropDownByKind(market, selCode->Items(), listCurrency);
   } else if (m_type == TTT_StockIn) {
@@ -139,6 +137,11 @@ void TStockDlgBase::ReloadCodeList()
   else
     selCode->OnAddNew = nullptr;
   selCode->SetKey(ModelSecurity());
+}
+
+int TStockDlgBase::KeptSecurity() const
+{
+  return m_editing && selInvestAcct->Key() == m_storedAcct ? m_storedSecurity : 0;
 }
 
 void TStockDlgBase::ReloadFundAccts()
@@ -170,7 +173,7 @@ void TStockDlgBase::LoadLists(const TStdTransaction *trans)
 {
   LoadPersonDropDown(0, selPerson->Items());
   selPerson->InsertNoneEntry();
-  LoadAcctDropDown(StockAcctKinds, selInvestAcct->Items(), 3, {}, AccountOf(trans));
+  LoadAcctDropDown(quint16(1 << Kind().AcctKind), selInvestAcct->Items(), 3, {}, AccountOf(trans));
 }
 
 int TStockDlgBase::ModelAccount() const { return AccountOf(Transaction); }
@@ -220,14 +223,14 @@ bool TStockDlgBase::ValidateInput()
   if (!TTransDlgFm::ValidateInput())
     return false;
   if (selInvestAcct->Key() <= 0)
-    return Refuse(QStringLiteral("请选择一个证券账户"), selInvestAcct);
+    return Refuse(QString::fromUtf8(Kind().NoAcct), selInvestAcct);
   if (selFundAcct && selFundAcct->Key() > 0) {
     const int a = AcctCurrency(selInvestAcct->Key(), false), b = AcctCurrency(selFundAcct->Key(), false);
     if (a != 0 && b != 0 && a != b)
       return Refuse(QStringLiteral("账户的币种不一样，不能保存"), selFundAcct);
   }
   if (selCode->Key() <= 0)
-    return Refuse(QStringLiteral("请选择证券代码"), selCode);
+    return Refuse(QString::fromUtf8(Kind().NoCode), selCode);
   return ValidateAmounts();
 }
 
@@ -264,6 +267,8 @@ void TStockDlgBase::OnValueChange(TKVCalcuEdit *edit, int decimals, std::functio
   });
 }
 
+double TStockDlgBase::ValueAt(const TKVCalcuEdit &edit, int decimals) { return Rounded(edit, decimals); }
+
 Money TStockDlgBase::WholeUnits(const TKVCalcuEdit &edit) { return Money::FromDouble(Rounded(edit, 0)); }
 
 bool TStockDlgBase::CheckQuantity(TKVCalcuEdit *edit)
@@ -298,21 +303,24 @@ bool TStockDlgBase::ConfirmWithinHolding(Money quantity, QWidget *field)
 
 // ---- trades with price, quantity and amount -------------------------------------------------
 
-TStockTradeDlgBase::TStockTradeDlgBase(int transType, TCodeList codeList, bool codeAddNew, QWidget *parent)
+TStockTradeDlgBase::TStockTradeDlgBase(int transType, TCodeList codeList, bool codeAddNew, QWidget *parent,
+                                       int quantityDecimals)
   : TStockDlgBase(transType, codeList, true, codeAddNew, parent)
+  , m_quantityDecimals(quantityDecimals)
 {
   edPrice = AmountEdit(RzPanel1, "edPrice", QLatin1String(StockPriceFormat));
-  edQuantity = AmountEdit(RzPanel1, "edQuantity", QLatin1String(StockQuantityFormat));
+  edQuantity = quantityDecimals > 0 ? AmountEdit(RzPanel1, "edQuantity")
+                                    : AmountEdit(RzPanel1, "edQuantity", QLatin1String(StockQuantityFormat));
   edCashSum = AmountEdit(RzPanel1, "edCashSum");
   edPrice->setMaxLength(12);
-  edQuantity->setMaxLength(8);
+  edQuantity->setMaxLength(quantityDecimals > 0 ? 12 : 8);
   edCashSum->setMaxLength(12);
   const auto changed = [this] {
     m_priceDirty = true;
     edPriceChange();
   };
   OnValueChange(edPrice, 3, changed);
-  OnValueChange(edQuantity, 0, changed);
+  OnValueChange(edQuantity, quantityDecimals, changed);
   for (TKVCalcuEdit *e : {edPrice, edQuantity})
     connect(e, &QLineEdit::editingFinished, this, [this] { edPriceExit(); });
 }
@@ -327,7 +335,10 @@ void TStockTradeDlgBase::AddTradeRows(const QString &priceCaption)
 void TStockTradeDlgBase::AddAmountRow(const QString &caption) { AddInputRow(caption, edCashSum); }
 
 double TStockTradeDlgBase::PriceOf() const { return Rounded(*edPrice, 3); }
-Money TStockTradeDlgBase::QuantityOf() const { return WholeUnits(*edQuantity); }
+Money TStockTradeDlgBase::QuantityOf() const
+{
+  return Money::FromDouble(Rounded(*edQuantity, m_quantityDecimals));
+}
 
 void TStockTradeDlgBase::edPriceChange() { AmountsDirty = true; }
 
@@ -390,6 +401,19 @@ void TStockTradeDlgBase::FillAmounts(TStdTransaction &trans)
 }
 
 bool TStockTradeDlgBase::ValidateInput() { return TStockDlgBase::ValidateInput(); }
+
+bool TStockTradeDlgBase::MoveAmountByFee(const TKVCalcuEdit &fee, qint64 feeOnEnter, bool sale)
+{
+  if (!AmountsDirty || fee.Value() < 0)
+    return false;
+  const qint64 delta = qint64(std::llround(fee.Value() * 10000)) - feeOnEnter;
+  const qint64 amount = qint64(std::llround(edCashSum->Value() * 10000)) + (sale ? -delta : delta);
+  if (amount <= 0)
+    return false;
+  edCashSum->SetValue(double(amount) / 10000);
+  AmountsDirty = false;
+  return true;
+}
 
 bool TStockTradeDlgBase::ValidateTrade(const char *amountEmpty, const char *amountRefused, bool zeroAllowed)
 {

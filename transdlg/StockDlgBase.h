@@ -27,6 +27,18 @@ inline constexpr char StockPriceFormat[] = "0.000";
 inline constexpr char StockQuantityFormat[] = "0";
 inline constexpr char RecalcFailedText[] = "无法根据单价和数量计算金额，请检查输入。";
 
+// What differs between the dialogs of the investment account kinds: the accounts
+// offered, the captions of the account and object rows and the refusals when none is
+// chosen.
+struct TInvestDlgKind {
+  int AcctKind;
+  const char *AcctCaption;
+  const char *CodeCaption;
+  const char *NoAcct;
+  const char *NoCode;
+};
+inline constexpr TInvestDlgKind StockDlgKind{8, "证券账户", "证券代码", "请选择一个证券账户", "请选择证券代码"};
+
 class TStockDlgBase : public TTransDlgFm {
   Q_OBJECT
 public:
@@ -67,7 +79,16 @@ protected:
   virtual void FillAmounts(TStdTransaction &trans) = 0;
   // Runs after the account list closed on another account.
   virtual void AccountChanged() { ReloadAccountLists(); }
+  // The account kind of the dialog, its captions and refusals.
+  virtual const TInvestDlgKind &Kind() const { return StockDlgKind; }
+  // Refills the object list for the chosen account and chooses the model's object.
+  virtual void ReloadCodeList();
+  // The object a stored entry keeps in a list of held objects while its account is
+  // chosen; 0 for a new entry or another account.
+  int KeptSecurity() const;
 
+  // The value of a field's text at the given number of decimals.
+  static double ValueAt(const TKVCalcuEdit &edit, int decimals);
   // A quantity field's value in whole units, as the field shows it once left.
   static Money WholeUnits(const TKVCalcuEdit &edit);
   // The checks of a quantity: "请输入数量" when empty, "数量不能为零和负数" when not above 0.
@@ -86,7 +107,6 @@ protected:
   bool ConfirmWithinHolding(Money quantity, QWidget *field);
 
 private:
-  void ReloadCodeList();
   void ReloadFundAccts();
   void AddNewSecurity(int &newId, bool &show);
   int m_type;
@@ -101,7 +121,9 @@ private:
 class TStockTradeDlgBase : public TStockDlgBase {
   Q_OBJECT
 public:
-  TStockTradeDlgBase(int transType, TCodeList codeList, bool codeAddNew, QWidget *parent = nullptr);
+  // quantityDecimals: the places the quantity is kept to (0 whole units; face values 2).
+  TStockTradeDlgBase(int transType, TCodeList codeList, bool codeAddNew, QWidget *parent = nullptr,
+                     int quantityDecimals = 0);
 
   bool ValidateInput() override;
 
@@ -137,8 +159,13 @@ protected:
   bool AmountsCurrent();
   // The common checks of price, quantity and amount with the amount's messages.
   bool ValidateTrade(const char *amountEmpty, const char *amountRefused, bool zeroAllowed);
+  // A fee typed by hand moves the amount by the difference to feeOnEnter (ten-
+  // thousandths): up on a purchase, down on a sale, only while the amounts are dirty and
+  // the result stays above 0. True when the amount was moved.
+  bool MoveAmountByFee(const TKVCalcuEdit &fee, qint64 feeOnEnter, bool sale);
 
   bool m_priceDirty = false;  // price or quantity changed since the last recomputation
+  int m_quantityDecimals = 0;
 };
 
 }  // namespace TransDlg
