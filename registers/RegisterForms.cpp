@@ -5,6 +5,7 @@
 #include "CashRegisterFm.h"
 #include "FixedAcctRegisterFm.h"
 #include "MainCtrl.h"
+#include "NMarketDebtRegisterFm.h"
 #include "PracRegisterFm.h"
 #include "TransClipboard.h"
 #include "TransDlgFm.h"
@@ -17,6 +18,7 @@ void RegisterRegisterForms()
   ChildForms::Register(WindowClass::FixedAcctRegister, [] { return new TFixedAcctRegisterFm; });
   ChildForms::Register(WindowClass::PracRegister, [] { return new TPracRegisterFm; });
   ChildForms::Register(WindowClass::SecurityRegister, [] { return new TSecurityRegisterFm; });
+  ChildForms::Register(WindowClass::NMarketDebtRegister, [] { return new TNMarketDebtRegisterFm; });
   // A stored transaction opens in its entry dialog as seen from the register's account.
   TDealFm::SetEditTransactionDlg([](int transID, int transType, int acctID) {
     return TransDlg::TTransDlgFm::EditTransactionOfAcct(transID, transType, acctID);

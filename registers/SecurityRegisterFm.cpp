@@ -13,6 +13,7 @@
 #include "PieFrame.h"
 #include "PlanningServices.h"
 #include "RegisterColumns.h"
+#include "ReportMenu.h"
 #include "TranslList.h"
 #include "WindowClasses.h"
 #include "sdUtils.h"
@@ -282,19 +283,7 @@ void TSecurityRegisterFm::BuildDetailPanel()
   box->addWidget(dxTreeList, 1);
   box->addWidget(lblDetailNote);
   box->addWidget(Pie);
-  pmAccountDetail = new QMenu(mpAccountDetail);
-  for (const auto &[caption, className] : ReportItems()) {
-    QAction *item = pmAccountDetail->addAction(caption, this, [className] {
-      if (Controller())
-        Controller()->ShowChild(QString::fromLatin1(className), 0, false, 0);
-    });
-    item->setObjectName(QString::fromLatin1(className));
-  }
-  connect(pmAccountDetail, &QMenu::aboutToShow, this, [this] {
-    // A report that is not installed yet is shown disabled.
-    for (QAction *item : pmAccountDetail->actions())
-      item->setEnabled(bool(ChildForms::Find(item->objectName())));
-  });
+  pmAccountDetail = MakeReportMenu(mpAccountDetail, ReportItems());
   mpAccountDetail->SetHeadPopupMenu(pmAccountDetail);
   Overview->AddPanel(mpAccountDetail, 460);
 }
