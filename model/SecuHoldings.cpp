@@ -76,7 +76,8 @@ bool TSecuHoldings::Load(int acct, int currency, TBondCalc &calc)
     TSecuHolding h;
     h.ObjID = item->TransObjID;
     const TSecuInfo info = securities.value(h.ObjID);
-    h.ObjName = info.Name.isEmpty() ? item->GetObjName() : info.Name;
+    // Objects that are no securities (funds) keep their own name, the code separator shown as a blank.
+    h.ObjName = info.Name.isEmpty() ? item->GetObjName().replace(QChar(4), u' ') : info.Name;
     h.PerHundred = info.Type == 3 || info.Type == 4;
     h.Amount = item->LastSum;
     h.Cost = item->LastCost;

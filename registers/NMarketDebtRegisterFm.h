@@ -6,14 +6,9 @@
 // holdings are valued in memory at every visit (TBondHoldings).
 
 #include "BondHoldings.h"
-#include "DealFm.h"
+#include "InvestRegisterFm.h"
 
-class QMenu;
-class QTreeWidget;
-class TAmountPanel;
-class TPieFrame;
-
-class TNMarketDebtRegisterFm : public TDealFm {
+class TNMarketDebtRegisterFm : public TInvestRegisterFm {
   Q_OBJECT
 public:
   explicit TNMarketDebtRegisterFm(QWidget *parent = nullptr);
@@ -22,31 +17,21 @@ public:
   static const QList<QPair<QString, const char *>> &ReportItems();
 
   QMenu *pmOther = nullptr;
-  QMenu *pmAccountDetail = nullptr;
-  TAmountPanel *mpAccountDetail = nullptr;
-  QTreeWidget *dxTreeList = nullptr;
-  TPieFrame *Pie = nullptr;
-  QLabel *lblDetailNote = nullptr;
-  QLabel *LbAcctType = nullptr;
 
-  const TBondHoldings &Holdings() const { return m_holdings; }
+  const TBondHoldings &BondHoldings() const { return m_bonds; }
 
 protected:
   QVector<TRegCol> GridColumns() const override;
   QString ColumnCaption(TRegCol column) const override;
-  QString TotalCaption(TRegTotal total) const override;
   void SetupColumns() override;
-  void OpenGridQuery() override;
   void UpdateFooterTotals() override;
   void LoadAttributesPage() override;
-  int FillSameKindAccounts(QList<QPair<QString, int>> &list) override;
-  bool AllowsGridEntry() const override { return false; }
+  QString KindName() const override { return QStringLiteral("国债"); }
   void AddByDialog() override { NewTransactionOfType(22); }
 
 private:
-  void BuildDetailPanel();
   // Values the holdings again; false (the old figures stay) when they cannot be read.
-  bool LoadHoldings();
+  bool LoadBondHoldings();
   void FillDetailTree();
-  TBondHoldings m_holdings;
+  TBondHoldings m_bonds;
 };

@@ -30,6 +30,8 @@ constexpr std::array<TCommandDef, size_t(TRegCmd::Count)> Catalogue{{
     {TRegCmd::Buy, "买入"},
     {TRegCmd::Sell, "卖出"},
     {TRegCmd::FeeSet, "费率设置"},
+    {TRegCmd::Subscribe, "申购"},
+    {TRegCmd::Redeem, "赎回"},
 }};
 
 constexpr bool CatalogueInOrder()

@@ -33,6 +33,9 @@ enum class TRegCmd {
   Buy,        // "买入"
   Sell,       // "卖出"
   FeeSet,     // "费率设置"
+  // The open-fund register's
+  Subscribe,  // "申购"
+  Redeem,     // "赎回"
   Count
 };
 

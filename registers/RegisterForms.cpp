@@ -6,6 +6,7 @@
 #include "FixedAcctRegisterFm.h"
 #include "MainCtrl.h"
 #include "NMarketDebtRegisterFm.h"
+#include "OpenFundsRegisterFm.h"
 #include "PracRegisterFm.h"
 #include "TransClipboard.h"
 #include "TransDlgFm.h"
@@ -19,6 +20,7 @@ void RegisterRegisterForms()
   ChildForms::Register(WindowClass::PracRegister, [] { return new TPracRegisterFm; });
   ChildForms::Register(WindowClass::SecurityRegister, [] { return new TSecurityRegisterFm; });
   ChildForms::Register(WindowClass::NMarketDebtRegister, [] { return new TNMarketDebtRegisterFm; });
+  ChildForms::Register(WindowClass::OpenFundsRegister, [] { return new TOpenFundsRegisterFm; });
   // A stored transaction opens in its entry dialog as seen from the register's account.
   TDealFm::SetEditTransactionDlg([](int transID, int transType, int acctID) {
     return TransDlg::TTransDlgFm::EditTransactionOfAcct(transID, transType, acctID);

@@ -13,7 +13,6 @@
 #include "PieFrame.h"
 #include "PlanningServices.h"
 #include "RegisterColumns.h"
-#include "ReportMenu.h"
 #include "TranslList.h"
 #include "WindowClasses.h"
 #include "sdUtils.h"
@@ -29,12 +28,10 @@
 
 namespace {
 constexpr int StockKind = 8;
-// The accounts that may pay for a trade.
-constexpr quint16 TradeCashKinds = (1 << 1) | (1 << 2) | (1 << 3) | (1 << 4) | (1 << 8) | (1 << 9) | (1 << 10) | (1 << 12);
 
-QString N2(Money m) { return m.Format(2, true); }
-QString N2(double d) { return Money::FromDouble(d).Format(2, true); }
-QString N4(double d) { return Money::FromDouble(d).Format(4, true); }
+QString N2(Money m) { return InvestN2(m); }
+QString N2(double d) { return InvestN2(Money::FromDouble(d)); }
+QString N4(double d) { return InvestN4(d); }
 
 // The holdings table's columns: caption and whether the cell shows a number.
 const QList<QPair<QString, bool>> &HoldColumns()
@@ -71,7 +68,7 @@ const QList<QPair<QString, const char *>> &TSecurityRegisterFm::ReportItems()
   return items;
 }
 
-TSecurityRegisterFm::TSecurityRegisterFm(QWidget *parent) : TDealFm(parent)
+TSecurityRegisterFm::TSecurityRegisterFm(QWidget *parent) : TInvestRegisterFm(StockKind, parent)
 {
   setWindowTitle(QStringLiteral("股票交易明细"));
   const TRegPages all = TRegPage::Entries | TRegPage::Overview | TRegPage::Holdings;
@@ -80,37 +77,13 @@ TSecurityRegisterFm::TSecurityRegisterFm(QWidget *parent) : TDealFm(parent)
   QToolButton *other = AddCommand(TRegCmd::OtherActs, all, {}, 2);
   AddCommand(TRegCmd::FeeSet, TRegPage::Entries | TRegPage::Holdings,
              [this] { AcctServices().ExecuteAccountFeeSetDlg && AcctServices().ExecuteAccountFeeSetDlg(AcctID()); }, 3);
-  SetCommandPages(TRegCmd::Add, {});
-  SetCommandPages(TRegCmd::Cancel, {});
-  pmNewTrans = new QMenu(other);
   const QList<QPair<QString, int>> others{
       {QStringLiteral("划入证券"), 11}, {QStringLiteral("划出证券"), 12}, {QStringLiteral("送股"), 15},
       {QStringLiteral("配股"), 16},     {QStringLiteral("买新股"), 17},   {QStringLiteral("红利"), 18},
       {QStringLiteral("证券到期"), 19}, {QString(), -1},                  {QStringLiteral("其它费用或利息"), 52},
       {QString(), -1},                  {QStringLiteral("资金转账"), 4},  {QStringLiteral("资金余额调整"), 0}};
-  for (const auto &[caption, type] : others) {
-    if (type < 0)
-      pmNewTrans->addSeparator();
-    else
-      pmNewTrans->addAction(caption, this, [this, type] { NewTransactionOfType(type, SelectedHoldingOnPage()); });
-  }
-  other->setMenu(pmNewTrans);
-  other->setPopupMode(QToolButton::InstantPopup);
+  pmNewTrans = AddTypeMenu(other, others, [this](int type) { NewTransactionOfType(type, SelectedHoldingOnPage()); });
 
-  // Footer of the transactions page: value of the holdings, cash, total.
-  EditInc->hide();
-  LbAcctType = new QLabel(pnlFooter);
-  LbAcctType->setObjectName(QStringLiteral("LbAcctType"));
-  pnlFooter->show();
-  pnlFooter->layout()->addWidget(LbAcctType);
-
-  Overview->SetAttrTables(MoneyAttrs::Attrs(), MoneyAttrs::State());
-  Overview->pnlDetail->hide();
-  Overview->AttrMenu->clear();
-  Overview->AttrMenu->addAction(QStringLiteral("创建新账户"), this, [] {
-    if (Controller())
-      TNewItems(Controller()).NewAccountOfType(StockKind, 1, true);
-  });
   Overview->AttrMenu->addSeparator();
   miAccountFeeSet = Overview->AttrMenu->addAction(QStringLiteral("账户费率设置"), this, [this] {
     if (AcctServices().ExecuteAccountFeeSetDlg)
@@ -122,7 +95,11 @@ TSecurityRegisterFm::TSecurityRegisterFm(QWidget *parent) : TDealFm(parent)
   });
   connect(Overview->AttrMenu, &QMenu::aboutToShow, this,
           [this] { miResetFeeSet->setEnabled(FeeCalc().HasAcctFees(AcctID())); });
-  BuildDetailPanel();
+  BuildDetailPanel(QStringLiteral("持仓证券组合"),
+                   {QStringLiteral("名称"), QStringLiteral("市值/余额"), QStringLiteral("市值占比(%)"),
+                    QStringLiteral("持仓数量"), QStringLiteral("总成本"), QStringLiteral("浮动盈亏"),
+                    QStringLiteral("收盘价"), QStringLiteral("保本价")},
+                   ReportItems());
   BuildHoldingsPage();
   TabBar->setTabVisible(2, true);
 }
@@ -164,129 +141,21 @@ QVector<TRegCol> TSecurityRegisterFm::GridColumns() const
 
 void TSecurityRegisterFm::SetupColumns()
 {
-  QVector<TGridColumn> columns;
-  for (const TRegCol id : GridColumns()) {
-    TGridColumn column = RegColumns::Column(id);
-    column.Caption = ColumnCaption(id);
-    column.ReadOnly = true;
-    switch (id) {
-    case TRegCol::CategoryName:
-      column.Caption = QStringLiteral("活 动");
-      column.Visible = true;
-      column.Tag = 100;
-      column.Width = 150;
-      break;
-    case TRegCol::TransObjectID:
-      column.DisplayText = [](const QVariant &key) {
+  GridDBQuery->SetColumns(InvestColumns(
+      [](int id) {
         TDicTableList *dics = DicTableList();
-        return dics && key.toInt() > 0 ? dics->TransObjectTable().Securities().NameOf(key.toInt(), true) : QString();
-      };
-      break;
-    case TRegCol::CAcct:
-      column.DisplayText = [](const QVariant &key) {
-        TDicTableList *dics = DicTableList();
-        return dics && key.toInt() > 0 ? dics->AcctTable().NameOf(key.toInt()) : QString();
-      };
-      break;
-    case TRegCol::Price:
-      column.RightAlign = true;
-      column.DisplayText = [](const QVariant &v) {
-        return v.isNull() ? QString() : QLocale::c().toString(v.toDouble(), 'f', 3);
-      };
-      break;
-    case TRegCol::Quantity:
-      column.DisplayText = [](const QVariant &v) {
-        return v.isNull() ? QString() : Money::FromRaw(v.toLongLong()).Format(0, true);
-      };
-      break;
-    case TRegCol::Description: column.Visible = false; break;
-    default: break;
-    }
-    columns.append(column);
-  }
-  GridDBQuery->SetColumns(columns);
-}
-
-QString TSecurityRegisterFm::TotalCaption(TRegTotal total) const
-{
-  switch (total) {
-  case TRegTotal::In: return QString();
-  case TRegTotal::Out: return QStringLiteral("持仓市值");
-  case TRegTotal::Difference: return QStringLiteral("账户资金");
-  case TRegTotal::Balance: return QStringLiteral("总计");
-  }
-  return QString();
+        return dics ? dics->TransObjectTable().Securities().NameOf(id, true) : QString();
+      },
+      3, 0));
 }
 
 void TSecurityRegisterFm::OpenGridQuery()
 {
   ShowFeeCommands();
-  const QVariantList params{AcctID(), DateFilter().Begin, DateFilter().End};
-  const int currency = Account() ? Account()->CurrType : 0;
-  if (LoadRunningBalance(TRegisterList::Invest, currency))
-    GridDBQuery->OpenSteps(CurrentConnection(), TTranslList::SQL_InvestList, params, RunningBalance());
-  else
-    OpenList(TTranslList::SQL_InvestList, params);
-}
-
-void TSecurityRegisterFm::UpdateFooterTotals()
-{
-  TDealFm::UpdateFooterTotals();
-  if (!Account())
-    return;
-  LbAcctType->setText(QStringLiteral("账户类型：(") + CurrencyName(Account()->CurrType) + QStringLiteral(")股票"));
-  if (!LoadHoldings())
-    return;
-  EditEXp->setText(N2(m_holdings.ValueTotal));
-  editsum->setText(N2(m_holdings.Cash));
-  editBaba->setText(N2(m_holdings.ValueTotal + m_holdings.Cash));
-  EditEXp->setToolTip(m_holdings.UnpricedNote());
-}
-
-int TSecurityRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)
-{
-  TKeyStrings accounts;
-  LoadAcctStrings(1 << StockKind, accounts, 3, {}, AcctID());
-  for (const TKeyItem &item : accounts)
-    list.append({item.Text, item.Key});
-  return int(list.size());
-}
-
-bool TSecurityRegisterFm::LoadHoldings()
-{
-  if (!Account())
-    return false;
-  return m_holdings.Load(AcctID(), Account()->CurrType, FeeCalc());
+  TInvestRegisterFm::OpenGridQuery();
 }
 
 // ---- overview page ---------------------------------------------------------------------------
-
-void TSecurityRegisterFm::BuildDetailPanel()
-{
-  mpAccountDetail = new TAmountPanel;
-  mpAccountDetail->setObjectName(QStringLiteral("mpAccountDetail"));
-  mpAccountDetail->SetTitle(QStringLiteral("持仓证券组合"));
-  auto *box = new QVBoxLayout(mpAccountDetail);
-  box->setContentsMargins(1, mpAccountDetail->HeaderHeight(), 1, 1);
-  dxTreeList = new QTreeWidget(mpAccountDetail);
-  dxTreeList->setObjectName(QStringLiteral("dxTreeList"));
-  dxTreeList->setRootIsDecorated(false);
-  dxTreeList->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("市值/余额"), QStringLiteral("市值占比(%)"),
-                               QStringLiteral("持仓数量"), QStringLiteral("总成本"), QStringLiteral("浮动盈亏"),
-                               QStringLiteral("收盘价"), QStringLiteral("保本价")});
-  dxTreeList->header()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  dxTreeList->setColumnWidth(0, 160);
-  Pie = new TPieFrame(mpAccountDetail);
-  Pie->setMinimumHeight(180);
-  lblDetailNote = new QLabel(mpAccountDetail);
-  lblDetailNote->setObjectName(QStringLiteral("lblDetailNote"));
-  box->addWidget(dxTreeList, 1);
-  box->addWidget(lblDetailNote);
-  box->addWidget(Pie);
-  pmAccountDetail = MakeReportMenu(mpAccountDetail, ReportItems());
-  mpAccountDetail->SetHeadPopupMenu(pmAccountDetail);
-  Overview->AddPanel(mpAccountDetail, 460);
-}
 
 void TSecurityRegisterFm::LoadAttributesPage()
 {
@@ -303,15 +172,7 @@ void TSecurityRegisterFm::FillDetailTree()
   const TSecuHoldings &h = m_holdings;
   mpAccountDetail->SetTitle(QStringLiteral("持仓证券组合(") + CurrencyName(h.Currency) + u')');
   dxTreeList->clear();
-  const auto addRow = [this](const QStringList &texts) {
-    auto *item = new QTreeWidgetItem(dxTreeList, texts);
-    for (int c = 1; c < texts.size(); ++c) {
-      item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-      if (texts[c].startsWith(u'-') && (c == 1 || c == 5))
-        item->setForeground(c, Qt::red);
-    }
-    return item;
-  };
+  const auto addRow = [this](const QStringList &texts) { return AddDetailRow(texts, {1, 5}); };
   addRow({QStringLiteral("账户资金"), N2(h.Cash)});
   Pie->ClearPie();
   for (const TSecuHolding &r : h.Rows) {
@@ -326,9 +187,7 @@ void TSecurityRegisterFm::FillDetailTree()
   addRow({QStringLiteral("账户总计"), N2(h.ValueTotal + h.Cash)});
   lblDetailNote->setText(h.UnpricedNote());
   lblDetailNote->setVisible(h.Unpriced > 0);
-  Pie->PieTitle.clear();
-  Pie->DrawPieItems();
-  Pie->setVisible(Pie->ItemCount() > 0);
+  FinishPie();
 }
 
 // ---- holdings page ---------------------------------------------------------------------------

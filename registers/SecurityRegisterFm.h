@@ -5,17 +5,13 @@
 // edited through the stock dialogs; the holdings are valued in memory at every visit
 // (TSecuHoldings), so two open registers never share them.
 
-#include "DealFm.h"
-#include "SecuHoldings.h"
+#include "InvestRegisterFm.h"
 
 class QAction;
 class QStandardItemModel;
 class QTableView;
-class QTreeWidget;
-class TAmountPanel;
-class TPieFrame;
 
-class TSecurityRegisterFm : public TDealFm {
+class TSecurityRegisterFm : public TInvestRegisterFm {
   Q_OBJECT
 public:
   explicit TSecurityRegisterFm(QWidget *parent = nullptr);
@@ -24,23 +20,15 @@ public:
   static const QList<QPair<QString, const char *>> &ReportItems();
 
   QMenu *pmNewTrans = nullptr;
-  QMenu *pmAccountDetail = nullptr;
   QMenu *pmHoldSecurity = nullptr;
   QAction *miResetFeeSet = nullptr;
   QAction *miAccountFeeSet = nullptr;
   QAction *miCalcPrice = nullptr;
   QAction *miSell = nullptr;
-  TAmountPanel *mpAccountDetail = nullptr;
-  QTreeWidget *dxTreeList = nullptr;
-  TPieFrame *Pie = nullptr;
-  QLabel *lblDetailNote = nullptr;
   QTableView *BrowseGrid = nullptr;
   QStandardItemModel *HoldModel = nullptr;
   QLabel *lblInfo = nullptr, *lblHoldNote = nullptr;
   QList<QLabel *> Figures;  // 市值, 资金, 总计, 总浮盈, 总实际盈亏, 总盈亏
-  QLabel *LbAcctType = nullptr;
-
-  const TSecuHoldings &Holdings() const { return m_holdings; }
   // The security of the holdings row chosen, 0 when none.
   int SelectedHolding() const;
   // The same on the holdings page, 0 on the others.
@@ -48,24 +36,17 @@ public:
 
 protected:
   QVector<TRegCol> GridColumns() const override;
-  QString TotalCaption(TRegTotal total) const override;
   void SetupColumns() override;
   void OpenGridQuery() override;
-  void UpdateFooterTotals() override;
   void LoadAttributesPage() override;
   void LoadThirdPage() override;
-  int FillSameKindAccounts(QList<QPair<QString, int>> &list) override;
-  bool AllowsGridEntry() const override { return false; }
+  QString KindName() const override { return QStringLiteral("股票"); }
   void AddByDialog() override { NewTransactionOfType(13); }
 
 private:
   void BuildHoldingsPage();
-  void BuildDetailPanel();
-  // Values the holdings again; false (the old figures stay) when they cannot be read.
-  bool LoadHoldings();
   void FillDetailTree();
   void FillHoldingsTable();
   void ShowFeeCommands();
   int Market() const;
-  TSecuHoldings m_holdings;
 };

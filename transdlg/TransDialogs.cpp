@@ -15,6 +15,12 @@
 #include "DebtStageWithDrawalDLGFm.h"
 #include "DebtWithDrawalDlgFm.h"
 #include "FixDepMatureDlgFm.h"
+#include "FundBuyDlgFm.h"
+#include "FundInDlgFm.h"
+#include "FundInterestDlgFm.h"
+#include "FundOutDlgFm.h"
+#include "FundReinvestDLGFm.h"
+#include "FundSellDlgFm.h"
 #include "IncExpCaption.h"
 #include "IncExpDlgFm.h"
 #include "InsureBalaInDlgFm.h"
@@ -73,6 +79,16 @@ void RegisterBondDialogs()
   RegisterTransDialog(TTT_NMarketBondOut, [] { return new TNMarketBondOutDlgFm; });
   RegisterTransDialog(TTT_NMarketInterest, [] { return new TNMarketBondInterestDlgFm; });
 }
+
+void RegisterFundDialogs()
+{
+  RegisterTransDialog(TTT_FundBuy, [] { return new TFundBuyDlgFm; });
+  RegisterTransDialog(TTT_FundSell, [] { return new TFundSellDlgFm; });
+  RegisterTransDialog(TTT_FundIn, [] { return new TFundInDlgFm; });
+  RegisterTransDialog(TTT_FundOut, [] { return new TFundOutDlgFm; });
+  RegisterTransDialog(TTT_FundInterest, [] { return new TFundInterestDlgFm; });
+  RegisterTransDialog(TTT_FundReInvest, [] { return new TFundReinvestDLGFm; });
+}
 }  // namespace
 
 void RegisterTransDialogs()
@@ -106,6 +122,7 @@ void RegisterTransDialogs()
   RegisterTransDialog(TTT_InsureBalaOut, [] { return new TInsureBalaOutDlgFm; });
   RegisterStockDialogs();
   RegisterBondDialogs();
+  RegisterFundDialogs();
   AcctServices().ShowIncExpCaptionList = [] { IncExpCaptions::ShowIncExpCaptionList(); };
   AcctServices().EditIncExpCaption = [](int &id, QString &text) { return IncExpCaptions::EditIncExpCaption(id, text); };
 }

@@ -1,0 +1,210 @@
+#include "InvestRegisterFm.h"
+
+#include "AmountPanel.h"
+#include "BondCalc.h"
+#include "DicFill.h"
+#include "DicTableUT.h"
+#include "MainCtrl.h"
+#include "MoneyAttrs.h"
+#include "NewItems.h"
+#include "OverviewPage.h"
+#include "PieFrame.h"
+#include "TranslList.h"
+#include "sdUtils.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QToolButton>
+#include <QTreeWidget>
+
+QString InvestN2(Money m) { return m.Format(2, true); }
+QString InvestN4(double d) { return Money::FromDouble(d).Format(4, true); }
+
+TInvestRegisterFm::TInvestRegisterFm(int acctKind, QWidget *parent) : TDealFm(parent), m_kind(acctKind)
+{
+  SetCommandPages(TRegCmd::Add, {});
+  SetCommandPages(TRegCmd::Cancel, {});
+  // Footer of the transactions page: value of the holdings, cash, total.
+  EditInc->hide();
+  LbAcctType = new QLabel(pnlFooter);
+  LbAcctType->setObjectName(QStringLiteral("LbAcctType"));
+  pnlFooter->show();
+  pnlFooter->layout()->addWidget(LbAcctType);
+
+  Overview->SetAttrTables(MoneyAttrs::Attrs(), MoneyAttrs::State());
+  Overview->pnlDetail->hide();
+  Overview->AttrMenu->clear();
+  Overview->AttrMenu->addAction(QStringLiteral("创建新账户"), this, [acctKind] {
+    if (Controller())
+      TNewItems(Controller()).NewAccountOfType(acctKind, 1, true);
+  });
+}
+
+QString TInvestRegisterFm::TotalCaption(TRegTotal total) const
+{
+  switch (total) {
+  case TRegTotal::In: return QString();
+  case TRegTotal::Out: return QStringLiteral("持仓市值");
+  case TRegTotal::Difference: return QStringLiteral("账户资金");
+  case TRegTotal::Balance: return QStringLiteral("总计");
+  }
+  return QString();
+}
+
+void TInvestRegisterFm::OpenGridQuery()
+{
+  const QVariantList params{AcctID(), DateFilter().Begin, DateFilter().End};
+  const int currency = Account() ? Account()->CurrType : 0;
+  if (LoadRunningBalance(TRegisterList::Invest, currency))
+    GridDBQuery->OpenSteps(CurrentConnection(), TTranslList::SQL_InvestList, params, RunningBalance());
+  else
+    OpenList(TTranslList::SQL_InvestList, params);
+}
+
+void TInvestRegisterFm::UpdateFooterTotals()
+{
+  TDealFm::UpdateFooterTotals();
+  if (!Account())
+    return;
+  LbAcctType->setText(QStringLiteral("账户类型：(") + CurrencyName(Account()->CurrType) + u')' + KindName());
+  if (!LoadHoldings())
+    return;
+  EditEXp->setText(InvestN2(m_holdings.ValueTotal));
+  editsum->setText(InvestN2(m_holdings.Cash));
+  editBaba->setText(InvestN2(m_holdings.ValueTotal + m_holdings.Cash));
+  EditEXp->setToolTip(m_holdings.UnpricedNote());
+}
+
+int TInvestRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)
+{
+  TKeyStrings accounts;
+  LoadAcctStrings(quint16(1 << m_kind), accounts, 3, {}, AcctID());
+  for (const TKeyItem &item : accounts)
+    list.append({item.Text, item.Key});
+  return int(list.size());
+}
+
+QVector<TGridColumn> TInvestRegisterFm::InvestColumns(std::function<QString(int)> objectName, int priceDecimals,
+                                                      int quantityDecimals) const
+{
+  QVector<TGridColumn> columns;
+  for (const TRegCol id : GridColumns()) {
+    TGridColumn column = RegColumns::Column(id);
+    column.Caption = ColumnCaption(id);
+    column.ReadOnly = true;
+    switch (id) {
+    case TRegCol::CategoryName:
+      column.Caption = QStringLiteral("活 动");
+      column.Visible = true;
+      column.Tag = 100;
+      column.Width = 150;
+      break;
+    case TRegCol::TransObjectID:
+      column.DisplayText = [objectName](const QVariant &key) {
+        return key.toInt() > 0 ? objectName(key.toInt()) : QString();
+      };
+      break;
+    case TRegCol::CAcct:
+      column.DisplayText = [](const QVariant &key) {
+        TDicTableList *dics = DicTableList();
+        return dics && key.toInt() > 0 ? dics->AcctTable().NameOf(key.toInt()) : QString();
+      };
+      break;
+    case TRegCol::Price:
+      column.RightAlign = true;
+      column.DisplayText = [priceDecimals](const QVariant &v) {
+        return v.isNull() ? QString() : QLocale::c().toString(v.toDouble(), 'f', priceDecimals);
+      };
+      break;
+    case TRegCol::Quantity:
+      column.DisplayText = [quantityDecimals](const QVariant &v) {
+        return v.isNull() ? QString() : Money::FromRaw(v.toLongLong()).Format(quantityDecimals, true);
+      };
+      break;
+    case TRegCol::Description: column.Visible = false; break;
+    default: break;
+    }
+    columns.append(column);
+  }
+  return columns;
+}
+
+bool TInvestRegisterFm::LoadHoldings()
+{
+  if (!Account())
+    return false;
+  return m_holdings.Load(AcctID(), Account()->CurrType, FeeCalc());
+}
+
+void TInvestRegisterFm::BuildDetailPanel(const QString &title, const QStringList &headers,
+                                         const QList<QPair<QString, const char *>> &reports)
+{
+  mpAccountDetail = new TAmountPanel;
+  mpAccountDetail->setObjectName(QStringLiteral("mpAccountDetail"));
+  mpAccountDetail->SetTitle(title);
+  auto *box = new QVBoxLayout(mpAccountDetail);
+  box->setContentsMargins(1, mpAccountDetail->HeaderHeight(), 1, 1);
+  dxTreeList = new QTreeWidget(mpAccountDetail);
+  dxTreeList->setObjectName(QStringLiteral("dxTreeList"));
+  dxTreeList->setRootIsDecorated(false);
+  dxTreeList->setHeaderLabels(headers);
+  dxTreeList->header()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  dxTreeList->setColumnWidth(0, 160);
+  Pie = new TPieFrame(mpAccountDetail);
+  Pie->setMinimumHeight(180);
+  lblDetailNote = new QLabel(mpAccountDetail);
+  lblDetailNote->setObjectName(QStringLiteral("lblDetailNote"));
+  box->addWidget(dxTreeList, 1);
+  box->addWidget(lblDetailNote);
+  box->addWidget(Pie);
+  pmAccountDetail = new QMenu(mpAccountDetail);
+  for (const auto &[caption, className] : reports) {
+    QAction *item = pmAccountDetail->addAction(caption, this, [className] {
+      if (Controller())
+        Controller()->ShowChild(QString::fromLatin1(className), 0, false, 0);
+    });
+    item->setObjectName(QString::fromLatin1(className));
+  }
+  connect(pmAccountDetail, &QMenu::aboutToShow, this, [this] {
+    // A report that is not installed yet is shown disabled.
+    for (QAction *item : pmAccountDetail->actions())
+      item->setEnabled(bool(ChildForms::Find(item->objectName())));
+  });
+  mpAccountDetail->SetHeadPopupMenu(pmAccountDetail);
+  Overview->AddPanel(mpAccountDetail, 460);
+}
+
+QTreeWidgetItem *TInvestRegisterFm::AddDetailRow(const QStringList &texts, std::initializer_list<int> redColumns)
+{
+  auto *item = new QTreeWidgetItem(dxTreeList, texts);
+  for (int c = 1; c < texts.size(); ++c)
+    item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  for (const int c : redColumns)
+    if (c < texts.size() && texts[c].startsWith(u'-'))
+      item->setForeground(c, Qt::red);
+  return item;
+}
+
+void TInvestRegisterFm::FinishPie()
+{
+  Pie->PieTitle.clear();
+  Pie->DrawPieItems();
+  Pie->setVisible(Pie->ItemCount() > 0);
+}
+
+QMenu *TInvestRegisterFm::AddTypeMenu(QToolButton *button, const QList<QPair<QString, int>> &items,
+                                      std::function<void(int)> pick)
+{
+  auto *menu = new QMenu(button);
+  for (const auto &[caption, type] : items) {
+    if (type < 0 && caption.isEmpty())
+      menu->addSeparator();
+    else
+      menu->addAction(caption, this, [pick, type] { pick(type); });
+  }
+  button->setMenu(menu);
+  button->setPopupMode(QToolButton::InstantPopup);
+  return menu;
+}

@@ -1,0 +1,133 @@
+#include "OpenFundsRegisterFm.h"
+
+#include "AmountPanel.h"
+#include "DicTableUT.h"
+#include "FundConvertDlgFm.h"
+#include "PieFrame.h"
+#include "RegisterColumns.h"
+#include "WindowClasses.h"
+#include "sdUtils.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+constexpr int FundKind = 10;
+// The tag of the menu item that opens the switch dialog.
+constexpr int SwitchItem = -2;
+}  // namespace
+
+const QList<QPair<QString, const char *>> &TOpenFundsRegisterFm::ReportItems()
+{
+  static const QList<QPair<QString, const char *>> items{
+      {QStringLiteral("查看开放式基金一览表"), WindowClass::RptOpenFund},
+      {QStringLiteral("查看开放式基金交易明细表"), WindowClass::RptOpenFundDetail}};
+  return items;
+}
+
+std::function<bool(int)> &TOpenFundsRegisterFm::SwitchDialog()
+{
+  static std::function<bool(int)> dialog = [](int acct) { return TFundConvertDlgFm::ShowFundConvertDlg(acct); };
+  return dialog;
+}
+
+TOpenFundsRegisterFm::TOpenFundsRegisterFm(QWidget *parent) : TInvestRegisterFm(FundKind, parent)
+{
+  setWindowTitle(QStringLiteral("开放式基金交易明细"));
+  const TRegPages pages = TRegPage::Entries | TRegPage::Overview;
+  AddCommand(TRegCmd::Subscribe, pages, [this] { NewTransactionOfType(29); }, 0);
+  AddCommand(TRegCmd::Redeem, pages, [this] { NewTransactionOfType(30); }, 1);
+  QToolButton *other = AddCommand(TRegCmd::OtherActs, pages, {}, 2);
+  const QList<QPair<QString, int>> others{
+      {QStringLiteral("基金划入"), 27},       {QStringLiteral("基金划出"), 28},   {QStringLiteral("基金分红"), 31},
+      {QStringLiteral("基金再投资"), 32},     {QString(), -1},                    {QStringLiteral("基金转换"), SwitchItem},
+      {QString(), -1},                        {QStringLiteral("资金转账"), 4},    {QStringLiteral("资金余额调整"), 0},
+      {QString(), -1},                        {QStringLiteral("其它费用或利息"), 52}};
+  pmOther = AddTypeMenu(other, others, [this](int type) {
+    if (type == SwitchItem)
+      ConvertFund();
+    else
+      NewTransactionOfType(type);
+  });
+  BuildDetailPanel(QStringLiteral("持仓基金组合"),
+                   {QStringLiteral("名称"), QStringLiteral("市值/余额"), QStringLiteral("市值占比(%)"),
+                    QStringLiteral("持仓数量"), QStringLiteral("总成本")},
+                   ReportItems());
+}
+
+bool TOpenFundsRegisterFm::ConvertFund()
+{
+  if (!SwitchDialog() || !SwitchDialog()(AcctID()))
+    return false;
+  RefreshData();
+  return true;
+}
+
+QVector<TRegCol> TOpenFundsRegisterFm::GridColumns() const
+{
+  using C = TRegCol;
+  return {C::TransDate, C::CategoryName, C::TransObjectID, C::Price, C::Quantity, C::Commission, C::AMT,
+          C::CAcct,     C::Description,  C::PersonID,      C::Bala,  C::ID,       C::TransType,  C::XX, C::FIID};
+}
+
+void TOpenFundsRegisterFm::SetupColumns()
+{
+  QVector<TGridColumn> columns = InvestColumns(
+      [](int id) {
+        TDicTableList *dics = DicTableList();
+        return dics ? dics->TransObjectTable().Funds().NameOf(id, true) : QString();
+      },
+      4, 2);
+  const QVector<TRegCol> ids = GridColumns();
+  for (int i = 0; i < columns.size(); ++i) {
+    switch (ids[i]) {
+    case TRegCol::TransObjectID: columns[i].Caption = QStringLiteral("基金代码名称"); break;
+    case TRegCol::Commission:
+      // The fee rate in percent, stored in the commission.
+      columns[i].Caption = QStringLiteral("费 率%");
+      columns[i].Kind = TGridColumnKind::Price;
+      break;
+    case TRegCol::PersonID: columns[i].Visible = false; break;
+    default: break;
+    }
+  }
+  GridDBQuery->SetColumns(columns);
+}
+
+void TOpenFundsRegisterFm::LoadAttributesPage()
+{
+  TDealFm::LoadAttributesPage();
+  if (!Account())
+    return;
+  Overview->FillAttrs(*Account());
+  if (LoadHoldings())
+    FillDetailTree();
+}
+
+void TOpenFundsRegisterFm::FillDetailTree()
+{
+  const TSecuHoldings &h = m_holdings;
+  mpAccountDetail->SetTitle(QStringLiteral("持仓基金组合(") + CurrencyName(h.Currency) + u')');
+  dxTreeList->clear();
+  AddDetailRow({QStringLiteral("账户资金"), InvestN2(h.Cash)}, {1});
+  Pie->ClearPie();
+  for (const TSecuHolding &r : h.Rows) {
+    // A fund without any known value is marked, never valued at 1.
+    AddDetailRow({r.ObjName, r.HasPrice ? InvestN2(r.TheValue) : QStringLiteral("无净值"),
+                  r.HasPrice && h.ValueTotal > Money() ? QString::number(r.Share, 'f', 2) : QString(),
+                  r.Amount.Format(2, true), InvestN2(r.Cost)},
+                 {1});
+    if (r.HasPrice)
+      Pie->AddPieItem(r.ObjName, false, r.TheValue.ToDouble());
+  }
+  AddDetailRow({QStringLiteral("基金合计"), InvestN2(h.ValueTotal), QStringLiteral("100.00"), QString(),
+                InvestN2(h.CostTotal)});
+  AddDetailRow({QStringLiteral("账户总计"), InvestN2(h.ValueTotal + h.Cash)});
+  dxTreeList->setEnabled(false);
+  const QString note = h.Unpriced > 0 ? QStringLiteral("%1 只基金没有净值，未计入市值").arg(h.Unpriced) : QString();
+  lblDetailNote->setText(note);
+  lblDetailNote->setVisible(!note.isEmpty());
+  FinishPie();
+}

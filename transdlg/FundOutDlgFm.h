@@ -1,0 +1,22 @@
+#pragma once
+// Fund units taken out of a fund account without money (type 28).
+
+#include "FundDlgBase.h"
+
+namespace TransDlg {
+
+class TFundOutDlgFm : public TFundDlgBase {
+  Q_OBJECT
+public:
+  explicit TFundOutDlgFm(QWidget *parent = nullptr);
+
+  TKVCalcuEdit *edQuantity;
+
+protected:
+  void ShowAmounts(TStdTransaction &trans) override;
+  void ClearAmounts() override;
+  bool ValidateAmounts() override;
+  void FillAmounts(TStdTransaction &trans) override;
+};
+
+}  // namespace TransDlg
