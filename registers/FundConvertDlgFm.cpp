@@ -17,13 +17,13 @@
 #include <QPushButton>
 
 namespace {
-constexpr int FundKind = 10;
+constexpr int SwitchAcctKind = 10;
 // The accounts that pay for or receive the money of a fund trade.
 constexpr quint16 SwitchCashKinds = (1 << 1) | (1 << 2) | (1 << 3) | (1 << 4) | (1 << 8) | (1 << 9) | (1 << 10) | (1 << 12);
-constexpr int NoLinkedCash = 1;
+constexpr int SwitchNoLinkedCash = 1;
 
 // The currency of an account from the dictionary; -1 when it cannot be read.
-int CurrencyOf(int acct)
+int SwitchCurrencyOf(int acct)
 {
   if (acct <= 0)
     return -1;
@@ -31,7 +31,7 @@ int CurrencyOf(int acct)
   return a ? a->CurrType : -1;
 }
 
-double ValueOf(const TKVCalcuEdit *edit, int decimals) { return Money::FromDouble(edit->Value()).Rounded(decimals).ToDouble(); }
+double SwitchValueOf(const TKVCalcuEdit *edit, int decimals) { return Money::FromDouble(edit->Value()).Rounded(decimals).ToDouble(); }
 }  // namespace
 
 TFundConvertDlgFm::TFundConvertDlgFm(QWidget *parent) : TDialogForm(parent)
@@ -121,7 +121,7 @@ void TFundConvertDlgFm::Init(int fundAcct)
 {
   LoadPersonDropDown(0, selPerson->Items());
   selPerson->InsertNoneEntry();
-  LoadAcctDropDown(quint16(1 << FundKind), selAcct->Items(), 3);
+  LoadAcctDropDown(quint16(1 << SwitchAcctKind), selAcct->Items(), 3);
   edTransDate->setDate(Clock::Today());
   edDescription->clear();
   selAcct->SetKey(fundAcct);
@@ -136,11 +136,11 @@ void TFundConvertDlgFm::Init(int fundAcct)
 void TFundConvertDlgFm::selAcctCloseUp()
 {
   const int acct = selAcct->Key();
-  const int currency = CurrencyOf(acct);
+  const int currency = SwitchCurrencyOf(acct);
   LoadHeldFundDropDown(currency, 0, SelBondCode->Items(), acct);
   LoadFundDropDown(currency, SelNewBondCode->Items());
   const int cash = selFundAcct->Key();
-  LoadAcctDropDown(SwitchCashKinds, selFundAcct->Items(), NoLinkedCash, {currency});
+  LoadAcctDropDown(SwitchCashKinds, selFundAcct->Items(), SwitchNoLinkedCash, {currency});
   selFundAcct->InsertNoneEntry();
   selFundAcct->SetKey(cash);
   SelBondCode->SetKey(0);
@@ -167,11 +167,11 @@ TFundSwitch TFundConvertDlgFm::Values() const
   s.FundAcct = selAcct->Key();
   s.CashAcct = qMax(0, selFundAcct->Key());
   s.FromFund = SelBondCode->Key();
-  s.FromNav = ValueOf(edPrice, 4);
-  s.UnitsOut = Money::FromDouble(ValueOf(edQuantity, 2));
+  s.FromNav = SwitchValueOf(edPrice, 4);
+  s.UnitsOut = Money::FromDouble(SwitchValueOf(edQuantity, 2));
   s.ToFund = SelNewBondCode->Key();
-  s.ToNav = ValueOf(edNewPrice, 4);
-  s.UnitsIn = Money::FromDouble(ValueOf(edNewQuantity, 2));
+  s.ToNav = SwitchValueOf(edNewPrice, 4);
+  s.UnitsIn = Money::FromDouble(SwitchValueOf(edNewQuantity, 2));
   return s;
 }
 
@@ -202,7 +202,7 @@ bool TFundConvertDlgFm::Validate()
   if (selAcct->Key() <= 0)
     return Refuse(QStringLiteral("请选择一个基金账户"), selAcct);
   if (selFundAcct->Key() > 0) {
-    const int a = CurrencyOf(selAcct->Key()), b = CurrencyOf(selFundAcct->Key());
+    const int a = SwitchCurrencyOf(selAcct->Key()), b = SwitchCurrencyOf(selFundAcct->Key());
     if (a > 0 && b > 0 && a != b)
       return Refuse(QStringLiteral("账户的币种不一样，不能保存"), selFundAcct);
   }
@@ -212,7 +212,7 @@ bool TFundConvertDlgFm::Validate()
       return Refuse(QString::fromUtf8(empty), edit);
     if (!DialogFields::ReadAmount(*edit, amount))
       return Refuse(Refusal::AmountTooLarge(), edit);
-    if (ValueOf(edit, decimals) <= 0)
+    if (SwitchValueOf(edit, decimals) <= 0)
       return Refuse(QString::fromUtf8(refused), edit);
     return true;
   };

@@ -1,6 +1,7 @@
 #include "OpenFundsRegisterFm.h"
 
 #include "AmountPanel.h"
+#include "DicFill.h"
 #include "DicTableUT.h"
 #include "FundConvertDlgFm.h"
 #include "PieFrame.h"
@@ -14,9 +15,9 @@
 #include <QTreeWidget>
 
 namespace {
-constexpr int FundKind = 10;
+constexpr int OpenFundKind = 10;
 // The tag of the menu item that opens the switch dialog.
-constexpr int SwitchItem = -2;
+constexpr int OpenFundSwitchItem = -2;
 }  // namespace
 
 const QList<QPair<QString, const char *>> &TOpenFundsRegisterFm::ReportItems()
@@ -33,7 +34,7 @@ std::function<bool(int)> &TOpenFundsRegisterFm::SwitchDialog()
   return dialog;
 }
 
-TOpenFundsRegisterFm::TOpenFundsRegisterFm(QWidget *parent) : TInvestRegisterFm(FundKind, parent)
+TOpenFundsRegisterFm::TOpenFundsRegisterFm(QWidget *parent) : TInvestRegisterFm(OpenFundKind, parent)
 {
   setWindowTitle(QStringLiteral("开放式基金交易明细"));
   const TRegPages pages = TRegPage::Entries | TRegPage::Overview;
@@ -42,11 +43,11 @@ TOpenFundsRegisterFm::TOpenFundsRegisterFm(QWidget *parent) : TInvestRegisterFm(
   QToolButton *other = AddCommand(TRegCmd::OtherActs, pages, {}, 2);
   const QList<QPair<QString, int>> others{
       {QStringLiteral("基金划入"), 27},       {QStringLiteral("基金划出"), 28},   {QStringLiteral("基金分红"), 31},
-      {QStringLiteral("基金再投资"), 32},     {QString(), -1},                    {QStringLiteral("基金转换"), SwitchItem},
+      {QStringLiteral("基金再投资"), 32},     {QString(), -1},                    {QStringLiteral("基金转换"), OpenFundSwitchItem},
       {QString(), -1},                        {QStringLiteral("资金转账"), 4},    {QStringLiteral("资金余额调整"), 0},
       {QString(), -1},                        {QStringLiteral("其它费用或利息"), 52}};
   pmOther = AddTypeMenu(other, others, [this](int type) {
-    if (type == SwitchItem)
+    if (type == OpenFundSwitchItem)
       ConvertFund();
     else
       NewTransactionOfType(type);

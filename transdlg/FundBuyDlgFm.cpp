@@ -17,8 +17,7 @@ TFundBuyDlgFm::TFundBuyDlgFm(QWidget *parent) : TFundTradeDlgBase(TTT_FundBuy, T
   AddInputRow(QStringLiteral("申购份数"), edQuantity);
   AddPersonRow();
   AddDescriptionRow();
-  setTabOrder(edFee, edAmount);
-  setTabOrder(edAmount, edQuantity);
+  ChainTabOrder();
   DeriveFrom({edPrice, edFee, edAmount});
 }
 

@@ -18,7 +18,7 @@ using namespace DialogFields;
 
 namespace {
 // The decimals a number field keeps: those of its display format.
-int DecimalsOf(const TKVCalcuEdit &edit)
+int FundFieldDecimals(const TKVCalcuEdit &edit)
 {
   const QString format = edit.DisplayFormat();
   const qsizetype dot = format.indexOf(u'.');
@@ -59,6 +59,29 @@ TKVCalcuEdit *TFundDlgBase::NumberEdit(const char *name, const char *format)
   TKVCalcuEdit *edit = AmountEdit(RzPanel1, name, QLatin1String(format));
   edit->setMaxLength(12);
   return edit;
+}
+
+void TFundDlgBase::ChainTabOrder()
+{
+  QWidget *previous = nullptr;
+  for (int r = 0; r < InputLayout()->rowCount(); ++r) {
+    QLayoutItem *item = InputLayout()->itemAtPosition(r, 1);
+    QWidget *row = item ? item->widget() : nullptr;
+    if (!row)
+      continue;
+    QList<QWidget *> fields;
+    if (row->focusPolicy() != Qt::NoFocus)
+      fields << row;
+    else
+      for (QWidget *child : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->focusPolicy() != Qt::NoFocus)
+          fields << child;
+    for (QWidget *field : fields) {
+      if (previous)
+        setTabOrder(previous, field);
+      previous = field;
+    }
+  }
 }
 
 void TFundDlgBase::AddPercentRow(const QString &caption, TKVCalcuEdit *edit)
@@ -121,7 +144,7 @@ TFundTradeDlgBase::TFundTradeDlgBase(int transType, TCodeList codeList, bool cod
 void TFundTradeDlgBase::DeriveFrom(std::initializer_list<TKVCalcuEdit *> fields)
 {
   for (TKVCalcuEdit *field : fields) {
-    OnValueChange(field, DecimalsOf(*field), [this] {
+    OnValueChange(field, FundFieldDecimals(*field), [this] {
       m_inputsChanged = true;
       AmountsDirty = true;
     });

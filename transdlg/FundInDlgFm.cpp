@@ -16,6 +16,7 @@ TFundInDlgFm::TFundInDlgFm(QWidget *parent) : TFundDlgBase(TTT_FundIn, TCodeList
   AddInputRow(QStringLiteral("成本金额"), edAmount);
   AddPersonRow();
   AddDescriptionRow();
+  ChainTabOrder();
 }
 
 void TFundInDlgFm::ShowAmounts(TStdTransaction &trans)

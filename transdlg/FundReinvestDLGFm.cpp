@@ -18,8 +18,7 @@ TFundReinvestDLGFm::TFundReinvestDLGFm(QWidget *parent)
   AddPersonRow();
   AddDescriptionRow();
   AddCostChoice(RdCost, "利息仅用于摊薄成本", RdProfit, "利息先计提为利润", true);
-  setTabOrder(edAmount, edPrice);
-  setTabOrder(edPrice, edQuantity);
+  ChainTabOrder();
   DeriveFrom({edAmount, edPrice});
 }
 
