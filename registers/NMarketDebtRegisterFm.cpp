@@ -2,6 +2,7 @@
 
 #include "AmountPanel.h"
 #include "Clock.h"
+#include "DicFill.h"
 #include "DicTableUT.h"
 #include "OverviewPage.h"
 #include "PieFrame.h"

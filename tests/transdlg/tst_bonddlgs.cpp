@@ -307,7 +307,8 @@ void TestBondDlgs::badInput()
       CancelDialog<TDlg>);
   QCOMPARE(TransDlgs::NewTransaction(type, account, account > 0 ? Held : 0, 0), 2);
   QVERIFY(open);
-  QCOMPARE(prompter.Texts(), QStringList{message});
+  QCOMPARE(prompter.requests.size(), 1);
+  QCOMPARE(prompter.requests.first().text, message);
   QCOMPARE(focused, focus);
   QCOMPARE(Trades(), 1);
 }
