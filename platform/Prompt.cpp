@@ -47,6 +47,14 @@ ScriptedPrompter::~ScriptedPrompter()
   Prompt::Install(m_previous);
 }
 
+QStringList ScriptedPrompter::Texts() const
+{
+  QStringList out;
+  for (const PromptRequest &r : requests)
+    out << r.text;
+  return out;
+}
+
 int ScriptedPrompter::Ask(const PromptRequest &request)
 {
   requests.append(request);

@@ -56,6 +56,8 @@ public:
   int AskPassword(const QString &bookName, QString &password) override;
   void Queue(int answer) { m_answers.append(answer); }
   void QueuePassword(const QString &password) { m_passwords.append(password); }
+  // The texts of the requests so far, in order.
+  QStringList Texts() const;
   QList<PromptRequest> requests;
   QStringList passwordPrompts;  // the book names shown
 private:

@@ -64,12 +64,4 @@ inline QString Quote(const QString &code, const QDate &date, int objType = 3)
   return q.Eof() ? QStringLiteral("-") : q.FieldByName(QStringLiteral("Price")).AsCurrency().Format(4);
 }
 
-inline QStringList Texts(const ScriptedPrompter &p)
-{
-  QStringList out;
-  for (const PromptRequest &r : p.requests)
-    out << r.text;
-  return out;
-}
-
 }  // namespace AccountsTest

@@ -39,14 +39,6 @@ struct Fixture {
   Book book;
 };
 
-QStringList Texts(const ScriptedPrompter &p)
-{
-  QStringList out;
-  for (const PromptRequest &r : p.requests)
-    out << r.text;
-  return out;
-}
-
 QString Value(const QString &sql, const QVariantList &params = {})
 {
   TKvQuery q;
@@ -167,7 +159,7 @@ void TestCurrencies::currencyChecks()
   dlg.edRate->setText(rate);
   const bool saved = dlg.SaveCurrency();
   QCOMPARE(saved, message.isEmpty());
-  QCOMPARE(Texts(prompter), message.isEmpty() ? QStringList() : QStringList{message});
+  QCOMPARE(prompter.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
   if (!saved) {
     QCOMPARE(dlg.focusWidget() ? dlg.focusWidget()->objectName() : QString(), focus);
     QCOMPARE(Value(QStringLiteral("select count(*) as v from TBCurrency")).toInt(), before);
@@ -235,7 +227,7 @@ void TestCurrencies::localCurrency()
   fm.SetLocalClick();
   QCOMPARE(DataVersion(), version);
   fm.DeleteClick();
-  QCOMPARE(Texts(prompter), QStringList{QStringLiteral("你不能删除本币！")});
+  QCOMPARE(prompter.Texts(), QStringList{QStringLiteral("你不能删除本币！")});
 
   // Another currency becomes the local one: the mark moves, the data version rises,
   // no stored amount changes.
@@ -251,7 +243,7 @@ void TestCurrencies::localCurrency()
   prompter.requests.clear();
   Select(fm, Euro);
   fm.DeleteClick();
-  QCOMPARE(Texts(prompter), QStringList{QStringLiteral("你不能删除本币！")});
+  QCOMPARE(prompter.Texts(), QStringList{QStringLiteral("你不能删除本币！")});
   QCOMPARE(Value(QStringLiteral("select count(*) as v from TBCurrency where TransObjID=?"), {Euro}), QStringLiteral("1"));
 }
 
@@ -282,7 +274,7 @@ void TestCurrencies::deleteCurrency()
   const int rows = fm.CurrModel->rowCount();
   Select(fm, Euro);
   fm.DeleteClick();
-  QCOMPARE(Texts(prompter), messages);
+  QCOMPARE(prompter.Texts(), messages);
   QCOMPARE(RowOf(fm.CurrModel, Euro) < 0, gone);
   QCOMPARE(fm.CurrModel->rowCount(), rows - (gone ? 1 : 0));
 }
@@ -317,7 +309,7 @@ void TestCurrencies::ratePair()
   dlg.edRate->setText(rate);
   QCOMPARE(dlg.lbQuote->text().left(quote.size()), quote);
   QCOMPARE(dlg.SaveRate(), message.isEmpty());
-  QCOMPARE(Texts(prompter), message.isEmpty() ? QStringList() : QStringList{message});
+  QCOMPARE(prompter.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
   const QString stored = Value(QStringLiteral("select MessureQuant as v from TBStdPrice where ObjectID=? and MessureObjectID=?"),
                                {first, second});
   QCOMPARE(stored, message.isEmpty() ? QStringLiteral("10876") : QString());

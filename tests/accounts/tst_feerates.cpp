@@ -95,7 +95,7 @@ void TestFeeRates::systemCells()
                          : TFeeField{where == QStringLiteral("grid1") ? dlg.Grid1 : dlg.Grid2, 0, 1, nullptr};
   field.SetText(typed);
   dlg.btnOKClick();
-  QCOMPARE(Texts(prompter), message.isEmpty() ? QStringList() : QStringList{message});
+  QCOMPARE(prompter.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
   QCOMPARE(dlg.isVisible(), !message.isEmpty());
   if (!message.isEmpty()) {
     // The refusal shows the field's page and focuses it.
@@ -195,7 +195,7 @@ void TestFeeRates::accountDialog()
   ScriptedPrompter prompter;
   dlg.show();
   dlg.btnOKClick();
-  QCOMPARE(Texts(prompter), QStringList{"请输入有效的数字"});
+  QCOMPARE(prompter.Texts(), QStringList{"请输入有效的数字"});
   QCOMPARE(dlg.focusWidget()->objectName(), firstChecked);
   QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBAcctTransFee where AcctID=?"), {acct}), 0);
   // Saved: all ten rows become the account's own, the other markets' as they applied.

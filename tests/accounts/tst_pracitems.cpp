@@ -55,14 +55,6 @@ struct Fixture {
   int Sofa = 0, Table = 0, Fridge = 0;
 };
 
-QStringList Texts(const ScriptedPrompter &p)
-{
-  QStringList out;
-  for (const PromptRequest &r : p.requests)
-    out << r.text;
-  return out;
-}
-
 QString Stored(int id)
 {
   TPracObject item;
@@ -178,7 +170,7 @@ void TestPracItems::itemChecks()
   dlg.SelType->SetKey(kind);
   dlg.edValue->setText(price);
   const bool saved = dlg.SaveItem();
-  QCOMPARE(Texts(prompter), message.isEmpty() ? QStringList() : QStringList{message});
+  QCOMPARE(prompter.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
   QCOMPARE(saved, message.isEmpty());
   if (!saved) {
     QCOMPARE(dlg.focusWidget() ? dlg.focusWidget()->objectName() : QString(), focus);
@@ -214,7 +206,7 @@ void TestPracItems::kindChecks()
   dlg.ShowKind(kind);
   dlg.edName->setText(name);
   QCOMPARE(dlg.SaveKind(), message.isEmpty());
-  QCOMPARE(Texts(prompter), message.isEmpty() ? QStringList() : QStringList{message});
+  QCOMPARE(prompter.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
   QCOMPARE(Count(QStringLiteral("TBPracType")), before + added);
   if (message.isEmpty()) {
     TPracType stored;
@@ -303,7 +295,7 @@ void TestPracItems::deleteInUse()
   prompter.Queue(ID::YES);
   const int before = Count(table);
   kindRow ? w.DeleteKindClick() : w.DeleteItemClick();
-  QCOMPARE(Texts(prompter), QStringList{message});
+  QCOMPARE(prompter.Texts(), QStringList{message});
   QCOMPARE(Count(table), before - (deleted ? 1 : 0));
 }
 

@@ -73,7 +73,7 @@ void TestPriceWindow::priceEditor()
     dlg.cbObject->SetKey(kind == 1 ? security : fund);
   dlg.edPrice->setText(typed);
   dlg.btnOKClick();
-  QCOMPARE(Texts(prompter), message.isEmpty() ? QStringList() : QStringList{message});
+  QCOMPARE(prompter.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
   QCOMPARE(dlg.isVisible(), !message.isEmpty());
   if (!message.isEmpty())
     QCOMPARE(dlg.focusWidget(), chosen ? static_cast<QWidget *>(dlg.edPrice) : static_cast<QWidget *>(dlg.cbObject));
@@ -212,7 +212,7 @@ void TestPriceWindow::cleanupRefusals()
   if (!firstText.isEmpty())
     dlg.dtFirst->setText(firstText);
   dlg.btnOKClick();
-  QCOMPARE(Texts(prompter), QStringList{message});
+  QCOMPARE(prompter.Texts(), QStringList{message});
   QCOMPARE(dlg.isVisible(), !focus.isEmpty());
   if (!focus.isEmpty()) {
     QWidget *f = dlg.focusWidget();

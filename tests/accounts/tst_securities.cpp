@@ -151,7 +151,7 @@ void TestSecurities::fundEditor()
   dlg.edCode->setText(code);
   dlg.edSGRate->setText(fee);
   dlg.btnOKClick();
-  QCOMPARE(Texts(prompter), message.isEmpty() ? QStringList() : QStringList{message});
+  QCOMPARE(prompter.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
   QCOMPARE(dlg.isVisible(), !message.isEmpty());
   if (!focus.isEmpty())
     QCOMPARE(dlg.focusWidget()->objectName(), focus);
@@ -218,7 +218,7 @@ void TestSecurities::bondEditor()
   dlg.dtEndDate->setDate(end);
   dlg.edRate->setText(QStringLiteral("2.5"));
   dlg.btnOKClick();
-  QCOMPARE(Texts(prompter), message.isEmpty() ? QStringList() : QStringList{message});
+  QCOMPARE(prompter.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
   QCOMPARE(dlg.isVisible(), !message.isEmpty());
   if (!focus.isEmpty())
     QCOMPARE(dlg.focusWidget()->objectName(), focus);
@@ -289,7 +289,7 @@ void TestSecurities::saveAndAddAnother()
     if (!refused)
       lastSaved = dlg->SavedID;
   }
-  QCOMPARE(Texts(prompter), messages);
+  QCOMPARE(prompter.Texts(), messages);
   QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from ") + table), before + saved);
   // "取消并退出" answers the last entry saved, or nothing.
   QTest::mouseClick(fund ? fund->btnCancel : bond->btnCancel, Qt::LeftButton);
@@ -339,7 +339,7 @@ void TestSecurities::inUseKept()
   ScriptedPrompter prompter;
   prompter.Queue(ID::YES);
   list->actDelete->trigger();
-  QCOMPARE(Texts(prompter), messages);
+  QCOMPARE(prompter.Texts(), messages);
   QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBStdTransObject where TransObjID=?"), {id}), kept ? 1 : 0);
   if (!used)
     return;
@@ -390,7 +390,7 @@ void TestSecurities::codeConversion()
   QCOMPARE(dlg.edOldCode->text(), QStringLiteral("780036"));
   dlg.edNewCode->setText(code);
   dlg.btnOKClick();
-  QCOMPARE(Texts(prompter), message.isEmpty() ? QStringList() : QStringList{message});
+  QCOMPARE(prompter.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
   QCOMPARE(dlg.isVisible(), !message.isEmpty());
   TKvQuery q;
   q.OpenSQL(QStringLiteral("select SecuCode from TBSecurities order by SecuCode"));

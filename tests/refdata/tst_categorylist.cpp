@@ -62,14 +62,6 @@ QString CategoryRow(int id)
   return Field(QStringLiteral("select CName||','||ID1||','||CType as v from TBCategory where ID=?"), id);
 }
 
-QStringList Texts(const ScriptedPrompter &p)
-{
-  QStringList out;
-  for (const PromptRequest &r : p.requests)
-    out << r.text;
-  return out;
-}
-
 }  // namespace
 
 class TestCategoryList : public QObject {
@@ -152,7 +144,7 @@ void TestCategoryList::editorSave()
       },
       [](TEditCategoryFm &dlg) { dlg.reject(); });
   const int saved = AcctService::ExecuteCategoryDlg(id == 0 ? -1 : id);
-  QCOMPARE(Texts(prompter).join(u'|'), message);
+  QCOMPARE(prompter.Texts().join(u'|'), message);
   if (message.isEmpty()) {
     QVERIFY(saved > 0);
     QCOMPARE(CategoryRow(saved), row);
@@ -243,7 +235,7 @@ void TestCategoryList::deleteRules()
   if (enabled)
     QTest::mouseClick(list.btnDelete, Qt::LeftButton);
   DropTrigger();
-  QCOMPARE(Texts(prompter).join(u'|'), messages);
+  QCOMPARE(prompter.Texts().join(u'|'), messages);
   QCOMPARE(Count(QStringLiteral("TBCategory")), before - (deleted ? 1 : 0));
   QCOMPARE(list.SelectID(id), !deleted);
 }
@@ -259,7 +251,7 @@ void TestCategoryList::refusedHideIsTold()
   ScriptedPrompter prompter;
   QTest::mouseClick(list.btnHide, Qt::LeftButton);
   DropTrigger();
-  QCOMPARE(Texts(prompter), QStringList{QStringLiteral("收支项目的隐藏状态没有改变：账本拒绝了这次修改（原因已记入错误日志）。")});
+  QCOMPARE(prompter.Texts(), QStringList{QStringLiteral("收支项目的隐藏状态没有改变：账本拒绝了这次修改（原因已记入错误日志）。")});
   QCOMPARE(Field(QStringLiteral("select HideFlag as v from TBCategory where ID=?"), Salary), QStringLiteral("0"));
   // Without the fault the parent and its children are hidden together.
   QVERIFY(list.SelectID(Food));
@@ -358,7 +350,7 @@ void TestCategoryList::findInTree()
     QTreeWidgetItem *parent = list.KVBGCategory->currentItem()->parent();
     QVERIFY(!parent || parent->isExpanded());
   }
-  QCOMPARE(Texts(prompter),
+  QCOMPARE(prompter.Texts(),
            hits.last() == 0 ? QStringList{QStringLiteral("查找完毕，找不到\"%1\"").arg(text)} : QStringList());
   // Leaving the list closes the dialog and is always allowed.
   QCOMPARE(SendKvMessage(&list, KvMsg::CanLeave), qintptr(1));

@@ -45,14 +45,6 @@ struct Fixture {
   Book book;
 };
 
-QStringList Texts(const ScriptedPrompter &p)
-{
-  QStringList out;
-  for (const PromptRequest &r : p.requests)
-    out << r.text;
-  return out;
-}
-
 QString Persons()
 {
   TKvQuery q;
@@ -138,7 +130,7 @@ void TestPersonList::nameRules()
       },
       [](TPersonDlg &dlg) { QTest::mouseClick(dlg.btnCancel, Qt::LeftButton); });
   const int result = id == 0 ? TPersonDlg::NewPerson(type) : TPersonDlg::EditPerson(id);
-  QCOMPARE(Texts(prompter).join(u'|'), message);
+  QCOMPARE(prompter.Texts().join(u'|'), message);
   QCOMPARE(Persons(), persons);
   if (message.isEmpty()) {
     QVERIFY(result > 0);
@@ -207,7 +199,7 @@ void TestPersonList::deleteRules()
   ScriptedPrompter prompter;
   prompter.Queue(answer);
   QTest::mouseClick(list.btnDel, Qt::LeftButton);
-  QCOMPARE(Texts(prompter).join(u'|'), messages);
+  QCOMPARE(prompter.Texts().join(u'|'), messages);
   QCOMPARE(SelectRow(list, id), !deleted);
   QCOMPARE(Count(QStringLiteral("TBPerson")), deleted ? 2 : 3);
 }

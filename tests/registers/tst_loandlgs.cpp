@@ -44,14 +44,6 @@ void TypeAmount(QLineEdit *edit, const QString &text)
   QTest::keyClicks(edit, text);
 }
 
-QStringList Texts(const ScriptedPrompter &p)
-{
-  QStringList out;
-  for (const PromptRequest &r : p.requests)
-    out << r.text;
-  return out;
-}
-
 // 10,000.00 borrowed on 2024-01-10 at 6 % a year, 10 monthly equal instalments due.
 struct Fixture {
   Fixture()
@@ -147,7 +139,7 @@ void TestLoanDlgs::payAhead()
     QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
   });
   const int id = TDebtPayAheadDlgFm::ShowPayAhead(f.Loan);
-  QVERIFY2(prompter.requests.isEmpty(), qPrintable(Texts(prompter).join(u'|')));
+  QVERIFY2(prompter.requests.isEmpty(), qPrintable(prompter.Texts().join(u'|')));
   QVERIFY(id > 0);
   QCOMPARE(f.State(), state);
   TKvQuery q;
@@ -197,7 +189,7 @@ void TestLoanDlgs::lentMoneyIsCollected()
     QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
   });
   const int id = TDebtPayAheadDlgFm::ShowPayAhead(lent.ID);
-  QVERIFY2(prompter.requests.isEmpty(), qPrintable(Texts(prompter).join(u'|')));
+  QVERIFY2(prompter.requests.isEmpty(), qPrintable(prompter.Texts().join(u'|')));
   QVERIFY(id > 0);
   TKvQuery q;
   QCOMPARE(q.GetValue(QStringLiteral("select TransType as n from TBTransaction where ID=?"), QStringLiteral("n"), {id})
@@ -235,7 +227,7 @@ void TestLoanDlgs::payAheadRefused()
   });
   QCOMPARE(TDebtPayAheadDlgFm::ShowPayAhead(f.Loan), 0);
   QVERIFY(stayedOpen);
-  QCOMPARE(Texts(prompter), QStringList{message});
+  QCOMPARE(prompter.Texts(), QStringList{message});
   QCOMPARE(Count("TBTransaction"), before);
   QCOMPARE(f.State(), QStringLiteral("-10000.00/10/1027.71"));
 }
@@ -266,7 +258,7 @@ void TestLoanDlgs::rateHistory()
     QTest::mouseClick(dlg.btnClose, Qt::LeftButton);
   });
   TRateChangeDlg::ShowRateHistory(f.Loan);
-  QCOMPARE(Texts(prompter), QStringList{QStringLiteral("借贷款账户必须设置至少一个利率！")});
+  QCOMPARE(prompter.Texts(), QStringList{QStringLiteral("借贷款账户必须设置至少一个利率！")});
   QCOMPARE(rows, QStringList({QStringLiteral("2024-01-10 6.0000"), QStringLiteral("2024-07-01 4.9000")}));
   TDebtAcct loan;
   QVERIFY(loan.Load(f.Loan));
@@ -276,7 +268,7 @@ void TestLoanDlgs::rateHistory()
   // A loan that is no loan is told.
   prompter.requests.clear();
   TRateChangeDlg::ShowRateHistory(Cash);
-  QCOMPARE(Texts(prompter), QStringList{QStringLiteral("该账户不是借贷款账户！")});
+  QCOMPARE(prompter.Texts(), QStringList{QStringLiteral("该账户不是借贷款账户！")});
 }
 
 QTEST_MAIN(TestLoanDlgs)

@@ -74,14 +74,6 @@ TPlugin MakePlugin(const QString &name, int id)
   return plugin;
 }
 
-QStringList Texts(const ScriptedPrompter &p)
-{
-  QStringList out;
-  for (const PromptRequest &r : p.requests)
-    out << r.text;
-  return out;
-}
-
 // A register whose type column is shown, with two items in its cell-action menu.
 class TTypedRegister : public TCashRegisterFm {
 public:
@@ -199,7 +191,7 @@ void TestRegisterGrid::dateCellRefusesWhatIsNoDate()
   picker->selectAll();
   QTest::keyClicks(picker, typed);
   QTest::keyClick(picker, Qt::Key_Tab);
-  QTRY_COMPARE(Texts(*m_prompter), QStringList{QStringLiteral("请输入正确的交易日期!")});
+  QTRY_COMPARE(m_prompter->Texts(), QStringList{QStringLiteral("请输入正确的交易日期!")});
   // The editor keeps what was typed, on the date cell, and nothing was saved.
   QTRY_COMPARE(QApplication::focusWidget(), picker);
   QCOMPARE(picker->text(), typed);
@@ -521,7 +513,7 @@ void TestRegisterGrid::onlinePanelChecks()
   form->RefreshData();
   // The download itself needs the plug-in service, which says it is missing.
   QVERIFY(!form->DownloadTransactions());
-  const QStringList said = Texts(*m_prompter);
+  const QStringList said = m_prompter->Texts();
   QCOMPARE(said.mid(0, 3), QStringList({QStringLiteral("请在账户属性中为该账户选择一个联网机构!"),
                                         QStringLiteral("无法找到您选择的联网机构插件，请进行插件更新！"),
                                         QStringLiteral("请在账户属性中输入账号！")}));

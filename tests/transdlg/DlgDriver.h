@@ -31,3 +31,44 @@ inline void TypeText(QWidget *field, const QString &text)
   commit.setCommitString(text);
   QApplication::sendEvent(field, &commit);
 }
+
+#include "DBAccess.h"
+#include "KeyDropDown.h"
+
+#include <QLineEdit>
+#include <QtTest>
+#include <algorithm>
+
+// Replaces a field's text by typing, as a user who selects it all first does; an empty
+// text leaves the field empty.
+inline void TypeAmount(QLineEdit *edit, const QString &text)
+{
+  edit->setFocus();
+  edit->selectAll();
+  edit->clear();
+  QTest::keyClicks(edit, text);
+}
+
+// Leaves a field the way Tab does.
+inline void Leave(QLineEdit *edit) { QMetaObject::invokeMethod(edit, "editingFinished"); }
+
+// Closes a dialog with its cancel button.
+template <class D> void CancelDialog(D &dlg) { QTest::mouseClick(dlg.btnCancel, Qt::LeftButton); }
+
+// The newest transaction of the book, 0 when there is none.
+inline int LastTransID()
+{
+  TKvQuery q;
+  return q.GetValue(QStringLiteral("select max(ID) as n from TBTransaction"), QStringLiteral("n")).toInt();
+}
+
+// The real entries a drop-down offers (no "<...>" rows), in ascending order.
+inline QList<int> DropDownKeys(TKVDropDownList *list)
+{
+  QList<int> keys;
+  for (int i = 0; i < list->Items().Count(); ++i)
+    if (list->Items().KeyAt(i) > 0)
+      keys << list->Items().KeyAt(i);
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}

@@ -41,21 +41,6 @@ struct Fixture {
   Book book;
 };
 
-QStringList Texts(const ScriptedPrompter &p)
-{
-  QStringList out;
-  for (const PromptRequest &r : p.requests)
-    out << r.text;
-  return out;
-}
-
-void TypeAmount(TKVCalcuEdit *edit, const QString &text)
-{
-  edit->setFocus();
-  edit->selectAll();
-  QTest::keyClicks(edit, text);
-}
-
 
 Money CashBalance() { return AcctObjBalance()->GetAcctBalance(Cash, true); }
 }  // namespace
@@ -137,7 +122,7 @@ void TestAdjustDlgs::entries()
       },
       [](TBalaAdjustDlgFm &dlg) { QTest::mouseClick(dlg.btnCancel, Qt::LeftButton); });
   const int result = TransDlgs::NewTransaction(type, Cash, 0, 0);
-  QCOMPARE(Texts(prompter).join(u'|'), message);
+  QCOMPARE(prompter.Texts().join(u'|'), message);
   QCOMPARE(CashBalance().Format(2), balance);
   if (message.isEmpty()) {
     QCOMPARE(result, 1);

@@ -61,26 +61,6 @@ struct Fixture {
   int Loan = 0;
 };
 
-void TypeAmount(QLineEdit *edit, const QString &text)
-{
-  edit->setFocus();
-  edit->selectAll();
-  if (text.isEmpty())
-    edit->clear();
-  else
-    QTest::keyClicks(edit, text);
-}
-
-void Cancel(TDlg &dlg) { QTest::mouseClick(dlg.btnCancel, Qt::LeftButton); }
-
-QStringList Texts(const ScriptedPrompter &p)
-{
-  QStringList out;
-  for (const PromptRequest &r : p.requests)
-    out << r.text;
-  return out;
-}
-
 QString ScheduleRow(int id)
 {
   TSchedule s;
@@ -102,11 +82,6 @@ int ItemOf(int transID)
       .toInt();
 }
 
-int LastTransID()
-{
-  TKvQuery q;
-  return q.GetValue(QStringLiteral("select max(ID) as n from TBTransaction"), QStringLiteral("n")).toInt();
-}
 }  // namespace
 
 class TestDebtDlgs : public QObject {
@@ -164,7 +139,7 @@ void TestDebtDlgs::factory()
         shownCaption = dlg.windowTitle();
         shownLoan = static_cast<TDebtDlgFm &>(dlg).SelDebtAcct->Key();
       },
-      Cancel);
+      CancelDialog<TDlg>);
   // The register's menus reach the dialog through the shell's registry.
   QCOMPARE(TransDlgs::NewTransaction(type, f.Loan, 0, 0), 2);
   QCOMPARE(shownClass, dialogClass);
@@ -186,9 +161,9 @@ void TestDebtDlgs::borrowReminder()
         TypeAmount(dlg.edFreq, QStringLiteral("2"));  // entering the frequency chooses "每"
         QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TDlg::NewTransaction(TTT_DebtBorrow, f.Loan), 1);
-  QVERIFY2(prompter.requests.isEmpty(), qPrintable(Texts(prompter).join(u'|')));
+  QVERIFY2(prompter.requests.isEmpty(), qPrintable(prompter.Texts().join(u'|')));
   const int trans = LastTransID();
   const int item = ItemOf(trans);
   QVERIFY(item > 0);
@@ -204,7 +179,7 @@ void TestDebtDlgs::borrowReminder()
         dlg.edFreq->setFocus(Qt::TabFocusReason);
         chosenByEntering = dlg.Rd2->isChecked();
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TDlg::NewTransaction(TTT_DebtBorrow, f.Loan), 2);
   QVERIFY(chosenByEntering);
 
@@ -217,7 +192,7 @@ void TestDebtDlgs::borrowReminder()
         QTest::mouseClick(dlg.btnSchedule, Qt::LeftButton);
         QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TDlg::EditTransaction(trans), 1);
   QVERIFY(panelShown);
   QCOMPARE(freqShown, QStringLiteral("2"));
@@ -242,7 +217,7 @@ void TestDebtDlgs::reminderGoesWithTheEntry()
         QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
         stayedOpen = dlg.isVisible();
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TDlg::NewTransaction(TTT_DebtLend, f.Loan), 2);
   DropTrigger();
   QVERIFY(stayedOpen);
@@ -310,9 +285,9 @@ void TestDebtDlgs::badInput()
         stayedOpen = dlg.isVisible();
         focused = dlg.focusWidget() ? dlg.focusWidget()->objectName() : QString();
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TDlg::NewTransaction(type, f.Loan), 2);
-  QCOMPARE(Texts(prompter), QStringList{message});
+  QCOMPARE(prompter.Texts(), QStringList{message});
   QVERIFY(stayedOpen);
   QCOMPARE(focused, focus);
   QCOMPARE(Count(QStringLiteral("TBTransaction")), 0);
@@ -335,7 +310,7 @@ void TestDebtDlgs::instalmentProposal()
                                dlg.edInterest->text(), QString::number(dlg.SelAcct->Key())}
                        .join(u'|');
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TDlg::NewTransaction(TTT_DebtStagePay, f.Loan), 2);
   QCOMPARE(proposed, QStringLiteral("%1|982.80|50.00|%2").arg(loan.NextPayDate().toString(Qt::ISODate)).arg(Cash));
 }
@@ -360,9 +335,9 @@ void TestDebtDlgs::planExecutesInstalment()
                     .join(u'|');
         QTest::mouseClick(dlg.btnSaveNew, Qt::LeftButton);
       },
-      Cancel);
+      CancelDialog<TDlg>);
   const int result = TDlg::ExecutePlannedTransaction(plan);
-  QVERIFY2(prompter.requests.isEmpty(), qPrintable(Texts(prompter).join(u'|')));
+  QVERIFY2(prompter.requests.isEmpty(), qPrintable(prompter.Texts().join(u'|')));
   QCOMPARE(result, 1);
   QCOMPARE(shown, QStringLiteral("执行收支计划-分期还款|立即入账|%1|%2|982.80|50.00").arg(f.Loan).arg(Cash));
   TKvQuery q;

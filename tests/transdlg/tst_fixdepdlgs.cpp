@@ -69,22 +69,6 @@ std::unique_ptr<TFixedDepositAcct> LoadDeposit()
   return d;
 }
 
-void TypeAmount(TKVCalcuEdit *edit, const QString &text)
-{
-  edit->setFocus();
-  edit->selectAll();
-  QTest::keyClicks(edit, text);
-}
-
-void Cancel(TTransDlgFm &dlg) { QTest::mouseClick(dlg.btnCancel, Qt::LeftButton); }
-
-QStringList Texts(const ScriptedPrompter &p)
-{
-  QStringList out;
-  for (const PromptRequest &r : p.requests)
-    out << r.text;
-  return out;
-}
 }  // namespace
 
 class TestFixDepDlgs : public QObject {
@@ -140,7 +124,7 @@ void TestFixDepDlgs::dialogOfType()
   // The shell's commands (the register's buttons, the links) reach it.
   QVERIFY(TransDlgs::Has(type));
   bool shown = false;
-  WhenModal<TTransDlgFm>([&](TTransDlgFm &d) { shown = d.windowTitle() == caption; }, Cancel);
+  WhenModal<TTransDlgFm>([&](TTransDlgFm &d) { shown = d.windowTitle() == caption; }, CancelDialog<TTransDlgFm>);
   QCOMPARE(TransDlgs::NewTransaction(type, Deposit, 0, 0), 2);
   QVERIFY(shown);
 }
@@ -200,7 +184,7 @@ void TestFixDepDlgs::newWithdrawalShowsProposal()
         interest = dlg.EdInterest->text();
         sum = dlg.edSum->text();
       },
-      Cancel);
+      CancelDialog<TTransDlgFm>);
   QCOMPARE(TTransDlgFm::NewTransaction(9, Deposit), 2);
   QCOMPARE(principal, QStringLiteral("10000.00"));
   QCOMPARE(interest, QStringLiteral("120.00"));
@@ -262,10 +246,10 @@ void TestFixDepDlgs::refusals()
         stayedOpen = dlg.isVisible();
         focused = dlg.focusWidget() ? dlg.focusWidget()->objectName() : QString();
       },
-      Cancel);
+      CancelDialog<TTransDlgFm>);
   TTransDlgFm::NewTransaction(type, 0);
   QVERIFY(stayedOpen);
-  QCOMPARE(Texts(prompter), QStringList{message});
+  QCOMPARE(prompter.Texts(), QStringList{message});
   QCOMPARE(focused, focus);
   QCOMPARE(Count(QStringLiteral("TBTransaction")), before);
   QCOMPARE(LoadDeposit()->EndAmount, endAmount);
@@ -280,9 +264,9 @@ void TestFixDepDlgs::depositWithoutSource()
         TypeAmount(dlg.edAmount, QStringLiteral("500"));
         QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
       },
-      Cancel);
+      CancelDialog<TTransDlgFm>);
   QCOMPARE(TTransDlgFm::NewTransaction(8, Deposit), 1);
-  QVERIFY2(prompter.requests.isEmpty(), qPrintable(Texts(prompter).join(u'|')));
+  QVERIFY2(prompter.requests.isEmpty(), qPrintable(prompter.Texts().join(u'|')));
   QCOMPARE(AcctObjBalance()->GetAcctBalance(Deposit, true), M(10500));
 }
 
@@ -298,9 +282,9 @@ void TestFixDepDlgs::withdrawalStoresMaturityAmount()
         TypeAmount(dlg.edSum, QStringLiteral("6072"));
         QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
       },
-      Cancel);
+      CancelDialog<TTransDlgFm>);
   QCOMPARE(TTransDlgFm::NewTransaction(9, Deposit), 1);
-  QVERIFY2(prompter.requests.isEmpty(), qPrintable(Texts(prompter).join(u'|')));
+  QVERIFY2(prompter.requests.isEmpty(), qPrintable(prompter.Texts().join(u'|')));
   QCOMPARE(LoadDeposit()->EndAmount, M(6072));
   QCOMPARE(AcctObjBalance()->GetAcctBalance(Deposit, true), M(6000));
 }
@@ -318,7 +302,7 @@ void TestFixDepDlgs::failedWithdrawalKeepsDeposit()
         QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
         stayedOpen = dlg.isVisible();
       },
-      Cancel);
+      CancelDialog<TTransDlgFm>);
   TTransDlgFm::NewTransaction(9, Deposit);
   DropTrigger();
   QVERIFY(stayedOpen);
@@ -338,9 +322,9 @@ void TestFixDepDlgs::renewalKeepsMoney()
         dlg.RzCbContinue->setChecked(true);
         QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
       },
-      Cancel);
+      CancelDialog<TTransDlgFm>);
   QCOMPARE(TTransDlgFm::NewTransaction(10, Deposit), 1);
-  QVERIFY2(prompter.requests.isEmpty(), qPrintable(Texts(prompter).join(u'|')));
+  QVERIFY2(prompter.requests.isEmpty(), qPrintable(prompter.Texts().join(u'|')));
   const std::unique_ptr<TFixedDepositAcct> d = LoadDeposit();
   QCOMPARE(d->BeginDate, QDate(2024, 6, 15));
   QCOMPARE(d->EndDate, QDate(2025, 6, 15));

@@ -34,14 +34,6 @@ QStringList Names()
   return out;
 }
 
-QStringList Texts(const ScriptedPrompter &p)
-{
-  QStringList out;
-  for (const PromptRequest &r : p.requests)
-    out << r.text;
-  return out;
-}
-
 void CloseEdit(TIncExpCapionDlgFm &dlg) { QTest::mouseClick(dlg.RzBtnCancel, Qt::LeftButton); }
 void CloseList(TIncExpCapionEditDlgFm &dlg) { QTest::mouseClick(dlg.btnCancel, Qt::LeftButton); }
 
@@ -133,7 +125,7 @@ void TestIncExpCaption::editDialog()
   QString text;
   QCOMPARE(IncExpCaptions::EditIncExpCaption(id, text), saved);
   QCOMPARE(caption, which == 0 ? QStringLiteral("新增备选收支说明") : QStringLiteral("编辑备选收支说明"));
-  QCOMPARE(Texts(prompter), messages);
+  QCOMPARE(prompter.Texts(), messages);
   QCOMPARE(openAfterRefusal, !saved);
   if (saved)
     QCOMPARE(text, names.contains(QStringLiteral("话费")) ? QStringLiteral("话费") : QStringLiteral("房租"));

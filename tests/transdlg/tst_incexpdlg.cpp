@@ -51,23 +51,6 @@ struct Fixture {
 };
 
 // Types the amount into the field as a user would: select what is there, type over it.
-void TypeAmount(TKVCalcuEdit *edit, const QString &text)
-{
-  edit->setFocus();
-  edit->selectAll();
-  QTest::keyClicks(edit, text);
-}
-
-void Cancel(TDlg &dlg) { QTest::mouseClick(dlg.btnCancel, Qt::LeftButton); }
-
-QStringList Texts(const ScriptedPrompter &p)
-{
-  QStringList out;
-  for (const PromptRequest &r : p.requests)
-    out << r.text;
-  return out;
-}
-
 int FoodUses()
 {
   TKvQuery q;
@@ -185,10 +168,10 @@ void TestIncExpDlg::newEntrySaved()
         TypeText(dlg.edDescription, QStringLiteral("午饭"));
         QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
       },
-      Cancel);
+      CancelDialog<TDlg>);
   // The shell's command reaches the dialog through the registry.
   QCOMPARE(TransDlgs::NewTransaction(shellType, Cash, 0, 0), 1);
-  QVERIFY2(prompter.requests.isEmpty(), qPrintable(Texts(prompter).join(u'|')));
+  QVERIFY2(prompter.requests.isEmpty(), qPrintable(prompter.Texts().join(u'|')));
   QCOMPARE(Count(QStringLiteral("TBTransaction")), 1);
   TKvQuery q;
   q.OpenSQL(QStringLiteral("select * from TBTransaction"));
@@ -275,9 +258,9 @@ void TestIncExpDlg::badInput()
         amountLeft = amountEdit->text();
         dateLeft = dlg.edTransDate->text();
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TDlg::NewTransaction(type, 0), 2);
-  QCOMPARE(Texts(prompter), QStringList({message, message}));
+  QCOMPARE(prompter.Texts(), QStringList({message, message}));
   QVERIFY(stayedOpen);
   QCOMPARE(focused, focus);
   // What was typed is still there, whole.
@@ -314,7 +297,7 @@ void TestIncExpDlg::editStoredExpense()
         TypeAmount(dlg.edAmount, QStringLiteral("80"));
         QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TDlg::EditTransaction(stored.ID), 1);
   QCOMPARE(shownAmount, QStringLiteral("50.00"));
   QCOMPARE(shownText, QStringLiteral("超市"));
@@ -386,9 +369,9 @@ void TestIncExpDlg::refusedSaveKeepsInput()
         QTest::mouseClick(save, Qt::LeftButton);
         secondTry = Count(QStringLiteral("TBTransaction"));
       },
-      Cancel);
+      CancelDialog<TDlg>);
   TDlg::NewTransaction(TTT_Exp, Cash);
-  QCOMPARE(Texts(prompter), QStringList{QString::fromUtf8(SaveRefusedText)});
+  QCOMPARE(prompter.Texts(), QStringList{QString::fromUtf8(SaveRefusedText)});
   QVERIFY(stayedOpen);
   QCOMPARE(amountAfter, QStringLiteral("66.6"));
   QCOMPARE(textAfter, QStringLiteral("电费"));
@@ -413,9 +396,9 @@ void TestIncExpDlg::brokenFillStopsSave()
         QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
         stayedOpen = dlg.isVisible();
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TDlg::NewTransaction(TTT_Exp, Cash), 2);
-  QCOMPARE(Texts(prompter), QStringList{QString::fromUtf8(FillFailedText)});
+  QCOMPARE(prompter.Texts(), QStringList{QString::fromUtf8(FillFailedText)});
   QVERIFY(stayedOpen);
   QCOMPARE(Count(QStringLiteral("TBTransaction")), 0);
   QCOMPARE(CashBalance(), Money());
@@ -441,7 +424,7 @@ void TestIncExpDlg::saveNewTwice()
                                  dlg.edTransDate->date().toString(Qt::ISODate));
         }
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TDlg::NewTransaction(TTT_Exp, Bank), 2);
   QVERIFY(prompter.requests.isEmpty());
   // Category, amount and description start afresh; the account and date stay.
@@ -462,7 +445,7 @@ void TestIncExpDlg::feeEntry()
         QTest::mouseClick(dlg.RdAdd, Qt::LeftButton);
         QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TDlg::NewTransaction(TTT_InvestFee, Cash), 1);
   QVERIFY(prompter.requests.isEmpty());
   // A fee of 0 and an interest of 3.20, both of type 52.
@@ -507,7 +490,7 @@ void TestIncExpDlg::pickedDescription()
         QTest::mouseClick(dlg.btn1, Qt::LeftButton);
         after = dlg.edDescription->text();
       },
-      Cancel);
+      CancelDialog<TDlg>);
   TDlg::NewTransaction(TTT_Exp, Cash);
   QCOMPARE(after, result);
 }
@@ -551,7 +534,7 @@ void TestIncExpDlg::executePlan()
         if (book)
           QTest::mouseClick(dlg.btnSaveNew, Qt::LeftButton);
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TDlg::ExecutePlannedTransaction(plan.ID), book ? 1 : 2);
   QCOMPARE(caption, QStringLiteral("执行收支计划-普通收支"));
   QCOMPARE(saveText, QStringLiteral("立即入账"));

@@ -99,7 +99,6 @@ void SetFigure(TKVCalcuEdit *edit, const QString &text)
   edit->setText(text);
 }
 
-// A text of the list is picked as the user picks it, any other is typed.
 void Pick(QComboBox *box, const QString &text)
 {
   const int row = box->findText(text);
@@ -111,13 +110,6 @@ void Pick(QComboBox *box, const QString &text)
   QMetaObject::invokeMethod(box, "activated", Q_ARG(int, row));
 }
 
-QStringList Texts(const ScriptedPrompter &p)
-{
-  QStringList out;
-  for (const PromptRequest &r : p.requests)
-    out << r.text;
-  return out;
-}
 }  // namespace
 
 class TestPracDlgs : public QObject {
@@ -283,7 +275,7 @@ void TestPracDlgs::entries()
       [](TPracDlgBase &dlg) { QTest::mouseClick(dlg.btnCancel, Qt::LeftButton); });
   const int result = TDlg::NewTransaction(type, Goods);
   DropTrigger();
-  const QStringList shown = Texts(prompter);
+  const QStringList shown = prompter.Texts();
   if (message.isEmpty()) {
     QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'|')));
     QCOMPARE(result, 1);
@@ -351,7 +343,7 @@ void TestPracDlgs::editedPurchaseKeepsInitialValue()
       },
       [](TPracAssetBuyDlgFm &dlg) { QTest::mouseClick(dlg.btnCancel, Qt::LeftButton); });
   QCOMPARE(TDlg::EditTransaction(id), 1);
-  QVERIFY2(prompter.requests.isEmpty(), qPrintable(Texts(prompter).join(u'|')));
+  QVERIFY2(prompter.requests.isEmpty(), qPrintable(prompter.Texts().join(u'|')));
   QCOMPARE(Values(QStringLiteral("沙发")), QStringLiteral("2500.00/2000.00"));
   QCOMPARE(Held(f.Sofa), M(3));
   QCOMPARE(Count(QStringLiteral("TBTransaction")), 1);

@@ -41,14 +41,6 @@ struct Fixture {
   Book book;
 };
 
-QStringList Texts(const ScriptedPrompter &p)
-{
-  QStringList out;
-  for (const PromptRequest &r : p.requests)
-    out << r.text;
-  return out;
-}
-
 // A line typed into the grid: "category;income;expense" (category 0: none; an amount
 // left empty is not typed).
 void TypeLine(TSplitDlg &dlg, int row, const QString &line)
@@ -144,7 +136,7 @@ void TestSplitDlg::lines()
   const int result = TransDlgs::NewTransaction(TTT_Split, Cash, 0, 0);
   QCOMPARE(shown.join(u' '), cells);
   QCOMPARE(shownTotal, total);
-  QCOMPARE(Texts(prompter).join(u'|'), message);
+  QCOMPARE(prompter.Texts().join(u'|'), message);
   if (message.isEmpty()) {
     QCOMPARE(result, 1);
     TKvQuery q;

@@ -75,40 +75,14 @@ struct Fixture {
   Book book;
 };
 
-void Type(QLineEdit *edit, const QString &text)
-{
-  edit->setFocus();
-  edit->selectAll();
-  edit->clear();
-  QTest::keyClicks(edit, text);
-}
-// Leaves a field the way Tab does.
-void Leave(QLineEdit *edit) { QMetaObject::invokeMethod(edit, "editingFinished"); }
 void TypeAndLeave(QLineEdit *edit, const QString &text)
 {
-  Type(edit, text);
+  TypeAmount(edit, text);
   Leave(edit);
 }
 QString Shown(const QLineEdit *edit) { return Money::Parse(edit->text().remove(u',')).Format(2); }
 QString Cents(const QString &text) { return Money::Parse(text).Format(2); }
-void Cancel(TDlg &dlg) { QTest::mouseClick(dlg.btnCancel, Qt::LeftButton); }
-
-int LastTransID()
-{
-  TKvQuery q;
-  return q.GetValue(QStringLiteral("select max(ID) as n from TBTransaction"), QStringLiteral("n")).toInt();
-}
 int Trades() { return Count(QStringLiteral("TBTransaction")); }
-
-QList<int> Keys(TKVDropDownList *list)
-{
-  QList<int> keys;
-  for (int i = 0; i < list->Items().Count(); ++i)
-    if (list->Items().KeyAt(i) > 0)
-      keys << list->Items().KeyAt(i);
-  std::sort(keys.begin(), keys.end());
-  return keys;
-}
 
 template <class D> D *Field(TDlg &dlg, const char *name) { return dlg.findChild<D *>(QLatin1String(name)); }
 }  // namespace
@@ -176,7 +150,7 @@ void TestStockDlgs::factory()
         account = Field<TKVDropDownList>(dlg, "selInvestAcct")->Key();
         security = Field<TKVDropDownList>(dlg, "selCode")->Key();
       },
-      Cancel);
+      CancelDialog<TDlg>);
   // The shell's menus and the registers reach the dialog through the registry.
   QCOMPARE(TransDlgs::NewTransaction(type, Stock, Share, 0), 2);
   QCOMPARE(shown, dialogClass);
@@ -256,7 +230,7 @@ void TestStockDlgs::tradeAmounts()
         shownAmount = Shown(dlg.edCashSum);
         QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TTransDlgFm::NewTransaction(type, Stock, security, 0), 1);
   QCOMPARE(shownPrice, QString::number(savedPrice, 'f', 3));
   if (!comm.isEmpty()) {
@@ -296,7 +270,7 @@ void TestStockDlgs::saveNewKeepsAccountsAndSecurity()
         for (QLineEdit *e : {dlg.edPrice, dlg.edQuantity, dlg.edComm, dlg.edFee, dlg.edCashSum})
           after << Shown(e);
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TTransDlgFm::NewTransaction(TTT_StockBuy, Stock, Share, 0), 2);
   QCOMPARE(Trades(), 4);
   QCOMPARE(acct, Stock);
@@ -328,7 +302,7 @@ void TestStockDlgs::securityListsFollowTheAccount()
   QFETCH(QList<int>, offered);
   Fixture f;
   QList<int> listed;
-  WhenModal<TDlg>([&](TDlg &dlg) { listed = Keys(Field<TKVDropDownList>(dlg, "selCode")); }, Cancel);
+  WhenModal<TDlg>([&](TDlg &dlg) { listed = DropDownKeys(Field<TKVDropDownList>(dlg, "selCode")); }, CancelDialog<TDlg>);
   QCOMPARE(TTransDlgFm::NewTransaction(type, account, 0, 0), 2);
   QCOMPARE(listed, offered);
 }
@@ -377,7 +351,7 @@ void TestStockDlgs::badInput()
         open = dlg.isVisible();
         focused = dlg.focusWidget() ? dlg.focusWidget()->objectName() : QString();
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TTransDlgFm::NewTransaction(type, Stock, security, 0), 2);
   QVERIFY(open);
   QCOMPARE(prompter.requests.size(), 1);
@@ -396,10 +370,10 @@ void TestStockDlgs::dirtyAmountsRecomputedAtSave()
       [&](TStockBuyDlgFm &dlg) {
         TypeAndLeave(dlg.edPrice, QStringLiteral("10.5"));
         TypeAndLeave(dlg.edQuantity, QStringLiteral("1000"));
-        Type(dlg.edPrice, QStringLiteral("11"));
+        TypeAmount(dlg.edPrice, QStringLiteral("11"));
         QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TTransDlgFm::NewTransaction(TTT_StockBuy, Stock, Share, 0), 1);
   std::unique_ptr<TStdTransaction> saved = TStdTransaction::LoadTransaction(LastTransID(), StoreBook);
   auto &trade = dynamic_cast<TStockTrans &>(*saved);
@@ -438,7 +412,7 @@ void TestStockDlgs::sellingMoreThanHeldAsks()
         TypeAndLeave(Field<QLineEdit>(dlg, type == TTT_StockOut ? "edAmount" : "edQuantity"), quantity);
         QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
       },
-      Cancel);
+      CancelDialog<TDlg>);
   TTransDlgFm::NewTransaction(type, Stock, Share, 0);
   QCOMPARE(prompter.requests.size(), questions);
   if (questions)
@@ -458,7 +432,7 @@ void TestStockDlgs::dividendLowersCost()
         QTest::mouseClick(dlg.btnSaveNew, Qt::LeftButton);
         costKept = dlg.RdCost->isChecked();
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TTransDlgFm::NewTransaction(TTT_StockInterest, Stock, Share, 0), 2);
   QVERIFY(costKept);
   // The holding's cost falls by 500; no income is booked.

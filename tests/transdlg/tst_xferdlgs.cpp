@@ -48,32 +48,10 @@ struct Fixture {
   Book book;
 };
 
-void TypeAmount(QLineEdit *edit, const QString &text)
-{
-  edit->setFocus();
-  edit->selectAll();
-  if (text.isEmpty())
-    edit->clear();
-  QTest::keyClicks(edit, text);
-}
-
-// Leaves a field the way Tab does.
-void Leave(QLineEdit *edit) { QMetaObject::invokeMethod(edit, "editingFinished"); }
-
 // What a field holds, as its display format shows it once left.
 QString Shown(const QLineEdit *edit, int decimals)
 {
   return Money::Parse(edit->text().remove(u',')).Format(decimals);
-}
-
-void Cancel(TDlg &dlg) { QTest::mouseClick(dlg.btnCancel, Qt::LeftButton); }
-
-QStringList Texts(const ScriptedPrompter &p)
-{
-  QStringList out;
-  for (const PromptRequest &r : p.requests)
-    out << r.text;
-  return out;
 }
 
 double StoredPrice(int id)
@@ -82,20 +60,6 @@ double StoredPrice(int id)
   return q.GetValue(QStringLiteral("select Price from TBTransaction where ID=?"), QStringLiteral("Price"), {id}).toDouble();
 }
 
-int LastTransID()
-{
-  TKvQuery q;
-  return q.GetValue(QStringLiteral("select max(ID) as n from TBTransaction"), QStringLiteral("n")).toInt();
-}
-
-QList<int> Keys(TKVDropDownList *list)
-{
-  QList<int> keys;
-  for (int i = 0; i < list->Items().Count(); ++i)
-    if (list->Items().KeyAt(i) > 0)
-      keys << list->Items().KeyAt(i);
-  return keys;
-}
 }  // namespace
 
 class TestXferDlgs : public QObject {
@@ -151,7 +115,7 @@ void TestXferDlgs::factory()
         shown = QString::fromLatin1(dlg.metaObject()->className());
         title = dlg.windowTitle();
       },
-      Cancel);
+      CancelDialog<TDlg>);
   // The shell's menus and the registers reach the dialog through the registry.
   QCOMPARE(TransDlgs::NewTransaction(type, Cash, 0, 0), 2);
   QCOMPARE(shown, dialogClass);
@@ -221,9 +185,9 @@ void TestXferDlgs::exchangeRate()
         shownReceived = Shown(dlg.edAmountIn, 2);
         QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TDlg::NewTransaction(TTT_CurrChgXfer, Forex), 1);
-  QVERIFY2(prompter.requests.isEmpty(), qPrintable(Texts(prompter).join(u'|')));
+  QVERIFY2(prompter.requests.isEmpty(), qPrintable(prompter.Texts().join(u'|')));
   const QString usd = CurrencyChineseName(Usd), rmb = CurrencyChineseName(Rmb);
   QCOMPARE(first, QStringLiteral("每100%1兑换").arg(flip ? rmb : usd));
   QCOMPARE(second, flip ? usd : rmb);
@@ -260,7 +224,7 @@ void TestXferDlgs::storedDirectionReopens()
         direction = direction * 10 + dlg.RateLine->Direction();
         rate += u' ' + dlg.RateLine->edRate->text();
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TDlg::EditTransaction(stored.ID), 2);
   QCOMPARE(rate, QStringLiteral("12.5000 827.0000"));
   QCOMPARE(direction, 21);
@@ -293,9 +257,9 @@ void TestXferDlgs::transferSides()
         TypeAmount(dlg.edAmount, QStringLiteral("30"));
         QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TDlg::NewTransaction(TTT_CashXfer, Cash), 1);
-  QVERIFY2(prompter.requests.isEmpty(), qPrintable(Texts(prompter).join(u'|')));
+  QVERIFY2(prompter.requests.isEmpty(), qPrintable(prompter.Texts().join(u'|')));
   QCOMPARE(Rows(LastTransID()), rows);
 }
 
@@ -323,7 +287,7 @@ void TestXferDlgs::transferCurrencyFollowsAccounts()
   QList<int> offered;
   WhenModal<TCashXferDlgFm>(
       [&](TCashXferDlgFm &dlg) {
-        offered = Keys(dlg.selAcctOut);
+        offered = DropDownKeys(dlg.selAcctOut);
         dlg.SelCurrType->SetKey(0);
         dlg.selAcctOut->SetKey(out);
         dlg.selAcctIn->SetKey(in);
@@ -331,7 +295,7 @@ void TestXferDlgs::transferCurrencyFollowsAccounts()
         shown = dlg.SelCurrType->Key();
         enabled = dlg.SelCurrType->isEnabled();
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TDlg::NewTransaction(TTT_CashXfer, Cash), 2);
   QCOMPARE(shown, currency);
   QCOMPARE(enabled, pick);
@@ -348,7 +312,7 @@ void TestXferDlgs::forexTrade()
   QString rate, outCaption;
   WhenModal<TCurrExchangeDlgFm>(
       [&](TCurrExchangeDlgFm &dlg) {
-        offered = Keys(dlg.selAcct);
+        offered = DropDownKeys(dlg.selAcct);
         outCaption = dlg.LboutCurr->text();
         dlg.selAcct->SetKey(Forex2);
         dlg.selCurrOut->SetKey(Usd);
@@ -359,9 +323,9 @@ void TestXferDlgs::forexTrade()
         Leave(dlg.edAmountOut);
         QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TDlg::NewTransaction(TTT_CurrExchange, 0), 1);
-  QVERIFY2(prompter.requests.isEmpty(), qPrintable(Texts(prompter).join(u'|')));
+  QVERIFY2(prompter.requests.isEmpty(), qPrintable(prompter.Texts().join(u'|')));
   std::sort(offered.begin(), offered.end());
   QCOMPARE(offered, QList<int>({Forex, Forex2}));
   QCOMPARE(outCaption, QStringLiteral("卖出     "));
@@ -459,9 +423,9 @@ void TestXferDlgs::badInput()
         stayedOpen = dlg.isVisible();
         focused = dlg.focusWidget() ? dlg.focusWidget()->objectName() : QString();
       },
-      Cancel);
+      CancelDialog<TDlg>);
   QCOMPARE(TDlg::NewTransaction(type, Cash), 2);
-  QCOMPARE(Texts(prompter), QStringList({message, message}));
+  QCOMPARE(prompter.Texts(), QStringList({message, message}));
   QVERIFY(stayedOpen);
   QCOMPARE(focused, focus);
   QCOMPARE(Count(QStringLiteral("TBTransaction")), 0);
