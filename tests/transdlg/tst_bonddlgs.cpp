@@ -3,6 +3,7 @@
 // value), the bond lists that follow the account, the refusals of bad input, and the
 // save of amounts left dirty.
 #include "BookServices.h"
+#include "Calculator.h"
 #include "DicTableUT.h"
 #include "DlgDriver.h"
 #include "KeyDropDown.h"
@@ -307,8 +308,7 @@ void TestBondDlgs::badInput()
       CancelDialog<TDlg>);
   QCOMPARE(TransDlgs::NewTransaction(type, account, account > 0 ? Held : 0, 0), 2);
   QVERIFY(open);
-  QCOMPARE(prompter.requests.size(), 1);
-  QCOMPARE(prompter.requests.first().text, message);
+  QCOMPARE(prompter.Texts(), QStringList{message});
   QCOMPARE(focused, focus);
   QCOMPARE(Trades(), 1);
 }
