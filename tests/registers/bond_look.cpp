@@ -93,7 +93,7 @@ int main(int argc, char **argv)
   prices.Load();
   prices.Put(601, ModelTest::Rmb, false, M(1.012), M(1), ModelTest::Today());
   prices.Put(602, ModelTest::Rmb, false, M(1.004), M(1), ModelTest::Today());
-  ModelTest::BuildAcctObjBalance();
+  BuildAcctObjBalance();
   TNMarketDebtRegisterFm form;
   form.ObjectID = BondAcct;
   form.resize(1060, 600);
