@@ -32,7 +32,12 @@ function(kv_use_pch target kind)
     set(host kv_pch_test_${folder})
     if(NOT TARGET ${host})
       _kv_pch_host(test_${folder} PchTest.h Qt6::Widgets Qt6::Network Qt6::Test)
+      target_compile_options(${host} PRIVATE -O0)
     endif()
+    # Test code is compiled without optimisation: a test spends its time in the libraries,
+    # and the optimiser is a large share of compiling a test. The precompiled header must
+    # be compiled the same way (GCC refuses one made with other optimisation).
+    target_compile_options(${target} PRIVATE -O0)
   endif()
   target_precompile_headers(${target} REUSE_FROM ${host})
   if(kind STREQUAL "test")

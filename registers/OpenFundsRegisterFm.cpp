@@ -126,7 +126,9 @@ void TOpenFundsRegisterFm::FillDetailTree()
   AddDetailRow({QStringLiteral("基金合计"), InvestN2(h.ValueTotal), QStringLiteral("100.00"), QString(),
                 InvestN2(h.CostTotal)});
   AddDetailRow({QStringLiteral("账户总计"), InvestN2(h.ValueTotal + h.Cash)});
-  dxTreeList->setEnabled(false);
+  // The rows are figures to read, not to pick.
+  dxTreeList->setSelectionMode(QAbstractItemView::NoSelection);
+  dxTreeList->setFocusPolicy(Qt::NoFocus);
   const QString note = h.Unpriced > 0 ? QStringLiteral("%1 只基金没有净值，未计入市值").arg(h.Unpriced) : QString();
   lblDetailNote->setText(note);
   lblDetailNote->setVisible(!note.isEmpty());

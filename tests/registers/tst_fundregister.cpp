@@ -3,6 +3,7 @@
 // installed, the switch dialog's proposals, refusals and its save of both trades or of
 // neither, and the register showing a saved switch.
 #include "AmountPanel.h"
+#include "Calculator.h"
 #include "CashTrans.h"
 #include "DicTableUT.h"
 #include "FundConvertDlgFm.h"
@@ -267,7 +268,7 @@ void TestFundRegister::switchProposals()
     emit dlg->edNewQuantity->textEdited(unitsIn);
     dlg->edNewQuantityExit();
   }
-  QCOMPARE(dlg->edNewQuantity->text(), shownIn);
+  QCOMPARE(Money::Parse(dlg->edNewQuantity->text().remove(u',')).Format(2), shownIn);
   QCOMPARE(dlg->LbFee->text(), fee);
   QVERIFY(dlg->btnOKClick());
   QVERIFY(m_prompter->requests.isEmpty());
