@@ -9,6 +9,7 @@
 #include "FixedAcctRegisterFm.h"
 #include "InsureRegisterFm.h"
 #include "MainCtrl.h"
+#include "NMarketDebtRegisterFm.h"
 #include "OpenFundsRegisterFm.h"
 #include "PracRegisterFm.h"
 #include "TransClipboard.h"
@@ -26,6 +27,7 @@ void RegisterRegisterForms()
   ChildForms::Register(WindowClass::SecurityRegister, [] { return new TSecurityRegisterFm; });
   ChildForms::Register(WindowClass::DebtRegister, [] { return new TDebtRegisterFm; });
   ChildForms::Register(WindowClass::ExchangeRegister, [] { return new TExchangeRegisterFm; });
+  ChildForms::Register(WindowClass::NMarketDebtRegister, [] { return new TNMarketDebtRegisterFm; });
   ChildForms::Register(WindowClass::OpenFundsRegister, [] { return new TOpenFundsRegisterFm; });
   // A stored transaction opens in its entry dialog as seen from the register's account.
   TDealFm::SetEditTransactionDlg([](int transID, int transType, int acctID) {

@@ -303,21 +303,24 @@ bool TStockDlgBase::ConfirmWithinHolding(Money quantity, QWidget *field)
 
 // ---- trades with price, quantity and amount -------------------------------------------------
 
-TStockTradeDlgBase::TStockTradeDlgBase(int transType, TCodeList codeList, bool codeAddNew, QWidget *parent)
+TStockTradeDlgBase::TStockTradeDlgBase(int transType, TCodeList codeList, bool codeAddNew, QWidget *parent,
+                                       int quantityDecimals)
   : TStockDlgBase(transType, codeList, true, codeAddNew, parent)
+  , m_quantityDecimals(quantityDecimals)
 {
   edPrice = AmountEdit(RzPanel1, "edPrice", QLatin1String(StockPriceFormat));
-  edQuantity = AmountEdit(RzPanel1, "edQuantity", QLatin1String(StockQuantityFormat));
+  edQuantity = quantityDecimals > 0 ? AmountEdit(RzPanel1, "edQuantity")
+                                    : AmountEdit(RzPanel1, "edQuantity", QLatin1String(StockQuantityFormat));
   edCashSum = AmountEdit(RzPanel1, "edCashSum");
   edPrice->setMaxLength(12);
-  edQuantity->setMaxLength(8);
+  edQuantity->setMaxLength(quantityDecimals > 0 ? 12 : 8);
   edCashSum->setMaxLength(12);
   const auto changed = [this] {
     m_priceDirty = true;
     edPriceChange();
   };
   OnValueChange(edPrice, 3, changed);
-  OnValueChange(edQuantity, 0, changed);
+  OnValueChange(edQuantity, quantityDecimals, changed);
   for (TKVCalcuEdit *e : {edPrice, edQuantity})
     connect(e, &QLineEdit::editingFinished, this, [this] { edPriceExit(); });
 }
@@ -332,7 +335,10 @@ void TStockTradeDlgBase::AddTradeRows(const QString &priceCaption)
 void TStockTradeDlgBase::AddAmountRow(const QString &caption) { AddInputRow(caption, edCashSum); }
 
 double TStockTradeDlgBase::PriceOf() const { return Rounded(*edPrice, 3); }
-Money TStockTradeDlgBase::QuantityOf() const { return WholeUnits(*edQuantity); }
+Money TStockTradeDlgBase::QuantityOf() const
+{
+  return Money::FromDouble(Rounded(*edQuantity, m_quantityDecimals));
+}
 
 void TStockTradeDlgBase::edPriceChange() { AmountsDirty = true; }
 
@@ -395,6 +401,19 @@ void TStockTradeDlgBase::FillAmounts(TStdTransaction &trans)
 }
 
 bool TStockTradeDlgBase::ValidateInput() { return TStockDlgBase::ValidateInput(); }
+
+bool TStockTradeDlgBase::MoveAmountByFee(const TKVCalcuEdit &fee, qint64 feeOnEnter, bool sale)
+{
+  if (!AmountsDirty || fee.Value() < 0)
+    return false;
+  const qint64 delta = qint64(std::llround(fee.Value() * 10000)) - feeOnEnter;
+  const qint64 amount = qint64(std::llround(edCashSum->Value() * 10000)) + (sale ? -delta : delta);
+  if (amount <= 0)
+    return false;
+  edCashSum->SetValue(double(amount) / 10000);
+  AmountsDirty = false;
+  return true;
+}
 
 bool TStockTradeDlgBase::ValidateTrade(const char *amountEmpty, const char *amountRefused, bool zeroAllowed)
 {

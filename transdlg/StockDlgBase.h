@@ -121,7 +121,9 @@ private:
 class TStockTradeDlgBase : public TStockDlgBase {
   Q_OBJECT
 public:
-  TStockTradeDlgBase(int transType, TCodeList codeList, bool codeAddNew, QWidget *parent = nullptr);
+  // quantityDecimals: the places the quantity is kept to (0 whole units; face values 2).
+  TStockTradeDlgBase(int transType, TCodeList codeList, bool codeAddNew, QWidget *parent = nullptr,
+                     int quantityDecimals = 0);
 
   bool ValidateInput() override;
 
@@ -157,8 +159,13 @@ protected:
   bool AmountsCurrent();
   // The common checks of price, quantity and amount with the amount's messages.
   bool ValidateTrade(const char *amountEmpty, const char *amountRefused, bool zeroAllowed);
+  // A fee typed by hand moves the amount by the difference to feeOnEnter (ten-
+  // thousandths): up on a purchase, down on a sale, only while the amounts are dirty and
+  // the result stays above 0. True when the amount was moved.
+  bool MoveAmountByFee(const TKVCalcuEdit &fee, qint64 feeOnEnter, bool sale);
 
   bool m_priceDirty = false;  // price or quantity changed since the last recomputation
+  int m_quantityDecimals = 0;
 };
 
 }  // namespace TransDlg

@@ -34,6 +34,13 @@
 #include "InsurePayFeeDlgFm.h"
 #include "InvestFeeDlgFm.h"
 #include "LZCashDepDlgFm.h"
+#include "NMarketBondBuyDlgFm.h"
+#include "NMarketBondCashAheadDlgFm.h"
+#include "NMarketBondInDlgFm.h"
+#include "NMarketBondInterestDlgFm.h"
+#include "NMarketBondMatureDlgFm.h"
+#include "NMarketBondOutDlgFm.h"
+#include "NMarketBondSellDlgFm.h"
 #include "PracAssetBuyDlgFm.h"
 #include "PracAssetSellDlgFm.h"
 #include "PracCheckDLGFm.h"
@@ -64,6 +71,17 @@ void RegisterStockDialogs()
   RegisterTransDialog(TTT_StockOut, [] { return new TStockOutDlgFm; });
   RegisterTransDialog(TTT_StockDivid, [] { return new TStockDividDlgFm; });
   RegisterTransDialog(TTT_StockInterest, [] { return new TStockInterestDlgFm; });
+}
+
+void RegisterBondDialogs()
+{
+  RegisterTransDialog(TTT_NMarketBondBuy, [] { return new TNMarketBondBuyDlgFm; });
+  RegisterTransDialog(TTT_NMarketBondSell, [] { return new TNMarketBondSellDlgFm; });
+  RegisterTransDialog(TTT_NMarketBondMature, [] { return new TNMarketBondMatureDlgFm; });
+  RegisterTransDialog(TTT_NMarketBondCashAhead, [] { return new TNMarketBondCashAheadDlgFm; });
+  RegisterTransDialog(TTT_NMarketBondIn, [] { return new TNMarketBondInDlgFm; });
+  RegisterTransDialog(TTT_NMarketBondOut, [] { return new TNMarketBondOutDlgFm; });
+  RegisterTransDialog(TTT_NMarketInterest, [] { return new TNMarketBondInterestDlgFm; });
 }
 
 void RegisterFundDialogs()
@@ -111,6 +129,7 @@ void RegisterTransDialogs()
   RegisterTransDialog(TTT_InsureBalaIn, [] { return new TInsureBalaInDlgFm; });
   RegisterTransDialog(TTT_InsureBalaOut, [] { return new TInsureBalaOutDlgFm; });
   RegisterStockDialogs();
+  RegisterBondDialogs();
   RegisterFundDialogs();
   AcctServices().ShowIncExpCaptionList = [] { IncExpCaptions::ShowIncExpCaptionList(); };
   AcctServices().EditIncExpCaption = [](int &id, QString &text) { return IncExpCaptions::EditIncExpCaption(id, text); };

@@ -1,0 +1,13 @@
+#include "NMarketBondBuyDlgFm.h"
+
+#include "sdObject.h"
+
+namespace TransDlg {
+
+TNMarketBondBuyDlgFm::TNMarketBondBuyDlgFm(QWidget *parent) : TNMarketBondTradeDlgBase(TTT_NMarketBondBuy, TCodeList::Market, Interest | Fee, parent)
+{
+  setWindowTitle(QStringLiteral("国债买入"));
+  AddBondRows(QStringLiteral("净价"));
+}
+
+}  // namespace TransDlg

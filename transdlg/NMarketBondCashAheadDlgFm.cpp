@@ -1,0 +1,13 @@
+#include "NMarketBondCashAheadDlgFm.h"
+
+#include "sdObject.h"
+
+namespace TransDlg {
+
+TNMarketBondCashAheadDlgFm::TNMarketBondCashAheadDlgFm(QWidget *parent) : TNMarketBondTradeDlgBase(TTT_NMarketBondCashAhead, TCodeList::Held, Interest, parent)
+{
+  setWindowTitle(QStringLiteral("国债提前兑取"));
+  AddBondRows(QStringLiteral("净价"));
+}
+
+}  // namespace TransDlg

@@ -1,0 +1,24 @@
+#pragma once
+// Treasury bonds brought into a bond account (type 20): the face value and what the
+// bonds cost.
+
+#include "NMarketBondDlgBase.h"
+
+namespace TransDlg {
+
+class TNMarketBondInDlgFm : public TNMarketBondDlgBase {
+  Q_OBJECT
+public:
+  explicit TNMarketBondInDlgFm(QWidget *parent = nullptr);
+
+  TKVCalcuEdit *edQuantity;
+  TKVCalcuEdit *edCost;
+
+protected:
+  void ShowAmounts(TStdTransaction &trans) override;
+  void ClearAmounts() override;
+  bool ValidateAmounts() override;
+  void FillAmounts(TStdTransaction &trans) override;
+};
+
+}  // namespace TransDlg

@@ -1,0 +1,23 @@
+#pragma once
+// Interest paid on a held treasury bond (type 26). A new entry is booked as income; an
+// edited one keeps whether it lowered the holding's cost.
+
+#include "NMarketBondDlgBase.h"
+
+namespace TransDlg {
+
+class TNMarketBondInterestDlgFm : public TNMarketBondDlgBase {
+  Q_OBJECT
+public:
+  explicit TNMarketBondInterestDlgFm(QWidget *parent = nullptr);
+
+  TKVCalcuEdit *edInterSum;
+
+protected:
+  void ShowAmounts(TStdTransaction &trans) override;
+  void ClearAmounts() override;
+  bool ValidateAmounts() override;
+  void FillAmounts(TStdTransaction &trans) override;
+};
+
+}  // namespace TransDlg

@@ -1,0 +1,22 @@
+#pragma once
+// Held treasury bonds taken out of a bond account (type 21): the face value.
+
+#include "NMarketBondDlgBase.h"
+
+namespace TransDlg {
+
+class TNMarketBondOutDlgFm : public TNMarketBondDlgBase {
+  Q_OBJECT
+public:
+  explicit TNMarketBondOutDlgFm(QWidget *parent = nullptr);
+
+  TKVCalcuEdit *edQuantity;
+
+protected:
+  void ShowAmounts(TStdTransaction &trans) override;
+  void ClearAmounts() override;
+  bool ValidateAmounts() override;
+  void FillAmounts(TStdTransaction &trans) override;
+};
+
+}  // namespace TransDlg

@@ -1,0 +1,13 @@
+#include "NMarketBondSellDlgFm.h"
+
+#include "sdObject.h"
+
+namespace TransDlg {
+
+TNMarketBondSellDlgFm::TNMarketBondSellDlgFm(QWidget *parent) : TNMarketBondTradeDlgBase(TTT_NMarketBondSell, TCodeList::Held, Interest | Fee, parent)
+{
+  setWindowTitle(QStringLiteral("国债卖出"));
+  AddBondRows(QStringLiteral("净价"));
+}
+
+}  // namespace TransDlg
