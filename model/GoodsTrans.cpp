@@ -342,7 +342,14 @@ bool TInsurePayFee::SaveRows()
 
 bool TInsurePayFee::Save()
 {
-  return Guarded("TInsurePayFee.Save", [this] { return SaveRows(); });
+  int storedType = 0;
+  if (!ReadStoredHeader(SQL_StoredType,
+                        [&storedType](const TBaseQuery &q) { storedType = q.FieldByName(QStringLiteral("TransType")).AsInteger(); }))
+    return false;
+  if (storedType != TTT_InsureOver || TransType() == TTT_InsureOver)
+    return Guarded("TInsurePayFee.Save", [this] { return SaveRows(); });
+  return InOneWork(*this, "TInsurePayFee.Save",
+                   [this] { return SaveRows() && (IsPlanStore() || MarkFinished(InsureAcct, false)); });
 }
 
 TInsureGetFee::TInsureGetFee(int store) : TInsurePayFee(store) { TInsureGetFee::Clear(); }

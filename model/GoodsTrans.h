@@ -123,11 +123,14 @@ public:
 // ---- insurance -------------------------------------------------------------------------
 class TInsurePayFee : public TStdTransaction {
 public:
+  SQL_STATEMENT_FOR(SQL_StoredType, "select TransType from %1 where ID=?", KV_HEADER_TABLES);
+
   explicit TInsurePayFee(int store = StoreBook);
   bool Load(int id) override;
   bool LoadForAcct(int id, int acctID) override;
   // Refused ("账户信息不足") when neither account is given, and ("金额不能为负数") for a
-  // negative premium or benefit (GetAmount).
+  // negative premium or benefit (GetAmount). A surrender written over as a premium or
+  // a benefit opens its policy again, in the same database transaction.
   bool Save() override;
   void Clear() override;
 

@@ -112,6 +112,7 @@ const TAcctAttrTable &InsureAttrs()
       InsurePersonAttr(QStringLiteral("被保险人"), InsPersonAll, &TInsureAcct::Insurer),
       InsurePersonAttr(QStringLiteral("受益人"), InsPersonAll, &TInsureAcct::Beneficiary),
       {.Name = QStringLiteral("投保金额"),
+       .Kind = TAttrKind::Currency,
        .Tag = 1,
        .Text = [](TStdAcct &acct) { return PolicyOfAcct(acct).Amount.Format(2, true); },
        .Set = [](TStdAcct &acct, const TAttrValue &value) { InsureMoneyOfText(value.Text, PolicyOfAcct(acct).Amount); },

@@ -44,7 +44,13 @@ int AddPolicy(const QString &name, int insureType, bool asSave)
 
 int AddPremium(int policy, const QDate &date, double amount, int type = 46)
 {
-  std::unique_ptr<TInsurePayFee> t = type == 46 ? std::make_unique<TInsurePayFee>() : std::make_unique<TInsureGetFee>();
+  std::unique_ptr<TInsurePayFee> t;
+  if (type == 46)
+    t = std::make_unique<TInsurePayFee>();
+  else if (type == 47)
+    t = std::make_unique<TInsureOver>();
+  else
+    t = std::make_unique<TInsureGetFee>();
   t->InsureAcct = policy;
   t->CashAcct = Cash;
   t->SetTransDate(date);
@@ -228,6 +234,9 @@ void TestInsureRegister::switchMovesAmount_data()
   QTest::newRow("new premium becomes a benefit") << false << 46 << 48 << "48:-500.00" << false;
   QTest::newRow("stored premium becomes a benefit") << true << 46 << 48 << "48:-500.00" << false;
   QTest::newRow("stored benefit becomes a premium") << true << 48 << 46 << "46:500.00" << false;
+  // The policy the surrender ended is open again.
+  QTest::newRow("stored surrender becomes a premium") << true << 47 << 46 << "46:500.00" << false;
+  QTest::newRow("stored surrender becomes a benefit") << true << 47 << 48 << "48:-500.00" << false;
 }
 
 void TestInsureRegister::switchMovesAmount()
