@@ -528,6 +528,8 @@ void TestDebtWizard::assetLink()
   RecreateDicTableList();
   if (assetWizard)
     AcctWizards::Register(7, [] { return std::make_unique<TFakeAssetWizard>(); });
+  else
+    AcctWizards::Register(7, nullptr);
   TFakeAssetWizard::Answer = answer;
   TFakeAssetWizard::SeenLoan = -1;
   TNewDebtAcct &w = Open();
