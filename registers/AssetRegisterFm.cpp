@@ -153,25 +153,11 @@ QString TAssetRegisterFm::TotalCaption(TRegTotal total) const
   }
 }
 
-void TAssetRegisterFm::SetupColumns()
-{
-  QVector<TGridColumn> columns;
-  for (const TRegCol id : GridColumns()) {
-    columns.append(RegColumns::Column(id));
-    columns.last().Caption = ColumnCaption(id);
-    if (id == TRegCol::PersonID || id == TRegCol::Description)
-      columns.last().Visible = false;
-  }
-  GridDBQuery->SetColumns(columns);
-}
+QList<TRegCol> TAssetRegisterFm::ListOnlyColumns() const { return {TRegCol::PersonID, TRegCol::Description}; }
 
 void TAssetRegisterFm::OpenGridQuery()
 {
-  const QVariantList params{AcctID(), DateFilter().Begin, DateFilter().End};
-  if (LoadRunningBalance(TRegisterList::Asset, 0))
-    GridDBQuery->OpenSteps(CurrentConnection(), TTranslList::SQL_AssetList, params, RunningBalance());
-  else
-    OpenList(TTranslList::SQL_AssetList, params);
+  OpenListWithBalance(TRegisterList::Asset, 0, TTranslList::SQL_AssetList);
 }
 
 void TAssetRegisterFm::UpdateFooterTotals()

@@ -222,12 +222,8 @@ QString TCashRegisterFm::TotalCaption(TRegTotal total) const
 void TCashRegisterFm::OpenGridQuery()
 {
   const int currency = Account() ? Account()->CurrType : 0;
-  const QVariantList params{AcctID(), DateFilter().Begin, DateFilter().End, currency};
   // The running balance knows every row's key: the grid reads only the rows it shows.
-  if (LoadRunningBalance(TRegisterList::Cash, currency))
-    GridDBQuery->OpenSteps(CurrentConnection(), TTranslList::SQL_CashList, params, RunningBalance());
-  else
-    OpenList(TTranslList::SQL_CashList, params);
+  OpenListWithBalance(TRegisterList::Cash, currency, TTranslList::SQL_CashList, {currency});
 }
 
 void TCashRegisterFm::UpdateFooterTotals()

@@ -487,6 +487,8 @@ void TDealFm::SetupColumns()
   for (const TRegCol id : GridColumns()) {
     columns.append(RegColumns::Column(id));
     columns.last().Caption = ColumnCaption(id);
+    if (ListOnlyColumns().contains(id))
+      columns.last().Visible = false;
   }
   GridDBQuery->SetColumns(columns);
 }
@@ -642,6 +644,15 @@ void TDealFm::GoToLastRow()
 void TDealFm::OpenList(const char *sql, const QVariantList &params)
 {
   GridDBQuery->SetQuery(CurrentConnection(), QString::fromUtf8(sql), params);
+}
+
+void TDealFm::OpenListWithBalance(TRegisterList kind, int currency, const char *sql, const QVariantList &more)
+{
+  const QVariantList params = QVariantList{AcctID(), DateFilter().Begin, DateFilter().End} + more;
+  if (LoadRunningBalance(kind, currency))
+    GridDBQuery->OpenSteps(CurrentConnection(), sql, params, RunningBalance());
+  else
+    OpenList(sql, params);
 }
 
 bool TDealFm::LoadRunningBalance(TRegisterList kind, int currency)

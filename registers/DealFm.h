@@ -160,8 +160,10 @@ protected:
   // A column's caption (the catalogue's), and a footer total's, for the account's kind.
   virtual QString ColumnCaption(TRegCol column) const { return RegColumns::Caption(column); }
   virtual QString TotalCaption(TRegTotal total) const;
-  // Gives the grid its columns (GridColumns captioned by ColumnCaption).
+  // Gives the grid its columns (GridColumns captioned by ColumnCaption, those of
+  // ListOnlyColumns kept in the list but not shown).
   virtual void SetupColumns();
+  virtual QList<TRegCol> ListOnlyColumns() const { return {}; }
   virtual void OpenGridQuery() = 0;
   virtual void LoadTransactionsPage();
   // Reloads the account from the book and the balance detail; registers then fill
@@ -234,6 +236,10 @@ protected:
   static void ShowAmount(QLabel *label, Money value);
   // Opens the grid on a list statement with its values.
   void OpenList(const char *sql, const QVariantList &params);
+  // Opens the grid on a list statement of the account over the filter's days (its values:
+  // the account, the first and the last day, then more) with the running balance of the
+  // list kind, or without one when that cannot be read.
+  void OpenListWithBalance(TRegisterList kind, int currency, const char *sql, const QVariantList &more = {});
   void EnableRowButtons();
   // Captions the footer totals again (TotalCaption), for registers whose captions follow
   // the totals.

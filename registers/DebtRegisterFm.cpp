@@ -220,11 +220,7 @@ void TDebtRegisterFm::SetupColumns()
 
 void TDebtRegisterFm::OpenGridQuery()
 {
-  const QVariantList params{AcctID(), DateFilter().Begin, DateFilter().End};
-  if (LoadRunningBalance(TRegisterList::Debt, 0))
-    GridDBQuery->OpenSteps(CurrentConnection(), TTranslList::SQL_DebtList, params, RunningBalance());
-  else
-    OpenList(TTranslList::SQL_DebtList, params);
+  OpenListWithBalance(TRegisterList::Debt, 0, TTranslList::SQL_DebtList);
 }
 
 Money TDebtRegisterFm::OpeningBalance(const QDate &begin)

@@ -245,13 +245,9 @@ void TExchangeRegisterFm::SetupColumns()
 
 void TExchangeRegisterFm::OpenGridQuery()
 {
-  const QVariantList params{AcctID(), DateFilter().Begin, DateFilter().End};
   // The row keys come from one forward reading; the grid reads only the rows it shows.
   // (The steps' sums mix currencies: they are never shown.)
-  if (LoadRunningBalance(TRegisterList::Exchange, 0))
-    GridDBQuery->OpenSteps(CurrentConnection(), SQL_ExchangeRows, params, RunningBalance());
-  else
-    OpenList(SQL_ExchangeRows, params);
+  OpenListWithBalance(TRegisterList::Exchange, 0, SQL_ExchangeRows);
 }
 
 int TExchangeRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)

@@ -80,26 +80,11 @@ QString TFixedAcctRegisterFm::TotalCaption(TRegTotal total) const
   }
 }
 
-void TFixedAcctRegisterFm::SetupColumns()
-{
-  // The person and the description are kept in the list, not shown.
-  QVector<TGridColumn> columns;
-  for (const TRegCol id : GridColumns()) {
-    columns.append(RegColumns::Column(id));
-    columns.last().Caption = ColumnCaption(id);
-    if (id == TRegCol::PersonID || id == TRegCol::Description)
-      columns.last().Visible = false;
-  }
-  GridDBQuery->SetColumns(columns);
-}
+QList<TRegCol> TFixedAcctRegisterFm::ListOnlyColumns() const { return {TRegCol::PersonID, TRegCol::Description}; }
 
 void TFixedAcctRegisterFm::OpenGridQuery()
 {
-  const QVariantList params{AcctID(), DateFilter().Begin, DateFilter().End};
-  if (LoadRunningBalance(TRegisterList::FixedDeposit, 0))
-    GridDBQuery->OpenSteps(CurrentConnection(), TTranslList::SQL_FixedDepositList, params, RunningBalance());
-  else
-    OpenList(TTranslList::SQL_FixedDepositList, params);
+  OpenListWithBalance(TRegisterList::FixedDeposit, 0, TTranslList::SQL_FixedDepositList);
 }
 
 void TFixedAcctRegisterFm::UpdateFooterTotals()

@@ -19,7 +19,8 @@ protected:
   QVector<TRegCol> GridColumns() const override;
   QString ColumnCaption(TRegCol column) const override;
   QString TotalCaption(TRegTotal total) const override;
-  void SetupColumns() override;
+  // The person and the description are kept in the list, not shown.
+  QList<TRegCol> ListOnlyColumns() const override;
   void OpenGridQuery() override;
   void UpdateFooterTotals() override;
   int FillSameKindAccounts(QList<QPair<QString, int>> &list) override;

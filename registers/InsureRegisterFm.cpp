@@ -268,11 +268,7 @@ void TInsureRegisterFm::SetupColumns()
 
 void TInsureRegisterFm::OpenGridQuery()
 {
-  const QVariantList params{AcctID(), DateFilter().Begin, DateFilter().End};
-  if (LoadRunningBalance(TRegisterList::Insure, 0))
-    GridDBQuery->OpenSteps(CurrentConnection(), TTranslList::SQL_InsureList, params, RunningBalance());
-  else
-    OpenList(TTranslList::SQL_InsureList, params);
+  OpenListWithBalance(TRegisterList::Insure, 0, TTranslList::SQL_InsureList);
 }
 
 void TInsureRegisterFm::LoadTransactionsPage()

@@ -55,12 +55,8 @@ QString TInvestRegisterFm::TotalCaption(TRegTotal total) const
 
 void TInvestRegisterFm::OpenGridQuery()
 {
-  const QVariantList params{AcctID(), DateFilter().Begin, DateFilter().End};
   const int currency = Account() ? Account()->CurrType : 0;
-  if (LoadRunningBalance(TRegisterList::Invest, currency))
-    GridDBQuery->OpenSteps(CurrentConnection(), TTranslList::SQL_InvestList, params, RunningBalance());
-  else
-    OpenList(TTranslList::SQL_InvestList, params);
+  OpenListWithBalance(TRegisterList::Invest, currency, TTranslList::SQL_InvestList);
 }
 
 void TInvestRegisterFm::UpdateFooterTotals()
