@@ -11,6 +11,7 @@
 // trade of each kind is saved through the model; the others repeat its rows on other
 // days, in one database transaction.
 #include "BenchOpen.h"
+#include "BenchRegisterWindow.h"
 #include "Book.h"
 #include "Clock.h"
 #include "DBAccess.h"
@@ -23,23 +24,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QScrollBar>
 #include <QTableView>
 #include <QTextStream>
 #include <QTreeWidget>
 #include <algorithm>
 
+using namespace BenchRegister;
+
 namespace {
 constexpr int Trades = 100000;
 constexpr int Rmb = 1;
-
-double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
-void Paint(QWidget *w)
-{
-  w->repaint();
-  QApplication::processEvents();
-}
 
 qint64 Insert(TBaseQuery &q, const QString &sql, const QVariantList &values)
 {
@@ -157,73 +151,13 @@ int BondAccount()
   TKvQuery q;
   return q.GetValue(QStringLiteral("select max(ID) as n from TBStdAcct where AcctType=9"), QStringLiteral("n")).toInt();
 }
-
-struct Run {
-  double open = 0, top = 0, middle = 0, end = 0, overview = 0;
-  int rows = 0, read = 0, holdings = 0;
-  QString total;
-};
-
-Run OneRun(int acct)
-{
-  Run run;
-  QElapsedTimer t;
-  t.start();
-  TNMarketDebtRegisterFm form;
-  form.ObjectID = acct;
-  form.resize(1100, 700);
-  form.show();
-  form.RefreshData();
-  Paint(&form);
-  run.open = Ms(t);
-  run.rows = form.GridDBQuery->rowCount();
-  run.total = form.editBaba->text();
-  t.restart();
-  form.DBGrid->scrollToTop();
-  Paint(form.DBGrid);
-  run.top = Ms(t);
-  t.restart();
-  QScrollBar *bar = form.DBGrid->verticalScrollBar();
-  bar->setValue(bar->maximum() / 2);
-  Paint(form.DBGrid);
-  run.middle = Ms(t);
-  t.restart();
-  form.DBGrid->scrollToBottom();
-  Paint(form.DBGrid);
-  run.end = Ms(t);
-  run.read = form.GridDBQuery->LoadedRows();
-  t.restart();
-  form.SetPage(1);
-  Paint(&form);
-  run.overview = Ms(t);
-  run.holdings = form.dxTreeList->topLevelItemCount();
-  return run;
-}
-
-QString Median(QList<Run> runs, double Run::*field)
-{
-  QList<double> v;
-  for (const Run &r : runs)
-    v.append(r.*field);
-  std::sort(v.begin(), v.end());
-  return QStringLiteral("%1 ms (%2-%3)").arg(v[v.size() / 2], 0, 'f', 1).arg(v.first(), 0, 'f', 1).arg(v.last(), 0, 'f', 1);
-}
 }  // namespace
 
 int main(int argc, char **argv)
 {
   QApplication app(argc, argv);
-  const QStringList args = app.arguments().mid(1);
-  QString dir = QDir::tempPath() + QStringLiteral("/korvane-bench");
-  int runs = 5;
-  for (int i = 0; i + 1 < args.size(); i += 2) {
-    if (args[i] == u"--dir")
-      dir = args[i + 1];
-    else if (args[i] == u"--runs")
-      runs = std::max(2, args[i + 1].toInt());
-  }
-  qputenv("KORVANE_HOME", dir.toUtf8());
-  QDir().mkpath(dir);
+  int runs = 0;
+  const QString dir = BenchFolder(app.arguments().mid(1), runs);
   QTextStream out(stdout);
   BenchOpen::RegisterProgramServices();
   const QString path = dir + QStringLiteral("/kv-bond-100000.kv4");
@@ -235,15 +169,15 @@ int main(int argc, char **argv)
     return 1;
   book.WaitForSnapshot();
   const int acct = BondAccount();
-  QList<Run> list;
+  QString total;
+  int holdings = 0;
+  QList<TRun> list;
   for (int i = 0; i < runs; ++i)
-    list.append(OneRun(acct));
-  const Run &first = list.first();
-  out << "rows " << first.rows << ", total " << first.total << ", holdings rows " << first.holdings
-      << "; first opening " << QString::number(first.open, 'f', 1) << " ms; later openings "
-      << Median(list.mid(1), &Run::open) << ", scroll to top " << Median(list, &Run::top) << ", to the middle "
-      << Median(list, &Run::middle) << ", back to the end " << Median(list, &Run::end) << ", overview page "
-      << Median(list, &Run::overview) << "; rows read " << first.read << Qt::endl;
+    list.append(Time<TNMarketDebtRegisterFm>(acct, QSize(1100, 700), true, [&](TNMarketDebtRegisterFm &form) {
+      total = form.editBaba->text();
+      holdings = form.dxTreeList->topLevelItemCount();
+    }));
+  out << "total " << total << ", holdings rows " << holdings << "; " << Summary(list, true) << Qt::endl;
   book.CloseBook();
   return 0;
 }

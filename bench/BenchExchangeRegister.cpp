@@ -12,6 +12,7 @@
 // through the model, in one database transaction.
 #include "AcctKinds.h"
 #include "BenchOpen.h"
+#include "BenchRegisterWindow.h"
 #include "Book.h"
 #include "BusinessUT.h"
 #include "CashTrans.h"
@@ -24,20 +25,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QScrollBar>
 #include <QTextStream>
 #include <algorithm>
 
+using namespace BenchRegister;
+
 namespace {
 constexpr int Exchanges = 100000;
-
-double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
-void Paint(QWidget *w)
-{
-  w->repaint();
-  QApplication::processEvents();
-}
 
 // The foreign-exchange account and its exchanges; its id, 0 when it could not be written.
 int AddExchanges(QTextStream &out)
@@ -73,66 +67,13 @@ int AddExchanges(QTextStream &out)
   return acct.ID;
 }
 
-struct Run {
-  double open = 0, top = 0, middle = 0, end = 0;
-  int rows = 0, read = 0;
-};
-
-Run OneRun(int acct, bool gridEdit)
-{
-  Settings()->SetAllowGridEdit(gridEdit);
-  Run run;
-  QElapsedTimer t;
-  t.start();
-  TExchangeRegisterFm form;
-  form.ObjectID = acct;
-  form.resize(1000, 700);
-  form.show();
-  form.RefreshData();
-  Paint(&form);
-  run.open = Ms(t);
-  run.rows = form.GridDBQuery->rowCount();
-  t.restart();
-  form.DBGrid->scrollToTop();
-  Paint(form.DBGrid);
-  run.top = Ms(t);
-  t.restart();
-  QScrollBar *bar = form.DBGrid->verticalScrollBar();
-  bar->setValue(bar->maximum() / 2);
-  Paint(form.DBGrid);
-  run.middle = Ms(t);
-  t.restart();
-  form.DBGrid->scrollToBottom();
-  Paint(form.DBGrid);
-  run.end = Ms(t);
-  run.read = form.GridDBQuery->LoadedRows();
-  return run;
-}
-
-QString Median(QList<Run> runs, double Run::*field)
-{
-  QList<double> v;
-  for (const Run &r : runs)
-    v.append(r.*field);
-  std::sort(v.begin(), v.end());
-  return QStringLiteral("%1 ms (%2-%3)").arg(v[v.size() / 2], 0, 'f', 1).arg(v.first(), 0, 'f', 1).arg(v.last(), 0, 'f', 1);
-}
 }  // namespace
 
 int main(int argc, char **argv)
 {
   QApplication app(argc, argv);
-  const QStringList args = app.arguments().mid(1);
-  QString dir = QDir::tempPath() + QStringLiteral("/korvane-bench");
-  int runs = 5;
-  for (int i = 0; i + 1 < args.size(); i += 2) {
-    if (args[i] == u"--dir")
-      dir = args[i + 1];
-    else if (args[i] == u"--runs")
-      runs = std::max(2, args[i + 1].toInt());
-  }
-  QDir().mkpath(dir);
-  qputenv("KORVANE_HOME", dir.toUtf8());
+  int runs = 0;
+  const QString dir = BenchFolder(app.arguments().mid(1), runs);
   QTextStream out(stdout);
   const QString path = dir + QStringLiteral("/kv-fx-100000.kv4");
   const bool fresh = !QFileInfo::exists(path);
@@ -162,14 +103,11 @@ int main(int argc, char **argv)
     return 1;
   }
   for (const bool gridEdit : {false, true}) {
-    QList<Run> list;
+    Settings()->SetAllowGridEdit(gridEdit);
+    QList<TRun> list;
     for (int i = 0; i < runs; ++i)
-      list.append(OneRun(acct, gridEdit));
-    out << (gridEdit ? "grid entry on:  " : "grid entry off: ") << "rows " << list.first().rows
-        << "; first opening " << QString::number(list.first().open, 'f', 1) << " ms; later openings "
-        << Median(list.mid(1), &Run::open) << ", scroll to top " << Median(list, &Run::top) << ", to the middle "
-        << Median(list, &Run::middle) << ", back to the end " << Median(list, &Run::end) << "; rows read "
-        << list.first().read << Qt::endl;
+      list.append(Time<TExchangeRegisterFm>(acct, QSize(1000, 700), false));
+    out << (gridEdit ? "grid entry on:  " : "grid entry off: ") << Summary(list, false) << Qt::endl;
   }
   book.CloseBook();
   return 0;

@@ -12,6 +12,7 @@
 // with 100,000 subscriptions, redemptions, dividends and reinvestments over ten years
 // whose money stays in the account.
 #include "BenchOpen.h"
+#include "BenchRegisterWindow.h"
 #include "Book.h"
 #include "Clock.h"
 #include "GenBook.h"
@@ -23,31 +24,15 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
-#include <QScrollBar>
-#include <QTabBar>
 #include <QTextStream>
 #include <algorithm>
-#include <ctime>
 #include <sqlite3.h>
+
+using namespace BenchRegister;
 
 namespace {
 constexpr int FundAcct = 2001, Trades = 100000;
 constexpr qint64 Unit = 10000;  // the stored ten-thousandths of one
-
-double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
-double CpuMs()
-{
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-void Paint(QWidget *w)
-{
-  w->repaint();
-  QApplication::processEvents();
-}
 
 bool Exec(sqlite3 *db, const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
@@ -152,73 +137,13 @@ bool AddFundTrades(const QString &path, QString &error)
   return ok;
 }
 
-struct Run {
-  double open = 0, openCpu = 0, top = 0, middle = 0, end = 0, overview = 0;
-  int rows = 0, read = 0;
-  QString total;
-};
-
-Run OneRun()
-{
-  Run run;
-  QElapsedTimer t;
-  t.start();
-  const double cpu = CpuMs();
-  TOpenFundsRegisterFm form;
-  form.ObjectID = FundAcct;
-  form.resize(1000, 700);
-  form.show();
-  form.RefreshData();
-  Paint(&form);
-  run.open = Ms(t);
-  run.openCpu = CpuMs() - cpu;
-  run.rows = form.GridDBQuery->rowCount();
-  run.total = form.editBaba->text();
-  t.restart();
-  form.DBGrid->scrollToTop();
-  Paint(form.DBGrid);
-  run.top = Ms(t);
-  t.restart();
-  QScrollBar *bar = form.DBGrid->verticalScrollBar();
-  bar->setValue(bar->maximum() / 2);
-  Paint(form.DBGrid);
-  run.middle = Ms(t);
-  t.restart();
-  form.DBGrid->scrollToBottom();
-  Paint(form.DBGrid);
-  run.end = Ms(t);
-  run.read = form.GridDBQuery->LoadedRows();
-  t.restart();
-  form.TabBar->setCurrentIndex(1);
-  Paint(&form);
-  run.overview = Ms(t);
-  return run;
-}
-
-QString Median(QList<Run> runs, double Run::*field)
-{
-  QList<double> v;
-  for (const Run &r : runs)
-    v.append(r.*field);
-  std::sort(v.begin(), v.end());
-  return QStringLiteral("%1 ms (%2-%3)").arg(v[v.size() / 2], 0, 'f', 1).arg(v.first(), 0, 'f', 1).arg(v.last(), 0, 'f', 1);
-}
 }  // namespace
 
 int main(int argc, char **argv)
 {
   QApplication app(argc, argv);
-  const QStringList args = app.arguments().mid(1);
-  QString dir = QDir::tempPath() + QStringLiteral("/korvane-bench");
-  int runs = 5;
-  for (int i = 0; i + 1 < args.size(); i += 2) {
-    if (args[i] == u"--dir")
-      dir = args[i + 1];
-    else if (args[i] == u"--runs")
-      runs = std::max(2, args[i + 1].toInt());
-  }
-  qputenv("KORVANE_HOME", dir.toUtf8());
-  QDir().mkpath(dir);
+  int runs = 0;
+  const QString dir = BenchFolder(app.arguments().mid(1), runs);
   QTextStream out(stdout);
   const QString path = dir + QStringLiteral("/kv-fund-100000.kv4");
   if (!QFileInfo::exists(path)) {
@@ -242,15 +167,12 @@ int main(int argc, char **argv)
     return 1;
   out << QStringLiteral("book opened with the program's services: %1 ms").arg(Ms(t), 0, 'f', 1) << Qt::endl;
   book.WaitForSnapshot();
-  QList<Run> list;
+  QString total;
+  QList<TRun> list;
   for (int i = 0; i < runs; ++i)
-    list.append(OneRun());
-  out << "rows " << list.first().rows << ", account total " << list.first().total << "; first opening in the process "
-      << QString::number(list.first().open, 'f', 1) << " ms (cpu " << QString::number(list.first().openCpu, 'f', 1)
-      << " ms); later openings " << Median(list.mid(1), &Run::open) << " (cpu " << Median(list.mid(1), &Run::openCpu)
-      << "), scroll to top " << Median(list, &Run::top) << ", to the middle " << Median(list, &Run::middle)
-      << ", back to the end " << Median(list, &Run::end) << ", overview page " << Median(list, &Run::overview)
-      << "; rows read " << list.first().read << Qt::endl;
+    list.append(Time<TOpenFundsRegisterFm>(FundAcct, QSize(1000, 700), true,
+                                           [&total](TOpenFundsRegisterFm &form) { total = form.editBaba->text(); }));
+  out << "account total " << total << "; " << Summary(list, true) << Qt::endl;
   book.CloseBook();
   return 0;
 }

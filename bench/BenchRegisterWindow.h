@@ -1,0 +1,124 @@
+#pragma once
+// Times a register window as the user waits for it: the window made and refreshed (its
+// list, running balance and footer) until its first screen is painted, then a scroll to
+// the first row, to the middle and back to the last, each painted, and, when asked, the
+// overview page; and how many rows the grid had read. The registers' benchmarks share it.
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QSize>
+#include <QStringList>
+#include <algorithm>
+#include <ctime>
+#include <functional>
+
+namespace BenchRegister {
+inline double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// The processor time of the calling thread, in ms.
+inline double CpuMs()
+{
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+inline void Paint(QWidget *w)
+{
+  w->repaint();
+  QApplication::processEvents();
+}
+
+// The command line "[--dir <folder>] [--runs <n>]": the folder (default
+// $TMPDIR/korvane-bench; made, and the program's home) and the runs (5, at least 2).
+inline QString BenchFolder(const QStringList &args, int &runs)
+{
+  QString dir = QDir::tempPath() + QStringLiteral("/korvane-bench");
+  runs = 5;
+  for (int i = 0; i + 1 < args.size(); i += 2) {
+    if (args[i] == u"--dir")
+      dir = args[i + 1];
+    else if (args[i] == u"--runs")
+      runs = std::max(2, args[i + 1].toInt());
+  }
+  QDir().mkpath(dir);
+  qputenv("KORVANE_HOME", dir.toUtf8());
+  return dir;
+}
+
+struct TRun {
+  double open = 0, openCpu = 0, top = 0, middle = 0, end = 0, overview = 0;
+  int rows = 0, read = 0;
+};
+
+// One opening of a register of Form on acct, timed; inspect sees the window after the
+// timings, for the figures a benchmark prints besides them.
+template <class Form>
+TRun Time(int acct, QSize size, bool overview, const std::function<void(Form &)> &inspect = {})
+{
+  TRun run;
+  QElapsedTimer t;
+  t.start();
+  const double cpu = CpuMs();
+  Form form;
+  form.ObjectID = acct;
+  form.resize(size);
+  form.show();
+  form.RefreshData();
+  Paint(&form);
+  run.open = Ms(t);
+  run.openCpu = CpuMs() - cpu;
+  run.rows = form.GridDBQuery->rowCount();
+  t.restart();
+  form.DBGrid->scrollToTop();
+  Paint(form.DBGrid);
+  run.top = Ms(t);
+  t.restart();
+  QScrollBar *bar = form.DBGrid->verticalScrollBar();
+  bar->setValue(bar->maximum() / 2);
+  Paint(form.DBGrid);
+  run.middle = Ms(t);
+  t.restart();
+  form.DBGrid->scrollToBottom();
+  Paint(form.DBGrid);
+  run.end = Ms(t);
+  run.read = form.GridDBQuery->LoadedRows();
+  if (overview) {
+    t.restart();
+    form.SetPage(1);
+    Paint(&form);
+    run.overview = Ms(t);
+  }
+  if (inspect)
+    inspect(form);
+  return run;
+}
+
+// "median ms (min-max)" of a timing over runs.
+inline QString Median(const QList<TRun> &runs, double TRun::*field)
+{
+  QList<double> v;
+  for (const TRun &r : runs)
+    v.append(r.*field);
+  std::sort(v.begin(), v.end());
+  return QStringLiteral("%1 ms (%2-%3)").arg(v[v.size() / 2], 0, 'f', 1).arg(v.first(), 0, 'f', 1).arg(v.last(), 0, 'f', 1);
+}
+
+// The timings of runs (the first apart: the first opening in the process), in one line.
+inline QString Summary(const QList<TRun> &runs, bool overview)
+{
+  const TRun &first = runs.first();
+  QString line = QStringLiteral("rows %1; first opening in the process %2 ms (cpu %3 ms); later openings %4 (cpu %5), "
+                                "scroll to top %6, to the middle %7, back to the end %8")
+                     .arg(first.rows)
+                     .arg(first.open, 0, 'f', 1)
+                     .arg(first.openCpu, 0, 'f', 1)
+                     .arg(Median(runs.mid(1), &TRun::open), Median(runs.mid(1), &TRun::openCpu), Median(runs, &TRun::top),
+                          Median(runs, &TRun::middle), Median(runs, &TRun::end));
+  if (overview)
+    line += QStringLiteral(", overview page ") + Median(runs, &TRun::overview);
+  return line + QStringLiteral("; rows read %1").arg(first.read);
+}
+}  // namespace BenchRegister
