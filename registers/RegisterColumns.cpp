@@ -57,7 +57,7 @@ constexpr std::array<TColumnDef, size_t(TRegCol::Count)> Catalogue{{
     {TRegCol::BalaOut, "BalaOut", "应偿本金", K::Amount, 110, Computed | Thousands},
     {TRegCol::OutCurr, "OutCurr", "卖出货币", K::Lookup, 80, Fixed},
     {TRegCol::InCurr, "InCurr", "买入货币", K::Lookup, 80, Fixed},
-    {TRegCol::QuoteName, "quoteName", "报价方式", K::Text, 110, Computed},
+    {TRegCol::QuoteName, "quoteName", "报价方式", K::Text, 140, Computed},
     {TRegCol::Rate, "Rate", "汇 率", K::Price, 90, Thousands},
     {TRegCol::OutSum, "OutSum", "卖出金额", K::Amount, 120, Thousands},
     {TRegCol::InSum, "InSum", "买入金额", K::Amount, 120, Thousands},
