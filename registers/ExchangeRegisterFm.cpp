@@ -261,6 +261,11 @@ int TExchangeRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)
 
 bool TExchangeRegisterFm::CanEditRow(int transType) const { return transType == TTT_CurrExchange; }
 
+bool TExchangeRegisterFm::ShowsCell(int transType, TRegCol column) const
+{
+  return column != TRegCol::Rate || transType == TTT_CurrExchange || transType == TTT_CurrChgXfer;
+}
+
 void TExchangeRegisterFm::AddByDialog() { NewTransactionOfType(TTT_CurrExchange); }
 
 QVector<TRegCol> TExchangeRegisterFm::InitGridColumnInfo() const { return {TRegCol::InSum, TRegCol::OutSum}; }

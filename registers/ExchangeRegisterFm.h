@@ -92,6 +92,8 @@ protected:
   void LoadAttributesPage() override;
   int FillSameKindAccounts(QList<QPair<QString, int>> &list) override;
   bool CanEditRow(int transType) const override;
+  // A rate shows only on the rows that exchange currencies.
+  bool ShowsCell(int transType, TRegCol column) const override;
   bool ValidateGridRow(const TGridRowEdit &edit, QString &reason) override;
   qint64 SaveGridRow(TGridRowEdit &edit, Money &amount, QString &reason) override;
   void AddByDialog() override;

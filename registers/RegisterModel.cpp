@@ -158,6 +158,9 @@ QVariant TRegisterGridModel::data(const QModelIndex &index, int role) const
     return LoanAmountText(row, column);
   if (role == Qt::DisplayRole && ComputedText && Columns()[column].Calculated)
     return ComputedText(row, column);
+  if (role == Qt::DisplayRole && Rows && !IsNewRow(row) && TypeColumn >= 0
+      && !Rows->ShowsCell(ValueAt(row, TypeColumn).toInt(), IdOf(column)))
+    return QString();
   if (column == DateColumn && (role == Qt::DisplayRole || role == Qt::EditRole) && IsNewRow(row)
       && TKVGridModel::data(index, Qt::EditRole).isNull() && EntryDate.isValid())
     return role == Qt::DisplayRole ? QVariant(EntryDate.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(EntryDate);

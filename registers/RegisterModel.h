@@ -23,6 +23,14 @@ public:
     Q_UNUSED(column);
     return true;
   }
+  // Whether a column of a stored row of the type shows its value (a rate means nothing
+  // on a row that is no exchange); every column when the register does not say.
+  virtual bool ShowsCell(int transType, TRegCol column) const
+  {
+    Q_UNUSED(transType);
+    Q_UNUSED(column);
+    return true;
+  }
 
 protected:
   ~TRegisterRows() = default;

@@ -233,9 +233,10 @@ void TestExchangeRegister::onlyExchangesEdited_data()
 {
   QTest::addColumn<int>("type");
   QTest::addColumn<bool>("editable");
-  QTest::newRow("exchange (5)") << int(TTT_CurrExchange) << true;
-  QTest::newRow("transfer (4)") << int(TTT_CashXfer) << false;
-  QTest::newRow("exchange transfer (6)") << int(TTT_CurrChgXfer) << false;
+  QTest::addColumn<QString>("rate");  // as the row shows it
+  QTest::newRow("exchange (5)") << int(TTT_CurrExchange) << true << "8.0000";
+  QTest::newRow("transfer (4)") << int(TTT_CashXfer) << false << "";
+  QTest::newRow("exchange transfer (6)") << int(TTT_CurrChgXfer) << false << "8.0000";
 }
 
 void TestExchangeRegister::onlyExchangesEdited()
@@ -252,6 +253,7 @@ void TestExchangeRegister::onlyExchangesEdited()
   for (const TRegCol column : {TRegCol::Rate, TRegCol::OutSum, TRegCol::InCurr})
     QCOMPARE(bool(m->flags(m->index(row, m->Col(column))) & Qt::ItemIsEditable), editable);
   QCOMPARE(form->FlipQuote(row), editable);
+  QTEST(Shown(*form, row, TRegCol::Rate), "rate");
   // A row of the account's currency leaving or entering it shows that side only.
   if (type == TTT_CashXfer) {
     QCOMPARE(Shown(*form, row, TRegCol::InSum), QStringLiteral("50.00"));
