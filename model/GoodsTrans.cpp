@@ -13,6 +13,7 @@ namespace {
 const char kGoodsRefused[] = "账户,物品信息不足。";
 const char kAssetRefused[] = "账户信息不足。";
 const char kInsureRefused[] = "账户信息不足";
+const char kNegativeCount[] = "清点后的数量不能为负数";
 constexpr int kGoodsBought = 30, kGoodsSold = 31;
 constexpr int kAssetMoney = 40, kAssetGain = 42, kAssetLoss = 43;
 constexpr int kPremium = 60, kBenefit = 61;
@@ -145,6 +146,15 @@ void TPracInOut::SetAmount(::Money count)
   return TBalanceList::QuantityBefore(AcctID, ID, TransObjectID, TDate) + Amount;
 }
 
+bool TPracInOut::Save()
+{
+  return Guarded("TPracInOut.Save", [this] {
+    if (AcctID != 0 && TransObjectID != 0 && GetAmount() < ::Money())
+      return Refuse(kNegativeCount);
+    return TAcctBalaAdjust::Save();
+  });
+}
+
 // ---- major assets ----------------------------------------------------------------------
 
 TAssetInvest::TAssetInvest(int store) : TStdTransaction(store) { TAssetInvest::Clear(); }
@@ -264,6 +274,15 @@ void TAssetIncrement::SetAccount(int acct)
   int currency = 0;
   if (ReadAcctCurrency(acct, currency))
     TransObjectID = currency;
+}
+
+bool TAssetIncrement::Save()
+{
+  return Guarded("TAssetIncrement.Save", [this] {
+    if (Amount * Direction < ::Money() || Cost * Direction < ::Money())
+      return Refuse(TradeValues::BadMoney);
+    return TAcctBalaAdjust::Save();
+  });
 }
 
 TAssetDevaluate::TAssetDevaluate(int store) : TAssetIncrement(store) { TAssetDevaluate::Clear(); }

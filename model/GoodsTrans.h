@@ -66,6 +66,9 @@ public:
   ::Money GetAmount() const override;
   // Stores the change itself.
   void SetRawAmount(::Money a) { Amount = a; }
+  // Refused ("清点后的数量不能为负数") when the count after this transaction would be
+  // below 0: a count found is never negative, whichever setter gave the change.
+  bool Save() override;
 };
 
 // ---- major assets ----------------------------------------------------------------------
@@ -112,6 +115,10 @@ public:
   void Clear() override;
   // Takes the account and, when it exists, its currency as the object.
   void SetAccount(int acct) override;
+  // The change is given as a size (SetAmount, 0 or more) and takes its sign from the
+  // direction; a change against the direction is refused ("金额不能为负数"). The same for
+  // the decrease and the insurance value changes built on this class.
+  bool Save() override;
 };
 
 class TAssetDevaluate : public TAssetIncrement {

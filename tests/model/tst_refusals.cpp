@@ -813,6 +813,20 @@ void TestRefusals::goodsAssetsAndInsurance_data()
   QTest::newRow("premium of -500") << "premium" << 0.0 << -500.0 << 0.0 << badMoney;
   QTest::newRow("benefit of -800") << "benefit" << 0.0 << -800.0 << 0.0 << badMoney;
   QTest::newRow("final benefit of -800") << "policyEnds" << 0.0 << -800.0 << 0.0 << badMoney;
+  // Stock-taking: the count found, or (as an import writes it) the change itself.
+  const QString badCount = QStringLiteral("refused: 清点后的数量不能为负数");
+  QTest::newRow("counted 3 of none held") << "count" << 3.0 << 0.0 << 0.0 << "saved";
+  QTest::newRow("counted 0 of none held") << "count" << 0.0 << 0.0 << 0.0 << "saved";
+  QTest::newRow("counted -1") << "count" << -1.0 << 0.0 << 0.0 << badCount;
+  QTest::newRow("a change of -5 of none held") << "countChange" << -5.0 << 0.0 << 0.0 << badCount;
+  // Value changes take a size; the type gives the sign.
+  QTest::newRow("asset up by 5000") << "assetUp" << 5000.0 << 0.0 << 0.0 << "saved";
+  QTest::newRow("asset up by -5000") << "assetUp" << -5000.0 << 0.0 << 0.0 << badMoney;
+  QTest::newRow("asset down by 5000") << "assetDown" << 5000.0 << 0.0 << 0.0 << "saved";
+  QTest::newRow("asset down by -5000") << "assetDown" << -5000.0 << 0.0 << 0.0 << badMoney;
+  QTest::newRow("policy value in by -300") << "policyIn" << -300.0 << 0.0 << 0.0 << badMoney;
+  QTest::newRow("policy value out by 300") << "policyOut" << 300.0 << 0.0 << 0.0 << "saved";
+  QTest::newRow("policy value out by -300") << "policyOut" << -300.0 << 0.0 << 0.0 << badMoney;
 }
 
 void TestRefusals::goodsAssetsAndInsurance()
@@ -856,6 +870,30 @@ void TestRefusals::goodsAssetsAndInsurance()
     a->SetValue(M(quantity));
     a->SetMoney(M(money));
     t = std::move(a);
+  } else if (kind.startsWith(QLatin1String("count"))) {
+    auto c = std::make_unique<TPracInOut>();
+    c->TransObjectID = item.ID;
+    c->SetAccount(Goods);
+    c->SetTransDate(Today());
+    if (kind == QLatin1String("count"))
+      c->SetAmount(M(quantity));
+    else
+      c->SetRawAmount(M(quantity));
+    t = std::move(c);
+  } else if (kind.startsWith(QLatin1String("asset")) || kind == QLatin1String("policyIn") ||
+             kind == QLatin1String("policyOut")) {
+    std::unique_ptr<TAssetIncrement> v;
+    if (kind == QLatin1String("assetUp"))
+      v = std::make_unique<TAssetIncrement>();
+    else if (kind == QLatin1String("assetDown"))
+      v = std::make_unique<TAssetDevaluate>();
+    else if (kind == QLatin1String("policyIn"))
+      v = std::make_unique<TInsureBalaIn>();
+    else
+      v = std::make_unique<TInsureBalaOut>();
+    v->SetAccount(kind.startsWith(QLatin1String("asset")) ? House : Policy);
+    v->SetAmount(M(quantity));
+    t = std::move(v);
   } else {
     std::unique_ptr<TInsurePayFee> i;
     if (kind == QLatin1String("premium"))
