@@ -54,9 +54,7 @@ TCashRegisterFm::TCashRegisterFm(QWidget *parent) : TDealFm(parent)
 
   // Footer of the money registers.
   pnlFooter->show();
-  lblAcctType = new QLabel(pnlFooter);
-  lblAcctType->setObjectName(QStringLiteral("lblAcctType"));
-  pnlFooter->layout()->addWidget(lblAcctType);
+  lblAcctType = AcctTypeLabel();
 
   // Overview page: the money accounts' attribute rows, no balance detail, this month's pie.
   Overview->SetAttrTables(MoneyAttrs::Attrs(), MoneyAttrs::State());
@@ -232,10 +230,8 @@ void TCashRegisterFm::UpdateFooterTotals()
   if (lblAcctType->text().isEmpty() && Account()) {
     static const char *const kinds[] = {"现金", "活期", "信用卡", "支票", "定期"};
     const int kind = Account()->AcctType;
-    const QString currency = CurrencyName(Account()->CurrType);
     if (kind >= 1 && kind <= 5)
-      lblAcctType->setText(QStringLiteral("账户类型：(") + currency + QStringLiteral(")")
-                           + QString::fromUtf8(kinds[kind - 1]));
+      ShowAcctType(QString::fromUtf8(kinds[kind - 1]));
   }
 }
 

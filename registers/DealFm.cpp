@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "DBAccess.h"
 #include "DicFill.h"
+#include "FitLabel.h"
 #include "FindDlgFM.h"
 #include "KeyDropDown.h"
 #include "KVIniFile.h"
@@ -165,9 +166,9 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   auto addFooter = [this, footer](TRegTotal total) {
     m_totalCaptions[size_t(total)] = new QLabel(TDealFm::TotalCaption(total), pnlFooter);
     footer->addWidget(m_totalCaptions[size_t(total)]);
-    auto *value = new QLabel(QStringLiteral("0.00"), pnlFooter);
+    // 100 pixels keep the figures in line; a narrow window gets them at their own width.
+    auto *value = new TRoomyLabel(QStringLiteral("0.00"), 100, pnlFooter);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    value->setMinimumWidth(100);
     footer->addWidget(value);
     footer->addSpacing(12);
     return value;
@@ -937,7 +938,7 @@ QLabel *TDealFm::AcctTypeLabel()
 {
   if (!m_acctTypeLabel) {
     pnlFooter->show();
-    m_acctTypeLabel = new QLabel(pnlFooter);
+    m_acctTypeLabel = new TElidedLabel(pnlFooter);
     m_acctTypeLabel->setObjectName(QStringLiteral("lblAcctType"));
     pnlFooter->layout()->addWidget(m_acctTypeLabel);
   }

@@ -119,9 +119,7 @@ TDebtRegisterFm::TDebtRegisterFm(QWidget *parent) : TDealFm(parent)
   // Footer: the principal and the interest of the range, the principal left.
   pnlFooter->show();
   editsum->hide();
-  lblAcctType = new QLabel(pnlFooter);
-  lblAcctType->setObjectName(QStringLiteral("lblAcctType"));
-  pnlFooter->layout()->addWidget(lblAcctType);
+  lblAcctType = AcctTypeLabel();
 
   Overview->SetAttrTables(DebtAttrs::Attrs(), DebtAttrs::State());
   Overview->pnlDetail->hide();

@@ -30,9 +30,7 @@ TFixedAcctRegisterFm::TFixedAcctRegisterFm(QWidget *parent) : TDealFm(parent)
   SetCommandPages(TRegCmd::Cancel, {});
 
   pnlFooter->show();
-  lblAcctType = new QLabel(pnlFooter);
-  lblAcctType->setObjectName(QStringLiteral("lblAcctType"));
-  pnlFooter->layout()->addWidget(lblAcctType);
+  lblAcctType = AcctTypeLabel();
 
   Overview->SetAttrTables(DepositAttrs::Attrs(), DepositAttrs::State());
   Overview->pnlDetail->hide();
@@ -90,8 +88,7 @@ void TFixedAcctRegisterFm::OpenGridQuery()
 void TFixedAcctRegisterFm::UpdateFooterTotals()
 {
   TDealFm::UpdateFooterTotals();
-  if (Account())
-    lblAcctType->setText(QStringLiteral("账户类型：(") + CurrencyName(Account()->CurrType) + QStringLiteral(")定期"));
+  ShowAcctType(QStringLiteral("定期"));
 }
 
 int TFixedAcctRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)

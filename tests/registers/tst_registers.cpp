@@ -403,6 +403,9 @@ void TestRegisters::opensEachMoneyKind()
   QCOMPARE(form->GridDBQuery->KeyOf(0).toInt(), id);
   QCOMPARE(Balances(*form), QStringLiteral("-8.00"));
   QVERIFY(form->lblAcctType->text().endsWith(typeLabel));
+  // The register fits beside the navigation pane of an 800 pixel wide main window: the
+  // footer's figures and kind label give way instead of holding the window wide.
+  QVERIFY2(form->minimumSizeHint().width() <= 560, qPrintable(QString::number(form->minimumSizeHint().width())));
   ChildForms::Clear();
 }
 
