@@ -5,7 +5,7 @@
 #include "BookServices.h"
 #include "Calculator.h"
 #include "DicTableUT.h"
-#include "DlgDriver.h"
+#include "InvestDlgFixture.h"
 #include "KeyDropDown.h"
 #include "ModelFixture.h"
 #include "NMarketBondDlgBase.h"
@@ -20,6 +20,7 @@
 
 using namespace TransDlg;
 using namespace ModelTest;
+using namespace InvestDlgTest;
 using TDlg = TransDlg::TTransDlgFm;
 
 namespace {
@@ -44,27 +45,13 @@ struct Fixture {
     AddBond(Held, Rmb, QStringLiteral("23国债01"));
     AddBond(Unheld, Rmb, QStringLiteral("23国债02"));
     AddBond(Dollar, Usd, QStringLiteral("美元债"));
-    TKvQuery q;
-    if (!q.ExecSQL(QStringLiteral("insert into TBTransaction (TransType, TDate) values (20, '2024-05-01')")))
-      qFatal("fixture header failed");
-    Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, ESum, "
-                        "TransDate) values (?, ?, 0, ?, ?, ?, 0, '2024-05-01')"),
-         {int(q.LastInsertId()), BondAcct, Held, M(20000), M(20000)});
+    AddHolding(BondAcct, Held, 20000, 20000, 20);
     RecreateDicTableList();
     BuildAcctObjBalance();
   }
   Book book;
 };
 
-void TypeAndLeave(QLineEdit *edit, const QString &text)
-{
-  TypeAmount(edit, text);
-  Leave(edit);
-}
-QString Shown(const QLineEdit *edit) { return Money::Parse(edit->text().remove(u',')).Format(2); }
-QString Cents(const QString &text) { return Money::Parse(text).Format(2); }
-int Trades() { return Count(QStringLiteral("TBTransaction")); }
-template <class D> D *Field(TDlg &dlg, const char *name) { return dlg.findChild<D *>(QLatin1String(name)); }
 QLineEdit *Edit(TDlg &dlg, const QString &name) { return dlg.findChild<QLineEdit *>(name); }
 }  // namespace
 
@@ -117,22 +104,7 @@ void TestBondDlgs::factory()
   QFETCH(QString, dialogClass);
   QFETCH(QString, caption);
   Fixture f;
-  QString shown, title;
-  int account = 0, bond = 0;
-  WhenModal<TDlg>(
-      [&](TDlg &dlg) {
-        shown = QString::fromLatin1(dlg.metaObject()->className());
-        title = dlg.windowTitle();
-        account = Field<TKVDropDownList>(dlg, "selInvestAcct")->Key();
-        bond = Field<TKVDropDownList>(dlg, "selCode")->Key();
-      },
-      CancelDialog<TDlg>);
-  // The shell's menus and the register reach the dialog through the registry.
-  QCOMPARE(TransDlgs::NewTransaction(type, BondAcct, Held, 0), 2);
-  QCOMPARE(shown, dialogClass);
-  QCOMPARE(title, caption);
-  QCOMPARE(account, BondAcct);
-  QCOMPARE(bond, Held);
+  CheckOpensItsDialog(type, BondAcct, Held, dialogClass, caption);
 }
 
 // Amounts by hand: value = face x (price + interest) / 100; buy value + fee, sale value

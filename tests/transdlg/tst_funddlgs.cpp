@@ -6,9 +6,9 @@
 #include "BookServices.h"
 #include "Calculator.h"
 #include "DicTableUT.h"
-#include "DlgDriver.h"
 #include "FundBuyDlgFm.h"
 #include "FundSellDlgFm.h"
+#include "InvestDlgFixture.h"
 #include "KeyDropDown.h"
 #include "ModelFixture.h"
 #include "Prompt.h"
@@ -23,6 +23,7 @@
 
 using namespace TransDlg;
 using namespace ModelTest;
+using namespace InvestDlgTest;
 using TDlg = TransDlg::TTransDlgFm;
 
 namespace {
@@ -45,22 +46,13 @@ struct Fixture {
     AddAcct(Funds, 10, Rmb, QStringLiteral("基金账户"));
     AddFund(BondFund, QStringLiteral("000001"), QStringLiteral("债券基金"), 0.015, 0.005);
     AddFund(EquityFund, QStringLiteral("000002"), QStringLiteral("股票基金"), 0.012, 0.005);
-    TKvQuery q;
-    if (!q.ExecSQL(QStringLiteral("insert into TBTransaction (TransType, TDate) values (27, '2024-05-01')")))
-      qFatal("fixture header failed");
-    Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, ESum, "
-                        "TransDate) values (?, ?, 0, ?, ?, ?, 0, '2024-05-01')"),
-         {int(q.LastInsertId()), Funds, BondFund, M(20000), M(20000)});
+    AddHolding(Funds, BondFund, 20000, 20000, 27);
     FeeCalc().Reset();
     RecreateDicTableList();
     BuildAcctObjBalance();
   }
   Book book;
 };
-
-int Trades() { return Count(QStringLiteral("TBTransaction")); }
-QString Shown(const QLineEdit *edit) { return Money::Parse(edit->text().remove(u',')).Format(2); }
-template <class D> D *Field(TDlg &dlg, const char *name) { return dlg.findChild<D *>(QLatin1String(name)); }
 
 // A fund chosen from the list, as a pick does.
 void Choose(TKVDropDownList *list, int key)
@@ -117,21 +109,7 @@ void TestFundDlgs::factory()
   QFETCH(QString, dialogClass);
   QFETCH(QString, caption);
   Fixture f;
-  QString shown, title;
-  int account = 0, fund = 0;
-  WhenModal<TDlg>(
-      [&](TDlg &dlg) {
-        shown = QString::fromLatin1(dlg.metaObject()->className());
-        title = dlg.windowTitle();
-        account = Field<TKVDropDownList>(dlg, "selInvestAcct")->Key();
-        fund = Field<TKVDropDownList>(dlg, "selCode")->Key();
-      },
-      CancelDialog<TDlg>);
-  QCOMPARE(TransDlgs::NewTransaction(type, Funds, BondFund, 0), 2);
-  QCOMPARE(shown, dialogClass);
-  QCOMPARE(title, caption);
-  QCOMPARE(account, Funds);
-  QCOMPARE(fund, BondFund);
+  CheckOpensItsDialog(type, Funds, BondFund, dialogClass, caption);
 }
 
 // By hand. Subscription: fee = amount x rate, units = (amount - fee) / NAV to 0.01,

@@ -7,7 +7,7 @@
 #include "BookServices.h"
 #include "Calculator.h"
 #include "DicTableUT.h"
-#include "DlgDriver.h"
+#include "InvestDlgFixture.h"
 #include "KeyDropDown.h"
 #include "ModelFixture.h"
 #include "Prompt.h"
@@ -25,6 +25,7 @@
 
 using namespace TransDlg;
 using namespace ModelTest;
+using namespace InvestDlgTest;
 using TDlg = TransDlg::TTransDlgFm;
 
 namespace {
@@ -41,15 +42,8 @@ void AddSecurity(int id, int type, const QString &code, const QString &name)
        {id, name, code, type});
 }
 
-void AddHolding(int acct, int obj, double units, double cost)
-{
-  TKvQuery q;
-  if (!q.ExecSQL(QStringLiteral("insert into TBTransaction (TransType, TDate) values (11, '2024-05-01')")))
-    qFatal("fixture header failed");
-  Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, ESum, "
-                      "TransDate) values (?, ?, 0, ?, ?, ?, 0, '2024-05-01')"),
-       {int(q.LastInsertId()), acct, obj, M(units), M(cost)});
-}
+// A holding as a transfer in left it.
+void AddHolding(int acct, int obj, double units, double cost) { InvestDlgTest::AddHolding(acct, obj, units, cost, 11); }
 
 // Fee schedule of every row: commission 0.3 % with a minimum of 5, stamp duty 0.1 %
 // and 2 per trade.
@@ -75,16 +69,6 @@ struct Fixture {
   Book book;
 };
 
-void TypeAndLeave(QLineEdit *edit, const QString &text)
-{
-  TypeAmount(edit, text);
-  Leave(edit);
-}
-QString Shown(const QLineEdit *edit) { return Money::Parse(edit->text().remove(u',')).Format(2); }
-QString Cents(const QString &text) { return Money::Parse(text).Format(2); }
-int Trades() { return Count(QStringLiteral("TBTransaction")); }
-
-template <class D> D *Field(TDlg &dlg, const char *name) { return dlg.findChild<D *>(QLatin1String(name)); }
 }  // namespace
 
 class TestStockDlgs : public QObject {
@@ -141,22 +125,7 @@ void TestStockDlgs::factory()
   QFETCH(QString, dialogClass);
   QFETCH(QString, caption);
   Fixture f;
-  QString shown, title;
-  int account = 0, security = 0;
-  WhenModal<TDlg>(
-      [&](TDlg &dlg) {
-        shown = QString::fromLatin1(dlg.metaObject()->className());
-        title = dlg.windowTitle();
-        account = Field<TKVDropDownList>(dlg, "selInvestAcct")->Key();
-        security = Field<TKVDropDownList>(dlg, "selCode")->Key();
-      },
-      CancelDialog<TDlg>);
-  // The shell's menus and the registers reach the dialog through the registry.
-  QCOMPARE(TransDlgs::NewTransaction(type, Stock, Share, 0), 2);
-  QCOMPARE(shown, dialogClass);
-  QCOMPARE(title, caption);
-  QCOMPARE(account, Stock);
-  QCOMPARE(security, Share);
+  CheckOpensItsDialog(type, Stock, Share, dialogClass, caption);
 }
 
 // Fees by hand: commission max(0.3 %, 5), fee = commission + 0.1 % + 2, rounded to cents.
