@@ -276,15 +276,6 @@ void TAssetIncrement::SetAccount(int acct)
     TransObjectID = currency;
 }
 
-bool TAssetIncrement::Save()
-{
-  return Guarded("TAssetIncrement.Save", [this] {
-    if (Amount * Direction < ::Money() || Cost * Direction < ::Money())
-      return Refuse(TradeValues::BadMoney);
-    return TAcctBalaAdjust::Save();
-  });
-}
-
 TAssetDevaluate::TAssetDevaluate(int store) : TAssetIncrement(store) { TAssetDevaluate::Clear(); }
 
 void TAssetDevaluate::Clear()

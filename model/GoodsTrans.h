@@ -115,10 +115,8 @@ public:
   void Clear() override;
   // Takes the account and, when it exists, its currency as the object.
   void SetAccount(int acct) override;
-  // The change is given as a size (SetAmount, 0 or more) and takes its sign from the
-  // direction; a change against the direction is refused ("金额不能为负数"). The same for
-  // the decrease and the insurance value changes built on this class.
-  bool Save() override;
+  // A change against the type's direction is kept: the asset wizard books a negative
+  // opening value as a negative increment.
 };
 
 class TAssetDevaluate : public TAssetIncrement {
