@@ -134,11 +134,15 @@ void TPracInOut::Clear()
   TAcctBalaAdjust::Clear();
   Category.TransType = TTT_PracInOut;
   Direction = 1;
+  m_countFound = false;
+  m_count = ::Money();
 }
 
 void TPracInOut::SetAmount(::Money count)
 {
   Amount = count - TBalanceList::QuantityBefore(AcctID, ID, TransObjectID, TDate);
+  m_countFound = true;
+  m_count = count;
 }
 
 ::Money TPracInOut::GetAmount() const
@@ -149,7 +153,7 @@ void TPracInOut::SetAmount(::Money count)
 bool TPracInOut::Save()
 {
   return Guarded("TPracInOut.Save", [this] {
-    if (AcctID != 0 && TransObjectID != 0 && GetAmount() < ::Money())
+    if (m_countFound && m_count < ::Money())
       return Refuse(kNegativeCount);
     return TAcctBalaAdjust::Save();
   });

@@ -64,11 +64,19 @@ public:
   void SetAmount(::Money count) override;
   // The count after this transaction.
   ::Money GetAmount() const override;
-  // Stores the change itself.
-  void SetRawAmount(::Money a) { Amount = a; }
-  // Refused ("清点后的数量不能为负数") when the count after this transaction would be
-  // below 0: a count found is never negative, whichever setter gave the change.
+  // Stores the change itself (an import, or the settlement carrying a count as it
+  // stands, which may be below 0 where more was sold than held).
+  void SetRawAmount(::Money a)
+  {
+    Amount = a;
+    m_countFound = false;
+  }
+  // Refused ("清点后的数量不能为负数") when a count found (SetAmount) is below 0.
   bool Save() override;
+
+private:
+  bool m_countFound = false;
+  ::Money m_count;
 };
 
 // ---- major assets ----------------------------------------------------------------------

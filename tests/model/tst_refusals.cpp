@@ -818,7 +818,9 @@ void TestRefusals::goodsAssetsAndInsurance_data()
   QTest::newRow("counted 3 of none held") << "count" << 3.0 << 0.0 << 0.0 << "saved";
   QTest::newRow("counted 0 of none held") << "count" << 0.0 << 0.0 << 0.0 << "saved";
   QTest::newRow("counted -1") << "count" << -1.0 << 0.0 << 0.0 << badCount;
-  QTest::newRow("a change of -5 of none held") << "countChange" << -5.0 << 0.0 << 0.0 << badCount;
+  // A change itself (an import, the settlement) may leave a count below 0 where more was
+  // sold than held.
+  QTest::newRow("a change of -5 of none held") << "countChange" << -5.0 << 0.0 << 0.0 << "saved";
   // Value changes keep a change against their direction: the asset wizard books a
   // negative opening value as a negative increment.
   QTest::newRow("asset up by -5000") << "assetUp" << -5000.0 << 0.0 << 0.0 << "saved";
