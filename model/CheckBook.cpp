@@ -3,6 +3,7 @@
 #include "AcctObjBalance.h"
 #include "CashTrans.h"
 #include "ErrProcess.h"
+#include "GoodsTrans.h"
 
 namespace {
 // The deletes of a large settlement touch most index pages of the settled years; a
@@ -90,8 +91,13 @@ bool TCheckBook::WriteAdjustment(const TSettlementTotal &total)
   adjust->Direction = total.tAmount >= Money() ? 1 : -1;
   adjust->SetAccount(total.AcctID);
   adjust->SetTransDate(CheckDate.addDays(-1));
-  adjust->SetAmount(total.tAmount.Abs());
   adjust->SetCost(total.tCost.Abs());
+  // A household item's count is carried as it stands (below 0 where more was sold than
+  // held), not taken as a count found by stock-taking.
+  if (auto *count = dynamic_cast<TPracInOut *>(adjust))
+    count->SetRawAmount(total.tAmount);
+  else
+    adjust->SetAmount(total.tAmount.Abs());
   adjust->TransObjectID = total.TransObjectID;
   adjust->Description = AdjustmentDescription(CheckDate);
   // A sum without an object is refused by the save by design (logged) and left out;

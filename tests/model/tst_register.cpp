@@ -115,6 +115,7 @@ private slots:
   void settlement_data();
   void settlement();
   void settlementOfHoldings();
+  void settlementOfGoods();
   void settlementOfRowsWithATimeOfDay();
   void settlementFailsWhole_data();
   void settlementFailsWhole();
@@ -491,7 +492,39 @@ void TestRegister::settlementOfHoldings()
   QCOMPARE(q.FieldByName(QStringLiteral("r")).AsString(), QStringLiteral("500:0:0 501:500000:6000000"));
 }
 
-// Rows and headers of the settlement date stored with a time of day are settled like
+// A household-goods account (11) holding item 700 oversold (2 bought, 5 sold: -3, the
+// sale allowed as its Part says) and 4 of item 701: each count is carried as it stands,
+// the negative one negative.
+void TestRegister::settlementOfGoods()
+{
+  Book book;
+  const int goods = 11;
+  AddAcct(goods, 11, Rmb, QStringLiteral("家居物品"));
+  for (int obj : {700, 701})
+    Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (?, 2, ?)"),
+         {obj, QString::number(obj)});
+  const QString header = QStringLiteral("insert into TBTransaction (ID, TransType, TDate, AcctNo1, AssetID1, Sum1) "
+                                        "values (?, ?, ?, ?, ?, ?)");
+  const QString row = QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, "
+                                     "Cost, TransDate) values (?, ?, 0, ?, ?, ?, ?)");
+  int id = 1;
+  for (const auto &[obj, count, cost, date] : {std::tuple{700, 2, 200, "2024-01-05"}, {700, -5, -500, "2024-01-20"},
+                                               {701, 4, 400, "2024-01-06"}}) {
+    Exec(header, {id, count > 0 ? 39 : 40, D(date), goods, obj, M(count)});
+    Exec(row, {id, goods, obj, M(count), M(cost), D(date)});
+    ++id;
+  }
+  BuildAcctObjBalance();
+  const auto before = DatabaseSums();
+  TCheckBook check;
+  check.SetCheckDate(D("2024-01-31"));
+  QVERIFY(check.Execute());
+  QCOMPARE(Headers(), QStringLiteral("41 2024-01-30 -3.00 | 41 2024-01-30 4.00"));
+  QCOMPARE(DatabaseSums(), before);
+  QCOMPARE(CacheSums(), before);
+}
+
+
 // the others, and no row is left without its header.
 void TestRegister::settlementOfRowsWithATimeOfDay()
 {
