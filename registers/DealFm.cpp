@@ -668,7 +668,7 @@ bool TDealFm::LoadRunningBalance(TRegisterList kind, int currency)
                                           QVariantList{ObjectID, m_filter.Begin, m_filter.End, currency});
   else if (kind == TRegisterList::Invest)
     cursor = std::make_unique<TRowCursor>(CurrentConnection(), QString::fromUtf8(TTranslList::SQL_InvestSteps),
-                                          QVariantList{ObjectID, m_filter.Begin, m_filter.End});
+                                          QVariantList{ObjectID, m_filter.Begin, m_filter.End, currency});
   else
     cursor = TTranslList::OpenCursor(kind, ObjectID, currency, m_filter.Begin, m_filter.End);
   const bool loaded = cursor && m_iter.LoadFromCursor(*cursor, opening);
