@@ -2,13 +2,16 @@
 // Times a register window as the user waits for it: the window made and refreshed (its
 // list, running balance and footer) until its first screen is painted, then a scroll to
 // the first row, to the middle and back to the last, each painted, and, when asked, the
-// overview page; and how many rows the grid had read. The registers' benchmarks share it.
+// overview page and the third page where the register shows one (the securities
+// register's holdings); and how many rows the grid had read. The registers' benchmarks
+// share it.
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSize>
+#include <QTabBar>
 #include <QStringList>
 #include <algorithm>
 #include <ctime>
@@ -49,7 +52,7 @@ inline QString BenchFolder(const QStringList &args, int &runs)
 }
 
 struct TRun {
-  double open = 0, openCpu = 0, top = 0, middle = 0, end = 0, overview = 0;
+  double open = 0, openCpu = 0, top = 0, middle = 0, end = 0, overview = 0, third = 0;
   int rows = 0, read = 0;
 };
 
@@ -90,6 +93,12 @@ TRun Time(int acct, QSize size, bool overview, const std::function<void(Form &)>
     form.SetPage(1);
     Paint(&form);
     run.overview = Ms(t);
+    if (form.TabBar->isTabVisible(2)) {
+      t.restart();
+      form.SetPage(2);
+      Paint(&form);
+      run.third = Ms(t);
+    }
   }
   if (inspect)
     inspect(form);
@@ -119,6 +128,8 @@ inline QString Summary(const QList<TRun> &runs, bool overview)
                           Median(runs, &TRun::middle), Median(runs, &TRun::end));
   if (overview)
     line += QStringLiteral(", overview page ") + Median(runs, &TRun::overview);
+  if (first.third > 0)
+    line += QStringLiteral(", third page ") + Median(runs, &TRun::third);
   return line + QStringLiteral("; rows read %1").arg(first.read);
 }
 }  // namespace BenchRegister

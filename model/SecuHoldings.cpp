@@ -10,7 +10,7 @@
 
 namespace {
 struct TSecuInfo {
-  QString Name;
+  QString Name, Code;
   int Type = 0;
 };
 
@@ -29,7 +29,8 @@ QSet<int> PricedObjects()
 Money Four(double value) { return Money::FromDouble(value); }
 }  // namespace
 
-double BreakEvenPrice(int security, int acct, bool perHundred, Money quantity, Money cost, TBondCalc &calc, Money *fee)
+double BreakEvenPrice(int security, int acct, bool perHundred, Money quantity, Money cost, const QString &code,
+                      int secuType, TBondCalc &calc, Money *fee)
 {
   if (fee)
     *fee = Money();
@@ -40,7 +41,9 @@ double BreakEvenPrice(int security, int acct, bool perHundred, Money quantity, M
   const double price = perHundred ? average * 100 : average;
   Money f, commission;
   try {
-    calc.CalcFee(security, f, quantity, price, commission, acct);
+    // Only securities of a type have fee schedules (a fund has none).
+    if (secuType > 0)
+      calc.CalcFee(security, f, quantity, price, commission, acct, code, secuType);
   } catch (...) {
     f = Money();
   }
@@ -59,6 +62,7 @@ bool TSecuHoldings::Load(int acct, int currency, TBondCalc &calc)
   for (q.First(); !q.Eof(); q.Next())
     securities.insert(q.FieldByName(QStringLiteral("TransObjID")).AsInteger(),
                       {q.FieldByName(QStringLiteral("ObjName")).AsString().replace(QChar(4), u' '),
+                       q.FieldByName(QStringLiteral("SecuCode")).AsString(),
                        q.FieldByName(QStringLiteral("SecuType")).AsInteger()});
   const QSet<int> priced = PricedObjects();
 
@@ -83,7 +87,8 @@ bool TSecuHoldings::Load(int acct, int currency, TBondCalc &calc)
     h.Cost = item->LastCost;
     h.HasPrice = priced.contains(h.ObjID);
     const double unitPrice = h.HasPrice ? GetRate(h.ObjID, currency) : 0;
-    h.LowPrice = BreakEvenPrice(h.ObjID, acct, h.PerHundred, h.Amount, h.Cost, calc, &h.Fee);
+    // The security's code and type as read above: no reading of each holding.
+    h.LowPrice = BreakEvenPrice(h.ObjID, acct, h.PerHundred, h.Amount, h.Cost, info.Code, info.Type, calc, &h.Fee);
     if (h.Amount > Money())
       h.Price = h.Cost.ToDouble() / h.Amount.ToDouble() * (h.PerHundred ? 100 : 1);
     if (h.HasPrice) {

@@ -41,7 +41,7 @@ struct TSecuHolding {
 class TSecuHoldings {
 public:
   SQL_STATEMENT(SQL_Securities,
-                "select a.TransObjID, a.ObjName, b.SecuType from TBStdTransObject as a "
+                "select a.TransObjID, a.ObjName, b.SecuCode, b.SecuType from TBStdTransObject as a "
                 "join TBSecurities as b on b.TransObjID = a.TransObjID");
 
   // Fills the rows of the account (its currency: the cash item); false (nothing
@@ -61,6 +61,8 @@ public:
 };
 
 // The break-even selling price of Q units bought for cost C (per 100 for bonds), and
-// the fee of selling them at the average price; 0 for a quantity not above 0.
-double BreakEvenPrice(int security, int acct, bool perHundred, Money quantity, Money cost, TBondCalc &calc,
-                      Money *fee = nullptr);
+// the fee of selling them at the average price; 0 for a quantity not above 0. The
+// security's code and type are the caller's (nothing is read); a type of 0 or less (no
+// security of a market, a fund) pays no fee.
+double BreakEvenPrice(int security, int acct, bool perHundred, Money quantity, Money cost, const QString &code,
+                      int secuType, TBondCalc &calc, Money *fee = nullptr);

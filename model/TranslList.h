@@ -77,6 +77,20 @@ public:
                 "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
                 "order by a.TDate, a.ID");
 
+  // The running balance's reading of SQL_InvestList, with its values bound and the
+  // account's currency as ?4: the key and IterBala of every row, nothing else and in no
+  // order (TIterBalance puts its steps in key order). The money rows of a transaction
+  // are found through the transaction (they carry its date); the unary + keeps the
+  // planner off the account's index, which would walk all of the account's money rows
+  // for every transaction.
+  SQL_STATEMENT(SQL_InvestSteps,
+                "select a.TDate as TransDate, a.ID, "
+                "(select sum(s.Amount) from TBStatement as s where s.TransID = a.ID and +s.AcctID = ?1 "
+                "and +s.TransObjectID = ?4) as IterBala "
+                "from TBTransaction as a "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
+                "and a.TransType in (select ID from TBTransType)");
+
   // Fixed deposit register. Corpus is the principal moved on the deposit (Inc in, Decr
   // out), Interest |Sum2| - |Sum1| when Sum2 is not 0, Iterbala the sum of the
   // account's own statement rows of the transaction within the range; a transaction

@@ -115,8 +115,10 @@ void TNMarketDebtRegisterFm::LoadAttributesPage()
   if (!Account())
     return;
   Overview->FillAttrs(*Account());
-  if (LoadBondHoldings())
+  if (LoadBondHoldings()) {
     FillDetailTree();
+    ShowAccountTotal(m_bonds.Total);
+  }
 }
 
 void TNMarketDebtRegisterFm::FillDetailTree()

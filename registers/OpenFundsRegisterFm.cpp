@@ -103,8 +103,10 @@ void TOpenFundsRegisterFm::LoadAttributesPage()
   if (!Account())
     return;
   Overview->FillAttrs(*Account());
-  if (LoadHoldings())
+  if (LoadHoldings()) {
     FillDetailTree();
+    ShowAccountTotal(m_holdings.ValueTotal + m_holdings.Cash);
+  }
 }
 
 void TOpenFundsRegisterFm::FillDetailTree()

@@ -163,8 +163,10 @@ void TSecurityRegisterFm::LoadAttributesPage()
   if (!Account())
     return;
   Overview->FillAttrs(*Account());
-  if (LoadHoldings())
+  if (LoadHoldings()) {
     FillDetailTree();
+    ShowAccountTotal(m_holdings.ValueTotal + m_holdings.Cash);
+  }
 }
 
 void TSecurityRegisterFm::FillDetailTree()

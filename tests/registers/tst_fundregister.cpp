@@ -11,6 +11,7 @@
 #include "KeyDropDown.h"
 #include "ModelFixture.h"
 #include "OpenFundsRegisterFm.h"
+#include "OverviewPage.h"
 #include "PieFrame.h"
 #include "PriceMemory.h"
 #include "Prompt.h"
@@ -171,21 +172,26 @@ void TestFundRegister::registered()
 void TestFundRegister::holdingsTree_data()
 {
   QTest::addColumn<bool>("withFunds");
-  QTest::newRow("no funds") << false;
-  QTest::newRow("a fund with a value and one without") << true;
+  QTest::addColumn<QString>("balance");  // the overview's "余额"
+  QTest::newRow("no funds") << false << QStringLiteral("0.00");
+  QTest::newRow("a fund with a value and one without") << true << QStringLiteral("1,200.00");
 }
 
 // 1000 units of the bond fund for 1000 at 1.2 now; 500 of the equity fund for 600
-// without any value: it is marked and left out of the value, never valued at 1.
+// without any value: it is marked and left out of the value, never valued at 1, in the
+// tree and in the overview's balance alike.
 void TestFundRegister::holdingsTree()
 {
   QFETCH(bool, withFunds);
+  QFETCH(QString, balance);
   if (withFunds) {
     Subscribe(BondFund, 1.0, 1000, 1000, 0);
     Subscribe(EquityFund, 1.2, 500, 600, 0);
     PriceMemory()->Put(BondFund, Rmb, false, M(1.2), M(1), Today());
   }
   auto form = Open(1);
+  const TAttrGrid *state = form->Overview->StateGrid;
+  QCOMPARE(state->Text(state->Row(QStringLiteral("余额"))), balance);
   QTreeWidget *tree = form->dxTreeList;
   QList<QStringList> rows;
   for (int r = 0; r < tree->topLevelItemCount(); ++r)
