@@ -216,8 +216,8 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   AddCommand(TRegCmd::Cancel, entries, [this] { GridDBQuery->CancelRow(); EnableRowButtons(); });
   AddCommand(TRegCmd::Delete, entries, [this] { DeleteCurrentTransaction(); });
   AddCommand(TRegCmd::Modify, entries, [this] { EditCurrentTransaction(); });
-  AddCommand(TRegCmd::Export, TRegPage::Entries | TRegPage::Holdings, [this] { ExportGridToExcel(DBGrid); });
-  AddCommand(TRegCmd::Find, TRegPage::Entries | TRegPage::Holdings, [this] { ShowFindDialog(GridDBQuery, DBGrid, 0); });
+  AddCommand(TRegCmd::Export, TRegPage::Entries | TRegPage::Holdings, [this] { ExportPage(); });
+  AddCommand(TRegCmd::Find, TRegPage::Entries | TRegPage::Holdings, [this] { FindOnPage(); });
   QToolButton *options = AddCommand(TRegCmd::Options, entries);
   OptionsMenu = new QMenu(options);
   options->setMenu(OptionsMenu);
@@ -405,6 +405,10 @@ void TDealFm::SelectTab(int tab, bool load)
   }
   PageControl->setCurrentIndex(tab);
 }
+
+void TDealFm::FindOnPage() { ShowFindDialog(GridDBQuery, DBGrid, 0); }
+
+void TDealFm::ExportPage() { ExportGridToExcel(DBGrid); }
 
 bool TDealFm::GetCanPrint() { return PageControl->currentIndex() == 0 && GridDBQuery->rowCount() > 0; }
 
