@@ -303,7 +303,8 @@ void TDealFm::SetCommandPages(TRegCmd id, TRegPages pages)
 {
   if (m_commands[size_t(id)].Button) {
     m_commands[size_t(id)].Pages = pages;
-    ShowButtonsOfTab(PageControl->currentIndex());
+    // The tab chosen: a page being loaded is not yet the one the page control shows.
+    ShowButtonsOfTab(TabBar->currentIndex());
   }
 }
 

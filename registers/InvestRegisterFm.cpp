@@ -212,13 +212,17 @@ void TInvestRegisterFm::BuildDetailPanel(const QString &title, const QStringList
   mpAccountDetail->setObjectName(QStringLiteral("mpAccountDetail"));
   mpAccountDetail->SetTitle(title);
   auto *box = new QVBoxLayout(mpAccountDetail);
-  box->setContentsMargins(1, mpAccountDetail->HeaderHeight(), 1, 1);
+  // The panel keeps the room of its header itself.
+  box->setContentsMargins(1, 0, 1, 1);
   dxTreeList = new QTreeWidget(mpAccountDetail);
   dxTreeList->setObjectName(QStringLiteral("dxTreeList"));
   dxTreeList->setRootIsDecorated(false);
   dxTreeList->setHeaderLabels(headers);
   dxTreeList->header()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  dxTreeList->setColumnWidth(0, 160);
+  dxTreeList->headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+  // The figures keep their widths; the last one does not run to the panel's edge.
+  dxTreeList->header()->setStretchLastSection(false);
+  dxTreeList->setColumnWidth(0, 180);
   Pie = new TPieFrame(mpAccountDetail);
   Pie->setMinimumHeight(180);
   lblDetailNote = new QLabel(mpAccountDetail);

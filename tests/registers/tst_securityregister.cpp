@@ -234,6 +234,13 @@ void TestSecurityRegister::findOnHoldingsPage()
 {
   auto form = OpenHoldings();
   QCOMPARE(form->HoldModel->rowCount(), 2);
+  // The page's commands are on the tool bar once the page is loaded, also when it is
+  // reached from the overview, which has neither.
+  form->SetPage(1);
+  form->SetPage(2);
+  QVERIFY(form->CommandButton(TRegCmd::Find)->isVisible());
+  QVERIFY(form->CommandButton(TRegCmd::Find)->isEnabled());
+  QVERIFY(form->CommandButton(TRegCmd::Export)->isVisible());
   form->BrowseGrid->setCurrentIndex(form->HoldModel->index(0, 0));
   form->CommandButton(TRegCmd::Find)->click();
   TFindDlgFM *dialog = TFindDlgFM::Instance();
