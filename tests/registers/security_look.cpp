@@ -5,15 +5,18 @@
 //
 //   security_look <folder>
 //
-// Writes security-trades.png, security-overview.png and security-holdings.png.
+// Writes security-trades.png, security-overview.png, security-overview-pie.png (the
+// overview scrolled to its end) and security-holdings.png.
 #include "DicTableUT.h"
 #include "LookBook.h"
 #include "LookShot.h"
+#include "OverviewPage.h"
 #include "PriceMemory.h"
 #include "SecurityRegisterFm.h"
 #include "SettingUT.h"
 #include "StockTrans.h"
 
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 using namespace ModelTest;
@@ -91,6 +94,13 @@ int main(int argc, char **argv)
     form.SetPage(page);
     KvLook::RunLoop(300);
     saved = KvLook::SaveScreen(folder, QString::fromLatin1(names[page])) && saved;
+    if (page == 1) {
+      // The overview scrolled to its end: the holdings' pie below the tree.
+      form.Overview->verticalScrollBar()->setValue(form.Overview->verticalScrollBar()->maximum());
+      KvLook::RunLoop(200);
+      saved = KvLook::SaveScreen(folder, QStringLiteral("security-overview-pie.png")) && saved;
+      form.Overview->verticalScrollBar()->setValue(0);
+    }
   }
   FreeDicTableList();
   return saved ? 0 : 1;
