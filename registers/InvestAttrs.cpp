@@ -153,19 +153,27 @@ TKeyStrings CashAccounts(TStdAcct &acct)
 
 const TAcctAttrTable &StockAttrs()
 {
-  static const TAcctAttrTable table{Name(),  Description(), AcctNo(),
-                                    Institution(), CashAcct(), Currency(),
-                                    Contact(), Tele(), Owner(),
-                                    Market(), Code(QStringLiteral("股东代码一"), &TSecurityAcct::Code1),
+  static const TAcctAttrTable table{Name(),
+                                    Description(),
+                                    AcctNo(),
+                                    Institution(),
+                                    CashAcct(),
+                                    Currency(),
+                                    Contact(),
+                                    Tele(),
+                                    Owner(),
+                                    Market(),
+                                    Code(QStringLiteral("股东代码一"), &TSecurityAcct::Code1),
                                     Code(QStringLiteral("股东代码二"), &TSecurityAcct::Code2),
-                                    Password(), Note()};
+                                    Password(),
+                                    Note()};
   return table;
 }
 
 const TAcctAttrTable &FundAttrs()
 {
-  static const TAcctAttrTable table{Name(), Description(), AcctNo(), Institution(), CashAcct(), Contact(),
-                                    Tele(), Owner(),       Currency(), Password(),  Note()};
+  static const TAcctAttrTable table{Name(),    Description(), AcctNo(),   Institution(), CashAcct(), Contact(),
+                                    Tele(),    Owner(),       Currency(), Password(),    Note()};
   return table;
 }
 
