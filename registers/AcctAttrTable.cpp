@@ -47,7 +47,8 @@ void TAcctAttrTable::Fill(TAttrGrid &grid, TStdAcct &acct) const
     if (attr.Caption)
       grid.SetCaption(row, attr.Caption(acct));
     if (attr.Kind == TAttrKind::Pick)
-      grid.FillPickRow(row, attr.Items ? attr.Items() : TKeyStrings(), attr.Key ? attr.Key(acct) : 0);
+      grid.FillPickRow(row, attr.AcctItems ? attr.AcctItems(acct) : attr.Items ? attr.Items() : TKeyStrings(),
+                       attr.Key ? attr.Key(acct) : 0);
     else if (attr.Text)
       grid.SetText(row, attr.Text(acct));
   }

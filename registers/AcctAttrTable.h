@@ -50,6 +50,8 @@ struct TAcctAttr {
   // Pick rows: the choices, and the key of the one shown.
   std::function<TKeyStrings()> Items = {};
   std::function<int(TStdAcct &)> Key = {};
+  // Pick rows whose choices depend on the account (none: Items).
+  std::function<TKeyStrings(TStdAcct &)> AcctItems = {};
   // Writes the value into the account; none: the row is read only.
   std::function<void(TStdAcct &, const TAttrValue &)> Set = {};
   // Why the value cannot be saved (empty when it can). The checks of all rows run

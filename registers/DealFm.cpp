@@ -217,8 +217,8 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   AddCommand(TRegCmd::Cancel, entries, [this] { GridDBQuery->CancelRow(); EnableRowButtons(); });
   AddCommand(TRegCmd::Delete, entries, [this] { DeleteCurrentTransaction(); });
   AddCommand(TRegCmd::Modify, entries, [this] { EditCurrentTransaction(); });
-  AddCommand(TRegCmd::Export, TRegPage::Entries | TRegPage::Holdings, [this] { ExportGridToExcel(DBGrid); });
-  AddCommand(TRegCmd::Find, TRegPage::Entries | TRegPage::Holdings, [this] { ShowFindDialog(GridDBQuery, DBGrid, 0); });
+  AddCommand(TRegCmd::Export, TRegPage::Entries | TRegPage::Holdings, [this] { ExportPage(); });
+  AddCommand(TRegCmd::Find, TRegPage::Entries | TRegPage::Holdings, [this] { FindOnPage(); });
   QToolButton *options = AddCommand(TRegCmd::Options, entries);
   OptionsMenu = new QMenu(options);
   options->setMenu(OptionsMenu);
@@ -304,7 +304,8 @@ void TDealFm::SetCommandPages(TRegCmd id, TRegPages pages)
 {
   if (m_commands[size_t(id)].Button) {
     m_commands[size_t(id)].Pages = pages;
-    ShowButtonsOfTab(PageControl->currentIndex());
+    // The tab chosen: a page being loaded is not yet the one the page control shows.
+    ShowButtonsOfTab(TabBar->currentIndex());
   }
 }
 
@@ -406,6 +407,10 @@ void TDealFm::SelectTab(int tab, bool load)
   }
   PageControl->setCurrentIndex(tab);
 }
+
+void TDealFm::FindOnPage() { ShowFindDialog(GridDBQuery, DBGrid, 0); }
+
+void TDealFm::ExportPage() { ExportGridToExcel(DBGrid); }
 
 bool TDealFm::GetCanPrint() { return PageControl->currentIndex() == 0 && GridDBQuery->rowCount() > 0; }
 

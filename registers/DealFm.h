@@ -170,6 +170,9 @@ protected:
   // their attribute and state rows.
   virtual void LoadAttributesPage();
   virtual void LoadThirdPage() {}
+  // "查找" and "导出记录" on the page shown: the transactions grid's by default.
+  virtual void FindOnPage();
+  virtual void ExportPage();
   virtual void UpdateFooterTotals();
   virtual int FillSameKindAccounts(QList<QPair<QString, int>> &list) { Q_UNUSED(list); return 0; }
   bool CanEditRow(int transType) const override { Q_UNUSED(transType); return false; }

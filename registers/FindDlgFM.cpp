@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <cmath>
+#include <functional>
 
 namespace {
 QPointer<TFindDlgFM> &OpenDialog()
@@ -43,6 +44,23 @@ QString PadAfterDash(const QString &text, int n)
   }
   return out;
 }
+// The columns a header shows, in their order, with their captions; no more than limit
+// when it is above 0.
+QList<QPair<QString, int>> ShownColumns(const QHeaderView *header, int limit,
+                                         const std::function<QString(int column)> &caption)
+{
+  QList<QPair<QString, int>> columns;
+  for (int visual = 0; visual < header->count(); ++visual) {
+    const int column = header->logicalIndex(visual);
+    if (header->isSectionHidden(column))
+      continue;
+    if (limit > 0 && columns.size() >= limit)
+      break;
+    columns.append({caption(column), column});
+  }
+  return columns;
+}
+
 // The rows of a grid over a list model, read in the model's batches.
 class TGridRows : public TFindRows {
 public:
@@ -50,16 +68,12 @@ public:
   QWidget *View() const override { return m_grid; }
   QList<QPair<QString, int>> Columns() const override
   {
-    QList<QPair<QString, int>> columns;
-    const QHeaderView *header = m_grid->horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-      const int column = header->logicalIndex(visual);
-      if (header->isSectionHidden(column) || column >= m_data->Columns().size())
-        continue;
-      if (m_limit > 0 && columns.size() >= m_limit)
-        break;
-      columns.append({m_data->Columns()[column].Caption, column});
-    }
+    QList<QPair<QString, int>> columns = ShownColumns(m_grid->horizontalHeader(), 0, [this](int column) {
+      return column < m_data->Columns().size() ? m_data->Columns()[column].Caption : QString();
+    });
+    columns.removeIf([this](const QPair<QString, int> &c) { return c.second >= m_data->Columns().size(); });
+    if (m_limit > 0 && columns.size() > m_limit)
+      columns.resize(m_limit);
     return columns;
   }
   bool HasRow(int row) override
@@ -112,18 +126,8 @@ public:
   QWidget *View() const override { return m_tree; }
   QList<QPair<QString, int>> Columns() const override
   {
-    QList<QPair<QString, int>> columns;
-    const QHeaderView *header = m_tree->header();
     const QTreeWidgetItem *captions = m_tree->headerItem();
-    for (int visual = 0; visual < header->count(); ++visual) {
-      const int column = header->logicalIndex(visual);
-      if (header->isSectionHidden(column))
-        continue;
-      if (m_limit > 0 && columns.size() >= m_limit)
-        break;
-      columns.append({captions->text(column), column});
-    }
-    return columns;
+    return ShownColumns(m_tree->header(), m_limit, [captions](int column) { return captions->text(column); });
   }
   bool HasRow(int row) override { return row >= 0 && row < Items().size(); }
   QString Text(int row, int column) const override
@@ -159,6 +163,42 @@ private:
   QPointer<QTreeWidget> m_tree;
   int m_limit;
 };
+
+// The rows of a table that holds all of them (a page of figures rather than a list
+// read from the book).
+class TTableRows : public TFindRows {
+public:
+  TTableRows(QTableView *grid, int columnLimit) : m_grid(grid), m_limit(columnLimit) {}
+  QWidget *View() const override { return m_grid; }
+  QList<QPair<QString, int>> Columns() const override
+  {
+    const QAbstractItemModel *model = m_grid->model();
+    return ShownColumns(m_grid->horizontalHeader(), m_limit, [model](int column) {
+      return model->headerData(column, Qt::Horizontal).toString();
+    });
+  }
+  bool HasRow(int row) override { return m_grid && row >= 0 && row < m_grid->model()->rowCount(); }
+  QString Text(int row, int column) const override
+  {
+    const QAbstractItemModel *model = m_grid ? m_grid->model() : nullptr;
+    return model ? model->data(model->index(row, column), Qt::DisplayRole).toString() : QString();
+  }
+  int CurrentRow() const override { return m_grid ? m_grid->currentIndex().row() : -1; }
+  void GoToRow(int row, int column) override
+  {
+    if (!HasRow(row))
+      return;
+    const QModelIndex cell = m_grid->model()->index(row, column);
+    m_grid->setCurrentIndex(cell);
+    m_grid->scrollTo(cell);
+  }
+  int ReadAll() override { return m_grid ? m_grid->model()->rowCount() : 0; }
+  bool AtLastRow() const override { return m_grid && CurrentRow() == m_grid->model()->rowCount() - 1; }
+
+private:
+  QPointer<QTableView> m_grid;
+  int m_limit;
+};
 }  // namespace
 
 TFindDlgFM::TFindDlgFM(TKVGridModel *dataset, QTableView *grid, int columnLimit)
@@ -172,6 +212,11 @@ TFindDlgFM::TFindDlgFM(QTreeWidget *tree, int columnLimit)
     : TFindDlgFM(std::make_unique<TTreeRows>(tree, columnLimit))
 {
   WatchModel(tree->model());
+}
+
+TFindDlgFM::TFindDlgFM(QTableView *grid, int columnLimit) : TFindDlgFM(std::make_unique<TTableRows>(grid, columnLimit))
+{
+  WatchModel(grid->model());
 }
 
 TFindDlgFM::TFindDlgFM(std::unique_ptr<TFindRows> rows)
@@ -344,6 +389,13 @@ void ShowFindDialog(QTreeWidget *tree, int columnLimit)
   if (OpenDialog() || !tree || tree->topLevelItemCount() == 0)
     return;
   ShowOpened(new TFindDlgFM(tree, columnLimit));
+}
+
+void ShowFindDialog(QTableView *grid, int columnLimit)
+{
+  if (OpenDialog() || !grid || !grid->model() || grid->model()->rowCount() == 0)
+    return;
+  ShowOpened(new TFindDlgFM(grid, columnLimit));
 }
 
 void CloseFindDialog()

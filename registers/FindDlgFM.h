@@ -53,6 +53,8 @@ public:
   TFindDlgFM(TKVGridModel *dataset, QTableView *grid, int columnLimit);
   // Searches the rows of a tree: every parent followed by its children.
   TFindDlgFM(QTreeWidget *tree, int columnLimit);
+  // Searches a table whose model holds all its rows.
+  TFindDlgFM(QTableView *grid, int columnLimit);
   ~TFindDlgFM() override;
 
   // The open dialog, nullptr when none is open.
@@ -96,5 +98,7 @@ private:
 void ShowFindDialog(TKVGridModel *dataset, QTableView *grid, int columnLimit = 0);
 // The same over the rows of a tree.
 void ShowFindDialog(QTreeWidget *tree, int columnLimit = 0);
+// The same over the rows of a table whose model holds them all.
+void ShowFindDialog(QTableView *grid, int columnLimit = 0);
 // Closes the open dialog, if any, and forgets the list it searched.
 void CloseFindDialog();

@@ -2,13 +2,17 @@
 
 #include "AmountPanel.h"
 #include "BondCalc.h"
+#include "Clock.h"
 #include "DicFill.h"
 #include "DicTableUT.h"
+#include "FindDlgFM.h"
+#include "GridExport.h"
 #include "MainCtrl.h"
-#include "MoneyAttrs.h"
+#include "InvestAttrs.h"
 #include "NewItems.h"
 #include "OverviewPage.h"
 #include "PieFrame.h"
+#include "PrintGrid.h"
 #include "TranslList.h"
 #include "sdUtils.h"
 
@@ -16,6 +20,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QStackedWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -33,7 +39,8 @@ TInvestRegisterFm::TInvestRegisterFm(int acctKind, QWidget *parent) : TDealFm(pa
   pnlFooter->show();
   pnlFooter->layout()->addWidget(LbAcctType);
 
-  Overview->SetAttrTables(MoneyAttrs::Attrs(), MoneyAttrs::State());
+  Overview->SetAttrTables(acctKind == akSecurity ? InvestAttrs::StockAttrs() : InvestAttrs::FundAttrs(),
+                          InvestAttrs::State());
   Overview->pnlDetail->hide();
   Overview->AttrMenu->clear();
   Overview->AttrMenu->addAction(QStringLiteral("创建新账户"), this, [acctKind] {
@@ -71,6 +78,70 @@ void TInvestRegisterFm::UpdateFooterTotals()
   editsum->setText(InvestN2(m_holdings.Cash));
   editBaba->setText(InvestN2(m_holdings.ValueTotal + m_holdings.Cash));
   EditEXp->setToolTip(m_holdings.UnpricedNote());
+}
+
+bool TInvestRegisterFm::ValidateAttrRow(int) { return Account() && Overview->ValidateAttrs(*Account()); }
+
+bool TInvestRegisterFm::SaveAttrRow(int, QString &reason)
+{
+  if (!Account()) {
+    reason = QStringLiteral("这个账户已不在账本中。");
+    return false;
+  }
+  return Overview->SaveAttrs(*Account(), reason);
+}
+
+// ---- the holdings page's commands -------------------------------------------------------------
+
+namespace {
+// The holdings table when it is the page shown.
+QTableView *HoldingsShown(QTableView *grid, const QStackedWidget *pages)
+{
+  return grid && pages->currentIndex() == 2 ? grid : nullptr;
+}
+}  // namespace
+
+bool TInvestRegisterFm::GetCanPrint()
+{
+  if (QTableView *grid = HoldingsShown(HoldingsGrid(), PageControl))
+    return grid->model()->rowCount() > 0;
+  return TDealFm::GetCanPrint();
+}
+
+void TInvestRegisterFm::PrintView()
+{
+  QTableView *grid = HoldingsShown(HoldingsGrid(), PageControl);
+  if (!grid) {
+    TDealFm::PrintView();
+    return;
+  }
+  if (grid->model()->rowCount() > 0)
+    PrintTreeList(grid, GetTitle() + QStringLiteral(" - 证券持仓"), {PrintDateNote()}, {});
+}
+
+void TInvestRegisterFm::FindOnPage()
+{
+  QTableView *grid = HoldingsShown(HoldingsGrid(), PageControl);
+  if (!grid) {
+    TDealFm::FindOnPage();
+    return;
+  }
+  if (grid->model()->rowCount() == 0) {
+    ShowMsg(QStringLiteral("这个账户目前没有持仓，没有可查找的内容。"), QString(), MB::OK | MB::ICONINFORMATION);
+    return;
+  }
+  ShowFindDialog(grid, 0);
+}
+
+void TInvestRegisterFm::ExportPage()
+{
+  QTableView *grid = HoldingsShown(HoldingsGrid(), PageControl);
+  if (!grid) {
+    TDealFm::ExportPage();
+    return;
+  }
+  ExportGridToExcel(grid, GridExport::SafeFileName(Account() ? Account()->Name : GetTitle()) + QStringLiteral("_持仓_")
+                              + Clock::Today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".xlsx"));
 }
 
 int TInvestRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)
@@ -147,13 +218,17 @@ void TInvestRegisterFm::BuildDetailPanel(const QString &title, const QStringList
   mpAccountDetail->setObjectName(QStringLiteral("mpAccountDetail"));
   mpAccountDetail->SetTitle(title);
   auto *box = new QVBoxLayout(mpAccountDetail);
-  box->setContentsMargins(1, mpAccountDetail->HeaderHeight(), 1, 1);
+  // The panel keeps the room of its header itself.
+  box->setContentsMargins(1, 0, 1, 1);
   dxTreeList = new QTreeWidget(mpAccountDetail);
   dxTreeList->setObjectName(QStringLiteral("dxTreeList"));
   dxTreeList->setRootIsDecorated(false);
   dxTreeList->setHeaderLabels(headers);
   dxTreeList->header()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  dxTreeList->setColumnWidth(0, 160);
+  dxTreeList->headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+  // The figures keep their widths; the last one does not run to the panel's edge.
+  dxTreeList->header()->setStretchLastSection(false);
+  dxTreeList->setColumnWidth(0, 180);
   Pie = new TPieFrame(mpAccountDetail);
   Pie->setMinimumHeight(180);
   lblDetailNote = new QLabel(mpAccountDetail);

@@ -9,6 +9,7 @@
 #include "SecuHoldings.h"
 
 class QAction;
+class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TAmountPanel;
@@ -28,12 +29,24 @@ public:
 
   const TSecuHoldings &Holdings() const { return m_holdings; }
 
+  // On the holdings page: its table has rows, and prints it ("证券持仓", dated today).
+  bool GetCanPrint() override;
+  void PrintView() override;
+
 protected:
   QString TotalCaption(TRegTotal total) const override;
   void OpenGridQuery() override;
   void UpdateFooterTotals() override;
   int FillSameKindAccounts(QList<QPair<QString, int>> &list) override;
   bool AllowsGridEntry() const override { return false; }
+  bool ValidateAttrRow(int row) override;
+  bool SaveAttrRow(int row, QString &reason) override;
+  // On the holdings page "查找" and "导出记录" act on its table (as "打印" does);
+  // elsewhere as the base.
+  void FindOnPage() override;
+  void ExportPage() override;
+  // The holdings page's table, nullptr for a register without one.
+  virtual QTableView *HoldingsGrid() const { return nullptr; }
 
   // The kind's name in the footer: "账户类型：(currency)" and this.
   virtual QString KindName() const = 0;

@@ -7,7 +7,6 @@
 #include "DicTableUT.h"
 #include "InvestAccts.h"
 #include "MainCtrl.h"
-#include "MoneyAttrs.h"
 #include "NewItems.h"
 #include "OverviewPage.h"
 #include "PieFrame.h"
@@ -304,4 +303,6 @@ void TSecurityRegisterFm::FillHoldingsTable()
     Figures[i]->setText(N2(figures[i]));
   lblHoldNote->setText(m_holdings.UnpricedNote());
   lblHoldNote->setVisible(m_holdings.Unpriced > 0);
+  // On this page "查找" searches the holdings.
+  CommandButton(TRegCmd::Find)->setEnabled(HoldModel->rowCount() > 0);
 }

@@ -40,6 +40,7 @@ protected:
   void OpenGridQuery() override;
   void LoadAttributesPage() override;
   void LoadThirdPage() override;
+  QTableView *HoldingsGrid() const override { return BrowseGrid; }
   QString KindName() const override { return QStringLiteral("股票"); }
   void AddByDialog() override { NewTransactionOfType(13); }
 

@@ -5,8 +5,8 @@
 //   bond_look <picture.png> [overview]
 //
 // With "overview" the account's overview page with the holdings tree is shown.
-#include "CashTrans.h"
 #include "DicTableUT.h"
+#include "LookBook.h"
 #include "ModelFixture.h"
 #include "NMarketDebtRegisterFm.h"
 #include "PriceMemory.h"
@@ -61,28 +61,8 @@ int main(int argc, char **argv)
   AddBond(602, "2024年储蓄国债(二期)", "2024-04-10", "2024-10-10", "2029-04-10");
   AddBond(603, "2022年记账式国债(五期)", "2022-06-20", "2022-12-20", "2027-06-20");
   RecreateDicTableList();
-  const struct {
-    int month, day, category;
-    double amount;
-    const char *text;
-  } entries[] = {{3, 1, 3, 8500, "三月工资"}, {3, 12, 4, 86.3, "超市买菜"}, {4, 1, 3, 8500, "四月工资"},
-                 {4, 28, 4, 2150, "家电维修"}, {5, 1, 3, 8500, "五月工资"}, {6, 1, 3, 8500, "六月工资"}};
-  for (const auto &e : entries) {
-    TIncExp t;
-    t.SetTransDate(QDate(2024, e.month, e.day));
-    t.SetAccount(ModelTest::Bank);
-    t.SetCategory(e.category);
-    t.SetAmount(M(e.amount));
-    t.Description = QString::fromUtf8(e.text);
-    t.Save();
-  }
-  TCashXfer in;
-  in.SetFromAcct(ModelTest::Bank);
-  in.SetToAcct(BondAcct);
-  in.SetCurrency(ModelTest::Rmb);
-  in.SetAmount(M(60000));
-  in.SetTransDate(QDate(2024, 3, 5));
-  in.Save();
+  LookBook::AddHouseholdMonths();
+  LookBook::MoveInto(BondAcct, 60000, QDate(2024, 3, 5));
   Trade(TTT_NMarketBondBuy, 601, 3, 10, 20000, 100, 0, 0, 20000);
   Trade(TTT_NMarketBondBuy, 602, 4, 12, 15000, 100.25, 0.05, 5, 15050);
   Trade(TTT_NMarketBondBuy, 603, 4, 20, 10000, 101.25, 1.5, 5, 10280);

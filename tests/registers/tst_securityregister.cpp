@@ -1,21 +1,30 @@
 // The securities register: the overview and holdings of an account without holdings,
 // a bond's prices per 100 of face value, the running balance of the cash kept in the
-// account, and the fee-rate command that needs rows of the account's own.
+// account, the fee-rate command that needs rows of the account's own, and the holdings
+// page's find, print and export, which act on the holdings table.
 #include "AmountPanel.h"
 #include "BondCalc.h"
 #include "CashTrans.h"
 #include "DicTableUT.h"
+#include "FindDlgFM.h"
 #include "ModelFixture.h"
 #include "OverviewPage.h"
 #include "PieFrame.h"
 #include "PriceMemory.h"
+#include "PrintGrid.h"
 #include "Prompt.h"
 #include "RegisterModel.h"
 #include "SecurityRegisterFm.h"
 #include "SettingUT.h"
+#include "SheetReader.h"
 #include "StockTrans.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QLabel>
 #include <QMenu>
 #include <QStandardItemModel>
@@ -74,9 +83,15 @@ private slots:
   void buyFromAnotherAccountKeepsTheBalance();
   void systemFeeRatesNeedOwnRows_data();
   void systemFeeRatesNeedOwnRows();
+  void findOnHoldingsPage();
+  void printOnHoldingsPage_data();
+  void printOnHoldingsPage();
+  void exportOnHoldingsPage();
 
 private:
   std::unique_ptr<TSecurityRegisterFm> Open(int page);
+  // Two holdings bought from the bank, the register on its holdings page.
+  std::unique_ptr<TSecurityRegisterFm> OpenHoldings();
   std::unique_ptr<TSettings> m_settings;
   std::unique_ptr<Book> m_book;
   std::unique_ptr<ScriptedPrompter> m_prompter;
@@ -98,6 +113,10 @@ void TestSecurityRegister::init()
 
 void TestSecurityRegister::cleanup()
 {
+  CloseFindDialog();
+  TDealFm::ExportFileChooser() = nullptr;
+  GridPrinting::SetPrinterLister(nullptr);
+  GridPrinting::SetPrintDialog(nullptr);
   m_prompter.reset();
   FreeDicTableList();
   m_book.reset();
@@ -199,6 +218,111 @@ void TestSecurityRegister::systemFeeRatesNeedOwnRows()
   auto form = Open(1);
   emit form->Overview->AttrMenu->aboutToShow();
   QCOMPARE(form->miResetFeeSet->isEnabled(), ownRows);
+}
+
+std::unique_ptr<TSecurityRegisterFm> TestSecurityRegister::OpenHoldings()
+{
+  Buy(Share, 1000, 10000, Bank, QDate(2024, 5, 2));
+  Buy(Bond, 5000, 4900, Bank, QDate(2024, 5, 3));
+  PriceMemory()->Put(Share, Rmb, false, M(11), M(1), Today());
+  PriceMemory()->Put(Bond, Rmb, false, M(0.99), M(1), Today());
+  return Open(2);
+}
+
+// The find dialog searches the holdings, not the trades: the share is found in its row.
+void TestSecurityRegister::findOnHoldingsPage()
+{
+  auto form = OpenHoldings();
+  QCOMPARE(form->HoldModel->rowCount(), 2);
+  // The page's commands are on the tool bar once the page is loaded, also when it is
+  // reached from the overview, which has neither.
+  form->SetPage(1);
+  form->SetPage(2);
+  QVERIFY(form->CommandButton(TRegCmd::Find)->isVisible());
+  QVERIFY(form->CommandButton(TRegCmd::Find)->isEnabled());
+  QVERIFY(form->CommandButton(TRegCmd::Export)->isVisible());
+  form->BrowseGrid->setCurrentIndex(form->HoldModel->index(0, 0));
+  form->CommandButton(TRegCmd::Find)->click();
+  TFindDlgFM *dialog = TFindDlgFM::Instance();
+  QVERIFY(dialog);
+  QCOMPARE(dialog->ComboBox1->itemText(0), QStringLiteral("证券代码名称"));
+  QCOMPARE(dialog->ComboBox1->count(), form->HoldModel->columnCount());
+  dialog->Edit1->setText(QStringLiteral("甲股"));
+  QVERIFY(dialog->FindNext());
+  QCOMPARE(form->BrowseGrid->currentIndex().row(), 1);
+  QCOMPARE(form->SelectedHolding(), Share);
+  QVERIFY(m_prompter->requests.isEmpty());
+}
+
+void TestSecurityRegister::printOnHoldingsPage_data()
+{
+  QTest::addColumn<bool>("holdings");
+  QTest::addColumn<int>("page");
+  QTest::addColumn<bool>("canPrint");
+  QTest::newRow("holdings page with holdings") << true << 2 << true;
+  // Trades in the list but nothing held: nothing to print on the holdings page.
+  QTest::newRow("holdings page, nothing held") << false << 2 << false;
+  QTest::newRow("overview") << true << 1 << false;
+  QTest::newRow("trades") << true << 0 << true;
+}
+
+void TestSecurityRegister::printOnHoldingsPage()
+{
+  QFETCH(bool, holdings);
+  QFETCH(int, page);
+  QFETCH(bool, canPrint);
+  TCashXfer in;
+  in.SetFromAcct(Bank);
+  in.SetToAcct(Stock);
+  in.SetCurrency(Rmb);
+  in.SetAmount(M(100));
+  in.SetTransDate(QDate(2024, 5, 1));
+  QVERIFY(in.Save());
+  auto form = holdings ? OpenHoldings() : Open(2);
+  form->SetPage(page);
+  QCOMPARE(form->GetCanPrint(), canPrint);
+  if (!canPrint)
+    return;
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("holdings.pdf"));
+  GridPrinting::SetPrinterLister([] { return QStringList{QStringLiteral("pdf")}; });
+  GridPrinting::SetPrintDialog([file](QPrinter &printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    return true;
+  });
+  form->PrintView();
+  QVERIFY(QFileInfo(file).size() > 0);
+  QVERIFY(m_prompter->requests.isEmpty());
+}
+
+// "导出记录" on the holdings page writes the holdings table under its own proposed name.
+void TestSecurityRegister::exportOnHoldingsPage()
+{
+  auto form = OpenHoldings();
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("持仓.xlsx"));
+  QString proposed;
+  TDealFm::ExportFileChooser() = [&](QWidget *, const QString &name) {
+    proposed = name;
+    return file;
+  };
+  form->CommandButton(TRegCmd::Export)->click();
+  QVERIFY(m_prompter->requests.isEmpty());
+  QCOMPARE(proposed, QStringLiteral("股票账户_持仓_2024-06-15.xlsx"));
+  const SheetTest::TSheet sheet = SheetTest::ReadSheet(file);
+  QStringList captions;
+  for (int c = 0; c < form->HoldModel->columnCount(); ++c)
+    captions << form->HoldModel->horizontalHeaderItem(c)->text();
+  QCOMPARE(SheetTest::RowText(sheet, 1), captions.join(u'|'));
+  // Sorted by name: the bond, then the share, with the texts the table shows; the
+  // bond's value by unit, its prices per 100.
+  const QString bond = SheetTest::RowText(sheet, 2), share = SheetTest::RowText(sheet, 3);
+  QVERIFY2(share.startsWith(QStringLiteral("600001 甲股|")), qPrintable(share));
+  QVERIFY2(share.contains(QStringLiteral("|11,000.00|")), qPrintable(share));
+  QVERIFY2(bond.startsWith(QStringLiteral("010107 国债七|")), qPrintable(bond));
+  QVERIFY2(bond.contains(QStringLiteral("|4,950.00|")) && bond.contains(QStringLiteral("|99.0000|")), qPrintable(bond));
+  QVERIFY(SheetTest::RowText(sheet, 4).isEmpty());
 }
 
 QTEST_MAIN(TestSecurityRegister)
