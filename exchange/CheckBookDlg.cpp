@@ -7,6 +7,8 @@
 #include "DatetimePicker.h"
 #include "DialogFields.h"
 #include "DialogPlace.h"
+#include "FileWork.h"
+#include "ProgressForm.h"
 #include "sdUtils.h"
 
 #include <QApplication>
@@ -105,9 +107,22 @@ bool TCheckBookDlg::RzButtonOkClick()
   Enable(false);
   struct TEnableAgain {
     TCheckBookDlg *dlg;
-    ~TEnableAgain() { dlg->Enable(true); }
+    ~TEnableAgain()
+    {
+      dlg->ProgressBar->hide();
+      dlg->Enable(true);
+    }
   } enableAgain{this};
   TWaitCursor wait;
+  // The copy and the settlement run on a thread of their own; the bar shows how far
+  // they got, and the windows keep painting meanwhile.
+  const FileWork::TWaiterScope bar([this](const QString &, const std::function<bool(int)> &waitFor,
+                                          const TFileWorkProgress &progress) {
+    ProgressBar->setRange(0, 1000);
+    ProgressBar->setValue(0);
+    ProgressBar->show();
+    WaitForWork(waitFor, progress, [this](int permille) { ProgressBar->setValue(permille); });
+  });
   // The copy first: without it nothing is settled.
   bool copied = false;
   QString why;
@@ -121,26 +136,20 @@ bool TCheckBookDlg::RzButtonOkClick()
                  QStringLiteral("E_00603"));
     return false;
   }
+  // The book is closed while it is settled (its windows saved, nothing else writes
+  // to it) and opened again afterwards, settled or as it was.
+  host.CloseBook();
   TCheckBook check;
   check.SetCheckDate(date);
-  check.Progress = [this](int done, int count) {
-    ProgressBar->setMaximum(count);
-    ProgressBar->setValue(done);
-    ProgressBar->show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  };
-  ProgressBar->setValue(0);
-  if (!check.Execute()) {
-    ProgressBar->hide();
+  const bool settled = check.ExecuteOnFile(path);
+  const bool reopened = host.OpenBook(path, true);
+  if (!settled) {
     ShowMsg(check.Error.isEmpty() ? QStringLiteral("账簿结算失败，账簿没有改动。结算前的账簿已备份到 %1。")
                                         .arg(QDir::toNativeSeparators(copy))
                                   : check.Error,
             QString(), MB::ICONWARNING);
     return false;
   }
-  host.CloseBook();
-  const bool reopened = host.OpenBook(path, true);
-  ProgressBar->hide();
   if (!reopened) {
     ShowMsg(QStringLiteral("账簿已结算，但没有能重新打开。"), QString(), MB::ICONWARNING);
     return false;

@@ -11,6 +11,7 @@
 #include "BookPassword.h"
 #include "KvMessages.h"
 #include "LinkCmd.h"
+#include "FileWork.h"
 #include "ProgressForm.h"
 #include "NavPane.h"
 #include "News.h"
@@ -139,6 +140,7 @@ TMainForm::TMainForm(TBook &book, TMainFormHooks hooks, QWidget *parent)
           [this](const QString &link) { LinkCmd::FollowOnPage(m_context, m_navPane->Web(), link); });
   m_shellBook = std::make_unique<TShellBook>(m_book);
   TBook::SetCheckWait(WaitForBookCheck);
+  FileWork::SetWaiter(WaitInProgressForm);
   ConnectShellBook();
   // Colours, menus and the open child windows follow the current theme.
   Themes::FollowTheme(this, [this] {
@@ -168,6 +170,7 @@ TMainForm::~TMainForm()
     TErrProcess::LogException(e, m_book.FileName);
   }
   TBook::SetCheckWait(nullptr);
+  FileWork::SetWaiter(nullptr);
   m_ctrl.reset();
 }
 
