@@ -84,8 +84,15 @@ QString TCheckBookDlg::SettlementCopyName(const TBook &book, const QString &path
   return name + QStringLiteral(" 结算备份") + ext;
 }
 
+void TCheckBookDlg::reject()
+{
+  if (!m_working)
+    TDialogForm::reject();
+}
+
 void TCheckBookDlg::Enable(bool on)
 {
+  m_working = !on;
   for (QWidget *w : std::initializer_list<QWidget *>{DateEdit, btnBakFile, btnBrowse, RzButtonOk, RzButtonCancel})
     w->setEnabled(on);
 }

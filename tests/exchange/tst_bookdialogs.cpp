@@ -35,6 +35,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -148,6 +149,7 @@ private:
   // Runs the backup, compaction or settlement dialog on the open book as a user would;
   // answers what the dialog answered.
   bool RunWorkDialog(const QString &work, const QString &path);
+  QPointer<QDialog> m_workDialog;
   // Runs the dialogs shown, one step per dialog: a step drives the dialog it is handed
   // and answers its result; with no step left a dialog is cancelled.
   void Script(QList<std::function<int(QDialog &)>> steps);
@@ -701,18 +703,23 @@ bool TestBookDialogs::RunWorkDialog(const QString &work, const QString &path)
 {
   if (work == u"backup") {
     TBackupBookFm form(*m_book);
+    m_workDialog = &form;
+    form.show();
     form.edSBookName->setText(path);
     form.edDBookName->setText(InBackups(QStringLiteral("我的家_2024-06-15.kv4k")));
-    return form.BtnOkClick();
+    // The backup dialog stays open for more, also when closing was tried meanwhile.
+    return form.BtnOkClick() && form.isVisible();
   }
   if (work == u"compaction") {
     TCompactBookFm form(*m_book);
+    m_workDialog = &form;
     form.edBookName->setText(path);
     form.chkBackup->setChecked(false);
     form.BtnOkClick();
     return form.result() == QDialog::Accepted;
   }
   TCheckBookDlg form(*m_book);
+  m_workDialog = &form;
   form.DateEdit->setDate(QDate(2024, 3, 31));
   form.show();
   return form.RzButtonOkClick();
@@ -729,7 +736,7 @@ void TestBookDialogs::longWorkOffMainThread_data()
 
 // Each piece of work is held on its thread until a timer of the main thread has fired:
 // work done on the main thread would wait there in vain. The timer also tries to save
-// into the book while the work runs; that save is refused.
+// into the book and to close the dialog while the work runs; both are refused.
 void TestBookDialogs::longWorkOffMainThread()
 {
   QFETCH(QString, work);
@@ -762,6 +769,8 @@ void TestBookDialogs::longWorkOffMainThread()
       t.SetTransDate(QDate(2024, 6, 1));
       savesDone += t.Save() ? 1 : 0;
     }
+    if (m_workDialog)
+      m_workDialog->reject();
     const std::lock_guard<std::mutex> lock(mutex);
     tick = true;
     ticked.notify_all();
