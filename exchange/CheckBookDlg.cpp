@@ -123,8 +123,10 @@ bool TCheckBookDlg::RzButtonOkClick()
   TWaitCursor wait;
   // The copy and the settlement run on a thread of their own; the bar shows how far
   // they got, and the windows keep painting meanwhile.
-  const FileWork::TWaiterScope bar([this](const QString &, const std::function<bool(int)> &waitFor,
+  // The bar names its step ("正在备份账簿", then "正在结算账簿"), as each starts at 0.
+  const FileWork::TWaiterScope bar([this](const QString &text, const std::function<bool(int)> &waitFor,
                                           const TFileWorkProgress &progress) {
+    ProgressBar->setFormat(text.section(u'，', 0, 0) + QStringLiteral("  %p%"));
     ProgressBar->setRange(0, 1000);
     ProgressBar->setValue(0);
     ProgressBar->show();

@@ -142,9 +142,10 @@ int main(int argc, char **argv)
   AddOldYear(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 150000);
   {
     TBackupBookFm f(book);
+    f.edDBookName->setText(QDir::toNativeSeparators(TBook::BackupPath() + QStringLiteral("/我的家_全年.kv4k")));
     f.show();
     QTest::qWait(300);
-    ShootWhileRunning(folder, QStringLiteral("backup-running"), {250});
+    ShootWhileRunning(folder, QStringLiteral("backup-running"), {200, 350});
     f.BtnOkClick();
   }
   {
@@ -152,7 +153,7 @@ int main(int argc, char **argv)
     f.DateEdit->setDate(QDate(2024, 1, 1));
     f.show();
     QTest::qWait(300);
-    ShootWhileRunning(folder, QStringLiteral("settle-running"), {400, 1500});
+    ShootWhileRunning(folder, QStringLiteral("settle-running"), {400, 1500, 3000});
     f.RzButtonOkClick();
   }
   FileWork::SetWaiter(nullptr);
