@@ -130,7 +130,11 @@ bool TCheckBookDlg::RzButtonOkClick()
     ProgressBar->setRange(0, 1000);
     ProgressBar->setValue(0);
     ProgressBar->show();
-    WaitForWork(waitFor, progress, [this](int permille) { ProgressBar->setValue(permille); });
+    // Until the settlement has counted its rows, the bar only shows that it works.
+    WaitForWork(waitFor, progress, [this](int permille) {
+      ProgressBar->setRange(0, permille < 0 ? 0 : 1000);
+      ProgressBar->setValue(qMax(permille, 0));
+    });
   });
   // The copy first: without it nothing is settled.
   bool copied = false;

@@ -136,7 +136,7 @@ bool TCheckBook::ExecuteOnFile(const QString &book)
       TDBConnect *c;
       ~TRelease() { ReleaseConnection(c); }
     } release{&connect};
-    progress.Set(0, 1);
+    progress.Set(0, 0);  // the total is known once the rows are counted
     Progress = [&progress](int done, int count) { progress.Set(done, count); };
     m_rebuildCache = false;
     const bool done = Execute();

@@ -137,7 +137,7 @@ void WaitForWork(const std::function<bool(int ms)> &waitFor, const TFileWorkProg
 {
   while (!waitFor(30)) {
     // Short of the whole: a full bar closes the progress window.
-    show(qMin(int(progress.Share() * 1000), 999));
+    show(progress.Total() > 0 ? qMin(int(progress.Share() * 1000), 999) : -1);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }
 }
@@ -148,6 +148,6 @@ void WaitInProgressForm(const QString &text, const std::function<bool(int ms)> &
   if (waitFor(150))
     return;
   ShowProgress(1000, 0, text);
-  WaitForWork(waitFor, progress, [](int permille) { ShowProgress(1000, permille); });
+  WaitForWork(waitFor, progress, [](int permille) { ShowProgress(1000, qMax(permille, 0)); });
   CloseProgress();
 }

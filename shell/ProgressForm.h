@@ -52,8 +52,9 @@ void CloseProgress();
 bool ForwardProgressMessage(int msg, qintptr wParam);
 
 // Waits for work that runs on a thread of its own (the waiter of FileWork): every 30 ms
-// show gets the share done in thousandths and the windows paint; a key or click of the
-// user waits until the work ended. Returns once waitFor answered true.
+// show gets the share done in thousandths (-1 while the work has not told its total
+// yet) and the windows paint; a key or click of the user waits until the work ended.
+// Returns once waitFor answered true.
 void WaitForWork(const std::function<bool(int ms)> &waitFor, const TFileWorkProgress &progress,
                  const std::function<void(int permille)> &show);
 // The program's waiter of FileWork: the progress window with text and the share done,
