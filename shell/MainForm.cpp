@@ -1059,6 +1059,9 @@ bool TMainForm::ExitProcedure()
 void TMainForm::LeaveScreen()
 {
   m_leaving = true;
+  // The start-up work never begins behind an exit (the exit's backup or compaction
+  // lets the event loop turn while it runs).
+  m_sdTimer.stop();
   hide();
   QGuiApplication::sync();
   if (m_hooks.Leaving)

@@ -83,7 +83,10 @@ bool Run(const QString &text, const Work &work)
   TFileWorkProgress progress;
   TWorkEnd end;
   const std::function<void()> pause = WorkPause();
-  ++g_running;
+  struct TCount {
+    TCount() { ++g_running; }
+    ~TCount() { --g_running; }
+  } running;
   std::thread thread([&] {
     bool result = false;
     QString error;
@@ -117,7 +120,6 @@ bool Run(const QString &text, const Work &work)
   while (!waitFor(1000)) {
   }
   thread.join();
-  --g_running;
   if (!end.error.isEmpty())
     throw EKvError(end.error);
   return end.result;
