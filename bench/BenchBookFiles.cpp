@@ -1,8 +1,11 @@
-// Times the file work of the book dialogs on a generated book: a backup of the open
-// book (as the backup dialog makes it), a compaction of the closed book (as the
-// compaction dialog runs it) and a settlement at the middle of the book's ten years
-// (as the settlement dialog runs it: the settlement copy, then the settlement in one
-// database transaction).
+// Times the file work of the book dialogs on a generated book, each end to end through
+// the functions the dialogs call, with the program's way of waiting for work on its own
+// thread: a backup of the open book (as the backup dialog makes it), a settlement at the
+// middle of the book's ten years (as the settlement dialog runs it: the settlement copy,
+// the book closed, settled in one database transaction on the work's thread, opened
+// again) and a compaction of the open, settled book (as the compaction dialog runs it).
+// Beside each time: how often the progress moved, and the longest span in which the
+// main thread's event loop did not run (what a user would see as a frozen window).
 //
 //   kv_bench_bookfiles [--dir <folder>] [<transactions>]
 //
@@ -12,6 +15,7 @@
 #include "Book.h"
 #include "CheckBook.h"
 #include "Clock.h"
+#include "FileWork.h"
 #include "GenBook.h"
 #include "SettingUT.h"
 
@@ -24,6 +28,44 @@
 
 namespace {
 double Seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
+
+// What the waiter saw of one piece of work.
+struct TWatch {
+  int moves = 0;        // distinct progress values seen
+  qint64 longestMs = 0;  // longest span without a turn of the event loop
+};
+
+TWatch g_watch;
+
+// Waits as the program does (every 30 ms a look at the progress and a turn of the
+// event loop), and keeps what it saw.
+void Wait(const QString &, const std::function<bool(int ms)> &waitFor, const TFileWorkProgress &progress)
+{
+  QElapsedTimer turn;
+  turn.start();
+  int last = -1;
+  while (!waitFor(30)) {
+    g_watch.longestMs = qMax(g_watch.longestMs, turn.restart());
+    const int permille = int(progress.Share() * 1000);
+    if (permille != last) {
+      ++g_watch.moves;
+      last = permille;
+    }
+    QCoreApplication::processEvents();
+  }
+  g_watch.longestMs = qMax(g_watch.longestMs, turn.elapsed());
+}
+
+QString Seen(double seconds, bool ok)
+{
+  const QString text = QStringLiteral("%1 s (%2; progress moved %3 times, event loop paused at most %4 ms)")
+                           .arg(seconds, 0, 'f', 2)
+                           .arg(ok ? "ok" : "FAILED")
+                           .arg(g_watch.moves)
+                           .arg(g_watch.longestMs);
+  g_watch = TWatch();
+  return text;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -62,12 +104,13 @@ int main(int argc, char **argv)
     return 1;
   book.WaitForSnapshot();
 
+  FileWork::SetWaiter(Wait);
   QElapsedTimer t;
   const QString backup = book.BackupPath() + QStringLiteral("/bench-bookfiles_bench.kv4k");
   QFile::remove(backup);
   t.start();
   const bool backedUp = book.BackupBook(path, backup, true);
-  const double backupS = Seconds(t);
+  const QString backupSeen = Seen(Seconds(t), backedUp);
 
   const QString copy = book.BackupPath() + QStringLiteral("/bench-bookfiles 结算备份.kv4k");
   QFile::remove(copy);
@@ -75,34 +118,40 @@ int main(int argc, char **argv)
   check.SetCheckDate(Clock::Today().addYears(-5));
   t.start();
   const bool copied = book.BackupBook(path, copy, true);
-  const double copyS = Seconds(t);
-  t.start();
-  const bool settled = copied && check.Execute();
-  const double settleS = Seconds(t);
-  const int totals = check.Count();
+  const QString copySeen = Seen(Seconds(t), copied);
+  QElapsedTimer whole;
+  whole.start();
   book.CloseBook();
-
   t.start();
-  const bool compacted = book.CompactBook(path);
-  const double compactS = Seconds(t);
+  const bool settled = copied && check.ExecuteOnFile(path);
+  const QString settleSeen = Seen(Seconds(t), settled);
+  t.start();
+  const bool reopened = BenchOpen::OpenAsTheProgram(book, path, out);
+  const double reopenS = Seconds(t);
+  const double settlementS = Seconds(whole);
+  const int totals = check.Count();
+  book.WaitForSnapshot();
+
+  const qint64 settledSize = QFileInfo(path).size();
+  t.start();
+  const bool compacted = reopened && book.CompactBook(path);
+  const QString compactSeen = Seen(Seconds(t), compacted);
+  book.CloseBook();
+  FileWork::SetWaiter(nullptr);
 
   out << QStringLiteral("%1 transactions, book %2 MB").arg(n).arg(double(size) / 1e6, 0, 'f', 1) << Qt::endl
-      << QStringLiteral("backup of the open book: %1 s (%2)").arg(backupS, 0, 'f', 2).arg(backedUp ? "ok" : "FAILED")
-      << Qt::endl
-      << QStringLiteral("settlement at %1: copy %2 s, settlement %3 s, %4 totals (%5)")
-             .arg(check.CheckDate.toString(Qt::ISODate))
-             .arg(copyS, 0, 'f', 2)
-             .arg(settleS, 0, 'f', 2)
-             .arg(totals)
-             .arg(settled ? "ok" : "FAILED")
-      << Qt::endl
-      << QStringLiteral("compaction of the closed, settled book: %1 s (%2), %3 MB after")
-             .arg(compactS, 0, 'f', 2)
-             .arg(compacted ? "ok" : "FAILED")
+      << QStringLiteral("backup of the open book: ") << backupSeen << Qt::endl
+      << QStringLiteral("settlement at %1, %2 totals:").arg(check.CheckDate.toString(Qt::ISODate)).arg(totals) << Qt::endl
+      << QStringLiteral("  copy: ") << copySeen << Qt::endl
+      << QStringLiteral("  settlement: ") << settleSeen << Qt::endl
+      << QStringLiteral("  reopening: %1 s").arg(reopenS, 0, 'f', 2) << Qt::endl
+      << QStringLiteral("  close, settle and reopen: %1 s (copy not counted)").arg(settlementS, 0, 'f', 2) << Qt::endl
+      << QStringLiteral("compaction of the open, settled book (%1 MB before, %2 MB after): ")
+             .arg(double(settledSize) / 1e6, 0, 'f', 1)
              .arg(double(QFileInfo(path).size()) / 1e6, 0, 'f', 1)
-      << Qt::endl;
+      << compactSeen << Qt::endl;
   QFile::remove(backup);
   QFile::remove(copy);
   QFile::remove(path);
-  return backedUp && settled && compacted ? 0 : 1;
+  return backedUp && settled && reopened && compacted ? 0 : 1;
 }

@@ -7,6 +7,8 @@
 #include "DatetimePicker.h"
 #include "DialogFields.h"
 #include "DialogPlace.h"
+#include "FileWork.h"
+#include "ProgressForm.h"
 #include "sdUtils.h"
 
 #include <QApplication>
@@ -82,8 +84,15 @@ QString TCheckBookDlg::SettlementCopyName(const TBook &book, const QString &path
   return name + QStringLiteral(" 结算备份") + ext;
 }
 
+void TCheckBookDlg::reject()
+{
+  if (!m_working)
+    TDialogForm::reject();
+}
+
 void TCheckBookDlg::Enable(bool on)
 {
+  m_working = !on;
   for (QWidget *w : std::initializer_list<QWidget *>{DateEdit, btnBakFile, btnBrowse, RzButtonOk, RzButtonCancel})
     w->setEnabled(on);
 }
@@ -105,9 +114,28 @@ bool TCheckBookDlg::RzButtonOkClick()
   Enable(false);
   struct TEnableAgain {
     TCheckBookDlg *dlg;
-    ~TEnableAgain() { dlg->Enable(true); }
+    ~TEnableAgain()
+    {
+      dlg->ProgressBar->hide();
+      dlg->Enable(true);
+    }
   } enableAgain{this};
   TWaitCursor wait;
+  // The copy and the settlement run on a thread of their own; the bar shows how far
+  // they got, and the windows keep painting meanwhile.
+  // The bar names its step ("正在备份账簿", then "正在结算账簿"), as each starts at 0.
+  const FileWork::TWaiterScope bar([this](const QString &text, const std::function<bool(int)> &waitFor,
+                                          const TFileWorkProgress &progress) {
+    ProgressBar->setFormat(text.section(u'，', 0, 0) + QStringLiteral("  %p%"));
+    ProgressBar->setRange(0, 1000);
+    ProgressBar->setValue(0);
+    ProgressBar->show();
+    // Until the settlement has counted its rows, the bar only shows that it works.
+    WaitForWork(waitFor, progress, [this](int permille) {
+      ProgressBar->setRange(0, permille < 0 ? 0 : 1000);
+      ProgressBar->setValue(qMax(permille, 0));
+    });
+  });
   // The copy first: without it nothing is settled.
   bool copied = false;
   QString why;
@@ -121,26 +149,20 @@ bool TCheckBookDlg::RzButtonOkClick()
                  QStringLiteral("E_00603"));
     return false;
   }
+  // The book is closed while it is settled (its windows saved, nothing else writes
+  // to it) and opened again afterwards, settled or as it was.
+  host.CloseBook();
   TCheckBook check;
   check.SetCheckDate(date);
-  check.Progress = [this](int done, int count) {
-    ProgressBar->setMaximum(count);
-    ProgressBar->setValue(done);
-    ProgressBar->show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  };
-  ProgressBar->setValue(0);
-  if (!check.Execute()) {
-    ProgressBar->hide();
+  const bool settled = check.ExecuteOnFile(path);
+  const bool reopened = host.OpenBook(path, true);
+  if (!settled) {
     ShowMsg(check.Error.isEmpty() ? QStringLiteral("账簿结算失败，账簿没有改动。结算前的账簿已备份到 %1。")
                                         .arg(QDir::toNativeSeparators(copy))
                                   : check.Error,
             QString(), MB::ICONWARNING);
     return false;
   }
-  host.CloseBook();
-  const bool reopened = host.OpenBook(path, true);
-  ProgressBar->hide();
   if (!reopened) {
     ShowMsg(QStringLiteral("账簿已结算，但没有能重新打开。"), QString(), MB::ICONWARNING);
     return false;

@@ -23,6 +23,8 @@ public:
 
   // "确定"; true when the book was settled and reopened.
   bool RzButtonOkClick();
+  // Does nothing while the copy or the settlement runs.
+  void reject() override;
 
   TKVDatetimePicker *DateEdit;
   QLineEdit *btnBakFile;
@@ -35,6 +37,7 @@ public:
 private:
   void Enable(bool on);
   TBook &m_book;
+  bool m_working = false;
 };
 
 void ShowCheckBookDialog();

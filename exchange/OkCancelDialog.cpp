@@ -30,8 +30,15 @@ void TOkCancelDialogFm::AddButtonRow()
   FinishCreate();
 }
 
+void TOkCancelDialogFm::reject()
+{
+  if (!m_working)
+    TDialogForm::reject();
+}
+
 void TOkCancelDialogFm::EnableControls(bool on)
 {
+  m_working = !on;
   for (QPushButton *b : findChildren<QPushButton *>())
     b->setEnabled(on);
   for (QLineEdit *e : findChildren<QLineEdit *>())

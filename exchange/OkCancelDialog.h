@@ -14,8 +14,10 @@ class TOkCancelDialogFm : public TDialogForm {
 public:
   explicit TOkCancelDialogFm(QWidget *parent = nullptr);
 
-  // Every push button and line edit of the dialog on or off.
+  // Every push button and line edit of the dialog on or off. While they are off a
+  // file operation runs: the dialog cannot be closed (reject does nothing).
   void EnableControls(bool on);
+  void reject() override;
 
   QPushButton *BtnOk;
   QPushButton *BtnCancel;
@@ -32,4 +34,5 @@ protected:
 
 private:
   QHBoxLayout *m_buttons;
+  bool m_working = false;
 };

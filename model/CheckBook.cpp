@@ -1,8 +1,11 @@
 #include "CheckBook.h"
 
 #include "AcctObjBalance.h"
+#include "Book.h"
+#include "BookSchema.h"
 #include "CashTrans.h"
 #include "ErrProcess.h"
+#include "FileWork.h"
 #include "GoodsTrans.h"
 
 namespace {
@@ -81,6 +84,21 @@ bool TCheckBook::ObjectsKnown(TBaseQuery &q)
   return true;
 }
 
+bool TCheckBook::DeleteInPieces(TBaseQuery &q, const char *sql, int &done, int count)
+{
+  constexpr int Piece = 50000;
+  for (;;) {
+    if (!q.ExecSQL(QString::fromUtf8(sql), {CheckDate, Piece}))
+      return false;
+    const int gone = q.RowsAffected();
+    done += gone;
+    if (Progress)
+      Progress(qMin(done, count), count);
+    if (gone < Piece)
+      return true;
+  }
+}
+
 bool TCheckBook::WriteAdjustment(const TSettlementTotal &total)
 {
   std::unique_ptr<TStdTransaction> trans = TStdTransaction::CreateByType(AdjustmentType(total));
@@ -105,6 +123,46 @@ bool TCheckBook::WriteAdjustment(const TSettlementTotal &total)
   return adjust->Save() || total.TransObjectID == 0;
 }
 
+bool TCheckBook::ExecuteOnFile(const QString &book)
+{
+  Totals.clear();
+  Error.clear();
+  QString error;
+  const QString shared = BookSchema::EnsureSharedDatabase(TBook::DataDir(), &error);
+  const auto told = Progress;
+  const auto work = [&](TFileWorkProgress &progress) {
+    TDBConnect connect;
+    connect.SetBookPath(book);
+    connect.Open();
+    if (!BookSchema::AttachShared(connect, shared, &error))
+      return false;
+    // The model's objects made on this thread work on this connection.
+    BindConnection(&connect);
+    struct TRelease {
+      TDBConnect *c;
+      ~TRelease() { ReleaseConnection(c); }
+    } release{&connect};
+    progress.Set(0, 0);  // the total is known once the rows are counted
+    Progress = [&progress](int done, int count) { progress.Set(done, count); };
+    m_rebuildCache = false;
+    const bool done = Execute();
+    m_rebuildCache = true;
+    return done;
+  };
+  bool ok = false;
+  try {
+    ok = FileWork::Run(QStringLiteral("正在结算账簿，请稍候..."), work);
+  } catch (const std::exception &e) {
+    error = QString::fromUtf8(e.what());
+  }
+  Progress = told;
+  if (!ok && Error.isEmpty() && !error.isEmpty()) {
+    Error = QStringLiteral("账簿结算失败，账簿没有改动：%1").arg(error);
+    TErrProcess::LogText(Error);
+  }
+  return ok;
+}
+
 bool TCheckBook::Execute()
 {
   Totals.clear();
@@ -116,21 +174,30 @@ bool TCheckBook::Execute()
     TDBConnect *connect = q.Connection();
     TLargeCache cache(q);
     TDbTransaction tx(connect);
-    if (!tx.Begun() || !Collect(q) || !ObjectsKnown(q) || !q.ExecSQL(QString::fromUtf8(SQL_DeleteStatements), {CheckDate})
-        || !q.ExecSQL(QString::fromUtf8(SQL_DeleteTransactions), {CheckDate})) {
+    if (!tx.Begun() || !Collect(q) || !ObjectsKnown(q)) {
       Totals.clear();
       return false;
     }
+    const int statements = q.GetValue(QString::fromUtf8(SQL_CountStatements), QStringLiteral("n"), {CheckDate}).toInt();
+    const int transactions =
+        q.GetValue(QString::fromUtf8(SQL_CountTransactions), QStringLiteral("n"), {CheckDate}).toInt();
+    const int count = statements + transactions + int(Totals.size());
+    int done = 0;
+    if (!DeleteInPieces(q, SQL_DeleteStatements, done, count) || !DeleteInPieces(q, SQL_DeleteTransactions, done, count)) {
+      Totals.clear();
+      return false;
+    }
+    done = statements + transactions;
     for (int i = 0; i < Totals.size(); ++i) {
       if (!WriteAdjustment(Totals[i])) {
         Totals.clear();
         return false;
       }
       if (Progress)
-        Progress(i + 1, int(Totals.size()));
+        Progress(++done, count);
     }
-    TDbTransaction::AfterCommit(connect, [] {
-      if (AcctObjBalance())
+    TDbTransaction::AfterCommit(connect, [this] {
+      if (m_rebuildCache && AcctObjBalance())
         BuildAcctObjBalance();
     });
     if (!tx.Commit()) {

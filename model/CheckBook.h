@@ -37,8 +37,15 @@ public:
                 "from (select sum(Amount) as tAmount, sum(Cost) as tCost, AcctID, TransObjectID, "
                 "max(TransDate) as MaxTransDate from TBStatement where TransDate < ? || '~' and AcctID > 0 "
                 "group by AcctID, TransObjectID) as a order by a.AcctID, a.TransObjectID");
-  SQL_STATEMENT(SQL_DeleteStatements, "delete from TBStatement where TransDate < ? || '~'");
-  SQL_STATEMENT(SQL_DeleteTransactions, "delete from TBTransaction where TDate < ? || '~'");
+  // The deletes go in pieces of at most ? rows, so that the progress moves between
+  // them; all in the one transaction.
+  SQL_STATEMENT(SQL_CountStatements, "select count(*) as n from TBStatement where TransDate < ? || '~'");
+  SQL_STATEMENT(SQL_CountTransactions, "select count(*) as n from TBTransaction where TDate < ? || '~'");
+  SQL_STATEMENT(SQL_DeleteStatements,
+                "delete from TBStatement where rowid in "
+                "(select rowid from TBStatement where TransDate < ? || '~' limit ?)");
+  SQL_STATEMENT(SQL_DeleteTransactions,
+                "delete from TBTransaction where rowid in (select rowid from TBTransaction where TDate < ? || '~' limit ?)");
   SQL_STATEMENT(SQL_AcctName, "select Name from TBStdAcct where ID = ?");
 
   TCheckBook();
@@ -56,6 +63,13 @@ public:
   // succeeded or a statement failed, which the log tells).
   bool Execute();
 
+  // Settles the closed book file book as Execute does, on a thread of its own with a
+  // connection of its own (FileWork: the caller's windows keep painting and the
+  // waiter shows how far the adjustments got); the shared database of the data
+  // folder is attached there as for an open book. The book must not be open in this
+  // program meanwhile. A connection that cannot be opened fails it, with Error set.
+  bool ExecuteOnFile(const QString &book);
+
   int Count() const { return int(Totals.size()); }
   // Copies the record of index; nothing for an index out of range.
   void GetItem(int index, TSettlementTotal &record) const;
@@ -69,11 +83,16 @@ public:
   QDate CheckDate;
   QVector<TSettlementTotal> Totals;
   QString Error;
-  // Told after each adjustment is written (done of count), inside the transaction.
+  // Told inside the transaction after each piece of the deletes and each adjustment
+  // (done of count: the rows deleted and the adjustments written of all of them).
   std::function<void(int done, int count)> Progress;
 
 private:
+  // Off for a settlement of a closed book on a thread of its own: there is no cache.
+  bool m_rebuildCache = true;
   bool Collect(TBaseQuery &q);
   bool ObjectsKnown(TBaseQuery &q);
+  // Deletes the rows of sql dated up to the check date in pieces; done counts on.
+  bool DeleteInPieces(TBaseQuery &q, const char *sql, int &done, int count);
   bool WriteAdjustment(const TSettlementTotal &total);
 };

@@ -69,7 +69,7 @@ void PostAfterCommit(TDBConnect *connect, QVector<Posting> postings)
 // stricter until then.
 QVector<Posting> &PendingPostings(TDBConnect *connect)
 {
-  static QHash<TDBConnect *, QVector<Posting>> pending;
+  static thread_local QHash<TDBConnect *, QVector<Posting>> pending;  // a connection serves one thread
   return pending[connect];
 }
 

@@ -11,6 +11,7 @@
 #include "BookPassword.h"
 #include "KvMessages.h"
 #include "LinkCmd.h"
+#include "FileWork.h"
 #include "ProgressForm.h"
 #include "NavPane.h"
 #include "News.h"
@@ -139,6 +140,7 @@ TMainForm::TMainForm(TBook &book, TMainFormHooks hooks, QWidget *parent)
           [this](const QString &link) { LinkCmd::FollowOnPage(m_context, m_navPane->Web(), link); });
   m_shellBook = std::make_unique<TShellBook>(m_book);
   TBook::SetCheckWait(WaitForBookCheck);
+  FileWork::SetWaiter(WaitInProgressForm);
   ConnectShellBook();
   // Colours, menus and the open child windows follow the current theme.
   Themes::FollowTheme(this, [this] {
@@ -168,6 +170,7 @@ TMainForm::~TMainForm()
     TErrProcess::LogException(e, m_book.FileName);
   }
   TBook::SetCheckWait(nullptr);
+  FileWork::SetWaiter(nullptr);
   m_ctrl.reset();
 }
 
@@ -1056,6 +1059,9 @@ bool TMainForm::ExitProcedure()
 void TMainForm::LeaveScreen()
 {
   m_leaving = true;
+  // The start-up work never begins behind an exit (the exit's backup or compaction
+  // lets the event loop turn while it runs).
+  m_sdTimer.stop();
   hide();
   QGuiApplication::sync();
   if (m_hooks.Leaving)

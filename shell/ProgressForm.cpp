@@ -1,5 +1,6 @@
 #include "ProgressForm.h"
 
+#include "FileWork.h"
 #include "KvMessages.h"
 
 #include <QApplication>
@@ -129,4 +130,24 @@ bool ForwardProgressMessage(int msg, qintptr wParam)
   if (TProgressForm *form = TProgressForm::Instance())
     SendKvMessage(form, msg, wParam);
   return true;
+}
+
+void WaitForWork(const std::function<bool(int ms)> &waitFor, const TFileWorkProgress &progress,
+                 const std::function<void(int permille)> &show)
+{
+  while (!waitFor(30)) {
+    // Short of the whole: a full bar closes the progress window.
+    show(progress.Total() > 0 ? qMin(int(progress.Share() * 1000), 999) : -1);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+}
+
+void WaitInProgressForm(const QString &text, const std::function<bool(int ms)> &waitFor,
+                        const TFileWorkProgress &progress)
+{
+  if (waitFor(150))
+    return;
+  ShowProgress(1000, 0, text);
+  WaitForWork(waitFor, progress, [](int permille) { ShowProgress(1000, qMax(permille, 0)); });
+  CloseProgress();
 }

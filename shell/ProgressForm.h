@@ -6,8 +6,10 @@
 // and a register's export use it.
 
 #include <QWidget>
+#include <functional>
 
 class QLabel;
+class TFileWorkProgress;
 class QProgressBar;
 
 class TProgressForm : public QWidget {
@@ -48,3 +50,14 @@ void CloseProgress();
 // Hands a progress message (one more part, a new total) to the progress window; false
 // when msg is not one of them. Without a window the message is dropped.
 bool ForwardProgressMessage(int msg, qintptr wParam);
+
+// Waits for work that runs on a thread of its own (the waiter of FileWork): every 30 ms
+// show gets the share done in thousandths (-1 while the work has not told its total
+// yet) and the windows paint; a key or click of the user waits until the work ended.
+// Returns once waitFor answered true.
+void WaitForWork(const std::function<bool(int ms)> &waitFor, const TFileWorkProgress &progress,
+                 const std::function<void(int permille)> &show);
+// The program's waiter of FileWork: the progress window with text and the share done,
+// after the first 150 ms.
+void WaitInProgressForm(const QString &text, const std::function<bool(int ms)> &waitFor,
+                        const TFileWorkProgress &progress);

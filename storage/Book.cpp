@@ -10,6 +10,7 @@
 #include "DBAccess.h"
 #include "DurableFile.h"
 #include "ErrProcess.h"
+#include "FileWork.h"
 #include "Paths.h"
 #include "SettingUT.h"
 #include "sdUtils.h"
@@ -363,6 +364,10 @@ void TBook::SetCheckWait(CheckWait wait)
 
 bool TBook::WriteAllowed(QString *why)
 {
+  if (!m_fileWork.isEmpty()) {
+    *why = QStringLiteral("%1，账簿现在不能修改，请稍后再试。").arg(m_fileWork);
+    return false;
+  }
   if (!m_snapshot)
     return true;
   if (!m_snapshot->Finished()) {
@@ -382,6 +387,19 @@ bool TBook::WriteAllowed(QString *why)
     return true;
   *why = DamagedBookText(FileName);
   return false;
+}
+
+TBook::TFileWorkGuard::TFileWorkGuard(TBook &b, const QString &file, const QString &what)
+    : book(b), set(b.m_lock && b.m_fileWork.isEmpty() && SamePath(file, b.FileName))
+{
+  if (set)
+    book.m_fileWork = what;
+}
+
+TBook::TFileWorkGuard::~TFileWorkGuard()
+{
+  if (set)
+    book.m_fileWork.clear();
 }
 
 void TBook::StartBackgroundWork(bool withSnapshot)
@@ -712,11 +730,17 @@ bool TBook::CompactFile(const QString &fileName, const QString &copyTo)
     CloseConnection();
   bool ok = false;
   {
-    TDBConnect c;
+    // On a thread of its own, with a connection of its own; the open book (its
+    // connection closed meanwhile) takes no write until it ended.
+    const TFileWorkGuard guard(*this, fileName, QStringLiteral("正在整理账簿"));
     try {
-      c.SetBookPath(fileName);
-      ok = c.CompactBook();
-    } catch (...) {
+      ok = FileWork::Run(QStringLiteral("正在整理账簿，请稍候..."), [&fileName](TFileWorkProgress &) {
+        TDBConnect c;
+        c.SetBookPath(fileName);
+        return c.CompactBook();
+      });
+    } catch (const std::exception &e) {
+      TErrProcess::LogText(QStringLiteral("账簿 %1 没有整理：%2").arg(fileName, QString::fromUtf8(e.what())));
       ok = false;
     }
   }
@@ -764,15 +788,24 @@ bool TBook::BackupBook(QString fileName, QString backupName, bool overwrite)
   // A compact copy made straight into the backup folder: nothing is written beside
   // the book (which may lie in a folder the user cannot write), and the old backup is
   // replaced only once the new one is complete.
+  //
+  // The copy runs on a thread of its own, reading through a read-only connection of
+  // its own; the open book takes no write until it ended.
   QString error;
   bool ok = false;
-  if (IsOpen() && SamePath(fileName, FileName)) {
-    ok = m_connect->CopyBookTo(backupName, &error);
-  } else {
+  {
+    const TFileWorkGuard guard(*this, fileName, QStringLiteral("正在备份账簿"));
     try {
-      TDBConnect source;
-      source.SetBookPath(fileName);  // not opened: the copy reads through a read-only connection
-      ok = source.CopyBookTo(backupName, &error);
+      ok = FileWork::Run(QStringLiteral("正在备份账簿，请稍候..."), [&](TFileWorkProgress &) {
+        try {
+          TDBConnect source;
+          source.SetBookPath(fileName);  // not opened: the copy opens the file read-only
+          return source.CopyBookTo(backupName, &error);
+        } catch (const std::exception &e) {
+          error = QString::fromUtf8(e.what());
+          return false;
+        }
+      });
     } catch (const std::exception &e) {
       error = QString::fromUtf8(e.what());
     }

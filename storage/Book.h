@@ -178,6 +178,15 @@ private:
   SQL_STATEMENT(SQL_ClearHistory, "delete from TbHistory");
   SQL_STATEMENT(SQL_InsertHistory, "insert into TbHistory (ClassName, InnerNumber) values (?, ?)");
 
+  // While a backup or compaction of the open book runs, what runs ("正在备份账簿"):
+  // every write of the book is refused with it meanwhile.
+  struct TFileWorkGuard {
+    TBook &book;
+    bool set;
+    TFileWorkGuard(TBook &b, const QString &file, const QString &what);
+    ~TFileWorkGuard();
+  };
+  QString m_fileWork;
   TDBConnect *m_connect;
   std::unique_ptr<QLockFile> m_lock;
   std::unique_ptr<TBookSnapshot> m_snapshot;

@@ -8,8 +8,9 @@
 
 // ---- program-wide state ---------------------------------------------------------------
 
-// Main thread only, as every connection it holds (DBAccess.h).
-static QList<TDBConnect *> g_bindings;  // the last is current
+// Each thread has its own current connection (a connection serves the thread that
+// opened it, DBAccess.h): work on a thread of its own binds the connection it opened.
+static thread_local QList<TDBConnect *> g_bindings;  // the last is current
 static int g_dataVersion = 0;
 static bool g_exchangeRunning = false;
 

@@ -4,11 +4,13 @@
 #include "DurableFile.h"
 #include "Gbk.h"
 #include "ErrProcess.h"
+#include "FileWork.h"
 #include "QueryFilter.h"
 #include "sdUtils.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <cmath>
 #include <QFile>
 #include <QFileInfo>
@@ -125,8 +127,57 @@ bool BindAll(sqlite3_stmt *st, const QVariantList &params, QString *error)
   return true;
 }
 
+// What a compact copy has to write: the pages of the main database that are in use.
+qint64 UsedBytes(sqlite3 *db)
+{
+  sqlite3_stmt *st = nullptr;
+  qint64 bytes = 0;
+  if (sqlite3_prepare_v2(db,
+                         "select (page_count - freelist_count) * page_size from pragma_page_count, "
+                         "pragma_freelist_count, pragma_page_size",
+                         -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    bytes = sqlite3_column_int64(st, 0);
+  sqlite3_finalize(st);
+  return bytes;
+}
+
+// Tells the progress of the file work on this thread (a backup or compaction run by
+// FileWork) how much of the copy is written, from the size the new file has reached,
+// at most every 50 ms.
+struct TCopyWatch {
+  QString file;
+  TFileWorkProgress *progress;
+  QElapsedTimer since;
+  static int Tick(void *arg)
+  {
+    auto *w = static_cast<TCopyWatch *>(arg);
+    if (w->since.elapsed() >= 50) {
+      w->progress->SetDone(QFileInfo(w->file).size());
+      w->since.restart();
+    }
+    return 0;
+  }
+};
+
 bool VacuumInto(sqlite3 *db, const QString &target, QString *error)
 {
+  TFileWorkProgress *progress = FileWork::CurrentProgress();
+  TCopyWatch watch{target, progress, QElapsedTimer()};
+  if (progress) {
+    progress->Set(0, UsedBytes(db));
+    watch.since.start();
+    sqlite3_progress_handler(db, 1000, &TCopyWatch::Tick, &watch);
+  }
+  struct TUnwatch {
+    sqlite3 *db;
+    bool on;
+    ~TUnwatch()
+    {
+      if (on)
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    }
+  } unwatch{db, progress != nullptr};
   sqlite3_stmt *st = nullptr;
   if (sqlite3_prepare_v2(db, "VACUUM main INTO ?", -1, &st, nullptr) != SQLITE_OK) {
     if (error) *error = QString::fromUtf8(sqlite3_errmsg(db));

@@ -17,10 +17,12 @@
 #include "CompactBookUFM.h"
 #include "DatetimePicker.h"
 #include "ExitDialog.h"
+#include "FileWork.h"
 #include "KvTest.h"
 #include "MainForm.h"
 #include "OpenBookUFM.h"
 #include "Prompt.h"
+#include "ProgressForm.h"
 #include "PwdChangeUFm.h"
 #include "RestoreBookUFm.h"
 #include "SettingUT.h"
@@ -33,10 +35,14 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 using namespace KvTest;
 
@@ -84,6 +90,7 @@ private:
 };
 
 constexpr int Cash = 1, Rmb = 1;
+const std::thread::id mainThread = std::this_thread::get_id();
 
 QString InBackups(const QString &name)
 {
@@ -128,11 +135,21 @@ private slots:
   void settlement_data();
   void settlement();
   void settlementStopsWithoutCopy();
+  void longWorkOffMainThread_data();
+  void longWorkOffMainThread();
+  void longWorkFailure_data();
+  void longWorkFailure();
   void menuHandOvers();
   void missingLastBookOpensDialog();
 
 private:
   QString OpenFixtureBook(const QString &name);
+  // The book of the long-work cases: three transactions, and room to give back.
+  QString OpenWorkBook();
+  // Runs the backup, compaction or settlement dialog on the open book as a user would;
+  // answers what the dialog answered.
+  bool RunWorkDialog(const QString &work, const QString &path);
+  QPointer<QDialog> m_workDialog;
   // Runs the dialogs shown, one step per dialog: a step drives the dialog it is handed
   // and answers its result; with no step left a dialog is cancelled.
   void Script(QList<std::function<int(QDialog &)>> steps);
@@ -172,6 +189,8 @@ void TestBookDialogs::cleanup()
   m_settings.reset();
   ResetBookDialogHost();
   ResetBookExchange();
+  FileWork::SetWaiter(nullptr);
+  FileWork::SetPauseForTests(nullptr);
   Clock::SetFixed(QDateTime());
   FinishBook();
 }
@@ -663,6 +682,178 @@ void TestBookDialogs::settlementStopsWithoutCopy()
   TKvQuery q;
   QCOMPARE(q.GetValue(QStringLiteral("select count(*) as n from TBTransaction"), QStringLiteral("n")), QStringLiteral("1"));
   Q_UNUSED(path);
+}
+
+// ---- long file work ----
+
+QString TestBookDialogs::OpenWorkBook()
+{
+  const QString path = OpenFixtureBook(QStringLiteral("我的家.kv4"));
+  IncExp(QDate(2024, 2, 1), 100);
+  IncExp(QDate(2024, 4, 1), -100);
+  IncExp(QDate(2024, 5, 1), 50);
+  Exec(QStringLiteral("create table Filler (x)"));
+  for (int i = 0; i < 8; ++i)
+    Exec(QStringLiteral("insert into Filler values (zeroblob(1048576))"));
+  Exec(QStringLiteral("drop table Filler"));
+  return path;
+}
+
+bool TestBookDialogs::RunWorkDialog(const QString &work, const QString &path)
+{
+  if (work == u"backup") {
+    TBackupBookFm form(*m_book);
+    m_workDialog = &form;
+    form.show();
+    form.edSBookName->setText(path);
+    form.edDBookName->setText(InBackups(QStringLiteral("我的家_2024-06-15.kv4k")));
+    // The backup dialog stays open for more, also when closing was tried meanwhile.
+    return form.BtnOkClick() && form.isVisible();
+  }
+  if (work == u"compaction") {
+    TCompactBookFm form(*m_book);
+    m_workDialog = &form;
+    form.edBookName->setText(path);
+    form.chkBackup->setChecked(false);
+    form.BtnOkClick();
+    return form.result() == QDialog::Accepted;
+  }
+  TCheckBookDlg form(*m_book);
+  m_workDialog = &form;
+  form.DateEdit->setDate(QDate(2024, 3, 31));
+  form.show();
+  return form.RzButtonOkClick();
+}
+
+void TestBookDialogs::longWorkOffMainThread_data()
+{
+  QTest::addColumn<QString>("work");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("backup") << "backup" << "备份成功！";
+  QTest::newRow("compaction") << "compaction" << "账薄整理成功！";
+  QTest::newRow("settlement") << "settlement" << "结算成功！";
+}
+
+// Each piece of work is held on its thread until a timer of the main thread has fired:
+// work done on the main thread would wait there in vain. The timer also tries to save
+// into the book and to close the dialog while the work runs; both are refused.
+void TestBookDialogs::longWorkOffMainThread()
+{
+  QFETCH(QString, work);
+  QFETCH(QString, message);
+  const QString path = OpenWorkBook();
+  const qint64 sizeBefore = QFileInfo(path).size();
+  FileWork::SetWaiter(WaitInProgressForm);
+  std::mutex mutex;
+  std::condition_variable ticked;
+  bool tick = false;
+  QList<bool> heldUntilTick;
+  QList<bool> onOtherThread;
+  FileWork::SetPauseForTests([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    onOtherThread << (std::this_thread::get_id() != mainThread);
+    heldUntilTick << ticked.wait_for(lock, std::chrono::seconds(20), [&] { return tick; });
+    tick = false;
+  });
+  int savesTried = 0, savesDone = 0;
+  QTimer timer;
+  connect(&timer, &QTimer::timeout, this, [&] {
+    if (!FileWork::Running())
+      return;
+    if (savesTried == 0) {
+      ++savesTried;
+      TIncExp t;
+      t.SetCategory(3);
+      t.SetAccount(Cash);
+      t.SetAmount(Money::FromDouble(1));
+      t.SetTransDate(QDate(2024, 6, 1));
+      savesDone += t.Save() ? 1 : 0;
+    }
+    if (m_workDialog)
+      m_workDialog->reject();
+    const std::lock_guard<std::mutex> lock(mutex);
+    tick = true;
+    ticked.notify_all();
+  });
+  timer.start(5);
+  AnsweringPrompter p;
+  QVERIFY(RunWorkDialog(work, path));
+  timer.stop();
+  QVERIFY2(p.Said(message), qPrintable(p.texts.join(u'|')));
+  QVERIFY(!heldUntilTick.isEmpty());
+  QCOMPARE(heldUntilTick, QList<bool>(heldUntilTick.size(), true));
+  QCOMPARE(onOtherThread, QList<bool>(onOtherThread.size(), true));
+  QCOMPARE(savesTried, 1);
+  QCOMPARE(savesDone, 0);
+  QVERIFY(!TProgressForm::Instance());
+  // The result on disk.
+  QVERIFY(m_book->IsOpen());
+  if (work == u"backup") {
+    TDBConnect c;
+    c.SetBookPath(InBackups(QStringLiteral("我的家_2024-06-15.kv4k")));
+    c.Open();
+    TBaseQuery q(&c);
+    QCOMPARE(q.GetValue(QStringLiteral("select count(*) as n from TBTransaction"), QStringLiteral("n")), QStringLiteral("3"));
+  }
+  if (work == u"compaction")
+    QVERIFY2(QFileInfo(path).size() < sizeBefore / 2, qPrintable(QString::number(QFileInfo(path).size())));
+  // Three transactions (the refused save is not among them); the settlement put one
+  // adjustment in place of the first.
+  QCOMPARE(Count(QStringLiteral("select count(*) from TBTransaction")), 3);
+  QCOMPARE(Count(QStringLiteral("select count(*) from TBTransaction where Description like '%结算记录'")),
+           work == u"settlement" ? 1 : 0);
+  QCOMPARE(Count(QStringLiteral("select sum(Amount) from TBStatement where AcctID=1")), 500000);
+}
+
+void TestBookDialogs::longWorkFailure_data()
+{
+  QTest::addColumn<QString>("work");
+  QTest::addColumn<QString>("fault");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("backup, backup folder read-only") << "backup" << "readonly" << "备份失败！";
+  QTest::newRow("backup, disk full") << "backup" << "full" << "备份失败！";
+  QTest::newRow("compaction, disk full") << "compaction" << "full" << "没有整理成功";
+  QTest::newRow("settlement, adjustment fails") << "settlement" << "trigger" << "账簿结算失败，账簿没有改动";
+  QTest::newRow("settlement, copy disk full") << "settlement" << "full" << "账簿没有结算";
+}
+
+// A piece of work that fails on its thread leaves the book as it was, open, and says so.
+void TestBookDialogs::longWorkFailure()
+{
+  QFETCH(QString, work);
+  QFETCH(QString, fault);
+  QFETCH(QString, message);
+  const QString path = OpenWorkBook();
+  if (fault == u"trigger")
+    Exec(QStringLiteral("create trigger FailSettlement before insert on TBTransaction "
+                        "when new.Description like '%结算记录' begin select raise(abort, 'injected'); end"));
+  QDir().mkpath(BackupDir());
+  FileWork::SetWaiter(WaitInProgressForm);
+  AnsweringPrompter p;
+  bool answer = true;
+  {
+    std::unique_ptr<ReadOnlyPath> readOnly;
+    std::unique_ptr<FullDisk> full;
+    if (fault == u"readonly") {
+      readOnly = std::make_unique<ReadOnlyPath>(BackupDir());
+      QVERIFY(readOnly->Ok());
+    }
+    if (fault == u"full")
+      full = std::make_unique<FullDisk>();
+    answer = RunWorkDialog(work, path);
+  }
+  QVERIFY(!answer);
+  QVERIFY2(p.Said(message), qPrintable(p.texts.join(u'|')));
+  QVERIFY(!TProgressForm::Instance());
+  // Nothing half-written is left, and the user has the book as it was.
+  QCOMPARE(QDir(BackupDir()).entryList({QStringLiteral("*.kv4k")}, QDir::Files).size(), work == u"settlement" && fault == u"trigger" ? 1 : 0);
+  QCOMPARE(QDir(BackupDir()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")), QStringList());
+  if (!m_book->IsOpen())
+    QVERIFY(m_shell->OpenBook(path));
+  QVERIFY(m_book->WaitForSnapshot());  // the reopened book's own snapshot is in place
+  QCOMPARE(QDir(DataDir()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")), QStringList());
+  QCOMPARE(Count(QStringLiteral("select count(*) from TBTransaction")), 3);
+  QCOMPARE(Count(QStringLiteral("select sum(Amount) from TBStatement where AcctID=1")), 500000);
 }
 
 // ---- the main window ----
