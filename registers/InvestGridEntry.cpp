@@ -92,7 +92,7 @@ bool TInvestRegisterFm::TakesValue(TRegCol column, const QVariant &value) const
   if (column != TRegCol::Price)
     return true;
   const QString text = value.toString().trimmed();
-  return text.size() <= InvestPriceMaxLen && IsNumberText(text);
+  return text.size() <= InvestPriceMaxLen && IsFloatText(text);
 }
 
 QVector<TRegCol> TInvestRegisterFm::InitGridColumnInfo() const

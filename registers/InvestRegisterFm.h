@@ -48,6 +48,8 @@ public:
   QLabel *LbAcctType = nullptr;
 
   const TSecuHoldings &Holdings() const { return m_holdings; }
+  // The trade types the grid takes, in the order of the cell-action menu.
+  const TInvestGridKind &GridKind() const { return m_gridKind; }
 
 protected:
   QString TotalCaption(TRegTotal total) const override;
@@ -62,7 +64,6 @@ protected:
   // trade classes the dialogs use; a refused row stays in edit with its input. Rows of
   // other types open their dialog.
   void SetGridKind(const TInvestGridKind &kind);
-  const TInvestGridKind &GridKind() const { return m_gridKind; }
   bool AllowsGridEntry() const override { return true; }
   bool CanEditRow(int transType) const override;
   bool TakesValue(TRegCol column, const QVariant &value) const override;
@@ -72,7 +73,7 @@ protected:
   bool CellButtonClick(const QModelIndex &cell, QChar search) override;
   void PrepareCAcctList(int currentAcct, TKeyListModel &list) override;
   void CellActionClick(QAction *item) override;
-  TRegCol ActionColumn() const override { return TRegCol::CategoryName; }
+  TRegCol ActionColumn() const override { return TRegCol::CategoryID; }
   // What each register says of its rows: why a row cannot be saved (empty when it
   // can), the values its type does not carry cleared before the save, the objects its
   // object cell lists, and the amounts proposed after a change of column.

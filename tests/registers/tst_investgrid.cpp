@@ -36,7 +36,7 @@ void AddObjects()
   Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (?, 3, ?)"),
        {Share, QStringLiteral("600001") + QChar(4) + QStringLiteral("甲股")});
   Exec(QStringLiteral("insert into TBSecurities (TransObjID, SecuName, SecuCode, SecuType, CurrType) "
-                      "values (?, '甲股', '600001', 1, 1)"),
+                      "values (?, '甲股', '600001', 2, 1)"),
        {Share});
   Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (?, 4, ?)"),
        {Fund, QStringLiteral("000001") + QChar(4) + QStringLiteral("债券基金")});
@@ -158,7 +158,8 @@ int TestInvestGrid::Type(TInvestRegisterFm &form, int family, const TTyped &type
     // The type's digit in the activity cell, as the keyboard gives it.
     const QModelIndex action = m->index(row, m->Col(TRegCol::CategoryID));
     form.DBGrid->setCurrentIndex(action);
-    form.DBGrid->PressCellButton(action, QChar(u'0' + typed.Digit));
+    if (!form.DBGrid->PressCellButton(action, QChar(u'0' + typed.Digit)))
+      qWarning("the type was not chosen");
   }
   if (typed.Object)
     put(TRegCol::TransObjectID, ObjectOf[family]);
