@@ -95,6 +95,14 @@ bool TInvestRegisterFm::TakesValue(TRegCol column, const QVariant &value) const
   return text.size() <= InvestPriceMaxLen && IsFloatText(text);
 }
 
+bool TInvestRegisterFm::ShowsCell(int transType, TRegCol column) const
+{
+  if (transType >= TTT_StockIn && transType <= TTT_FundReInvest)
+    return true;
+  return column != TRegCol::TransObjectID && column != TRegCol::Price && column != TRegCol::Quantity
+         && column != TRegCol::Commission && column != TRegCol::TotalFee;
+}
+
 QVector<TRegCol> TInvestRegisterFm::InitGridColumnInfo() const
 {
   return {TRegCol::Quantity, TRegCol::AMT, TRegCol::TransObjectID, TRegCol::CAcct, TRegCol::XX};

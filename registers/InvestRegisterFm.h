@@ -67,6 +67,9 @@ protected:
   bool AllowsGridEntry() const override { return true; }
   bool CanEditRow(int transType) const override;
   bool TakesValue(TRegCol column, const QVariant &value) const override;
+  // A row that moves no units (a transfer, an adjustment) shows no security, price,
+  // quantity or fees.
+  bool ShowsCell(int transType, TRegCol column) const override;
   bool ValidateGridRow(const TGridRowEdit &edit, QString &reason) override;
   qint64 SaveGridRow(TGridRowEdit &edit, Money &amount, QString &reason) override;
   QVector<TRegCol> InitGridColumnInfo() const override;
