@@ -88,6 +88,8 @@ private slots:
   void refusedRowStaysInEdit();
   void untouchedNewRowGoesQuietly_data();
   void untouchedNewRowGoesQuietly();
+  void savedTradeTypedOver_data();
+  void savedTradeTypedOver();
   void otherTypesStayWithTheirDialogs();
 
 private:
@@ -337,6 +339,51 @@ void TestInvestGrid::untouchedNewRowGoesQuietly()
   QVERIFY(m_prompter->requests.isEmpty());
   QCOMPARE(m->rowCount(), 1);
   QCOMPARE(Count(QStringLiteral("TBTransaction")), 3);
+}
+
+void TestInvestGrid::savedTradeTypedOver_data()
+{
+  QTest::addColumn<int>("digit");      // the type it is given, -1 to keep its own
+  QTest::addColumn<QString>("quantity");
+  QTest::addColumn<QString>("money");
+  QTest::addColumn<QString>("balance");
+  // Bought 1000 at 10.50 for 10,543.00, then typed over: 500 x 10.50 = 5,250.00 with
+  // commission 15.75, stamp duty 5.25 and the least transfer fee 1.00.
+  QTest::newRow("500 shares instead of 1000") << -1 << "500" << N2("5272") << N2("14728");
+  QTest::newRow("a sale instead of a buy") << 1 << "" << N2("10457") << N2("30457");
+}
+
+void TestInvestGrid::savedTradeTypedOver()
+{
+  QFETCH(int, digit);
+  QFETCH(QString, quantity);
+  QFETCH(QString, money);
+  QFETCH(QString, balance);
+  auto form = Open(Securities);
+  TRegisterGridModel *m = form->GridDBQuery;
+  const int row = Type(*form, Securities, TTyped{0, true, "10.5", "1000", "", "", "", 0});
+  QVERIFY(m->CommitRow());
+  const int id = m->KeyOf(row).toInt();
+  const int trades = Count(QStringLiteral("TBTransaction"));
+  // The saved row typed over and left: asked first, saved under its own id.
+  if (digit >= 0) {
+    const QModelIndex action = m->index(row, m->Col(TRegCol::CategoryID));
+    form->DBGrid->setCurrentIndex(action);
+    QVERIFY(form->DBGrid->PressCellButton(action, QChar(u'0' + digit)));
+  }
+  if (!quantity.isEmpty())
+    QVERIFY(m->setData(m->index(row, m->Col(TRegCol::Quantity)), quantity));
+  QCOMPARE(m->EditRow(), row);
+  m_prompter->Queue(ID::YES);
+  QVERIFY2(m->CommitRow(), qPrintable(m->CommitError()));
+  QCOMPARE(m_prompter->Texts(), QStringList{QStringLiteral("此记录已经改变，保存吗？")});
+  QCOMPARE(m->KeyOf(row).toInt(), id);
+  QCOMPARE(Count(QStringLiteral("TBTransaction")), trades);
+  std::unique_ptr<TStdTransaction> saved = TStdTransaction::LoadTransaction(id, StoreBook);
+  auto *trade = dynamic_cast<TStockTrans *>(saved.get());
+  QVERIFY(trade);
+  QCOMPARE(trade->GetMoney().Format(2, true), money);
+  QCOMPARE(m->index(row, m->BalaColumn).data().toString(), balance);
 }
 
 void TestInvestGrid::otherTypesStayWithTheirDialogs()
