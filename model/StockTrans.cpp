@@ -270,7 +270,12 @@ void TStockTrans::CalcTradeMoney(int transType, ::Money &quantity, double price,
   }
   case TTT_StockDivid: money = ::Money(); break;
   case TTT_StockQuota:
+  case TTT_StockBuyNew:
     money = Refusal::Amounts([&] { return ::Money::FromDouble(price * quantity.ToDouble()); });
+    break;
+  case TTT_StockBondMature:
+    // A bond is redeemed at its price per 100 of face value.
+    money = Refusal::Amounts([&] { return ::Money::FromDouble(price * quantity.ToDouble() / 100); });
     break;
   case TTT_FundBuy:
   case TTT_FundSell:

@@ -41,7 +41,8 @@ public:
   int MoneyAcct() const;
 
   // The money of a trade from its quantity and price, with its fee and commission
-  // (types 13, 14, 15, 16, 29, 30, 32; others are left alone). Fund trades (29, 30,
+  // (types 13 to 17, 19, 29, 30, 32; others are left alone;
+  // a maturity (19) is priced per 100 of face value). Fund trades (29, 30,
   // 32) also answer their units in quantity; ratePercent above 0 is the fund's fee
   // rate in percent.
   // Raises ERefusedValue (nothing is changed) for a negative quantity, a price that is

@@ -160,11 +160,12 @@ QVector<TGridColumn> TInvestRegisterFm::InvestColumns(std::function<QString(int)
   for (const TRegCol id : GridColumns()) {
     TGridColumn column = RegColumns::Column(id);
     column.Caption = ColumnCaption(id);
-    column.ReadOnly = true;
     switch (id) {
-    case TRegCol::CategoryName:
+    case TRegCol::CategoryID:
+      // The activity: the list's text (counter account and type); its button and its
+      // digits choose the type of a row typed into the grid.
       column.Caption = QStringLiteral("活 动");
-      column.Visible = true;
+      column.Kind = TGridColumnKind::Lookup;
       column.Tag = 100;
       column.Width = 150;
       break;
@@ -186,11 +187,16 @@ QVector<TGridColumn> TInvestRegisterFm::InvestColumns(std::function<QString(int)
       };
       break;
     case TRegCol::Quantity:
+      // Kept as an amount (ten-thousandths), shown at the register's decimals.
+      column.Kind = TGridColumnKind::Amount;
       column.DisplayText = [quantityDecimals](const QVariant &v) {
-        return v.isNull() ? QString() : Money::FromRaw(v.toLongLong()).Format(quantityDecimals, true);
+        return v.isNull() ? QString() : v.value<Money>().Format(quantityDecimals, true);
       };
       break;
-    case TRegCol::Description: column.Visible = false; break;
+    case TRegCol::Description:
+      column.Visible = false;
+      column.Button = false;  // typed; no list of stored texts here
+      break;
     default: break;
     }
     columns.append(column);

@@ -17,6 +17,7 @@
 
 namespace {
 constexpr int BondKind = 9;
+constexpr char BondRowRefused[] = "请输入正确的债券交易记录！";
 QString Percent(double d) { return QString::number(d, 'f', 2); }
 }  // namespace
 
@@ -52,6 +53,69 @@ TNMarketDebtRegisterFm::TNMarketDebtRegisterFm(QWidget *parent) : TInvestRegiste
   // The tree only shows; nothing in it can be chosen.
   dxTreeList->setSelectionMode(QAbstractItemView::NoSelection);
   dxTreeList->setFocusPolicy(Qt::NoFocus);
+  SetGridKind({{{TTT_NMarketBondBuy, QStringLiteral("买入债券")},
+                {TTT_NMarketBondSell, QStringLiteral("卖出债券")},
+                {TTT_NMarketBondMature, QStringLiteral("债券到期")},
+                {TTT_NMarketBondCashAhead, QStringLiteral("债券提前兑取")},
+                {TTT_NMarketInterest, QStringLiteral("债券利息")}},
+               QStringLiteral("请选择债券代码！"),
+               3,
+               2});
+}
+
+// ---- grid entry ------------------------------------------------------------------------------
+
+QString TNMarketDebtRegisterFm::RefusalOfRow(const TInvestRow &r) const
+{
+  const Money zero;
+  const bool priced = r.Price > 0 && r.Quantity > zero;
+  bool right = true;
+  switch (r.Type) {
+  case TTT_NMarketBondBuy:
+  case TTT_NMarketBondSell: right = priced && r.Amount > zero && r.Commission >= zero && r.Fee >= zero; break;
+  case TTT_NMarketBondMature: right = priced && r.Amount >= zero; break;
+  case TTT_NMarketBondCashAhead: right = priced && r.Amount >= zero && r.Commission >= zero; break;
+  case TTT_NMarketInterest:
+    return r.Amount > zero ? QString() : QStringLiteral("请输入正确的金额！");
+  default: break;
+  }
+  return right ? QString() : QString::fromUtf8(BondRowRefused);
+}
+
+void TNMarketDebtRegisterFm::ClearUnused(TInvestRow &r) const
+{
+  switch (r.Type) {
+  case TTT_NMarketBondMature: r.Commission = r.Fee = Money(); break;
+  case TTT_NMarketBondCashAhead: r.Fee = Money(); break;
+  case TTT_NMarketInterest:
+    r.Commission = r.Fee = r.Quantity = Money();
+    r.Price = 0;
+    break;
+  default: break;
+  }
+}
+
+void TNMarketDebtRegisterFm::LoadObjectList(int type, int current, TKeyListModel &list) const
+{
+  const int currency = Account() ? Account()->CurrType : 0;
+  // Everything but a buy offers the bonds the account holds.
+  if (type == TTT_NMarketBondBuy || type <= 0)
+    LoadBondDropDown(currency, list);
+  else
+    LoadHeldBondDropDown(currency, current, list, AcctID());
+}
+
+void TNMarketDebtRegisterFm::RecalcRow(int row, TRegCol)
+{
+  // Per 100 of face value: clean price plus accrued interest, and the fee.
+  TInvestRow r = RowValuesAt(row);
+  ClearUnused(r);
+  double amount = 0;
+  if (r.Type == TTT_NMarketInterest || r.Object <= 0 || r.Price <= 0 || r.Quantity <= Money()
+      || !BondTradeAmount(r.Type, r.Quantity.ToDouble(), r.Price, r.Commission.ToDouble(), r.Fee.ToDouble(), amount))
+    return;
+  if (amount >= 0)
+    ProposeAmount(row, TRegCol::AMT, Money::FromDouble(amount).Rounded(2));
 }
 
 // ---- transactions page -----------------------------------------------------------------------
@@ -59,9 +123,9 @@ TNMarketDebtRegisterFm::TNMarketDebtRegisterFm(QWidget *parent) : TInvestRegiste
 QVector<TRegCol> TNMarketDebtRegisterFm::GridColumns() const
 {
   using C = TRegCol;
-  return {C::TransDate, C::CategoryName, C::TransObjectID, C::Price,       C::Commission, C::Quantity, C::TotalFee,
-          C::AMT,       C::CAcct,        C::Bala,          C::Description, C::PersonID,   C::ID,       C::TransType,
-          C::XX,        C::FIID};
+  return {C::TransDate, C::CategoryID,  C::TransObjectID, C::Price,       C::Commission, C::Quantity,
+          C::TotalFee,  C::AMT,         C::CAcct,         C::Bala,        C::Description, C::PersonID,
+          C::ID,        C::TransType,   C::XX,            C::FIID,        C::CategoryName};
 }
 
 QString TNMarketDebtRegisterFm::ColumnCaption(TRegCol column) const

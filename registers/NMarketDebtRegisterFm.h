@@ -2,8 +2,9 @@
 // The register of a treasury-bond account: its trades (clean price and accrued
 // interest per 100 of face value) with the running balance of the cash kept in the
 // account, and an overview with the cash and each bond's value, share, next coupon day
-// and maturity date. Trades are entered and edited through the bond dialogs; the
-// holdings are valued in memory at every visit (TBondHoldings).
+// and maturity date. Buys, sales, maturities, early cash-ins and interest may be typed
+// into the grid when grid entry is on; every trade also goes through the bond dialogs.
+// The holdings are valued in memory at every visit (TBondHoldings).
 
 #include "BondHoldings.h"
 #include "InvestRegisterFm.h"
@@ -28,6 +29,11 @@ protected:
   void LoadAttributesPage() override;
   QString KindName() const override { return QStringLiteral("国债"); }
   void AddByDialog() override { NewTransactionOfType(22); }
+  QString RefusalOfRow(const TInvestRow &row) const override;
+  void ClearUnused(TInvestRow &row) const override;
+  void LoadObjectList(int type, int current, TKeyListModel &list) const override;
+  void RecalcRow(int row, TRegCol changed) override;
+  QList<TRegCol> RecalcColumns() const override { return {TRegCol::Commission, TRegCol::TotalFee}; }
 
 private:
   // Values the holdings again; false (the old figures stay) when they cannot be read.

@@ -5,7 +5,9 @@
 #include "DicTableUT.h"
 #include "FundConvertDlgFm.h"
 #include "PieFrame.h"
+#include "BondCalc.h"
 #include "RegisterColumns.h"
+#include "StockTrans.h"
 #include "WindowClasses.h"
 #include "sdUtils.h"
 
@@ -18,6 +20,9 @@ namespace {
 constexpr int OpenFundKind = 10;
 // The tag of the menu item that opens the switch dialog.
 constexpr int OpenFundSwitchItem = -2;
+constexpr char FundRowRefused[] = "请输入正确的基金交易记录！";
+// The units of a fund row at its price: what its amount and fee add up to.
+Money FundUnitsValue(const TInvestRow &r) { return Money::FromDouble(r.Quantity.ToDouble() * r.Price); }
 }  // namespace
 
 const QList<QPair<QString, const char *>> &TOpenFundsRegisterFm::ReportItems()
@@ -56,6 +61,83 @@ TOpenFundsRegisterFm::TOpenFundsRegisterFm(QWidget *parent) : TInvestRegisterFm(
                    {QStringLiteral("名称"), QStringLiteral("市值/余额"), QStringLiteral("市值占比(%)"),
                     QStringLiteral("持仓数量"), QStringLiteral("总成本")},
                    ReportItems());
+  SetGridKind({{{TTT_FundBuy, QStringLiteral("基金申购")},
+                {TTT_FundSell, QStringLiteral("基金赎回")},
+                {TTT_FundInterest, QStringLiteral("基金分红")},
+                {TTT_FundReInvest, QStringLiteral("基金再投资")}},
+               QStringLiteral("请选择基金代码！"),
+               4,
+               2});
+}
+
+// ---- grid entry ------------------------------------------------------------------------------
+
+QString TOpenFundsRegisterFm::RefusalOfRow(const TInvestRow &r) const
+{
+  const Money zero;
+  const bool traded = r.Price > 0 && r.Quantity > zero && r.Amount > zero;
+  switch (r.Type) {
+  case TTT_FundBuy:
+  case TTT_FundSell: {
+    // The fee is the difference of amount and value: it cannot be below 0.
+    const Money fee = r.Type == TTT_FundBuy ? r.Amount - FundUnitsValue(r) : FundUnitsValue(r) - r.Amount;
+    return traded && r.Commission >= zero && fee >= zero ? QString() : QString::fromUtf8(FundRowRefused);
+  }
+  case TTT_FundInterest:
+    return r.Amount > zero ? QString() : QStringLiteral("金额不能为零或负数！");
+  case TTT_FundReInvest:
+    return traded ? QString() : QString::fromUtf8(FundRowRefused);
+  default:
+    return QString();
+  }
+}
+
+void TOpenFundsRegisterFm::ClearUnused(TInvestRow &r) const
+{
+  // The fund grid has no fee column: the fee follows from the amount (FillTrade).
+  r.Fee = Money();
+  if (r.Type == TTT_FundInterest) {
+    r.Commission = r.Quantity = Money();
+    r.Price = 0;
+  } else if (r.Type == TTT_FundReInvest) {
+    r.Commission = Money();
+  }
+}
+
+void TOpenFundsRegisterFm::FillTrade(const TInvestRow &r, TStockTrans &trade) const
+{
+  TInvestRegisterFm::FillTrade(r, trade);
+  // The fee is what the amount and the units at the price differ by.
+  const Money value = FundUnitsValue(r);
+  if (r.Type == TTT_FundBuy)
+    trade.TotalFee = r.Amount - value;
+  else if (r.Type == TTT_FundSell)
+    trade.TotalFee = value - r.Amount;
+}
+
+void TOpenFundsRegisterFm::LoadObjectList(int type, int current, TKeyListModel &list) const
+{
+  const int currency = Account() ? Account()->CurrType : 0;
+  // Redemptions, dividends and reinvestments offer the funds the account holds.
+  if (type == TTT_FundSell || type == TTT_FundInterest || type == TTT_FundReInvest)
+    LoadHeldFundDropDown(currency, current, list, AcctID());
+  else
+    LoadFundDropDown(currency, list);
+}
+
+void TOpenFundsRegisterFm::RecalcRow(int row, TRegCol)
+{
+  // Only a redemption follows from its units, its value and the fee rate (the fund's own
+  // redemption rate when none is typed).
+  TInvestRow r = RowValuesAt(row);
+  if (r.Type != TTT_FundSell || r.Object <= 0 || r.Quantity <= Money() || r.Price <= 0)
+    return;
+  Money money, fee, commission;
+  double rate = r.Commission.ToDouble();
+  TStockTrans::CalcTradeMoney(TTT_FundSell, r.Quantity, r.Price, r.Object, FeeCalc(), AcctID(), money, rate, fee,
+                              commission);
+  if (money >= Money())
+    ProposeAmount(row, TRegCol::AMT, money);
 }
 
 bool TOpenFundsRegisterFm::ConvertFund()
@@ -69,8 +151,9 @@ bool TOpenFundsRegisterFm::ConvertFund()
 QVector<TRegCol> TOpenFundsRegisterFm::GridColumns() const
 {
   using C = TRegCol;
-  return {C::TransDate, C::CategoryName, C::TransObjectID, C::Price, C::Quantity, C::Commission, C::AMT,
-          C::CAcct,     C::Description,  C::PersonID,      C::Bala,  C::ID,       C::TransType,  C::XX, C::FIID};
+  return {C::TransDate, C::CategoryID,  C::TransObjectID, C::Price, C::Quantity,  C::Commission,
+          C::AMT,       C::CAcct,       C::Description,   C::PersonID, C::Bala,    C::ID,
+          C::TransType, C::XX,          C::FIID,          C::CategoryName};
 }
 
 void TOpenFundsRegisterFm::SetupColumns()

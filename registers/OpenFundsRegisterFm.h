@@ -2,8 +2,9 @@
 // The register of an open-end fund account: its subscriptions, redemptions, dividends
 // and reinvestments with the running balance of the cash kept in the account, and an
 // overview with the funds held, valued at their latest net asset value, and their pie.
-// Trades are entered and edited through the fund dialogs; "基金转换" switches units
-// of one fund into another.
+// Subscriptions, redemptions, dividends and reinvestments may be typed into the grid
+// when grid entry is on (the fee rate in percent in its own column); every trade also
+// goes through the fund dialogs. "基金转换" switches units of one fund into another.
 
 #include "InvestRegisterFm.h"
 
@@ -28,6 +29,12 @@ protected:
   void LoadAttributesPage() override;
   QString KindName() const override { return QStringLiteral("开放式基金"); }
   void AddByDialog() override { NewTransactionOfType(29); }
+  QString RefusalOfRow(const TInvestRow &row) const override;
+  void ClearUnused(TInvestRow &row) const override;
+  void LoadObjectList(int type, int current, TKeyListModel &list) const override;
+  void RecalcRow(int row, TRegCol changed) override;
+  QList<TRegCol> RecalcColumns() const override { return {TRegCol::Commission}; }
+  void FillTrade(const TInvestRow &row, TStockTrans &trade) const override;
 
 private:
   void FillDetailTree();

@@ -37,7 +37,8 @@ QString TRegisterGridModel::CategoryText(int row) const
 {
   const int type = TypeColumn >= 0 ? ValueAt(row, TypeColumn).toInt() : 0;
   const int listed = Col(TRegCol::CategoryName);
-  if (type == 1 || type == 2 || StateOf(row) != RowState::Browse || listed < 0)
+  // A row in edit shows its category, or the text its register gave its type.
+  if (type == 1 || type == 2 || listed < 0 || (StateOf(row) != RowState::Browse && type <= 0))
     return CategoryName(ValueAt(row, CategoryColumn).toInt());
   return ValueAt(row, listed).toString();
 }
@@ -218,6 +219,8 @@ bool TRegisterGridModel::setData(const QModelIndex &index, const QVariant &value
 {
   if (index.isValid() && !RowRead(index.row()))
     TKVGridModel::data(index, Qt::EditRole);  // the row is read first: its flags follow its type
+  if (role == Qt::EditRole && index.isValid() && Rows && !value.isNull() && !Rows->TakesValue(IdOf(index.column()), value))
+    return false;
   // A new row takes the entry date with its first typed value, so the saved row keeps
   // the date it was shown with.
   if (role == Qt::EditRole && index.isValid() && IsNewRow(index.row()) && DateColumn >= 0

@@ -31,6 +31,14 @@ public:
     Q_UNUSED(column);
     return true;
   }
+  // Whether a value typed into a column is taken (a price cell takes only a number);
+  // anything refused leaves the cell as it was. Every value when the register does not say.
+  virtual bool TakesValue(TRegCol column, const QVariant &value) const
+  {
+    Q_UNUSED(column);
+    Q_UNUSED(value);
+    return true;
+  }
 
 protected:
   ~TRegisterRows() = default;

@@ -12,6 +12,7 @@
 #include "PieFrame.h"
 #include "PlanningServices.h"
 #include "RegisterColumns.h"
+#include "StockTrans.h"
 #include "TranslList.h"
 #include "WindowClasses.h"
 #include "sdUtils.h"
@@ -55,6 +56,7 @@ QStandardItem *Cell(const QString &text, bool number, bool negative = false)
 }
 
 constexpr char NoPrice[] = "无价格";
+constexpr char SecuRowRefused[] = "请输入正确的证券交易记录！";
 }  // namespace
 
 const QList<QPair<QString, const char *>> &TSecurityRegisterFm::ReportItems()
@@ -101,6 +103,16 @@ TSecurityRegisterFm::TSecurityRegisterFm(QWidget *parent) : TInvestRegisterFm(St
                    ReportItems());
   BuildHoldingsPage();
   TabBar->setTabVisible(2, true);
+  SetGridKind({{{TTT_StockBuy, QStringLiteral("买入证券")},
+                {TTT_StockSell, QStringLiteral("卖出证券")},
+                {TTT_StockInterest, QStringLiteral("红利")},
+                {TTT_StockDivid, QStringLiteral("送股")},
+                {TTT_StockQuota, QStringLiteral("配股")},
+                {TTT_StockBuyNew, QStringLiteral("买新股")},
+                {TTT_StockBondMature, QStringLiteral("证券到期")}},
+               QStringLiteral("请选择证券代码！"),
+               3,
+               0});
 }
 
 int TSecurityRegisterFm::SelectedHoldingOnPage() const
@@ -133,9 +145,9 @@ void TSecurityRegisterFm::ShowFeeCommands()
 QVector<TRegCol> TSecurityRegisterFm::GridColumns() const
 {
   using C = TRegCol;
-  return {C::TransDate,  C::CategoryName, C::TransObjectID, C::Price, C::Quantity, C::Commission, C::TotalFee,
-          C::AMT,        C::CAcct,        C::Description,   C::PersonID, C::Bala,  C::ID,         C::TransType,
-          C::XX,         C::FIID};
+  return {C::TransDate, C::CategoryID, C::TransObjectID, C::Price,    C::Quantity, C::Commission,
+          C::TotalFee,  C::AMT,        C::CAcct,         C::Description, C::PersonID, C::Bala,
+          C::ID,        C::TransType,  C::XX,            C::FIID,        C::CategoryName};
 }
 
 void TSecurityRegisterFm::SetupColumns()
@@ -152,6 +164,91 @@ void TSecurityRegisterFm::OpenGridQuery()
 {
   ShowFeeCommands();
   TInvestRegisterFm::OpenGridQuery();
+}
+
+// ---- grid entry ------------------------------------------------------------------------------
+
+QString TSecurityRegisterFm::RefusalOfRow(const TInvestRow &r) const
+{
+  const Money zero;
+  const bool priced = r.Price > 0 && r.Quantity > zero;
+  switch (r.Type) {
+  case TTT_StockDivid:
+    return r.Quantity > zero ? QString() : QStringLiteral("送股数量不能为零或负数！");
+  case TTT_StockBuyNew:
+    return priced ? QString() : QString::fromUtf8(SecuRowRefused);
+  case TTT_StockInterest:
+    return r.Amount > zero ? QString() : QStringLiteral("金额不能为零或负数！");
+  case TTT_StockBuy:
+  case TTT_StockSell:
+    // A commission or fee below 0 is no trade either.
+    return priced && r.Amount > zero && r.Commission >= zero && r.Fee >= zero ? QString()
+                                                                              : QString::fromUtf8(SecuRowRefused);
+  case TTT_StockQuota:
+  case TTT_StockBondMature:
+    return priced && r.Amount > zero ? QString() : QString::fromUtf8(SecuRowRefused);
+  default:
+    return QString();
+  }
+}
+
+void TSecurityRegisterFm::ClearUnused(TInvestRow &r) const
+{
+  switch (r.Type) {
+  case TTT_StockDivid:
+    // Bonus shares come without money.
+    r.Commission = r.Fee = r.Amount = Money();
+    r.Price = 0;
+    r.CashAcct = 0;
+    break;
+  case TTT_StockQuota:
+  case TTT_StockBuyNew:
+  case TTT_StockBondMature: r.Commission = r.Fee = Money(); break;
+  case TTT_StockInterest:
+    r.Commission = r.Fee = r.Quantity = Money();
+    r.Price = 0;
+    break;
+  default: break;
+  }
+}
+
+void TSecurityRegisterFm::LoadObjectList(int type, int current, TKeyListModel &list) const
+{
+  // Sales, rights issues and maturities offer what the account holds.
+  const int market = Market();
+  const int currency = market == smOther && Account() ? Account()->CurrType : 0;
+  if (type == TTT_StockSell || type == TTT_StockQuota || type == TTT_StockBondMature)
+    LoadAcctHeldSecuDropDown(market, current, AcctID(), list, currency);
+  else
+    LoadSecuDropDownByKind(market, list, currency);
+}
+
+void TSecurityRegisterFm::RecalcRow(int row, TRegCol)
+{
+  TInvestRow r = RowValuesAt(row);
+  if (r.Object <= 0 || r.Quantity <= Money() || r.Price <= 0)
+    return;
+  switch (r.Type) {
+  case TTT_StockBuy:
+  case TTT_StockSell:
+  case TTT_StockQuota:
+  case TTT_StockBuyNew:
+  case TTT_StockBondMature: {
+    Money money, fee, commission;
+    double rate = 0;
+    TStockTrans::CalcTradeMoney(r.Type, r.Quantity, r.Price, r.Object, FeeCalc(), AcctID(), money, rate, fee,
+                                commission);
+    if (money < Money())
+      return;
+    ProposeAmount(row, TRegCol::AMT, money.Rounded(2));
+    if (r.Type == TTT_StockBuy || r.Type == TTT_StockSell) {
+      ProposeAmount(row, TRegCol::TotalFee, fee);
+      ProposeAmount(row, TRegCol::Commission, commission);
+    }
+    break;
+  }
+  default: break;
+  }
 }
 
 // ---- overview page ---------------------------------------------------------------------------

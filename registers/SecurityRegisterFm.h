@@ -1,9 +1,10 @@
 #pragma once
 // The register of a stock account: its trades with the running balance of the cash
 // kept in the account, an overview with the valued holdings and their pie, and a
-// holdings page with gains, break-even prices and yields. Trades are entered and
-// edited through the stock dialogs; the holdings are valued in memory at every visit
-// (TSecuHoldings), so two open registers never share them.
+// holdings page with gains, break-even prices and yields. Buys, sales, bonus shares,
+// rights issues, new shares, dividends and maturities may be typed into the grid when
+// grid entry is on; every trade also goes through the stock dialogs. The holdings are
+// valued in memory at every visit (TSecuHoldings), so two open registers never share them.
 
 #include "InvestRegisterFm.h"
 
@@ -43,6 +44,10 @@ protected:
   QTableView *HoldingsGrid() const override { return BrowseGrid; }
   QString KindName() const override { return QStringLiteral("股票"); }
   void AddByDialog() override { NewTransactionOfType(13); }
+  QString RefusalOfRow(const TInvestRow &row) const override;
+  void ClearUnused(TInvestRow &row) const override;
+  void LoadObjectList(int type, int current, TKeyListModel &list) const override;
+  void RecalcRow(int row, TRegCol changed) override;
 
 private:
   void BuildHoldingsPage();
