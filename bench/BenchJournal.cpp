@@ -7,8 +7,9 @@
 // kv_genbook writes) is generated when missing and opened once as the program opens it.
 // Then, each run, the journal window (TWasteBookFm, 1200 x 800) is made and opened on the
 // last full calendar year until its first screen is painted; the search panel narrows it
-// to one category and amounts of at least 100 ("开始查找"); it is grouped by category with
-// the filter still on, then by account without it; each step painted. Last, the plain list
+// to the first account's expenses of 100 or more ("开始查找"); it is grouped by category
+// with the filter still on; the search panel is closed (the whole year read again, still
+// grouped); it is grouped by account; each step painted. Last, the plain list
 // is scrolled to its first row, its middle and back to its end, and the largest group of
 // the grouping by account is opened and scrolled to its end, each painted; the rows the
 // list and the group read are counted.
@@ -35,7 +36,7 @@ using namespace BenchRegister;
 
 namespace {
 struct TJournalRun {
-  double open = 0, openCpu = 0, filter = 0, groupFiltered = 0, groupAll = 0, top = 0, middle = 0, end = 0, group = 0;
+  double open = 0, openCpu = 0, filter = 0, groupFiltered = 0, unfilter = 0, groupAll = 0, top = 0, middle = 0, end = 0, group = 0;
   int rows = 0, filtered = 0, groups = 0, read = 0, groupRows = 0, groupRead = 0;
 };
 
@@ -61,11 +62,11 @@ TJournalRun TimeJournal(int year)
   run.openCpu = CpuMs() - cpu;
   run.rows = form.Journal->rowCount();
 
-  // One category (the first that is a user's) and at least 100.
+  // The first account's expenses of 100 or more.
   t.restart();
   form.chkFilter->setChecked(true);
-  form.SelCategory->SetKey(form.SelCategory->Items().Count() > 1 ? form.SelCategory->Items().KeyAt(1) : 0);
-  form.edAmount2->setText(QStringLiteral("100"));
+  form.SelAcct->SetKey(form.SelAcct->Items().Count() > 1 ? form.SelAcct->Items().KeyAt(1) : 0);
+  form.edAmount1->setText(QStringLiteral("-100"));
   Click(form.btnSearch);
   Paint(&form);
   run.filter = Ms(t);
@@ -77,8 +78,13 @@ TJournalRun TimeJournal(int year)
   Paint(&form);
   run.groupFiltered = Ms(t);
 
+  // The search panel closed: the year whole again, in its groups.
   t.restart();
   form.chkFilter->setChecked(false);
+  Paint(&form);
+  run.unfilter = Ms(t);
+
+  t.restart();
   form.SetGrouping({QStringLiteral("AcctName")});
   Paint(&form);
   run.groupAll = Ms(t);
@@ -162,9 +168,11 @@ int main(int argc, char **argv)
   out << "rows " << first.rows << ", filtered " << first.filtered << ", account groups " << first.groups << Qt::endl;
   out << "first opening " << QString::number(first.open, 'f', 1) << " (cpu " << QString::number(first.openCpu, 'f', 1)
       << "); later openings " << Med(later, &TJournalRun::open) << ", cpu " << Med(later, &TJournalRun::openCpu) << Qt::endl;
-  out << "filter (one category, at least 100) " << Med(list, &TJournalRun::filter) << Qt::endl;
+  out << "search (one account, expenses of 100 or more) " << Med(list, &TJournalRun::filter) << Qt::endl;
   out << "grouped by category, filtered " << Med(list, &TJournalRun::groupFiltered) << Qt::endl;
-  out << "grouped by account, unfiltered " << Med(list, &TJournalRun::groupAll) << Qt::endl;
+  out << "search panel closed (the year and its category groups read again) " << Med(list, &TJournalRun::unfilter)
+      << Qt::endl;
+  out << "grouped by account " << Med(list, &TJournalRun::groupAll) << Qt::endl;
   out << "largest group (" << first.groupRows << " rows) opened and scrolled to its end " << Med(list, &TJournalRun::group)
       << ", rows read " << first.groupRead << Qt::endl;
   out << "list: scroll to top " << Med(list, &TJournalRun::top) << ", to the middle " << Med(list, &TJournalRun::middle)

@@ -437,6 +437,8 @@ void TWasteBookFm::LoadGroups(const QVariantList &params)
     GroupTree->setColumnHidden(c, Grid->isColumnHidden(c));
     GroupTree->setColumnWidth(c, Grid->columnWidth(c));
   }
+  // The rows are indented once per level: the first column is that much wider.
+  GroupTree->setColumnWidth(0, Grid->columnWidth(0) + GroupTree->indentation() * int(Grouping().size()));
 }
 
 bool TWasteBookFm::Grouped() const { return chkGroup->isChecked() && !Grouping().isEmpty(); }

@@ -84,6 +84,7 @@ int main(int argc, char **argv)
   fm.chkGroup->setChecked(true);
   fm.SetGrouping({QStringLiteral("CategoryName")});
   fm.GroupTree->expand(fm.Groups->index(1, 0));
+  fm.GroupTree->expand(fm.Groups->index(2, 0));
   for (int i = 0; i < 20; ++i) {
     QApplication::processEvents();
     QTest::qWait(25);
