@@ -7,7 +7,7 @@
 // kv_genbook writes) is generated when missing and opened once as the program opens it.
 // Then, each run, the journal window (TWasteBookFm, 1200 x 800) is made and opened on the
 // last full calendar year until its first screen is painted; the search panel narrows it
-// to the first account's expenses of 100 or more ("开始查找"); it is grouped by category
+// to account 1's expenses of 100 or more ("开始查找"); it is grouped by category
 // with the filter still on; the search panel is closed (the whole year read again, still
 // grouped); it is grouped by account; each step painted. Last, the plain list
 // is scrolled to its first row, its middle and back to its end, and the largest group of
@@ -62,10 +62,11 @@ TJournalRun TimeJournal(int year)
   run.openCpu = CpuMs() - cpu;
   run.rows = form.Journal->rowCount();
 
-  // The first account's expenses of 100 or more.
+  // Account 1's expenses of 100 or more (the generator spreads the transactions over
+  // accounts 1-50).
   t.restart();
   form.chkFilter->setChecked(true);
-  form.SelAcct->SetKey(form.SelAcct->Items().Count() > 1 ? form.SelAcct->Items().KeyAt(1) : 0);
+  form.SelAcct->SetKey(1);
   form.edAmount1->setText(QStringLiteral("-100"));
   Click(form.btnSearch);
   Paint(&form);
