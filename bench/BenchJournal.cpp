@@ -28,7 +28,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTextStream>
 #include <QTreeView>
 
@@ -108,19 +107,7 @@ TJournalRun TimeJournal(int year)
 
   form.SetGrouping({});
   Paint(&form);
-  t.restart();
-  form.Grid->scrollToTop();
-  Paint(form.Grid);
-  run.top = Ms(t);
-  t.restart();
-  QScrollBar *bar = form.Grid->verticalScrollBar();
-  bar->setValue(bar->maximum() / 2);
-  Paint(form.Grid);
-  run.middle = Ms(t);
-  t.restart();
-  form.Grid->scrollToBottom();
-  Paint(form.Grid);
-  run.end = Ms(t);
+  TimeScrolls(form.Grid, run.top, run.middle, run.end);
   run.read = form.Journal->LoadedRows();
   return run;
 }
