@@ -6,6 +6,7 @@
 // register's holdings); and how many rows the grid had read. The registers' benchmarks
 // share it.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -51,6 +52,26 @@ inline QString BenchFolder(const QStringList &args, int &runs)
   return dir;
 }
 
+// Scrolls a grid to its first row, to its middle and back to its end, each painted; the
+// times in ms.
+inline void TimeScrolls(QAbstractItemView *grid, double &top, double &middle, double &end)
+{
+  QElapsedTimer t;
+  t.start();
+  grid->scrollToTop();
+  Paint(grid);
+  top = Ms(t);
+  t.restart();
+  QScrollBar *bar = grid->verticalScrollBar();
+  bar->setValue(bar->maximum() / 2);
+  Paint(grid);
+  middle = Ms(t);
+  t.restart();
+  grid->scrollToBottom();
+  Paint(grid);
+  end = Ms(t);
+}
+
 struct TRun {
   double open = 0, openCpu = 0, top = 0, middle = 0, end = 0, overview = 0, third = 0;
   int rows = 0, read = 0;
@@ -74,19 +95,7 @@ TRun Time(int acct, QSize size, bool overview, const std::function<void(Form &)>
   run.open = Ms(t);
   run.openCpu = CpuMs() - cpu;
   run.rows = form.GridDBQuery->rowCount();
-  t.restart();
-  form.DBGrid->scrollToTop();
-  Paint(form.DBGrid);
-  run.top = Ms(t);
-  t.restart();
-  QScrollBar *bar = form.DBGrid->verticalScrollBar();
-  bar->setValue(bar->maximum() / 2);
-  Paint(form.DBGrid);
-  run.middle = Ms(t);
-  t.restart();
-  form.DBGrid->scrollToBottom();
-  Paint(form.DBGrid);
-  run.end = Ms(t);
+  TimeScrolls(form.DBGrid, run.top, run.middle, run.end);
   run.read = form.GridDBQuery->LoadedRows();
   if (overview) {
     t.restart();

@@ -92,7 +92,11 @@ void AddPending(QVector<Posting> &pending, const QVector<Posting> &postings)
   }
 }
 
-double RoundedPrice(double price) { return std::round(price * 10000.0) / 10000.0; }
+// A price is kept to six decimals: an exchange's rate is typed per 100 units with four
+// decimals and stored divided by 100, so four decimals here would cut the rate shown on
+// reopening to two (a rate of 12.0919 would come back as 12.09). Prices written with
+// four decimals read as they were written.
+double RoundedPrice(double price) { return std::round(price * 1e6) / 1e6; }
 
 // The object when load answers true; otherwise nullptr and an entry in the error log
 // (a stored row that cannot be read, for example a date that is no date).

@@ -2,6 +2,7 @@
 
 #include "BusinessUT.h"
 #include "ChildToolButton.h"
+#include "DBAccess.h"
 #include "Clock.h"
 #include "DateFilterMenu.h"
 #include "DealFm.h"
@@ -10,16 +11,29 @@
 #include "FindDlgFM.h"
 #include "GridModel.h"
 #include "GridView.h"
+#include "JournalGroups.h"
 #include "KVIniFile.h"
 #include "PriceMemory.h"
 #include "PrintGrid.h"
 #include "SettingUT.h"
+#include "Themes.h"
 #include "TransBase.h"
 #include "TransDlgFm.h"
 #include "TransDlgRegistry.h"
 #include "sdUtils.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QHash>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTreeView>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +45,8 @@
 
 namespace {
 constexpr char Section[] = "TWasteBookFm";
+// What a column header dragged to the group panel carries: the column's field.
+constexpr char ColumnMime[] = "application/x-korvane-journal-column";
 
 TGridColumn Column(const char *field, const char *caption, TGridColumnKind kind, int width)
 {
@@ -75,9 +91,6 @@ TWasteBookFm::TWasteBookFm(QWidget *parent)
   setWindowTitle(QStringLiteral("收支流水账"));
   chkGroup = new QCheckBox(QStringLiteral("分组统计"), pnlChildToolBar);
   chkGroup->setObjectName(QStringLiteral("chkGroup"));
-  // Grouping by dragged column headers is not offered by this grid.
-  chkGroup->setEnabled(false);
-  chkGroup->setToolTip(QStringLiteral("分组统计暂不可用：请用“筛选统计”按账户、人员或收支项目统计。"));
   ToolBarRow()->addWidget(chkGroup);
   btnNewIncExp = AddChildToolButton(this, "btnNewIncExp", QStringLiteral("新添收支"));
   btnCurrChg = AddChildToolButton(this, "btnCurrChg", QStringLiteral("货币兑换"));
@@ -120,21 +133,29 @@ TWasteBookFm::TWasteBookFm(QWidget *parent)
   Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
   Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Groups = new TJournalGroupModel(Journal, this);
   ClientLayout()->addWidget(MakeSearchPanel());
+  ClientLayout()->addWidget(MakeGroupPanel());
   ClientLayout()->addWidget(Grid, 1);
+  ClientLayout()->addWidget(MakeGroupTree(), 1);
   ClientLayout()->addWidget(MakeFooter());
 
   PopupMenu = new QMenu(this);
-  Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-    PopupMenu->clear();
-    const bool rows = Journal->rowCount() > 0, free = !chkFilter->isChecked();
-    PopupMenu->addAction(QStringLiteral("添加"), this, [this] { NewOfType(1); })->setEnabled(free);
-    PopupMenu->addAction(QStringLiteral("修改"), this, [this] { EditCurrent(); })->setEnabled(rows && free);
-    PopupMenu->addAction(QStringLiteral("删除"), this, [this] { DeleteCurrent(); })->setEnabled(rows && free);
-    PopupMenu->exec(Grid->viewport()->mapToGlobal(pos));
-  });
-  connect(Grid, &QAbstractItemView::doubleClicked, this, [this] { EditCurrent(); });
+  // The list and the groups share the row menu and the double click.
+  for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(Grid), static_cast<QAbstractItemView *>(GroupTree)}) {
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &pos) {
+      PopupMenu->clear();
+      const bool rows = CurrentTransId() > 0, free = !chkFilter->isChecked();
+      PopupMenu->addAction(QStringLiteral("添加"), this, [this] { NewOfType(1); })->setEnabled(free);
+      PopupMenu->addAction(QStringLiteral("修改"), this, [this] { EditCurrent(); })->setEnabled(rows && free);
+      PopupMenu->addAction(QStringLiteral("删除"), this, [this] { DeleteCurrent(); })->setEnabled(rows && free);
+      PopupMenu->exec(view->viewport()->mapToGlobal(pos));
+    });
+    connect(view, &QAbstractItemView::doubleClicked, this, [this] { EditCurrent(); });
+  }
+  connect(chkGroup, &QCheckBox::toggled, this, [this](bool on) { ShowGroupPanel(on); });
+  Grid->horizontalHeader()->viewport()->installEventFilter(this);
   connect(btnNewIncExp, &QToolButton::clicked, this, [this] { NewOfType(1); });
   connect(btnXfer, &QToolButton::clicked, this, [this] { NewOfType(4); });
   connect(btnCurrChg, &QToolButton::clicked, this, [this] { NewOfType(6); });
@@ -208,6 +229,110 @@ QWidget *TWasteBookFm::MakeFooter()
   return footer;
 }
 
+QWidget *TWasteBookFm::MakeGroupPanel()
+{
+  pnlGroup = new QFrame(pnlChildClientArea);
+  pnlGroup->setObjectName(QStringLiteral("pnlGroup"));
+  pnlGroup->setAcceptDrops(true);
+  pnlGroup->installEventFilter(this);
+  auto *row = new QHBoxLayout(pnlGroup);
+  row->setContentsMargins(6, 4, 6, 4);
+  cbGroup1 = new QComboBox(pnlGroup);
+  cbGroup1->setObjectName(QStringLiteral("cbGroup1"));
+  cbGroup2 = new QComboBox(pnlGroup);
+  cbGroup2->setObjectName(QStringLiteral("cbGroup2"));
+  cbGroup1->addItem(QStringLiteral("（不分组）"));
+  cbGroup2->addItem(QStringLiteral("（无）"));
+  for (const TGridColumn &c : Journal->Columns())
+    if (TJournalGroupModel::Groupable(c.FieldName))
+      for (QComboBox *box : {cbGroup1, cbGroup2})
+        box->addItem(c.Caption, c.FieldName);
+  row->addWidget(new QLabel(QStringLiteral("把列标题拖到这里分组，或选择分组依据："), pnlGroup));
+  row->addWidget(cbGroup1);
+  row->addWidget(new QLabel(QStringLiteral("再按"), pnlGroup));
+  row->addWidget(cbGroup2);
+  row->addStretch(1);
+  for (QComboBox *box : {cbGroup1, cbGroup2})
+    connect(box, &QComboBox::activated, this, [this] {
+      QStringList fields;
+      for (QComboBox *b : {cbGroup1, cbGroup2})
+        if (!b->currentData().toString().isEmpty())
+          fields << b->currentData().toString();
+      SetGrouping(fields);
+    });
+  pnlGroup->hide();
+  return pnlGroup;
+}
+
+QTreeView *TWasteBookFm::MakeGroupTree()
+{
+  GroupTree = new QTreeView(pnlChildClientArea);
+  GroupTree->setObjectName(QStringLiteral("GroupTree"));
+  GroupTree->setModel(Groups);
+  // Rows are read as the tree shows them: every row is one line high.
+  GroupTree->setUniformRowHeights(true);
+  GroupTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+  GroupTree->setSelectionMode(QAbstractItemView::SingleSelection);
+  GroupTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  GroupTree->setAllColumnsShowFocus(true);
+  const auto spanGroups = [this](const QModelIndex &parent) {
+    for (int r = 0; r < Groups->rowCount(parent); ++r)
+      if (Groups->KindOf(Groups->index(r, 0, parent)) == TJournalGroupModel::Kind::Group)
+        GroupTree->setFirstColumnSpanned(r, parent, true);
+  };
+  connect(Groups, &QAbstractItemModel::modelReset, GroupTree, [spanGroups] { spanGroups(QModelIndex()); });
+  connect(GroupTree, &QTreeView::expanded, GroupTree, spanGroups);
+  GroupTree->hide();
+  return GroupTree;
+}
+
+bool TWasteBookFm::eventFilter(QObject *watched, QEvent *event)
+{
+  QHeaderView *header = Grid->horizontalHeader();
+  if (watched == header->viewport() && pnlGroup->isVisible()) {
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+      m_dragSection = header->logicalIndexAt(mouse->position().toPoint());
+    else if (event->type() == QEvent::MouseButtonRelease)
+      m_dragSection = -1;
+    // A header pulled up out of the header row goes to the group panel above it.
+    else if (event->type() == QEvent::MouseMove && m_dragSection >= 0 && mouse->position().y() < -4) {
+      const QString field = Journal->Columns().value(m_dragSection).FieldName;
+      m_dragSection = -1;
+      if (TJournalGroupModel::Groupable(field)) {
+        QMouseEvent release(QEvent::MouseButtonRelease, mouse->position(), mouse->globalPosition(), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &release);
+        auto *drag = new QDrag(header);
+        auto *mime = new QMimeData;
+        mime->setData(QLatin1String(ColumnMime), field.toUtf8());
+        drag->setMimeData(mime);
+        drag->exec(Qt::MoveAction);
+        return true;
+      }
+    }
+  }
+  if (watched == pnlGroup && (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop)) {
+    auto *drop = static_cast<QDropEvent *>(event);
+    const QString field = QString::fromUtf8(drop->mimeData()->data(QLatin1String(ColumnMime)));
+    if (!TJournalGroupModel::Groupable(field))
+      return false;
+    drop->acceptProposedAction();
+    if (event->type() == QEvent::Drop) {
+      // The first level, then the second; a column already grouped by stays where it is.
+      QStringList fields = Grouping();
+      if (!fields.contains(field)) {
+        if (fields.size() >= 2)
+          fields.removeLast();
+        fields << field;
+      }
+      SetGrouping(fields);
+    }
+    return true;
+  }
+  return TChildForm::eventFilter(watched, event);
+}
+
 bool TWasteBookFm::GetCanPrint() { return Journal->rowCount() > 0; }
 
 void TWasteBookFm::SetDateRange(const QDate &begin, const QDate &end)
@@ -261,29 +386,105 @@ void TWasteBookFm::LoadJournal(bool filtered)
   m_filtered = filtered;
   const TJournalFilter filter = SearchFilter();
   const QVariantList params = Params(filtered ? &filter : nullptr);
-  const QString sql = QString::fromUtf8(SQL_Journal);
-  Journal->SetQuery(CurrentConnection(), sql, params);
-  SumJournal(params);
+  OpenSteps(params);
   // The newest rows are at the end: the grid starts there.
-  if (Journal->rowCount() > 0) {
-    Journal->FetchAll();
+  if (Journal->rowCount() > 0)
     Grid->setCurrentIndex(Journal->index(Journal->rowCount() - 1, 0));
+  if (Grouped())
+    LoadGroups(params);
+}
+
+void TWasteBookFm::OpenSteps(const QVariantList &params)
+{
+  QVector<TGridRowRef> refs;
+  QHash<int, std::pair<Money, Money>> flows;  // money in and out per account currency
+  {
+    TRowCursor q(CurrentConnection(), QString::fromUtf8(SQL_Steps), params);
+    while (q.Next()) {
+      refs.append(TGridRowRef{q.Field(0).Value(), q.Field(1).Value()});
+      std::pair<Money, Money> &flow = flows[q.Field(2).AsInteger()];
+      flow.first += q.Field(3).AsCurrency();
+      flow.second += q.Field(4).AsCurrency();
+    }
+  }
+  m_inc = m_exp = Money();
+  const int base = BookBaseCurrency();
+  for (auto f = flows.cbegin(); f != flows.cend(); ++f) {
+    const double rate = GetRate(f.key(), base);
+    m_inc += Money::FromDouble(f.value().first.ToDouble() * rate);
+    m_exp += Money::FromDouble(f.value().second.ToDouble() * rate);
+  }
+  ShowTotals();
+  // A run of rows is read through the journal's own statement over the days from its
+  // first row's to its last one's.
+  const QString sql = QString::fromUtf8(SQL_Journal);
+  Journal->SetKeyedRows(CurrentConnection(), sql, params, int(refs.size()), [&refs](int i) { return refs[i]; },
+                        [sql, params](const TGridRowRef &first, const TGridRowRef &last) {
+                          QVariantList days = params;
+                          const QDate to = QDate::fromString(last.Seek.toString(), Qt::ISODate);
+                          if (first.Seek.isValid() && to.isValid()) {
+                            days[0] = first.Seek.toString();
+                            days[1] = to.addDays(1).toString(Qt::ISODate);
+                          }
+                          return TGridWindow{sql, days};
+                        });
+}
+
+void TWasteBookFm::LoadGroups(const QVariantList &params)
+{
+  Groups->SetGrouping(CurrentConnection(), QString::fromUtf8(SQL_Rows), params, Grouping());
+  for (int c = 0; c < Journal->columnCount(); ++c) {
+    GroupTree->setColumnHidden(c, Grid->isColumnHidden(c));
+    GroupTree->setColumnWidth(c, Grid->columnWidth(c));
+  }
+  // The rows are indented once per level: the first column is that much wider.
+  GroupTree->setColumnWidth(0, Grid->columnWidth(0) + GroupTree->indentation() * int(Grouping().size()));
+}
+
+bool TWasteBookFm::Grouped() const { return chkGroup->isChecked() && !Grouping().isEmpty(); }
+
+QStringList TWasteBookFm::Grouping() const
+{
+  QStringList fields;
+  for (QComboBox *box : {cbGroup1, cbGroup2})
+    if (!box->currentData().toString().isEmpty() && !fields.contains(box->currentData().toString()))
+      fields << box->currentData().toString();
+  return fields;
+}
+
+void TWasteBookFm::SetGrouping(const QStringList &fields)
+{
+  const QList<QComboBox *> boxes{cbGroup1, cbGroup2};
+  for (int i = 0; i < boxes.size(); ++i)
+    boxes[i]->setCurrentIndex(qMax(0, boxes[i]->findData(fields.value(i))));
+  if (!fields.isEmpty() && !chkGroup->isChecked())
+    chkGroup->setChecked(true);
+  const bool grouped = Grouped();
+  Grid->setVisible(!grouped);
+  GroupTree->setVisible(grouped);
+  if (grouped) {
+    const TJournalFilter filter = SearchFilter();
+    LoadGroups(Params(m_filtered ? &filter : nullptr));
+  } else {
+    Groups->Clear();
   }
 }
 
-void TWasteBookFm::SumJournal(const QVariantList &params)
+void TWasteBookFm::ShowGroupPanel(bool on)
 {
-  m_inc = m_exp = Money();
-  TKvQuery q;
-  const int base = BookBaseCurrency();
-  if (q.OpenSQL(QString::fromUtf8(SQL_Totals), params)) {
-    for (; !q.Eof(); q.Next()) {
-      const double rate = GetRate(q.FieldByName(QStringLiteral("CurrType")).AsInteger(), base);
-      m_inc += Money::FromDouble(q.FieldByName(QStringLiteral("Inc")).AsCurrency().ToDouble() * rate);
-      m_exp += Money::FromDouble(q.FieldByName(QStringLiteral("Exp")).AsCurrency().ToDouble() * rate);
-    }
-  }
-  ShowTotals();
+  if (chkGroup->isChecked() != on)
+    chkGroup->setChecked(on);
+  pnlGroup->setVisible(on);
+  if (!on)
+    SetGrouping({});
+}
+
+int TWasteBookFm::CurrentTransId() const
+{
+  if (Grouped())
+    return Groups->TransIdOf(GroupTree->currentIndex());
+  const QModelIndex i = Grid->currentIndex();
+  return i.isValid() && Journal->rowCount() > 0 ? Journal->KeyOf(i.row()).toInt() : 0;
 }
 
 void TWasteBookFm::ShowTotals()
@@ -347,8 +548,7 @@ void TWasteBookFm::EditCurrent()
 {
   if (chkFilter->isChecked())
     return;
-  const QModelIndex i = Grid->currentIndex();
-  const int id = i.isValid() ? Journal->KeyOf(i.row()).toInt() : 0;
+  const int id = CurrentTransId();
   if (id <= 0)
     return;
   TransDlg::TTransDlgFm::EditTransaction(id, 0);
@@ -360,34 +560,46 @@ void TWasteBookFm::EditCurrent()
   }
 }
 
+bool TWasteBookFm::DeleteTransaction(int id)
+{
+  std::unique_ptr<TStdTransaction> trans = TStdTransaction::LoadTransaction(id, 0);
+  if (!trans)
+    return false;
+  if (!trans->Delete()) {
+    ShowMsg(QStringLiteral("删除失败：账本拒绝了这次删除（原因已记入错误日志）。"), QString(), MB::OK | MB::ICONWARNING);
+    return false;
+  }
+  return true;
+}
+
 void TWasteBookFm::DeleteCurrent()
 {
-  const QModelIndex i = Grid->currentIndex();
-  if (Journal->rowCount() == 0 || !i.isValid())
+  const int id = CurrentTransId();
+  if (id <= 0)
     return;
   if (Settings()->DelConf && !AskYesNo(QStringLiteral("您确定删除此记录吗？")))
     return;
-  const int row = i.row();
-  const int id = Journal->KeyOf(row).toInt();
+  if (Grouped()) {
+    // The groups, their sums and the totals are read again without the row.
+    if (DeleteTransaction(id))
+      LoadJournal(m_filtered);
+    return;
+  }
+  const int row = Grid->currentIndex().row();
   auto cell = [this, row](const char *field) {
     return Journal->index(row, Journal->ColumnOf(QLatin1String(field))).data(Qt::EditRole);
   };
-  std::unique_ptr<TStdTransaction> trans = TStdTransaction::LoadTransaction(id, 0);
-  if (!trans)
-    return;
-  if (!trans->Delete()) {
-    // The row and the totals stay as they were.
-    ShowMsg(QStringLiteral("删除失败：账本拒绝了这次删除（原因已记入错误日志）。"), QString(), MB::OK | MB::ICONWARNING);
-    return;
-  }
-  // What the row counted, in the base currency.
+  // What the row counted, in the base currency; a refused delete leaves the row and the
+  // totals as they were.
   const double rate = GetRate(cell("CurrType").toInt(), BookBaseCurrency());
   const Money d = Money::FromDouble((cell("Inc").value<Money>() - cell("Exp").value<Money>()).ToDouble() * rate);
+  if (!DeleteTransaction(id))
+    return;
   if (d > Money())
     m_inc -= d;
   else
     m_exp -= d.Abs();
-  Journal->Refresh();
+  Journal->RemoveLoadedRow(row);
   ShowTotals();
   if (Journal->rowCount() > 0)
     Grid->setCurrentIndex(Journal->index(qMin(row, Journal->rowCount() - 1), 0));
@@ -414,4 +626,10 @@ void TWasteBookFm::ApplyTheme(int kind)
 {
   TChildForm::ApplyTheme(kind);
   StyleBrowseGrid(Grid);
+  // The group panel in the scheme's panel colour with black text.
+  QPalette palette = pnlGroup->palette();
+  palette.setColor(QPalette::Window, Themes::ToQColor(Themes::Scheme().ChildForm.PanelColor));
+  palette.setColor(QPalette::WindowText, Qt::black);
+  pnlGroup->setPalette(palette);
+  pnlGroup->setAutoFillBackground(true);
 }

@@ -3,8 +3,9 @@
 // account over the chosen dates, with money in, money out and their difference in the
 // book's base currency. A transfer between two accounts is listed once and counts in
 // neither total. The search panel ("筛选统计") narrows the rows and the totals by a
-// keyword, an account, a person, a category and an amount range; the rows are read as
-// they are shown, so a long journal opens at once.
+// keyword, an account, a person, a category and an amount range; "分组统计" groups the
+// rows so narrowed by one or two columns, each group with its money in and out. The
+// rows are read as they are shown, so a long journal opens at once.
 
 #include "ChildForm.h"
 #include "DateFilter.h"
@@ -12,7 +13,10 @@
 #include "SqlCatalog.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
+class QTreeView;
+class TJournalGroupModel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -35,8 +39,8 @@ struct TJournalFilter {
 // Every transaction of a visible account (its first account when set, else its second)
 // dated within ?1..?2, with its flow class Cacct (1 only the first account, 2 only the
 // second, 0 a transfer), its signed amount and its money in and out; with ?3 set, only
-// the rows the search panel's values ?4..?13 let through.
-#define KV_JOURNAL_SQL \
+// the rows the search panel's values ?4..?13 let through; in no order.
+#define KV_JOURNAL_ROWS \
   "select e.*, case when e.Cacct in (1,2) and e.SumAmount>0 then e.SumAmount else 0 end as Inc, " \
   "case when e.Cacct in (1,2) and e.SumAmount<0 then -e.SumAmount else 0 end as Exp from (" \
   "select d.*, case when d.TransType=9 then coalesce(d.Sum1,0)+coalesce(d.Sum2,0) " \
@@ -58,16 +62,19 @@ struct TJournalFilter {
   "or (?5=1 and abs(e.SumAmount)=?6)) " \
   "and (?7=0 or e.XX=?7) and (?8=0 or e.PersonID=?8) " \
   "and (?9='' or instr(lower(?9), lower(e.CategoryName))>0) " \
-  "and (?10=0 or e.SumAmount>=?11) and (?12=0 or e.SumAmount<=?13))) " \
-  "order by e.TransDate, e.TransId"
+  "and (?10=0 or e.SumAmount>=?11) and (?12=0 or e.SumAmount<=?13)))"
+// The same rows in the journal's order.
+#define KV_JOURNAL_SQL KV_JOURNAL_ROWS " order by e.TransDate, e.TransId"
 
 class TWasteBookFm : public TChildForm {
   Q_OBJECT
 public:
   SQL_STATEMENT(SQL_Journal, KV_JOURNAL_SQL);
-  // The journal's money in and out per account currency.
-  SQL_STATEMENT(SQL_Totals,
-                "select CurrType, sum(Inc) as Inc, sum(Exp) as Exp from (" KV_JOURNAL_SQL ") group by CurrType");
+  // The journal's rows in order, with only what finds a row again and what the totals add.
+  SQL_STATEMENT(SQL_Steps,
+                "select TransId, TransDate, CurrType, Inc, Exp from (" KV_JOURNAL_ROWS ") order by TransDate, TransId");
+  // The rows in no order, for the groups.
+  SQL_STATEMENT(SQL_Rows, KV_JOURNAL_ROWS);
 
   explicit TWasteBookFm(QWidget *parent = nullptr);
   ~TWasteBookFm() override;
@@ -84,6 +91,13 @@ public:
   TJournalFilter SearchFilter() const;
   // Shows or hides the search panel; hiding drops the filter.
   void ShowSearchPanel(bool on);
+  // Shows or hides the group panel; hiding drops the grouping.
+  void ShowGroupPanel(bool on);
+  // Groups the journal by the columns of fields (grid field names, the outermost first;
+  // at most two); none shows the plain list.
+  void SetGrouping(const QStringList &fields);
+  QStringList Grouping() const;
+  bool Grouped() const;
   // Deletes the current row's transaction; the totals lose its amount.
   void DeleteCurrent();
   void EditCurrent();
@@ -118,12 +132,28 @@ public:
   QLineEdit *EditEXp;
   QLineEdit *editsum;
   QLabel *lbSumCurr;
+  QWidget *pnlGroup;
+  QComboBox *cbGroup1;
+  QComboBox *cbGroup2;
+  QTreeView *GroupTree;
+  TJournalGroupModel *Groups;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   QWidget *MakeSearchPanel();
   QWidget *MakeFooter();
+  QWidget *MakeGroupPanel();
+  QTreeView *MakeGroupTree();
+  void LoadGroups(const QVariantList &params);
+  // The transaction of the row the user is on, in the list or in the groups.
+  int CurrentTransId() const;
+  // Deletes a transaction; false when there is none or the book refused (the user is told).
+  bool DeleteTransaction(int id);
+  // Reads the rows' keys and the totals in one pass; the rows' values are read as shown.
+  void OpenSteps(const QVariantList &params);
   void ResetSearchPanel();
-  void SumJournal(const QVariantList &params);
   void ShowTotals();
   void NewOfType(int transType);
   void PickCustomDate(bool begin);
@@ -131,4 +161,5 @@ private:
   TDateFilter m_range;
   Money m_inc, m_exp;
   bool m_filtered = false;
+  int m_dragSection = -1;  // the header section pressed, while it may be dragged to the group panel
 };

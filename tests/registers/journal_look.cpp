@@ -1,8 +1,11 @@
-// A picture of the income and expense journal on a book with a few months of data,
-// narrowed to one category with its totals (not a test): journal_look <folder> writes
-// journal.png there. Run it under a display with a window manager.
+// Pictures of the income and expense journal on a book with a few months of data,
+// narrowed to one category with its totals, then whole, then grouped by category with
+// the groups' sums (not a test): journal_look <folder> writes journal.png,
+// journal_all.png and journal_grouped.png there. Run it under a display with a window
+// manager.
 #include "BookServices.h"
 #include "CashTrans.h"
+#include "JournalGroups.h"
 #include "DicTableUT.h"
 #include "KeyDropDown.h"
 #include "ModelFixture.h"
@@ -16,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTreeView>
 
 using namespace ModelTest;
 
@@ -77,5 +81,14 @@ int main(int argc, char **argv)
     QTest::qWait(25);
   }
   QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/journal_all.png"));
+  fm.chkGroup->setChecked(true);
+  fm.SetGrouping({QStringLiteral("CategoryName")});
+  fm.GroupTree->expand(fm.Groups->index(1, 0));
+  fm.GroupTree->expand(fm.Groups->index(2, 0));
+  for (int i = 0; i < 20; ++i) {
+    QApplication::processEvents();
+    QTest::qWait(25);
+  }
+  QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/journal_grouped.png"));
   return 0;
 }

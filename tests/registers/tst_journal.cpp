@@ -1,11 +1,12 @@
 // The income and expense journal: which transactions it lists, its totals in the base
-// currency, the search panel's filters and keywords, and deletes that change the totals
-// only when the book took them.
+// currency, the search panel's filters and keywords, the groups with their sums, and
+// deletes that change the totals only when the book took them.
 #include "BookServices.h"
 #include "CashTrans.h"
 #include "DicTableUT.h"
 #include "GridModel.h"
 #include "GridView.h"
+#include "JournalGroups.h"
 #include "KeyDropDown.h"
 #include "Calculator.h"
 #include "ModelFixture.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace ModelTest;
@@ -107,6 +109,37 @@ QStringList Listed(TWasteBookFm &fm)
 
 QString Totals(TWasteBookFm &fm) { return fm.EditInc->text() + u'/' + fm.EditEXp->text() + u'/' + fm.editsum->text(); }
 
+// Every group, inner ones indented, with its sums; rows, the descriptions of the rows of
+// the first innermost group as the tree reads them, and its footer.
+QStringList GroupLines(TWasteBookFm &fm, QStringList *rows = nullptr, QString *footer = nullptr)
+{
+  QStringList out;
+  TJournalGroupModel *m = fm.Groups;
+  std::function<void(const QModelIndex &, int)> walk = [&](const QModelIndex &parent, int depth) {
+    for (int r = 0; r < m->rowCount(parent); ++r) {
+      const QModelIndex i = m->index(r, 0, parent);
+      if (m->KindOf(i) != TJournalGroupModel::Kind::Group)
+        continue;
+      out << QString(depth * 2, u' ') + m->GroupName(i) + u' ' + TJournalGroupModel::SumsText(m->GroupInc(i), m->GroupExp(i));
+      walk(i, depth + 1);
+    }
+  };
+  walk(QModelIndex(), 0);
+  QModelIndex leaf;
+  for (QModelIndex i = m->index(0, 0); i.isValid() && m->KindOf(i) == TJournalGroupModel::Kind::Group; i = m->index(0, 0, i))
+    leaf = i;
+  const int description = fm.Journal->ColumnOf(QStringLiteral("Description"));
+  const int inc = fm.Journal->ColumnOf(QStringLiteral("Inc")), exp = fm.Journal->ColumnOf(QStringLiteral("Exp"));
+  for (int r = 0; leaf.isValid() && r < m->rowCount(leaf); ++r) {
+    const QModelIndex row = m->index(r, description, leaf);
+    if (rows && m->KindOf(row) == TJournalGroupModel::Kind::Row)
+      *rows << row.data().toString();
+    if (footer && m->KindOf(row) == TJournalGroupModel::Kind::Footer)
+      *footer = m->index(r, inc, leaf).data().toString() + u' ' + m->index(r, exp, leaf).data().toString();
+  }
+  return out;
+}
+
 void OpenJune(TWasteBookFm &fm)
 {
   fm.SetDateRange(QDate(2024, 6, 1), QDate(2024, 6, 30));
@@ -128,6 +161,9 @@ private slots:
   void filters_data();
   void filters();
   void closingThePanelDropsTheFilter();
+  void groups_data();
+  void groups();
+  void deleteInGroup();
   void deleteForeignExpense();
   void refusedDeleteKeepsRow();
 
@@ -220,6 +256,105 @@ void TestJournal::closingThePanelDropsTheFilter()
   QVERIFY(fm.btnNewIncExp->isEnabled());
   QCOMPARE(fm.Journal->rowCount(), 6);
   QCOMPARE(Totals(fm), QStringLiteral("5,088.00/315.50/4,772.50"));
+}
+
+void TestJournal::groups_data()
+{
+  QTest::addColumn<QStringList>("grouping");
+  QTest::addColumn<QString>("keyword");
+  QTest::addColumn<int>("acct");
+  QTest::addColumn<QString>("atLeast");
+  QTest::addColumn<QStringList>("groups");
+  QTest::addColumn<QStringList>("firstRows");  // of the first innermost group
+  QTest::addColumn<QString>("firstFooter");
+  const QString none = QStringLiteral("(收入=0.00), (支出=0.00)");
+  QTest::newRow("by category, the transfer in its type's group without flows")
+      << QStringList{"CategoryName"} << "" << 0 << ""
+      << QStringList{"收支项目：工资 (收入=5,000.00), (支出=0.00)", "收支项目：资金转账 (收入=88.00), (支出=0.00)",
+                     "收支项目：餐饮 (收入=0.00), (支出=315.50)"}
+      << QStringList{"六月工资"} << "(收入=5,000.00) (支出=0.00)";
+  QTest::newRow("by account: dollars at their rate")
+      << QStringList{"AcctName"} << "" << 0 << ""
+      << QStringList{"账户：活期 (收入=5,088.00), (支出=0.00)", "账户：现金 (收入=0.00), (支出=155.50)",
+                     "账户：美元现金 (收入=0.00), (支出=160.00)"}
+      << QStringList{"六月工资", "红包"} << "(收入=5,088.00) (支出=0.00)";
+  QTest::newRow("category, then account")
+      << QStringList{"CategoryName", "AcctName"} << "" << 0 << ""
+      << QStringList{"收支项目：工资 (收入=5,000.00), (支出=0.00)", "  账户：活期 (收入=5,000.00), (支出=0.00)",
+                     "收支项目：资金转账 (收入=88.00), (支出=0.00)", "  账户：活期 (收入=88.00), (支出=0.00)",
+                     "  账户：现金 " + none, "收支项目：餐饮 (收入=0.00), (支出=315.50)",
+                     "  账户：现金 (收入=0.00), (支出=155.50)", "  账户：美元现金 (收入=0.00), (支出=160.00)"}
+      << QStringList{"六月工资"} << "(收入=5,000.00) (支出=0.00)";
+  QTest::newRow("a keyword narrows the groups")
+      << QStringList{"CategoryName"} << "饭" << 0 << "" << QStringList{"收支项目：餐饮 (收入=0.00), (支出=35.50)"}
+      << QStringList{"午饭"} << "(收入=0.00) (支出=35.50)";
+  QTest::newRow("an account narrows the groups")
+      << QStringList{"CategoryName"} << "" << Cash << ""
+      << QStringList{"收支项目：资金转账 " + none, "收支项目：餐饮 (收入=0.00), (支出=155.50)"} << QStringList{"存钱"}
+      << "(收入=0.00) (支出=0.00)";
+  QTest::newRow("by person, at least 100") << QStringList{"Person"} << "" << 0 << "100"
+                                           << QStringList{"人员：张三 (收入=5,000.00), (支出=0.00)"}
+                                           << QStringList{"六月工资"} << "(收入=5,000.00) (支出=0.00)";
+  QTest::newRow("by person: nobody's rows in one group")
+      << QStringList{"Person"} << "" << 0 << ""
+      << QStringList{"人员：（空） (收入=88.00), (支出=315.50)", "人员：张三 (收入=5,000.00), (支出=0.00)"}
+      << QStringList{"午饭", "超市", "存钱", "红包", "咖啡"} << "(收入=88.00) (支出=315.50)";
+}
+
+void TestJournal::groups()
+{
+  QFETCH(QStringList, grouping);
+  QFETCH(QString, keyword);
+  QFETCH(int, acct);
+  QFETCH(QString, atLeast);
+  QFETCH(QStringList, groups);
+  QFETCH(QStringList, firstRows);
+  QFETCH(QString, firstFooter);
+  Fixture f;
+  TWasteBookFm fm;
+  OpenJune(fm);
+  fm.chkGroup->setChecked(true);
+  QVERIFY(fm.pnlGroup->isVisibleTo(&fm));
+  if (!keyword.isEmpty() || acct || !atLeast.isEmpty()) {
+    fm.chkFilter->setChecked(true);
+    fm.edtKeyword->setText(keyword);
+    fm.SelAcct->SetKey(acct);
+    fm.edAmount2->setText(atLeast);
+    QTest::mouseClick(fm.btnSearch, Qt::LeftButton);
+  }
+  const QString totals = Totals(fm);
+  fm.SetGrouping(grouping);
+  QVERIFY(fm.GroupTree->isVisibleTo(&fm));
+  QVERIFY(!fm.Grid->isVisibleTo(&fm));
+  QStringList rows;
+  QString footer;
+  QCOMPARE(GroupLines(fm, &rows, &footer), groups);
+  QCOMPARE(rows, firstRows);
+  QCOMPARE(footer, firstFooter);
+  // Grouping leaves the totals of the journal as they were.
+  QCOMPARE(Totals(fm), totals);
+  // Unchecked: no groups, the list again.
+  fm.chkGroup->setChecked(false);
+  QVERIFY(fm.Grouping().isEmpty());
+  QVERIFY(fm.Grid->isVisibleTo(&fm));
+  QCOMPARE(fm.Groups->rowCount(), 0);
+}
+
+void TestJournal::deleteInGroup()
+{
+  Fixture f;
+  m_settings->SetDelConf(false);
+  TWasteBookFm fm;
+  OpenJune(fm);
+  fm.SetGrouping({QStringLiteral("CategoryName")});
+  // 餐饮 is the third group; the dollar coffee its third row.
+  const QModelIndex food = fm.Groups->index(2, 0);
+  fm.GroupTree->setCurrentIndex(fm.Groups->index(2, 0, food));
+  QCOMPARE(fm.Groups->TransIdOf(fm.GroupTree->currentIndex()), f.Dollars);
+  fm.DeleteCurrent();
+  QCOMPARE(GroupLines(fm).last(), QStringLiteral("收支项目：餐饮 (收入=0.00), (支出=155.50)"));
+  QCOMPARE(Totals(fm), QStringLiteral("5,088.00/155.50/4,932.50"));
+  QVERIFY(fm.Grouped());
 }
 
 void TestJournal::deleteForeignExpense()

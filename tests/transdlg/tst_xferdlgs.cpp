@@ -81,6 +81,8 @@ private slots:
   void exchangeRate_data();
   void exchangeRate();
   void storedDirectionReopens();
+  void rateReopens_data();
+  void rateReopens();
   void transferSides_data();
   void transferSides();
   void transferCurrencyFollowsAccounts_data();
@@ -133,14 +135,14 @@ void TestXferDlgs::exchangeRate_data()
   QTest::addColumn<QString>("rateShown");
   QTest::addColumn<QString>("paid");
   QTest::addColumn<QString>("received");
-  QTest::addColumn<double>("price");  // the book keeps a price to four decimals
+  QTest::addColumn<double>("price");  // the book keeps a price to six decimals
   QTest::newRow("direction 1 fills the received amount")
       << false << "" << "100" << "" << "827.0000" << "100.00" << "827.00" << 8.27;
   QTest::newRow("flipped: rate per 100 received, Price negative")
-      << true << "" << "100" << "" << "12.0919" << "100.00" << "827.00" << -0.1209;
+      << true << "" << "100" << "" << "12.0919" << "100.00" << "827.00" << -0.120919;
   QTest::newRow("received typed fills the paid amount")
       << false << "" << "" << "827" << "827.0000" << "100.00" << "827.00" << 8.27;
-  QTest::newRow("flipped, received typed") << true << "" << "" << "413.5" << "12.0919" << "50.00" << "413.50" << -0.1209;
+  QTest::newRow("flipped, received typed") << true << "" << "" << "413.5" << "12.0919" << "50.00" << "413.50" << -0.120919;
   QTest::newRow("a typed paid amount is never overwritten")
       << false << "" << "50" << "827" << "827.0000" << "50.00" << "827.00" << 8.27;
   QTest::newRow("the user's own rate") << false << "800" << "100" << "" << "800.0000" << "100.00" << "800.00" << 8.0;
@@ -229,6 +231,86 @@ void TestXferDlgs::storedDirectionReopens()
   QCOMPARE(rate, QStringLiteral("12.5000 827.0000"));
   QCOMPARE(direction, 21);
   QCOMPARE(first, QStringLiteral("每100%1兑换").arg(CurrencyChineseName(Rmb)));
+}
+
+// A rate saved by either currency dialog shows again, digit for digit and in the
+// direction it was typed, when the transaction is opened again.
+void TestXferDlgs::rateReopens_data()
+{
+  QTest::addColumn<int>("type");
+  QTest::addColumn<double>("factor");      // yuan to the dollar in the price cache
+  QTest::addColumn<bool>("flip");
+  QTest::addColumn<QString>("rateTyped");  // empty: the cache's rate
+  QTest::addColumn<QString>("paidTyped");
+  QTest::addColumn<QString>("rateShown");  // on reopening
+  QTest::addColumn<int>("direction");
+  const int X = TTT_CurrChgXfer, T = TTT_CurrExchange;
+  QTest::newRow("transfer, flipped: 100 / 8.27") << X << 8.27 << true << "" << "100" << "12.0919" << 2;
+  QTest::newRow("transfer, four decimals typed") << X << 8.27 << false << "827.1234" << "100" << "827.1234" << 1;
+  QTest::newRow("transfer, flipped, small factor") << X << 0.1234 << true << "" << "5000" << "810.3728" << 2;
+  QTest::newRow("transfer, flipped, own rate") << X << 8.27 << true << "12.3457" << "1" << "12.3457" << 2;
+  QTest::newRow("trade, as the cache gives it") << T << 8.27 << false << "" << "100" << "827.0000" << 1;
+  QTest::newRow("trade, flipped: 100 / 8.27") << T << 8.27 << true << "" << "250" << "12.0919" << 2;
+  QTest::newRow("trade, four decimals typed") << T << 7.1 << false << "710.0001" << "10" << "710.0001" << 1;
+}
+
+void TestXferDlgs::rateReopens()
+{
+  QFETCH(int, type);
+  QFETCH(double, factor);
+  QFETCH(bool, flip);
+  QFETCH(QString, rateTyped);
+  QFETCH(QString, paidTyped);
+  QFETCH(QString, rateShown);
+  QFETCH(int, direction);
+  Fixture f(factor);
+  ScriptedPrompter prompter;
+  // Types the rate line and the amount paid, then saves.
+  auto enter = [&](TRateLine *line, TKVCalcuEdit *paid, QPushButton *save) {
+    if (flip)
+      QTest::mouseClick(line->LbCurr1, Qt::LeftButton);
+    if (!rateTyped.isEmpty())
+      TypeAmount(line->edRate, rateTyped);
+    TypeAmount(paid, paidTyped);
+    Leave(paid);
+    QTest::mouseClick(save, Qt::LeftButton);
+  };
+  if (type == TTT_CurrChgXfer) {
+    WhenModal<TCurrChgXferDlgFm>(
+        [&](TCurrChgXferDlgFm &dlg) {
+          dlg.selAcctOut->SetKey(Forex);
+          dlg.selAcctIn->SetKey(Cash);
+          dlg.UpdateRateLine();
+          enter(dlg.RateLine, dlg.edAmountOut, dlg.btnSaveExit);
+        },
+        CancelDialog<TDlg>);
+  } else {
+    WhenModal<TCurrExchangeDlgFm>(
+        [&](TCurrExchangeDlgFm &dlg) {
+          dlg.selAcct->SetKey(Forex);
+          dlg.selCurrOut->SetKey(Usd);
+          dlg.selCurrIn->SetKey(Rmb);
+          dlg.UpdateRateLine();
+          enter(dlg.RateLine, dlg.edAmountOut, dlg.btnSaveExit);
+        },
+        CancelDialog<TDlg>);
+  }
+  QCOMPARE(TDlg::NewTransaction(type, Forex), 1);
+  QVERIFY2(prompter.requests.isEmpty(), qPrintable(prompter.Texts().join(u'|')));
+  const int id = LastTransID();
+  QString rate;
+  int shownDirection = 0;
+  WhenModal<TDlg>(
+      [&](TDlg &dlg) {
+        auto *line = dlg.findChild<TRateLine *>();
+        QVERIFY(line);
+        rate = line->edRate->text();
+        shownDirection = line->Direction();
+      },
+      CancelDialog<TDlg>);
+  QCOMPARE(TDlg::EditTransaction(id), 2);
+  QCOMPARE(rate, rateShown);
+  QCOMPARE(shownDirection, direction);
 }
 
 void TestXferDlgs::transferSides_data()

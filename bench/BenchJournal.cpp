@@ -1,0 +1,170 @@
+// Times the income and expense journal window on a generated book, as the user waits for
+// it:
+//
+//   kv_bench_journal [--dir <folder>] [--runs <n>] [N]      N defaults to 1000000
+//
+// The book (kv-household-<N>.kv4 in the folder, default $TMPDIR/korvane-bench, the one
+// kv_genbook writes) is generated when missing and opened once as the program opens it.
+// Then, each run, the journal window (TWasteBookFm, 1200 x 800) is made and opened on the
+// last full calendar year until its first screen is painted; the search panel narrows it
+// to account 1's expenses of 100 or more ("开始查找"); it is grouped by category
+// with the filter still on; the search panel is closed (the whole year read again, still
+// grouped); it is grouped by account; each step painted. Last, the plain list
+// is scrolled to its first row, its middle and back to its end, and the largest group of
+// the grouping by account is opened and scrolled to its end, each painted; the rows the
+// list and the group read are counted.
+#include "BenchOpen.h"
+#include "BenchRegisterWindow.h"
+#include "Book.h"
+#include "GridModel.h"
+#include "GridView.h"
+#include "JournalGroups.h"
+#include "KeyDropDown.h"
+#include "Calculator.h"
+#include "SettingUT.h"
+#include "WasteBookFm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextStream>
+#include <QTreeView>
+
+using namespace BenchRegister;
+
+namespace {
+struct TJournalRun {
+  double open = 0, openCpu = 0, filter = 0, groupFiltered = 0, unfilter = 0, groupAll = 0, top = 0, middle = 0, end = 0, group = 0;
+  int rows = 0, filtered = 0, groups = 0, read = 0, groupRows = 0, groupRead = 0;
+};
+
+void Click(QAbstractButton *button)
+{
+  button->click();
+  QApplication::processEvents();
+}
+
+TJournalRun TimeJournal(int year)
+{
+  TJournalRun run;
+  QElapsedTimer t;
+  t.start();
+  const double cpu = CpuMs();
+  TWasteBookFm form;
+  form.resize(1200, 800);
+  form.SetDateRange(QDate(year, 1, 1), QDate(year, 12, 31));
+  form.show();
+  form.RefreshData();
+  Paint(&form);
+  run.open = Ms(t);
+  run.openCpu = CpuMs() - cpu;
+  run.rows = form.Journal->rowCount();
+
+  // Account 1's expenses of 100 or more (the generator spreads the transactions over
+  // accounts 1-50).
+  t.restart();
+  form.chkFilter->setChecked(true);
+  form.SelAcct->SetKey(1);
+  form.edAmount1->setText(QStringLiteral("-100"));
+  Click(form.btnSearch);
+  Paint(&form);
+  run.filter = Ms(t);
+  run.filtered = form.Journal->rowCount();
+
+  t.restart();
+  form.chkGroup->setChecked(true);
+  form.SetGrouping({QStringLiteral("CategoryName")});
+  Paint(&form);
+  run.groupFiltered = Ms(t);
+
+  // The search panel closed: the year whole again, in its groups.
+  t.restart();
+  form.chkFilter->setChecked(false);
+  Paint(&form);
+  run.unfilter = Ms(t);
+
+  t.restart();
+  form.SetGrouping({QStringLiteral("AcctName")});
+  Paint(&form);
+  run.groupAll = Ms(t);
+  run.groups = form.Groups->rowCount();
+
+  // The largest account's group, opened and scrolled to its end.
+  QModelIndex largest;
+  for (int r = 0; r < form.Groups->rowCount(); ++r) {
+    const QModelIndex g = form.Groups->index(r, 0);
+    if (!largest.isValid() || form.Groups->rowCount(g) > form.Groups->rowCount(largest))
+      largest = g;
+  }
+  t.restart();
+  form.GroupTree->expand(largest);
+  form.GroupTree->scrollTo(form.Groups->index(form.Groups->rowCount(largest) - 1, 0, largest));
+  Paint(form.GroupTree);
+  run.group = Ms(t);
+  run.groupRows = form.Groups->rowCount(largest) - 1;
+  run.groupRead = form.Groups->RowsRead(largest);
+
+  form.SetGrouping({});
+  Paint(&form);
+  TimeScrolls(form.Grid, run.top, run.middle, run.end);
+  run.read = form.Journal->LoadedRows();
+  return run;
+}
+
+QString Med(const QList<TJournalRun> &runs, double TJournalRun::*field)
+{
+  QList<double> v;
+  for (const TJournalRun &r : runs)
+    v.append(r.*field);
+  return BenchOpen::MedianRange(v);
+}
+}  // namespace
+
+int main(int argc, char **argv)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTextStream out(stdout);
+  QStringList args = app.arguments().mid(1);
+  int runs = 5;
+  const int at = int(args.indexOf(QStringLiteral("--runs")));
+  if (at >= 0 && at + 1 < args.size()) {
+    runs = std::max(2, args[at + 1].toInt());
+    args.remove(at, 2);
+  }
+  int n = 0;
+  const QString path = BenchOpen::GeneratedBook(args, QStringLiteral("kv_bench_journal"), QStringLiteral("kv-household"),
+                                                1000000, BenchBook::TShape::Everyday, out, n);
+  if (path.isEmpty())
+    return 2;
+  BenchOpen::RegisterProgramServices();
+  TSettings settings;
+  TBook book(&settings.Connection());
+  if (!BenchOpen::OpenAsTheProgram(book, path, out))
+    return 1;
+  book.WaitForSnapshot();
+  const int year = QDate::currentDate().year() - 1;
+  QList<TJournalRun> list;
+  for (int i = 0; i < runs; ++i)
+    list.append(TimeJournal(year));
+  const TJournalRun &first = list.first();
+  const QList<TJournalRun> later = list.mid(1);
+  out << "book " << path << ", year " << year << ", " << runs << " runs (the first apart, then the median (min, max) "
+      << "of the later ones), ms" << Qt::endl;
+  out << "rows " << first.rows << ", filtered " << first.filtered << ", account groups " << first.groups << Qt::endl;
+  out << "first opening " << QString::number(first.open, 'f', 1) << " (cpu " << QString::number(first.openCpu, 'f', 1)
+      << "); later openings " << Med(later, &TJournalRun::open) << ", cpu " << Med(later, &TJournalRun::openCpu) << Qt::endl;
+  out << "search (one account, expenses of 100 or more) " << Med(list, &TJournalRun::filter) << Qt::endl;
+  out << "grouped by category, filtered " << Med(list, &TJournalRun::groupFiltered) << Qt::endl;
+  out << "search panel closed (the year and its category groups read again) " << Med(list, &TJournalRun::unfilter)
+      << Qt::endl;
+  out << "grouped by account " << Med(list, &TJournalRun::groupAll) << Qt::endl;
+  out << "largest group (" << first.groupRows << " rows) opened and scrolled to its end " << Med(list, &TJournalRun::group)
+      << ", rows read " << first.groupRead << Qt::endl;
+  out << "list: scroll to top " << Med(list, &TJournalRun::top) << ", to the middle " << Med(list, &TJournalRun::middle)
+      << ", back to the end " << Med(list, &TJournalRun::end) << ", rows read " << first.read << Qt::endl;
+  book.CloseBook();
+  return 0;
+}
