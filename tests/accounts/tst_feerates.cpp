@@ -259,7 +259,7 @@ void TestFeeRates::securityRegisterOpensAccountDialog()
         d.btnOKClick();
       },
       [](TAccountFeeSetFm &d) { d.reject(); });
-  QTest::mouseClick(button, Qt::LeftButton);
+  button->click();
   QCOMPARE(title, QStringLiteral("证券账户交易费率"));
   QVERIFY(prompter.requests.isEmpty());
   QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBAcctTransFee where AcctID=?"), {acct}), 10);

@@ -109,6 +109,7 @@ int main(int argc, char **argv)
     baht.EnglishAbbr = QStringLiteral("THB");
     if (!baht.Save())
       return 0;
+    RecreateDicTableList();  // the fixture book has no dictionary service
     LoadCurrencyDropDown(dropDown);
     return baht.ID;
   });

@@ -441,6 +441,7 @@ void TestAccountList::handOvers()
 // the list go through the main controller of the run, as the program's own do.
 void TestAccountList::controllerHandOvers()
 {
+  IncDataVersion();  // a window the controller shows reads the book's data when it changed
   TFakeMainWindow main;
   TFakeViewBar bar;
   {
@@ -457,7 +458,7 @@ void TestAccountList::controllerHandOvers()
     main.resize(1000, 700);
     main.show();
 
-    const TCommand *menu = Commands::Find(QString::fromLatin1(WindowClass::AccountManager));
+    const TCommand *menu = Commands::Find(QStringLiteral("AccountManager"));
     QVERIFY(menu && menu->Run);
     TCommandContext context;
     context.Ctrl = &ctrl;
@@ -467,11 +468,13 @@ void TestAccountList::controllerHandOvers()
     QVERIFY(m_prompter->requests.isEmpty());
 
     // A double click on the cash account's row opens its register.
-    list->ShowKind(-1);
+    list->ShowKind(1);  // 现金
     QVERIFY(list->SelectAccount(Cash));
     const QModelIndex row = list->KVBGAccount->currentIndex();
     QVERIFY(row.isValid());
     const QPoint at = list->KVBGAccount->visualRect(row).center();
+    // A double click: the first click's press, then the second's (QTest sends no press with it).
+    QTest::mouseClick(list->KVBGAccount->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->KVBGAccount->viewport(), Qt::LeftButton, {}, at);
     auto *reg = qobject_cast<TCashRegisterFm *>(ctrl.Current.data());
     QVERIFY2(reg, "the list did not open the register");

@@ -323,6 +323,7 @@ void TestGroupWizards::addedCurrencyReachesEveryList()
     baht.EnglishAbbr = QStringLiteral("THB");
     if (!baht.Save())
       return 0;
+    RecreateDicTableList();  // the fixture book has no dictionary service
     LoadCurrencyDropDown(dropDown);
     added = baht.ID;
     return baht.ID;
