@@ -232,6 +232,8 @@ void TestFeeRates::securityRegisterOpensAccountDialog()
 {
   QFETCH(int, market);
   QFETCH(bool, offered);
+  // A case whose dialog did not open leaves its driver's timer behind: let it go first.
+  QCoreApplication::processEvents();
   RefBook book;
   const int acct = AddStockAcct(12, market, false);
   RecreateDicTableList();
