@@ -123,6 +123,8 @@ void TSecurityCodeFm::UpdateButtons()
   btnDelete->setEnabled(list->actDelete->isEnabled());
   btnConvert->setEnabled(StockList->actConvert->isEnabled());
   btnFind->setEnabled(list->Grid->RowCount() > 0);
+  // The tab's list is what prints.
+  SecurityForms::UpdateCanPrint();
 }
 
 void TSecurityCodeFm::PrintView() { CurrentList()->PrintView(); }

@@ -29,6 +29,12 @@ bool OpenChild(const QString &className, int page)
   return Ctrl() && Ctrl()->ShowChild(className, 0, false, page);
 }
 
+void UpdateCanPrint()
+{
+  if (Ctrl())
+    Ctrl()->UpdateCanPrint();
+}
+
 void Register()
 {
   ChildForms::Register(QLatin1String(WindowClass::SecurityPrice), [] { return new TSecurityPriceFm; });

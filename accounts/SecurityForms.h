@@ -14,4 +14,6 @@ void Register();
 // answers false.
 void SetController(TMainCtrl *ctrl);
 bool OpenChild(const QString &className, int page);
+// The main window's print button follows what the current window can print now.
+void UpdateCanPrint();
 }

@@ -3,6 +3,7 @@
 #include "AcctKinds.h"
 #include "AcctName.h"
 #include "BusinessUT.h"
+#include "DicFill.h"
 #include "ErrProcess.h"
 #include "GroupCardPage.h"
 #include "GroupSubPage.h"
@@ -42,6 +43,8 @@ void TAcctGroupGuide::AttachSubPages(std::initializer_list<TGroupSubPage *> page
   SubPages = pages;
   // The base sub-account is in the card's currency.
   SubPages.first()->edtCurrType->setEnabled(false);
+  for (TKVDropDownList *list : CurrencyLists())
+    list->OnAddNew = [this, list](QObject *, int &newId, bool &) { newId = AddCurrency(*list); };
   auto *end = new TGroupedPage("End", QStringLiteral(" 确认信息 "));
   edtResult = new QPlainTextEdit;
   edtResult->setObjectName(QStringLiteral("edtResult"));
@@ -55,6 +58,31 @@ void TAcctGroupGuide::AttachSubPages(std::initializer_list<TGroupSubPage *> page
   all << end;
   Notebook1 = AttachPages(all);
   resize(640, 520);
+}
+
+QList<TKVDropDownList *> TAcctGroupGuide::CurrencyLists() const
+{
+  QList<TKVDropDownList *> lists{CardPage->edtCurrType};
+  for (TGroupSubPage *page : SubPages)
+    lists << page->edtCurrType;
+  return lists;
+}
+
+int TAcctGroupGuide::AddCurrency(TKVDropDownList &asker)
+{
+  const QList<TKVDropDownList *> lists = CurrencyLists();
+  QList<int> kept;
+  for (const TKVDropDownList *list : lists)
+    kept << list->Key();
+  const int newId = AddDictionaryItem(QStringLiteral("Currency"), 0, asker.Items());
+  if (newId <= 0)
+    return 0;
+  for (int i = 0; i < lists.size(); ++i) {
+    LoadCurrencyDropDown(lists[i]->Items());
+    lists[i]->SetKey(kept[i]);
+  }
+  // The drop-down that asked now shows the new currency; the pages follow its close-up.
+  return newId;
 }
 
 void TAcctGroupGuide::PrepareGuide()

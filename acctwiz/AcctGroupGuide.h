@@ -10,6 +10,8 @@
 // - The save writes the group, every sub-account with its membership and its opening
 //   balance in one database transaction: all of it or nothing, and a refusal is told.
 // The base sub-account (the first page) takes the card's currency; NewID is its id.
+// A currency added through any currency list is listed in every one of them, each
+// keeping its choice; the list that asked shows the new one.
 
 #include "AcctGuideForm.h"
 
@@ -21,6 +23,7 @@ class QStackedWidget;
 class TGroupCardPage;
 class TGroupAcctPage;
 class TGroupSubPage;
+class TKVDropDownList;
 
 struct TGroupGuideTexts {
   QString Caption;       // "新建一卡通账户"
@@ -67,6 +70,9 @@ protected:
 
 private:
   bool CheckCard();
+  QList<TKVDropDownList *> CurrencyLists() const;
+  // The add-new of a currency list: the new currency's id, 0 when none was saved.
+  int AddCurrency(TKVDropDownList &asker);
   void NextClick(bool &allowChange);
   TGroupGuideTexts m_texts;
 };

@@ -36,16 +36,21 @@ bool TDealFm::ExportGridToExcel(QTableView *grid, const QString &fileName)
   if (chosen.isEmpty())
     return false;
   const int rows = grid->model() ? grid->model()->rowCount() : 0;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  ShowProgress(qMax(rows, 1), 0, QStringLiteral("导出交易记录..."));
+  // A long export can be stopped ("取消" takes a click meanwhile); the file chosen then
+  // stays as it was.
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  ShowCancellableProgress(qMax(rows, 1), 0, QStringLiteral("导出交易记录..."));
   const int step = qMax(1, rows / 100);
   const int result = GridExport::WriteGridToWorkbook(*grid, chosen, [step](int done, int total) {
     if (done % step == 0 && done < total)
       ShowProgress(total, done);
+    return !ProgressCancelled();
   });
   CloseProgress();
   QApplication::restoreOverrideCursor();
-  if (result < 0) {
+  if (result == GridExport::Cancelled)
+    return false;
+  if (result != GridExport::Written) {
     ShowErrorMsg(QStringLiteral("导出失败！"), QStringLiteral("E_00204"));
     return false;
   }

@@ -72,15 +72,15 @@ QString SafeFileName(const QString &name)
 }
 
 int WriteGridToWorkbook(const QTableView &grid, const QString &fileName,
-                        const std::function<void(int done, int total)> &progress)
+                        const std::function<bool(int done, int total)> &progress)
 {
   QAbstractItemModel *model = grid.model();
   if (!model || fileName.isEmpty())
-    return -1;
+    return Failed;
   const QFileInfo target(fileName);
   QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.xlsx").arg(target.completeBaseName())));
   if (!temp.open())
-    return -1;
+    return Failed;
   const QString tempName = temp.fileName();
   temp.close();
 
@@ -93,7 +93,7 @@ int WriteGridToWorkbook(const QTableView &grid, const QString &fileName,
   options.constant_memory = LXW_TRUE;
   lxw_workbook *book = workbook_new_opt(tempName.toLocal8Bit().constData(), &options);
   if (!book)
-    return -1;
+    return Failed;
   bool ok = true;
   lxw_worksheet *sheet = workbook_add_worksheet(book, SheetName(fileName).toUtf8().constData());
   ok = sheet != nullptr;
@@ -131,7 +131,8 @@ int WriteGridToWorkbook(const QTableView &grid, const QString &fileName,
   }
 
   const int rows = model->rowCount();
-  for (int r = 0; ok && r < rows; ++r) {
+  bool stopped = false;
+  for (int r = 0; ok && !stopped && r < rows; ++r) {
     for (int k = 0; ok && k < columns.size(); ++k) {
       const TExportColumn &c = columns[k];
       QString shown = model->data(model->index(r, c.Logical), Qt::DisplayRole).toString().trimmed();
@@ -151,17 +152,21 @@ int WriteGridToWorkbook(const QTableView &grid, const QString &fileName,
         shown = LongDate(shown);
       ok = worksheet_write_string(sheet, row, col, shown.toUtf8().constData(), c.Format) == LXW_NO_ERROR;
     }
-    if (progress)
-      progress(r + 1, rows);
+    if (progress && !progress(r + 1, rows))
+      stopped = true;
   }
+  // Closed in every case, which frees the workbook; the temporary file goes with temp
+  // unless it takes the target's place below.
   ok = workbook_close(book) == LXW_NO_ERROR && ok;
+  if (stopped)
+    return Cancelled;
   if (!ok)
-    return -1;
+    return Failed;
   // Complete: it takes the target's place in one step.
   if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
       != 0)
-    return -1;
+    return Failed;
   temp.setAutoRemove(false);
-  return 0;
+  return Written;
 }
 }

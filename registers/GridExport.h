@@ -18,8 +18,13 @@ namespace GridExport {
 // A file name made of name: characters no file name may hold (and control characters)
 // become "_", leading and trailing blanks and dots go; "导出记录" for what is left empty.
 QString SafeFileName(const QString &name);
-// 0 when the workbook was written, -1 on any failure (the target is then untouched).
-// progress (when given) hears of each row written.
+// The answers of WriteGridToWorkbook.
+constexpr int Written = 0;
+constexpr int Failed = -1;
+constexpr int Cancelled = -2;
+// Written, Failed on any failure, Cancelled when progress asked to stop; the target is
+// untouched unless the workbook was written, and no temporary file stays behind.
+// progress (when given) hears of each row written and answers whether to go on.
 int WriteGridToWorkbook(const QTableView &grid, const QString &fileName,
-                        const std::function<void(int done, int total)> &progress = {});
+                        const std::function<bool(int done, int total)> &progress = {});
 }

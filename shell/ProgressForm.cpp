@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -21,14 +23,18 @@ TProgressForm *TProgressForm::Instance()
   return g_progress.data();
 }
 
-TProgressForm::TProgressForm()
+TProgressForm::TProgressForm(bool cancellable)
   : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
   setObjectName(QStringLiteral("ProgressForm"));
   setWindowTitle(QStringLiteral("ProGressFM"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setAttribute(Qt::WA_ShowWithoutActivating);
-  setFixedSize(359, 53);
+  // A window that can be cancelled takes the keyboard (Escape) and keeps the other
+  // windows from input; the plain one leaves the focus where it is.
+  setAttribute(Qt::WA_ShowWithoutActivating, !cancellable);
+  if (cancellable)
+    setWindowModality(Qt::ApplicationModal);
+  setFixedSize(359, cancellable ? 64 : 53);
   auto *frame = new QVBoxLayout(this);
   frame->setContentsMargins(6, 4, 6, 6);
   frame->setSpacing(3);
@@ -38,7 +44,22 @@ TProgressForm::TProgressForm()
   m_bar->setRange(0, 100);
   m_bar->setValue(0);
   frame->addWidget(m_step);
-  frame->addWidget(m_bar);
+  if (cancellable) {
+    m_cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+      m_cancelled = true;
+      m_cancel->setEnabled(false);
+      SetStep(QStringLiteral("正在取消..."));
+    });
+    auto *row = new QHBoxLayout;
+    row->setSpacing(6);
+    row->addWidget(m_bar, 1);
+    row->addWidget(m_cancel);
+    frame->addLayout(row);
+  } else {
+    frame->addWidget(m_bar);
+  }
   // Borderless: a thin line of its own keeps it apart from the window below.
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral("TProgressForm { border: 1px solid #7f7f7f; background: palette(window); }"));
@@ -70,6 +91,20 @@ void TProgressForm::SetProgress(int total, int done)
 void TProgressForm::SetStep(const QString &text)
 {
   m_step->setText(kStepIndent + text);
+}
+
+bool TProgressForm::Cancellable() const
+{
+  return m_cancel != nullptr;
+}
+
+void TProgressForm::keyPressEvent(QKeyEvent *event)
+{
+  if (m_cancel && m_cancel->isEnabled() && event->key() == Qt::Key_Escape) {
+    m_cancel->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TProgressForm::StepIt()
@@ -105,16 +140,35 @@ void ShowProgress(int total, int done, const QString &text)
     return;
   }
   if (!g_progress) {
-    g_progress = new TProgressForm;
+    g_progress = new TProgressForm(false);
     g_progress->show();
   }
   g_progress->raise();
   g_progress->SetProgress(total, done);
-  if (!text.isEmpty())
+  if (!text.isEmpty() && !g_progress->Cancelled())
     g_progress->SetStep(text);
-  // Only the window's own paint and layout events: a click or key of the user must not
-  // start something else while the operation is half done.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // A click or key of the user must not start something else while the operation is
+  // half done: the plain window lets only its own paint and layout events run, the one
+  // that can be cancelled is modal and takes the click on "取消".
+  QCoreApplication::processEvents(g_progress->Cancellable() ? QEventLoop::AllEvents
+                                                            : QEventLoop::ExcludeUserInputEvents);
+}
+
+void ShowCancellableProgress(int total, int done, const QString &text)
+{
+  if (g_progress && !g_progress->Cancellable())
+    CloseProgress();
+  if (!g_progress && done != total) {
+    g_progress = new TProgressForm(true);
+    g_progress->show();
+    g_progress->activateWindow();
+  }
+  ShowProgress(total, done, text);
+}
+
+bool ProgressCancelled()
+{
+  return g_progress && g_progress->Cancelled();
 }
 
 void CloseProgress()

@@ -4,6 +4,11 @@
 // operation drives it through ShowProgress/CloseProgress; progress messages posted to
 // the main window (one more part, a new total) reach it too. The book check at opening
 // and a register's export use it.
+//
+// An operation the user may stop shows it through ShowCancellableProgress: the window
+// then offers "取消" (the Escape key too) and, while it is up, the program's other
+// windows take no input; the operation asks ProgressCancelled at its steps and undoes
+// what it had begun.
 
 #include <QWidget>
 #include <functional>
@@ -11,6 +16,7 @@
 class QLabel;
 class TFileWorkProgress;
 class QProgressBar;
+class QPushButton;
 
 class TProgressForm : public QWidget {
   Q_OBJECT
@@ -23,6 +29,10 @@ public:
   int Done() const;
   QLabel *StepLabel() const { return m_step; }
   QProgressBar *Bar() const { return m_bar; }
+  // "取消"; none unless the operation may be stopped.
+  QPushButton *CancelButton() const { return m_cancel; }
+  bool Cancellable() const;
+  bool Cancelled() const { return m_cancelled; }
 
   // One more part complete (the bar stops at its total).
   void StepIt();
@@ -31,20 +41,29 @@ public:
 
 protected:
   bool event(QEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
   friend void ShowProgress(int total, int done, const QString &text);
-  TProgressForm();
+  friend void ShowCancellableProgress(int total, int done, const QString &text);
+  explicit TProgressForm(bool cancellable);
   void SetStep(const QString &text);
   void SetProgress(int total, int done);
 
   QLabel *m_step = nullptr;
   QProgressBar *m_bar = nullptr;
+  QPushButton *m_cancel = nullptr;
+  bool m_cancelled = false;
 };
 
 // Shows progress done of total with text as the step (an empty text keeps the step);
 // done equal to total closes the window. Pending paint events run before it returns.
 void ShowProgress(int total, int done, const QString &text = QString());
+// ShowProgress for an operation the user may stop (see above). A window that is up
+// without "取消" is replaced by one with it.
+void ShowCancellableProgress(int total, int done, const QString &text = QString());
+// Whether the user clicked "取消" on the window shown now; false without a window.
+bool ProgressCancelled();
 // Closes the progress window when there is one.
 void CloseProgress();
 // Hands a progress message (one more part, a new total) to the progress window; false

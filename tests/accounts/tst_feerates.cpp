@@ -3,11 +3,16 @@
 #include "BondCalc.h"
 #include "DlgDriver.h"
 #include "FeeSetFm.h"
+#include "PriceMemory.h"
+#include "RegisterCommands.h"
+#include "SecurityForms.h"
+#include "SecurityRegisterFm.h"
 #include "SettingUT.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace AccountsTest;
@@ -54,6 +59,8 @@ private slots:
   void systemRatesReachAccountsWithoutOwnRows();
   void accountDialog_data();
   void accountDialog();
+  void securityRegisterOpensAccountDialog_data();
+  void securityRegisterOpensAccountDialog();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -208,6 +215,58 @@ void TestFeeRates::accountDialog()
   QCOMPARE(Stored(QStringLiteral("YHSL"), shownRow, acct), 0.5);
   const int otherRow = market == 1 ? 9 : 1;
   QCOMPARE(Stored(QStringLiteral("YHSL"), otherRow, acct), Stored(QStringLiteral("YHSL"), otherRow));
+}
+
+void TestFeeRates::securityRegisterOpensAccountDialog_data()
+{
+  QTest::addColumn<int>("market");
+  QTest::addColumn<bool>("offered");
+  QTest::newRow("A shares") << 1 << true;
+  QTest::newRow("Shenzhen B") << 3 << true;
+  QTest::newRow("Hong Kong: no fee rows") << 4 << false;
+}
+
+// The stock register's "费率设置" opens the account's fee dialog, and "确定" there gives
+// the account rows of its own; a market without fee rows has no such button.
+void TestFeeRates::securityRegisterOpensAccountDialog()
+{
+  QFETCH(int, market);
+  QFETCH(bool, offered);
+  // A case whose dialog did not open leaves its driver's timer behind: let it go first.
+  QCoreApplication::processEvents();
+  RefBook book;
+  const int acct = AddStockAcct(12, market, false);
+  RecreateDicTableList();
+  QVERIFY(BookContext::Ensure<TPriceMemory>().Load());
+  BuildAcctObjBalance();
+  SecurityForms::Register();
+  ScriptedPrompter prompter;
+  TSecurityRegisterFm form;
+  form.ObjectID = acct;
+  form.resize(1100, 700);
+  form.show();
+  form.RefreshData();
+  form.SetPage(0);
+  QToolButton *button = form.CommandButton(TRegCmd::FeeSet);
+  QVERIFY(button);
+  QCOMPARE(button->isVisible(), offered);
+  if (!offered)
+    return;
+  QString title;
+  WhenModal<TAccountFeeSetFm>(
+      [&title](TAccountFeeSetFm &d) {
+        title = d.windowTitle();
+        const TFeeField first = d.CheckOrder().first();
+        first.SetText(QStringLiteral("0.25"));
+        d.btnOKClick();
+      },
+      [](TAccountFeeSetFm &d) { d.reject(); });
+  button->click();
+  QCOMPARE(title, QStringLiteral("证券账户交易费率"));
+  QVERIFY(prompter.requests.isEmpty());
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBAcctTransFee where AcctID=?"), {acct}), 10);
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBAcctTransFee where AcctID=? and "
+                                        "(YHSL=0.25 or JSFSX=0.25)"), {acct}), 1);
 }
 
 int main(int argc, char **argv)

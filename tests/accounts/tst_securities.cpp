@@ -11,17 +11,22 @@
 #include "KeyDropDown.h"
 #include "NMarketBondListFm.h"
 #include "OpenFundsListFm.h"
+#include "PrintGrid.h"
 #include "RefListGrid.h"
 #include "SecurityCodeConvertFm.h"
 #include "SecurityCodeFm.h"
 #include "SecurityForms.h"
 #include "SecurityListFm.h"
 #include "SettingUT.h"
+#include "ShellFakes.h"
 #include "WindowClasses.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -82,6 +87,8 @@ private slots:
   void securitiesWindow();
   void findInLists_data();
   void findInLists();
+  void printsEachList_data();
+  void printsEachList();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -499,9 +506,79 @@ void TestSecurities::findInLists()
   QVERIFY(!window.btnFind->isEnabled());
 }
 
+void TestSecurities::printsEachList_data()
+{
+  QTest::addColumn<int>("tab");
+  QTest::addColumn<QString>("name");  // of a row printed
+  QTest::newRow("stocks") << 0 << "招商银行";
+  QTest::newRow("funds") << 1 << "华夏成长";
+  QTest::newRow("bonds") << 2 << "21国债07";
+}
+
+// "打印" in the securities window prints the list of the current tab, its shown columns
+// and its rows; the main window's print button follows the tab's list.
+void TestSecurities::printsEachList()
+{
+  QFETCH(int, tab);
+  QFETCH(QString, name);
+  RefBook book;
+  AddSecurity(QStringLiteral("600036"), QStringLiteral("招商银行"));
+  if (tab == 1)
+    AddFund(QStringLiteral("000001"), QStringLiteral("华夏成长"));
+  if (tab == 2)
+    AddBond(QStringLiteral("21国债07"));
+  TFakeMainWindow main;
+  TFakeViewBar bar;
+  TMainCtrl ctrl(&main, &bar, main.Panel, &main);
+  main.Ctrl = &ctrl;
+  SecurityForms::Register();
+  SecurityForms::SetController(&ctrl);
+  auto unhook = qScopeGuard([] {
+    SecurityForms::SetController(nullptr);
+    GridPrinting::SetPrinterLister(nullptr);
+    GridPrinting::SetPrintDialog(nullptr);
+  });
+  main.resize(1000, 700);
+  main.show();
+  QVERIFY(ctrl.ShowChild(QLatin1String(WindowClass::SecurityCode), 0, false, tab));
+  auto *window = qobject_cast<TSecurityCodeFm *>(ctrl.Current.data());
+  QVERIFY(window);
+  window->StockList->SetFilter(0);  // the filter is kept from one run to the next
+  QCOMPARE(window->GetPage(), tab);
+  QVERIFY(main.CanPrint);
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("list.pdf"));
+  GridPrinting::SetPrinterLister([] { return QStringList{QStringLiteral("pdf")}; });
+  GridPrinting::SetPrintDialog([file](QPrinter &printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    return true;
+  });
+  window->PrintView();
+  QVERIFY(QFileInfo(file).size() > 0);
+  // What went to the page: the columns the list shows, none of its hidden ones.
+  TRefListGrid *grid = window->CurrentList()->Grid;
+  QStringList shown;
+  for (int c = 0; c < grid->model()->columnCount(); ++c)
+    if (!grid->isColumnHidden(c))
+      shown << grid->model()->headerData(c, Qt::Horizontal).toString();
+  const TPrintTable printed = PrintTableOf(grid);
+  QCOMPARE(printed.Captions, shown);
+  QCOMPARE(printed.Rows.size(), 1);
+  QVERIFY2(printed.Rows.first().contains(name), qPrintable(printed.Rows.first().join(u'|')));
+
+  // A tab whose list is empty has nothing to print.
+  window->SetPage(tab == 1 ? 2 : 1);
+  QVERIFY(!main.CanPrint);
+  window->SetPage(tab);
+  QVERIFY(main.CanPrint);
+}
+
 int main(int argc, char **argv)
 {
   return KvTest::RunTests<QApplication, TestSecurities>(argc, argv);
 }
 
 #include "tst_securities.moc"
+

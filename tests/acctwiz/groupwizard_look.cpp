@@ -1,6 +1,7 @@
 // A look at the account-group wizards (not a test): a book with a few months of household
 // data; the one-card wizard's card page, a filled fixed-deposit sub-account page and the
-// summary are saved as pictures into a folder.
+// summary are saved as pictures into a folder; then a currency added through the card's
+// currency list, with the base sub-account following it (pictures of the whole screen).
 //
 //   groupwizard_look <folder>
 #include "AcctGroupGuide.h"
@@ -9,6 +10,7 @@
 #include "CashTrans.h"
 #include "DatetimePicker.h"
 #include "DepositAcct.h"
+#include "DicFill.h"
 #include "DicTableUT.h"
 #include "GroupCardPage.h"
 #include "GroupDepositPage.h"
@@ -19,6 +21,7 @@
 #include "NewOneCardAcct.h"
 #include "PriceMemory.h"
 #include "SettingUT.h"
+#include "TransObject.h"
 #include "WizardBar.h"
 
 #include <QApplication>
@@ -97,6 +100,37 @@ int main(int argc, char **argv)
   wizard.WizardCtrl->NextButton()->click();
   wizard.WizardCtrl->NextButton()->click();
   ok &= KvLook::Save(&wizard, folder, QStringLiteral("summary.png"));
+  wizard.hide();
+
+  // A currency added through the card's list (the entry dialog answered here).
+  SetAddDictionaryItemHook([](const QString &, int, TKeyListModel &dropDown) {
+    TCurrencyObj baht;
+    baht.ChineseName = QStringLiteral("泰铢");
+    baht.EnglishAbbr = QStringLiteral("THB");
+    if (!baht.Save())
+      return 0;
+    RecreateDicTableList();  // the fixture book has no dictionary service
+    LoadCurrencyDropDown(dropDown);
+    return baht.ID;
+  });
+  TNewOneCardAcct added;
+  added.PrepareGuide();
+  added.move(120, 60);
+  added.show();
+  added.activateWindow();
+  added.CardPage->edtName->setText(QStringLiteral("泰国旅行卡"));
+  added.SubPages[1]->edtCurrType->SetKey(ModelTest::Usd);
+  QTimer::singleShot(300, [] {
+    if (TDropFM *drop = TDropFM::Active())
+      drop->AddNewButton()->click();
+  });
+  added.CardPage->edtCurrType->DropDown();
+  ok &= KvLook::SaveScreen(folder, QStringLiteral("added-currency-card.png"));
+  added.WizardCtrl->NextButton()->click();
+  ok &= KvLook::SaveScreen(folder, QStringLiteral("added-currency-base.png"));
+  added.WizardCtrl->NextButton()->click();
+  ok &= KvLook::SaveScreen(folder, QStringLiteral("added-currency-current1.png"));
+  SetAddDictionaryItemHook({});
   if (argc > 2)  // keep the window up for a look at the whole screen
     KvLook::RunLoop(QString::fromLocal8Bit(argv[2]).toInt());
   FreeDicTableList();

@@ -6,15 +6,20 @@
 #include "AcctServices.h"
 #include "AcctWizards.h"
 #include "CashTrans.h"
+#include "CashRegisterFm.h"
 #include "ChildForm.h"
+#include "Commands.h"
 #include "DicTableUT.h"
 #include "EditAccountGroupFm.h"
 #include "KvTest.h"
 #include "ModelFixture.h"
 #include "NewAcctTypeDlg.h"
 #include "NewOnlineBankAcct.h"
+#include "OverviewPage.h"
 #include "Prompt.h"
+#include "RegisterForms.h"
 #include "SettingUT.h"
+#include "ShellFakes.h"
 #include "WizardBar.h"
 
 #include <QAction>
@@ -23,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTreeWidget>
@@ -99,6 +105,7 @@ private slots:
   void detailPassword_data();
   void detailPassword();
   void handOvers();
+  void controllerHandOvers();
 
 private:
   std::unique_ptr<TAccountManagerFm> OpenList();
@@ -428,6 +435,62 @@ void TestAccountList::handOvers()
     if (told)
       QCOMPARE(m_prompter->requests.first().text, QStringLiteral("暂时还不能新建“借款与贷款”账户。"));
   }
+}
+
+// The main menu's "账户列表(&A)", a register's "查看账户列表" and a double click on a row of
+// the list go through the main controller of the run, as the program's own do.
+void TestAccountList::controllerHandOvers()
+{
+  IncDataVersion();  // a window the controller shows reads the book's data when it changed
+  TFakeMainWindow main;
+  TFakeViewBar bar;
+  {
+    TMainCtrl ctrl(&main, &bar, main.Panel, &main);
+    main.Ctrl = &ctrl;
+    RegisterRegisterForms();
+    SetRegisterController(&ctrl);
+    InstallNewAccountCommands(&ctrl);
+    auto unhook = qScopeGuard([] {
+      SetRegisterController(nullptr);
+      InstallNewAccountCommands(nullptr);
+      ResetCommandServices();
+    });
+    main.resize(1000, 700);
+    main.show();
+
+    const TCommand *menu = Commands::Find(QStringLiteral("AccountManager"));
+    QVERIFY(menu && menu->Run);
+    TCommandContext context;
+    context.Ctrl = &ctrl;
+    menu->Run(context);
+    auto *list = qobject_cast<TAccountManagerFm *>(ctrl.Current.data());
+    QVERIFY2(list, "the main menu did not open the account list");
+    QVERIFY(m_prompter->requests.isEmpty());
+
+    // A double click on the cash account's row opens its register.
+    list->ShowKind(1);  // 现金
+    QVERIFY(list->SelectAccount(Cash));
+    const QModelIndex row = list->KVBGAccount->currentIndex();
+    QVERIFY(row.isValid());
+    const QPoint at = list->KVBGAccount->visualRect(row).center();
+    // A double click: the first click's press, then the second's (QTest sends no press with it).
+    QTest::mouseClick(list->KVBGAccount->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->KVBGAccount->viewport(), Qt::LeftButton, {}, at);
+    auto *reg = qobject_cast<TCashRegisterFm *>(ctrl.Current.data());
+    QVERIFY2(reg, "the list did not open the register");
+    QCOMPARE(reg->ObjectID, int(Cash));
+
+    // The register's state menu leads back to the list.
+    QAction *back = nullptr;
+    for (QAction *a : reg->Overview->StateMenu->actions())
+      if (a->text() == QStringLiteral("查看账户列表"))
+        back = a;
+    QVERIFY(back);
+    back->trigger();
+    QVERIFY2(qobject_cast<TAccountManagerFm *>(ctrl.Current.data()), "the register did not open the account list");
+    QVERIFY(m_prompter->requests.isEmpty());
+  }
+  FlushDeletes();
 }
 
 int main(int argc, char **argv)

@@ -12,6 +12,7 @@
 #include "DatetimePicker.h"
 #include "DepositAcct.h"
 #include "DialogFields.h"
+#include "DicFill.h"
 #include "DicTableUT.h"
 #include "GroupCardPage.h"
 #include "GroupDepositPage.h"
@@ -27,6 +28,7 @@
 #include "NewTwoCurrCreditAcct.h"
 #include "Prompt.h"
 #include "SettingUT.h"
+#include "TransObject.h"
 #include "WizardBar.h"
 
 #include <QApplication>
@@ -35,6 +37,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -123,6 +126,8 @@ private slots:
   void handOver();
   void bankNamesCard();
   void cardCurrencyRefillsFunding();
+  void addedCurrencyReachesEveryList_data();
+  void addedCurrencyReachesEveryList();
   void saves_data();
   void saves();
   void refusals_data();
@@ -288,6 +293,65 @@ void TestGroupWizards::cardCurrencyRefillsFunding()
   w.CardPage->edtCurrType->SetKey(Rmb);
   w.CardPage->edtCurrType->OnCloseUp();
   QCOMPARE(deposit->ZCZQ.edtRate->text(), TNewFixedDepositAcct::RateText(*rmb));
+}
+
+void TestGroupWizards::addedCurrencyReachesEveryList_data()
+{
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<int>("asker");  // -1: the card's currency list, else that sub-account page's
+  QTest::newRow("one-card: the card") << 14 << -1;
+  QTest::newRow("one-card: deposit 2") << 14 << 4;
+  QTest::newRow("deposit passbook: the card") << 16 << -1;
+  QTest::newRow("dual-currency card: the second card") << 17 << 1;
+}
+
+// A currency added through one currency list of a run is listed in every one; the
+// others keep their choice, and the base sub-account follows the card to it.
+void TestGroupWizards::addedCurrencyReachesEveryList()
+{
+  QFETCH(int, kind);
+  QFETCH(int, asker);
+  TAcctGroupGuide &w = Open(kind);
+  w.SubPages[1]->edtCurrType->SetKey(Usd);
+  w.SubPages[1]->edtCurrType->OnCloseUp();
+  int added = 0;
+  SetAddDictionaryItemHook([&added](const QString &kind, int, TKeyListModel &dropDown) {
+    if (kind != QStringLiteral("Currency"))
+      return 0;
+    TCurrencyObj baht;
+    baht.ChineseName = QStringLiteral("泰铢");
+    baht.EnglishAbbr = QStringLiteral("THB");
+    if (!baht.Save())
+      return 0;
+    RecreateDicTableList();  // the fixture book has no dictionary service
+    LoadCurrencyDropDown(dropDown);
+    added = baht.ID;
+    return baht.ID;
+  });
+  auto unhook = qScopeGuard([] { SetAddDictionaryItemHook({}); });
+  TKVDropDownList *list = asker < 0 ? w.CardPage->edtCurrType : w.SubPages[asker]->edtCurrType;
+  QTimer::singleShot(0, [] {
+    if (TDropFM *drop = TDropFM::Active())
+      QTest::mouseClick(drop->AddNewButton(), Qt::LeftButton);
+  });
+  list->DropDown();
+  QVERIFY(added > 0);
+  QCOMPARE(list->Key(), added);
+  QList<TKVDropDownList *> lists{w.CardPage->edtCurrType};
+  for (TGroupSubPage *page : w.SubPages)
+    lists << page->edtCurrType;
+  for (TKVDropDownList *each : lists)
+    QVERIFY2(each->Items().IndexOfKey(added) >= 0, qPrintable(each->objectName()));
+  TGroupSubPage *base = w.SubPages[0];
+  QCOMPARE(base->edtCurrType->Key(), asker < 0 ? added : int(Rmb));
+  QCOMPARE(w.CardPage->edtCurrType->Key(), asker < 0 ? added : int(Rmb));
+  QCOMPARE(w.SubPages[1]->edtCurrType->Key(), asker == 1 ? added : int(Usd));
+  // The funding lists follow their page's currency: no account is in baht yet.
+  TGroupSubPage *moved = asker < 0 ? base : w.SubPages[asker];
+  QVERIFY(moved->edtCapital->Items().IndexOfKey(Cash) < 0);
+  QVERIFY(moved->edtCapital->Items().IndexOfKey(Forex) < 0);
+  if (asker >= 0)
+    QVERIFY(base->edtCapital->Items().IndexOfKey(Cash) >= 0);
 }
 
 void TestGroupWizards::saves_data()

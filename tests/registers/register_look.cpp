@@ -5,7 +5,8 @@
 //
 // With "list" the category list of the new row is opened from the keyboard (the letter
 // "s" typed into its cell) and the whole screen is saved while it is shown; with "menu"
-// the row menu of a right click into the open date editor.
+// the row menu of a right click into the open date editor; with "export" the progress
+// window of a long export over the register, saved a third of the way and then cancelled.
 #include "CashRegisterFm.h"
 #include "CashTrans.h"
 #include "DicTableUT.h"
@@ -13,12 +14,16 @@
 #include "SettingUT.h"
 
 #include "KeyDropDown.h"
+#include "ProgressForm.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
 
 int main(int argc, char **argv)
 {
@@ -98,6 +103,27 @@ int main(int argc, char **argv)
       }
     });
     QApplication::exec();
+  } else if (mode == QLatin1String("export")) {
+    QStandardItemModel rows(60000, 8);
+    for (int r = 0; r < rows.rowCount(); ++r)
+      for (int c = 0; c < rows.columnCount(); ++c)
+        rows.setItem(r, c, new QStandardItem(QStringLiteral("第%1行").arg(r + 1)));
+    QTableView grid;
+    grid.setModel(&rows);
+    QTemporaryDir out;
+    TDealFm::ExportFileChooser() = [&out](QWidget *, const QString &name) { return out.filePath(name); };
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      TProgressForm *progress = TProgressForm::Instance();
+      if (saved || !progress || !progress->CancelButton() || progress->Done() < progress->Total() / 3)
+        return;
+      saved = QGuiApplication::primaryScreen()->grabWindow(0).save(picture);
+      progress->CancelButton()->click();
+    });
+    poll.start(50);
+    form.activateWindow();
+    form.ExportGridToExcel(&grid);
+    TDealFm::ExportFileChooser() = nullptr;
   } else {
     saved = form.grab().save(picture);
   }

@@ -6,12 +6,15 @@
 #include "GridExport.h"
 #include "GridModel.h"
 #include "KvTest.h"
+#include "ProgressForm.h"
 #include "RegisterFixture.h"
 #include "SheetReader.h"
 
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -33,6 +36,7 @@ private slots:
   void emptyAndWideGrids_data();
   void emptyAndWideGrids();
   void failedExportKeepsOldFile();
+  void cancelledExportKeepsOldFile();
   void proposedFileName_data();
   void proposedFileName();
 };
@@ -161,6 +165,49 @@ void TestGridExport::failedExportKeepsOldFile()
   TDealFm::ExportFileChooser() = [](QWidget *, const QString &) { return QString(); };
   QVERIFY(!form->ExportGridToExcel(&grid));
   QCOMPARE(m_prompter->requests.size(), 1);
+}
+
+// "取消" on the export's progress window stops the export: the file of an earlier export
+// stays as it was, no temporary file is left, and nothing is reported as failed.
+void TestGridExport::cancelledExportKeepsOldFile()
+{
+  QStandardItemModel model(2000, 3);
+  for (int r = 0; r < model.rowCount(); ++r)
+    for (int c = 0; c < model.columnCount(); ++c)
+      model.setItem(r, c, new QStandardItem(QStringLiteral("行%1").arg(r)));
+  QTableView grid;
+  grid.setModel(&model);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("旧.xlsx"));
+  {
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("earlier export");
+  }
+  auto form = std::make_unique<TCashRegisterFm>();
+  form->ObjectID = Cash;
+  form->RefreshData();
+  TDealFm::ExportFileChooser() = [&](QWidget *, const QString &) { return file; };
+  bool offered = false;
+  QTimer::singleShot(0, [&offered] {
+    TProgressForm *progress = TProgressForm::Instance();
+    if (!progress || !progress->CancelButton())
+      return;
+    offered = progress->CancelButton()->isVisible();
+    QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
+  });
+  QVERIFY(!form->ExportGridToExcel(&grid));
+  QVERIFY(offered);
+  QVERIFY(!TProgressForm::Instance());
+  QCOMPARE(m_prompter->requests.size(), 0);
+  QFile f(file);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.readAll(), QByteArray("earlier export"));
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("旧.xlsx")});
+  // The next export is not cancelled by the last one's click.
+  QCOMPARE(GridExport::WriteGridToWorkbook(grid, file, [](int, int) { return !ProgressCancelled(); }),
+           GridExport::Written);
+  QCOMPARE(ReadSheet(file).value(QStringLiteral("A2001")).Text, QStringLiteral("行1999"));
 }
 
 void TestGridExport::proposedFileName_data()

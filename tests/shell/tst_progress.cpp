@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QtTest>
@@ -43,6 +44,8 @@ private slots:
   void steps();
   void windowLook();
   void closingFreesTheWindow();
+  void cancellable_data();
+  void cancellable();
   void mainWindowForwardsTheMessages();
 };
 
@@ -126,6 +129,42 @@ void TestProgress::closingFreesTheWindow()
   QVERIFY(form.isNull());  // freed at once, not at some later turn of the event loop
   CloseProgress();         // nothing left to close
   QVERIFY(!TProgressForm::Instance());
+}
+
+void TestProgress::cancellable_data()
+{
+  QTest::addColumn<bool>("offered");  // shown through ShowCancellableProgress
+  QTest::addColumn<bool>("byKey");     // Escape rather than a click
+  QTest::newRow("plain window: Escape does nothing") << false << true;
+  QTest::newRow("click on 取消") << true << false;
+  QTest::newRow("Escape") << true << true;
+}
+
+// Only an operation that asked for it can be stopped; the stop holds until the window
+// closes and keeps the other windows from input meanwhile.
+void TestProgress::cancellable()
+{
+  QFETCH(bool, offered);
+  QFETCH(bool, byKey);
+  if (offered)
+    ShowCancellableProgress(10, 1, QStringLiteral("导出交易记录..."));
+  else
+    ShowProgress(10, 1, QStringLiteral("导出交易记录..."));
+  TProgressForm *form = TProgressForm::Instance();
+  QVERIFY(form);
+  QCOMPARE(form->CancelButton() != nullptr, offered);
+  QCOMPARE(QApplication::activeModalWidget() == form, offered);
+  QVERIFY(!ProgressCancelled());
+  if (byKey)
+    QTest::keyClick(form, Qt::Key_Escape);
+  else
+    QTest::mouseClick(form->CancelButton(), Qt::LeftButton);
+  QCOMPARE(ProgressCancelled(), offered);
+  ShowProgress(10, 2, QStringLiteral("导出交易记录..."));
+  QCOMPARE(ProgressCancelled(), offered);
+  QCOMPARE(form->StepText(), offered ? QStringLiteral("  正在取消...") : QStringLiteral("  导出交易记录..."));
+  CloseProgress();
+  QVERIFY(!ProgressCancelled());
 }
 
 void TestProgress::mainWindowForwardsTheMessages()
