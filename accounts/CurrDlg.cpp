@@ -14,8 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int BuiltInCurrencies = 3;
-
 // Every letter typed into the abbreviation shows upper-case.
 class TUpperCase : public QValidator {
 public:

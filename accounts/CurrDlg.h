@@ -14,6 +14,9 @@ class TKVCalcuEdit;
 class TCurrDlg : public TDialogForm {
   Q_OBJECT
 public:
+  // The currencies the book comes with (ids 1 to 3): their names stay, and they are never deleted.
+  static constexpr int BuiltInCurrencies = 3;
+
   explicit TCurrDlg(QWidget *parent = nullptr);
 
   // Shows the currency (0: a new one, empty, rate 0, 现钞).

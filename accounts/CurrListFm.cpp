@@ -9,6 +9,7 @@
 #include "GridView.h"
 #include "Price.h"
 #include "PrintGrid.h"
+#include "RefListGrid.h"
 #include "SqlCatalog.h"
 #include "TransObject.h"
 #include "sdUtils.h"
@@ -22,35 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int BuiltInCurrencies = 3;
-
-TGridColumn Column(const char *field, const char *caption, TGridColumnKind kind, int width)
-{
-  TGridColumn c = MakeColumn(QLatin1String(field), QString::fromUtf8(caption), kind, width);
-  c.ReadOnly = true;
-  return c;
-}
-
-// A column the window reads and the user never sees.
-TGridColumn Hidden(const char *field)
-{
-  TGridColumn c = Column(field, "", TGridColumnKind::Integer, 0);
-  c.Visible = false;
-  c.Tag = -1;
-  return c;
-}
-
-TKVBrowseGrid *MakeGrid(QWidget *parent, TKVGridModel *model, const char *name)
-{
-  auto *grid = new TKVBrowseGrid(parent);
-  grid->setObjectName(QLatin1String(name));
-  grid->SetGridModel(model);
-  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  return grid;
-}
-
 // Reloads a list and goes back to the row of the key that was current.
 void Reload(TKVGridModel *model, TKVBrowseGrid *grid, const QString &sql, const QVariantList &params)
 {
@@ -100,23 +72,23 @@ TCurrListFm::TCurrListFm(QWidget *parent)
 
   CurrModel = new TKVGridModel(this);
   CurrModel->SetKeyField(QStringLiteral("ID"));
-  CurrModel->SetColumns({Column("Local", "本币", TGridColumnKind::Text, 50),
-                         Column("ChineseName", "货币名称", TGridColumnKind::Text, 140),
-                         Column("EnglishAbbr", "英文缩写", TGridColumnKind::Text, 90),
-                         Column("RMBPrice", "对人民币牌价", TGridColumnKind::Price, 120)});
+  CurrModel->SetColumns({ListColumn("Local", "本币", TGridColumnKind::Text, 50),
+                         ListColumn("ChineseName", "货币名称", TGridColumnKind::Text, 140),
+                         ListColumn("EnglishAbbr", "英文缩写", TGridColumnKind::Text, 90),
+                         ListColumn("RMBPrice", "对人民币牌价", TGridColumnKind::Price, 120)});
   RateModel = new TKVGridModel(this);
   RateModel->SetKeyField(QStringLiteral("ID"));
-  RateModel->SetColumns({Column("Name1", "货币", TGridColumnKind::Text, 120),
-                         Column("Bi", "比", TGridColumnKind::Text, 40),
-                         Column("Name2", "货币", TGridColumnKind::Text, 120),
-                         Column("Quote", "报价方式", TGridColumnKind::Text, 100),
-                         Column("MessureQuant", "牌价/汇率", TGridColumnKind::Price, 120),
-                         Hidden("ObjectID"), Hidden("MessureObjectID")});
+  RateModel->SetColumns({ListColumn("Name1", "货币", TGridColumnKind::Text, 120),
+                         ListColumn("Bi", "比", TGridColumnKind::Text, 40),
+                         ListColumn("Name2", "货币", TGridColumnKind::Text, 120),
+                         ListColumn("Quote", "报价方式", TGridColumnKind::Text, 100),
+                         ListColumn("MessureQuant", "牌价/汇率", TGridColumnKind::Price, 120),
+                         HiddenColumn(QStringLiteral("ObjectID")), HiddenColumn(QStringLiteral("MessureObjectID"))});
 
   Pages = new QTabWidget(pnlChildClientArea);
   Pages->setObjectName(QStringLiteral("Pages"));
-  CurrGrid = MakeGrid(Pages, CurrModel, "CurrGrid");
-  RateGrid = MakeGrid(Pages, RateModel, "RateGrid");
+  CurrGrid = MakeListGrid(Pages, CurrModel, "CurrGrid");
+  RateGrid = MakeListGrid(Pages, RateModel, "RateGrid");
   Pages->addTab(CurrGrid, QStringLiteral("货币"));
   Pages->addTab(RateGrid, QStringLiteral("外汇汇率"));
   ClientLayout()->addWidget(Pages);
@@ -213,7 +185,7 @@ void TCurrListFm::UpdateButtons()
   if (currencies) {
     const int id = CurrentCurrency();
     btnEdit->setEnabled(id > 0);
-    btnDelete->setEnabled(id > BuiltInCurrencies);
+    btnDelete->setEnabled(id > TCurrDlg::BuiltInCurrencies);
     btnSetLocal->setEnabled(id > 0 && id != BookBaseCurrency());
     btnHistory->setEnabled(id > 0);
   } else {
@@ -264,7 +236,7 @@ void TCurrListFm::DeleteCurrency()
     return;
   }
   // The built-in currencies are never deleted, whatever the button's state.
-  if (id <= BuiltInCurrencies)
+  if (id <= TCurrDlg::BuiltInCurrencies)
     return;
   TCurrencyObj currency;
   if (!currency.Load(id)) {

@@ -8,6 +8,7 @@
 #include "PracTypeDlg.h"
 #include "Prompt.h"
 #include "PrintGrid.h"
+#include "RefListGrid.h"
 #include "TransObject.h"
 #include "sdUtils.h"
 
@@ -21,24 +22,6 @@
 namespace {
 // Kind 1 and "<所有物品>" (0) stay as the book made them.
 constexpr int FirstEditableKind = 2;
-
-TGridColumn Column(const char *field, const char *caption, TGridColumnKind kind, int width)
-{
-  TGridColumn c = MakeColumn(QLatin1String(field), QString::fromUtf8(caption), kind, width);
-  c.ReadOnly = true;
-  return c;
-}
-
-TKVBrowseGrid *MakeGrid(QWidget *parent, TKVGridModel *model, const char *name)
-{
-  auto *grid = new TKVBrowseGrid(parent);
-  grid->setObjectName(QLatin1String(name));
-  grid->SetGridModel(model);
-  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  return grid;
-}
 
 int KeyOfCurrent(const TKVBrowseGrid *grid, const TKVGridModel *model)
 {
@@ -73,14 +56,14 @@ TPracListFm::TPracListFm(QWidget *parent)
 
   KindModel = new TKVGridModel(this);
   KindModel->SetKeyField(QStringLiteral("ID"));
-  KindModel->SetColumns({Column("TypeName", "分类名", TGridColumnKind::Text, 160)});
+  KindModel->SetColumns({ListColumn("TypeName", "分类名", TGridColumnKind::Text, 160)});
   ItemModel = new TKVGridModel(this);
   ItemModel->SetKeyField(QStringLiteral("ID"));
-  ItemModel->SetColumns({Column("Name", "名称", TGridColumnKind::Text, 200),
-                         Column("CurrName", "币种", TGridColumnKind::Text, 80),
-                         Column("InitValue", "原价", TGridColumnKind::Amount, 110),
-                         Column("Value", "现价", TGridColumnKind::Amount, 110),
-                         Column("Description", "说明", TGridColumnKind::Text, 200)});
+  ItemModel->SetColumns({ListColumn("Name", "名称", TGridColumnKind::Text, 200),
+                         ListColumn("CurrName", "币种", TGridColumnKind::Text, 80),
+                         ListColumn("InitValue", "原价", TGridColumnKind::Amount, 110),
+                         ListColumn("Value", "现价", TGridColumnKind::Amount, 110),
+                         ListColumn("Description", "说明", TGridColumnKind::Text, 200)});
 
   auto *split = new QSplitter(Qt::Horizontal, pnlChildClientArea);
   KindPages = new QTabWidget(split);
@@ -101,11 +84,11 @@ TPracListFm::TPracListFm(QWidget *parent)
   btnEditKind = kindButton("btnEditKind", "修改分类");
   btnDeleteKind = kindButton("btnDeleteKind", "删除分类");
   kindButtons->addStretch(1);
-  KindGrid = MakeGrid(kindPage, KindModel, "KindGrid");
+  KindGrid = MakeListGrid(kindPage, KindModel, "KindGrid");
   kindLayout->addLayout(kindButtons);
   kindLayout->addWidget(KindGrid, 1);
   KindPages->addTab(kindPage, QStringLiteral("物品分类"));
-  ItemGrid = MakeGrid(split, ItemModel, "ItemGrid");
+  ItemGrid = MakeListGrid(split, ItemModel, "ItemGrid");
   split->addWidget(KindPages);
   split->addWidget(ItemGrid);
   split->setStretchFactor(1, 1);

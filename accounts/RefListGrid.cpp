@@ -23,6 +23,24 @@ TGridColumn HiddenColumn(const QString &field)
   return column;
 }
 
+TGridColumn ListColumn(const char *field, const char *caption, TGridColumnKind kind, int width)
+{
+  TGridColumn column = MakeColumn(QLatin1String(field), QString::fromUtf8(caption), kind, width);
+  column.ReadOnly = true;
+  return column;
+}
+
+TKVBrowseGrid *MakeListGrid(QWidget *parent, TKVGridModel *model, const char *name)
+{
+  auto *grid = new TKVBrowseGrid(parent);
+  grid->setObjectName(QLatin1String(name));
+  grid->SetGridModel(model);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  return grid;
+}
+
 TRefListGrid::TRefListGrid(const QString &keyField, QWidget *parent) : TKVBrowseGrid(parent)
 {
   m_model.SetKeyField(keyField);

@@ -55,3 +55,9 @@ private:
 TGridColumn RefColumn(const QString &field, const QString &caption, TGridColumnKind kind = TGridColumnKind::Text,
                       int width = 90);
 TGridColumn HiddenColumn(const QString &field);
+
+// For the lists that keep their own model (currencies, practical items): a read-only
+// column as given (no thousands separators), and a grid of that model that selects
+// one whole row and is never edited in place.
+TGridColumn ListColumn(const char *field, const char *caption, TGridColumnKind kind, int width);
+TKVBrowseGrid *MakeListGrid(QWidget *parent, TKVGridModel *model, const char *name);

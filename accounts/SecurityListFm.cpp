@@ -18,7 +18,7 @@
 #include <iterator>
 
 namespace {
-constexpr char IniSection[] = "TSecurityListFm";
+constexpr char ListIniSection[] = "TSecurityListFm";
 constexpr char FilterKey[] = "SecuType";
 // The filter menu in its order: all, then the types.
 constexpr int FilterTypes[] = {0, 2, 1, 6, 5, 4, 3, 8, 7, 9, 10, 11};
@@ -54,7 +54,7 @@ TSecurityListFm::TSecurityListFm() : TRefListFm(QStringLiteral("TransObjID"))
     group->addAction(item);
     connect(item, &QAction::triggered, this, [this, t] { SetFilter(t); });
   }
-  int stored = Settings() ? Settings()->IniFile().ReadInteger(QLatin1String(IniSection), QLatin1String(FilterKey), 0) : 0;
+  int stored = Settings() ? Settings()->IniFile().ReadInteger(QLatin1String(ListIniSection), QLatin1String(FilterKey), 0) : 0;
   if (std::find(std::begin(FilterTypes), std::end(FilterTypes), stored) == std::end(FilterTypes))
     stored = 0;
   m_filter = stored;
@@ -84,7 +84,7 @@ void TSecurityListFm::RefreshData()
   else
     Grid->Open(TDicList::SQL_SecuritiesOfType, {m_filter});
   if (Settings())
-    Settings()->IniFile().WriteInteger(QLatin1String(IniSection), QLatin1String(FilterKey), m_filter);
+    Settings()->IniFile().WriteInteger(QLatin1String(ListIniSection), QLatin1String(FilterKey), m_filter);
 }
 
 void TSecurityListFm::UpdateActions()

@@ -25,18 +25,18 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr char IniSection[] = "TSecurityPriceFm";
+constexpr char PriceIniSection[] = "TSecurityPriceFm";
 constexpr char ShowAllSecurity[] = "ShowAllSecurity";
 constexpr char ShowAllOpenFund[] = "ShowAllOpenFund";
 
 bool ReadShowAll(const char *key)
 {
-  return Settings() ? Settings()->IniFile().ReadBool(QLatin1String(IniSection), QLatin1String(key), true) : true;
+  return Settings() ? Settings()->IniFile().ReadBool(QLatin1String(PriceIniSection), QLatin1String(key), true) : true;
 }
 void WriteShowAll(const char *key, bool value)
 {
   if (Settings())
-    Settings()->IniFile().WriteBool(QLatin1String(IniSection), QLatin1String(key), value);
+    Settings()->IniFile().WriteBool(QLatin1String(PriceIniSection), QLatin1String(key), value);
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "EditAccountGroupFm.h"
 #include "ErrProcess.h"
 #include "KVIniFile.h"
+#include "ListItemId.h"
 #include "MainCtrl.h"
 #include "NewItems.h"
 #include "PrintGrid.h"
@@ -54,8 +55,6 @@ QPixmap Mark(const QColor &color, const QString &letter)
 }
 
 QString Quoted(const QString &name) { return u'"' + name + u'"'; }
-
-int IdOfItem(const QListWidgetItem *item) { return item ? item->data(Qt::UserRole).toInt() : -1; }
 }
 
 // ---- the grid's rows -------------------------------------------------------------------

@@ -11,16 +11,13 @@
 #include "DicList.h"
 #include "EditAccountGroupFm.h"
 #include "KeyDropDown.h"
+#include "PersonTypes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-constexpr int PersonInstitutions = 4;
-}
 
 TAcctBankPage::TAcctBankPage(const char *name, Options options, QWidget *parent)
     : TGroupedPage(name, QStringLiteral(" 开户信息 "), parent), m_plugins(std::make_unique<TPluginList>())
@@ -86,7 +83,7 @@ void TAcctBankPage::LoadFunding(int currency)
 void TAcctBankPage::Prepare(const TAcctDetail &detail, int currency)
 {
   FillOnlineBankList(edtOnlineBank, *m_plugins);
-  LoadPersonDropDown(PersonInstitutions, edtBank->Items());
+  LoadPersonDropDown(PersonTypes::Institutions, edtBank->Items());
   edtBank->InsertNoneEntry();
   edtBank->SetKey(detail.InstitutionID);
   edtAcctNo->setText(detail.AcctNo());

@@ -4,13 +4,10 @@
 #include "DialogFields.h"
 #include "DicFill.h"
 #include "KeyDropDown.h"
+#include "PersonTypes.h"
 #include "StdAcct.h"
 
 #include <QLineEdit>
-
-namespace {
-constexpr int PersonFamily = 1;  // type set: family members
-}
 
 TAcctBasicPage::TAcctBasicPage(QWidget *parent) : TGroupedPage("P1", QStringLiteral(" 基本信息 "), parent)
 {
@@ -33,7 +30,7 @@ void TAcctBasicPage::Prepare(const TStdAcct &acct)
   LoadCurrencyDropDown(edtCurrType->Items());
   edtCurrType->InsertNoneEntry();
   edtCurrType->SetKey(BookBaseCurrency());
-  LoadPersonDropDown(PersonFamily, edtOwner->Items());
+  LoadPersonDropDown(PersonTypes::Family, edtOwner->Items());
   edtOwner->InsertNoneEntry();
   edtOwner->SetKey(acct.Owner);
   edtAcctName->setText(acct.Name);

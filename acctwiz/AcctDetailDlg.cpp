@@ -7,6 +7,7 @@
 #include "DicFill.h"
 #include "Gbk.h"
 #include "KeyDropDown.h"
+#include "PersonTypes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,10 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-constexpr int PersonInstitutions = 4;  // type set: institutions
-}
 
 void FillOnlineBankList(QComboBox *list, const TPluginList &plugins)
 {
@@ -118,7 +115,7 @@ void TAcctDetailDlg::Bind(const QString &name, TAcctDetail &detail, const QStrin
   setWindowTitle(prefix + QStringLiteral("详细资料"));
   lbAcctName->setText(prefix + QStringLiteral("名称：") + (name.isEmpty() ? QStringLiteral("未命名") : name));
   FillOnlineBankList(edtOnlineBank, *m_plugins);
-  LoadPersonDropDown(PersonInstitutions, edtBank->Items());
+  LoadPersonDropDown(PersonTypes::Institutions, edtBank->Items());
   edtBank->InsertNoneEntry();
   ckbIsOnline->setChecked(detail.IsOnline);
   ShowBankControl();

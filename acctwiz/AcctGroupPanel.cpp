@@ -3,6 +3,7 @@
 #include "DicList.h"
 #include "EditAccountGroupFm.h"
 #include "ErrProcess.h"
+#include "ListItemId.h"
 #include "Refusal.h"
 #include "StdAcct.h"
 #include "sdUtils.h"
@@ -14,10 +15,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <exception>
-
-namespace {
-int IdOfItem(const QListWidgetItem *item) { return item ? item->data(Qt::UserRole).toInt() : -1; }
-}  // namespace
 
 bool TellBookRefused(const QString &what)
 {

@@ -9,6 +9,7 @@
 #include "DicFill.h"
 #include "KeyDropDown.h"
 #include "NewItems.h"
+#include "PersonTypes.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -19,7 +20,6 @@
 #include <QRadioButton>
 
 namespace {
-constexpr int SourceInstitutions = 4;  // person type set: institutions
 constexpr int AnyAcctKind = 0;
 }
 
@@ -94,7 +94,7 @@ void TAcctSourcePage::ShowSource(bool self)
 
 void TAcctSourcePage::Prepare(const TAcctDetail &detail, int currency)
 {
-  LoadPersonDropDown(SourceInstitutions, edtBank->Items());
+  LoadPersonDropDown(PersonTypes::Institutions, edtBank->Items());
   edtBank->InsertNoneEntry();
   edtBank->SetKey(detail.InstitutionID);
   if (edtAcctNo)

@@ -11,7 +11,7 @@
 #include <QStackedWidget>
 
 namespace {
-constexpr int PageBasic = 0;
+constexpr int PageBankBasic = 0;
 constexpr int PageBank = 1;
 }
 
@@ -61,9 +61,9 @@ bool TBankAcctGuide::CheckBankFields(const QString &nameEmpty, const QString &ac
   const QString why =
       AcctNameRefusal(*m_acct, BasicPage->edtAcctName->text(), {nameEmpty, QStringLiteral("已有相同名称账户！")});
   if (!why.isEmpty())
-    return Refuse(why, PageBasic, BasicPage->edtAcctName);
+    return Refuse(why, PageBankBasic, BasicPage->edtAcctName);
   if (BasicPage->edtCurrType->Key() <= 0)
-    return Refuse(QStringLiteral("请选择币种！"), PageBasic, BasicPage->edtCurrType);
+    return Refuse(QStringLiteral("请选择币种！"), PageBankBasic, BasicPage->edtCurrType);
   if (BankPage->IsOnline() && BankPage->edtOnlineBank->currentIndex() < 0)
     return Refuse(QStringLiteral("请选择联网银行！"), PageBank, BankPage->edtOnlineBank);
   if (BankPage->IsOnline() && BankPage->edtAcctNo->text().trimmed().isEmpty())

@@ -3,6 +3,7 @@
 #include "DatetimePicker.h"
 #include "DialogFields.h"
 #include "StdAcct.h"
+#include "WidgetRow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,17 +24,6 @@ template <class W> W *Name(W *w, const char *field, int suffix)
 {
   w->setObjectName(Named(field, suffix));
   return w;
-}
-
-QWidget *Row(std::initializer_list<QWidget *> widgets)
-{
-  auto *row = new QWidget;
-  auto *h = new QHBoxLayout(row);
-  h->setContentsMargins(0, 0, 0, 0);
-  for (QWidget *w : widgets)
-    h->addWidget(w);
-  h->addStretch(1);
-  return row;
 }
 }  // namespace
 
@@ -89,7 +79,7 @@ TFixedDepositPage::TFixedDepositPage(TDepositPageLayout layout, const char *page
     cbTermType = Name(new QComboBox(TypeTab), "cbTermType", n);
     cbTermType->addItems({QStringLiteral("年"), QStringLiteral("月")});
     cbTermType->setCurrentIndex(1);
-    form->addRow(QStringLiteral("存期"), Row({edtTerm, cbTermType}));
+    form->addRow(QStringLiteral("存期"), WidgetRow({edtTerm, cbTermType}));
   }
   edtBeginDate = Name(new TKVDatetimePicker(TypeTab), "edtBeginDate", n);
   form->addRow(QStringLiteral("起存日期"), edtBeginDate);
@@ -112,7 +102,7 @@ TFixedDepositPage::TFixedDepositPage(TDepositPageLayout layout, const char *page
     lbMonthSaveRemindBegin = new QLabel(QStringLiteral("月存款提醒从"), TypeTab);
     edtMonthSaveRemindBegin = new TKVDatetimePicker(TypeTab);
     edtMonthSaveRemindBegin->setObjectName(QStringLiteral("edtMonthSaveRemindBegin"));
-    form->addRow(lbMonthSaveRemindBegin, Row({edtMonthSaveRemindBegin, new QLabel(QStringLiteral("开始"))}));
+    form->addRow(lbMonthSaveRemindBegin, WidgetRow({edtMonthSaveRemindBegin, new QLabel(QStringLiteral("开始"))}));
   }
   edtOpenCapitalAcct = Name(KeyDropDown(TypeTab, "edtOpenCapitalAcct"), "edtOpenCapitalAcct", n);
   form->addRow(QStringLiteral("开户资金来源"), edtOpenCapitalAcct);

@@ -5,13 +5,9 @@
 #include "DialogFields.h"
 #include "DicFill.h"
 #include "KeyDropDown.h"
+#include "PersonTypes.h"
 
 #include <QLineEdit>
-
-namespace {
-constexpr int PersonFamily = 1;
-constexpr int PersonInstitutions = 4;
-}
 
 TGroupCardPage::TGroupCardPage(const QString &title, const QString &nameSuffix, QWidget *parent)
   : TGroupedPage("OneCardInfo", title, parent)
@@ -34,12 +30,12 @@ TGroupCardPage::TGroupCardPage(const QString &title, const QString &nameSuffix, 
 
 void TGroupCardPage::Prepare()
 {
-  LoadPersonDropDown(PersonInstitutions, edtBank->Items());
+  LoadPersonDropDown(PersonTypes::Institutions, edtBank->Items());
   edtBank->InsertNoneEntry();
   edtBank->SetKey(0);
   LoadCurrencyDropDown(edtCurrType->Items());
   edtCurrType->SetKey(BookBaseCurrency());
-  LoadPersonDropDown(PersonFamily, edtOwner->Items());
+  LoadPersonDropDown(PersonTypes::Family, edtOwner->Items());
   edtOwner->InsertNoneEntry();
   edtOwner->SetKey(0);
   edtName->clear();

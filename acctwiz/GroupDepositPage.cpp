@@ -6,6 +6,7 @@
 #include "DialogFields.h"
 #include "KeyDropDown.h"
 #include "NewFixedDepositAcct.h"
+#include "WidgetRow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,17 +25,6 @@ const char *const TypeNames[] = {"整存整取", "零存整取", "定活两便",
 QString YesNo(bool on) { return on ? QStringLiteral("是") : QStringLiteral("否"); }
 
 bool Instalment(int type) { return type == dkInstalmentIn || type == dkInstalmentOut || type == dkEducation; }
-
-QWidget *Row(std::initializer_list<QWidget *> widgets)
-{
-  auto *row = new QWidget;
-  auto *h = new QHBoxLayout(row);
-  h->setContentsMargins(0, 0, 0, 0);
-  for (QWidget *w : widgets)
-    h->addWidget(w);
-  h->addStretch(1);
-  return row;
-}
 
 Money AmountIn(const TKVCalcuEdit &edit) { return DialogFields::AmountOf(edit).Rounded(4); }
 }  // namespace
@@ -130,14 +120,14 @@ void TGroupDepositPage::BuildTab(TDepositTermTab &tab, const char *fieldPrefix, 
     tab.edtInitSum->setObjectName(QStringLiteral("edt") + name + QStringLiteral("InitSum"));
     form->addRow(tab.lbYcje, tab.edtInitSum);
     form->addRow(QStringLiteral("年利率(%)"), tab.edtRate);
-    form->addRow(QStringLiteral("存期"), Row({tab.edtTerm, tab.edtTermType}));
+    form->addRow(QStringLiteral("存期"), WidgetRow({tab.edtTerm, tab.edtTermType}));
   } else {
-    form->addRow(QStringLiteral("存期"), Row({tab.edtTerm, tab.edtTermType}));
+    form->addRow(QStringLiteral("存期"), WidgetRow({tab.edtTerm, tab.edtTermType}));
     form->addRow(QStringLiteral("年利率(%)"), tab.edtRate);
   }
   form->addRow(QStringLiteral("到期日期"), tab.edtEndDate);
   form->addRow(tab.lbMatureSum, tab.edtEndSum);
-  form->addRow(QString(), Row({tab.ckbIsRemind, tab.ckbAutoMature}));
+  form->addRow(QString(), WidgetRow({tab.ckbIsRemind, tab.ckbAutoMature}));
 }
 
 int TGroupDepositPage::DepositType() const { return qBound(0, edtType->Key(), 5); }

@@ -18,7 +18,7 @@
 #include <QStackedWidget>
 
 namespace {
-constexpr int PageBasic = 0, PageAsset = 1, PageLoan = 2;
+constexpr int PageAssetBasic = 0, PageAsset = 1, PageLoan = 2;
 constexpr int LoanKind = 6;
 constexpr int AssetNameMax = 20;
 }  // namespace
@@ -124,9 +124,9 @@ bool TNewAssetAcct::CheckGuideData()
   const QString why = AcctNameRefusal(*m_acct, edtAcctName0->text(),
                                       {QStringLiteral("账户名称不能为空！"), QStringLiteral("已有相同名称账户！")});
   if (!why.isEmpty())
-    return Refuse(why, PageBasic, edtAcctName0);
+    return Refuse(why, PageAssetBasic, edtAcctName0);
   if (edtCurrType0->Key() <= 0)
-    return Refuse(QStringLiteral("请选择本币币种！"), PageBasic, edtCurrType0);
+    return Refuse(QStringLiteral("请选择本币币种！"), PageAssetBasic, edtCurrType0);
   if (edtAssetName0->text().trimmed().isEmpty())
     return Refuse(QStringLiteral("资产名称不能为空！"), PageAsset, edtAssetName0);
   if (LoanPage && rbExistingLoan->isChecked() && edtDebtAcct->Key() <= 0)

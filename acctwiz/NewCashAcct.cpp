@@ -12,8 +12,8 @@
 #include <QStackedWidget>
 
 namespace {
-constexpr int PageBasic = 0;
-constexpr int PageOpening = 1;
+constexpr int PageCashBasic = 0;
+constexpr int PageCashOpening = 1;
 }
 
 TNewCashAcct::TNewCashAcct(QWidget *parent) : TAcctGuideForm(parent), m_acct(TStdAcct::CreateByKind(akCash))
@@ -64,11 +64,11 @@ bool TNewCashAcct::CheckGuideData()
   const QString why =
       AcctNameRefusal(*m_acct, edtAcctName->text(), {QStringLiteral("账户名称不能为空"), QStringLiteral("已有相同名称账户")});
   if (!why.isEmpty())
-    return Refuse(why, PageBasic, edtAcctName);
+    return Refuse(why, PageCashBasic, edtAcctName);
   if (edtCurrType->Key() <= 0)
-    return Refuse(QStringLiteral("请选择币种"), PageBasic, edtCurrType);
+    return Refuse(QStringLiteral("请选择币种"), PageCashBasic, edtCurrType);
   if (!edtOpenDate->HasValidDate())
-    return Refuse(QStringLiteral("请选择开户日期"), PageOpening, edtOpenDate);
+    return Refuse(QStringLiteral("请选择开户日期"), PageCashOpening, edtOpenDate);
   return true;
 }
 

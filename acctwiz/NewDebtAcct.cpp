@@ -12,6 +12,7 @@
 #include "KeyDropDown.h"
 #include "LoanAcct.h"
 #include "LoanTrans.h"
+#include "PersonTypes.h"
 #include "Refusal.h"
 #include "sdUtils.h"
 #include "WizardBar.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr int AssetKind = 7;
 constexpr quint16 PayingKinds = 0x1E;  // cash, current deposit, credit card, cheque
 constexpr quint16 AssetKinds = 1 << AssetKind;
-constexpr int PersonFamily = 1, PersonAll = 7, PersonOthers = 6;  // type bits
 constexpr int CorpusMaxChars = 12;
 
 QStringList PeriodUnits() { return {QStringLiteral("年"), QStringLiteral("季度"), QStringLiteral("月")}; }
@@ -392,13 +392,13 @@ void TNewDebtAcct::PrepareGuide(int startMode)
   edtPlanAcct0->SetKey(0);
   LoadCurrencyDropDown(edtCurrType0->Items());
   edtCurrType0->SetKey(BookBaseCurrency());
-  LoadPersonDropDown(PersonFamily, edtOwner0->Items());
+  LoadPersonDropDown(PersonTypes::Family, edtOwner0->Items());
   edtOwner0->InsertNoneEntry();
   edtOwner0->SetKey(m_loan->Owner);
-  LoadPersonDropDown(PersonAll, edtCreditor0->Items());
+  LoadPersonDropDown(PersonTypes::All, edtCreditor0->Items());
   edtCreditor0->InsertNoneEntry();
   edtCreditor0->SetKey(m_loan->Creditor);
-  LoadPersonDropDown(PersonOthers, edtCautionern0->Items());
+  LoadPersonDropDown(PersonTypes::Others, edtCautionern0->Items());
   edtCautionern0->InsertNoneEntry();
   edtCautionern0->SetKey(m_loan->Cautionern);
   edtAcctName0->setText(m_loan->Name);

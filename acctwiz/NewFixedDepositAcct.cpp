@@ -14,6 +14,7 @@
 #include "FixedDepositPage.h"
 #include "KeyDropDown.h"
 #include "NewItems.h"
+#include "PersonTypes.h"
 #include "WizardBar.h"
 
 #include <QCheckBox>
@@ -31,7 +32,6 @@
 
 namespace {
 constexpr int PageSel = 0, PageZczq = 1, PageLczq = 2, PageDhlb = 3;
-constexpr int PersonFamily = 1;
 const QString StartDateRefused = QStringLiteral("请重新输入起存日期！");
 
 }  // namespace
@@ -120,7 +120,7 @@ void TNewFixedDepositAcct::ConnectPage(TFixedDepositPage *page)
   page->edtOwner->OnAddNew = [this](QObject *, int &newId, bool &) {
     newId = AcctService::NewPerson(0);
     for (TFixedDepositPage *p : {zczq, lczq, dhlb}) {
-      LoadPersonDropDown(PersonFamily, p->edtOwner->Items());
+      LoadPersonDropDown(PersonTypes::Family, p->edtOwner->Items());
       p->edtOwner->InsertNoneEntry();
       if (newId > 0)
         p->edtOwner->SetKey(newId);
@@ -345,7 +345,7 @@ void TNewFixedDepositAcct::PrepareGuide()
   m_type = dkLumpSum;
   LoadGroupLists();
   for (TFixedDepositPage *page : {zczq, lczq, dhlb}) {
-    LoadPersonDropDown(PersonFamily, page->edtOwner->Items());
+    LoadPersonDropDown(PersonTypes::Family, page->edtOwner->Items());
     page->edtOwner->InsertNoneEntry();
     page->edtOwner->SetKey(m_acct->Owner);
     LoadCurrencyDropDown(page->edtCurrType->Items());

@@ -13,6 +13,7 @@
 #include "GroupedPage.h"
 #include "InvestAccts.h"
 #include "KeyDropDown.h"
+#include "PersonTypes.h"
 #include "PremiumPlanPanel.h"
 #include "WizardBar.h"
 
@@ -32,7 +33,6 @@
 #include <vector>
 
 namespace {
-constexpr int PolicyInstitutions = 4, PolicyPersons = 7;
 // Room kept in the name for the "-" and the type appended to a social account's name.
 constexpr int PolicySocialNameRoom = 6;
 // The kind drop-down keys its entries by kind code + 1: code 0 is a kind, key 0 none.
@@ -262,9 +262,9 @@ QWidget *TNewInsureAcct::MakeConfirmPage()
 
 void TNewInsureAcct::LoadPersonLists()
 {
-  LoadPersonDropDown(PolicyInstitutions, edtInstitution0->Items());
+  LoadPersonDropDown(PersonTypes::Institutions, edtInstitution0->Items());
   for (TKVDropDownList *list : {edtOwner0, edtInsurer0, edtBeneficiary0, edtSIOwner})
-    LoadPersonDropDown(PolicyPersons, list->Items());
+    LoadPersonDropDown(PersonTypes::All, list->Items());
   for (TKVDropDownList *list : {edtInstitution0, edtOwner0, edtInsurer0, edtBeneficiary0, edtSIOwner}) {
     list->InsertNoneEntry();
     list->SetKey(0);

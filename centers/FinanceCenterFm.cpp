@@ -34,8 +34,6 @@ using namespace FinanceSummary;
 
 namespace {
 const QString IniSection = QString::fromLatin1(WindowClass::FinanceCenter);
-enum FinanceEntry { EDesc = 0, EAccounts, ERemind, EProperty, EChart, EPropertyTable, EPropertyPie, EMonthTable, EMonthChart };
-
 
 QTableWidget *FigureTable(QWidget *parent, int rows)
 {

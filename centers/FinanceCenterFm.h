@@ -80,6 +80,9 @@ protected:
   void FillMoreMenu() override;
 
 private:
+  // PanelVisible, by panel.
+  enum Entry { EDesc = 0, EAccounts, ERemind, EProperty, EChart, EPropertyTable, EPropertyPie, EMonthTable, EMonthChart };
+
   void BuildPanels();
   void BuildStyleTabs();
   void BuildAssetTrees();

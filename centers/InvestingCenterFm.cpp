@@ -28,8 +28,6 @@
 using FinanceSummary::FormatMoney;
 
 namespace {
-// PanelVisible: 0 "开始使用", 1 "投资损益", 2 "账户", 3 "投资组合图", 4 kept as read.
-enum InvestEntry { EDesc = 0, EProfit, EAccounts, EPortfolio, EKept, EntryCount };
 constexpr int MinProfitWidth = 528;
 constexpr int PortfolioHeight = 220;
 constexpr int NoDataHeight = 32;

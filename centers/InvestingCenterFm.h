@@ -70,6 +70,9 @@ protected:
   void FillMoreMenu() override;
 
 private:
+  // PanelVisible: 0 "开始使用", 1 "投资损益", 2 "账户", 3 "投资组合图", 4 kept as read.
+  enum Entry { EDesc = 0, EProfit, EAccounts, EPortfolio, EKept, EntryCount };
+
   void BuildPanels();
   void BuildProfitPanel();
   void BuildPortfolioPanel();

@@ -28,7 +28,6 @@
 
 namespace {
 const QString IniUpdates = QStringLiteral("OnlineUpdate");
-enum OnlineEntry { EDesc = 0, EPublic, EOnline };
 constexpr int LinkColumnWidth = 60;
 
 QTableWidgetItem *TextItem(const QString &text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)

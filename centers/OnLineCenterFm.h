@@ -99,6 +99,9 @@ protected:
   void FillMoreMenu() override;
 
 private:
+  // PanelVisible, by panel.
+  enum Entry { EDesc = 0, EPublic, EOnline };
+
   void BuildDescription();
   void BuildPublicPanel();
   void BuildOnlinePanel();
