@@ -211,12 +211,6 @@ bool TInvestRegisterFm::LoadHoldings()
   return m_holdings.Load(AcctID(), Account()->CurrType, FeeCalc());
 }
 
-void TInvestRegisterFm::ShowAccountTotal(Money total)
-{
-  TAttrGrid *grid = Overview->StateGrid;
-  grid->SetText(grid->Row(QStringLiteral("余额")), InvestN2(total));
-}
-
 void TInvestRegisterFm::BuildDetailPanel(const QString &title, const QStringList &headers,
                                          const QList<QPair<QString, const char *>> &reports)
 {

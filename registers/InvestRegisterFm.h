@@ -127,11 +127,6 @@ protected:
                                      int quantityDecimals) const;
   // Values the holdings again; false (the old figures stay) when they cannot be read.
   bool LoadHoldings();
-  // The overview's "余额" as the holdings panel totals the account: its cash and the
-  // value of the holdings that have a price (one without any is left out, never valued
-  // at 1 a unit).
-  void ShowAccountTotal(Money total);
-
   TSecuHoldings m_holdings;
 
 private:

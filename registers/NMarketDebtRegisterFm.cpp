@@ -181,7 +181,6 @@ void TNMarketDebtRegisterFm::LoadAttributesPage()
   Overview->FillAttrs(*Account());
   if (LoadBondHoldings()) {
     FillDetailTree();
-    ShowAccountTotal(m_bonds.Total);
   }
 }
 

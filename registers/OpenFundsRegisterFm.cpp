@@ -188,7 +188,6 @@ void TOpenFundsRegisterFm::LoadAttributesPage()
   Overview->FillAttrs(*Account());
   if (LoadHoldings()) {
     FillDetailTree();
-    ShowAccountTotal(m_holdings.ValueTotal + m_holdings.Cash);
   }
 }
 

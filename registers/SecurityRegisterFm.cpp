@@ -261,7 +261,6 @@ void TSecurityRegisterFm::LoadAttributesPage()
   Overview->FillAttrs(*Account());
   if (LoadHoldings()) {
     FillDetailTree();
-    ShowAccountTotal(m_holdings.ValueTotal + m_holdings.Cash);
   }
 }
 

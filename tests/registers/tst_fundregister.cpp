@@ -172,18 +172,17 @@ void TestFundRegister::registered()
 void TestFundRegister::holdingsTree_data()
 {
   QTest::addColumn<bool>("withFunds");
-  QTest::addColumn<QString>("balance");  // the overview's "余额"
+  QTest::addColumn<QString>("cash");  // the overview's "资金余额": the cash alone
   QTest::newRow("no funds") << false << QStringLiteral("0.00");
-  QTest::newRow("a fund with a value and one without") << true << QStringLiteral("1,200.00");
+  QTest::newRow("a fund with a value and one without") << true << QStringLiteral("0.00");
 }
 
 // 1000 units of the bond fund for 1000 at 1.2 now; 500 of the equity fund for 600
-// without any value: it is marked and left out of the value, never valued at 1, in the
-// tree and in the overview's balance alike.
+// without any value: it is marked and left out of the value, never valued at 1.
 void TestFundRegister::holdingsTree()
 {
   QFETCH(bool, withFunds);
-  QFETCH(QString, balance);
+  QFETCH(QString, cash);
   if (withFunds) {
     Subscribe(BondFund, 1.0, 1000, 1000, 0);
     Subscribe(EquityFund, 1.2, 500, 600, 0);
@@ -191,7 +190,9 @@ void TestFundRegister::holdingsTree()
   }
   auto form = Open(1);
   const TAttrGrid *state = form->Overview->StateGrid;
-  QCOMPARE(state->Text(state->Row(QStringLiteral("余额"))), balance);
+  // The state rows hold no total that could value the fund without a price at 1.
+  QCOMPARE(state->Row(QStringLiteral("余额")), -1);
+  QCOMPARE(state->Text(state->Row(QStringLiteral("资金余额"))), cash);
   QTreeWidget *tree = form->dxTreeList;
   QList<QStringList> rows;
   for (int r = 0; r < tree->topLevelItemCount(); ++r)
