@@ -5,12 +5,14 @@
 // running balance.
 #include "InvestRegisterFm.h"
 
+#include "AcctObjBalance.h"
 #include "Calculator.h"
 #include "DicFill.h"
 #include "DicTableUT.h"
 #include "KeyDropDown.h"
 #include "Refusal.h"
 #include "StockTrans.h"
+#include "TradeValues.h"
 #include "sdUtils.h"
 
 #include <QAction>
@@ -228,17 +230,36 @@ void TInvestRegisterFm::FillTrade(const TInvestRow &row, TStockTrans &trade) con
   trade.CashAcct = row.CashAcct;
 }
 
+bool TInvestRegisterFm::ConfirmWithinHolding(const TInvestRow &row, Money storedOut)
+{
+  Money held = storedOut;
+  QString objName;
+  if (TAcctObjBalance *cache = AcctObjBalance())
+    if (TAcctObjBalanceItem *item = cache->FindItem(AcctID(), row.Object)) {
+      held += item->LastSum;
+      objName = item->GetObjName().replace(QChar(4), u' ');  // "code\x04name" as the lists show it
+    }
+  if (row.Quantity <= held)
+    return true;
+  return AskYesNo(TradeValues::BeyondHoldingQuestion(Account() ? Account()->Name : QString(), objName, held,
+                                                     row.Quantity));
+}
+
 qint64 TInvestRegisterFm::SaveGridRow(TGridRowEdit &edit, Money &amount, QString &reason)
 {
   TInvestRow r = RowValues(edit);
   ClearUnused(r);
   std::unique_ptr<TStdTransaction> trans;
+  Money storedOut;  // what the stored row takes out of the same holding
   if (!edit.IsNew) {
     trans = TStdTransaction::LoadTransaction(edit.Key.toInt(), StoreBook);
     if (!trans) {
       reason = QStringLiteral("这条记录已不在账本中，无法保存。");
       return -1;
     }
+    if (const auto *stored = dynamic_cast<const TStockTrans *>(trans.get());
+        stored && stored->SecurityID == r.Object && TradeValues::TakesUnitsOut(stored->TransType()))
+      storedOut = stored->GetQuantity();
     // A row given another type becomes a trade of that type under the same id.
     if (trans->TransType() != r.Type) {
       const int id = trans->ID;
@@ -261,6 +282,10 @@ qint64 TInvestRegisterFm::SaveGridRow(TGridRowEdit &edit, Money &amount, QString
   trade->SetAccount(AcctID());
   trade->SecurityID = r.Object;
   FillTrade(r, *trade);
+  if (TradeValues::TakesUnitsOut(r.Type) && !ConfirmWithinHolding(r, storedOut)) {
+    reason = QStringLiteral("数量超过持有数量，没有保存。");
+    return -1;
+  }
   Refusal::Clear();
   if (!trade->Save()) {
     reason = Refusal::Last().isEmpty()

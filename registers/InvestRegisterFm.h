@@ -105,6 +105,9 @@ protected:
   TInvestRow RowValuesAt(int row) const;
   // Writes a proposed amount into the row in edit.
   void ProposeAmount(int row, TRegCol column, Money value);
+  // A row that takes out more units than the account holds (the stored row's own units
+  // counted as held) is saved only when the user says so.
+  bool ConfirmWithinHolding(const TInvestRow &row, Money storedOut);
 
   // The kind's name in the footer: "账户类型：(currency)" and this.
   virtual QString KindName() const = 0;

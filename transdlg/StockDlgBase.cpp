@@ -8,6 +8,7 @@
 #include "InvestAccts.h"
 #include "KeyDropDown.h"
 #include "NewItems.h"
+#include "TradeValues.h"
 #include "StockTrans.h"
 #include "sdUtils.h"
 
@@ -292,9 +293,7 @@ bool TStockDlgBase::ConfirmWithinHolding(Money quantity, QWidget *field)
     held += m_storedQuantity;
   if (quantity <= held)
     return true;
-  const QString text = QStringLiteral("账户[%1]只持有%2 %3，少于本次的数量 %4。\n仍要保存吗？")
-                           .arg(selInvestAcct->text(), selCode->text(), held.Format(0), quantity.Format(0));
-  if (AskYesNo(text))
+  if (AskYesNo(TradeValues::BeyondHoldingQuestion(selInvestAcct->text(), selCode->text(), held, quantity)))
     return true;
   if (field)
     field->setFocus();

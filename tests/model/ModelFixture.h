@@ -136,4 +136,16 @@ inline Sums DatabaseSums()
 
 inline Money M(double units) { return Money::FromDouble(units); }
 
+// A holding of `units` costing `cost` of `obj` in `acct`, as a trade of `type` on
+// 2024-05-01 left it (a header and the holding's row, no cash).
+inline void AddHolding(int acct, int obj, double units, double cost, int type)
+{
+  TKvQuery q;
+  if (!q.ExecSQL(QStringLiteral("insert into TBTransaction (TransType, TDate) values (%1, '2024-05-01')").arg(type)))
+    qFatal("fixture header failed");
+  Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, ESum, "
+                      "TransDate) values (?, ?, 0, ?, ?, ?, 0, '2024-05-01')"),
+       {int(q.LastInsertId()), acct, obj, M(units), M(cost)});
+}
+
 } // namespace ModelTest

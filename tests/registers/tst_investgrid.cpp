@@ -91,6 +91,8 @@ private slots:
   void savedTradeTypedOver_data();
   void savedTradeTypedOver();
   void otherTypesStayWithTheirDialogs();
+  void saleBeyondHoldingAsks_data();
+  void saleBeyondHoldingAsks();
 
 private:
   std::unique_ptr<TInvestRegisterFm> Open(int family);
@@ -117,6 +119,10 @@ void TestInvestGrid::init()
                       "where Type=1"));
   for (const int acct : AcctOf)
     MoveIn(acct);
+  // 20,000 units of each, moved in, for the sales.
+  AddHolding(Stock, Share, 20000, 200000, TTT_StockIn);
+  AddHolding(Funds, Fund, 20000, 20000, TTT_FundIn);
+  AddHolding(Bonds, Bond, 20000, 20000, TTT_NMarketBondIn);
   RecreateDicTableList();
   QVERIFY(BookContext::Ensure<TPriceMemory>().Load());
   m_prompter = std::make_unique<ScriptedPrompter>();
@@ -331,6 +337,7 @@ void TestInvestGrid::untouchedNewRowGoesQuietly()
   QFETCH(int, family);
   auto form = Open(family);
   TRegisterGridModel *m = form->GridDBQuery;
+  const int stored = Count(QStringLiteral("TBTransaction"));
   // The grid opens on a new row ready for typing, after the transfer in.
   QCOMPARE(m->rowCount(), 2);
   QVERIFY(m->IsNewRow(1));
@@ -338,7 +345,7 @@ void TestInvestGrid::untouchedNewRowGoesQuietly()
   QVERIFY(form->CheckPendingEdits());
   QVERIFY(m_prompter->requests.isEmpty());
   QCOMPARE(m->rowCount(), 1);
-  QCOMPARE(Count(QStringLiteral("TBTransaction")), 3);
+  QCOMPARE(Count(QStringLiteral("TBTransaction")), stored);
 }
 
 void TestInvestGrid::savedTradeTypedOver_data()
@@ -384,6 +391,47 @@ void TestInvestGrid::savedTradeTypedOver()
   QVERIFY(trade);
   QCOMPARE(trade->GetMoney().Format(2, true), money);
   QCOMPARE(m->index(row, m->BalaColumn).data().toString(), balance);
+}
+
+// 30,000 units taken out of the 20,000 held: the user is asked, naming the holding; No
+// keeps the row in edit and writes nothing, Yes saves it.
+void TestInvestGrid::saleBeyondHoldingAsks_data()
+{
+  QTest::addColumn<int>("family");
+  QTest::addColumn<TTyped>("typed");
+  QTest::addColumn<QString>("object");
+  QTest::addColumn<bool>("yes");
+  const TTyped shares{1, true, "10.5", "30000", "", "", "", 0}, units{1, true, "1.1", "30000", "0.5", "", "", 0},
+      bonds{1, true, "101.25", "30000", "1.5", "5", "", 0};
+  QTest::newRow("shares, no") << int(Securities) << shares << QStringLiteral("甲股") << false;
+  QTest::newRow("shares, yes") << int(Securities) << shares << QStringLiteral("甲股") << true;
+  QTest::newRow("fund units, no") << int(OpenFunds) << units << QStringLiteral("债券基金") << false;
+  QTest::newRow("bonds, yes") << int(TreasuryBonds) << bonds << QStringLiteral("23国债01") << true;
+}
+
+void TestInvestGrid::saleBeyondHoldingAsks()
+{
+  QFETCH(int, family);
+  QFETCH(TTyped, typed);
+  QFETCH(QString, object);
+  QFETCH(bool, yes);
+  auto form = Open(family);
+  TRegisterGridModel *m = form->GridDBQuery;
+  const int before = Count(QStringLiteral("TBTransaction"));
+  const int row = Type(*form, family, typed);
+  m_prompter->Queue(yes ? ID::YES : ID::NO);
+  const bool saved = m->CommitRow();
+  const QStringList asked = m_prompter->Texts();
+  QVERIFY(!asked.isEmpty());
+  QVERIFY2(asked.first().contains(object) && asked.first().contains(QStringLiteral("只持有")) &&
+               asked.first().contains(QStringLiteral(" 20000，")),
+           qPrintable(asked.first()));
+  QCOMPARE(saved, yes);
+  QCOMPARE(Count(QStringLiteral("TBTransaction")), before + (yes ? 1 : 0));
+  if (!yes) {
+    QCOMPARE(m->EditRow(), row);
+    QVERIFY(m->IsNewRow(row));
+  }
 }
 
 void TestInvestGrid::otherTypesStayWithTheirDialogs()

@@ -1,6 +1,6 @@
 #pragma once
-// What the securities, fund and bond dialog tests share: a holding put straight into the
-// book, the reading of the dialogs' fields, and the check that a type opens its dialog.
+// What the securities, fund and bond dialog tests share: the reading of the dialogs'
+// fields, and the check that a type opens its dialog.
 
 #include "DlgDriver.h"
 #include "ModelFixture.h"
@@ -12,17 +12,7 @@
 
 namespace InvestDlgTest {
 
-// A holding of `units` costing `cost` of `obj` in `acct`, as a trade of `type` on
-// 2024-05-01 left it.
-inline void AddHolding(int acct, int obj, double units, double cost, int type)
-{
-  TKvQuery q;
-  if (!q.ExecSQL(QStringLiteral("insert into TBTransaction (TransType, TDate) values (%1, '2024-05-01')").arg(type)))
-    qFatal("fixture header failed");
-  ModelTest::Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, "
-                                 "ESum, TransDate) values (?, ?, 0, ?, ?, ?, 0, '2024-05-01')"),
-                  {int(q.LastInsertId()), acct, obj, ModelTest::M(units), ModelTest::M(cost)});
-}
+using ModelTest::AddHolding;
 
 inline void TypeAndLeave(QLineEdit *edit, const QString &text)
 {
