@@ -18,6 +18,7 @@
 #include "SettingUT.h"
 #include "SheetReader.h"
 #include "StockTrans.h"
+#include "TransDlgRegistry.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -78,6 +79,8 @@ private slots:
   void init();
   void cleanup();
   void noHoldings();
+  void commandsOpenTheirDialogs_data();
+  void commandsOpenTheirDialogs();
   void bondPricedPerHundred();
   void buyFromAnotherAccountKeepsTheBalance_data();
   void buyFromAnotherAccountKeepsTheBalance();
@@ -133,6 +136,52 @@ std::unique_ptr<TSecurityRegisterFm> TestSecurityRegister::Open(int page)
   form->RefreshData();
   form->SetPage(page);
   return form;
+}
+
+// The register's "买入" and "卖出" buttons and the items of its "其它活动" menu open the
+// dialog of their type for the account, through the dialogs' registry.
+void TestSecurityRegister::commandsOpenTheirDialogs_data()
+{
+  QTest::addColumn<QString>("command");  // a button's caption, or an item of "其它活动"
+  QTest::addColumn<int>("type");
+  QTest::newRow("buy") << QStringLiteral("买入") << int(TTT_StockBuy);
+  QTest::newRow("sell") << QStringLiteral("卖出") << int(TTT_StockSell);
+  QTest::newRow("new issue") << QStringLiteral("买新股") << int(TTT_StockBuyNew);
+  QTest::newRow("rights issue") << QStringLiteral("配股") << int(TTT_StockQuota);
+  QTest::newRow("maturity") << QStringLiteral("证券到期") << int(TTT_StockBondMature);
+  QTest::newRow("transfer in") << QStringLiteral("划入证券") << int(TTT_StockIn);
+  QTest::newRow("transfer out") << QStringLiteral("划出证券") << int(TTT_StockOut);
+  QTest::newRow("bonus shares") << QStringLiteral("送股") << int(TTT_StockDivid);
+  QTest::newRow("dividend") << QStringLiteral("红利") << int(TTT_StockInterest);
+}
+
+void TestSecurityRegister::commandsOpenTheirDialogs()
+{
+  QFETCH(QString, command);
+  QFETCH(int, type);
+  QList<QList<int>> opened;
+  for (int t = 0; t <= 52; ++t)
+    TransDlgs::Register(t, [&opened](int transType, int acct, int, int) {
+      opened << QList<int>{transType, acct};
+      return 2;
+    });
+  auto form = Open(0);
+  QToolButton *button = nullptr;
+  for (QToolButton *b : form->findChildren<QToolButton *>())
+    if (b->text() == command && b->isVisible())
+      button = b;
+  if (button) {
+    button->click();
+  } else {
+    QAction *item = nullptr;
+    for (QAction *a : form->pmNewTrans->actions())
+      if (a->text() == command)
+        item = a;
+    QVERIFY2(item, qPrintable(command));
+    item->trigger();
+  }
+  TransDlgs::Clear();
+  QCOMPARE(opened, (QList<QList<int>>{{type, Stock}}));
 }
 
 void TestSecurityRegister::noHoldings()
