@@ -145,12 +145,6 @@ int MakeBook(const QString &path, QTextStream &out)
   out << QStringLiteral("(book made in %1 s)").arg(Ms(t) / 1000.0, 0, 'f', 1) << Qt::endl;
   return ok ? acct : 0;
 }
-
-int BondAccount()
-{
-  TKvQuery q;
-  return q.GetValue(QStringLiteral("select max(ID) as n from TBStdAcct where AcctType=9"), QStringLiteral("n")).toInt();
-}
 }  // namespace
 
 int main(int argc, char **argv)
@@ -168,7 +162,7 @@ int main(int argc, char **argv)
   if (!BenchOpen::OpenAsTheProgram(book, path, out))
     return 1;
   book.WaitForSnapshot();
-  const int acct = BondAccount();
+  const int acct = NewestAcctOfKind(9);
   QString total;
   int holdings = 0;
   QList<TRun> list;

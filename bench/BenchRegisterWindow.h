@@ -6,6 +6,8 @@
 // register's holdings); and how many rows the grid had read. The registers' benchmarks
 // share it.
 
+#include "BusinessUT.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
@@ -50,6 +52,15 @@ inline QString BenchFolder(const QStringList &args, int &runs)
   QDir().mkpath(dir);
   qputenv("KORVANE_HOME", dir.toUtf8());
   return dir;
+}
+
+// The newest account of a kind in the open book, 0 when it has none.
+inline int NewestAcctOfKind(int kind)
+{
+  TKvQuery q;
+  return q.GetValue(QStringLiteral("select max(ID) as n from TBStdAcct where AcctType=%1").arg(kind),
+                    QStringLiteral("n"))
+      .toInt();
 }
 
 // Scrolls a grid to its first row, to its middle and back to its end, each painted; the

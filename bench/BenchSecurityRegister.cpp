@@ -169,11 +169,6 @@ bool MakeBook(const QString &path, QTextStream &out)
   return ok;
 }
 
-int StockAccount()
-{
-  TKvQuery q;
-  return q.GetValue(QStringLiteral("select max(ID) as n from TBStdAcct where AcctType=8"), QStringLiteral("n")).toInt();
-}
 }  // namespace
 
 int main(int argc, char **argv)
@@ -191,7 +186,7 @@ int main(int argc, char **argv)
   if (!BenchOpen::OpenAsTheProgram(book, path, out))
     return 1;
   book.WaitForSnapshot();
-  const int acct = StockAccount();
+  const int acct = NewestAcctOfKind(8);
   QString total, note;
   int tree = 0, held = 0;
   QList<TRun> list;
