@@ -70,6 +70,7 @@ void TKVGridModel::SetColumns(const QVector<TGridColumn> &columns)
   m_sortColumn = -1;
   m_rows.clear();
   m_window = nullptr;
+  m_rowRef = nullptr;
   CloseCursor();
   endResetModel();
 }
@@ -131,6 +132,7 @@ bool TKVGridModel::Open(const QString &sql)
   m_mapped = false;
   m_currentSql = sql;
   m_window = nullptr;
+  m_rowRef = nullptr;
   m_lastError.clear();
   bool ok = m_connect != nullptr;
   if (ok) {
@@ -210,14 +212,14 @@ void TKVGridModel::SetKeyedRows(TDBConnect *connect, const QString &sql, const Q
   m_editValues.clear();
   m_editedColumns.clear();
   m_lastError.clear();
-  // Room for the rows the user adds: a grown list would move every row.
+  // Room for the rows the user adds: a grown list would move every row. A row not read
+  // yet holds only its place in rowRef's list; its key is asked for when it is needed.
   QVector<Row> rows;
   rows.reserve(std::max(0, count) + FetchBatch);
-  for (int i = 0; i < count; ++i) {
-    TGridRowRef ref = rowRef(i);
-    rows.emplace_back(Row{QVector<QVariant>(), std::move(ref.Key), std::move(ref.Seek), false});
-  }
+  for (int i = 0; i < count; ++i)
+    rows.emplace_back(Row{QVector<QVariant>(), QVariant(), i, false});
   m_rows = std::move(rows);
+  m_rowRef = std::move(rowRef);
   m_window = std::move(window);
   endResetModel();
 }
@@ -241,7 +243,7 @@ void TKVGridModel::LoadAround(int row)
     ++last;
   while (first > 0 && !m_rows[first - 1].loaded && last - first + 1 < FetchBatch)
     --first;
-  const TGridWindow window = m_window({m_rows[first].key, m_rows[first].seek}, {m_rows[last].key, m_rows[last].seek});
+  const TGridWindow window = m_window(m_rowRef(m_rows[first].ref), m_rowRef(m_rows[last].ref));
   if (m_connect) {
     TRowCursor cursor(m_connect, window.Sql, window.Params);
     ResultMap map;
@@ -253,15 +255,16 @@ void TKVGridModel::LoadAround(int row)
         break;
       const QVariant key = cursor.Field(map.key).Value();
       int slot = -1;
-      if (expected <= last && m_rows[expected].key == key)
+      if (expected <= last && RowKey(expected) == key)
         slot = expected;
       for (int r = first; r <= last && slot < 0; ++r)
-        if (m_rows[r].key == key)
+        if (RowKey(r) == key)
           slot = r;
       if (slot < 0 || m_rows[slot].loaded)
         continue;
       Row read = ReadRow(cursor, map);
       m_rows[slot].values = std::move(read.values);
+      m_rows[slot].key = RowKey(slot);
       m_rows[slot].loaded = true;
       expected = slot + 1;
     }
@@ -272,6 +275,7 @@ void TKVGridModel::LoadAround(int row)
   for (int r = first; r <= last; ++r)
     if (!m_rows[r].loaded) {
       m_rows[r].values = QVector<QVariant>(m_columns.size());
+      m_rows[r].key = RowKey(r);
       m_rows[r].loaded = true;
     }
 }
@@ -456,7 +460,13 @@ void TKVGridModel::FetchAll()
 
 QVariant TKVGridModel::KeyOf(int row) const
 {
-  return row >= 0 && row < m_rows.size() ? m_rows[row].key : QVariant();
+  return row >= 0 && row < m_rows.size() ? RowKey(row) : QVariant();
+}
+
+QVariant TKVGridModel::RowKey(int row) const
+{
+  const Row &r = m_rows[row];
+  return r.loaded || r.ref < 0 || !m_rowRef ? r.key : m_rowRef(r.ref).Key;
 }
 
 int TKVGridModel::Locate(int column, const QVariant &value, int from)
@@ -485,7 +495,7 @@ int TKVGridModel::LocateKey(const QVariant &key)
       fetchMore();
     if (row >= m_rows.size())
       return -1;
-    if (m_rows[row].key == key)
+    if (RowKey(row) == key)
       return row;
   }
 }
@@ -655,7 +665,7 @@ bool TKVGridModel::CommitRow()
     edit.Fields.append(m_columns[c].FieldName);
     edit.Values[c] = EditValue(c, m_editValues[c]);
   }
-  edit.Key = m_rows[row].key;
+  edit.Key = RowKey(row);
   QString reason;
   bool saved = false;
   if (!m_commit) {

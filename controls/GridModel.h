@@ -122,7 +122,9 @@ public:
   // count rows known by their keys (rowRef(i) of each, in the list's order); their
   // values are read when they are shown, through the statement that window gives for a
   // run of rows (first and last in the list's order). sql with its values is the whole
-  // list, in the same order: the base of header sorts and of Refresh.
+  // list, in the same order: the base of header sorts and of Refresh. The model keeps
+  // rowRef and asks it for the key of a row not read yet (the rows of a long list are
+  // not copied): what it answers for an index must not change while the rows stay.
   using WindowReader = std::function<TGridWindow(const TGridRowRef &first, const TGridRowRef &last)>;
   void SetKeyedRows(TDBConnect *connect, const QString &sql, const QVariantList &params, int count,
                     const std::function<TGridRowRef(int)> &rowRef, WindowReader window);
@@ -200,10 +202,12 @@ signals:
 private:
   struct Row {
     QVector<QVariant> values;   // per grid column, stored form
-    QVariant key;
-    QVariant seek;              // keyed lists: how the window statement finds the row
+    QVariant key;               // keyed lists: set once the row is read
+    int ref = -1;               // keyed lists: the row's index for m_rowRef
     bool loaded = true;         // keyed lists: values read
   };
+  // The key of a row, read or not.
+  QVariant RowKey(int row) const;
   // Where the grid's columns and the key are in a result.
   struct ResultMap {
     QVector<int> columns;
@@ -240,6 +244,7 @@ private:
   bool m_mapped = false;        // m_resultIndex and m_keyIndex read from the result
   QVector<Row> m_rows;
   WindowReader m_window;        // set while the rows are keyed
+  std::function<TGridRowRef(int)> m_rowRef;  // keyed lists: key and seek of each row
   QString m_lastError;
   BeforeUserSort m_beforeSort;
   int m_sortColumn = -1;

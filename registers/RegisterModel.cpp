@@ -50,13 +50,18 @@ QDate DateOfDay(qint32 day) { return QDate(day / 10000, day / 100 % 100, day % 1
 void TRegisterGridModel::OpenSteps(TDBConnect *connect, const char *sql, const QVariantList &params,
                                    const TIterBalance &iter)
 {
-  // Each row is found by its id and its day (the number yyyymmdd), as the steps hold them.
-  const auto rowRef = [&iter](int i) {
-    const TIterBalanceKey key = iter.KeyAt(i);
+  // Each row is found by its id and its day (the number yyyymmdd), as the steps hold them
+  // now: the grid keeps its rows in this order while the steps follow later changes.
+  QVector<TIterBalanceKey> keys(iter.Count());
+  for (int i = 0; i < keys.size(); ++i)
+    keys[i] = iter.KeyAt(i);
+  const auto rowRef = [keys = std::move(keys)](int i) {
+    const TIterBalanceKey &key = keys[i];
     return TGridRowRef{QVariant(qlonglong(key.ID)), QVariant(int(key.Day))};
   };
   const QString text = QString::fromUtf8(sql);
-  SetKeyedRows(connect, text, params, iter.Count(), rowRef,
+  const int count = iter.Count();
+  SetKeyedRows(connect, text, params, count, rowRef,
                [text, whole = params](const TGridRowRef &first, const TGridRowRef &last) {
                  // The rows of the days from the first row's to the last one's: a row
                  // without a date keeps the list's own bounds.

@@ -418,7 +418,9 @@ void TWasteBookFm::OpenSteps(const QVariantList &params)
   // A run of rows is read through the journal's own statement over the days from its
   // first row's to its last one's.
   const QString sql = QString::fromUtf8(SQL_Journal);
-  Journal->SetKeyedRows(CurrentConnection(), sql, params, int(refs.size()), [&refs](int i) { return refs[i]; },
+  const int count = int(refs.size());
+  Journal->SetKeyedRows(CurrentConnection(), sql, params, count,
+                        [refs = std::move(refs)](int i) { return refs[i]; },
                         [sql, params](const TGridRowRef &first, const TGridRowRef &last) {
                           QVariantList days = params;
                           const QDate to = QDate::fromString(last.Seek.toString(), Qt::ISODate);

@@ -125,6 +125,8 @@ private slots:
   void keyedRowsReadAsShown_data();
   void keyedRowsReadAsShown();
   void keyedRowsSortLocateAppend();
+  void keyedRowsAfterRemoval_data();
+  void keyedRowsAfterRemoval();
   void rowCommit_data();
   void rowCommit();
   void failedCommitKeepsTheRow_data();
@@ -547,6 +549,37 @@ void TestGrids::keyedRowsSortLocateAppend()
   QCOMPARE(f.model.SortColumn(), 1);
   QCOMPARE(Keys(f.model).mid(0, 3), (QList<int>{1, 10, 100}));
   QCOMPARE(f.model.KeyOf(f.grid.currentIndex().row()).toInt(), 1);
+}
+
+void TestGrids::keyedRowsAfterRemoval_data()
+{
+  QTest::addColumn<int>("row");  // taken out of the list
+  QTest::newRow("first") << 0;
+  QTest::newRow("middle") << 54321;
+  QTest::newRow("next to last") << 99998;
+  QTest::newRow("last") << 99999;
+}
+
+void TestGrids::keyedRowsAfterRemoval()
+{
+  // The rows after one taken out move up with their keys, read or not: each row keeps
+  // the key and the values of its own record.
+  QFETCH(int, row);
+  KeyedFixture f;
+  f.grid.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+  f.grid.scrollTo(f.model.index(row, 0));
+  QCoreApplication::processEvents();
+  QVERIFY(f.model.RemoveLoadedRow(row));
+  QCOMPARE(f.model.rowCount(), 99999);
+  QCOMPARE(f.model.LocateKey(row + 1), -1);
+  for (const int r : {row - 1, row, row + 1, row + 300, 99998}) {
+    if (r < 0 || r >= f.model.rowCount())
+      continue;
+    const int id = r < row ? r + 1 : r + 2;
+    QCOMPARE(f.model.KeyOf(r).toInt(), id);
+    QCOMPARE(f.model.index(r, 1).data().toString(), QStringLiteral("row %1").arg(id));
+  }
 }
 
 void TestGrids::rowCommit_data()
