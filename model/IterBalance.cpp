@@ -91,10 +91,12 @@ bool TIterBalance::LoadFromCursor(TRowCursor &cursor, Money opening)
 
 void TIterBalance::Build(Rows &rows, Money opening)
 {
-  // The register lists come in key order; anything else is put in order here.
+  // The register lists come in key order; anything else is put in order here. Rows of
+  // one key are summed into one step, so their order does not matter: no stable sort,
+  // which would take a second copy of a long list.
   const auto byKey = [](const Row &a, const Row &b) { return a.key < b.key; };
   if (!std::is_sorted(rows.begin(), rows.end(), byKey))
-    std::stable_sort(rows.begin(), rows.end(), byKey);
+    std::sort(rows.begin(), rows.end(), byKey);
   Clear();
   OpeningBalance = opening;
   m_steps.reserve(rows.size());
