@@ -30,7 +30,6 @@
 #include <QTreeWidget>
 
 namespace {
-constexpr int LoanKind = 6;
 constexpr int LendType = 33, BorrowType = 34, PayType = 35, CollectType = 36;
 // The schedule's columns; the last, hidden, holds whether a row is recorded.
 enum { ColPeriod, ColDate, ColPayment, ColCorpus, ColInterest, ColRemain, ColSort };
@@ -129,7 +128,7 @@ TDebtRegisterFm::TDebtRegisterFm(QWidget *parent) : TDealFm(parent)
   Overview->AttrMenu->addSeparator();
   Overview->AttrMenu->addAction(QStringLiteral("创建新账户"), this, [] {
     if (Controller())
-      TNewItems(Controller()).NewAccountOfType(LoanKind, 1, true);
+      TNewItems(Controller()).NewAccountOfType(akDebt, 1, true);
   });
   miDebtRights = Overview->StateMenu->addAction(QStringLiteral("查看债权债务表"), this, [] {
     if (Controller())
@@ -260,7 +259,7 @@ void TDebtRegisterFm::UpdateFooterTotals()
 int TDebtRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)
 {
   TKeyStrings accounts;
-  LoadAcctStrings(AcctKindBit(LoanKind), accounts, 3, {}, AcctID());
+  LoadAcctStrings(AcctKindBit(akDebt), accounts, 3, {}, AcctID());
   for (const TKeyItem &item : accounts)
     list.append({item.Text, item.Key});
   return int(list.size());

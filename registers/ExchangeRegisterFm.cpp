@@ -41,13 +41,6 @@ QString CurrencyCellName(int currency)
 
 QString ValueCaption(int currency) { return QStringLiteral("折合") + CurrencyName(currency); }
 
-TKeyStrings FxPersons(int typeBits)
-{
-  TKeyStrings items;
-  LoadPersonStrings(typeBits, items);
-  return items;
-}
-
 const TAcctAttrTable &ExchangeAttrs()
 {
   using MoneyAttrs::Detail;
@@ -61,13 +54,13 @@ const TAcctAttrTable &ExchangeAttrs()
       Detail(QStringLiteral("银行账号"), &TAcctDetail::AcctNo, &TAcctDetail::SetAcctNo, 0, fx),
       {.Name = QStringLiteral("开户银行"),
        .Kind = TAttrKind::Pick,
-       .Items = [] { return FxPersons(4); },
+       .Items = [] { return PersonChoices(4); },
        .Key = [](TStdAcct &acct) { return acct.Detail.InstitutionID; },
        .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Detail.InstitutionID = value.Key; }},
       {.Name = QStringLiteral("账户币种"), .Text = [](TStdAcct &acct) { return CurrencyName(acct.CurrType); }},
       {.Name = QStringLiteral("账户所有人"),
        .Kind = TAttrKind::Pick,
-       .Items = [] { return FxPersons(1); },
+       .Items = [] { return PersonChoices(1); },
        .Key = [](TStdAcct &acct) { return acct.Owner; },
        .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Owner = value.Key; }},
       Detail(QStringLiteral("卡号"), &TAcctDetail::CardNo, &TAcctDetail::SetCardNo, 0, fx),

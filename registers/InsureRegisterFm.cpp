@@ -30,13 +30,6 @@ bool IsCommercialPolicy(const TStdAcct &acct)
 }
 QString InsureTrueFalse(bool on) { return on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
 
-TKeyStrings InsurePersons(int typeBits)
-{
-  TKeyStrings items;
-  LoadPersonStrings(typeBits, items);
-  return items;
-}
-
 // The kinds keyed by code + 1: code 0 is a kind, key 0 none.
 TKeyStrings InsureKinds()
 {
@@ -59,7 +52,7 @@ TAcctAttr InsurePersonAttr(const QString &name, int typeBits, int TInsureAcct::*
 {
   return {.Name = name,
           .Kind = TAttrKind::Pick,
-          .Items = [typeBits] { return InsurePersons(typeBits); },
+          .Items = [typeBits] { return PersonChoices(typeBits); },
           .Key = [field](TStdAcct &acct) { return PolicyOfAcct(acct).*field; },
           .Set = [field](TStdAcct &acct, const TAttrValue &value) { PolicyOfAcct(acct).*field = value.Key; }};
 }
@@ -99,7 +92,7 @@ const TAcctAttrTable &InsureAttrs()
       {.Name = QStringLiteral("账户币种"), .Text = [](TStdAcct &acct) { return CurrencyName(acct.CurrType); }},
       {.Name = QStringLiteral("账户所有人"),
        .Kind = TAttrKind::Pick,
-       .Items = [] { return InsurePersons(InsPersonFamily); },
+       .Items = [] { return PersonChoices(InsPersonFamily); },
        .Key = [](TStdAcct &acct) { return acct.Owner; },
        .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Owner = value.Key; }},
       InsurePersonAttr(QStringLiteral("保险机构"), InsPersonInstitution, &TInsureAcct::Institution),
