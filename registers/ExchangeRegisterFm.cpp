@@ -291,8 +291,7 @@ bool TExchangeRegisterFm::RowReversed(int row) const
 
 Money TExchangeRegisterFm::AmountAt(int row, TRegCol column) const
 {
-  const QVariant v = GridDBQuery->ValueAt(row, GridDBQuery->Col(column));
-  return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
+  return MoneyIn(GridDBQuery->ValueAt(row, GridDBQuery->Col(column)));
 }
 
 void TExchangeRegisterFm::SetPrice(int row, double price, bool reversed)
@@ -365,42 +364,26 @@ void TExchangeRegisterFm::CellChanged(const QModelIndex &cell)
 
 bool TExchangeRegisterFm::ValidateGridRow(const TGridRowEdit &edit, QString &reason)
 {
-  const auto amount = [&edit](TRegCol column) {
-    const QVariant v = ValueOf(edit, column);
-    return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
-  };
-  const Money out = amount(TRegCol::OutSum), in = amount(TRegCol::InSum);
+  const Money out = AmountOf(edit, TRegCol::OutSum), in = AmountOf(edit, TRegCol::InSum);
   if (ValueOf(edit, TRegCol::OutCurr).toInt() <= 0 || ValueOf(edit, TRegCol::InCurr).toInt() <= 0 || out.Raw() <= 0
       || in.Raw() <= 0 || ValueOf(edit, TRegCol::Price).toString().toDouble() == 0) {
     reason = ExchangeRowRefused;
     return false;
   }
-  if (!AmountInRange(out) || !AmountInRange(in)) {
-    reason = QString::fromUtf8(AmountTooLargeText);
-    return false;
-  }
-  return true;
+  reason = TooLargeAmountReason({out, in});
+  return reason.isEmpty();
 }
 
 qint64 TExchangeRegisterFm::SaveGridRow(TGridRowEdit &edit, Money &amount, QString &reason)
 {
   TCurrExchange trans(StoreBook);
-  if (!edit.IsNew && !trans.Load(edit.Key.toInt())) {
-    reason = QStringLiteral("这条记录已不在账本中，无法保存。");
+  if (!BeginRowSave(edit, trans, reason))
     return -1;
-  }
-  QDate date = ValueOf(edit, TRegCol::TransDate).toDate();
-  if (!date.isValid())
-    date = EntryDate;
-  trans.SetTransDate(date);
-  trans.SetAccount(AcctID());
   trans.FromCurrencyID = ValueOf(edit, TRegCol::OutCurr).toInt();
   trans.ToCurrencyID = ValueOf(edit, TRegCol::InCurr).toInt();
-  trans.PersonID = ValueOf(edit, TRegCol::PersonID).toInt();
   trans.SetFromAmount(ValueOf(edit, TRegCol::OutSum).value<Money>());
   trans.ToAmount = ValueOf(edit, TRegCol::InSum).value<Money>();
   trans.Price = ValueOf(edit, TRegCol::Price).toString().toDouble();
-  trans.Description = ValueOf(edit, TRegCol::Description).toString();
   if (!trans.Save()) {
     reason = QStringLiteral("这笔外汇交易没有记入账本（写入失败），输入的内容仍保留在这一行。");
     return -1;
