@@ -1,5 +1,6 @@
 #include "AcctAttrTable.h"
 
+#include "DicFill.h"
 #include "sdUtils.h"
 
 namespace {
@@ -86,4 +87,13 @@ TAcctAttr AcctNameAttr(const QString &name, const TAcctNameTexts &texts)
           .Text = [](TStdAcct &acct) { return acct.Name; },
           .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Name = value.Text.trimmed(); },
           .Check = [texts](TStdAcct &acct, const TAttrValue &value) { return AcctNameRefusal(acct, value.Text, texts); }};
+}
+
+TKeyStrings PersonChoices(int typeBits, const QString &none)
+{
+  TKeyStrings items;
+  LoadPersonStrings(typeBits, items);
+  if (!none.isEmpty())
+    items.prepend({none, 0});
+  return items;
 }

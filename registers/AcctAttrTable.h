@@ -87,3 +87,7 @@ private:
 // The account-name row every overview page starts with: free text, checked by the
 // account's name check in the page's words.
 TAcctAttr AcctNameAttr(const QString &name, const TAcctNameTexts &texts);
+
+// The choices of a person row: the persons of the type bits (1 family members, 2 other
+// contacts, 4 institutions), after a choice keyed 0 captioned none when one is given.
+TKeyStrings PersonChoices(int typeBits, const QString &none = QString());

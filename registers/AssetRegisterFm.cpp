@@ -15,22 +15,15 @@
 #include <QMenu>
 
 namespace {
-constexpr int AssetKind = 7, LoanKind = 6;
+constexpr int AssetKind = akAsset;
 
 TAssetAcct *AssetOf(TStdAcct &acct) { return dynamic_cast<TAssetAcct *>(&acct); }
-
-TKeyStrings FamilyMembers()
-{
-  TKeyStrings items;
-  LoadPersonStrings(1, items);
-  return items;
-}
 
 // The open loan accounts after "<无>", which unlinks the asset.
 TKeyStrings LoanAccounts()
 {
   TKeyStrings items;
-  LoadAcctStrings(AcctKindBit(LoanKind), items, 3, {});
+  LoadAcctStrings(AcctKindBit(akDebt), items, 3, {});
   items.prepend({QStringLiteral("<无>"), 0});
   return items;
 }
@@ -43,7 +36,7 @@ Money CachedBalance(int acctID, bool allDates)
   return cache && acctID > 0 ? cache->GetAcctBalance(acctID, allDates) : Money();
 }
 
-const TAcctAttrTable &Attrs()
+const TAcctAttrTable &AssetAttrs()
 {
   static const TAcctAttrTable table{
       AcctNameAttr(QStringLiteral("账户名称"), {QStringLiteral("账户名称不能为空!"), QStringLiteral("账户名称已经存在!")}),
@@ -72,7 +65,7 @@ const TAcctAttrTable &Attrs()
       {.Name = QStringLiteral("账户币种"), .Text = [](TStdAcct &acct) { return CurrencyName(acct.CurrType); }},
       {.Name = QStringLiteral("账户所有人"),
        .Kind = TAttrKind::Pick,
-       .Items = FamilyMembers,
+       .Items = [] { return PersonChoices(1); },
        .Key = [](TStdAcct &acct) { return acct.Owner; },
        .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Owner = value.Key; }},
       {.Name = QStringLiteral("债务账户"),
@@ -94,7 +87,7 @@ const TAcctAttrTable &Attrs()
   return table;
 }
 
-const TAcctAttrTable &State()
+const TAcctAttrTable &AssetState()
 {
   static const TAcctAttrTable table{
       {.Name = QStringLiteral("当前余额"),
@@ -110,7 +103,7 @@ const TAcctAttrTable &State()
 }
 }  // namespace
 
-TAssetRegisterFm::TAssetRegisterFm(QWidget *parent) : TValueRegisterFm(AssetKind, Attrs(), State(), parent)
+TAssetRegisterFm::TAssetRegisterFm(QWidget *parent) : TValueRegisterFm(AssetKind, AssetAttrs(), AssetState(), parent)
 {
   setWindowTitle(QStringLiteral("重大资产账户明细"));
   const TRegPages pages = TRegPage::Entries | TRegPage::Overview;

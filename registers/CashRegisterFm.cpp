@@ -25,12 +25,6 @@
 
 namespace {
 const QString RowRefused = QStringLiteral("请输入收支项目和正确的收支金额！");
-
-Money AmountOf(const TGridRowEdit &edit, TRegCol column)
-{
-  const QVariant v = ValueOf(edit, column);
-  return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
-}
 }  // namespace
 
 TCashRegisterFm::TCashRegisterFm(QWidget *parent) : TDealFm(parent)
@@ -252,29 +246,17 @@ bool TCashRegisterFm::ValidateGridRow(const TGridRowEdit &edit, QString &reason)
     reason = RowRefused;
     return false;
   }
-  if (!AmountInRange(inc) || !AmountInRange(exp)) {
-    reason = QString::fromUtf8(AmountTooLargeText);
-    return false;
-  }
-  return true;
+  reason = TooLargeAmountReason({inc, exp});
+  return reason.isEmpty();
 }
 
 qint64 TCashRegisterFm::SaveGridRow(TGridRowEdit &edit, Money &amount, QString &reason)
 {
   TIncExp trans(StoreBook);
-  if (!edit.IsNew && !trans.Load(edit.Key.toInt())) {
-    reason = QStringLiteral("这条记录已不在账本中，无法保存。");
+  if (!BeginRowSave(edit, trans, reason))
     return -1;
-  }
-  QDate date = ValueOf(edit, TRegCol::TransDate).toDate();
-  if (!date.isValid())
-    date = EntryDate;
-  trans.SetTransDate(date);
-  trans.SetAccount(AcctID());
   const int category = ValueOf(edit, TRegCol::CategoryID).toInt();
   trans.SetCategory(category);
-  trans.PersonID = ValueOf(edit, TRegCol::PersonID).toInt();
-  trans.Description = ValueOf(edit, TRegCol::Description).toString();
   const Money inc = AmountOf(edit, TRegCol::Inc), exp = AmountOf(edit, TRegCol::Exp);
   const int type = trans.TransType();
   if (inc.Raw() > 0) {

@@ -3,6 +3,7 @@
 #include "ScreenPoint.h"
 #include "AcctObjBalance.h"
 #include "BusinessUT.h"
+#include "Calculator.h"
 #include "Clock.h"
 #include "DBAccess.h"
 #include "DicFill.h"
@@ -730,9 +731,7 @@ bool TDealFm::CommitGridRow(TGridRowEdit &edit, QString &reason)
       reason = QStringLiteral("这条记录没有保存成功，请检查后再试。");
     return false;
   }
-  QDate date = ValueOf(edit, TRegCol::TransDate).toDate();
-  if (!date.isValid())
-    date = EntryDate;
+  const QDate date = RowDate(edit);
   // The step of the row before the edit, found by its id (its date may have changed).
   int old = -1;
   if (!edit.IsNew)
@@ -754,6 +753,37 @@ bool TDealFm::CommitGridRow(TGridRowEdit &edit, QString &reason)
   if (!snapshot.isEmpty())
     m_snapshots.insert(id, snapshot);
   return true;
+}
+
+QString TDealFm::TooLargeAmountReason(std::initializer_list<Money> amounts)
+{
+  for (const Money amount : amounts)
+    if (!AmountInRange(amount))
+      return QString::fromUtf8(AmountTooLargeText);
+  return QString();
+}
+
+QString TDealFm::RowGoneReason() { return QStringLiteral("这条记录已不在账本中，无法保存。"); }
+
+bool TDealFm::LoadEditedRow(const TGridRowEdit &edit, TStdTransaction &trans, QString &reason) const
+{
+  if (edit.IsNew || trans.Load(edit.Key.toInt()))
+    return true;
+  reason = RowGoneReason();
+  return false;
+}
+
+QDate TDealFm::RowDate(const TGridRowEdit &edit) const
+{
+  const QDate date = ValueOf(edit, TRegCol::TransDate).toDate();
+  return date.isValid() ? date : EntryDate;
+}
+
+void TDealFm::FillRowCommon(const TGridRowEdit &edit, TStdTransaction &trans) const
+{
+  trans.SetTransDate(RowDate(edit));
+  trans.PersonID = ValueOf(edit, TRegCol::PersonID).toInt();
+  trans.Description = ValueOf(edit, TRegCol::Description).toString();
 }
 
 QVariant TDealFm::GetColumnValue(int row, TRegCol id) const

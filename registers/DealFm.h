@@ -34,9 +34,11 @@
 #include <QHash>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QAction;
+class TStdTransaction;
 class QFontMetrics;
 class QKeyEvent;
 class QLabel;
@@ -186,6 +188,28 @@ protected:
   virtual qint64 SaveGridRow(TGridRowEdit &edit, Money &amount, QString &reason)
   {
     Q_UNUSED(edit); Q_UNUSED(amount); reason.clear(); return -1;
+  }
+  // What checking and saving a typed row share, whatever its type:
+  // the refusal of a row with an amount beyond what one entry may hold (empty when all fit);
+  static QString TooLargeAmountReason(std::initializer_list<Money> amounts);
+  // the reason a row whose transaction is no longer in the book is not saved;
+  static QString RowGoneReason();
+  // an edited row's stored transaction read back into trans (a new row's stays empty):
+  // false, with RowGoneReason, when the book no longer has it;
+  bool LoadEditedRow(const TGridRowEdit &edit, TStdTransaction &trans, QString &reason) const;
+  // the day the row is saved on: its own, else the day new rows start with;
+  QDate RowDate(const TGridRowEdit &edit) const;
+  // the row's day, person and description given to its transaction;
+  void FillRowCommon(const TGridRowEdit &edit, TStdTransaction &trans) const;
+  // for a register whose rows are of one transaction class: the read-back, the fill and
+  // the register's account.
+  template <class TTrans> bool BeginRowSave(const TGridRowEdit &edit, TTrans &trans, QString &reason) const
+  {
+    if (!LoadEditedRow(edit, trans, reason))
+      return false;
+    FillRowCommon(edit, trans);
+    trans.SetAccount(AcctID());
+    return true;
   }
   virtual void AddByDialog() {}
   // The persons the person column offers (bits: 1 family, 2 other contacts, 4 institutions).

@@ -20,14 +20,6 @@ bool Planned(const TStdAcct &acct) { return Loan(acct).PayMode != TLoanCalc::pmN
 // The terms are written by the register through the loan's setters (see the header).
 void ByRegister(TStdAcct &, const TAttrValue &) {}
 
-TKeyStrings Persons(int typeBits)
-{
-  TKeyStrings items;
-  LoadPersonStrings(typeBits, items);
-  items.prepend({QStringLiteral("<无>"), 0});
-  return items;
-}
-
 TKeyStrings Accounts(quint16 kinds, int kept)
 {
   TKeyStrings items;
@@ -42,7 +34,8 @@ TAcctAttr Party(const QString &name, quint16 kindsOrPersons, bool accounts, int 
   TAcctAttr row{.Name = name, .Kind = TAttrKind::Pick, .Kinds = Loans};
   row.Key = [field](TStdAcct &acct) { return Loan(acct).*field; };
   row.Set = [field](TStdAcct &acct, const TAttrValue &value) { Loan(acct).*field = value.Key; };
-  row.Items = [kindsOrPersons, accounts] { return accounts ? Accounts(kindsOrPersons, 0) : Persons(kindsOrPersons); };
+  row.Items = [kindsOrPersons, accounts]
+  { return accounts ? Accounts(kindsOrPersons, 0) : PersonChoices(kindsOrPersons, QStringLiteral("<无>")); };
   return row;
 }
 
@@ -94,7 +87,7 @@ const TAcctAttrTable &Attrs()
       Party(QStringLiteral("担保人"), 7, false, &TDebtAcct::Cautionern),
       {.Name = QStringLiteral("账户所有人"),
        .Kind = TAttrKind::Pick,
-       .Items = [] { return Persons(1); },
+       .Items = [] { return PersonChoices(1, QStringLiteral("<无>")); },
        .Key = [](TStdAcct &acct) { return acct.Owner; },
        .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Owner = value.Key; }},
       {.Name = QStringLiteral("初始本金"),

@@ -30,7 +30,6 @@
 #include <QTreeWidget>
 
 namespace {
-constexpr int LoanKind = 6;
 constexpr int LendType = 33, BorrowType = 34, PayType = 35, CollectType = 36;
 // The schedule's columns; the last, hidden, holds whether a row is recorded.
 enum { ColPeriod, ColDate, ColPayment, ColCorpus, ColInterest, ColRemain, ColSort };
@@ -49,16 +48,10 @@ QString ActivityName(int type)
   }
 }
 
-Money LoanAmountOf(const TGridRowEdit &edit, TRegCol column)
-{
-  const QVariant v = ValueOf(edit, column);
-  return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
-}
-
 // The charge of a row typed into: principal and interest together.
 Money ChargeOf(const TGridRowEdit &edit)
 {
-  return LoanAmountOf(edit, TRegCol::Corpus) + LoanAmountOf(edit, TRegCol::Interest);
+  return AmountOf(edit, TRegCol::Corpus) + AmountOf(edit, TRegCol::Interest);
 }
 
 // The name of a transaction type as the book lists it.
@@ -129,7 +122,7 @@ TDebtRegisterFm::TDebtRegisterFm(QWidget *parent) : TDealFm(parent)
   Overview->AttrMenu->addSeparator();
   Overview->AttrMenu->addAction(QStringLiteral("创建新账户"), this, [] {
     if (Controller())
-      TNewItems(Controller()).NewAccountOfType(LoanKind, 1, true);
+      TNewItems(Controller()).NewAccountOfType(akDebt, 1, true);
   });
   miDebtRights = Overview->StateMenu->addAction(QStringLiteral("查看债权债务表"), this, [] {
     if (Controller())
@@ -260,7 +253,7 @@ void TDebtRegisterFm::UpdateFooterTotals()
 int TDebtRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)
 {
   TKeyStrings accounts;
-  LoadAcctStrings(AcctKindBit(LoanKind), accounts, 3, {}, AcctID());
+  LoadAcctStrings(AcctKindBit(akDebt), accounts, 3, {}, AcctID());
   for (const TKeyItem &item : accounts)
     list.append({item.Text, item.Key});
   return int(list.size());
@@ -293,18 +286,16 @@ void TDebtRegisterFm::CellActionClick(QAction *item)
 bool TDebtRegisterFm::ValidateGridRow(const TGridRowEdit &edit, QString &reason)
 {
   const int type = ValueOf(edit, TRegCol::TransType).toInt();
-  const Money charge = ChargeOf(edit), corpus = LoanAmountOf(edit, TRegCol::Corpus),
-              interest = LoanAmountOf(edit, TRegCol::Interest);
+  const Money charge = ChargeOf(edit), corpus = AmountOf(edit, TRegCol::Corpus),
+              interest = AmountOf(edit, TRegCol::Interest);
   if (type <= 0)
     reason = QStringLiteral("请选择交易活动！");
   else if ((type == LendType || type == BorrowType) && charge <= Money())
     reason = QStringLiteral("金额不能为零或负数！");
   else if ((type == PayType || type == CollectType) && (charge < Money() || interest < Money() || corpus < Money()))
     reason = QStringLiteral("金额或利息不能为零！");
-  else if (!AmountInRange(charge) || !AmountInRange(corpus) || !AmountInRange(interest))
-    reason = QString::fromUtf8(AmountTooLargeText);
   else
-    reason.clear();
+    reason = TooLargeAmountReason({charge, corpus, interest});
   return reason.isEmpty();
 }
 
@@ -338,21 +329,18 @@ qint64 TDebtRegisterFm::SaveGridRow(TGridRowEdit &edit, Money &amount, QString &
       pay = std::make_unique<TDebtwithdrawal>(StoreBook);
     if (!edit.IsNew && !pay->Load(edit.Key.toInt()))
       pay->ID = edit.Key.toInt();
-    const Money corpus = LoanAmountOf(edit, TRegCol::Corpus);
+    const Money corpus = AmountOf(edit, TRegCol::Corpus);
     pay->LoanAcct = AcctID();
     pay->CashAcct = cash;
     pay->SetPrincipal(corpus);
-    pay->SetInterest(LoanAmountOf(edit, TRegCol::Interest));
+    pay->SetInterest(AmountOf(edit, TRegCol::Interest));
     amount = type == PayType ? corpus : -corpus;
     trans = std::move(pay);
   } else {
     reason = QStringLiteral("这种活动只能在它的对话框中修改。");
     return -1;
   }
-  QDate date = ValueOf(edit, TRegCol::TransDate).toDate();
-  trans->SetTransDate(date.isValid() ? date : EntryDate);
-  trans->PersonID = ValueOf(edit, TRegCol::PersonID).toInt();
-  trans->Description = ValueOf(edit, TRegCol::Description).toString();
+  FillRowCommon(edit, *trans);
   Refusal::Clear();
   if (!trans->Save()) {
     reason = Refusal::Last().isEmpty() ? QStringLiteral("这条记录没有记入账本（写入失败），输入的内容仍保留在这一行。")

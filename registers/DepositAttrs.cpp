@@ -34,15 +34,6 @@ std::function<bool(const TStdAcct &)> ForKinds(std::initializer_list<int> kinds)
 const auto Termed = ForKinds({0, 1, 3, 4, 5});
 const auto Instalments = ForKinds({1, 4, 5});
 
-TKeyStrings Persons(int typeBits, const QString &none = QString())
-{
-  TKeyStrings items;
-  LoadPersonStrings(typeBits, items);
-  if (!none.isEmpty())
-    items.prepend({none, 0});
-  return items;
-}
-
 TAcctAttr Detail(const QString &name, QString (TAcctDetail::*get)() const, void (TAcctDetail::*set)(const QString &),
                  int tag = 0)
 {
@@ -93,7 +84,7 @@ const TAcctAttrTable &Attrs()
        .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Description = value.Text; }},
       {.Name = QStringLiteral("账户所有人"),
        .Kind = TAttrKind::Pick,
-       .Items = [] { return Persons(1, QStringLiteral("无")); },
+       .Items = [] { return PersonChoices(1, QStringLiteral("无")); },
        .Key = [](TStdAcct &acct) { return acct.Owner; },
        .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Owner = value.Key; }},
       {.Name = QStringLiteral("初始存入金额"),
@@ -168,7 +159,7 @@ const TAcctAttrTable &Attrs()
       {.Name = QStringLiteral("银行"),
        .Kind = TAttrKind::Pick,
        .Kinds = Deposits,
-       .Items = [] { return Persons(4); },
+       .Items = [] { return PersonChoices(4); },
        .Key = [](TStdAcct &acct) { return acct.Detail.BankID; },
        .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Detail.BankID = value.Key; }},
       Detail(QStringLiteral("联系电话"), &TAcctDetail::Tele, &TAcctDetail::SetTele),

@@ -41,13 +41,6 @@ QString CurrencyCellName(int currency)
 
 QString ValueCaption(int currency) { return QStringLiteral("折合") + CurrencyName(currency); }
 
-TKeyStrings FxPersons(int typeBits)
-{
-  TKeyStrings items;
-  LoadPersonStrings(typeBits, items);
-  return items;
-}
-
 const TAcctAttrTable &ExchangeAttrs()
 {
   using MoneyAttrs::Detail;
@@ -61,13 +54,13 @@ const TAcctAttrTable &ExchangeAttrs()
       Detail(QStringLiteral("银行账号"), &TAcctDetail::AcctNo, &TAcctDetail::SetAcctNo, 0, fx),
       {.Name = QStringLiteral("开户银行"),
        .Kind = TAttrKind::Pick,
-       .Items = [] { return FxPersons(4); },
+       .Items = [] { return PersonChoices(4); },
        .Key = [](TStdAcct &acct) { return acct.Detail.InstitutionID; },
        .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Detail.InstitutionID = value.Key; }},
       {.Name = QStringLiteral("账户币种"), .Text = [](TStdAcct &acct) { return CurrencyName(acct.CurrType); }},
       {.Name = QStringLiteral("账户所有人"),
        .Kind = TAttrKind::Pick,
-       .Items = [] { return FxPersons(1); },
+       .Items = [] { return PersonChoices(1); },
        .Key = [](TStdAcct &acct) { return acct.Owner; },
        .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Owner = value.Key; }},
       Detail(QStringLiteral("卡号"), &TAcctDetail::CardNo, &TAcctDetail::SetCardNo, 0, fx),
@@ -298,8 +291,7 @@ bool TExchangeRegisterFm::RowReversed(int row) const
 
 Money TExchangeRegisterFm::AmountAt(int row, TRegCol column) const
 {
-  const QVariant v = GridDBQuery->ValueAt(row, GridDBQuery->Col(column));
-  return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
+  return MoneyIn(GridDBQuery->ValueAt(row, GridDBQuery->Col(column)));
 }
 
 void TExchangeRegisterFm::SetPrice(int row, double price, bool reversed)
@@ -372,42 +364,26 @@ void TExchangeRegisterFm::CellChanged(const QModelIndex &cell)
 
 bool TExchangeRegisterFm::ValidateGridRow(const TGridRowEdit &edit, QString &reason)
 {
-  const auto amount = [&edit](TRegCol column) {
-    const QVariant v = ValueOf(edit, column);
-    return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
-  };
-  const Money out = amount(TRegCol::OutSum), in = amount(TRegCol::InSum);
+  const Money out = AmountOf(edit, TRegCol::OutSum), in = AmountOf(edit, TRegCol::InSum);
   if (ValueOf(edit, TRegCol::OutCurr).toInt() <= 0 || ValueOf(edit, TRegCol::InCurr).toInt() <= 0 || out.Raw() <= 0
       || in.Raw() <= 0 || ValueOf(edit, TRegCol::Price).toString().toDouble() == 0) {
     reason = ExchangeRowRefused;
     return false;
   }
-  if (!AmountInRange(out) || !AmountInRange(in)) {
-    reason = QString::fromUtf8(AmountTooLargeText);
-    return false;
-  }
-  return true;
+  reason = TooLargeAmountReason({out, in});
+  return reason.isEmpty();
 }
 
 qint64 TExchangeRegisterFm::SaveGridRow(TGridRowEdit &edit, Money &amount, QString &reason)
 {
   TCurrExchange trans(StoreBook);
-  if (!edit.IsNew && !trans.Load(edit.Key.toInt())) {
-    reason = QStringLiteral("这条记录已不在账本中，无法保存。");
+  if (!BeginRowSave(edit, trans, reason))
     return -1;
-  }
-  QDate date = ValueOf(edit, TRegCol::TransDate).toDate();
-  if (!date.isValid())
-    date = EntryDate;
-  trans.SetTransDate(date);
-  trans.SetAccount(AcctID());
   trans.FromCurrencyID = ValueOf(edit, TRegCol::OutCurr).toInt();
   trans.ToCurrencyID = ValueOf(edit, TRegCol::InCurr).toInt();
-  trans.PersonID = ValueOf(edit, TRegCol::PersonID).toInt();
   trans.SetFromAmount(ValueOf(edit, TRegCol::OutSum).value<Money>());
   trans.ToAmount = ValueOf(edit, TRegCol::InSum).value<Money>();
   trans.Price = ValueOf(edit, TRegCol::Price).toString().toDouble();
-  trans.Description = ValueOf(edit, TRegCol::Description).toString();
   if (!trans.Save()) {
     reason = QStringLiteral("这笔外汇交易没有记入账本（写入失败），输入的内容仍保留在这一行。");
     return -1;

@@ -30,13 +30,6 @@ bool IsCommercialPolicy(const TStdAcct &acct)
 }
 QString InsureTrueFalse(bool on) { return on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
 
-TKeyStrings InsurePersons(int typeBits)
-{
-  TKeyStrings items;
-  LoadPersonStrings(typeBits, items);
-  return items;
-}
-
 // The kinds keyed by code + 1: code 0 is a kind, key 0 none.
 TKeyStrings InsureKinds()
 {
@@ -59,7 +52,7 @@ TAcctAttr InsurePersonAttr(const QString &name, int typeBits, int TInsureAcct::*
 {
   return {.Name = name,
           .Kind = TAttrKind::Pick,
-          .Items = [typeBits] { return InsurePersons(typeBits); },
+          .Items = [typeBits] { return PersonChoices(typeBits); },
           .Key = [field](TStdAcct &acct) { return PolicyOfAcct(acct).*field; },
           .Set = [field](TStdAcct &acct, const TAttrValue &value) { PolicyOfAcct(acct).*field = value.Key; }};
 }
@@ -99,7 +92,7 @@ const TAcctAttrTable &InsureAttrs()
       {.Name = QStringLiteral("账户币种"), .Text = [](TStdAcct &acct) { return CurrencyName(acct.CurrType); }},
       {.Name = QStringLiteral("账户所有人"),
        .Kind = TAttrKind::Pick,
-       .Items = [] { return InsurePersons(InsPersonFamily); },
+       .Items = [] { return PersonChoices(InsPersonFamily); },
        .Key = [](TStdAcct &acct) { return acct.Owner; },
        .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Owner = value.Key; }},
       InsurePersonAttr(QStringLiteral("保险机构"), InsPersonInstitution, &TInsureAcct::Institution),
@@ -165,12 +158,6 @@ QString InsureTypeName(int type)
   case 50: return QStringLiteral("价值减少");
   default: return QString();
   }
-}
-
-Money RowAmount(const TGridRowEdit &edit, TRegCol column)
-{
-  const QVariant v = ValueOf(edit, column);
-  return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
 }
 }  // namespace
 
@@ -350,19 +337,16 @@ bool TInsureRegisterFm::ValidateGridRow(const TGridRowEdit &edit, QString &reaso
     reason = QStringLiteral("请选择交易活动！");
     return false;
   }
-  if (type == 46 && RowAmount(edit, TRegCol::Inc).Raw() <= 0) {
+  if (type == 46 && AmountOf(edit, TRegCol::Inc).Raw() <= 0) {
     reason = QStringLiteral("请输入正确的交费金额！");
     return false;
   }
-  if ((type == 47 || type == 48) && RowAmount(edit, TRegCol::Decr).Raw() <= 0) {
+  if ((type == 47 || type == 48) && AmountOf(edit, TRegCol::Decr).Raw() <= 0) {
     reason = QStringLiteral("请输入正确的领取金额！");
     return false;
   }
-  if (!AmountInRange(RowAmount(edit, TRegCol::Inc)) || !AmountInRange(RowAmount(edit, TRegCol::Decr))) {
-    reason = QString::fromUtf8(AmountTooLargeText);
-    return false;
-  }
-  return true;
+  reason = TooLargeAmountReason({AmountOf(edit, TRegCol::Inc), AmountOf(edit, TRegCol::Decr)});
+  return reason.isEmpty();
 }
 
 qint64 TInsureRegisterFm::SaveGridRow(TGridRowEdit &edit, Money &amount, QString &reason)
@@ -382,23 +366,18 @@ qint64 TInsureRegisterFm::SaveGridRow(TGridRowEdit &edit, Money &amount, QString
   // leaves the policy's value alone); one that changes it is written afresh.
   std::unique_ptr<TStdTransaction> stored = id > 0 ? TStdTransaction::LoadTransaction(id, StoreBook) : nullptr;
   if (id > 0 && !stored) {
-    reason = QStringLiteral("这条记录已不在账本中，无法保存。");
+    reason = RowGoneReason();
     return -1;
   }
   if (stored && stored->TransType() == type && !trans->Load(id)) {
-    reason = QStringLiteral("这条记录已不在账本中，无法保存。");
+    reason = RowGoneReason();
     return -1;
   }
   trans->ID = id;
-  QDate date = ValueOf(edit, TRegCol::TransDate).toDate();
-  if (!date.isValid())
-    date = EntryDate;
-  trans->SetTransDate(date);
-  trans->PersonID = ValueOf(edit, TRegCol::PersonID).toInt();
-  trans->Description = ValueOf(edit, TRegCol::Description).toString();
+  FillRowCommon(edit, *trans);
   trans->InsureAcct = AcctID();
   trans->CashAcct = qMax(0, ValueOf(edit, TRegCol::CAcct).toInt());
-  trans->SetAmount(type == 46 ? RowAmount(edit, TRegCol::Inc) : RowAmount(edit, TRegCol::Decr));
+  trans->SetAmount(type == 46 ? AmountOf(edit, TRegCol::Inc) : AmountOf(edit, TRegCol::Decr));
   if (!trans->Save()) {
     reason = QStringLiteral("这条记录没有记入账本（写入失败），输入的内容仍保留在这一行。");
     return -1;

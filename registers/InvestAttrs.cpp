@@ -20,13 +20,6 @@ constexpr quint16 PayingKinds =
 
 TSecurityAcct *Stock(TStdAcct &acct) { return dynamic_cast<TSecurityAcct *>(&acct); }
 
-TKeyStrings Persons(int typeBits)
-{
-  TKeyStrings items;
-  LoadPersonStrings(typeBits, items);
-  return items;
-}
-
 TAcctAttr Detail(const QString &name, QString (TAcctDetail::*get)() const, void (TAcctDetail::*set)(const QString &),
                  int tag = 0)
 {
@@ -68,7 +61,7 @@ TAcctAttr Institution()
   return {.Name = QStringLiteral("金融机构"),
           .Kind = TAttrKind::Pick,
           .Kinds = Investments,
-          .Items = [] { return Persons(4); },
+          .Items = [] { return PersonChoices(4); },
           .Key = [](TStdAcct &acct) { return acct.Detail.InstitutionID; },
           .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Detail.InstitutionID = value.Key; }};
 }
@@ -95,7 +88,7 @@ TAcctAttr Owner()
 {
   return {.Name = QStringLiteral("账户所有人"),
           .Kind = TAttrKind::Pick,
-          .Items = [] { return Persons(1); },
+          .Items = [] { return PersonChoices(1); },
           .Key = [](TStdAcct &acct) { return acct.Owner; },
           .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Owner = value.Key; }};
 }

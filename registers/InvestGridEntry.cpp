@@ -28,11 +28,6 @@ constexpr int InvestNoLinkedCash = 1;
 // The longest number a price cell takes.
 constexpr int InvestPriceMaxLen = 12;
 
-Money InvestMoneyOf(const QVariant &v)
-{
-  return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
-}
-
 double InvestRounded(double value, int decimals)
 {
   const double scale = std::pow(10.0, decimals);
@@ -117,10 +112,10 @@ TInvestRow TInvestRegisterFm::RowValues(const TGridRowEdit &edit) const
   r.Object = ValueOf(edit, TRegCol::TransObjectID).toInt();
   r.CashAcct = ValueOf(edit, TRegCol::CAcct).toInt();
   r.Price = InvestRounded(ValueOf(edit, TRegCol::Price).toString().toDouble(), m_gridKind.PriceDecimals);
-  r.Quantity = InvestMoneyOf(ValueOf(edit, TRegCol::Quantity)).Rounded(m_gridKind.QuantityDecimals);
-  r.Commission = InvestMoneyOf(ValueOf(edit, TRegCol::Commission));
-  r.Fee = InvestMoneyOf(ValueOf(edit, TRegCol::TotalFee));
-  r.Amount = InvestMoneyOf(ValueOf(edit, TRegCol::AMT));
+  r.Quantity = AmountOf(edit, TRegCol::Quantity).Rounded(m_gridKind.QuantityDecimals);
+  r.Commission = AmountOf(edit, TRegCol::Commission);
+  r.Fee = AmountOf(edit, TRegCol::TotalFee);
+  r.Amount = AmountOf(edit, TRegCol::AMT);
   return r;
 }
 
@@ -131,10 +126,10 @@ TInvestRow TInvestRegisterFm::RowValuesAt(int row) const
   r.Object = GetColumnValue(row, TRegCol::TransObjectID).toInt();
   r.CashAcct = GetColumnValue(row, TRegCol::CAcct).toInt();
   r.Price = InvestRounded(GetColumnValue(row, TRegCol::Price).toString().toDouble(), m_gridKind.PriceDecimals);
-  r.Quantity = InvestMoneyOf(GetColumnValue(row, TRegCol::Quantity)).Rounded(m_gridKind.QuantityDecimals);
-  r.Commission = InvestMoneyOf(GetColumnValue(row, TRegCol::Commission));
-  r.Fee = InvestMoneyOf(GetColumnValue(row, TRegCol::TotalFee));
-  r.Amount = InvestMoneyOf(GetColumnValue(row, TRegCol::AMT));
+  r.Quantity = MoneyIn(GetColumnValue(row, TRegCol::Quantity)).Rounded(m_gridKind.QuantityDecimals);
+  r.Commission = MoneyIn(GetColumnValue(row, TRegCol::Commission));
+  r.Fee = MoneyIn(GetColumnValue(row, TRegCol::TotalFee));
+  r.Amount = MoneyIn(GetColumnValue(row, TRegCol::AMT));
   return r;
 }
 
@@ -212,10 +207,7 @@ bool TInvestRegisterFm::ValidateGridRow(const TGridRowEdit &edit, QString &reaso
     reason = QStringLiteral("请选择交易活动！");
   else if (r.Object <= 0)
     reason = m_gridKind.NoObject;
-  else if (!AmountInRange(r.Quantity) || !AmountInRange(r.Amount) || !AmountInRange(r.Commission)
-           || !AmountInRange(r.Fee))
-    reason = QString::fromUtf8(AmountTooLargeText);
-  else
+  else if (reason = TooLargeAmountReason({r.Quantity, r.Amount, r.Commission, r.Fee}); reason.isEmpty())
     reason = RefusalOfRow(r);
   return reason.isEmpty();
 }
@@ -254,7 +246,7 @@ qint64 TInvestRegisterFm::SaveGridRow(TGridRowEdit &edit, Money &amount, QString
   if (!edit.IsNew) {
     trans = TStdTransaction::LoadTransaction(edit.Key.toInt(), StoreBook);
     if (!trans) {
-      reason = QStringLiteral("这条记录已不在账本中，无法保存。");
+      reason = RowGoneReason();
       return -1;
     }
     if (const auto *stored = dynamic_cast<const TStockTrans *>(trans.get());
@@ -275,10 +267,7 @@ qint64 TInvestRegisterFm::SaveGridRow(TGridRowEdit &edit, Money &amount, QString
     reason = QStringLiteral("这种活动只能在它的对话框中修改。");
     return -1;
   }
-  const QDate date = ValueOf(edit, TRegCol::TransDate).toDate();
-  trade->SetTransDate(date.isValid() ? date : EntryDate);
-  trade->PersonID = ValueOf(edit, TRegCol::PersonID).toInt();
-  trade->Description = ValueOf(edit, TRegCol::Description).toString();
+  FillRowCommon(edit, *trade);
   trade->SetAccount(AcctID());
   trade->SecurityID = r.Object;
   FillTrade(r, *trade);

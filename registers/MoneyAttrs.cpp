@@ -31,13 +31,6 @@ TAcctAttr WithCaption(TAcctAttr attr, std::function<QString(const TStdAcct &)> c
   return attr;
 }
 
-TKeyStrings Persons(int typeBits)
-{
-  TKeyStrings items;
-  LoadPersonStrings(typeBits, items);
-  return items;
-}
-
 TKeyStrings Plugins()
 {
   TPluginList plugins;
@@ -71,7 +64,7 @@ const TAcctAttrTable &Attrs()
       {.Name = QStringLiteral("银行机构"),
        .Kind = TAttrKind::Pick,
        .Kinds = BankKinds,
-       .Items = [] { return Persons(4); },
+       .Items = [] { return PersonChoices(4); },
        .Key = [](TStdAcct &acct) { return acct.Detail.BankID; },
        .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Detail.BankID = value.Key; },
        .Shown = [](const TStdAcct &acct) { return !Online(acct); }},
@@ -83,7 +76,7 @@ const TAcctAttrTable &Attrs()
        .Caption = LoginCaption(QStringLiteral("账号"), QStringLiteral("联网账号"))},
       {.Name = QStringLiteral("账户所有人"),
        .Kind = TAttrKind::Pick,
-       .Items = [] { return Persons(1); },
+       .Items = [] { return PersonChoices(1); },
        .Key = [](TStdAcct &acct) { return acct.Owner; },
        .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Owner = value.Key; }},
       {.Name = QStringLiteral("透支限额"),

@@ -22,14 +22,7 @@
 namespace {
 constexpr int GoodsKind = 11;
 
-TKeyStrings FamilyMembers()
-{
-  TKeyStrings items;
-  LoadPersonStrings(1, items);
-  return items;
-}
-
-const TAcctAttrTable &Attrs()
+const TAcctAttrTable &PracAttrs()
 {
   static const TAcctAttrTable table{
       AcctNameAttr(QStringLiteral("账户名称"), {QStringLiteral("账户名不能为空！"), QStringLiteral("账户名称重名！")}),
@@ -40,7 +33,7 @@ const TAcctAttrTable &Attrs()
        .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Description = value.Text.trimmed(); }},
       {.Name = QStringLiteral("账户所有人"),
        .Kind = TAttrKind::Pick,
-       .Items = [] { return FamilyMembers(); },
+       .Items = [] { return PersonChoices(1); },
        .Key = [](TStdAcct &acct) { return acct.Owner; },
        .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Owner = value.Key; }},
   };
@@ -48,7 +41,7 @@ const TAcctAttrTable &Attrs()
 }
 }  // namespace
 
-TPracRegisterFm::TPracRegisterFm(QWidget *parent) : TValueRegisterFm(GoodsKind, Attrs(), {}, parent)
+TPracRegisterFm::TPracRegisterFm(QWidget *parent) : TValueRegisterFm(GoodsKind, PracAttrs(), {}, parent)
 {
   setWindowTitle(QStringLiteral("家居物品账户明细"));
   const TRegPages pages = TRegPage::Entries | TRegPage::Overview;

@@ -26,7 +26,7 @@ struct TColumnDef {
 };
 
 using K = TGridColumnKind;
-constexpr std::array<TColumnDef, size_t(TRegCol::Count)> Catalogue{{
+constexpr std::array<TColumnDef, size_t(TRegCol::Count)> ColumnCatalogue{{
     {TRegCol::TransDate, "TransDate", "交易日期", K::Date, 90, Fixed},
     {TRegCol::CategoryID, "CategoryID", "收支项目", K::Lookup, 170, Fixed},
     // Wide enough for the largest amount an entry may carry.
@@ -74,20 +74,20 @@ constexpr bool CaseEqual(std::string_view a, std::string_view b)
 }
 
 // Every id has its own entry at its own place, and no two fields share a name.
-constexpr bool CatalogueInOrder()
+constexpr bool ColumnCatalogueInOrder()
 {
-  for (size_t i = 0; i < Catalogue.size(); ++i) {
-    if (size_t(Catalogue[i].Id) != i)
+  for (size_t i = 0; i < ColumnCatalogue.size(); ++i) {
+    if (size_t(ColumnCatalogue[i].Id) != i)
       return false;
-    for (size_t j = i + 1; j < Catalogue.size(); ++j)
-      if (CaseEqual(Catalogue[i].Field, Catalogue[j].Field))
+    for (size_t j = i + 1; j < ColumnCatalogue.size(); ++j)
+      if (CaseEqual(ColumnCatalogue[i].Field, ColumnCatalogue[j].Field))
         return false;
   }
   return true;
 }
-static_assert(CatalogueInOrder(), "the register column catalogue lists each TRegCol once, in the enum's order");
+static_assert(ColumnCatalogueInOrder(), "the register column catalogue lists each TRegCol once, in the enum's order");
 
-const TColumnDef &Def(TRegCol id) { return Catalogue.at(size_t(id)); }
+const TColumnDef &Def(TRegCol id) { return ColumnCatalogue.at(size_t(id)); }
 }  // namespace
 
 namespace RegColumns {
@@ -128,7 +128,7 @@ TGridColumn Column(TRegCol id)
 
 TRegCol IdOfField(const QString &field)
 {
-  for (const TColumnDef &def : Catalogue)
+  for (const TColumnDef &def : ColumnCatalogue)
     if (field.compare(QLatin1String(def.Field), Qt::CaseInsensitive) == 0)
       return def.Id;
   return TRegCol::Count;

@@ -61,3 +61,9 @@ TRegCol IdOfField(const QString &field);
 
 // A column's value in a row being saved.
 inline QVariant ValueOf(const TGridRowEdit &edit, TRegCol id) { return edit.Value(RegColumns::Field(id)); }
+// An amount cell's value; zero when the cell holds no amount.
+inline Money MoneyIn(const QVariant &value)
+{
+  return value.metaType() == QMetaType::fromType<Money>() ? value.value<Money>() : Money();
+}
+inline Money AmountOf(const TGridRowEdit &edit, TRegCol id) { return MoneyIn(ValueOf(edit, id)); }

@@ -8,7 +8,7 @@ struct TCommandDef {
   const char *Caption;  // UTF-8
 };
 
-constexpr std::array<TCommandDef, size_t(TRegCmd::Count)> Catalogue{{
+constexpr std::array<TCommandDef, size_t(TRegCmd::Count)> CommandCatalogue{{
     {TRegCmd::Add, "新添"},
     {TRegCmd::Cancel, "取消"},
     {TRegCmd::Delete, "删除"},
@@ -46,19 +46,19 @@ constexpr std::array<TCommandDef, size_t(TRegCmd::Count)> Catalogue{{
     {TRegCmd::Redeem, "赎回"},
 }};
 
-constexpr bool CatalogueInOrder()
+constexpr bool CommandCatalogueInOrder()
 {
-  for (size_t i = 0; i < Catalogue.size(); ++i)
-    if (size_t(Catalogue[i].Id) != i)
+  for (size_t i = 0; i < CommandCatalogue.size(); ++i)
+    if (size_t(CommandCatalogue[i].Id) != i)
       return false;
   return true;
 }
-static_assert(CatalogueInOrder(), "the register command catalogue lists each TRegCmd once, in the enum's order");
+static_assert(CommandCatalogueInOrder(), "the register command catalogue lists each TRegCmd once, in the enum's order");
 }  // namespace
 
 namespace RegCommands {
 
-QString Caption(TRegCmd id) { return QString::fromUtf8(Catalogue.at(size_t(id)).Caption); }
+QString Caption(TRegCmd id) { return QString::fromUtf8(CommandCatalogue.at(size_t(id)).Caption); }
 
 TRegPages PageOfTab(int tab)
 {

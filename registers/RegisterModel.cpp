@@ -77,10 +77,7 @@ void TRegisterGridModel::OpenSteps(TDBConnect *connect, const char *sql, const Q
 
 QString TRegisterGridModel::AmountText(int row, int column) const
 {
-  const auto amountOf = [this, row](int c) {
-    const QVariant v = TKVGridModel::data(index(row, c), Qt::EditRole);
-    return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
-  };
+  const auto amountOf = [this, row](int c) { return MoneyIn(TKVGridModel::data(index(row, c), Qt::EditRole)); };
   const Money own = amountOf(column), other = amountOf(column == IncColumn ? ExpColumn : IncColumn);
   if (!own.IsZero())
     return TKVGridModel::data(index(row, column), Qt::DisplayRole).toString();
@@ -106,8 +103,7 @@ QVariant TRegisterGridModel::LoanPrincipal(int row, bool lent, int role) const
 QString TRegisterGridModel::LoanAmountText(int row, int column) const
 {
   const auto amountOf = [this, row](int c) {
-    const QVariant v = c >= 0 ? TKVGridModel::data(index(row, c), Qt::EditRole) : QVariant();
-    return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money();
+    return c >= 0 ? MoneyIn(TKVGridModel::data(index(row, c), Qt::EditRole)) : Money();
   };
   // A row typed into shows its principal and interest together as its charge.
   if (column == Col(TRegCol::Charge) && row == EditRow()) {
