@@ -266,10 +266,8 @@ qint64 TCashRegisterFm::SaveGridRow(TGridRowEdit &edit, Money &amount, QString &
     trans.SetAmount(type == 2 ? exp : -exp);
     amount = -exp;
   }
-  if (!trans.Save()) {
-    reason = QStringLiteral("这条收支没有记入账本（写入失败），输入的内容仍保留在这一行。");
+  if (!SaveRowTransaction(trans, reason, QStringLiteral("这条收支没有记入账本（写入失败），输入的内容仍保留在这一行。")))
     return -1;
-  }
   TCategory().IncFreq(category, true);
   // The row shows at once what the list would show: its type and its category.
   edit.SetValue(RegColumns::Field(TRegCol::TransType), trans.TransType());

@@ -16,6 +16,7 @@
 #include "MonthDay.h"
 #include "NewItems.h"
 #include "PrintGrid.h"
+#include "Refusal.h"
 #include "Themes.h"
 #include "SettingUT.h"
 #include "TransBase.h"
@@ -784,6 +785,15 @@ void TDealFm::FillRowCommon(const TGridRowEdit &edit, TStdTransaction &trans) co
   trans.SetTransDate(RowDate(edit));
   trans.PersonID = ValueOf(edit, TRegCol::PersonID).toInt();
   trans.Description = ValueOf(edit, TRegCol::Description).toString();
+}
+
+bool TDealFm::SaveRowTransaction(TStdTransaction &trans, QString &reason, const QString &notWritten)
+{
+  Refusal::Clear();
+  if (trans.Save())
+    return true;
+  reason = Refusal::Last().isEmpty() ? notWritten : Refusal::Last();
+  return false;
 }
 
 QVariant TDealFm::GetColumnValue(int row, TRegCol id) const

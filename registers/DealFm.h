@@ -201,6 +201,9 @@ protected:
   QDate RowDate(const TGridRowEdit &edit) const;
   // the row's day, person and description given to its transaction;
   void FillRowCommon(const TGridRowEdit &edit, TStdTransaction &trans) const;
+  // trans written to the book: false with the book's own reason for refusing it, or with
+  // notWritten when the write failed without one;
+  static bool SaveRowTransaction(TStdTransaction &trans, QString &reason, const QString &notWritten);
   // for a register whose rows are of one transaction class: the read-back, the fill and
   // the register's account.
   template <class TTrans> bool BeginRowSave(const TGridRowEdit &edit, TTrans &trans, QString &reason) const

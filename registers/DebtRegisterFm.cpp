@@ -341,12 +341,8 @@ qint64 TDebtRegisterFm::SaveGridRow(TGridRowEdit &edit, Money &amount, QString &
     return -1;
   }
   FillRowCommon(edit, *trans);
-  Refusal::Clear();
-  if (!trans->Save()) {
-    reason = Refusal::Last().isEmpty() ? QStringLiteral("这条记录没有记入账本（写入失败），输入的内容仍保留在这一行。")
-                                       : Refusal::Last();
+  if (!SaveRowTransaction(*trans, reason, QStringLiteral("这条记录没有记入账本（写入失败），输入的内容仍保留在这一行。")))
     return -1;
-  }
   const QString name = BookTypeName(type);
   edit.SetValue(RegColumns::Field(TRegCol::Charge), QVariant::fromValue(ChargeOf(edit)));
   edit.SetValue(RegColumns::Field(TRegCol::XX), cash);

@@ -384,10 +384,8 @@ qint64 TExchangeRegisterFm::SaveGridRow(TGridRowEdit &edit, Money &amount, QStri
   trans.SetFromAmount(ValueOf(edit, TRegCol::OutSum).value<Money>());
   trans.ToAmount = ValueOf(edit, TRegCol::InSum).value<Money>();
   trans.Price = ValueOf(edit, TRegCol::Price).toString().toDouble();
-  if (!trans.Save()) {
-    reason = QStringLiteral("这笔外汇交易没有记入账本（写入失败），输入的内容仍保留在这一行。");
+  if (!SaveRowTransaction(trans, reason, QStringLiteral("这笔外汇交易没有记入账本（写入失败），输入的内容仍保留在这一行。")))
     return -1;
-  }
   amount = Money();  // no running balance
   edit.SetValue(RegColumns::Field(TRegCol::TransType), int(TTT_CurrExchange));
   edit.SetValue(RegColumns::Field(TRegCol::CategoryName), ExchangeTypeName);

@@ -378,10 +378,8 @@ qint64 TInsureRegisterFm::SaveGridRow(TGridRowEdit &edit, Money &amount, QString
   trans->InsureAcct = AcctID();
   trans->CashAcct = qMax(0, ValueOf(edit, TRegCol::CAcct).toInt());
   trans->SetAmount(type == 46 ? AmountOf(edit, TRegCol::Inc) : AmountOf(edit, TRegCol::Decr));
-  if (!trans->Save()) {
-    reason = QStringLiteral("这条记录没有记入账本（写入失败），输入的内容仍保留在这一行。");
+  if (!SaveRowTransaction(*trans, reason, QStringLiteral("这条记录没有记入账本（写入失败），输入的内容仍保留在这一行。")))
     return -1;
-  }
   // What the policy's own value changed by.
   amount = trans->NoSaving ? Money() : trans->Amount;
   return trans->ID;

@@ -10,7 +10,6 @@
 #include "DicFill.h"
 #include "DicTableUT.h"
 #include "KeyDropDown.h"
-#include "Refusal.h"
 #include "StockTrans.h"
 #include "TradeValues.h"
 #include "sdUtils.h"
@@ -275,13 +274,8 @@ qint64 TInvestRegisterFm::SaveGridRow(TGridRowEdit &edit, Money &amount, QString
     reason = QStringLiteral("数量超过持有数量，没有保存。");
     return -1;
   }
-  Refusal::Clear();
-  if (!trade->Save()) {
-    reason = Refusal::Last().isEmpty()
-                 ? QStringLiteral("这笔交易没有记入账本（写入失败），输入的内容仍保留在这一行。")
-                 : Refusal::Last();
+  if (!SaveRowTransaction(*trade, reason, QStringLiteral("这笔交易没有记入账本（写入失败），输入的内容仍保留在这一行。")))
     return -1;
-  }
   // The running balance moves by what the trade put on the account's own cash.
   amount = Money();
   const int currency = trade->CashCurrency;

@@ -241,10 +241,14 @@ void TestRegisters::failedSaveKeepsRow_data()
 {
   QTest::addColumn<int>("category");
   QTest::addColumn<bool>("writeFails");
+  QTest::addColumn<QDate>("day");  // the row's own day, when set
   QTest::addColumn<QString>("message");
-  QTest::newRow("no category") << 0 << false << "请输入收支项目和正确的收支金额！";
-  QTest::newRow("the book refuses the write") << ExpenseCat << true
+  QTest::newRow("no category") << 0 << false << QDate() << "请输入收支项目和正确的收支金额！";
+  QTest::newRow("the book refuses the write") << ExpenseCat << true << QDate()
                                               << "这条收支没有记入账本（写入失败），输入的内容仍保留在这一行。";
+  // The model's own reason reaches the user, not the general one.
+  QTest::newRow("the model refuses the day") << ExpenseCat << false << QDate(10000, 1, 1)
+                                             << "交易日期超出可以记录的范围（0001-01-01至9999-12-31），不能保存！";
 }
 
 void TestRegisters::failedSaveKeepsRow()
@@ -257,6 +261,9 @@ void TestRegisters::failedSaveKeepsRow()
   const int row = m->EditRow();
   if (category > 0)
     QVERIFY(m->setData(m->index(row, m->CategoryColumn), category));
+  QFETCH(QDate, day);
+  if (day.isValid())
+    QVERIFY(m->setData(m->index(row, m->DateColumn), day));
   QVERIFY(m->setData(m->index(row, m->ExpColumn), QStringLiteral("12.34")));
   QVERIFY(m->setData(m->index(row, m->ColumnOf(QStringLiteral("Description"))), QStringLiteral("午饭")));
   if (writeFails)
