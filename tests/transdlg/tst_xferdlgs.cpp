@@ -395,7 +395,7 @@ void TestXferDlgs::forexTrade()
   WhenModal<TCurrExchangeDlgFm>(
       [&](TCurrExchangeDlgFm &dlg) {
         offered = DropDownKeys(dlg.selAcct);
-        outCaption = dlg.LboutCurr->text();
+        outCaption = dlg.LbOutCurr->text();
         dlg.selAcct->SetKey(Forex2);
         dlg.selCurrOut->SetKey(Usd);
         dlg.selCurrIn->SetKey(Usd);
