@@ -60,9 +60,13 @@ void LoadMemoTemplates(TKeyStrings &strings);
 void ClearDropDown(TKeyListModel &dropDown);
 
 // ---- accounts
-// kinds: bit n for kind n; linkFilter 1 only accounts without a linked cash account, 3
-// any; currencies: the account currencies wanted (empty: any). Unfinished accounts
-// only; the extra account (a finished one already chosen) is kept selectable.
+// kinds: bit n for kind n; linkFilter one of LinkFilter; currencies: the account
+// currencies wanted (empty: any). Unfinished accounts only; the extra account (a
+// finished one already chosen) is kept selectable.
+namespace LinkFilter {
+inline constexpr int WithoutLinkedCash = 1;  // only accounts without a linked cash account
+inline constexpr int Any = 3;
+}  // namespace LinkFilter
 void LoadAcctDropDown(quint16 kinds, TKeyListModel &dropDown, int linkFilter = 3, const QList<int> &currencies = {},
                       int extraAcct = 0);
 void LoadAcctStrings(quint16 kinds, TKeyStrings &strings, int linkFilter = 3, const QList<int> &currencies = {},
@@ -77,7 +81,7 @@ inline void LoadCategoryColDropDown(TKeyListModel &dropDown, bool includeHidden)
 void LoadUserCategoryDropDown(TKeyListModel &dropDown);
 // Deletes every hidden category but the selected one and its parent.
 void RemoveHiddenCategories(TKeyListModel &dropDown, int selectedCategory);
-// ---- persons: type bits 1 family members, 2 other contacts, 4 institutions
+// ---- persons: type bits 1 family members, 2 other contacts, 4 institutions (PersonTypes.h)
 void LoadPersonDropDown(int typeBits, TKeyListModel &dropDown);
 void LoadPersonColDropDown(int typeBits, TKeyListModel &dropDown);
 void LoadPersonStrings(int typeBits, TKeyStrings &strings);
@@ -103,6 +107,7 @@ void LoadBondDropDown(int currency, TKeyListModel &dropDown);
 void LoadBondStrings(int currency, TKeyStrings &strings);
 void LoadAllBondsDropDown(TKeyListModel &dropDown);
 // ---- household items of a kind (below 2: all) and the kinds
+inline constexpr int AllPracKinds = 0;
 void LoadPracObjDropDown(TKeyListModel &dropDown, int kind);
 void LoadPracObjStrings(TKeyStrings &strings, int kind);
 void LoadPracTypeDropDown(TKeyListModel &dropDown);

@@ -15,7 +15,6 @@ using namespace DialogFields;
 namespace {
 // Every kind but household goods.
 constexpr quint16 XferAcctKinds = 0x3FFE & ~(1 << 11);
-constexpr int WithoutLinkedCash = 1;
 }  // namespace
 
 TCashXferDlgFm::TCashXferDlgFm(QWidget *parent)
@@ -51,8 +50,8 @@ void TCashXferDlgFm::LoadLists(const TStdTransaction *trans)
   LoadCurrencyDropDown(SelCurrType->Items());
   LoadPersonDropDown(0, selPerson->Items());
   const auto *xfer = dynamic_cast<const TXfer *>(trans);
-  LoadAcctDropDown(XferAcctKinds, selAcctOut->Items(), WithoutLinkedCash, {}, xfer ? xfer->GetFromAcct() : 0);
-  LoadAcctDropDown(XferAcctKinds, selAcctIn->Items(), WithoutLinkedCash, {}, xfer ? xfer->GetToAcct() : 0);
+  LoadAcctDropDown(XferAcctKinds, selAcctOut->Items(), LinkFilter::WithoutLinkedCash, {}, xfer ? xfer->GetFromAcct() : 0);
+  LoadAcctDropDown(XferAcctKinds, selAcctIn->Items(), LinkFilter::WithoutLinkedCash, {}, xfer ? xfer->GetToAcct() : 0);
 }
 
 bool TCashXferDlgFm::ShowTransaction(TStdTransaction &trans)

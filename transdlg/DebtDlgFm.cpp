@@ -35,7 +35,7 @@ void TDebtDlgFm::AddAccountRows()
 void TDebtDlgFm::LoadAccountLists(int loanAcct, int moneyAcct)
 {
   LoadAcctDropDown(DebtAcctKinds, SelDebtAcct->Items(), 3, {}, loanAcct);
-  LoadAcctDropDown(DebtMoneyAcctKinds, SelAcct->Items(), 1, {}, moneyAcct);
+  LoadAcctDropDown(DebtMoneyAcctKinds, SelAcct->Items(), LinkFilter::WithoutLinkedCash, {}, moneyAcct);
   LoadPersonDropDown(0, selPerson->Items());
 }
 

@@ -3,13 +3,13 @@
 #include "DialogFields.h"
 #include "DicFill.h"
 #include "NewItems.h"
+#include "PersonTypes.h"
 
 namespace TransDlg {
 
 using namespace DialogFields;
 
 namespace {
-constexpr int PersonsOfAllTypes = 1 | 2 | 4;
 constexpr int FixedDepositKind = 5;
 }  // namespace
 
@@ -41,7 +41,7 @@ void TFixDepDlgBase::LoadAccountLists(quint16 otherKinds, int otherLinkFilter, i
 {
   LoadAcctDropDown(DepositAcctKinds, m_depositList->Items(), 3, {}, keptDeposit);
   LoadAcctDropDown(otherKinds, m_otherList->Items(), otherLinkFilter, {}, keptOther);
-  LoadPersonDropDown(PersonsOfAllTypes, selPerson->Items());
+  LoadPersonDropDown(PersonTypes::All, selPerson->Items());
 }
 
 int TFixDepDlgBase::DepositCurrency() const { return qMax(0, AcctCurrency(m_depositList->Key(), false)); }

@@ -12,10 +12,6 @@ namespace TransDlg {
 
 using namespace DialogFields;
 
-namespace {
-constexpr int WithoutLinkedCash = 1;
-}
-
 TFixDepMatureDlgFm::TFixDepMatureDlgFm(QWidget *parent) : TFixDepDlgBase(parent)
 {
   setWindowTitle(QStringLiteral("定期到期|续存"));
@@ -42,7 +38,7 @@ TFixDepMatureDlgFm::TFixDepMatureDlgFm(QWidget *parent) : TFixDepDlgBase(parent)
 void TFixDepMatureDlgFm::LoadLists(const TStdTransaction *trans)
 {
   const auto *m = dynamic_cast<const TFixedDepositMature *>(trans);
-  LoadAccountLists(PayoutAcctKinds, WithoutLinkedCash, m ? m->FromAcct : 0, m && !m->Renew ? m->ToAcct : 0);
+  LoadAccountLists(PayoutAcctKinds, LinkFilter::WithoutLinkedCash, m ? m->FromAcct : 0, m && !m->Renew ? m->ToAcct : 0);
 }
 
 bool TFixDepMatureDlgFm::ShowTransaction(TStdTransaction &trans)

@@ -5,6 +5,7 @@
 #include "DialogFields.h"
 #include "DicFill.h"
 #include "IncExpCaption.h"
+#include "PersonTypes.h"
 #include "sdObject.h"
 
 #include <QHBoxLayout>
@@ -14,10 +15,6 @@
 namespace TransDlg {
 
 using namespace DialogFields;
-
-namespace {
-constexpr int PersonFamily = 1, PersonOther = 2;
-}  // namespace
 
 // ---- income and expense -------------------------------------------------------------------
 
@@ -66,7 +63,7 @@ TIncExpDlgFm::~TIncExpDlgFm() = default;
 
 void TIncExpDlgFm::LoadLists(const TStdTransaction *trans)
 {
-  LoadPersonDropDown(PersonFamily | PersonOther, SelPerson->Items());
+  LoadPersonDropDown(PersonTypes::Family | PersonTypes::Contacts, SelPerson->Items());
   // A stored entry keeps its account and its category, hidden or not.
   const auto *incExp = dynamic_cast<const TIncExp *>(trans);
   LoadCategoryDropDown(SelCategory->Items(), incExp != nullptr);

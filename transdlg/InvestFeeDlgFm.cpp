@@ -54,7 +54,7 @@ void TInvestFeeDlgFm::LoadLists(const TStdTransaction *trans)
   QList<int> currencies;
   if (known && currency > 0)
     currencies << currency;
-  LoadAcctDropDown(FeeAcctKinds, selInvestAcct->Items(), 1, currencies, fee ? fee->AcctID : 0);
+  LoadAcctDropDown(FeeAcctKinds, selInvestAcct->Items(), LinkFilter::WithoutLinkedCash, currencies, fee ? fee->AcctID : 0);
 }
 
 bool TInvestFeeDlgFm::ShowTransaction(TStdTransaction &trans)

@@ -9,10 +9,6 @@ namespace TransDlg {
 
 using namespace DialogFields;
 
-namespace {
-constexpr int AllKinds = 0;
-}
-
 TPracAssetSellDlgFm::TPracAssetSellDlgFm(QWidget *parent)
   : TPracDlgBase(TKind::Sell, parent)
 {
@@ -33,7 +29,7 @@ TPracAssetSellDlgFm::TPracAssetSellDlgFm(QWidget *parent)
 void TPracAssetSellDlgFm::LoadLists(const TStdTransaction *trans)
 {
   TPracDlgBase::LoadLists(trans);
-  LoadPracObjDropDown(SelObject->Items(), AllKinds);
+  LoadPracObjDropDown(SelObject->Items(), AllPracKinds);
 }
 
 int TPracAssetSellDlgFm::GoodsAcctOf(const TStdTransaction &trans) const

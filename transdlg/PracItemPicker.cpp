@@ -11,7 +11,6 @@
 namespace TransDlg {
 
 namespace {
-constexpr int AllKinds = 0;
 // Kinds below this id stand for all kinds and are given to no new item.
 constexpr int FirstOwnKind = 2;
 
@@ -72,7 +71,7 @@ void TPracItemPicker::LoadLists()
   LoadPracTypeStrings(kinds);
   Fill(SelObjectClass, kinds);
   TKeyStrings items;
-  LoadPracObjStrings(items, AllKinds);
+  LoadPracObjStrings(items, AllPracKinds);
   Fill(SelObject, items);
   SelectKey(SelObjectClass, -1);
   SelectKey(SelObject, -1);
@@ -82,7 +81,7 @@ void TPracItemPicker::KindPicked()
 {
   const int kept = SelectedItemID();
   TKeyStrings items;
-  LoadPracObjStrings(items, qMax(AllKinds, SelectedKindID()));
+  LoadPracObjStrings(items, qMax(AllPracKinds, SelectedKindID()));
   Fill(SelObject, items);
   SelectKey(SelObject, kept > 0 ? kept : -1);
 }

@@ -4,6 +4,7 @@
 #include "Category.h"
 #include "DialogFields.h"
 #include "DicFill.h"
+#include "PersonTypes.h"
 #include "ThemeManagerFm.h"
 #include "sdUtils.h"
 
@@ -21,7 +22,6 @@ namespace TransDlg {
 using namespace DialogFields;
 
 namespace {
-constexpr int PersonFamily = 1, PersonOther = 2;
 constexpr int CategoryRole = Qt::UserRole;
 constexpr int MaxAmountChars = 12;
 constexpr char BadAmountText[] = "请输入正确的收支金额!";
@@ -262,7 +262,7 @@ void TSplitIncExpDlgFm::ShowTotalCaption()
 
 void TSplitIncExpDlgFm::LoadLists(const TStdTransaction *trans)
 {
-  LoadPersonDropDown(PersonFamily | PersonOther, SelPerson->Items());
+  LoadPersonDropDown(PersonTypes::Family | PersonTypes::Contacts, SelPerson->Items());
   SelPerson->InsertNoneEntry();
   const auto *split = dynamic_cast<const TSplit *>(trans);
   LoadCategoryColDropDown(SelCate->Items(), true);

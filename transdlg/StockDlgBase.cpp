@@ -23,7 +23,6 @@ using namespace DialogFields;
 namespace {
 // The accounts that pay for or receive the money of a trade.
 constexpr quint16 TradeCashKinds = (1 << 1) | (1 << 2) | (1 << 3) | (1 << 4) | (1 << 8) | (1 << 9) | (1 << 10) | (1 << 12);
-constexpr int NoLinkedCash = 1;
 
 const TStockTrans *AsTrade(const TStdTransaction *t) { return dynamic_cast<const TStockTrans *>(t); }
 const TAcctBalaAdjust *AsMove(const TStdTransaction *t) { return dynamic_cast<const TAcctBalaAdjust *>(t); }
@@ -159,7 +158,7 @@ void TStockDlgBase::ReloadFundAccts()
   if (TransID > 0 && trade && trade->CashAcct > 0 && (currency <= 0 || AcctCurrency(trade->CashAcct, true) == currency))
     extra = trade->CashAcct;
   const int chosen = selFundAcct->Key();
-  LoadAcctDropDown(TradeCashKinds, selFundAcct->Items(), NoLinkedCash, currencies, extra);
+  LoadAcctDropDown(TradeCashKinds, selFundAcct->Items(), LinkFilter::WithoutLinkedCash, currencies, extra);
   selFundAcct->InsertNoneEntry();
   selFundAcct->SetKey(chosen);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What the securities, fund and bond dialog tests share: the reading of the dialogs'
-// fields, and the check that a type opens its dialog.
+// What the transaction dialog tests share: the reading of the dialogs' fields, and the
+// check that a type opens its dialog through the registry.
 
 #include "DlgDriver.h"
 #include "ModelFixture.h"
@@ -28,27 +28,57 @@ template <class D> D *Field(TransDlg::TTransDlgFm &dlg, const char *name)
   return dlg.findChild<D *>(QLatin1String(name));
 }
 
-// The type opens its dialog through the registry (as the shell's menus and the
-// registers reach it), of the class and caption given, with the account and the
-// security, fund or bond chosen.
-inline void CheckOpensItsDialog(int type, int acct, int obj, const QString &dialogClass, const QString &caption)
+// A drop-down of a dialog, by its object name, and the key it shows.
+struct TShownKey {
+  const char *field;
+  int key;  // -1: the dialog has no such drop-down
+};
+
+// The columns of a factory table: a type, and the class and caption of its dialog.
+inline void AddFactoryColumns()
+{
+  QTest::addColumn<int>("type");
+  QTest::addColumn<QString>("dialogClass");
+  QTest::addColumn<QString>("caption");
+}
+
+// The row's type opens its dialog through the registry (as the shell's menus and the
+// registers reach it) on the account and object given: of the row's class and caption,
+// with the drop-downs showing their keys. look reads more of the dialog while it is up.
+inline void CheckOpensDialog(int acct, int obj, const QList<TShownKey> &keys = {},
+                             const std::function<void(TransDlg::TTransDlgFm &)> &look = {})
 {
   using TDlg = TransDlg::TTransDlgFm;
+  QFETCH(int, type);
+  QFETCH(QString, dialogClass);
+  QFETCH(QString, caption);
   QString shown, title;
-  int account = 0, object = 0;
+  QList<int> wanted, found;
+  for (const TShownKey &k : keys)
+    wanted << k.key;
   WhenModal<TDlg>(
       [&](TDlg &dlg) {
         shown = QString::fromLatin1(dlg.metaObject()->className());
         title = dlg.windowTitle();
-        account = Field<TKVDropDownList>(dlg, "selInvestAcct")->Key();
-        object = Field<TKVDropDownList>(dlg, "selCode")->Key();
+        for (const TShownKey &k : keys) {
+          const auto *list = Field<TKVDropDownList>(dlg, k.field);
+          found << (list ? list->Key() : -1);
+        }
+        if (look)
+          look(dlg);
       },
       CancelDialog<TDlg>);
   QCOMPARE(TransDlgs::NewTransaction(type, acct, obj, 0), 2);
   QCOMPARE(shown, dialogClass);
   QCOMPARE(title, caption);
-  QCOMPARE(account, acct);
-  QCOMPARE(object, obj);
+  QCOMPARE(found, wanted);
+}
+
+// A securities, fund or bond type opens its dialog with the account and the security,
+// fund or bond chosen.
+inline void CheckOpensItsDialog(int acct, int obj)
+{
+  CheckOpensDialog(acct, obj, {{"selInvestAcct", acct}, {"selCode", obj}});
 }
 
 }  // namespace InvestDlgTest

@@ -7,6 +7,7 @@
 #include "DlgDriver.h"
 #include "GoodsTrans.h"
 #include "InvestAccts.h"
+#include "InvestDlgFixture.h"
 #include "KeyDropDown.h"
 #include "ModelFixture.h"
 #include "Prompt.h"
@@ -87,9 +88,7 @@ private:
 
 void TestAssetDlgs::factory_data()
 {
-  QTest::addColumn<int>("type");
-  QTest::addColumn<QString>("dialogClass");
-  QTest::addColumn<QString>("caption");
+  InvestDlgTest::AddFactoryColumns();
   QTest::addColumn<bool>("moneyAcct");
   QTest::newRow("investment") << 42 << "TransDlg::TAssetInvestDlgFM" << "资产投资" << true;
   QTest::newRow("encashment") << 43 << "TransDlg::TAssetEncashDlgFM" << "资产变现" << true;
@@ -101,30 +100,14 @@ void TestAssetDlgs::factory_data()
 // offers the cash and bank accounts of any currency and starts empty.
 void TestAssetDlgs::factory()
 {
-  QFETCH(int, type);
-  QFETCH(QString, dialogClass);
-  QFETCH(QString, caption);
   QFETCH(bool, moneyAcct);
   Fixture f;
-  QString shown, title;
-  int acct = 0, money = -1;
   QList<int> offered;
-  WhenModal<TAssetDlgBase>(
-      [&](TAssetDlgBase &dlg) {
-        shown = QString::fromLatin1(dlg.metaObject()->className());
-        title = dlg.windowTitle();
-        acct = dlg.SelAcct->Key();
-        if (dlg.SelCAcct) {
-          money = dlg.SelCAcct->Key();
-          offered = DropDownKeys(dlg.SelCAcct);
-        }
-      },
-      [](TAssetDlgBase &dlg) { CancelDialog(dlg); });
-  QCOMPARE(TransDlgs::NewTransaction(type, f.House, 0, 0), 2);
-  QCOMPARE(shown, dialogClass);
-  QCOMPARE(title, caption);
-  QCOMPARE(acct, f.House);
-  QCOMPARE(money, moneyAcct ? 0 : -1);
+  InvestDlgTest::CheckOpensDialog(f.House, 0,
+                                  {{"SelAcct", f.House}, {"SelCAcct", moneyAcct ? 0 : -1}}, [&](TDlg &dlg) {
+                                    if (auto *money = InvestDlgTest::Field<TKVDropDownList>(dlg, "SelCAcct"))
+                                      offered = DropDownKeys(money);
+                                  });
   const QList<int> cashAndBank = {Cash, Bank, UsdCash};
   QCOMPARE(offered, moneyAcct ? cashAndBank : QList<int>());
 }

@@ -85,9 +85,7 @@ private:
 
 void TestBondDlgs::factory_data()
 {
-  QTest::addColumn<int>("type");
-  QTest::addColumn<QString>("dialogClass");
-  QTest::addColumn<QString>("caption");
+  InvestDlgTest::AddFactoryColumns();
   QTest::newRow("buy") << int(TTT_NMarketBondBuy) << "TransDlg::TNMarketBondBuyDlgFm" << "国债买入";
   QTest::newRow("sell") << int(TTT_NMarketBondSell) << "TransDlg::TNMarketBondSellDlgFm" << "国债卖出";
   QTest::newRow("maturity") << int(TTT_NMarketBondMature) << "TransDlg::TNMarketBondMatureDlgFm" << "国债到期";
@@ -100,11 +98,8 @@ void TestBondDlgs::factory_data()
 
 void TestBondDlgs::factory()
 {
-  QFETCH(int, type);
-  QFETCH(QString, dialogClass);
-  QFETCH(QString, caption);
   Fixture f;
-  CheckOpensItsDialog(type, BondAcct, Held, dialogClass, caption);
+  CheckOpensItsDialog(BondAcct, Held);
 }
 
 // Amounts by hand: value = face x (price + interest) / 100; buy value + fee, sale value

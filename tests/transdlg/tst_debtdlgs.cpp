@@ -10,6 +10,7 @@
 #include "DebtWithDrawalDlgFm.h"
 #include "DicTableUT.h"
 #include "DlgDriver.h"
+#include "InvestDlgFixture.h"
 #include "KeyDropDown.h"
 #include "LoanAcct.h"
 #include "LoanTrans.h"
@@ -113,9 +114,7 @@ private:
 
 void TestDebtDlgs::factory_data()
 {
-  QTest::addColumn<int>("type");
-  QTest::addColumn<QString>("dialogClass");
-  QTest::addColumn<QString>("caption");
+  InvestDlgTest::AddFactoryColumns();
   QTest::newRow("lend") << 33 << "TransDlg::TDebtLendDlgFM" << "借出款项";
   QTest::newRow("borrow") << 34 << "TransDlg::TDebtBorrowDlgFm" << "借入款项";
   QTest::newRow("pay") << 35 << "TransDlg::TDebtPayDlgFm" << "付款";
@@ -127,24 +126,9 @@ void TestDebtDlgs::factory_data()
 void TestDebtDlgs::factory()
 {
   QFETCH(int, type);
-  QFETCH(QString, dialogClass);
-  QFETCH(QString, caption);
   Fixture f;
   QVERIFY(TransDlgs::Has(type));
-  QString shownClass, shownCaption;
-  int shownLoan = 0;
-  WhenModal<TDlg>(
-      [&](TDlg &dlg) {
-        shownClass = QString::fromLatin1(dlg.metaObject()->className());
-        shownCaption = dlg.windowTitle();
-        shownLoan = static_cast<TDebtDlgFm &>(dlg).SelDebtAcct->Key();
-      },
-      CancelDialog<TDlg>);
-  // The register's menus reach the dialog through the shell's registry.
-  QCOMPARE(TransDlgs::NewTransaction(type, f.Loan, 0, 0), 2);
-  QCOMPARE(shownClass, dialogClass);
-  QCOMPARE(shownCaption, caption);
-  QCOMPARE(shownLoan, f.Loan);
+  InvestDlgTest::CheckOpensDialog(f.Loan, 0, {{"SelDebtAcct", f.Loan}});
 }
 
 void TestDebtDlgs::borrowReminder()

@@ -92,9 +92,7 @@ private:
 
 void TestFundDlgs::factory_data()
 {
-  QTest::addColumn<int>("type");
-  QTest::addColumn<QString>("dialogClass");
-  QTest::addColumn<QString>("caption");
+  InvestDlgTest::AddFactoryColumns();
   QTest::newRow("subscription") << int(TTT_FundBuy) << "TransDlg::TFundBuyDlgFm" << "基金申购";
   QTest::newRow("redemption") << int(TTT_FundSell) << "TransDlg::TFundSellDlgFm" << "基金赎回";
   QTest::newRow("transfer in") << int(TTT_FundIn) << "TransDlg::TFundInDlgFm" << "基金划入";
@@ -105,11 +103,8 @@ void TestFundDlgs::factory_data()
 
 void TestFundDlgs::factory()
 {
-  QFETCH(int, type);
-  QFETCH(QString, dialogClass);
-  QFETCH(QString, caption);
   Fixture f;
-  CheckOpensItsDialog(type, Funds, BondFund, dialogClass, caption);
+  CheckOpensItsDialog(Funds, BondFund);
 }
 
 // By hand. Subscription: fee = amount x rate, units = (amount - fee) / NAV to 0.01,

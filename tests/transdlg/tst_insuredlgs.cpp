@@ -6,6 +6,7 @@
 #include "DlgDriver.h"
 #include "GoodsTrans.h"
 #include "InsureDlgBase.h"
+#include "InvestDlgFixture.h"
 #include "KeyDropDown.h"
 #include "ModelFixture.h"
 #include "PriceMemory.h"
@@ -72,9 +73,7 @@ private:
 
 void TestInsureDlgs::factory_data()
 {
-  QTest::addColumn<int>("type");
-  QTest::addColumn<QString>("dialogClass");
-  QTest::addColumn<QString>("caption");
+  InvestDlgTest::AddFactoryColumns();
   QTest::newRow("premium") << 46 << "TransDlg::TInsurePayFeeDlgFm" << "保险缴费";
   QTest::newRow("surrender") << 47 << "TransDlg::TInsureOverDlgFM" << "退保";
   QTest::newRow("benefit") << 48 << "TransDlg::TInsureGetFeeDlgFm" << "领取保费";
@@ -84,23 +83,8 @@ void TestInsureDlgs::factory_data()
 
 void TestInsureDlgs::factory()
 {
-  QFETCH(int, type);
-  QFETCH(QString, dialogClass);
-  QFETCH(QString, caption);
   Fixture f;
-  QString shown, title;
-  int acct = 0;
-  WhenModal<TInsureDlgBase>(
-      [&](TInsureDlgBase &dlg) {
-        shown = QString::fromLatin1(dlg.metaObject()->className());
-        title = dlg.windowTitle();
-        acct = dlg.SelAcct->Key();
-      },
-      [](TInsureDlgBase &dlg) { QTest::mouseClick(dlg.btnCancel, Qt::LeftButton); });
-  QCOMPARE(TransDlgs::NewTransaction(type, Policy, 0, 0), 2);
-  QCOMPARE(shown, dialogClass);
-  QCOMPARE(title, caption);
-  QCOMPARE(acct, Policy);
+  InvestDlgTest::CheckOpensDialog(Policy, 0, {{"SelAcct", Policy}});
 }
 
 // message empty: saved; the changes of the policy's and the cash account's balances.

@@ -6,6 +6,7 @@
 #include "DicTableUT.h"
 #include "DlgDriver.h"
 #include "GoodsTrans.h"
+#include "InvestDlgFixture.h"
 #include "KeyDropDown.h"
 #include "ModelFixture.h"
 #include "PracAssetBuyDlgFm.h"
@@ -139,9 +140,7 @@ private:
 
 void TestPracDlgs::factory_data()
 {
-  QTest::addColumn<int>("type");
-  QTest::addColumn<QString>("dialogClass");
-  QTest::addColumn<QString>("caption");
+  InvestDlgTest::AddFactoryColumns();
   QTest::newRow("purchase") << 39 << "TransDlg::TPracAssetBuyDlgFm" << "家居物品购买";
   QTest::newRow("sale") << 40 << "TransDlg::TPracAssetSellDlgFm" << "家居物品卖出";
   QTest::newRow("stock-taking") << 41 << "TransDlg::TPracCheckDLGFm" << "家居物品清点";
@@ -149,23 +148,8 @@ void TestPracDlgs::factory_data()
 
 void TestPracDlgs::factory()
 {
-  QFETCH(int, type);
-  QFETCH(QString, dialogClass);
-  QFETCH(QString, caption);
   Fixture f;
-  QString shown, title;
-  int acct = 0;
-  WhenModal<TDlg>(
-      [&](TDlg &dlg) {
-        shown = QString::fromLatin1(dlg.metaObject()->className());
-        title = dlg.windowTitle();
-        acct = dlg.findChild<TKVDropDownList *>(QStringLiteral("SelPracAcct"))->Key();
-      },
-      [](TDlg &dlg) { QTest::mouseClick(dlg.btnCancel, Qt::LeftButton); });
-  QCOMPARE(TransDlgs::NewTransaction(type, Goods, 0, 0), 2);
-  QCOMPARE(shown, dialogClass);
-  QCOMPARE(title, caption);
-  QCOMPARE(acct, Goods);
+  InvestDlgTest::CheckOpensDialog(Goods, 0, {{"SelPracAcct", Goods}});
 }
 
 // One entry on the fixture's account. kind and item are the texts of the two boxes

@@ -105,9 +105,7 @@ private:
 
 void TestStockDlgs::factory_data()
 {
-  QTest::addColumn<int>("type");
-  QTest::addColumn<QString>("dialogClass");
-  QTest::addColumn<QString>("caption");
+  InvestDlgTest::AddFactoryColumns();
   QTest::newRow("buy") << int(TTT_StockBuy) << "TransDlg::TStockBuyDlgFm" << "买入证券";
   QTest::newRow("sell") << int(TTT_StockSell) << "TransDlg::TStockSellDlgFm" << "卖出证券";
   QTest::newRow("new issue") << int(TTT_StockBuyNew) << "TransDlg::TStockBuyNewDlgFm" << "买新股";
@@ -121,11 +119,8 @@ void TestStockDlgs::factory_data()
 
 void TestStockDlgs::factory()
 {
-  QFETCH(int, type);
-  QFETCH(QString, dialogClass);
-  QFETCH(QString, caption);
   Fixture f;
-  CheckOpensItsDialog(type, Stock, Share, dialogClass, caption);
+  CheckOpensItsDialog(Stock, Share);
 }
 
 // Fees by hand: commission max(0.3 %, 5), fee = commission + 0.1 % + 2, rounded to cents.

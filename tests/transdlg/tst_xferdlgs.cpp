@@ -9,6 +9,7 @@
 #include "DatetimePicker.h"
 #include "DicTableUT.h"
 #include "DlgDriver.h"
+#include "InvestDlgFixture.h"
 #include "KeyDropDown.h"
 #include "Calculator.h"
 #include "ModelFixture.h"
@@ -97,9 +98,7 @@ private:
 
 void TestXferDlgs::factory_data()
 {
-  QTest::addColumn<int>("type");
-  QTest::addColumn<QString>("dialogClass");
-  QTest::addColumn<QString>("caption");
+  InvestDlgTest::AddFactoryColumns();
   QTest::newRow("transfer") << 4 << "TransDlg::TCashXferDlgFm" << "资金转账";
   QTest::newRow("foreign-exchange trade") << 5 << "TransDlg::TCurrExchangeDlgFm" << "外汇交易";
   QTest::newRow("exchange transfer") << 6 << "TransDlg::TCurrChgXferDlgFm" << "货币兑换";
@@ -107,21 +106,8 @@ void TestXferDlgs::factory_data()
 
 void TestXferDlgs::factory()
 {
-  QFETCH(int, type);
-  QFETCH(QString, dialogClass);
-  QFETCH(QString, caption);
   Fixture f;
-  QString shown, title;
-  WhenModal<TDlg>(
-      [&](TDlg &dlg) {
-        shown = QString::fromLatin1(dlg.metaObject()->className());
-        title = dlg.windowTitle();
-      },
-      CancelDialog<TDlg>);
-  // The shell's menus and the registers reach the dialog through the registry.
-  QCOMPARE(TransDlgs::NewTransaction(type, Cash, 0, 0), 2);
-  QCOMPARE(shown, dialogClass);
-  QCOMPARE(title, caption);
+  InvestDlgTest::CheckOpensDialog(Cash, 0);
 }
 
 // Dollars paid from the foreign-exchange account into the cash account in yuan, with
@@ -395,7 +381,7 @@ void TestXferDlgs::forexTrade()
   WhenModal<TCurrExchangeDlgFm>(
       [&](TCurrExchangeDlgFm &dlg) {
         offered = DropDownKeys(dlg.selAcct);
-        outCaption = dlg.LboutCurr->text();
+        outCaption = dlg.LbOutCurr->text();
         dlg.selAcct->SetKey(Forex2);
         dlg.selCurrOut->SetKey(Usd);
         dlg.selCurrIn->SetKey(Usd);

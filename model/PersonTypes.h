@@ -1,5 +1,5 @@
 #pragma once
-// The type bits of the person lists (LoadPersonDropDown) the wizards fill.
+// The type bits of the person lists (LoadPersonDropDown and its kin in DicFill.h).
 
 namespace PersonTypes {
 constexpr int Family = 1;        // family members
