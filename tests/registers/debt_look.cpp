@@ -17,12 +17,12 @@
 #include "ModelFixture.h"
 #include "SettingUT.h"
 #include "Clock.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ModelTest;
@@ -51,14 +51,9 @@ void Shoot(const QString &file)
 
 int main(int argc, char **argv)
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
-  const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
   Clock::SetFixed(Clock::Wall(QDate(2024, 6, 20)));
-  TSettings settings;
-  RegisterBookServices();
-  Book book;
+  KvLook::TStart<Book> look(argc, argv, {.BookServices = true});
+  const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
   for (int month = 3; month <= 6; ++month) {
     AddIncExp(month, 1, 3, 12500, "工资");
     AddIncExp(month, 6, 4, 1380.6, "超市和菜场");

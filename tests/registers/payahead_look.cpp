@@ -10,6 +10,7 @@
 #include "LoanTrans.h"
 #include "ModelFixture.h"
 #include "SettingUT.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,11 +23,8 @@ using namespace ModelTest;
 
 int main(int argc, char **argv)
 {
-  QApplication app(argc, argv);
+  KvLook::TStart<Book> look(argc, argv, {.BookServices = true});
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
-  TSettings settings;
-  RegisterBookServices();
-  Book book;
   TDebtAcct loan;
   loan.Name = QStringLiteral("住房按揭");
   loan.CurrType = Rmb;
