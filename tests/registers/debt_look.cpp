@@ -14,6 +14,7 @@
 #include "DicTableUT.h"
 #include "LoanAcct.h"
 #include "LoanTrans.h"
+#include "LookBook.h"
 #include "ModelFixture.h"
 #include "SettingUT.h"
 #include "Clock.h"
@@ -60,33 +61,8 @@ int main(int argc, char **argv)
     AddIncExp(month, 18, 4, 426.3, "水电燃气");
   }
   TDebtAcct loan;
-  loan.Name = QStringLiteral("住房按揭");
-  loan.CurrType = Rmb;
-  loan.CAcct = Bank;
-  loan.BeginDate = QDate(2024, 1, 15);
-  loan.SetPayMode(1);
-  loan.SetCorpusSum(Money::FromInt(-360000));
-  loan.SetAnnualRate(0.049);
-  loan.SetTimesRemain(36, 36);
-  if (!loan.Save())
+  if (!loan.Load(LookBook::AddMortgage(5, QStringLiteral("购房贷款"))))
     return 1;
-  TDebtBorrow borrow;
-  borrow.SetTransDate(loan.BeginDate);
-  borrow.LoanAcct = loan.ID;
-  borrow.CashAcct = Bank;
-  borrow.SetAmount(Money::FromInt(360000));
-  borrow.Description = QStringLiteral("购房贷款");
-  borrow.Save();
-  loan.Load(loan.ID);
-  loan.RefreshPaySum(true);
-  for (int i = 0; i < 5; ++i) {
-    loan.Load(loan.ID);
-    std::unique_ptr<TStdTransaction> due = BuildLoanInstalment(loan);
-    if (!due)
-      break;
-    due->SetTransDate(loan.NextPayDate());
-    due->Save();
-  }
   // A repayment of 20,000 by hand in May, and the rate lowered from next year.
   TDebtPay extra;
   extra.SetTransDate(QDate(2024, 5, 28));
