@@ -2,6 +2,7 @@
 
 #include "Calculator.h"
 #include "DialogFields.h"
+#include "PracTypeDlg.h"
 #include "TransObject.h"
 
 #include <QButtonGroup>
@@ -32,9 +33,6 @@ TCurrDlg::TCurrDlg(QWidget *parent)
   : TDialogForm(parent)
 {
   setWindowTitle(QStringLiteral("货币信息"));
-  auto *body = new QHBoxLayout;
-  body->setContentsMargins(15, 15, 15, 15);
-  body->setSpacing(12);
   auto *form = new QFormLayout;
   form->setSpacing(8);
   edName = DialogFields::TextEdit(pnlDlgClient, "edName", TCurrencyObj::ChineseNameMaxLen);
@@ -56,34 +54,9 @@ TCurrDlg::TCurrDlg(QWidget *parent)
   form->addRow(QStringLiteral("英文缩写"), edAbbr);
   form->addRow(QStringLiteral("对人民币汇率"), edRate);
   form->addRow(QStringLiteral("钞汇"), kinds);
-  body->addLayout(form, 1);
-
-  btnSaveNew = DialogFields::Button(QStringLiteral("保存并新添"), "btnSaveNew", pnlDlgClient);
-  btnSaveExit = DialogFields::Button(QStringLiteral("保存并退出"), "btnSaveExit", pnlDlgClient);
-  btnCancel = DialogFields::Button(QStringLiteral("取消并退出"), "btnCancel", pnlDlgClient);
-  SetButtonKind(btnSaveNew, TDlgButton::SaveNew);
-  SetButtonKind(btnSaveExit, TDlgButton::Save);
-  SetButtonKind(btnCancel, TDlgButton::Cancel);
-  auto *buttons = new QVBoxLayout;
-  buttons->setSpacing(12);
-  for (QPushButton *b : {btnSaveNew, btnSaveExit, btnCancel})
-    buttons->addWidget(b);
-  buttons->addStretch(1);
-  body->addLayout(buttons);
-  ClientLayout()->addLayout(body);
-
-  connect(btnSaveNew, &QPushButton::clicked, this, [this] {
-    if (!SaveCurrency())
-      return;
-    RefreshCurrentChild();
-    ShowCurrency(0);
-  });
-  connect(btnSaveExit, &QPushButton::clicked, this, [this] {
-    if (SaveCurrency())
-      done(QDialog::Accepted);
-  });
-  connect(btnCancel, &QPushButton::clicked, this,
-          [this] { done(LastSaved > 0 ? QDialog::Accepted : QDialog::Rejected); });
+  AddEditorBody(
+      *this, form, [this] { return SaveCurrency(); }, [this] { ShowCurrency(0); }, LastSaved, btnSaveNew, btnSaveExit,
+      btnCancel);
   setMinimumWidth(400);
   ShowCurrency(0);
 }

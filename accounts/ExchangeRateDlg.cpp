@@ -2,6 +2,7 @@
 
 #include "Calculator.h"
 #include "DialogFields.h"
+#include "PracTypeDlg.h"
 #include "DicFill.h"
 #include "FinCalc.h"
 #include "KeyDropDown.h"
@@ -18,9 +19,6 @@ TExchangeRateDlg::TExchangeRateDlg(QWidget *parent)
   : TDialogForm(parent)
 {
   setWindowTitle(QStringLiteral("外汇汇率"));
-  auto *body = new QHBoxLayout;
-  body->setContentsMargins(15, 15, 15, 15);
-  body->setSpacing(12);
   auto *form = new QFormLayout;
   form->setSpacing(8);
   selCurr1 = DialogFields::KeyDropDown(pnlDlgClient, "selCurr1");
@@ -38,21 +36,9 @@ TExchangeRateDlg::TExchangeRateDlg(QWidget *parent)
   form->addRow(QStringLiteral("货币"), pair);
   form->addRow(QStringLiteral("报价方式："), lbQuote);
   form->addRow(QStringLiteral("汇率"), edRate);
-  body->addLayout(form, 1);
-
-  btnSaveNew = DialogFields::Button(QStringLiteral("保存并新添"), "btnSaveNew", pnlDlgClient);
-  btnSaveExit = DialogFields::Button(QStringLiteral("保存并退出"), "btnSaveExit", pnlDlgClient);
-  btnCancel = DialogFields::Button(QStringLiteral("取消并退出"), "btnCancel", pnlDlgClient);
-  SetButtonKind(btnSaveNew, TDlgButton::SaveNew);
-  SetButtonKind(btnSaveExit, TDlgButton::Save);
-  SetButtonKind(btnCancel, TDlgButton::Cancel);
-  auto *buttons = new QVBoxLayout;
-  buttons->setSpacing(12);
-  for (QPushButton *b : {btnSaveNew, btnSaveExit, btnCancel})
-    buttons->addWidget(b);
-  buttons->addStretch(1);
-  body->addLayout(buttons);
-  ClientLayout()->addLayout(body);
+  AddEditorBody(
+      *this, form, [this] { return SaveRate(); }, [this] { ShowPair(0, 0); }, LastSaved, btnSaveNew, btnSaveExit,
+      btnCancel);
 
   for (TKVDropDownList *list : {selCurr1, selCurr2}) {
     list->OnAddNew = AddNewOfKind(QStringLiteral("CURRENCY"), list->Items());
@@ -60,18 +46,6 @@ TExchangeRateDlg::TExchangeRateDlg(QWidget *parent)
     LoadCurrencyDropDown(list->Items());
     list->InsertNoneEntry();
   }
-  connect(btnSaveNew, &QPushButton::clicked, this, [this] {
-    if (!SaveRate())
-      return;
-    RefreshCurrentChild();
-    ShowPair(0, 0);
-  });
-  connect(btnSaveExit, &QPushButton::clicked, this, [this] {
-    if (SaveRate())
-      done(QDialog::Accepted);
-  });
-  connect(btnCancel, &QPushButton::clicked, this,
-          [this] { done(LastSaved > 0 ? QDialog::Accepted : QDialog::Rejected); });
   setMinimumWidth(460);
   ShowPair(0, 0);
 }

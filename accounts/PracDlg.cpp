@@ -17,9 +17,6 @@ TPracDlg::TPracDlg(QWidget *parent)
   : TDialogForm(parent)
 {
   setWindowTitle(QStringLiteral("家居物品品名及现价"));
-  auto *body = new QHBoxLayout;
-  body->setContentsMargins(15, 15, 15, 15);
-  body->setSpacing(12);
   auto *form = new QFormLayout;
   form->setSpacing(8);
   edName = DialogFields::TextEdit(pnlDlgClient, "edName", 50);
@@ -36,9 +33,9 @@ TPracDlg::TPracDlg(QWidget *parent)
   form->addRow(QStringLiteral("币种"), SelCurr);
   form->addRow(QStringLiteral("现价"), edValue);
   form->addRow(QStringLiteral("说明"), edDescription);
-  body->addLayout(form, 1);
-  AddEditorButtons(*this, body, btnSaveNew, btnSaveExit, btnCancel);
-  ClientLayout()->addLayout(body);
+  AddEditorBody(
+      *this, form, [this] { return SaveItem(); }, [this] { ShowItem(0); }, LastSaved, btnSaveNew, btnSaveExit,
+      btnCancel);
 
   // The kind list offers the kinds an item can have: not "<所有物品>".
   LoadPracTypeDropDown(SelType->Items());
@@ -47,18 +44,6 @@ TPracDlg::TPracDlg(QWidget *parent)
   SelType->InsertNoneEntry();
   LoadCurrencyDropDown(SelCurr->Items());
 
-  connect(btnSaveNew, &QPushButton::clicked, this, [this] {
-    if (!SaveItem())
-      return;
-    RefreshCurrentChild();
-    ShowItem(0);
-  });
-  connect(btnSaveExit, &QPushButton::clicked, this, [this] {
-    if (SaveItem())
-      done(QDialog::Accepted);
-  });
-  connect(btnCancel, &QPushButton::clicked, this,
-          [this] { done(LastSaved > 0 ? QDialog::Accepted : QDialog::Rejected); });
   setMinimumWidth(440);
   ShowItem(0);
 }

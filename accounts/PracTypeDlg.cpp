@@ -9,9 +9,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-void AddEditorButtons(TDialogForm &dlg, QHBoxLayout *body, QPushButton *&saveNew, QPushButton *&saveExit,
-                      QPushButton *&cancel)
+void AddEditorBody(TDialogForm &dlg, QFormLayout *form, const std::function<bool()> &save,
+                   const std::function<void()> &showNew, const int &lastSaved, QPushButton *&saveNew,
+                   QPushButton *&saveExit, QPushButton *&cancel)
 {
+  auto *body = new QHBoxLayout;
+  body->setContentsMargins(15, 15, 15, 15);
+  body->setSpacing(12);
+  body->addLayout(form, 1);
   saveNew = DialogFields::Button(QStringLiteral("保存并新添"), "btnSaveNew", dlg.pnlDlgClient);
   saveExit = DialogFields::Button(QStringLiteral("保存并退出"), "btnSaveExit", dlg.pnlDlgClient);
   cancel = DialogFields::Button(QStringLiteral("取消并退出"), "btnCancel", dlg.pnlDlgClient);
@@ -24,33 +29,34 @@ void AddEditorButtons(TDialogForm &dlg, QHBoxLayout *body, QPushButton *&saveNew
     buttons->addWidget(b);
   buttons->addStretch(1);
   body->addLayout(buttons);
+  dlg.ClientLayout()->addLayout(body);
+
+  TDialogForm *d = &dlg;
+  QDialog *ends = d;  // the dialog base keeps done() protected; QDialog reaches the same override
+  QObject::connect(saveNew, &QPushButton::clicked, d, [d, save, showNew] {
+    if (!save())
+      return;
+    d->RefreshCurrentChild();
+    showNew();
+  });
+  QObject::connect(saveExit, &QPushButton::clicked, d, [ends, save] {
+    if (save())
+      ends->done(QDialog::Accepted);
+  });
+  QObject::connect(cancel, &QPushButton::clicked, d,
+                   [ends, &lastSaved] { ends->done(lastSaved > 0 ? QDialog::Accepted : QDialog::Rejected); });
 }
 
 TPracTypeDlg::TPracTypeDlg(QWidget *parent)
   : TDialogForm(parent)
 {
   setWindowTitle(QStringLiteral("物品分类"));
-  auto *body = new QHBoxLayout;
-  body->setContentsMargins(15, 15, 15, 15);
-  body->setSpacing(12);
   auto *form = new QFormLayout;
   edName = DialogFields::TextEdit(pnlDlgClient, "edName", TPracType::NameMaxLen);
   form->addRow(QStringLiteral("分类名称"), edName);
-  body->addLayout(form, 1);
-  AddEditorButtons(*this, body, btnSaveNew, btnSaveExit, btnCancel);
-  ClientLayout()->addLayout(body);
-  connect(btnSaveNew, &QPushButton::clicked, this, [this] {
-    if (!SaveKind())
-      return;
-    RefreshCurrentChild();
-    ShowKind(0);
-  });
-  connect(btnSaveExit, &QPushButton::clicked, this, [this] {
-    if (SaveKind())
-      done(QDialog::Accepted);
-  });
-  connect(btnCancel, &QPushButton::clicked, this,
-          [this] { done(LastSaved > 0 ? QDialog::Accepted : QDialog::Rejected); });
+  AddEditorBody(
+      *this, form, [this] { return SaveKind(); }, [this] { ShowKind(0); }, LastSaved, btnSaveNew, btnSaveExit,
+      btnCancel);
   setMinimumWidth(360);
   ShowKind(0);
 }

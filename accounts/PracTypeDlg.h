@@ -4,6 +4,9 @@
 
 #include "DialogForm.h"
 
+#include <functional>
+
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -32,8 +35,12 @@ int ShowNewPracTypeDlg();
 // "保存并新添" cleared it), else -1.
 int ExecuteEditPracTypeDlg(int kindID);
 
-// The three buttons of the small reference editors beside the fields of body:
-// "保存并新添" saves and starts a new entry, "保存并退出" saves and ends with OK,
-// "取消并退出" ends with OK when anything was saved.
-void AddEditorButtons(TDialogForm &dlg, QHBoxLayout *body, QPushButton *&saveNew, QPushButton *&saveExit,
-                      QPushButton *&cancel);
+// The body of the small reference editors that add entries one after another (the
+// currency, exchange-rate, item and item-kind dialogs): form on dlg's client panel and
+// beside it the column of the three buttons. "保存并新添" saves (save: false when
+// refused, what was typed stays), tells the current child window and shows an empty
+// entry (showNew); "保存并退出" saves and ends with OK; "取消并退出" ends with OK when
+// anything was saved (lastSaved above 0), else with Cancel.
+void AddEditorBody(TDialogForm &dlg, QFormLayout *form, const std::function<bool()> &save,
+                   const std::function<void()> &showNew, const int &lastSaved, QPushButton *&saveNew,
+                   QPushButton *&saveExit, QPushButton *&cancel);

@@ -8,6 +8,7 @@
 // gets the accounts that make 1,000 when it has fewer (the generator's book has 2,000).
 #include "AccountManagerFm.h"
 #include "BenchOpen.h"
+#include "BenchRegisterWindow.h"
 #include "Book.h"
 #include "BusinessUT.h"
 #include "CashRegisterFm.h"
@@ -37,16 +38,8 @@ QString Median(QList<double> v)
 int main(int argc, char **argv)
 {
   QApplication app(argc, argv);
-  const QStringList args = app.arguments().mid(1);
-  QString dir = QDir::tempPath() + QStringLiteral("/korvane-bench");
-  int runs = 5;
-  for (int i = 0; i + 1 < args.size(); i += 2) {
-    if (args[i] == u"--dir")
-      dir = args[i + 1];
-    else if (args[i] == u"--runs")
-      runs = std::max(2, args[i + 1].toInt());
-  }
-  qputenv("KORVANE_HOME", dir.toUtf8());
+  int runs = 0;
+  const QString dir = BenchRegister::BenchFolder(app.arguments().mid(1), runs);
   QTextStream out(stdout);
   const QString source = dir + QStringLiteral("/kv-register-100000.kv4");
   if (!QFileInfo::exists(source)) {
@@ -57,12 +50,9 @@ int main(int argc, char **argv)
   QFile::remove(path);
   if (!QFile::copy(source, path))
     return 1;
-  BenchOpen::RegisterProgramServices();
-  TSettings settings;
-  TBook book(&settings.Connection());
-  if (!BenchOpen::OpenAsTheProgram(book, path, out))
+  BenchOpen::TOpenBook book;
+  if (!book.Open(path, out))
     return 1;
-  book.WaitForSnapshot();
   {
     TKvQuery q;
     const int have = q.GetValue(QStringLiteral("select count(*) as n from TBStdAcct"), QStringLiteral("n")).toInt();
@@ -107,7 +97,7 @@ int main(int argc, char **argv)
   }
   out << "register export, " << rows << " rows: " << Median(exports) << ", file "
       << QFileInfo(target.filePath(QStringLiteral("register.xlsx"))).size() / 1024 << " KiB" << Qt::endl;
-  book.CloseBook();
+  book.Book().CloseBook();
   QFile::remove(path);
   return 0;
 }

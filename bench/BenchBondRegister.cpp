@@ -124,26 +124,13 @@ bool RepeatTrades(TDBConnect &connect, const QList<int> &templates)
   return tx.Commit();
 }
 
-int MakeBook(const QString &path, QTextStream &out)
+// The bond account and its trades, written into the open book.
+bool AddTrades()
 {
-  QElapsedTimer t;
-  t.start();
-  QString error;
-  if (!BenchBook::Generate(path, 1000, &error)) {
-    out << "cannot generate the book: " << error << Qt::endl;
-    return 0;
-  }
-  TSettings settings;
-  TBook book(&settings.Connection());
-  if (!BenchOpen::OpenAsTheProgram(book, path, out))
-    return 0;
   QList<int> bonds;
   const int acct = AddAccountAndBonds(*CurrentConnection(), bonds);
   const QList<int> templates = acct > 0 ? SaveTemplates(acct, bonds) : QList<int>();
-  const bool ok = templates.size() == 5 && RepeatTrades(*CurrentConnection(), templates);
-  book.CloseBook();
-  out << QStringLiteral("(book made in %1 s)").arg(Ms(t) / 1000.0, 0, 'f', 1) << Qt::endl;
-  return ok ? acct : 0;
+  return templates.size() == 5 && RepeatTrades(*CurrentConnection(), templates);
 }
 }  // namespace
 
@@ -153,15 +140,12 @@ int main(int argc, char **argv)
   int runs = 0;
   const QString dir = BenchFolder(app.arguments().mid(1), runs);
   QTextStream out(stdout);
-  BenchOpen::RegisterProgramServices();
   const QString path = dir + QStringLiteral("/kv-bond-100000.kv4");
-  if (!QFileInfo::exists(path) && !MakeBook(path, out))
+  if (!BenchOpen::MakeWhenMissing(path, 1000, out, AddTrades))
     return 1;
-  TSettings settings;
-  TBook book(&settings.Connection());
-  if (!BenchOpen::OpenAsTheProgram(book, path, out))
+  BenchOpen::TOpenBook book;
+  if (!book.Open(path, out))
     return 1;
-  book.WaitForSnapshot();
   const int acct = NewestAcctOfKind(9);
   QString total;
   int holdings = 0;
@@ -172,6 +156,5 @@ int main(int argc, char **argv)
       holdings = form.dxTreeList->topLevelItemCount();
     }));
   out << "total " << total << ", holdings rows " << holdings << "; " << Summary(list, true) << Qt::endl;
-  book.CloseBook();
   return 0;
 }

@@ -89,9 +89,8 @@ int main(int argc, char **argv)
     out << "cannot generate " << source << ": " << error << Qt::endl;
     return 1;
   }
-  BenchOpen::RegisterProgramServices();
-  TSettings settings;
-  TBook book(&settings.Connection());
+  BenchOpen::TOpenBook open;
+  TBook &book = open.Book();
   const QString path = book.DataDir() + QStringLiteral("bench-bookfiles.kv4");
   QFile::remove(path);
   QDir().mkpath(book.DataDir());
@@ -100,9 +99,8 @@ int main(int argc, char **argv)
     return 1;
   }
   const qint64 size = QFileInfo(path).size();
-  if (!BenchOpen::OpenAsTheProgram(book, path, out))
+  if (!open.Open(path, out))
     return 1;
-  book.WaitForSnapshot();
 
   FileWork::SetWaiter(Wait);
   QElapsedTimer t;

@@ -34,15 +34,10 @@ int main(int argc, char **argv)
     out << "no book " << path << ": run kv_bench_register --dir " << dir << " first" << Qt::endl;
     return 1;
   }
-  BenchOpen::RegisterProgramServices();
-  TSettings settings;
-  TBook book(&settings.Connection());
-  QElapsedTimer t;
-  t.start();
-  if (!BenchOpen::OpenAsTheProgram(book, path, out))
+  BenchOpen::TOpenBook book;
+  if (!book.Open(path, out))
     return 1;
-  out << QStringLiteral("book opened with the program's services: %1 ms").arg(Ms(t), 0, 'f', 1) << Qt::endl;
-  book.WaitForSnapshot();
+  out << QStringLiteral("book opened with the program's services: %1 ms").arg(book.OpenMs, 0, 'f', 1) << Qt::endl;
   for (const bool gridEdit : {false, true}) {
     Settings()->SetAllowGridEdit(gridEdit);
     QString balance, lastRow;  // the footer's account balance, the last row's balance
@@ -58,6 +53,5 @@ int main(int argc, char **argv)
     out << (gridEdit ? "grid entry on:  " : "grid entry off: ") << "balance " << balance << " (last row " << lastRow
         << "); " << Summary(list, false) << Qt::endl;
   }
-  book.CloseBook();
   return 0;
 }

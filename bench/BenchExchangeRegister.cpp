@@ -76,32 +76,12 @@ int main(int argc, char **argv)
   const QString dir = BenchFolder(app.arguments().mid(1), runs);
   QTextStream out(stdout);
   const QString path = dir + QStringLiteral("/kv-fx-100000.kv4");
-  const bool fresh = !QFileInfo::exists(path);
-  if (fresh) {
-    QString error;
-    if (!BenchBook::Generate(path, 1000, &error)) {
-      out << "cannot make " << path << ": " << error << Qt::endl;
-      return 1;
-    }
-  }
-  BenchOpen::RegisterProgramServices();
-  TSettings settings;
-  TBook book(&settings.Connection());
-  if (!BenchOpen::OpenAsTheProgram(book, path, out))
+  if (!BenchOpen::MakeWhenMissing(path, 1000, out, [&out] { return AddExchanges(out) > 0; }))
     return 1;
-  book.WaitForSnapshot();
-  int acct = 0;
-  {
-    TKvQuery q;
-    acct = q.GetValue(QStringLiteral("select max(ID) as v from TBStdAcct where AcctType=12 and Name='外汇宝'"),
-                      QStringLiteral("v"))
-               .toInt();
-  }
-  if (acct <= 0 && !(acct = AddExchanges(out))) {
-    out << "cannot write the exchanges" << Qt::endl;
-    QFile::remove(path);
+  BenchOpen::TOpenBook book;
+  if (!book.Open(path, out))
     return 1;
-  }
+  const int acct = NewestAcctOfKind(12);
   for (const bool gridEdit : {false, true}) {
     Settings()->SetAllowGridEdit(gridEdit);
     QList<TRun> list;
@@ -109,6 +89,5 @@ int main(int argc, char **argv)
       list.append(Time<TExchangeRegisterFm>(acct, QSize(1000, 700), false));
     out << (gridEdit ? "grid entry on:  " : "grid entry off: ") << Summary(list, false) << Qt::endl;
   }
-  book.CloseBook();
   return 0;
 }

@@ -158,21 +158,15 @@ int main(int argc, char **argv)
     }
     out << QStringLiteral("book made: %1 ms").arg(Ms(g), 0, 'f', 1) << Qt::endl;
   }
-  BenchOpen::RegisterProgramServices();
-  TSettings settings;
-  TBook book(&settings.Connection());
-  QElapsedTimer t;
-  t.start();
-  if (!BenchOpen::OpenAsTheProgram(book, path, out))
+  BenchOpen::TOpenBook book;
+  if (!book.Open(path, out))
     return 1;
-  out << QStringLiteral("book opened with the program's services: %1 ms").arg(Ms(t), 0, 'f', 1) << Qt::endl;
-  book.WaitForSnapshot();
+  out << QStringLiteral("book opened with the program's services: %1 ms").arg(book.OpenMs, 0, 'f', 1) << Qt::endl;
   QString total;
   QList<TRun> list;
   for (int i = 0; i < runs; ++i)
     list.append(Time<TOpenFundsRegisterFm>(FundAcct, QSize(1000, 700), true,
                                            [&total](TOpenFundsRegisterFm &form) { total = form.editBaba->text(); }));
   out << "account total " << total << "; " << Summary(list, true) << Qt::endl;
-  book.CloseBook();
   return 0;
 }

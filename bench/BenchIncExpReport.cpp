@@ -41,12 +41,9 @@ int main(int argc, char **argv)
                                                 QStringLiteral("kv-home"), 1000000, BenchBook::TShape::Household, out, n);
   if (path.isEmpty())
     return 2;
-  BenchOpen::RegisterProgramServices();
-  TSettings settings;
-  TBook book(&settings.Connection());
-  if (!BenchOpen::OpenAsTheProgram(book, path, out))
+  BenchOpen::TOpenBook book;
+  if (!book.Open(path, out))
     return 1;
-  book.WaitForSnapshot();
 
   const int year = QDate::currentDate().year() - 1;
   QList<double> open, read, page, chart;
@@ -90,6 +87,5 @@ int main(int argc, char **argv)
   out << "rows read (query, conversion, names, sort) ms: " << BenchOpen::MedianRange(read) << Qt::endl;
   out << "report built to its first page ms:           " << BenchOpen::MedianRange(page) << Qt::endl;
   out << "chart page (bars and pie) ms:                " << BenchOpen::MedianRange(chart) << Qt::endl;
-  book.CloseBook();
   return 0;
 }

@@ -139,12 +139,9 @@ int main(int argc, char **argv)
                                                 1000000, BenchBook::TShape::Everyday, out, n);
   if (path.isEmpty())
     return 2;
-  BenchOpen::RegisterProgramServices();
-  TSettings settings;
-  TBook book(&settings.Connection());
-  if (!BenchOpen::OpenAsTheProgram(book, path, out))
+  BenchOpen::TOpenBook book;
+  if (!book.Open(path, out))
     return 1;
-  book.WaitForSnapshot();
   const int year = QDate::currentDate().year() - 1;
   QList<TJournalRun> list;
   for (int i = 0; i < runs; ++i)
@@ -165,6 +162,5 @@ int main(int argc, char **argv)
       << ", rows read " << first.groupRead << Qt::endl;
   out << "list: scroll to top " << Med(list, &TJournalRun::top) << ", to the middle " << Med(list, &TJournalRun::middle)
       << ", back to the end " << Med(list, &TJournalRun::end) << ", rows read " << first.read << Qt::endl;
-  book.CloseBook();
   return 0;
 }

@@ -11,6 +11,7 @@
 // one as the plan would enter them).
 #include "AcctObjBalance.h"
 #include "BenchOpen.h"
+#include "BenchRegisterWindow.h"
 #include "Book.h"
 #include "DebtRegisterFm.h"
 #include "DicTableUT.h"
@@ -117,17 +118,8 @@ QString Median(QList<Run> runs, double Run::*field)
 int main(int argc, char **argv)
 {
   QApplication app(argc, argv);
-  const QStringList args = app.arguments().mid(1);
-  QString dir = QDir::tempPath() + QStringLiteral("/korvane-bench");
-  int runs = 5;
-  for (int i = 0; i + 1 < args.size(); i += 2) {
-    if (args[i] == u"--dir")
-      dir = args[i + 1];
-    else if (args[i] == u"--runs")
-      runs = std::max(2, args[i + 1].toInt());
-  }
-  QDir().mkpath(dir);
-  qputenv("KORVANE_HOME", dir.toUtf8());
+  int runs = 0;
+  const QString dir = BenchRegister::BenchFolder(app.arguments().mid(1), runs);
   QTextStream out(stdout);
   const QString path = dir + QStringLiteral("/kv-loan.kv4");
   QString error;
@@ -135,10 +127,8 @@ int main(int argc, char **argv)
     out << "error: " << error << Qt::endl;
     return 1;
   }
-  BenchOpen::RegisterProgramServices();
-  TSettings settings;
-  TBook book(&settings.Connection());
-  if (!BenchOpen::OpenAsTheProgram(book, path, out))
+  BenchOpen::TOpenBook book;
+  if (!book.Open(path, out))
     return 1;
   QElapsedTimer t;
   t.start();
@@ -162,6 +152,5 @@ int main(int argc, char **argv)
       << QString::number(first.overview, 'f', 1) << " ms" << Qt::endl;
   out << "later openings: transactions page " << Median(list.mid(1), &Run::open) << ", overview with schedule "
       << Median(list.mid(1), &Run::overview) << Qt::endl;
-  book.CloseBook();
   return 0;
 }

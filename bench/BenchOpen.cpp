@@ -5,6 +5,7 @@
 #include "Schedule.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
@@ -30,6 +31,47 @@ bool OpenAsTheProgram(TBook &book, const QString &path, QTextStream &out)
     return false;
   }
   return true;
+}
+
+TOpenBook::TOpenBook()
+  : m_book(&m_settings.Connection())
+{
+}
+
+bool TOpenBook::Open(const QString &path, QTextStream &out)
+{
+  RegisterProgramServices();
+  QElapsedTimer t;
+  t.start();
+  if (!OpenAsTheProgram(m_book, path, out))
+    return false;
+  OpenMs = double(t.nsecsElapsed()) / 1e6;
+  m_book.WaitForSnapshot();
+  return true;
+}
+
+bool MakeWhenMissing(const QString &path, int n, QTextStream &out, const std::function<bool()> &fill)
+{
+  if (QFileInfo::exists(path))
+    return true;
+  QElapsedTimer t;
+  t.start();
+  QString error;
+  if (!BenchBook::Generate(path, n, &error)) {
+    out << "cannot generate the book: " << error << Qt::endl;
+    return false;
+  }
+  bool ok = false;
+  {
+    TOpenBook book;
+    ok = book.Open(path, out) && fill();
+  }
+  out << QStringLiteral("(book made in %1 s)").arg(double(t.nsecsElapsed()) / 1e9, 0, 'f', 1) << Qt::endl;
+  if (!ok) {
+    QFile::remove(path);
+    out << "cannot write the book's rows" << Qt::endl;
+  }
+  return ok;
 }
 
 QString GeneratedBook(const QStringList &arguments, const QString &program, const QString &stem, int defaultN,

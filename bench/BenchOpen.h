@@ -3,12 +3,14 @@
 // registers (RegisterBookServices, the one function app/main.cpp calls too), the
 // book object's check and opening, then the due automatic plans.
 
+#include "Book.h"
 #include "GenBook.h"
+#include "SettingUT.h"
 
 #include <QList>
 #include <QString>
+#include <functional>
 
-class TBook;
 class QTextStream;
 
 namespace BenchOpen {
@@ -24,6 +26,33 @@ bool OpenAsTheProgram(TBook &book, const QString &path, QTextStream &out);
 // shape when missing. Empty after printing the usage or the error.
 QString GeneratedBook(const QStringList &args, const QString &program, const QString &stem, int defaultN,
                       BenchBook::TShape shape, QTextStream &out, int &n);
+
+// The book of a benchmark while this lives: the program's settings and book object, the
+// book opened as the program opens it, closed at the end (by the book object).
+class TOpenBook {
+public:
+  TOpenBook();
+  TOpenBook(const TOpenBook &) = delete;
+  TOpenBook &operator=(const TOpenBook &) = delete;
+
+  // Registers the program's services, opens path as OpenAsTheProgram does (OpenMs: how
+  // long that took) and waits for the snapshot the opening takes; false after printing
+  // why to out.
+  bool Open(const QString &path, QTextStream &out);
+  TBook &Book() { return m_book; }
+
+  double OpenMs = 0;
+
+private:
+  TSettings m_settings;
+  TBook m_book;
+};
+
+// Makes the book at path when it is missing: the generator's everyday book of n
+// transactions, opened as TOpenBook opens it, to which fill adds what the benchmark
+// needs; prints how long that took. A book fill could not complete is removed. False
+// after printing why.
+bool MakeWhenMissing(const QString &path, int n, QTextStream &out, const std::function<bool()> &fill);
 
 // "median (min a, max b)" of timings in ms.
 QString MedianRange(QList<double> ms, int decimals = 1);

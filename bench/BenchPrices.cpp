@@ -9,6 +9,7 @@
 // book of 1,000 transactions to which the first run adds 5,000 securities with a quote
 // each on 2024-06-14, and 3,650 daily quotes of the first of them.
 #include "BenchOpen.h"
+#include "BenchRegisterWindow.h"
 #include "Book.h"
 #include "BusinessUT.h"
 #include "DatetimePicker.h"
@@ -75,39 +76,19 @@ int AddQuotes()
 int main(int argc, char **argv)
 {
   QApplication app(argc, argv);
-  const QStringList args = app.arguments().mid(1);
-  QString dir = QDir::tempPath() + QStringLiteral("/korvane-bench");
-  int runs = 5;
-  for (int i = 0; i + 1 < args.size(); i += 2) {
-    if (args[i] == u"--dir")
-      dir = args[i + 1];
-    else if (args[i] == u"--runs")
-      runs = std::max(1, args[i + 1].toInt());
-  }
-  QDir().mkpath(dir);
-  qputenv("KORVANE_HOME", dir.toUtf8());
+  int runs = 0;
+  const QString dir = BenchRegister::BenchFolder(app.arguments().mid(1), runs, 1);
   QTextStream out(stdout);
   const QString path = dir + QStringLiteral("/kv-prices.kv4");
-  const bool fresh = !QFileInfo::exists(path);
-  QString error;
-  if (fresh && !BenchBook::Generate(path, 1000, &error)) {
-    out << "cannot make " << path << ": " << error << Qt::endl;
+  if (!BenchOpen::MakeWhenMissing(path, 1000, out, [] { return AddQuotes() > 0; }))
     return 1;
-  }
-  BenchOpen::RegisterProgramServices();
-  TSettings settings;
-  TBook book(&settings.Connection());
-  if (!BenchOpen::OpenAsTheProgram(book, path, out))
+  BenchOpen::TOpenBook book;
+  if (!book.Open(path, out))
     return 1;
   TKvQuery q;
-  int security = q.GetValue(QStringLiteral("select TransObjID as n from TBSecurities where SecuCode='B000000'"),
-                            QStringLiteral("n")).toInt();
-  if (security <= 0)
-    security = AddQuotes();
-  if (security <= 0) {
-    out << "cannot add the quotes" << Qt::endl;
-    return 1;
-  }
+  const int security =
+      q.GetValue(QStringLiteral("select TransObjID as n from TBSecurities where SecuCode='B000000'"), QStringLiteral("n"))
+          .toInt();
   QList<double> all, held, history;
   int listed = 0, heldRows = 0, historyRows = 0;
   for (int i = 0; i < runs; ++i) {
@@ -138,6 +119,5 @@ int main(int argc, char **argv)
   out << "price window, one day of " << listed << " quotes: " << Median(all) << "; held only (" << heldRows
       << " rows): " << Median(held) << "; history of " << historyRows << " daily prices: " << Median(history)
       << " (median of " << runs << ")" << Qt::endl;
-  book.CloseBook();
   return 0;
 }

@@ -177,12 +177,9 @@ int main(int argc, char **argv)
   if (!QFileInfo::exists(path) && !MakeBook(path, out))
     return 1;
 
-  BenchOpen::RegisterProgramServices();
-  TSettings settings;
-  TBook book(&settings.Connection());
-  if (!BenchOpen::OpenAsTheProgram(book, path, out))
+  BenchOpen::TOpenBook book;
+  if (!book.Open(path, out))
     return 1;
-  book.WaitForSnapshot();
   const QDate end = Clock::Today(), begin = end.addYears(-10);
   QList<Run> whole, streamed;
   for (int i = 0; i < runs; ++i) {
@@ -191,7 +188,7 @@ int main(int argc, char **argv)
     if (only != u"whole")
       streamed.append(Streamed(begin, end));
   }
-  book.CloseBook();
+  book.Book().CloseBook();
   for (const auto &[name, list] : {std::pair{"whole list:   ", &whole}, std::pair{"forward only: ", &streamed}}) {
     if (list->isEmpty())
       continue;

@@ -38,8 +38,9 @@ inline void Paint(QWidget *w)
 }
 
 // The command line "[--dir <folder>] [--runs <n>]": the folder (default
-// $TMPDIR/korvane-bench; made, and the program's home) and the runs (5, at least 2).
-inline QString BenchFolder(const QStringList &args, int &runs)
+// $TMPDIR/korvane-bench; made, and the program's home) and the runs (5, at least
+// fewestRuns).
+inline QString BenchFolder(const QStringList &args, int &runs, int fewestRuns = 2)
 {
   QString dir = QDir::tempPath() + QStringLiteral("/korvane-bench");
   runs = 5;
@@ -47,7 +48,7 @@ inline QString BenchFolder(const QStringList &args, int &runs)
     if (args[i] == u"--dir")
       dir = args[i + 1];
     else if (args[i] == u"--runs")
-      runs = std::max(2, args[i + 1].toInt());
+      runs = std::max(fewestRuns, args[i + 1].toInt());
   }
   QDir().mkpath(dir);
   qputenv("KORVANE_HOME", dir.toUtf8());

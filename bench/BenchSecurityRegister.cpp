@@ -143,30 +143,13 @@ bool RepeatTrades(TDBConnect &connect, const QList<int> &templates)
   return tx.Commit();
 }
 
-bool MakeBook(const QString &path, QTextStream &out)
+// The stock account and its trades, written into the open book.
+bool AddTrades()
 {
-  QElapsedTimer t;
-  t.start();
-  QString error;
-  if (!BenchBook::Generate(path, 1000, &error)) {
-    out << "cannot generate the book: " << error << Qt::endl;
-    return false;
-  }
-  TSettings settings;
-  TBook book(&settings.Connection());
-  if (!BenchOpen::OpenAsTheProgram(book, path, out))
-    return false;
   QList<int> securities;
   const int acct = AddAccountAndQuotes(*CurrentConnection(), securities);
   const QList<int> templates = acct > 0 ? SaveTemplates(acct, securities) : QList<int>();
-  const bool ok = templates.size() == 2 * Securities + Dividends && RepeatTrades(*CurrentConnection(), templates);
-  book.CloseBook();
-  out << QStringLiteral("(book made in %1 s)").arg(Ms(t) / 1000.0, 0, 'f', 1) << Qt::endl;
-  if (!ok) {
-    QFile::remove(path);
-    out << "cannot write the trades" << Qt::endl;
-  }
-  return ok;
+  return templates.size() == 2 * Securities + Dividends && RepeatTrades(*CurrentConnection(), templates);
 }
 
 }  // namespace
@@ -177,15 +160,12 @@ int main(int argc, char **argv)
   int runs = 0;
   const QString dir = BenchFolder(app.arguments().mid(1), runs);
   QTextStream out(stdout);
-  BenchOpen::RegisterProgramServices();
   const QString path = dir + QStringLiteral("/kv-secu-100000.kv4");
-  if (!QFileInfo::exists(path) && !MakeBook(path, out))
+  if (!BenchOpen::MakeWhenMissing(path, 1000, out, AddTrades))
     return 1;
-  TSettings settings;
-  TBook book(&settings.Connection());
-  if (!BenchOpen::OpenAsTheProgram(book, path, out))
+  BenchOpen::TOpenBook book;
+  if (!book.Open(path, out))
     return 1;
-  book.WaitForSnapshot();
   const int acct = NewestAcctOfKind(8);
   QString total, note;
   int tree = 0, held = 0;
@@ -199,6 +179,5 @@ int main(int argc, char **argv)
     }));
   out << "total " << total << ", holdings tree rows " << tree << ", holdings table rows " << held << " (" << note
       << "); " << Summary(list, true) << Qt::endl;
-  book.CloseBook();
   return 0;
 }

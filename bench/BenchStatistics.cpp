@@ -46,12 +46,9 @@ int main(int argc, char **argv)
                                                 QStringLiteral("kv-household"), 1000000, BenchBook::TShape::Everyday, out, n);
   if (path.isEmpty())
     return 2;
-  BenchOpen::RegisterProgramServices();
-  TSettings settings;
-  TBook book(&settings.Connection());
-  if (!BenchOpen::OpenAsTheProgram(book, path, out))
+  BenchOpen::TOpenBook book;
+  if (!book.Open(path, out))
     return 1;
-  book.WaitForSnapshot();
 
   const int year = QDate::currentDate().year() - 1;
   TReportSet options;
@@ -97,6 +94,5 @@ int main(int argc, char **argv)
   out << "CompareIncExp (two years) ms:             " << BenchOpen::MedianRange(compare) << Qt::endl;
   out << "both ms:                                  " << BenchOpen::MedianRange(both) << Qt::endl;
   out << "both, CPU ms of the process:              " << BenchOpen::MedianRange(cpu) << Qt::endl;
-  book.CloseBook();
   return 0;
 }

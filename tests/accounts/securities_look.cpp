@@ -13,6 +13,7 @@
 #include "SecurityPriceFm.h"
 #include "SecurityPriceHistoryFm.h"
 #include "SettingUT.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,11 +24,8 @@ using namespace AccountsTest;
 
 int main(int argc, char **argv)
 {
-  QApplication app(argc, argv);
+  KvLook::TStart<RefBook> look(argc, argv, {.BookServices = true});
   const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath());
-  TSettings settings;
-  RegisterBookServices();
-  RefBook book;
   const QList<QPair<QString, QString>> stocks{{"600036", "招商银行"}, {"000001", "平安银行"}, {"600519", "贵州茅台"},
                                               {"000858", "五粮液"},   {"510300", "沪深300ETF"}};
   QList<int> ids;

@@ -13,12 +13,12 @@
 #include "NewCreditCardAcct.h"
 #include "SettingUT.h"
 #include "WizardBar.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -35,12 +35,8 @@ void Spend(int acct, const QDate &date, double amount)
 
 int main(int argc, char **argv)
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
+  KvLook::TStart<ModelTest::Book> look(argc, argv);
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
-  TSettings settings;
-  ModelTest::Book book;
   RecreateDicTableList();
   InstallAcctWizards();
   using ModelTest::Exec;

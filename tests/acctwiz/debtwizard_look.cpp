@@ -15,6 +15,7 @@
 #include "PriceMemory.h"
 #include "SettingUT.h"
 #include "WizardBar.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,16 +23,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 
 int main(int argc, char **argv)
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
+  KvLook::TStart<ModelTest::Book> look(argc, argv);
   const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
-  TSettings settings;
-  ModelTest::Book book;
   RecreateDicTableList();
   BookContext::Ensure<TPriceMemory>().Load();
   for (int month = 1; month <= 5; ++month) {

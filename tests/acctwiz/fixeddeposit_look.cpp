@@ -21,6 +21,7 @@
 #include "SavingRateFm.h"
 #include "SettingUT.h"
 #include "WizardBar.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -31,7 +32,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -61,12 +61,8 @@ int AddDeposit(const QString &name, int kind, double amount, int term, const QDa
 
 int main(int argc, char **argv)
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
+  KvLook::TStart<ModelTest::Book> look(argc, argv);
   const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
-  TSettings settings;
-  ModelTest::Book book;
   RecreateDicTableList();
   BookContext::Ensure<TPriceMemory>().Load();
   for (int month = 1; month <= 5; ++month) {

@@ -23,6 +23,7 @@
 #include "SettingUT.h"
 #include "TransObject.h"
 #include "WizardBar.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,16 +33,11 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 int main(int argc, char **argv)
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
+  KvLook::TStart<ModelTest::Book> look(argc, argv);
   const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
-  TSettings settings;
-  ModelTest::Book book;
   KvTest::Exec(QStringLiteral("insert into TBPerson (Name, Type, Icon) values ('中国工商银行', 2, 1), ('招商银行', 2, 5)"));
   RecreateDicTableList();
   BookContext::Ensure<TPriceMemory>().Load();

@@ -4,11 +4,11 @@
 #include "CenterFixture.h"
 #include "FinanceCenterFm.h"
 #include "SettingUT.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -16,14 +16,10 @@ using namespace CenterTest;
 
 int main(int argc, char *argv[])
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
+  KvLook::TStart<HouseholdBook> look(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
-  TSettings settings;
-  HouseholdBook book;
   {
-    TDbTransaction transaction(&book.Connection());
+    TDbTransaction transaction(&look.Book.Connection());
     AddAcct(8, 5, Rmb, QStringLiteral("一年定期"));
     AddAcct(9, 11, Rmb, QStringLiteral("家用电器"));
     Move(20, QStringLiteral("2024-03-01"), 4, Bank, 8, 5000);
@@ -52,11 +48,11 @@ int main(int argc, char *argv[])
     fm.ApplyTheme(1);
     fm.AssetTree->expandAll();
     fm.DebtTree->expandAll();
-    app.processEvents();
+    look.App.processEvents();
     // The whole column, not only the part the scroll box shows.
     QWidget *content = fm.ScrollContent;
     content->resize(980, content->sizeHint().height());
-    app.processEvents();
+    look.App.processEvents();
     content->grab().save(QDir(out).filePath(style == 0 ? QStringLiteral("finance-trees.png")
                                                          : QStringLiteral("finance-page.png")));
   }

@@ -5,20 +5,16 @@
 #include "InvestFixture.h"
 #include "LookShot.h"
 #include "SettingUT.h"
+#include "LookStart.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 using namespace InvestTest;
 
 int main(int argc, char *argv[])
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
+  KvLook::TStart<InvestBook> look(argc, argv);
   const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath());
-  TSettings settings;
-  InvestBook book;
   TInvestingCenterFm fm;
   fm.resize(1000, 800);
   fm.show();

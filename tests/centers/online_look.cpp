@@ -4,23 +4,19 @@
 #include "CenterFixture.h"
 #include "OnLineCenterFm.h"
 #include "SettingUT.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 
 using namespace CenterTest;
 
 int main(int argc, char *argv[])
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
+  KvLook::TStart<HouseholdBook> look(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
-  TSettings settings;
-  HouseholdBook book;
   {
-    TDbTransaction transaction(&book.Connection());
+    TDbTransaction transaction(&look.Book.Connection());
     AddAcct(8, 2, Rmb, QStringLiteral("工资卡"));
     const QString detail = QStringLiteral("insert into TBAcctDetail (AcctID, BankID, ClientNo, AcctNo, IsOnline) "
                                           "values (?, ?, ?, ?, 1)");
@@ -46,7 +42,7 @@ int main(int argc, char *argv[])
   fm.RefreshData();
   fm.ApplyTheme(1);
   for (int i = 0; i < 5; ++i)  // the layouts settle level by level
-    app.processEvents();
+    look.App.processEvents();
   fm.grab().save(QDir(out).filePath(QStringLiteral("online-center.png")));
   return 0;
 }

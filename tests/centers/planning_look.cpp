@@ -4,23 +4,19 @@
 #include "CenterFixture.h"
 #include "PlanningCenterFm.h"
 #include "SettingUT.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 
 using namespace CenterTest;
 
 int main(int argc, char *argv[])
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
+  KvLook::TStart<HouseholdBook> look(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
-  TSettings settings;
-  HouseholdBook book;
   {
-    TDbTransaction transaction(&book.Connection());
+    TDbTransaction transaction(&look.Book.Connection());
     Exec(QStringLiteral("insert into TBBudget (ID, Name, CurrTypeID, BeginDate, EndDate, BudgetWay) "
                         "values (7, '家庭预算', 1, '2024-01-01', '2024-12-31', 1)"));
     const QString item = QStringLiteral("insert into TBBudgetItem (BudgetID, CategoryID, Sum6) values (7, ?, ?)");
@@ -44,10 +40,10 @@ int main(int argc, char *argv[])
   fm.show();
   fm.RefreshData();
   fm.ApplyTheme(5);
-  app.processEvents();
+  look.App.processEvents();
   QWidget *content = fm.ScrollContent;
   content->resize(980, content->sizeHint().height());
-  app.processEvents();
+  look.App.processEvents();
   content->grab().save(QDir(out).filePath(QStringLiteral("planning.png")));
   return 0;
 }

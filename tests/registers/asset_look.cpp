@@ -19,12 +19,12 @@
 #include "SettingUT.h"
 #include "TransDlgRegistry.h"
 #include "WizardBar.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -41,12 +41,8 @@ void Entry(TStdTransaction &t, const QDate &date, const QString &text)
 int main(int argc, char **argv)
 {
   using namespace ModelTest;
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
+  KvLook::TStart<Book> look(argc, argv);
   const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
-  TSettings settings;
-  Book book;
   AddAcct(Mortgage, 6, Rmb, QStringLiteral("住房按揭"));
   for (int month = 1; month <= 5; ++month) {
     RegisterTest::AddIncExp(Bank, QDate(2024, month, 5), 12500);

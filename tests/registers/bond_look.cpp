@@ -12,9 +12,9 @@
 #include "PriceMemory.h"
 #include "SettingUT.h"
 #include "StockTrans.h"
+#include "LookStart.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 namespace {
 using ModelTest::M;
@@ -50,12 +50,8 @@ void Trade(int type, int bond, int month, int day, double face, double price, do
 
 int main(int argc, char **argv)
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
+  KvLook::TStart<ModelTest::Book> look(argc, argv);
   const QString picture = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("bond-register.png");
-  TSettings settings;
-  ModelTest::Book book;
   ModelTest::AddAcct(BondAcct, 9, ModelTest::Rmb, QStringLiteral("我的国债"));
   AddBond(601, "2023年凭证式国债(一期)", "2023-03-10", nullptr, "2026-03-10");
   AddBond(602, "2024年储蓄国债(二期)", "2024-04-10", "2024-10-10", "2029-04-10");

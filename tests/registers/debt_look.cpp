@@ -14,15 +14,16 @@
 #include "DicTableUT.h"
 #include "LoanAcct.h"
 #include "LoanTrans.h"
+#include "LookBook.h"
 #include "ModelFixture.h"
 #include "SettingUT.h"
 #include "Clock.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ModelTest;
@@ -51,47 +52,17 @@ void Shoot(const QString &file)
 
 int main(int argc, char **argv)
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
-  const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
   Clock::SetFixed(Clock::Wall(QDate(2024, 6, 20)));
-  TSettings settings;
-  RegisterBookServices();
-  Book book;
+  KvLook::TStart<Book> look(argc, argv, {.BookServices = true});
+  const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
   for (int month = 3; month <= 6; ++month) {
     AddIncExp(month, 1, 3, 12500, "工资");
     AddIncExp(month, 6, 4, 1380.6, "超市和菜场");
     AddIncExp(month, 18, 4, 426.3, "水电燃气");
   }
   TDebtAcct loan;
-  loan.Name = QStringLiteral("住房按揭");
-  loan.CurrType = Rmb;
-  loan.CAcct = Bank;
-  loan.BeginDate = QDate(2024, 1, 15);
-  loan.SetPayMode(1);
-  loan.SetCorpusSum(Money::FromInt(-360000));
-  loan.SetAnnualRate(0.049);
-  loan.SetTimesRemain(36, 36);
-  if (!loan.Save())
+  if (!loan.Load(LookBook::AddMortgage(5, QStringLiteral("购房贷款"))))
     return 1;
-  TDebtBorrow borrow;
-  borrow.SetTransDate(loan.BeginDate);
-  borrow.LoanAcct = loan.ID;
-  borrow.CashAcct = Bank;
-  borrow.SetAmount(Money::FromInt(360000));
-  borrow.Description = QStringLiteral("购房贷款");
-  borrow.Save();
-  loan.Load(loan.ID);
-  loan.RefreshPaySum(true);
-  for (int i = 0; i < 5; ++i) {
-    loan.Load(loan.ID);
-    std::unique_ptr<TStdTransaction> due = BuildLoanInstalment(loan);
-    if (!due)
-      break;
-    due->SetTransDate(loan.NextPayDate());
-    due->Save();
-  }
   // A repayment of 20,000 by hand in May, and the rate lowered from next year.
   TDebtPay extra;
   extra.SetTransDate(QDate(2024, 5, 28));

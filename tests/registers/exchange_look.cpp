@@ -16,21 +16,16 @@
 #include "PriceMemory.h"
 #include "SettingUT.h"
 #include "WizardBar.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 int main(int argc, char **argv)
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
+  KvLook::TStart<ModelTest::Book> look(argc, argv, {.GridEdit = true});
   const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
-  TSettings settings;
-  settings.SetAllowGridEdit(true);
-  ModelTest::Book book;
   using ModelTest::M;
   constexpr int Hkd = 3;
   TCashAdjust opening;

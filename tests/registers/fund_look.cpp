@@ -13,10 +13,10 @@
 #include "PriceMemory.h"
 #include "SettingUT.h"
 #include "StockTrans.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace ModelTest;
@@ -57,12 +57,8 @@ void Trade(int type, int fund, int month, int day, double nav, double units, dou
 
 int main(int argc, char **argv)
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
+  KvLook::TStart<Book> look(argc, argv);
   const QString picture = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("fund-register.png");
-  TSettings settings;
-  Book book;
   AddAcct(Funds, 10, Rmb, QStringLiteral("招商银行基金账户"));
   AddFund(601, "000001", "华夏债券基金", 0.008, 0.001);
   AddFund(602, "110022", "易方达消费行业", 0.015, 0.005);

@@ -18,13 +18,13 @@
 #include "PremiumPlanPanel.h"
 #include "SettingUT.h"
 #include "WizardBar.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -58,13 +58,8 @@ void Pay(int policy, const QDate &date, double amount, int type = 46)
 
 int main(int argc, char **argv)
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
+  KvLook::TStart<ModelTest::Book> look(argc, argv, {.GridEdit = true});
   const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
-  TSettings settings;
-  settings.SetAllowGridEdit(true);
-  ModelTest::Book book;
   const int life = Policy(QStringLiteral("平安鑫利两全保险"), 1, true, 20);
   const int pension = Policy(QStringLiteral("社保-养老"), 10, true, 0);
   for (int month = 1; month <= 6; ++month) {

@@ -16,9 +16,9 @@
 #include "SecurityRegisterFm.h"
 #include "SettingUT.h"
 #include "StockTrans.h"
+#include "LookStart.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 namespace {
 using ModelTest::Exec;
@@ -69,15 +69,10 @@ void Trade(int acct, int type, int object, int month, double quantity, double pr
 
 int main(int argc, char **argv)
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
+  KvLook::TStart<ModelTest::Book> look(argc, argv, {.GridEdit = true});
   const QString picture = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("invest-grid.png");
   const QString family = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("stock");
   const bool live = argc > 3 && QString::fromLocal8Bit(argv[3]) == QLatin1String("live");
-  TSettings settings;
-  settings.SetAllowGridEdit(true);
-  ModelTest::Book book;
   ModelTest::AddAcct(Stock, 8, ModelTest::Rmb, QStringLiteral("招商证券"));
   Exec(QStringLiteral("insert into TBSecurityAcct (AcctID, SecuAcctType) values (?, 1)"), {Stock});
   ModelTest::AddAcct(Bonds, 9, ModelTest::Rmb, QStringLiteral("我的国债"));
@@ -116,7 +111,7 @@ int main(int argc, char **argv)
   form->show();
   form->RefreshData();
   if (live)
-    return app.exec();
+    return look.App.exec();
   // A sale (a redemption) half typed: its amounts are proposed.
   TRegisterGridModel *m = form->GridDBQuery;
   const int row = m->EditRow();

@@ -12,6 +12,7 @@
 #include "PriceMemory.h"
 #include "SettingUT.h"
 #include "WasteBookFm.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,11 +26,8 @@ using namespace ModelTest;
 
 int main(int argc, char **argv)
 {
-  QApplication app(argc, argv);
+  KvLook::TStart<Book> look(argc, argv, {.BookServices = true});
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
-  TSettings settings;
-  RegisterBookServices();
-  Book book;
   Exec(QStringLiteral("insert into TBCategory (ID, ID1, CName, CType, Freq, Mandatory, Description, HideFlag) "
                       "values (201, 0, '餐饮', 2, 0, 0, '', 0), (202, 0, '工资', 1, 0, 0, '', 0)"));
   RecreateDicTableList();

@@ -14,22 +14,18 @@
 #include "PieFrame.h"
 #include "PriceMemory.h"
 #include "SettingUT.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <memory>
 
 int main(int argc, char **argv)
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
+  KvLook::TStart<ModelTest::Book> look(argc, argv);
   const QString picture = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("overview.png");
   const bool income = argc > 2 && QByteArray(argv[2]) == "income";
   const QByteArray kind = argc > 3 ? QByteArray(argv[3]) : QByteArray();
-  TSettings settings;
-  ModelTest::Book book;
   const QString category =
       QStringLiteral("insert into TBCategory (ID, ID1, CName, CType, Freq, Mandatory, HideFlag) values (?, ?, ?, ?, 0, 0, 0)");
   struct Cat {

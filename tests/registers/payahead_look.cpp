@@ -8,8 +8,10 @@
 #include "KeyDropDown.h"
 #include "LoanAcct.h"
 #include "LoanTrans.h"
+#include "LookBook.h"
 #include "ModelFixture.h"
 #include "SettingUT.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,38 +24,11 @@ using namespace ModelTest;
 
 int main(int argc, char **argv)
 {
-  QApplication app(argc, argv);
+  KvLook::TStart<Book> look(argc, argv, {.BookServices = true});
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
-  TSettings settings;
-  RegisterBookServices();
-  Book book;
-  TDebtAcct loan;
-  loan.Name = QStringLiteral("住房按揭");
-  loan.CurrType = Rmb;
-  loan.CAcct = Bank;
-  loan.BeginDate = QDate(2024, 1, 15);
-  loan.SetPayMode(1);
-  loan.SetCorpusSum(Money::FromInt(-360000));
-  loan.SetAnnualRate(0.049);
-  loan.SetTimesRemain(36, 36);
-  if (!loan.Save())
+  const int loan = LookBook::AddMortgage(6);
+  if (loan <= 0)
     return 1;
-  TDebtBorrow borrow;
-  borrow.SetTransDate(QDate(2024, 1, 15));
-  borrow.LoanAcct = loan.ID;
-  borrow.CashAcct = Bank;
-  borrow.SetAmount(Money::FromInt(360000));
-  borrow.Save();
-  loan.Load(loan.ID);
-  loan.RefreshPaySum(true);
-  for (int i = 0; i < 6; ++i) {
-    loan.Load(loan.ID);
-    std::unique_ptr<TStdTransaction> due = BuildLoanInstalment(loan);
-    if (!due)
-      break;
-    due->SetTransDate(loan.NextPayDate());
-    due->Save();
-  }
   RecreateDicTableList();
   BuildAcctObjBalance();
   QTimer::singleShot(0, [&] {
@@ -75,6 +50,6 @@ int main(int argc, char **argv)
     QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/payahead.png"));
     dlg->reject();
   });
-  TDebtPayAheadDlgFm::ShowPayAhead(loan.ID);
+  TDebtPayAheadDlgFm::ShowPayAhead(loan);
   return 0;
 }

@@ -14,20 +14,16 @@
 #include "SettingUT.h"
 #include "TransDlgRegistry.h"
 #include "TransObject.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QTemporaryDir>
 #include <QTimer>
 
 int main(int argc, char **argv)
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
+  KvLook::TStart<ModelTest::Book> look(argc, argv);
   const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
-  TSettings settings;
-  ModelTest::Book book;
   constexpr int Goods = 12;
   ModelTest::AddAcct(Goods, 11, ModelTest::Rmb, QStringLiteral("家中物品"));
   struct Item {

@@ -15,6 +15,7 @@
 
 #include "KeyDropDown.h"
 #include "ProgressForm.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -27,13 +28,8 @@
 
 int main(int argc, char **argv)
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
+  KvLook::TStart<ModelTest::Book> look(argc, argv, {.GridEdit = true});
   const QString picture = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("cash-register.png");
-  TSettings settings;
-  settings.SetAllowGridEdit(true);
-  ModelTest::Book book;
   RecreateDicTableList();
   struct Entry {
     int month, day, category;

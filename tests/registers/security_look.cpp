@@ -15,9 +15,9 @@
 #include "SecurityRegisterFm.h"
 #include "SettingUT.h"
 #include "StockTrans.h"
+#include "LookStart.h"
 
 #include <QScrollBar>
-#include <QTemporaryDir>
 
 using namespace ModelTest;
 
@@ -53,12 +53,8 @@ void Trade(int type, int security, int month, int day, double price, double quan
 
 int main(int argc, char **argv)
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
+  KvLook::TStart<Book> look(argc, argv);
   const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
-  TSettings settings;
-  Book book;
   AddAcct(Stocks, 8, Rmb, QStringLiteral("华泰证券账户"));
   Exec(QStringLiteral("insert into TBSecurityAcct (AcctID, code1, code2, SecuAcctType) "
                       "values (?, '0123456789', 'A123456789', 1)"),

@@ -9,26 +9,22 @@
 #include "ReportPeriodFrame.h"
 #include "SettingUT.h"
 #include "TestReport.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 using namespace CenterTest;
 
 int main(int argc, char *argv[])
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
+  KvLook::TStart<HouseholdBook> look(argc, argv);
   const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath());
   const int hold = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
-  TSettings settings;
-  HouseholdBook book;
   {
-    TDbTransaction transaction(&book.Connection());
+    TDbTransaction transaction(&look.Book.Connection());
     int id = 30;
     for (const char *m : {"2024-03", "2024-04", "2024-05", "2024-06"}) {
       const QString month = QString::fromLatin1(m);

@@ -11,25 +11,21 @@
 #include "ReportPeriodFrame.h"
 #include "SettingUT.h"
 #include "WindowClasses.h"
+#include "LookStart.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTabBar>
-#include <QTemporaryDir>
 
 using namespace IncExpTest;
 
 int main(int argc, char *argv[])
 {
-  QTemporaryDir home;
-  qputenv("KORVANE_HOME", home.path().toUtf8());
-  QApplication app(argc, argv);
+  KvLook::TStart<IncExpBook> look(argc, argv);
   const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath());
   const int hold = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
-  TSettings settings;
-  IncExpBook book;
   {
-    TDbTransaction transaction(&book.Connection());
+    TDbTransaction transaction(&look.Book.Connection());
     int id = 300;
     for (const char *m : {"2024-03", "2024-04", "2024-05"}) {
       const QString month = QString::fromLatin1(m);
@@ -52,7 +48,7 @@ int main(int argc, char *argv[])
     // The report's settings as the options dialog leaves them.
     TReportSet s;
     s.SectionName = QString::fromLatin1(WindowClass::RptIncExp);
-    s.IniFile().FileName = TReportSet::SettingsFileName(book.Path());
+    s.IniFile().FileName = TReportSet::SettingsFileName(look.Book.Path());
     s.SetReportTitle(QStringLiteral("日常收支表"));
     s.DateSectIndex = DateSectCustom;
     s.SetBeginDate(QDate(2024, 3, 1));
