@@ -463,7 +463,7 @@ void TFinanceCenterFm::TogglePanel(int entry)
 
 void TFinanceCenterFm::RefreshCenterData()
 {
-  const bool any = !ReadAccounts(true).isEmpty();
+  const bool any = !AllAccounts().isEmpty();
   TKVIniFile *ini = Ini();
   if (any) {
     if (ini && ini->ReadInteger(IniMain, QStringLiteral("FirstNewAcct"), 1) == 1) {
@@ -487,8 +487,27 @@ void TFinanceCenterFm::RefreshCenterData()
   TabProperty->setVisible(!mpProperty->isHidden());
 }
 
+QList<TCenterAcct> TFinanceCenterFm::AllAccounts() const
+{
+  return m_refreshAccts ? *m_refreshAccts : ReadAccounts(true);
+}
+
+QList<TCenterAcct> TFinanceCenterFm::VisibleAccounts() const
+{
+  QList<TCenterAcct> out = AllAccounts();
+  out.removeIf([](const TCenterAcct &a) { return a.Hidden; });
+  return out;
+}
+
 void TFinanceCenterFm::RefreshData()
 {
+  // The panels of one refresh share one reading of the accounts and their balances.
+  if (AcctObjBalance())
+    m_refreshAccts = ReadAccounts(true);
+  struct TForget {
+    std::optional<QList<TCenterAcct>> &accts;
+    ~TForget() { accts.reset(); }
+  } forget{m_refreshAccts};
   TCenterFm::RefreshData();
   if (!AcctObjBalance())
     return;
@@ -519,14 +538,14 @@ void TFinanceCenterFm::ApplyTheme(int kind)
 void TFinanceCenterFm::RefreshAccountArea(int style)
 {
   if (style == 1)
-    BuildHomeList(ReadAccounts(false));
+    BuildHomeList(VisibleAccounts());
   else
     RefreshAccountTree();
 }
 
 void TFinanceCenterFm::RefreshAccountTree()
 {
-  const QList<TCenterAcct> accts = ReadAccounts(false);
+  const QList<TCenterAcct> accts = VisibleAccounts();
   if (m_acctView == 3)
     FillGroupTree(accts);
   else
@@ -684,7 +703,7 @@ void TFinanceCenterFm::RefreshPropertyPanel()
 {
   if (mpProperty->isHidden())
     return;
-  const TPropertyTotals t = PropertyTotals(ReadAccounts(true));
+  const TPropertyTotals t = PropertyTotals(AllAccounts());
   mpProperty->SetTitle(QStringLiteral("资产与负债 - %1 按%2折算")
                            .arg(DateTimeToCnStr(Clock::Today()), BookBaseCurrencyName()));
   SetFigureRow(dxTreeList, 0, QStringLiteral("资产："), QStringLiteral("所有资金、投资资产、重大资产、家居物品估值、保险现金价值。"),

@@ -10,6 +10,8 @@
 #include "FinanceSummary.h"
 #include "TableChartPanel.h"
 
+#include <optional>
+
 class QTabBar;
 class QTableWidget;
 class TCenterChart;
@@ -102,6 +104,10 @@ private:
   void AssetTreeClicked(QTreeWidgetItem *item, bool debt);
   void SetPanelShown(int entry, bool shown);
   void FitWeb();
+  // The book's accounts (hidden ones too): read once for the whole of a refresh, at
+  // every call outside one; VisibleAccounts() leaves out the hidden ones.
+  QList<TCenterAcct> AllAccounts() const;
+  QList<TCenterAcct> VisibleAccounts() const;
 
   QList<bool> m_assetRows;  // 0-5 asset rows, 6-7 debt rows
   int m_monthMode = 0;
@@ -109,6 +115,7 @@ private:
   int m_pieSide = 0;
   bool m_expand = false;
   QString m_homeList;
+  std::optional<QList<TCenterAcct>> m_refreshAccts;  // while RefreshData runs
   TChildForm *m_remindList = nullptr;
   TLinkFollower *m_follower = nullptr;
 };
