@@ -118,6 +118,9 @@ bool TRestoreBookFm::RestoreFile(const QString &backup)
       dlg->UpdateButtons();
     }
   } enableAgain{this};
+  // Closed for the restore, the book stays locked against other instances until it is
+  // open here again.
+  const TBook::TKeepLock keep(m_book);
   host.CloseBook();
   bool copied = false;
   try {

@@ -201,6 +201,20 @@ void TBook::CheckOpen() const
     throw EKvError(QString::fromUtf8(kNoBookOpen));
 }
 
+TBook::TKeepLock::TKeepLock(TBook &book) : m_book(book)
+{
+  ++m_book.m_keepLock;
+}
+
+TBook::TKeepLock::~TKeepLock()
+{
+  if (--m_book.m_keepLock == 0 && m_book.m_keptLock) {
+    m_book.m_keptLock->unlock();
+    m_book.m_keptLock.reset();
+    m_book.m_keptLockBook.clear();
+  }
+}
+
 void TBook::CheckFileExists(const QString &path)
 {
   if (!QFileInfo(path).isFile())
@@ -498,8 +512,12 @@ int TBook::OpenBook(const QString &fileName, const QString &passwordHash)
     CloseBook();
   SetDataVersion(1);
   SetFileName(fileName);
-  m_lock = std::make_unique<QLockFile>(LockPath(FileName));
-  if (!TryLockBook(*m_lock)) {
+  if (m_keptLock && SamePath(FileName, m_keptLockBook)) {
+    m_lock = std::move(m_keptLock);  // closed for work on its file: the lock stayed held
+  } else {
+    m_lock = std::make_unique<QLockFile>(LockPath(FileName));
+  }
+  if (!m_lock->isLocked() && !TryLockBook(*m_lock)) {
     const bool elsewhere = m_lock->error() == QLockFile::LockFailedError;
     m_lock.reset();
     throw EKvError(elsewhere ? OpenElsewhereText(FileName) : QStringLiteral("不能打开具有只读属性的账薄！"));
@@ -587,7 +605,10 @@ void TBook::CloseBook()
   DeleteTempBook();
   BookServices::RunClose(BookCloseStep::Caches);
   ClipboardRecord.Clear();
-  if (m_lock) {
+  if (m_lock && m_keepLock > 0) {
+    m_keptLock = std::move(m_lock);
+    m_keptLockBook = FileName;
+  } else if (m_lock) {
     m_lock->unlock();
     m_lock.reset();
   }
@@ -693,8 +714,8 @@ QString TBook::TemplateFileName() const
 bool TBook::LockForFileWork(const QString &book, std::unique_ptr<QLockFile> &lock)
 {
   lock.reset();
-  if (m_lock && SamePath(book, FileName))
-    return true;  // the book is open here: this program holds its lock
+  if ((m_lock && SamePath(book, FileName)) || (m_keptLock && SamePath(book, m_keptLockBook)))
+    return true;  // the book is open here, or was closed here keeping its lock
   lock = std::make_unique<QLockFile>(LockPath(book));
   if (TryLockBook(*lock))
     return true;
@@ -890,6 +911,7 @@ bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool
   std::unique_ptr<QLockFile> hold;
   if (!LockForFileWork(bookFile, hold))
     return false;
+  const TKeepLock keep(*this);
   // The check reads every page of the backup: on a thread of its own, like the copy.
   QString damage;
   try {
@@ -909,11 +931,8 @@ bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool
   if (QFileInfo::exists(bookFile)) {
     if (askOverwrite && !AskYesNo(QStringLiteral("是否覆盖已存在的账薄 %1 ？").arg(FileNameOnly(bookFile))))
       return false;
-    if (IsOpen() && SamePath(bookFile, FileName)) {
-      CloseBook();
-      if (!LockForFileWork(bookFile, hold))  // the lock went with the book
-        return false;
-    }
+    if (IsOpen() && SamePath(bookFile, FileName))
+      CloseBook();  // its lock stays held (keep) until the copy ended
   }
   Paths::EnsureDir(QFileInfo(bookFile).absolutePath());
   if (!JournalSettled(bookFile)) {

@@ -89,6 +89,20 @@ public:
   static void CheckFileExists(const QString &path);
   // Whether another running instance holds the book.
   static bool IsBookOpenElsewhere(const QString &path);
+  // While one lives, closing the book keeps its lock file held, and opening the same
+  // book again here takes that lock back: a book closed for work on its file (a
+  // settlement, a restore) cannot be opened by another instance before it is open here
+  // again. A lock still kept when the last one ends is let go then.
+  class TKeepLock {
+  public:
+    explicit TKeepLock(TBook &book);
+    ~TKeepLock();
+    TKeepLock(const TKeepLock &) = delete;
+    TKeepLock &operator=(const TKeepLock &) = delete;
+
+  private:
+    TBook &m_book;
+  };
 
   QString GetVersion() const { return Version; }
   static QString ReadBookVersion(TDBConnect &connect);
@@ -129,7 +143,7 @@ public:
   // backup is checked first (a damaged one is refused before the question) and then
   // copied, both on a thread of their own (FileWork); whatever fails, bookFile stays as
   // it was and no temporary file is left. The open book, when it is bookFile, is
-  // closed for the copy.
+  // closed for the copy; its lock is held until the copy ended.
   bool RestoreBook(const QString &backupFile, const QString &bookFile, bool askOverwrite = true);
   QString BackupBaseName(const QString &fileName, bool inUpgradeFolder = false) const;
   QString DatedBackupName(const QString &fileName, bool inUpgradeFolder = false) const;
@@ -196,6 +210,9 @@ private:
   QString m_fileWork;
   TDBConnect *m_connect;
   std::unique_ptr<QLockFile> m_lock;
+  int m_keepLock = 0;                     // TKeepLock objects alive
+  std::unique_ptr<QLockFile> m_keptLock;  // the lock of a book closed while one lived
+  QString m_keptLockBook;                 // and that book
   std::unique_ptr<TBookSnapshot> m_snapshot;
   bool m_snapshotOwned = false;  // TempFileName, when it exists, was made by this opening
   int m_writesWaiting = 0;       // writes waiting for the check (the book is not closed under them)

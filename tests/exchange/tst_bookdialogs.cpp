@@ -746,7 +746,9 @@ void TestBookDialogs::longWorkOffMainThread_data()
 
 // Each piece of work is held on its thread until a timer of the main thread has fired:
 // work done on the main thread would wait there in vain. The timer also tries to save
-// into the book and to close the dialog while the work runs; both are refused.
+// into the book and to close the dialog while the work runs; both are refused. And
+// another instance of the program cannot take the book meanwhile, also not while the
+// settlement or the restore has it closed.
 void TestBookDialogs::longWorkOffMainThread()
 {
   QFETCH(QString, work);
@@ -773,6 +775,7 @@ void TestBookDialogs::longWorkOffMainThread()
     tick = false;
   });
   int savesTried = 0, savesDone = 0;
+  QList<bool> lockRefused;  // for each held work: another process could not take the book's lock
   QTimer timer;
   connect(&timer, &QTimer::timeout, this, [&] {
     {
@@ -780,6 +783,10 @@ void TestBookDialogs::longWorkOffMainThread()
       if (!held || tick)
         return;
     }
+    Child other(QStringLiteral("--hold-lock"), path + QStringLiteral(".lock"));
+    const bool tookIt = other.Says("ready");
+    other.Finish();  // ends a child that took the lock; one that could not has ended
+    lockRefused << (!tookIt && other.ExitCode() == 1);
     if (savesTried == 0) {
       ++savesTried;
       TIncExp t;
@@ -805,6 +812,7 @@ void TestBookDialogs::longWorkOffMainThread()
   QCOMPARE(heldUntilTick.size(), work == u"settlement" || work == u"restore" ? 2 : 1);
   QCOMPARE(heldUntilTick, QList<bool>(heldUntilTick.size(), true));
   QCOMPARE(onOtherThread, QList<bool>(onOtherThread.size(), true));
+  QCOMPARE(lockRefused, QList<bool>(heldUntilTick.size(), true));
   QCOMPARE(savesTried, 1);
   QCOMPARE(savesDone, 0);
   QVERIFY(!TProgressForm::Instance());
@@ -959,6 +967,9 @@ void TestBookDialogs::missingLastBookOpensDialog()
 int main(int argc, char **argv)
 {
   QTEST_SET_MAIN_SOURCE_PATH
+  // "--hold-lock <file>": another instance that tries to take a book's lock.
+  if (argc == 3 && qstrcmp(argv[1], "--hold-lock") == 0)
+    return KvTest::HoldLockUntilInputCloses(argc, argv);
   return KvTest::RunTests<QApplication, TestBookDialogs>(argc, argv);
 }
 #include "tst_bookdialogs.moc"
