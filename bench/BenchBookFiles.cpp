@@ -3,7 +3,9 @@
 // thread: a backup of the open book (as the backup dialog makes it), a settlement at the
 // middle of the book's ten years (as the settlement dialog runs it: the settlement copy,
 // the book closed, settled in one database transaction on the work's thread, opened
-// again) and a compaction of the open, settled book (as the compaction dialog runs it).
+// again), a compaction of the open, settled book (as the compaction dialog runs it) and
+// a restore of the first backup over the book (as the restore dialog runs it: the backup
+// checked, the book closed, the backup copied beside it and renamed over it).
 // Beside each time: how often the progress moved, and the longest span in which the
 // main thread's event loop did not run (what a user would see as a frozen window).
 //
@@ -134,6 +136,13 @@ int main(int argc, char **argv)
   t.start();
   const bool compacted = reopened && book.CompactBook(path);
   const QString compactSeen = Seen(Seconds(t), compacted);
+  const qint64 compactedSize = QFileInfo(path).size();
+
+  const qint64 backupSize = QFileInfo(backup).size();
+  t.start();
+  const bool restored = book.RestoreBook(backup, path, false);
+  const QString restoreSeen = Seen(Seconds(t), restored);
+  const bool restoredOpens = restored && BenchOpen::OpenAsTheProgram(book, path, out);
   book.CloseBook();
   FileWork::SetWaiter(nullptr);
 
@@ -146,10 +155,12 @@ int main(int argc, char **argv)
       << QStringLiteral("  close, settle and reopen: %1 s (copy not counted)").arg(settlementS, 0, 'f', 2) << Qt::endl
       << QStringLiteral("compaction of the open, settled book (%1 MB before, %2 MB after): ")
              .arg(double(settledSize) / 1e6, 0, 'f', 1)
-             .arg(double(QFileInfo(path).size()) / 1e6, 0, 'f', 1)
-      << compactSeen << Qt::endl;
+             .arg(double(compactedSize) / 1e6, 0, 'f', 1)
+      << compactSeen << Qt::endl
+      << QStringLiteral("restore of the first backup (%1 MB) over the book: ").arg(double(backupSize) / 1e6, 0, 'f', 1)
+      << restoreSeen << (restoredOpens ? "" : " (the restored book did not open)") << Qt::endl;
   QFile::remove(backup);
   QFile::remove(copy);
   QFile::remove(path);
-  return backedUp && settled && reopened && compacted ? 0 : 1;
+  return backedUp && settled && reopened && compacted && restoredOpens ? 0 : 1;
 }

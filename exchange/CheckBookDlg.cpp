@@ -150,7 +150,9 @@ bool TCheckBookDlg::RzButtonOkClick()
     return false;
   }
   // The book is closed while it is settled (its windows saved, nothing else writes
-  // to it) and opened again afterwards, settled or as it was.
+  // to it) and opened again afterwards, settled or as it was. Its lock stays held all
+  // the while: no other instance opens it in between.
+  const TBook::TKeepLock keep(m_book);
   host.CloseBook();
   TCheckBook check;
   check.SetCheckDate(date);

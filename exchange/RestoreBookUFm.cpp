@@ -107,6 +107,20 @@ bool TRestoreBookFm::RestoreFile(const QString &backup)
   TBookDialogHost &host = BookDialogHost();
   const QString book = m_book.FileName;
   const QString name = QFileInfo(backup).fileName();
+  // The check and the copy run on a thread of their own while the window paints;
+  // meanwhile the dialog cannot be closed.
+  EnableControls(false);
+  struct TEnableAgain {
+    TRestoreBookFm *dlg;
+    ~TEnableAgain()
+    {
+      dlg->EnableControls(true);
+      dlg->UpdateButtons();
+    }
+  } enableAgain{this};
+  // Closed for the restore, the book stays locked against other instances until it is
+  // open here again.
+  const TBook::TKeepLock keep(m_book);
   host.CloseBook();
   bool copied = false;
   try {

@@ -94,6 +94,49 @@ bool TryLockBook(QLockFile &lock)
 // Taking the book's write lock lets SQLite roll such a journal back onto the file it
 // belongs to, and shows that no live writer still uses it: false while one does.
 // When SQLite cannot use the old file at all, the replacement removes its journal.
+// While it lives, the pages db reads (page cache misses) are told to the progress of
+// the file work this runs in, against the pages of its main database; nothing outside
+// a file work.
+class TPagesReadWatch {
+public:
+  explicit TPagesReadWatch(sqlite3 *db) : m_db(db), m_progress(FileWork::CurrentProgress())
+  {
+    if (!m_progress || !db)
+      return;
+    sqlite3_stmt *st = nullptr;
+    qint64 pages = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      pages = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    int now = 0, high = 0;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &now, &high, 0);
+    m_start = now;
+    m_progress->Set(0, pages);
+    sqlite3_progress_handler(db, 10000, &TPagesReadWatch::Tick, this);
+  }
+  ~TPagesReadWatch()
+  {
+    if (m_progress && m_db)
+      sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+  }
+  TPagesReadWatch(const TPagesReadWatch &) = delete;
+  TPagesReadWatch &operator=(const TPagesReadWatch &) = delete;
+
+private:
+  static int Tick(void *arg)
+  {
+    auto *w = static_cast<TPagesReadWatch *>(arg);
+    int now = 0, high = 0;
+    sqlite3_db_status(w->m_db, SQLITE_DBSTATUS_CACHE_MISS, &now, &high, 0);
+    // Pages read a second time keep the share short of the whole until the end.
+    w->m_progress->SetDone(qMin<qint64>(now - w->m_start, w->m_progress->Total() - 1));
+    return 0;
+  }
+  sqlite3 *m_db;
+  TFileWorkProgress *m_progress;
+  qint64 m_start = 0;
+};
+
 bool JournalSettled(const QString &book)
 {
   if (!QFileInfo::exists(book + QStringLiteral("-journal")))
@@ -156,6 +199,20 @@ void TBook::CheckOpen() const
 {
   if (!IsOpen())
     throw EKvError(QString::fromUtf8(kNoBookOpen));
+}
+
+TBook::TKeepLock::TKeepLock(TBook &book) : m_book(book)
+{
+  ++m_book.m_keepLock;
+}
+
+TBook::TKeepLock::~TKeepLock()
+{
+  if (--m_book.m_keepLock == 0 && m_book.m_keptLock) {
+    m_book.m_keptLock->unlock();
+    m_book.m_keptLock.reset();
+    m_book.m_keptLockBook.clear();
+  }
 }
 
 void TBook::CheckFileExists(const QString &path)
@@ -455,8 +512,12 @@ int TBook::OpenBook(const QString &fileName, const QString &passwordHash)
     CloseBook();
   SetDataVersion(1);
   SetFileName(fileName);
-  m_lock = std::make_unique<QLockFile>(LockPath(FileName));
-  if (!TryLockBook(*m_lock)) {
+  if (m_keptLock && SamePath(FileName, m_keptLockBook)) {
+    m_lock = std::move(m_keptLock);  // closed for work on its file: the lock stayed held
+  } else {
+    m_lock = std::make_unique<QLockFile>(LockPath(FileName));
+  }
+  if (!m_lock->isLocked() && !TryLockBook(*m_lock)) {
     const bool elsewhere = m_lock->error() == QLockFile::LockFailedError;
     m_lock.reset();
     throw EKvError(elsewhere ? OpenElsewhereText(FileName) : QStringLiteral("不能打开具有只读属性的账薄！"));
@@ -544,7 +605,10 @@ void TBook::CloseBook()
   DeleteTempBook();
   BookServices::RunClose(BookCloseStep::Caches);
   ClipboardRecord.Clear();
-  if (m_lock) {
+  if (m_lock && m_keepLock > 0) {
+    m_keptLock = std::move(m_lock);
+    m_keptLockBook = FileName;
+  } else if (m_lock) {
     m_lock->unlock();
     m_lock.reset();
   }
@@ -650,8 +714,8 @@ QString TBook::TemplateFileName() const
 bool TBook::LockForFileWork(const QString &book, std::unique_ptr<QLockFile> &lock)
 {
   lock.reset();
-  if (m_lock && SamePath(book, FileName))
-    return true;  // the book is open here: this program holds its lock
+  if ((m_lock && SamePath(book, FileName)) || (m_keptLock && SamePath(book, m_keptLockBook)))
+    return true;  // the book is open here, or was closed here keeping its lock
   lock = std::make_unique<QLockFile>(LockPath(book));
   if (TryLockBook(*lock))
     return true;
@@ -815,10 +879,11 @@ bool TBook::BackupBook(QString fileName, QString backupName, bool overwrite)
   return ok;
 }
 
-bool TBook::CheckBackupIntact(const QString &backupFile, TDBConnect &source)
+QString TBook::BackupDamage(const QString &backupFile)
 {
   QString damage;
   try {
+    TDBConnect source;
     source.SetBookPath(backupFile);
     source.Open();
     QStringList tables;
@@ -826,21 +891,18 @@ bool TBook::CheckBackupIntact(const QString &backupFile, TDBConnect &source)
         !source.TableExists(QStringLiteral("TBStdTransObject"), &tables)) {
       damage = QStringLiteral("文件格式不对");
     } else {
+      // The check reads every page once and the rows' pages again: the pages read of
+      // those the file has tell how far it got.
+      const TPagesReadWatch watch(source.Handle());
       TBaseQuery q(&source);
-      const QString answer = q.GetValue(QString::fromLatin1(SQL_IntegrityCheck), QStringLiteral("integrity_check"));
+      const QString answer = q.GetValue(QString::fromLatin1(SQL_QuickCheck), QStringLiteral("quick_check"));
       if (answer != u"ok")
         damage = answer.isEmpty() ? source.LastError() : answer;
     }
   } catch (const std::exception &e) {
     damage = QString::fromUtf8(e.what());
   }
-  if (damage.isEmpty())
-    return true;
-  source.Close();
-  ShowErrorMsg(QStringLiteral("不能恢复账簿：备份文件 %1 已经损坏或者不是账簿（%2），当前账簿没有被改动。")
-                   .arg(FileNameOnly(backupFile), damage),
-               QStringLiteral("E_00702"));
-  return false;
+  return damage;
 }
 
 bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool askOverwrite)
@@ -849,18 +911,28 @@ bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool
   std::unique_ptr<QLockFile> hold;
   if (!LockForFileWork(bookFile, hold))
     return false;
-  // The backup is read through its own connection: what is restored is what was checked.
-  TDBConnect source;
-  if (!CheckBackupIntact(backupFile, source))
+  const TKeepLock keep(*this);
+  // The check reads every page of the backup: on a thread of its own, like the copy.
+  QString damage;
+  try {
+    FileWork::Run(QStringLiteral("正在检查备份账簿，请稍候..."), [&](TFileWorkProgress &) {
+      damage = BackupDamage(backupFile);
+      return damage.isEmpty();
+    });
+  } catch (const std::exception &e) {
+    damage = QString::fromUtf8(e.what());
+  }
+  if (!damage.isEmpty()) {
+    ShowErrorMsg(QStringLiteral("不能恢复账簿：备份文件 %1 已经损坏或者不是账簿（%2），当前账簿没有被改动。")
+                     .arg(FileNameOnly(backupFile), damage),
+                 QStringLiteral("E_00702"));
     return false;
+  }
   if (QFileInfo::exists(bookFile)) {
     if (askOverwrite && !AskYesNo(QStringLiteral("是否覆盖已存在的账薄 %1 ？").arg(FileNameOnly(bookFile))))
       return false;
-    if (IsOpen() && SamePath(bookFile, FileName)) {
-      CloseBook();
-      if (!LockForFileWork(bookFile, hold))  // the lock went with the book
-        return false;
-    }
+    if (IsOpen() && SamePath(bookFile, FileName))
+      CloseBook();  // its lock stays held (keep) until the copy ended
   }
   Paths::EnsureDir(QFileInfo(bookFile).absolutePath());
   if (!JournalSettled(bookFile)) {
@@ -868,11 +940,23 @@ bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool
     return false;
   }
   // Written beside the book and renamed over it: the current book stays whole until
-  // the restored copy is complete.
+  // the restored copy is complete. The checked backup is read through a read-only
+  // connection of the work's own.
   QString error;
-  if (source.CopyBookTo(bookFile, &error))
+  bool ok = false;
+  try {
+    ok = FileWork::Run(QStringLiteral("正在恢复账簿，请稍候..."), [&](TFileWorkProgress &) {
+      TDBConnect source;
+      source.SetBookPath(backupFile);
+      return source.CopyBookTo(bookFile, &error);
+    });
+  } catch (const std::exception &e) {
+    error = QString::fromUtf8(e.what());
+  }
+  if (ok)
     return true;
-  ShowErrorMsg(QStringLiteral("备份账薄 %1 恢复失败！%2").arg(FileNameOnly(backupFile), error), QStringLiteral("E_00702"));
+  ShowErrorMsg(QStringLiteral("备份账薄 %1 恢复失败！当前账簿没有被改动。%2").arg(FileNameOnly(backupFile), error),
+               QStringLiteral("E_00702"));
   return false;
 }
 

@@ -89,6 +89,20 @@ public:
   static void CheckFileExists(const QString &path);
   // Whether another running instance holds the book.
   static bool IsBookOpenElsewhere(const QString &path);
+  // While one lives, closing the book keeps its lock file held, and opening the same
+  // book again here takes that lock back: a book closed for work on its file (a
+  // settlement, a restore) cannot be opened by another instance before it is open here
+  // again. A lock still kept when the last one ends is let go then.
+  class TKeepLock {
+  public:
+    explicit TKeepLock(TBook &book);
+    ~TKeepLock();
+    TKeepLock(const TKeepLock &) = delete;
+    TKeepLock &operator=(const TKeepLock &) = delete;
+
+  private:
+    TBook &m_book;
+  };
 
   QString GetVersion() const { return Version; }
   static QString ReadBookVersion(TDBConnect &connect);
@@ -124,8 +138,12 @@ public:
   static constexpr qint64 CompactMinFreeBytes = 4 * 1024 * 1024;
   static bool CompactingPays(const QString &fileName);
   bool BackupBook(QString fileName = QString(), QString backupName = QString(), bool overwrite = false);
-  // Replaces bookFile by a checked copy of backupFile, written beside it and renamed
-  // over it once complete; askOverwrite asks before an existing bookFile is replaced.
+  // Replaces bookFile by a copy of backupFile, written beside it and renamed over it
+  // once complete; askOverwrite asks before an existing bookFile is replaced. The
+  // backup is checked first (a damaged one is refused before the question) and then
+  // copied, both on a thread of their own (FileWork); whatever fails, bookFile stays as
+  // it was and no temporary file is left. The open book, when it is bookFile, is
+  // closed for the copy; its lock is held until the copy ended.
   bool RestoreBook(const QString &backupFile, const QString &bookFile, bool askOverwrite = true);
   QString BackupBaseName(const QString &fileName, bool inUpgradeFolder = false) const;
   QString DatedBackupName(const QString &fileName, bool inUpgradeFolder = false) const;
@@ -167,9 +185,12 @@ private:
   QStringList BackupsOf(const QString &fileName) const;
   bool LockForFileWork(const QString &book, std::unique_ptr<QLockFile> &lock);
   bool CompactFile(const QString &fileName, const QString &copyTo);
-  static bool CheckBackupIntact(const QString &backupFile, TDBConnect &source);
+  // What is wrong with backupFile as a book to restore; empty when it is a sound book.
+  // Its pages and rows are checked (quick_check): the copy made of it builds every
+  // index again from the rows, so the indexes of the backup are not compared with them.
+  static QString BackupDamage(const QString &backupFile);
 
-  SQL_STATEMENT(SQL_IntegrityCheck, "PRAGMA integrity_check");
+  SQL_STATEMENT(SQL_QuickCheck, "PRAGMA quick_check");
   SQL_STATEMENT(SQL_FreePages,
                 "select page_count, freelist_count, page_size from pragma_page_count, pragma_freelist_count, pragma_page_size");
   SQL_STATEMENT(SQL_SharedFile, "select file from pragma_database_list where name='link'");
@@ -189,6 +210,9 @@ private:
   QString m_fileWork;
   TDBConnect *m_connect;
   std::unique_ptr<QLockFile> m_lock;
+  int m_keepLock = 0;                     // TKeepLock objects alive
+  std::unique_ptr<QLockFile> m_keptLock;  // the lock of a book closed while one lived
+  QString m_keptLockBook;                 // and that book
   std::unique_ptr<TBookSnapshot> m_snapshot;
   bool m_snapshotOwned = false;  // TempFileName, when it exists, was made by this opening
   int m_writesWaiting = 0;       // writes waiting for the check (the book is not closed under them)

@@ -1,8 +1,9 @@
 // Pictures of the book-file dialogs over a book of a few months of household data
 // (not a test): run under a display with a window manager; each dialog is shown in
-// turn and the screen saved as <folder>/<dialog>.png. The backup and the settlement
-// then run for real over a year of older rows, and the screen is saved while they run
-// (backup-running.png, settle-running-1.png and -2.png: the progress moving).
+// turn and the screen saved as <folder>/<dialog>.png. The backup, the settlement and
+// the restore of that backup then run for real over a year of older rows, and the
+// screen is saved while they run (backup-running-*.png, settle-running-*.png,
+// restore-running-*.png: the progress moving).
 //
 //   KORVANE_HOME=$(mktemp -d) bookdialogs_look <folder>
 #include "AcctObjBalance.h"
@@ -155,6 +156,15 @@ int main(int argc, char **argv)
     QTest::qWait(300);
     ShootWhileRunning(folder, QStringLiteral("settle-running"), {400, 1500, 3000});
     f.RzButtonOkClick();
+  }
+  {
+    // The year's backup back over the settled book: its check, then its copy.
+    answers.Queue(ID::YES);
+    TRestoreBookFm f(book);
+    f.show();
+    QTest::qWait(300);
+    ShootWhileRunning(folder, QStringLiteral("restore-running"), {400, 1500, 3000});
+    f.RestoreFile(TBook::BackupPath() + QStringLiteral("/我的家_全年.kv4k"));
   }
   FileWork::SetWaiter(nullptr);
   for (const QString &text : answers.Texts())

@@ -146,8 +146,8 @@ private:
   QString OpenFixtureBook(const QString &name);
   // The book of the long-work cases: three transactions, and room to give back.
   QString OpenWorkBook();
-  // Runs the backup, compaction or settlement dialog on the open book as a user would;
-  // answers what the dialog answered.
+  // Runs the backup, compaction, settlement or restore dialog on the open book as a
+  // user would (the restore takes the newest backup); answers what the dialog answered.
   bool RunWorkDialog(const QString &work, const QString &path);
   QPointer<QDialog> m_workDialog;
   // Runs the dialogs shown, one step per dialog: a step drives the dialog it is handed
@@ -718,6 +718,15 @@ bool TestBookDialogs::RunWorkDialog(const QString &work, const QString &path)
     form.BtnOkClick();
     return form.result() == QDialog::Accepted;
   }
+  if (work == u"restore") {
+    TRestoreBookFm form(*m_book);
+    m_workDialog = &form;
+    bool closed = false;
+    connect(&form, &QDialog::rejected, this, [&closed] { closed = true; });
+    form.show();
+    // Restored and reopened, with the dialog done only then.
+    return form.RestoreFile(BookRecFileName(form.BookRecs, 0)) && form.result() == QDialog::Accepted && !closed;
+  }
   TCheckBookDlg form(*m_book);
   m_workDialog = &form;
   form.DateEdit->setDate(QDate(2024, 3, 31));
@@ -732,34 +741,52 @@ void TestBookDialogs::longWorkOffMainThread_data()
   QTest::newRow("backup") << "backup" << "备份成功！";
   QTest::newRow("compaction") << "compaction" << "账薄整理成功！";
   QTest::newRow("settlement") << "settlement" << "结算成功！";
+  QTest::newRow("restore") << "restore" << "恢复成功！";
 }
 
 // Each piece of work is held on its thread until a timer of the main thread has fired:
 // work done on the main thread would wait there in vain. The timer also tries to save
-// into the book and to close the dialog while the work runs; both are refused.
+// into the book and to close the dialog while the work runs; both are refused. And
+// another instance of the program cannot take the book meanwhile, also not while the
+// settlement or the restore has it closed.
 void TestBookDialogs::longWorkOffMainThread()
 {
   QFETCH(QString, work);
   QFETCH(QString, message);
   const QString path = OpenWorkBook();
+  if (work == u"restore") {
+    QVERIFY(m_book->BackupBook());  // the three transactions
+    IncExp(QDate(2024, 6, 3), 7);    // gone again by the restore
+  }
   const qint64 sizeBefore = QFileInfo(path).size();
   FileWork::SetWaiter(WaitInProgressForm);
   std::mutex mutex;
   std::condition_variable ticked;
   bool tick = false;
+  bool held = false;  // a work waits for the tick
   QList<bool> heldUntilTick;
   QList<bool> onOtherThread;
   FileWork::SetPauseForTests([&] {
     std::unique_lock<std::mutex> lock(mutex);
     onOtherThread << (std::this_thread::get_id() != mainThread);
+    held = true;
     heldUntilTick << ticked.wait_for(lock, std::chrono::seconds(20), [&] { return tick; });
+    held = false;
     tick = false;
   });
   int savesTried = 0, savesDone = 0;
+  QList<bool> lockRefused;  // for each held work: another process could not take the book's lock
   QTimer timer;
   connect(&timer, &QTimer::timeout, this, [&] {
-    if (!FileWork::Running())
-      return;
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (!held || tick)
+        return;
+    }
+    Child other(QStringLiteral("--hold-lock"), path + QStringLiteral(".lock"));
+    const bool tookIt = other.Says("ready");
+    other.Finish();  // ends a child that took the lock; one that could not has ended
+    lockRefused << (!tookIt && other.ExitCode() == 1);
     if (savesTried == 0) {
       ++savesTried;
       TIncExp t;
@@ -777,12 +804,15 @@ void TestBookDialogs::longWorkOffMainThread()
   });
   timer.start(5);
   AnsweringPrompter p;
+  p.yes << true;  // the restore's question
   QVERIFY(RunWorkDialog(work, path));
   timer.stop();
   QVERIFY2(p.Said(message), qPrintable(p.texts.join(u'|')));
-  QVERIFY(!heldUntilTick.isEmpty());
+  // The settlement and the restore run twice: the copy or the check, then the work.
+  QCOMPARE(heldUntilTick.size(), work == u"settlement" || work == u"restore" ? 2 : 1);
   QCOMPARE(heldUntilTick, QList<bool>(heldUntilTick.size(), true));
   QCOMPARE(onOtherThread, QList<bool>(onOtherThread.size(), true));
+  QCOMPARE(lockRefused, QList<bool>(heldUntilTick.size(), true));
   QCOMPARE(savesTried, 1);
   QCOMPARE(savesDone, 0);
   QVERIFY(!TProgressForm::Instance());
@@ -815,6 +845,8 @@ void TestBookDialogs::longWorkFailure_data()
   QTest::newRow("compaction, disk full") << "compaction" << "full" << "没有整理成功";
   QTest::newRow("settlement, adjustment fails") << "settlement" << "trigger" << "账簿结算失败，账簿没有改动";
   QTest::newRow("settlement, copy disk full") << "settlement" << "full" << "账簿没有结算";
+  QTest::newRow("restore, disk full") << "restore" << "full" << "恢复失败！当前账簿没有被改动";
+  QTest::newRow("restore, damaged backup") << "restore" << "damaged" << "已经损坏或者不是账簿";
 }
 
 // A piece of work that fails on its thread leaves the book as it was, open, and says so.
@@ -824,12 +856,31 @@ void TestBookDialogs::longWorkFailure()
   QFETCH(QString, fault);
   QFETCH(QString, message);
   const QString path = OpenWorkBook();
+  // The restore closes the book first: from then until it is opened again, its file
+  // stays byte for byte as it was.
+  QByteArray closed, reopened;
+  if (work == u"restore") {
+    QVERIFY(m_book->BackupBook());
+    if (fault == u"damaged")
+      WriteFile(InBackups(QStringLiteral("我的家_2024-06-15.kv4k")), QByteArray(65536, 'x'));
+    TBookDialogHost &host = BookDialogHost();
+    host.CloseBook = [this, &closed, path] {
+      m_shell->CloseBook();
+      closed = Bytes(path);
+    };
+    host.OpenBook = [this, &reopened, path](const QString &book, bool skip) {
+      if (reopened.isNull())
+        reopened = Bytes(path);
+      return m_shell->OpenBook(book, skip);
+    };
+  }
   if (fault == u"trigger")
     Exec(QStringLiteral("create trigger FailSettlement before insert on TBTransaction "
                         "when new.Description like '%结算记录' begin select raise(abort, 'injected'); end"));
   QDir().mkpath(BackupDir());
   FileWork::SetWaiter(WaitInProgressForm);
   AnsweringPrompter p;
+  p.yes << true;  // the restore's question
   bool answer = true;
   {
     std::unique_ptr<ReadOnlyPath> readOnly;
@@ -846,8 +897,16 @@ void TestBookDialogs::longWorkFailure()
   QVERIFY2(p.Said(message), qPrintable(p.texts.join(u'|')));
   QVERIFY(!TProgressForm::Instance());
   // Nothing half-written is left, and the user has the book as it was.
-  QCOMPARE(QDir(BackupDir()).entryList({QStringLiteral("*.kv4k")}, QDir::Files).size(), work == u"settlement" && fault == u"trigger" ? 1 : 0);
+  const bool backupKept = (work == u"settlement" && fault == u"trigger") || work == u"restore";
+  QCOMPARE(QDir(BackupDir()).entryList({QStringLiteral("*.kv4k")}, QDir::Files).size(), backupKept ? 1 : 0);
   QCOMPARE(QDir(BackupDir()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")), QStringList());
+  if (work == u"restore") {
+    QVERIFY(!closed.isEmpty());
+    QVERIFY(reopened == closed);
+    // Reopened while the disk was full, the book had no room for its snapshot.
+    if (fault == u"full" && m_book->IsOpen())
+      m_shell->CloseBook();
+  }
   if (!m_book->IsOpen())
     QVERIFY(m_shell->OpenBook(path));
   QVERIFY(m_book->WaitForSnapshot());  // the reopened book's own snapshot is in place
@@ -908,6 +967,9 @@ void TestBookDialogs::missingLastBookOpensDialog()
 int main(int argc, char **argv)
 {
   QTEST_SET_MAIN_SOURCE_PATH
+  // "--hold-lock <file>": another instance that tries to take a book's lock.
+  if (argc == 3 && qstrcmp(argv[1], "--hold-lock") == 0)
+    return KvTest::HoldLockUntilInputCloses(argc, argv);
   return KvTest::RunTests<QApplication, TestBookDialogs>(argc, argv);
 }
 #include "tst_bookdialogs.moc"
