@@ -109,6 +109,9 @@ void TCenterFm::SetupTree(QTreeWidget *tree)
   tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   tree->setFrameShape(QFrame::NoFrame);
   tree->setStyleSheet(QStringLiteral("QTreeWidget::item { height: 25px; }"));
+  // Every row is 25 px high: the view need not measure each of a long list's rows (a
+  // book of 2,000 accounts) to lay them out.
+  tree->setUniformRowHeights(true);
 }
 
 int TCenterFm::TreeRowsHeight(QTreeWidget *tree)
