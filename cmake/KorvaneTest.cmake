@@ -1,3 +1,14 @@
+# QtTest as the test programs use it. Qt6::Test defines the folders that QFINDTESTDATA
+# searches as each program's own build and source folders: programs of different folders
+# would be compiled with different definitions and could not share a precompiled header.
+# No test finds its files that way, so the folders are the tree's, the same for all.
+add_library(kv_qttest INTERFACE)
+target_link_libraries(kv_qttest INTERFACE $<LINK_ONLY:Qt6::Test> Qt6::Core)
+target_include_directories(kv_qttest SYSTEM INTERFACE
+  $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(kv_qttest INTERFACE QT_TESTLIB_LIB
+  QT_TESTCASE_BUILDDIR="${CMAKE_BINARY_DIR}" QT_TESTCASE_SOURCEDIR="${CMAKE_SOURCE_DIR}")
+
 # kv_add_test(<label> <name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>])
 # One QtTest executable, registered with CTest under the folder's label.
 function(kv_add_test label name)
@@ -6,7 +17,7 @@ function(kv_add_test label name)
     set(T_TIMEOUT 120)
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} kv_testsupport Qt6::Test)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} kv_testsupport)
   kv_use_pch(${name} test)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
