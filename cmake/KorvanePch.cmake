@@ -20,9 +20,15 @@ endfunction()
 _kv_pch_host(core PchCore.h Qt6::Core)
 _kv_pch_host(gui PchGui.h Qt6::Widgets)
 # Test code is compiled without optimisation: a test spends its time in the libraries,
-# and the optimiser is a large share of compiling a test. The precompiled header is
-# compiled the same way (GCC refuses one made with other optimisation).
+# and the optimiser is a large share of compiling a test. Nor does it carry debug
+# information outside the sanitizer tree (whose reports print its lines): a failing check
+# names its file and line itself, and the libraries under test keep theirs. That keeps the
+# test programs' objects a fraction of their size. The precompiled header is compiled the
+# same way (GCC refuses one made with other optimisation or debug information).
 set(_kv_test_options -O0)
+if(NOT KORVANE_SANITIZE)
+  list(APPEND _kv_test_options -g0)
+endif()
 _kv_pch_host(test PchTest.h Qt6::Widgets Qt6::Network kv_qttest)
 target_compile_options(kv_pch_test PRIVATE ${_kv_test_options})
 
