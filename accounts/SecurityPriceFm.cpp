@@ -43,21 +43,13 @@ void WriteShowAll(const char *key, bool value)
 TSecurityPriceFm::TSecurityPriceFm()
 {
   setObjectName(QStringLiteral("TSecurityPriceFm"));
-  auto button = [this](const char *name, const QString &caption) {
-    auto *b = new QToolButton(pnlChildToolBar);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setAutoRaise(true);
-    ToolBarRow()->addWidget(b);
-    return b;
-  };
-  btnClean = button("btnClean", QStringLiteral("价格整理"));
-  btnFetch = button("btnFetch", QStringLiteral("获取价格"));
-  btnCodes = button("btnCodes", QStringLiteral("代码维护"));
-  btnEdit = button("btnEdit", QStringLiteral("修改"));
-  btnDelete = button("btnDelete", QStringLiteral("删除"));
-  btnAdd = button("btnAdd", QStringLiteral("添加"));
+
+  btnClean = AddToolButton("btnClean", QStringLiteral("价格整理"));
+  btnFetch = AddToolButton("btnFetch", QStringLiteral("获取价格"));
+  btnCodes = AddToolButton("btnCodes", QStringLiteral("代码维护"));
+  btnEdit = AddToolButton("btnEdit", QStringLiteral("修改"));
+  btnDelete = AddToolButton("btnDelete", QStringLiteral("删除"));
+  btnAdd = AddToolButton("btnAdd", QStringLiteral("添加"));
   // Online updates are not part of the program yet.
   btnFetch->setEnabled(false);
   btnFetch->setToolTip(QStringLiteral("在线更新尚未提供，暂时不能获取价格。"));

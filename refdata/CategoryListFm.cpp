@@ -33,15 +33,15 @@ TCategoryListFm::TCategoryListFm(QWidget *parent)
   , m_category(std::make_unique<TCategory>())
 {
   setWindowTitle(GetTitle());
-  btnNew = AddButton("btnNew", QStringLiteral("新建"));
-  btnDelete = AddButton("btnDelete", QStringLiteral("删除"));
-  btnEdit = AddButton("btnEdit", QStringLiteral("修改"));
-  btnHide = AddButton("btnHide", QStringLiteral("隐藏项目"));
-  btnHowTo = AddButton("btnHowTo", QStringLiteral("如何做"));
-  btnMoveDown = AddButton("btnMoveDown", QStringLiteral("位置移后"));
-  btnMoveUp = AddButton("btnMoveUp", QStringLiteral("位置移前"));
-  btnFind = AddButton("btnFind", QStringLiteral("查找"));
-  btnOption = AddButton("btnOption", QStringLiteral("选项"));
+  btnNew = AddToolButton("btnNew", QStringLiteral("新建"));
+  btnDelete = AddToolButton("btnDelete", QStringLiteral("删除"));
+  btnEdit = AddToolButton("btnEdit", QStringLiteral("修改"));
+  btnHide = AddToolButton("btnHide", QStringLiteral("隐藏项目"));
+  btnHowTo = AddToolButton("btnHowTo", QStringLiteral("如何做"));
+  btnMoveDown = AddToolButton("btnMoveDown", QStringLiteral("位置移后"));
+  btnMoveUp = AddToolButton("btnMoveUp", QStringLiteral("位置移前"));
+  btnFind = AddToolButton("btnFind", QStringLiteral("查找"));
+  btnOption = AddToolButton("btnOption", QStringLiteral("选项"));
   auto *options = new QMenu(btnOption);
   auto *order = new QActionGroup(options);
   actFreqOrder = options->addAction(QStringLiteral("按使用频率排序"));
@@ -116,17 +116,6 @@ void TCategoryListFm::KvMessage(TKvMessage &msg)
     return;
   }
   TChildForm::KvMessage(msg);
-}
-
-QToolButton *TCategoryListFm::AddButton(const char *name, const QString &caption)
-{
-  auto *button = new QToolButton(pnlChildToolBar);
-  button->setObjectName(QLatin1String(name));
-  button->setText(caption);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  button->setAutoRaise(true);
-  ToolBarRow()->addWidget(button);
-  return button;
 }
 
 bool TCategoryListFm::GetCanPrint() { return KVBGCategory->topLevelItemCount() > 0; }

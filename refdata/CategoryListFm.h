@@ -71,7 +71,6 @@ protected:
   void KvMessage(TKvMessage &msg) override;
 
 private:
-  QToolButton *AddButton(const char *name, const QString &caption);
   void UpdateButtons();
   // The sibling before (up) or after the current row that a move swaps with.
   QTreeWidgetItem *MoveTarget(bool up) const;

@@ -29,12 +29,12 @@ constexpr quint8 TabTypes[] = {0x07, 0x01, 0x02, 0x04};
 TPersonListFm::TPersonListFm(QWidget *parent) : TChildForm(parent)
 {
   setWindowTitle(GetTitle());
-  btnAdd = AddButton("btnAdd", QStringLiteral("新添"));
-  btnDel = AddButton("btnDel", QStringLiteral("删除"));
-  btnEdit = AddButton("btnEdit", QStringLiteral("修改"));
-  btnHowTo = AddButton("btnHowTo", QStringLiteral("如何做"));
-  btnOption = AddButton("btnOption", QStringLiteral("选项"));
-  btnSearch = AddButton("btnSearch", QStringLiteral("查找"));
+  btnAdd = AddToolButton("btnAdd", QStringLiteral("新添"));
+  btnDel = AddToolButton("btnDel", QStringLiteral("删除"));
+  btnEdit = AddToolButton("btnEdit", QStringLiteral("修改"));
+  btnHowTo = AddToolButton("btnHowTo", QStringLiteral("如何做"));
+  btnOption = AddToolButton("btnOption", QStringLiteral("选项"));
+  btnSearch = AddToolButton("btnSearch", QStringLiteral("查找"));
   // Neither has anything to do in this list.
   for (QToolButton *b : {btnOption, btnSearch}) {
     b->setEnabled(false);
@@ -87,17 +87,6 @@ TPersonListFm::TPersonListFm(QWidget *parent) : TChildForm(parent)
   connect(DBGRID, &QTableWidget::currentCellChanged, this, [this] { UpdateButtons(); });
   connect(TabControl1, &QTabBar::currentChanged, this, [this] { LoadData(true); });
   LoadData(true);
-}
-
-QToolButton *TPersonListFm::AddButton(const char *name, const QString &caption)
-{
-  auto *button = new QToolButton(pnlChildToolBar);
-  button->setObjectName(QLatin1String(name));
-  button->setText(caption);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  button->setAutoRaise(true);
-  ToolBarRow()->addWidget(button);
-  return button;
 }
 
 bool TPersonListFm::GetCanPrint() { return DBGRID->rowCount() > 0; }

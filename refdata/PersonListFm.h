@@ -44,7 +44,6 @@ public:
   enum Column { ColIcon, ColName, ColType, ColSex, ColBirth, ColConnect, ColAddress };
 
 private:
-  QToolButton *AddButton(const char *name, const QString &caption);
   void UpdateButtons();
 };
 

@@ -145,6 +145,17 @@ bool TChildForm::GetCanClose()
   return SendKvMessage(this, KvMsg::CanClose) != 1;
 }
 
+QToolButton *TChildForm::AddToolButton(const char *name, const QString &caption)
+{
+  auto *button = new QToolButton(pnlChildToolBar);
+  button->setObjectName(QLatin1String(name));
+  button->setText(caption);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  button->setAutoRaise(true);
+  m_toolRow->addWidget(button);
+  return button;
+}
+
 void TChildForm::RefreshData()
 {
   DataStamp = DataVersion();

@@ -83,6 +83,8 @@ public:
   QToolButton *sbCloseChild;
   QHBoxLayout *CaptionRow() const { return m_captionRow; }
   QHBoxLayout *ToolBarRow() const { return m_toolRow; }
+  // A text button of the tool-bar strip, raised under the mouse, added at the row's end.
+  QToolButton *AddToolButton(const char *name, const QString &caption);
   QVBoxLayout *ClientLayout() const;
 
   // The controller calls this once after construction: the normalisation of the
