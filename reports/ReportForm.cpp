@@ -7,6 +7,7 @@
 #include "MainCtrl.h"
 #include "ReportOptionDlg.h"
 #include "SettingUT.h"
+#include "StdAcct.h"
 #include "Themes.h"
 #include "sdUtils.h"
 
@@ -205,6 +206,19 @@ void TReportFormFm::FormCreate()
     m_set->SetReportTitle(kindName);
   SetHasData(true);
   FormCreated();
+}
+
+void TReportFormFm::SetIncExpScope()
+{
+  TReportSet &s = ReportSet();
+  s.ReportKind = 1;
+  s.ObjectKind = 1;
+  s.AcctKindSet = 0;
+  for (int kind : {akCash, akCurrent, akCreditCard, akCheck, akFixedDeposit, akSecurity, akNMarketDebt,
+                   akOpenFund})
+    s.AcctKindSet |= quint16(1u << kind);
+  s.AcctTypeSetStr = QStringLiteral("1,2,3,4,5");
+  s.DateSectIndex = DateSectThisMonth;
 }
 
 void TReportFormFm::LoadReportSet()

@@ -121,6 +121,10 @@ public:
 protected:
   // Sets the report's kind, flags, default choices and HasChart.
   virtual void SetDefaultOptions() = 0;
+  // The income and expense reports' default scope: the report and object kinds, the
+  // accounts of cash, deposits, cards, cheques, securities, bonds and funds, the first
+  // five account types, this month.
+  void SetIncExpScope();
   // Paints one cell in its style: background, font colour (red for a negative number)
   // and weight. An override calls the base first.
   virtual void StyleReportCell(const TBandCell &cell, const TReportFontEX &style, TCellLook &look);

@@ -72,18 +72,12 @@ TRptIncExpFm::~TRptIncExpFm() = default;
 
 void TRptIncExpFm::SetDefaultOptions()
 {
+  SetIncExpScope();
   TReportSet &s = ReportSet();
-  s.ReportKind = 1;
-  s.ObjectKind = 1;
-  s.AcctKindSet = 0;
-  for (int kind : {1, 2, 3, 4, 5, 8, 9, 10})
-    s.AcctKindSet |= quint16(1u << kind);
-  s.AcctTypeSetStr = QStringLiteral("1,2,3,4,5");
   s.AcctSetString.clear();
   s.CategorySetStr.clear();
   s.ObjSetStr.clear();
   s.SecuTypeStr.clear();
-  s.DateSectIndex = DateSectThisMonth;
   const TDateRange month = GetDateRangePreset(DateSectThisMonth);
   s.SetBeginDate(month.Begin);
   s.SetEndDate(month.End);

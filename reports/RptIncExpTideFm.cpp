@@ -50,14 +50,8 @@ QString TRptIncExpTideFm::GetTitle()
 
 void TRptIncExpTideFm::SetDefaultOptions()
 {
+  SetIncExpScope();
   TReportSet &s = ReportSet();
-  s.ReportKind = 1;
-  s.ObjectKind = 1;
-  s.AcctKindSet = 0;
-  for (int kind : {1, 2, 3, 4, 5, 8, 9, 10})
-    s.AcctKindSet |= quint16(1u << kind);
-  s.AcctTypeSetStr = QStringLiteral("1,2,3,4,5");
-  s.DateSectIndex = DateSectThisMonth;
   s.GroupByCategory = true;
   s.ListDetail = false;
   s.Showdescribe = false;
