@@ -1028,6 +1028,23 @@ QVariant TRowCursor::FieldValue(int col) const
   return ColumnValue(m_st, col);
 }
 
+bool TRowCursor::IntegerAt(int col, qint64 &value) const
+{
+  if (!m_onRow || col < 0 || col >= m_columns.size() || sqlite3_column_type(m_st, col) != SQLITE_INTEGER)
+    return false;
+  value = sqlite3_column_int64(m_st, col);
+  return true;
+}
+
+bool TRowCursor::Utf8At(int col, QByteArrayView &text) const
+{
+  if (!m_onRow || col < 0 || col >= m_columns.size() || sqlite3_column_type(m_st, col) != SQLITE_TEXT)
+    return false;
+  const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, col));
+  text = QByteArrayView(p, sqlite3_column_bytes(m_st, col));
+  return true;
+}
+
 void TRowCursor::SetFieldValue(int, const QVariant &)
 {
   throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
