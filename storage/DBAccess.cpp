@@ -297,7 +297,9 @@ void TDBConnect::Open(bool create)
     return;
   if (m_path.isEmpty() || (!create && !QFileInfo(m_path).isFile()))
     throw EKvError(QString::fromUtf8(kNoBook));
-  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  // The connection is used only by the thread that opened it (Refuse), so SQLite need
+  // not lock it around every call: a register reads each of 100,000 rows in several.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   sqlite3 *db = nullptr;
   const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
