@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <sys/resource.h>
 
 namespace BenchRegister {
 inline double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
@@ -29,6 +30,14 @@ inline double CpuMs()
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The page faults of the calling thread so far (memory it touched for the first time).
+inline long PageFaults()
+{
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
 }
 
 inline void Paint(QWidget *w)
@@ -87,6 +96,7 @@ inline void TimeScrolls(QAbstractItemView *grid, double &top, double &middle, do
 struct TRun {
   double open = 0, openCpu = 0, top = 0, middle = 0, end = 0, overview = 0, third = 0;
   int rows = 0, read = 0;
+  long faults = 0;  // page faults of the opening
 };
 
 // One opening of a register of Form on acct, timed; inspect sees the window after the
@@ -98,6 +108,7 @@ TRun Time(int acct, QSize size, bool overview, const std::function<void(Form &)>
   QElapsedTimer t;
   t.start();
   const double cpu = CpuMs();
+  const long faults = PageFaults();
   Form form;
   form.ObjectID = acct;
   form.resize(size);
@@ -106,6 +117,7 @@ TRun Time(int acct, QSize size, bool overview, const std::function<void(Form &)>
   Paint(&form);
   run.open = Ms(t);
   run.openCpu = CpuMs() - cpu;
+  run.faults = PageFaults() - faults;
   run.rows = form.GridDBQuery->rowCount();
   TimeScrolls(form.DBGrid, run.top, run.middle, run.end);
   run.read = form.GridDBQuery->LoadedRows();
@@ -140,13 +152,16 @@ inline QString Median(const QList<TRun> &runs, double TRun::*field)
 inline QString Summary(const QList<TRun> &runs, bool overview)
 {
   const TRun &first = runs.first();
-  QString line = QStringLiteral("rows %1; first opening in the process %2 ms (cpu %3 ms); later openings %4 (cpu %5), "
-                                "scroll to top %6, to the middle %7, back to the end %8")
+  QString line = QStringLiteral("rows %1; first opening in the process %2 ms (cpu %3 ms, %4 page faults); later "
+                                "openings %5 (cpu %6, page faults of the last %7), scroll to top %8, to the middle %9, "
+                                "back to the end %10")
                      .arg(first.rows)
                      .arg(first.open, 0, 'f', 1)
                      .arg(first.openCpu, 0, 'f', 1)
-                     .arg(Median(runs.mid(1), &TRun::open), Median(runs.mid(1), &TRun::openCpu), Median(runs, &TRun::top),
-                          Median(runs, &TRun::middle), Median(runs, &TRun::end));
+                     .arg(first.faults)
+                     .arg(Median(runs.mid(1), &TRun::open), Median(runs.mid(1), &TRun::openCpu))
+                     .arg(runs.last().faults)
+                     .arg(Median(runs, &TRun::top), Median(runs, &TRun::middle), Median(runs, &TRun::end));
   if (overview)
     line += QStringLiteral(", overview page ") + Median(runs, &TRun::overview);
   if (first.third > 0)

@@ -14,24 +14,32 @@ TIterBalanceKey IterBalanceKey(qint64 id, const QDate &date)
 }
 
 namespace {
-// The yyyymmdd number of a stored date ("yyyy-MM-dd", maybe followed by a time),
-// read without the general date parser: a register reads one per row.
+// The yyyymmdd number of a stored date ("yyyy-MM-dd", maybe followed by a time) in
+// text of either width, read without the general date parser: a register reads one
+// per row. False when the text has another form.
+template <class Char>
+bool DayOfText(const Char *s, qsizetype size, qint32 &day)
+{
+  if (size < 10 || s[4] != '-' || s[7] != '-')
+    return false;
+  day = 0;
+  for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    const auto c = s[i];
+    if (c < '0' || c > '9')
+      return false;
+    day = day * 10 + (c - '0');
+  }
+  return true;
+}
+
 qint32 DayOf(const TField &field)
 {
   const QVariant v = field.Value();
+  qint32 day = 0;
   if (v.typeId() == QMetaType::QString) {
     const QString s = v.toString();
-    if (s.size() >= 10 && s[4] == u'-' && s[7] == u'-') {
-      qint32 day = 0;
-      bool digits = true;
-      for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        const char16_t c = s[i].unicode();
-        digits = digits && c >= u'0' && c <= u'9';
-        day = day * 10 + (c - u'0');
-      }
-      if (digits)
-        return day;
-    }
+    if (DayOfText(s.utf16(), s.size(), day))
+      return day;
   }
   return IterBalanceKey(0, field.AsDate()).Day;
 }
@@ -65,15 +73,15 @@ void TIterBalance::LoadFromQuery(TBaseQuery *query, Money opening)
   const TField idField = query->FieldByName(IDField);
   const TField dateField = query->FieldByName(DateField);
   const TField amountField = query->FieldByName(AmountField);
-  Rows rows;
+  Steps steps;
   for (query->First(); !query->Eof(); query->Next())
-    rows.push_back({{DayOf(dateField), idField.AsLargeInt()}, amountField.AsCurrency()});
-  Build(rows, opening);
+    steps.push_back({{DayOf(dateField), idField.AsLargeInt()}, TSumIter(Money(), amountField.AsCurrency())});
+  Build(steps, opening);
 }
 
 bool TIterBalance::LoadFromCursor(TRowCursor &cursor, Money opening)
 {
-  Rows rows;
+  Steps steps;
   TField idField, dateField, amountField;
   while (cursor.Next()) {
     if (!idField.IsValid()) {
@@ -81,46 +89,61 @@ bool TIterBalance::LoadFromCursor(TRowCursor &cursor, Money opening)
       dateField = cursor.FieldByName(DateField);
       amountField = cursor.FieldByName(AmountField);
     }
-    rows.push_back({{DayOf(dateField), idField.AsLargeInt()}, amountField.AsCurrency()});
+    // Integers and dates straight from the row; anything else through the fields.
+    qint64 id = 0, raw = 0;
+    if (!cursor.IntegerAt(idField.Index(), id))
+      id = idField.AsLargeInt();
+    const Money amount = cursor.IntegerAt(amountField.Index(), raw) ? Money::FromRaw(raw) : amountField.AsCurrency();
+    QByteArrayView date;
+    qint32 day = 0;
+    if (!cursor.Utf8At(dateField.Index(), date) || !DayOfText(date.data(), date.size(), day))
+      day = DayOf(dateField);
+    steps.push_back({{day, id}, TSumIter(Money(), amount)});
   }
   if (cursor.Failed())
     return false;
-  Build(rows, opening);
+  Build(steps, opening);
   return true;
 }
 
-void TIterBalance::Build(Rows &rows, Money opening)
+void TIterBalance::Build(Steps &steps, Money opening)
 {
-  // The register lists come in key order; anything else is put in order here. Rows of
-  // one key are summed into one step, so their order does not matter: no stable sort,
-  // which would take a second copy of a long list.
-  const auto byKey = [](const Row &a, const Row &b) { return a.key < b.key; };
-  if (!std::is_sorted(rows.begin(), rows.end(), byKey))
-    std::sort(rows.begin(), rows.end(), byKey);
-  Clear();
-  OpeningBalance = opening;
-  m_steps.reserve(rows.size());
+  // The register lists come in key order, or in a few runs of it; anything else is put
+  // in order here. Rows of one key are summed into one step, so their order does not
+  // matter: no stable sort, which would take a second copy of a long list.
+  const auto byKey = [](const Entry &a, const Entry &b) { return a.key < b.key; };
+  if (!std::is_sorted(steps.begin(), steps.end(), byKey))
+    std::sort(steps.begin(), steps.end(), byKey);
+  // The steps are summed and tallied in place, rows of one key into the first of them.
   Money in, out, b = opening;
-  for (const Row &row : rows) {
-    if (row.amount >= Money())
-      in += row.amount;
+  auto kept = steps.begin();
+  for (auto it = steps.begin(); it != steps.end(); ++it) {
+    const Money amount = it->step.Amount;
+    if (amount >= Money())
+      in += amount;
     else
-      out -= row.amount;
-    if (!m_steps.empty() && m_steps.back().key == row.key) {
-      TSumIter &same = m_steps.back().step;
-      same.Amount += row.amount;
-      same.Balance += row.amount;
+      out -= amount;
+    if (it != steps.begin() && std::prev(kept)->key == it->key) {
+      TSumIter &same = std::prev(kept)->step;
+      same.Amount += amount;
+      same.Balance += amount;
       b = same.Balance;
       continue;
     }
-    m_steps.push_back({row.key, TSumIter(b, row.amount)});
-    b = m_steps.back().step.Balance;
+    if (kept != it)
+      *kept = *it;
+    b = kept->step.Recalc(b);
+    ++kept;
   }
+  steps.erase(kept, steps.end());
+  Clear();
+  OpeningBalance = opening;
   InTotal = in;
   OutTotal = out;
+  m_steps = std::move(steps);
 }
 
-std::vector<TIterBalance::Entry>::const_iterator TIterBalance::LowerBound(const TIterBalanceKey &key) const
+TIterBalance::Steps::const_iterator TIterBalance::LowerBound(const TIterBalanceKey &key) const
 {
   return std::lower_bound(m_steps.begin(), m_steps.end(), key,
                           [](const Entry &e, const TIterBalanceKey &k) { return e.key < k; });

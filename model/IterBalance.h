@@ -18,7 +18,6 @@
 #include <QString>
 #include <compare>
 #include <deque>
-#include <vector>
 
 // A step's key: the date as the number yyyymmdd, then the transaction id.
 struct TIterBalanceKey {
@@ -103,17 +102,14 @@ private:
     TIterBalanceKey key;
     TSumIter step;
   };
-  struct Row {
-    TIterBalanceKey key;
-    Money amount;
-  };
-  // The rows as read, kept in blocks: a list grown one row at a time never copies the
-  // rows read so far into fresh memory (a first reading in a process pays for every
-  // page it touches).
-  using Rows = std::deque<Row>;
-  // Steps and totals from rows, put in key order.
-  void Build(Rows &rows, Money opening);
-  std::vector<Entry>::const_iterator LowerBound(const TIterBalanceKey &key) const;
+  // The steps are kept in blocks: a list grown one row at a time as it is read never
+  // copies the rows read so far into fresh memory (a first reading in a process pays
+  // for every page it touches), and the rows are read straight into their steps.
+  using Steps = std::deque<Entry>;
+  // Puts the steps as read (amounts only) in key order, sums the rows of one key into
+  // one step and computes the totals and balances from opening; they become the steps.
+  void Build(Steps &steps, Money opening);
+  Steps::const_iterator LowerBound(const TIterBalanceKey &key) const;
   // In/Out totals and Balance with amount counted (sign 1) or taken out (sign -1);
   // all three are computed before any is changed.
   void Tally(Money amount, int sign);
@@ -122,5 +118,5 @@ private:
   // Inserts a step (key must be new) and answers its position.
   int Insert(const TIterBalanceKey &key, Money amount);
 
-  std::vector<Entry> m_steps;
+  Steps m_steps;
 };

@@ -350,6 +350,31 @@ bool TBookUpgrade::AddStatementSums()
   return true;
 }
 
+// A book whose account indexes lack the columns (made before they held them, or made
+// again by hand) gets both made again, once; a book that has them passes untouched.
+bool TBookUpgrade::CoverAccountIndexes()
+{
+  CheckOpen();
+  TStepWork check(m_connect, "CoverAccountIndexes");
+  TBaseQuery &q = check.Query();
+  if (!q.OpenSQL(Text(SQL_AccountIndexColumns)))
+    check.Fail();
+  const bool present = q.Field(0).AsString() == QLatin1String(kAccountIndexColumns);
+  q.Close();
+  if (present)
+    return false;
+  RunStep("CoverAccountIndexes", QString(), [](TStepWork &w) {
+    for (const char *sql : {SQL_DropAcctNo1Index, SQL_DropAcctNo2Index, SQL_CreateAcctNo1Index, SQL_CreateAcctNo2Index})
+      w.Exec(sql);
+  });
+  return true;
+}
+
+QString TBookUpgrade::AccountIndexesScript()
+{
+  return Text(SQL_CreateAcctNo1Index) + QStringLiteral(";\n") + Text(SQL_CreateAcctNo2Index) + QStringLiteral(";\n");
+}
+
 QString TBookUpgrade::StatementSumsScript()
 {
   QString script;
@@ -373,6 +398,7 @@ QStringList TBookUpgrade::RunAll()
     {"FixGroupRelations", &TBookUpgrade::FixGroupRelations},
     {"AddTransTypeIndex", &TBookUpgrade::AddTransTypeIndex},
     {"AddStatementSums", &TBookUpgrade::AddStatementSums},
+    {"CoverAccountIndexes", &TBookUpgrade::CoverAccountIndexes},
   };
   QStringList ran;
   for (const auto &[name, step] : steps)

@@ -44,6 +44,7 @@ public:
   bool FixGroupRelations();        // every opening: one group per account
   bool AddTransTypeIndex();        // every opening: transaction types are looked up by an index
   bool AddStatementSums();         // every opening: the per-pair sums and their triggers are there
+  bool CoverAccountIndexes();      // every opening: the account indexes hold what a running balance reads
   // All of them in order; answers the names of the steps that changed the book.
   QStringList RunAll();
 
@@ -118,6 +119,30 @@ public:
   SQL_STATEMENT(SQL_HasTransTypeIndex,
                 "select 1 from sqlite_schema where type='index' and name='IX_TBTransType_ID'");
   SQL_STATEMENT(SQL_AddTransTypeIndex, "create index if not exists IX_TBTransType_ID on TBTransType (ID)");
+  // The two account indexes of the transactions, each led by its account and the date
+  // (a register's range), also hold both sides' accounts, currencies and sums and the
+  // type: a register's running balance is read from the indexes alone, without a visit
+  // to the table per row. A book whose indexes hold only (account, date) has them made
+  // again in this form, in place of the old ones.
+#define KV_ACCOUNT_INDEX_COLUMNS(own, other)                                                       \
+  "AcctNo" own ", TDate, AssetID" own ", Sum" own ", AcctNo" other ", AssetID" other ", Sum" other ", TransType"
+  SQL_STATEMENT(SQL_CreateAcctNo1Index, "create index if not exists IX_TBTransaction_AcctNo1_TDate on TBTransaction ("
+                                        KV_ACCOUNT_INDEX_COLUMNS("1", "2") ")");
+  SQL_STATEMENT(SQL_CreateAcctNo2Index, "create index if not exists IX_TBTransaction_AcctNo2_TDate on TBTransaction ("
+                                        KV_ACCOUNT_INDEX_COLUMNS("2", "1") ")");
+  // Each index's columns in their order, "<first index>/<second index>".
+#define KV_INDEX_COLUMN_LIST(index)                                                                \
+  "(select group_concat(name, ', ') from (select name from pragma_index_info('" index "') order by seqno))"
+  SQL_STATEMENT(SQL_AccountIndexColumns,
+                "select " KV_INDEX_COLUMN_LIST("IX_TBTransaction_AcctNo1_TDate") " || '/' || "
+                KV_INDEX_COLUMN_LIST("IX_TBTransaction_AcctNo2_TDate") " as Columns");
+  static constexpr char kAccountIndexColumns[] = KV_ACCOUNT_INDEX_COLUMNS("1", "2") "/" KV_ACCOUNT_INDEX_COLUMNS("2", "1");
+#undef KV_INDEX_COLUMN_LIST
+#undef KV_ACCOUNT_INDEX_COLUMNS
+  SQL_STATEMENT(SQL_DropAcctNo1Index, "drop index if exists IX_TBTransaction_AcctNo1_TDate");
+  SQL_STATEMENT(SQL_DropAcctNo2Index, "drop index if exists IX_TBTransaction_AcctNo2_TDate");
+  // The account indexes as a script, for the book template.
+  static QString AccountIndexesScript();
   // The sums of every account and object over all dates (the mirror account -1 and rows
   // without an account or object left out), kept by triggers on every statement write,
   // so that a book's balances are read without summing its statement rows. Rows counts

@@ -297,7 +297,9 @@ void TDBConnect::Open(bool create)
     return;
   if (m_path.isEmpty() || (!create && !QFileInfo(m_path).isFile()))
     throw EKvError(QString::fromUtf8(kNoBook));
-  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  // The connection is used only by the thread that opened it (Refuse), so SQLite need
+  // not lock it around every call: a register reads each of 100,000 rows in several.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   sqlite3 *db = nullptr;
   const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -1026,6 +1028,23 @@ QVariant TRowCursor::FieldValue(int col) const
   if (!m_onRow || col < 0 || col >= m_columns.size())
     return QVariant();
   return ColumnValue(m_st, col);
+}
+
+bool TRowCursor::IntegerAt(int col, qint64 &value) const
+{
+  if (!m_onRow || col < 0 || col >= m_columns.size() || sqlite3_column_type(m_st, col) != SQLITE_INTEGER)
+    return false;
+  value = sqlite3_column_int64(m_st, col);
+  return true;
+}
+
+bool TRowCursor::Utf8At(int col, QByteArrayView &text) const
+{
+  if (!m_onRow || col < 0 || col >= m_columns.size() || sqlite3_column_type(m_st, col) != SQLITE_TEXT)
+    return false;
+  const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, col));
+  text = QByteArrayView(p, sqlite3_column_bytes(m_st, col));
+  return true;
 }
 
 void TRowCursor::SetFieldValue(int, const QVariant &)

@@ -24,6 +24,7 @@
 #include "Money.h"
 #include "sdObject.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -207,6 +208,7 @@ class TField {
 public:
   TField() = default;
   bool IsValid() const { return m_source != nullptr; }
+  int Index() const { return m_col; }  // the field's column in its result
   QString FieldName() const;
   QVariant Value() const;
   bool IsNull() const;
@@ -262,6 +264,12 @@ public:
   TField Field(int index) const;
   int FieldCount() const { return int(m_columns.size()); }
   QStringList FieldNames() const { return m_columns; }
+  // The current row's value of a column (TField::Index) read without making a value,
+  // for readings of many rows: true with the value when the column holds an integer
+  // (IntegerAt) or text (Utf8At, valid until the next step); false for anything else
+  // (null, another kind, no row), which the caller reads through its field.
+  bool IntegerAt(int col, qint64 &value) const;
+  bool Utf8At(int col, QByteArrayView &text) const;
   // Rows changed by the statement, once it ran to its end.
   int RowsAffected() const { return m_rowsAffected; }
 

@@ -225,8 +225,9 @@ CREATE TABLE TBTransaction (
 );
 CREATE INDEX IX_TBTransaction_TDate ON TBTransaction (TDate);
 CREATE INDEX IX_TBTransaction_TransType ON TBTransaction (TransType);
-CREATE INDEX IX_TBTransaction_AcctNo1_TDate ON TBTransaction (AcctNo1, TDate);
-CREATE INDEX IX_TBTransaction_AcctNo2_TDate ON TBTransaction (AcctNo2, TDate);
+-- The two account indexes (IX_TBTransaction_AcctNo1_TDate, ..._AcctNo2_TDate) are added
+-- after this script by the program (TBookUpgrade::AccountIndexesScript), in the form the
+-- book's upgrade gives older books.
 
 -- Statement rows. AcctID -1 is the income and expense mirror side.
 CREATE TABLE TBStatement (

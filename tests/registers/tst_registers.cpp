@@ -1,6 +1,7 @@
 // The money account register: running balance through inserts, edits and deletes,
 // an expense typed into the grid, a row whose save fails, a delete the book refuses,
 // the date filter, and the register of each money account kind.
+#include "BookUpgrade.h"
 #include "CashRegisterFm.h"
 #include "CashTrans.h"
 #include "DicTableUT.h"
@@ -121,6 +122,8 @@ private slots:
   void opensEachMoneyKind();
   void longRegisterMatchesTheWholeList_data();
   void longRegisterMatchesTheWholeList();
+  void stepsReadTheListsRows_data();
+  void stepsReadTheListsRows();
   void lastColumnFillsTheWidth();
 
 private:
@@ -414,6 +417,69 @@ void TestRegisters::opensEachMoneyKind()
   // footer's figures and kind label give way instead of holding the window wide.
   QVERIFY2(form->minimumSizeHint().width() <= 560, qPrintable(QString::number(form->minimumSizeHint().width())));
   ChildForms::Clear();
+}
+
+// The running balance's own reading gives every row of the list once, with the list's
+// date and amount: the account on either side, on both sides, beside another currency,
+// a sum of 0, no first account, a type the book does not know. It reads the account
+// indexes alone, also in a book made before they held the columns, once upgraded.
+void TestRegisters::stepsReadTheListsRows_data()
+{
+  QTest::addColumn<bool>("olderIndexes");
+  QTest::newRow("book as made") << false;
+  QTest::newRow("older account indexes, upgraded") << true;
+}
+
+void TestRegisters::stepsReadTheListsRows()
+{
+  QFETCH(bool, olderIndexes);
+  if (olderIndexes) {
+    for (const char *sql : {"drop index IX_TBTransaction_AcctNo1_TDate", "drop index IX_TBTransaction_AcctNo2_TDate",
+                            "create index IX_TBTransaction_AcctNo1_TDate on TBTransaction (AcctNo1, TDate)",
+                            "create index IX_TBTransaction_AcctNo2_TDate on TBTransaction (AcctNo2, TDate)"})
+      KvTest::Exec(QString::fromLatin1(sql));
+    TBaseQuery q(CurrentConnection());
+    QVERIFY(q.OpenSQL(QStringLiteral("select SysValue from TBSystem where ID=0")));
+    QString version = q.Field(0).AsString();
+    q.Close();
+    QCOMPARE(TBookUpgrade(*CurrentConnection(), version).RunAll(), QStringList{"CoverAccountIndexes"});
+  }
+  // TransType, TDate, AcctNo1, Sum1, AssetID1, AcctNo2, Sum2, AssetID2 (ten-thousandths).
+  KvTest::Exec(QStringLiteral(
+      "insert into TBTransaction (TransType, TDate, AcctNo1, Sum1, AssetID1, AcctNo2, Sum2, AssetID2) values "
+      "(3, '2024-01-03', ?2, -500000, ?3, ?1, 500000, ?3), (3, '2024-01-04', ?1, -70000, ?3, ?1, 70000, ?3), "
+      "(3, '2024-01-05 10:00:00', ?2, -10000, ?3, ?1, 10000, ?4), (2, '2024-01-06', ?1, 0, ?3, null, null, null), "
+      "(1, '2024-01-07', null, null, null, ?1, 20000, ?3), (99, '2024-01-08', ?1, -10000, ?3, null, null, null)"),
+               {Cash, Bank, Rmb, Usd});
+  const QDate begin = TDateFilter::AllBegin(), end = TDateFilter::AllEnd();
+  QStringList list, steps;
+  TTranslList whole;
+  QVERIFY(whole.OpenCashList(Cash, Rmb, begin, end));
+  TBaseQuery &q = whole.Query();
+  for (q.First(); !q.Eof(); q.Next())
+    list << QStringList{q.FieldByName(QStringLiteral("ID")).AsString(), q.FieldByName(QStringLiteral("TransDate")).AsString(),
+                        q.FieldByName(QStringLiteral("Iterbala")).AsString()}
+                .join(u'|');
+  const QVariantList params{Cash, begin, end, Rmb};
+  const QString text = QString::fromUtf8(TRegisterGridModel::SQL_CashSteps);
+  TRowCursor rows(CurrentConnection(), text, params);
+  while (rows.Next())
+    steps << QStringList{rows.Field(1).AsString(), rows.Field(0).AsString(), rows.Field(2).AsString()}.join(u'|');
+  QVERIFY(!rows.Failed());
+  QCOMPARE(list.size(), 8);  // the fixture's three, the five rows of known types
+  steps.sort();
+  list.sort();
+  QCOMPARE(steps, list);
+  TRowCursor plan(CurrentConnection(), QStringLiteral("explain query plan ") + text, params);
+  QStringList searches;
+  while (plan.Next()) {
+    const QString detail = plan.Field(3).AsString();  // "SEARCH a USING ...", "SCAN a"
+    if (detail.startsWith(QLatin1String("SEARCH a ")) || detail.startsWith(QLatin1String("SCAN a")))
+      searches << detail;
+  }
+  QCOMPARE(searches.size(), 2);
+  for (const QString &search : searches)
+    QVERIFY2(search.contains(QLatin1String("USING COVERING INDEX IX_TBTransaction_AcctNo")), qPrintable(search));
 }
 
 int main(int argc, char **argv)

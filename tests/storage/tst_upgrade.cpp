@@ -437,9 +437,10 @@ void TestUpgrade::groupRelations()
   QCOMPARE(StoredVersion(book), QStringLiteral("4.6"));
 }
 
-// Books made before the type table had its index, or before the book kept its per-pair
-// sums (or whose statement table an older step rebuilt, dropping the sums' triggers),
-// get them at the next opening, once; the sums are those of the rows.
+// Books made before the type table had its index, before the account indexes held what a
+// running balance reads, or before the book kept its per-pair sums (or whose statement
+// table an older step rebuilt, dropping the sums' triggers), get them at the next
+// opening, once; the sums are those of the rows.
 void TestUpgrade::stepsOfEveryOpening_data()
 {
   QTest::addColumn<QStringList>("drop");
@@ -448,6 +449,21 @@ void TestUpgrade::stepsOfEveryOpening_data()
   QTest::newRow("type index") << QStringList{QStringLiteral("DROP INDEX IX_TBTransType_ID")}
                               << QStringLiteral("AddTransTypeIndex")
                               << QStringLiteral("select count(*) from sqlite_schema where name='IX_TBTransType_ID'");
+  QTest::newRow("account indexes of (account, date) only")
+      << QStringList{QStringLiteral("DROP INDEX IX_TBTransaction_AcctNo1_TDate"),
+                     QStringLiteral("DROP INDEX IX_TBTransaction_AcctNo2_TDate"),
+                     QStringLiteral("CREATE INDEX IX_TBTransaction_AcctNo1_TDate ON TBTransaction (AcctNo1, TDate)"),
+                     QStringLiteral("CREATE INDEX IX_TBTransaction_AcctNo2_TDate ON TBTransaction (AcctNo2, TDate)")}
+      << QStringLiteral("CoverAccountIndexes")
+      << QStringLiteral("select (select count(*) from pragma_index_info('IX_TBTransaction_AcctNo1_TDate') where name in "
+                        "('AcctNo1', 'TDate', 'AssetID1', 'Sum1', 'AcctNo2', 'AssetID2', 'Sum2', 'TransType')) = 8 "
+                        "and (select count(*) from pragma_index_info('IX_TBTransaction_AcctNo2_TDate') where name in "
+                        "('AcctNo2', 'TDate', 'AssetID2', 'Sum2', 'AcctNo1', 'AssetID1', 'Sum1', 'TransType')) = 8");
+  QTest::newRow("an account index missing") << QStringList{QStringLiteral("DROP INDEX IX_TBTransaction_AcctNo2_TDate")}
+                                            << QStringLiteral("CoverAccountIndexes")
+                                            << QStringLiteral("select count(*) = 2 from sqlite_schema where name in "
+                                                              "('IX_TBTransaction_AcctNo1_TDate', "
+                                                              "'IX_TBTransaction_AcctNo2_TDate')");
   const QString agree = QStringLiteral(
       "select (select count(*) from sqlite_schema where name like 'TR_TBStatement_Sum%') + "
       "(select count(*) from (select AcctID, TransObjectID, count(*), sum(Amount), sum(Cost) from TBStatement "
@@ -519,9 +535,12 @@ void TestUpgrade::failingStepIsNotWritten()
   QCOMPARE(KvTest::LogEntryCount(), 1);  // the failing statement
   // The next opening, with the damage repaired, resumes from there.
   if (version == QLatin1String("4.2")) {
+    // (a transaction table of the columns the steps read, without its indexes)
     book.Run(QStringLiteral("CREATE TABLE TBTransaction (ID INTEGER PRIMARY KEY AUTOINCREMENT, TransType INTEGER, "
-                            "Description TEXT COLLATE NOCASE, TDate TEXT, UpdateTime TEXT)"));
-    QCOMPARE(TBookUpgrade(book.Connection(), v).RunAll(), QStringList({"UpgradeTo44", "UpgradeTo45", "UpgradeTo46"}));
+                            "Description TEXT COLLATE NOCASE, TDate TEXT, UpdateTime TEXT, AcctNo1 INTEGER, "
+                            "AcctNo2 INTEGER, Sum1 INTEGER, Sum2 INTEGER, AssetID1 INTEGER, AssetID2 INTEGER)"));
+    QCOMPARE(TBookUpgrade(book.Connection(), v).RunAll(),
+             QStringList({"UpgradeTo44", "UpgradeTo45", "UpgradeTo46", "CoverAccountIndexes"}));
     QCOMPARE(v, QStringLiteral("4.6"));
   }
 }
