@@ -9,21 +9,25 @@
 # usage: DISPLAY=:N bench/time_program.sh <korvane> <book.kv4> [runs] [folder]
 #
 # Needs a running X server with a window manager that closes a window on Alt+F4
-# (openbox), and xdotool. The folder (default $TMPDIR/korvane-program) becomes the
+# (openbox), xdotool, and kv_screenprobe (built beside the benchmarks, bench/ScreenProbe.cpp;
+# SCREENPROBE names another path). The folder (default $TMPDIR/korvane-program) becomes the
 # program's KORVANE_HOME: its settings name the book as the last book, a later use
 # (no first-run wizard) and the exit without a question (ExitKind 1). The first run
 # warms the page cache and is not counted. Run it pinned, e.g. taskset -c 2-7.
 # The painted page is seen at one point of the screen: PROBE="x y colour" (default
 # "400 108 #4EB34F", the home page's title bar in the default theme, the window as it
-# first opens on a 1280x1024 screen); ImageMagick's import reads it.
+# first opens on a 1280x1024 screen). The probe reads the window titles and that point
+# every 2 ms and notes the first reading that saw both; it also notes when the window
+# went at the close.
 set -u
 read -r probe_x probe_y probe_colour <<<"${PROBE:-400 108 #4EB34F}"
-command -v import >/dev/null || { echo "import (ImageMagick) missing" >&2; exit 1; }
 program=$(readlink -f "${1:?korvane}")
 book=$(readlink -f "${2:?book}")
 runs=${3:-5}
 home=${4:-${TMPDIR:-/tmp}/korvane-program}
+screenprobe=${SCREENPROBE:-$(dirname "$program")/../bench/kv_screenprobe}
 [ -x "$program" ] && [ -f "$book" ] || { echo "no program or book" >&2; exit 1; }
+[ -x "$screenprobe" ] || { echo "kv_screenprobe missing ($screenprobe)" >&2; exit 1; }
 command -v xdotool >/dev/null || { echo "xdotool missing" >&2; exit 1; }
 
 mkdir -p "$home/Program"
@@ -40,32 +44,29 @@ hz=$(getconf CLK_TCK)
 
 run() {
   settings
-  local t0 pid wid t1 cpu rss hwm t2 t3 t4
+  local t0 pid seen wid t1 cpu rss hwm t2 t3 t4 gone
   t0=$(now)
   KORVANE_HOME="$home" "$program" >/dev/null 2>&1 &
   pid=$!
-  wid=
-  while [ -z "$wid" ]; do
-    kill -0 "$pid" 2>/dev/null || { echo "the program ended before the home page" >&2; return 1; }
-    wid=$(xdotool search --onlyvisible --pid "$pid" --name '\[财务首页\]' 2>/dev/null | head -1)
-    [ -z "$wid" ] && sleep 0.005
-  done
-  until import -window root -crop "1x1+$probe_x+$probe_y" -depth 8 txt:- 2>/dev/null | grep -qi "$probe_colour"; do
-    kill -0 "$pid" 2>/dev/null || { echo "the program ended before the home page" >&2; return 1; }
-  done
-  t1=$(now)
+  seen=$("$screenprobe" shown "$pid" '[财务首页]' "$probe_x" "$probe_y" "$probe_colour") \
+    || { echo "the program ended before the home page" >&2; return 1; }
+  read -r wid t1 <<<"$seen"
   cpu=$(ticks "$pid")
   rss=$(awk '/^VmRSS/ {print int($2 / 1024)}' "/proc/$pid/status")
   hwm=$(awk '/^VmHWM/ {print int($2 / 1024)}' "/proc/$pid/status")
   sleep 3  # the work the opening left in the background
   xdotool windowactivate "$wid" >/dev/null 2>&1
   sleep 0.3
+  # The probe watches before the close is asked for, so it cannot miss the window going.
+  gone=$(mktemp)
+  "$screenprobe" gone "$wid" >"$gone" &
+  local watcher=$!
+  sleep 0.05
   t2=$(now)
   xdotool key alt+F4
-  while xdotool search --onlyvisible --pid "$pid" --name '.' 2>/dev/null | grep -qx "$wid"; do
-    sleep 0.005
-  done
-  t3=$(now)
+  wait "$watcher" || { rm -f "$gone"; echo "the window did not go" >&2; return 1; }
+  t3=$(cat "$gone")
+  rm -f "$gone"
   wait "$pid"
   t4=$(now)
   echo "$(ms "$t0" "$t1") $((cpu * 1000 / hz)) $rss $hwm $(ms "$t2" "$t3") $(ms "$t2" "$t4")"

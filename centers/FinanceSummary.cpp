@@ -2,7 +2,8 @@
 
 #include "AcctObjBalance.h"
 #include "BusinessUT.h"
-#include "DicList.h"
+#include "DBAccess.h"
+#include "SqlCatalog.h"
 #include "Gbk.h"
 
 #include <QHash>
@@ -10,45 +11,58 @@
 
 namespace FinanceSummary {
 
+namespace {
+// The home page reads these as it fills at every showing: only the columns it shows,
+// walked once (the account lists' statements read every column of every account into
+// memory and sort the groups' accounts by name, which the page does not need).
+struct Sql {
+  SQL_STATEMENT(CenterAccts,
+                "select a.ID, a.Name, a.AcctType, a.CurrType, c.ChineseName, a.HideFlag "
+                "from TBStdAcct as a, TBAcctType as b, TBCurrency as c "
+                "where a.AcctType=b.ID and a.CurrType=c.TransObjID and (?1=1 or a.HideFlag=0) and a.WriteOff=0 "
+                "order by a.AcctType, a.CurrType, a.Name collate GBK");
+  // An account in more than one group counts in the last of them.
+  SQL_STATEMENT(GroupsOfAccts,
+                "select f.AcctID, f.GroupID, h.Name as GroupName from TBAcctRelation as f "
+                "join TBStdAcct as a on a.ID=f.AcctID join TBAcctType as b on a.AcctType=b.ID "
+                "join TBCurrency as c on a.CurrType=c.TransObjID left join TBAcctGroup as h on h.ID=f.GroupID "
+                "where f.GroupID>0 and a.WriteOff=0 and a.HideFlag=0 and a.Finished=0 order by f.GroupID");
+};
+} // namespace
+
 QList<TCenterAcct> ReadAccounts(bool includeHidden)
 {
   QList<TCenterAcct> out;
-  TDicList list;
-  if (!list.OpenAccts(0, QString(), true, nullptr, false, includeHidden, false))
-    return out;
   TAcctObjBalance *cache = AcctObjBalance();
   const int base = BookBaseCurrency();
-  TBaseQuery &q = list.Query();
-  for (q.First(); !q.Eof(); q.Next()) {
+  TRowCursor rows(CurrentConnection(), QString::fromLatin1(Sql::CenterAccts), {includeHidden});
+  while (rows.Next()) {
     TCenterAcct a;
-    a.ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
-    a.Name = q.FieldByName(QStringLiteral("Name")).AsString();
-    a.Kind = q.FieldByName(QStringLiteral("AcctType")).AsInteger();
-    a.Currency = q.FieldByName(QStringLiteral("CurrType")).AsInteger();
-    a.CurrName = q.FieldByName(QStringLiteral("ChineseName")).AsString();
-    a.Hidden = q.FieldByName(QStringLiteral("HideFlag")).AsInteger() != 0;
+    a.ID = rows.Field(0).AsInteger();
+    a.Name = rows.Field(1).AsString();
+    a.Kind = rows.Field(2).AsInteger();
+    a.Currency = rows.Field(3).AsInteger();
+    a.CurrName = rows.Field(4).AsString();
+    a.Hidden = rows.Field(5).AsInteger() != 0;
     if (cache) {
       a.Bala = cache->GetAcctBalance(a.ID, false);
       a.Converted = cache->ToCurrency(a.ID, base, a.Bala);
     }
     out << a;
   }
+  if (rows.Failed())
+    return {};
   return out;
 }
 
 QMap<int, TAcctGroupOf> AccountGroups()
 {
   QMap<int, TAcctGroupOf> out;
-  TDicList list;
-  if (!list.OpenAcctsByGroup())
-    return out;
-  TBaseQuery &q = list.Query();
-  for (q.First(); !q.Eof(); q.Next()) {
-    const int group = q.FieldByName(QStringLiteral("Groupid")).AsInteger();
-    if (group > 0)
-      out.insert(q.FieldByName(QStringLiteral("ID")).AsInteger(),
-                 {group, q.FieldByName(QStringLiteral("groupname")).AsString()});
-  }
+  TRowCursor rows(CurrentConnection(), QString::fromLatin1(Sql::GroupsOfAccts));
+  while (rows.Next())
+    out.insert(rows.Field(0).AsInteger(), {rows.Field(1).AsInteger(), rows.Field(2).AsString()});
+  if (rows.Failed())
+    return {};
   return out;
 }
 

@@ -189,17 +189,18 @@ namespace {
 // The same rows added up per account, category, instalment type (i.loan, 0 for other
 // transactions) and person (0 unless PERSON), then per category in the outer statement:
 // the sums and the largest name are those of IncExp's rows added up, and the category
-// is read once per group instead of once per row.
+// is read once per group instead of once per row. Each row brings its account's
+// currency (AcctCurr), which converts its sum without the account dictionary.
 #define KV_CATEGORY_SUMS(PERSON, GROUP)                                                                         \
   "from (select a.AcctID,a.CategoryID,case when " KV_IS_LOAN_INSTALMENT " then e.TransType else 0 end as loan,"  \
-  PERSON " as PersonID,sum(a.Amount) as q " KV_MONEY_ROWS_JOINS KV_MONEY_ROWS_WHERE " group by " GROUP ") i "     \
+  PERSON " as PersonID,sum(a.Amount) as q,c.CurrType as AcctCurr " KV_MONEY_ROWS_JOINS KV_MONEY_ROWS_WHERE " group by " GROUP ") i "     \
   "left join TBCategory f on f.ID=i.CategoryID where " KV_COUNTED_CATEGORY("i.loan<>0")
 #define KV_SUM_CTYPE "case when i.loan=0 then f.CType when i.loan=37 then 2 else 1 end"
 #define KV_SUM_FATHER "case when i.loan<>0 then 0 when f.ID1=0 then f.ID else f.ID1 end"
 #define KV_SUM_CATEGORY "case when i.loan<>0 then 0 else f.ID end"
 #define KV_SUM_NAMES                                                                                            \
   "i.AcctID as Acctid,max(case when i.loan<>0 then " KV_TYPE_NAME("i.loan") " else f.CName end) as ccname,"       \
-  "sum(i.q) as Cquant "
+  "sum(i.q) as Cquant,i.AcctCurr as AcctCurr "
 
 struct Sql {
   SQL_STATEMENT(IncExp, KV_INCEXP_ROWS);
@@ -434,17 +435,7 @@ QString TStatistic::CategoryName(int categoryID, int fatherID, const QString &cc
   return categoryID != fatherID ? QStringLiteral("    ") + name : name;
 }
 
-int TStatistic::AcctCurrency(int acctID, int base)
-{
-  if (TDicTableList *dics = DicTableList())
-    if (const ADicRec *rec = dics->AcctTable().FindID(acctID)) {
-      bool ok = false;
-      const int currency = rec->Index.Text1.toInt(&ok);
-      if (ok && currency > 0)
-        return currency;
-    }
-  return base;
-}
+int TStatistic::AcctCurrency(int stored, int base) { return stored > 0 ? stored : base; }
 
 namespace {
 QString CategoryKey(int ctype, int fatherID, int categoryID, const QString &name)
@@ -474,7 +465,7 @@ QList<TCategoryAmount> TStatistic::CategoryAmounts(const TReportSet &options, bo
     const int acct = field("Acctid").AsInteger();
     auto rate = rates.find(acct);
     if (rate == rates.end())
-      rate = rates.insert(acct, GetRate(AcctCurrency(acct, base), base));
+      rate = rates.insert(acct, GetRate(AcctCurrency(field("AcctCurr").AsInteger(), base), base));
     const double value = field("Cquant").AsCurrency().ToDouble() * rate.value();
     const QString name = CategoryName(categoryID, fatherID, field("ccname").AsString());
     const QString key = CategoryKey(ctype, fatherID, categoryID, name);
@@ -554,7 +545,7 @@ QList<TMonthIncExpLine> TStatistic::MonthIncExp(const TReportSet &options)
       const int acct = field("Acctid").AsInteger();
       auto rate = rates.find(acct);
       if (rate == rates.end())
-        rate = rates.insert(acct, GetRate(AcctCurrency(acct, base), base));
+        rate = rates.insert(acct, GetRate(AcctCurrency(field("AcctCurr").AsInteger(), base), base));
       const QString person = options.GroupByPerson
                                  ? PadLeft(u'0', QString::number(field("personid").AsInteger()), 10) + u','
                                  : QStringLiteral("0,");

@@ -91,7 +91,7 @@ public:
   TSqlCall IncExpSQL(const TReportSet &options, bool secondPeriod = false);
   // IncExpSQL added up per category (the top category unless ListChild) and account,
   // also per person with GroupByPerson: ctype, [personid,] Fatherid, CategoryID, Acctid,
-  // ccname, Cquant.
+  // ccname, Cquant, AcctCurr (the account's currency).
   TSqlCall IncExpByCategorySQL(const TReportSet &options, bool secondPeriod = false);
   // What each account holds at EndDate: AType, AcctID, PersonID (owner), LocalCurr,
   // ObjType, TransObjectID, ASum, Zero, Quant (0 for insurance not held as saving).
@@ -165,8 +165,9 @@ private:
   QVariantMap PeriodValues(const TReportSet &options, bool secondPeriod);
   // The display name of a category row: dictionary name, else ccname; child indented.
   static QString CategoryName(int categoryID, int fatherID, const QString &ccname);
-  // The currency of an account from the account dictionary, the base when unknown.
-  static int AcctCurrency(int acctID, int base);
+  // The currency of an account as a row of IncExpByCategorySQL gives it (AcctCurr),
+  // the base when the account has none.
+  static int AcctCurrency(int stored, int base);
 
   std::unique_ptr<TReportSet> m_options;
   TIdFilter m_accts, m_kinds, m_objs, m_cates, m_persons;

@@ -6,6 +6,7 @@
 #include "CenterFixture.h"
 #include "CustomFuncDlg.h"
 #include "FinanceCenterFm.h"
+#include "FinanceSummary.h"
 #include "HeaderPanel.h"
 #include "Help.h"
 #include "InvestingCenterFm.h"
@@ -80,6 +81,10 @@ private slots:
   void figures_data();
   void figures();
   void amountsRightAligned();
+  void accountsRead_data();
+  void accountsRead();
+  void accountGroups_data();
+  void accountGroups();
   void homeList_data();
   void homeList();
   void homePageOfBook();
@@ -163,6 +168,74 @@ void TestFinanceCenter::amountsRightAligned()
   fm.SetMonthMode(2);
   QVERIFY(fm.Chart1->isHidden());
   QCOMPARE(fm.Chart2->Points().first(), QStringLiteral("餐饮=1200.00"));
+}
+
+// The page's accounts: not written off, hidden ones when asked for, by kind, currency
+// and name.
+void TestFinanceCenter::accountsRead_data()
+{
+  QTest::addColumn<QString>("change");
+  QTest::addColumn<bool>("includeHidden");
+  QTest::addColumn<QString>("expected");
+  const QString all = QStringLiteral("现金 活期 信用卡 房贷 借给小王 外汇");
+  QTest::newRow("every account") << "" << false << all;
+  QTest::newRow("hidden left out") << "update TBStdAcct set HideFlag=1 where ID=2" << false
+                                   << "现金 信用卡 房贷 借给小王 外汇";
+  QTest::newRow("hidden asked for") << "update TBStdAcct set HideFlag=1 where ID=2" << true << all;
+  QTest::newRow("written off never") << "update TBStdAcct set WriteOff=1 where ID=7" << true
+                                     << "现金 活期 房贷 借给小王 外汇";
+  QTest::newRow("finished kept") << "update TBStdAcct set Finished=1 where ID=5" << false << all;
+}
+
+void TestFinanceCenter::accountsRead()
+{
+  QFETCH(QString, change);
+  QFETCH(bool, includeHidden);
+  QFETCH(QString, expected);
+  HouseholdBook book;
+  if (!change.isEmpty())
+    Exec(change);
+  QStringList names;
+  for (const TCenterAcct &a : FinanceSummary::ReadAccounts(includeHidden)) {
+    names << a.Name;
+    if (a.ID == Forex) {
+      QCOMPARE(a.CurrName, QStringLiteral("美元"));
+      QCOMPARE(a.Bala, M(100));
+      QCOMPARE(a.Converted, M(700));
+    }
+  }
+  QCOMPARE(names.join(u' '), expected);
+}
+
+// The groups of the active, visible accounts only; an account in two groups counts in
+// the last.
+void TestFinanceCenter::accountGroups_data()
+{
+  QTest::addColumn<QString>("change");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("grouped accounts") << "" << "1:2:工资卡 2:1:工资卡 7:3:信用卡组";
+  QTest::newRow("hidden account") << "update TBStdAcct set HideFlag=1 where ID=2" << "1:2:工资卡 7:3:信用卡组";
+  QTest::newRow("finished account") << "update TBStdAcct set Finished=1 where ID=7" << "1:2:工资卡 2:1:工资卡";
+  QTest::newRow("written-off account") << "update TBStdAcct set WriteOff=1 where ID=1" << "2:1:工资卡 7:3:信用卡组";
+  QTest::newRow("in two groups") << "insert into TBAcctRelation (AcctID, GroupID) values (2, 3)"
+                                 << "1:2:工资卡 2:3:信用卡组 7:3:信用卡组";
+  QTest::newRow("group row missing") << "delete from TBAcctGroup where ID=3" << "1:2:工资卡 2:1:工资卡 7:3:";
+}
+
+void TestFinanceCenter::accountGroups()
+{
+  QFETCH(QString, change);
+  QFETCH(QString, expected);
+  HouseholdBook book;
+  Exec(QStringLiteral("insert into TBAcctGroup (ID, Name) values (1, '工资卡'), (2, '工资卡'), (3, '信用卡组')"));
+  Exec(QStringLiteral("insert into TBAcctRelation (AcctID, GroupID) values (2, 1), (1, 2), (7, 3)"));
+  if (!change.isEmpty())
+    Exec(change);
+  QStringList shown;
+  const QMap<int, FinanceSummary::TAcctGroupOf> groups = FinanceSummary::AccountGroups();
+  for (auto it = groups.begin(); it != groups.end(); ++it)
+    shown << QStringLiteral("%1:%2:%3").arg(it.key()).arg(it.value().GroupID).arg(it.value().GroupName);
+  QCOMPARE(shown.join(u' '), expected);
 }
 
 void TestFinanceCenter::homeList_data()

@@ -1,0 +1,86 @@
+// Times the home page (the finance center) on a generated book as the program shows it
+// after the opening: the page made, filled and painted, and the readings its panels
+// take (the accounts with their balances, the account groups, this month's income and
+// expense by category).
+//
+//   kv_bench_homepage [--dir <folder>] [N]      (default N 1000000: kv-household-N.kv4)
+//
+// Each run starts with the dictionaries as the opening leaves them (the account
+// dictionary not read yet), as at the program's start. Prints the median and range of
+// seven runs in ms.
+#include "BenchOpen.h"
+#include "ChartFill.h"
+#include "DicTableUT.h"
+#include "FinanceCenterFm.h"
+#include "FinanceSummary.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+#include <functional>
+
+namespace {
+constexpr int kRuns = 7;
+
+double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// The median and range of kRuns timings of step, each after prepare.
+QString Time(const std::function<void()> &prepare, const std::function<void()> &step)
+{
+  QList<double> ms;
+  for (int i = 0; i < kRuns; ++i) {
+    prepare();
+    QElapsedTimer t;
+    t.start();
+    step();
+    ms << Ms(t);
+  }
+  return BenchOpen::MedianRange(ms);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+  QApplication app(argc, argv);
+  QTextStream out(stdout);
+  int n = 0;
+  const QString path = BenchOpen::GeneratedBook(app.arguments().mid(1), QStringLiteral("kv_bench_homepage"),
+                                                QStringLiteral("kv-household"), 1000000, BenchBook::TShape::Household,
+                                                out, n);
+  if (path.isEmpty())
+    return 2;
+  BenchOpen::TOpenBook book;
+  if (!book.Open(path, out))
+    return 1;
+  const auto asOpened = [] { RecreateDicTableList(); };
+  const auto nothing = [] {};
+
+  int accounts = 0;
+  out << "accounts with balances: " << Time(nothing, [&] { accounts = int(FinanceSummary::ReadAccounts(true).size()); })
+      << " (" << accounts << " accounts)" << Qt::endl;
+  out << "account groups: " << Time(nothing, [] { FinanceSummary::AccountGroups(); }) << Qt::endl;
+  out << "account dictionary read: " << Time(asOpened, [] { DicTableList()->AcctTable(); }) << Qt::endl;
+  out << "month by category, dictionaries as opened: " << Time(asOpened, [] { FillMonthIncExpChart(0); }) << Qt::endl;
+  out << "month by category, dictionaries read: " << Time(nothing, [] { FillMonthIncExpChart(0); }) << Qt::endl;
+
+  // The whole page as the program's first showing of it: made, filled, painted.
+  QList<double> made, filled, painted;
+  for (int i = 0; i < kRuns; ++i) {
+    asOpened();
+    QElapsedTimer t;
+    t.start();
+    TFinanceCenterFm page;
+    page.resize(1000, 900);
+    made << Ms(t);
+    page.show();
+    page.RefreshData();
+    filled << Ms(t);
+    page.repaint();
+    QApplication::processEvents();
+    painted << Ms(t);
+  }
+  out << "home page made: " << BenchOpen::MedianRange(made) << Qt::endl;
+  out << "home page made and filled: " << BenchOpen::MedianRange(filled) << Qt::endl;
+  out << "home page made, filled and painted: " << BenchOpen::MedianRange(painted) << Qt::endl;
+  return 0;
+}
