@@ -26,7 +26,7 @@
 #include <algorithm>
 
 namespace {
-double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+using BenchOpen::Ms;
 
 QString Median(QList<double> v)
 {

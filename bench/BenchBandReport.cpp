@@ -5,6 +5,7 @@
 //   kv_bench_bandreport [--runs <n>]
 //
 // Shown on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include "BenchOpen.h"
 #include "BandReport.h"
 #include "ReportPreview.h"
 
@@ -16,7 +17,7 @@
 #include <algorithm>
 
 namespace {
-double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+using BenchOpen::Ms;
 
 double Median(QVector<double> v)
 {

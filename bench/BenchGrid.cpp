@@ -7,6 +7,7 @@
 // The book (kv-household-100000.kv4 in the folder, default $TMPDIR/korvane-bench) is
 // the generator's, made only when missing. The grid is shown on the offscreen platform
 // unless QT_QPA_PLATFORM says otherwise.
+#include "BenchOpen.h"
 #include "DBAccess.h"
 #include "GenBook.h"
 #include "GridView.h"
@@ -22,7 +23,7 @@
 namespace {
 constexpr int Transactions = 100000;
 
-double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+using BenchOpen::Ms;
 
 double Median(QVector<double> v)
 {

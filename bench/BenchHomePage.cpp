@@ -22,7 +22,7 @@
 namespace {
 constexpr int kRuns = 7;
 
-double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+using BenchOpen::Ms;
 
 // The median and range of kRuns timings of step, each after prepare.
 QString Time(const std::function<void()> &prepare, const std::function<void()> &step)

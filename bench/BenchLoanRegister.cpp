@@ -31,7 +31,7 @@ namespace {
 constexpr int Instalments = 360, Recorded = 180;
 constexpr int CashAcct = 1;
 
-double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+using BenchOpen::Ms;
 
 // 1,000,000 borrowed on 2010-01-15 at 4.9 % a year, repaid monthly in equal
 // instalments; the first 180 entered. The loan's id, 0 when it could not be written.

@@ -44,7 +44,7 @@ constexpr int Saves = 101;
 constexpr int Runs = 5;
 constexpr int Lookups = 1000000;
 
-double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+using BenchOpen::Ms;
 
 // The processor time of the calling thread (the one the user waits for), in ms.
 double ThreadCpuMs()

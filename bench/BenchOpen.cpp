@@ -45,7 +45,7 @@ bool TOpenBook::Open(const QString &path, QTextStream &out)
   t.start();
   if (!OpenAsTheProgram(m_book, path, out))
     return false;
-  OpenMs = double(t.nsecsElapsed()) / 1e6;
+  OpenMs = Ms(t);
   m_book.WaitForSnapshot();
   return true;
 }

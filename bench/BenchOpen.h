@@ -8,6 +8,7 @@
 #include "SettingUT.h"
 
 #include <QList>
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 
@@ -53,6 +54,9 @@ private:
 // needs; prints how long that took. A book fill could not complete is removed. False
 // after printing why.
 bool MakeWhenMissing(const QString &path, int n, QTextStream &out, const std::function<bool()> &fill);
+
+// The time since t started, in ms.
+inline double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
 // "median (min a, max b)" of timings in ms.
 QString MedianRange(QList<double> ms, int decimals = 1);

@@ -32,7 +32,7 @@ constexpr int Securities = 5000;
 constexpr int HistoryDays = 3650;
 const QDate Day(2024, 6, 14);
 
-double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+using BenchOpen::Ms;
 
 void Paint(QWidget *w)
 {

@@ -29,7 +29,7 @@ namespace {
 constexpr int Account = 1;
 constexpr int Extra = 100000;
 
-double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+using BenchOpen::Ms;
 
 // Adds Extra transactions of account 1 (each a header and its two statement rows) in
 // one database transaction.

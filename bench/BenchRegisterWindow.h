@@ -6,6 +6,7 @@
 // register's holdings); and how many rows the grid had read. The registers' benchmarks
 // share it.
 
+#include "BenchOpen.h"
 #include "BusinessUT.h"
 
 #include <QAbstractItemView>
@@ -22,7 +23,7 @@
 #include <sys/resource.h>
 
 namespace BenchRegister {
-inline double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+using BenchOpen::Ms;
 
 // The processor time of the calling thread, in ms.
 inline double CpuMs()

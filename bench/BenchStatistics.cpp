@@ -25,7 +25,7 @@
 namespace {
 constexpr int Runs = 5;
 
-double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+using BenchOpen::Ms;
 
 // CPU time of the process so far (user and system), in ms.
 double CpuMs()
