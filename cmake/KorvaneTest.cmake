@@ -9,6 +9,37 @@ target_include_directories(kv_qttest SYSTEM INTERFACE
 target_compile_definitions(kv_qttest INTERFACE QT_TESTLIB_LIB
   QT_TESTCASE_BUILDDIR="${CMAKE_BINARY_DIR}" QT_TESTCASE_SOURCEDIR="${CMAKE_SOURCE_DIR}")
 
+# Test programs run moc themselves instead of through AUTOMOC: each declares its classes in
+# its own source file and includes the generated file at its end. moc is given no include
+# folders, so it reads that one file: following its includes through Qt's headers gave the
+# same output and cost seconds for every program.
+function(_kv_test_moc target)
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+  get_target_property(sources ${target} SOURCES)
+  foreach(src IN LISTS sources)
+    get_filename_component(path ${src} ABSOLUTE)
+    file(STRINGS ${path} declares REGEX "Q_OBJECT|Q_GADGET")
+    if(NOT declares)
+      continue()
+    endif()
+    get_filename_component(base ${src} NAME_WE)
+    get_filename_component(ext ${src} LAST_EXT)
+    if(ext STREQUAL ".cpp")
+      set(out ${dir}/${base}.moc)  # included by the source itself
+    else()
+      set(out ${dir}/moc_${base}.cpp)
+    endif()
+    target_sources(${target} PRIVATE ${out})
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND Qt6::moc -o ${out} ${path}
+      DEPENDS ${path} Qt6::moc
+      COMMENT "moc ${base}" VERBATIM)
+  endforeach()
+  target_include_directories(${target} PRIVATE ${dir})
+endfunction()
+
 # kv_add_test(<label> <name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>])
 # One QtTest executable, registered with CTest under the folder's label.
 function(kv_add_test label name)
@@ -19,6 +50,7 @@ function(kv_add_test label name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kv_testsupport)
   kv_use_pch(${name} test)
+  _kv_test_moc(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     LABELS ${label}
@@ -40,6 +72,7 @@ function(kv_add_look name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} kv_testsupport)
   kv_use_pch(${name} test)
+  _kv_test_moc(${name})
 endfunction()
 
 # Loads whole libraries into a test even where it calls nothing of theirs, so that every
