@@ -46,7 +46,7 @@ TAcctGroupPanel::TAcctGroupPanel(QWidget *parent) : QWidget(parent)
                             std::pair{"删除", actDeleteGroup}}) {
     auto *b = new QPushButton(QString::fromUtf8(caption), this);
     connect(b, &QPushButton::clicked, a, &QAction::trigger);
-    connect(a, &QAction::changed, b, [b, a] { b->setEnabled(a->isEnabled()); });
+    connect(a, &QAction::changed, b, [b, a = a] { b->setEnabled(a->isEnabled()); });
     buttons->addWidget(b);
   }
   layout->addLayout(buttons);

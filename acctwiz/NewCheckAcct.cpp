@@ -73,7 +73,7 @@ TNewCheckAcct::TNewCheckAcct(QWidget *parent) : TAcctGuideForm(parent), m_acct(T
   // An entry added through either drop-down of a kind is listed and chosen in both.
   auto twin = [](TKVDropDownList *a, TKVDropDownList *b, const QString &kind) {
     for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}})
-      from->OnAddNew = [from, to, kind](QObject *sender, int &newId, bool &display) {
+      from->OnAddNew = [from = from, to = to, kind](QObject *sender, int &newId, bool &display) {
         AddNewOfKind(kind, from->Items())(sender, newId, display);
         if (newId > 0) {
           to->Items().SetItems(from->Items().Items());

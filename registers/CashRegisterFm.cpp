@@ -42,7 +42,7 @@ TCashRegisterFm::TCashRegisterFm(QWidget *parent) : TDealFm(parent)
                                           {QStringLiteral("分拆收支"), 3},
                                           {QStringLiteral("货币兑换"), 6}};
   for (const auto &[caption, type] : others)
-    OtherMenu->addAction(caption, this, [this, type] { NewTransactionOfType(type); });
+    OtherMenu->addAction(caption, this, [this, type = type] { NewTransactionOfType(type); });
   other->setMenu(OtherMenu);
   other->setPopupMode(QToolButton::InstantPopup);
 

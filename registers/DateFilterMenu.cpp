@@ -15,7 +15,7 @@ void FillDateFilterMenu(QMenu *menu, const TDateFilter &filter, std::function<vo
                                                          {QStringLiteral("显示本月记录"), TDateFilter::Month},
                                                          {QStringLiteral("显示本周记录"), TDateFilter::Week}};
   for (const auto &[caption, sect] : presets) {
-    QAction *item = menu->addAction(caption, menu, [chosen, sect] { chosen(sect); });
+    QAction *item = menu->addAction(caption, menu, [chosen, sect = sect] { chosen(sect); });
     item->setCheckable(true);
     item->setChecked(filter.Kind == sect);
   }

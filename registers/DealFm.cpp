@@ -612,7 +612,7 @@ void TDealFm::RebuildAccountMenu()
     item->setCheckable(true);
     item->setChecked(id == ObjectID);
     const QString cls = OptionSection();
-    connect(item, &QAction::triggered, this, [cls, id] {
+    connect(item, &QAction::triggered, this, [cls, id = id] {
       if (OpenRegisterHook())
         OpenRegisterHook()(cls, id);
     });

@@ -99,7 +99,7 @@ TDebtRegisterFm::TDebtRegisterFm(QWidget *parent) : TDealFm(parent)
                                           {QStringLiteral("分期付款"), 37},        {QStringLiteral("分期收款"), 38},
                                           {QStringLiteral("坏账"), 51}};
   for (const auto &[caption, type] : others)
-    OtherMenu->addAction(caption, this, [this, type] { NewTransactionOfType(type); });
+    OtherMenu->addAction(caption, this, [this, type = type] { NewTransactionOfType(type); });
   other->setMenu(OtherMenu);
   other->setPopupMode(QToolButton::InstantPopup);
   GridPersonTypes = 1 | 2;

@@ -238,7 +238,7 @@ void TInvestRegisterFm::BuildDetailPanel(const QString &title, const QStringList
   box->addWidget(Pie);
   pmAccountDetail = new QMenu(mpAccountDetail);
   for (const auto &[caption, className] : reports) {
-    QAction *item = pmAccountDetail->addAction(caption, this, [className] {
+    QAction *item = pmAccountDetail->addAction(caption, this, [className = className] {
       if (Controller())
         Controller()->ShowChild(QString::fromLatin1(className), 0, false, 0);
     });
@@ -279,7 +279,7 @@ QMenu *TInvestRegisterFm::AddTypeMenu(QToolButton *button, const QList<QPair<QSt
     if (type < 0 && caption.isEmpty())
       menu->addSeparator();
     else
-      menu->addAction(caption, this, [pick, type] { pick(type); });
+      menu->addAction(caption, this, [pick, type = type] { pick(type); });
   }
   button->setMenu(menu);
   button->setPopupMode(QToolButton::InstantPopup);

@@ -169,7 +169,7 @@ void TNavPane::BuildViewBarMenu()
 {
   m_menu = new QMenu(this);
   m_menu->setObjectName(QStringLiteral("ViewBarMenu"));
-  auto add = [this](QMenu *menu, const char *name, const QString &caption) {
+  auto add = [](QMenu *menu, const char *name, const QString &caption) {
     QAction *a = menu->addAction(caption);
     a->setObjectName(QString::fromLatin1(name));
     return a;

@@ -243,7 +243,7 @@ private:
 //   while (rows.Next())
 //     use(id.AsInteger());
 //   if (rows.Failed()) ...
-class TRowCursor : private TFieldSource {
+class TRowCursor final : private TFieldSource {
 public:
   TRowCursor(TDBConnect *connect, const QString &sql, const QVariantList &params = {});
   ~TRowCursor();

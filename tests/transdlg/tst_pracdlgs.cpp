@@ -29,7 +29,7 @@ using TDlg = TransDlg::TTransDlgFm;
 
 namespace {
 constexpr int Goods = 12, UsdCash = 13;
-constexpr int Furniture = 3, Appliances = 2;  // preset kinds "家具" and "家用电器"
+constexpr int Furniture = 3;  // preset kind "家具"
 
 // A goods account holding three sofas bought at 2000 each.
 struct Fixture {
