@@ -24,7 +24,7 @@ _kv_pch_host(gui PchGui.h Qt6::Widgets)
 # information outside the sanitizer tree (whose reports print its lines): a failing check
 # names its file and line itself, and the libraries under test keep theirs. That keeps the
 # test programs' objects a fraction of their size. The precompiled header is compiled the
-# same way (GCC refuses one made with other optimisation or debug information).
+# same way (the compiler refuses one made with other optimisation or debug information).
 set(_kv_test_options -O0)
 if(NOT KORVANE_SANITIZE)
   list(APPEND _kv_test_options -g0)

@@ -10,23 +10,37 @@ build="${KORVANE_BUILD_DIR:-$here/build}"
 packages=(build-essential cmake ninja-build pkg-config ccache mold qt6-base-dev qt6-charts-dev
   libqt6opengl6-dev libsqlite3-dev libzip-dev libxlsxwriter-dev libsodium-dev libcanberra-dev
   fonts-wqy-microhei qt6-translations-l10n)
+# The compiler, without what its package recommends (LLVM's own development files); the
+# run-time library of the sanitizers comes with it for the tree CI builds with them.
+toolchain=(clang-14 libclang-rt-14-dev)
+
+missing_of() {
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
 
 install_packages() {
-  local missing=()
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
+  local missing tools
+  mapfile -t missing < <(missing_of "${packages[@]}")
+  mapfile -t tools < <(missing_of "${toolchain[@]}")
+  [ ${#missing[@]} -eq 0 ] && [ ${#tools[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]} ${tools[*]}"
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   export DEBIAN_FRONTEND=noninteractive
   "${sudo[@]}" apt-get update -q
-  "${sudo[@]}" apt-get install -y -q "${missing[@]}"
+  [ ${#missing[@]} -eq 0 ] || "${sudo[@]}" apt-get install -y -q "${missing[@]}"
+  [ ${#tools[@]} -eq 0 ] || "${sudo[@]}" apt-get install -y -q --no-install-recommends "${tools[@]}"
 }
 
+# Clang: its precompiled headers are read a part at a time as a file needs them, where
+# GCC's are mapped whole into every compile; with Qt's headers precompiled, a test file
+# compiles in half the time, in half the memory.
+compiler=(-DCMAKE_CXX_COMPILER=clang++-14)
+
 build_all() {
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compiler[@]}" >/dev/null
   cmake --build "$build" --parallel
 }
 
