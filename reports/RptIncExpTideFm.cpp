@@ -9,12 +9,41 @@
 #include <QBarCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
 #include <QTabBar>
 #include <QValueAxis>
 #include <algorithm>
+
+namespace {
+
+// Each point's amount above it, as money ("6131110.00"): the series' own point labels print
+// a number in six significant digits, "6.13111e+06" from a million on. The labels follow
+// the points whenever the plot area moves or changes size.
+void LabelPoints(QChart *chart, QLineSeries *series, const QVector<Money> &amounts)
+{
+  QVector<QGraphicsSimpleTextItem *> labels;
+  for (const Money &amount : amounts) {
+    auto *label = new QGraphicsSimpleTextItem(amount.ToString(), chart);
+    label->setFont(series->pointLabelsFont());
+    label->setBrush(series->pointLabelsColor());
+    label->setZValue(chart->zValue() + 10);
+    labels << label;
+  }
+  const auto place = [chart, series, labels] {
+    for (int i = 0; i < labels.size() && i < series->count(); ++i) {
+      const QPointF at = chart->mapToPosition(series->at(i), series);
+      const QRectF box = labels[i]->boundingRect();
+      labels[i]->setPos(at.x() - box.width() / 2, at.y() - box.height() - 4);
+    }
+  };
+  QObject::connect(chart, &QChart::plotAreaChanged, chart, place);
+  place();
+}
+
+}  // namespace
 
 TRptIncExpTideFm::TRptIncExpTideFm()
 {
@@ -167,8 +196,6 @@ void TRptIncExpTideFm::BuildChart()
     pen.setWidth(3);
     series->setPen(pen);
     series->setPointsVisible(true);
-    series->setPointLabelsVisible(true);
-    series->setPointLabelsFormat(QStringLiteral("@yPoint"));
     series->setMarkerSize(marker);
     return series;
   };
@@ -176,10 +203,14 @@ void TRptIncExpTideFm::BuildChart()
   QLineSeries *expense = line(QStringLiteral("支出"), Qt::red, 6);
   QLineSeries *balance = line(QStringLiteral("节余"), QColor(0x33, 0x66, 0xCC), 5);
   QStringList months;
+  QVector<Money> incomes, expenses, balances;
   double low = 0, high = 0;
   for (int i = 0; i < m_points.size(); ++i) {
     const TIncExpTidePoint &p = m_points[i];
     months << p.Month;
+    incomes << p.Income;
+    expenses << p.Expense;
+    balances << p.Balance;
     income->append(i, p.Income.ToDouble());
     expense->append(i, p.Expense.ToDouble());
     balance->append(i, p.Balance.ToDouble());
@@ -202,6 +233,9 @@ void TRptIncExpTideFm::BuildChart()
   axisY->applyNiceNumbers();
   chart->legend()->setAlignment(Qt::AlignBottom);
   ApplyChartFonts(chart);
+  LabelPoints(chart, income, incomes);
+  LabelPoints(chart, expense, expenses);
+  LabelPoints(chart, balance, balances);
   QChart *old = Bar->chart();
   Bar->setChart(chart);
   delete old;

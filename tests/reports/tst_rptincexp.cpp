@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QChartView>
 #include <QChart>
+#include <QGraphicsSimpleTextItem>
 #include <QCheckBox>
 #include <QPieSeries>
 #include <QRadioButton>
@@ -354,6 +355,9 @@ void TestRptIncExp::trendPoints_data()
   QTest::newRow("instalments and dollars count, months in order")
       << QStringList() << QDate(2024, 5, 1) << QDate(2024, 6, 30)
       << QStringList{"2024-05 0.00 999.00 -999.00", "2024-06 8520.00 1870.00 6650.00"};
+  QTest::newRow("a million in a month, written as money")
+      << QStringList{"2006-03-05 i 6131110", "2006-03-06 e -0.5"} << QDate(2006, 3, 1) << QDate(2006, 3, 31)
+      << QStringList{"2006-03 6131110.00 0.50 6131109.50"};
   QTest::newRow("a period without rows: no point") << QStringList() << QDate(2023, 1, 1) << QDate(2023, 3, 31)
                                                    << QStringList();
   QTest::newRow("a currency without a rate adds nothing")
@@ -389,6 +393,16 @@ void TestRptIncExp::trendPoints()
   QVERIFY(form->HasData());  // an empty chart, no "nothing found"
   QVERIFY(Prompts().isEmpty());
   QCOMPARE(form->GetBarChart()->series().size(), 3);
+  // Each point is labelled with its amount as the point's row shows it.
+  QStringList expected, labels;
+  for (const QString &point : points)
+    expected << point.split(u' ').mid(1);
+  for (QGraphicsItem *item : form->GetBarChart()->childItems())
+    if (auto *label = dynamic_cast<QGraphicsSimpleTextItem *>(item))
+      labels << label->text();
+  expected.sort();
+  labels.sort();
+  QCOMPARE(labels, expected);
 }
 
 void TestRptIncExp::trendTakesTheFramePeriod()
