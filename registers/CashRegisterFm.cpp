@@ -231,11 +231,7 @@ void TCashRegisterFm::UpdateFooterTotals()
 
 int TCashRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)
 {
-  TKeyStrings accounts;
-  LoadAcctStrings(0x1E, accounts, 3, {}, AcctID());
-  for (const TKeyItem &item : accounts)
-    list.append({item.Text, item.Key});
-  return int(list.size());
+  return FillAccountsOfKinds(0x1E, list);
 }
 
 bool TCashRegisterFm::ValidateGridRow(const TGridRowEdit &edit, QString &reason)

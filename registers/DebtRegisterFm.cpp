@@ -252,11 +252,7 @@ void TDebtRegisterFm::UpdateFooterTotals()
 
 int TDebtRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)
 {
-  TKeyStrings accounts;
-  LoadAcctStrings(AcctKindBit(akDebt), accounts, 3, {}, AcctID());
-  for (const TKeyItem &item : accounts)
-    list.append({item.Text, item.Key});
-  return int(list.size());
+  return FillAccountsOfKinds(AcctKindBit(akDebt), list);
 }
 
 QVector<TRegCol> TDebtRegisterFm::InitGridColumnInfo() const

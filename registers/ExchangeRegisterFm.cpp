@@ -245,11 +245,7 @@ void TExchangeRegisterFm::OpenGridQuery()
 
 int TExchangeRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)
 {
-  TKeyStrings accounts;
-  LoadAcctStrings(ExchangeKindMask, accounts, 3, {}, AcctID());
-  for (const TKeyItem &item : accounts)
-    list.append({item.Text, item.Key});
-  return int(list.size());
+  return FillAccountsOfKinds(ExchangeKindMask, list);
 }
 
 bool TExchangeRegisterFm::CanEditRow(int transType) const { return transType == TTT_CurrExchange; }

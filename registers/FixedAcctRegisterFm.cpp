@@ -93,11 +93,7 @@ void TFixedAcctRegisterFm::UpdateFooterTotals()
 
 int TFixedAcctRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)
 {
-  TKeyStrings accounts;
-  LoadAcctStrings(1 << FixedDepositKind, accounts, 3, {}, AcctID());
-  for (const TKeyItem &item : accounts)
-    list.append({item.Text, item.Key});
-  return int(list.size());
+  return FillAccountsOfKinds(1 << FixedDepositKind, list);
 }
 
 void TFixedAcctRegisterFm::LoadAttributesPage()

@@ -146,11 +146,7 @@ void TInvestRegisterFm::ExportPage()
 
 int TInvestRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)
 {
-  TKeyStrings accounts;
-  LoadAcctStrings(quint16(1 << m_kind), accounts, 3, {}, AcctID());
-  for (const TKeyItem &item : accounts)
-    list.append({item.Text, item.Key});
-  return int(list.size());
+  return FillAccountsOfKinds(quint16(1 << m_kind), list);
 }
 
 QVector<TGridColumn> TInvestRegisterFm::InvestColumns(std::function<QString(int)> objectName, int priceDecimals,
