@@ -1,8 +1,8 @@
 #pragma once
 // The reports center "统计分析": five panels of report links, each page read once from the
 // program's center folder; a link command opens its report window through the
-// controller, a link to another page of the folder loads it into the same panel. The
-// report windows are not built yet: a report link opens nothing so far.
+// controller, a link to another page of the folder loads it into the same panel. A link
+// to a report whose window is not built yet is shown as grey text.
 
 #include "CenterFm.h"
 
