@@ -29,14 +29,14 @@ void LabelPoints(QChart *chart, QLineSeries *series, const QVector<Money> &amoun
     auto *label = new QGraphicsSimpleTextItem(amount.ToString(), chart);
     label->setFont(series->pointLabelsFont());
     label->setBrush(series->pointLabelsColor());
-    label->setZValue(chart->zValue() + 10);
+    label->setZValue(100);  // above the lines, the markers and the legend
     labels << label;
   }
   const auto place = [chart, series, labels] {
     for (int i = 0; i < labels.size() && i < series->count(); ++i) {
       const QPointF at = chart->mapToPosition(series->at(i), series);
       const QRectF box = labels[i]->boundingRect();
-      labels[i]->setPos(at.x() - box.width() / 2, at.y() - box.height() - 4);
+      labels[i]->setPos(at.x() - box.width() / 2, at.y() - box.height() - series->markerSize() / 2 - 2);
     }
   };
   QObject::connect(chart, &QChart::plotAreaChanged, chart, place);
