@@ -41,10 +41,4 @@ function(kv_use_pch target kind)
   endif()
   set(host kv_pch_${kind})
   target_precompile_headers(${target} REUSE_FROM ${host})
-  if(kind STREQUAL "test")
-    # A test program includes its own moc output, so its moc file is empty: loading the
-    # header there would cost seconds for nothing.
-    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
-      TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-  endif()
 endfunction()
