@@ -39,8 +39,9 @@ install_packages() {
 # compiles in half the time, in half the memory.
 compiler=(-DCMAKE_CXX_COMPILER=clang++-14)
 
+# build_all [cmake options...]: configures (the options come last and win) and builds.
 build_all() {
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compiler[@]}" >/dev/null
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compiler[@]}" "$@" >/dev/null
   cmake --build "$build" --parallel
 }
 
@@ -57,8 +58,14 @@ case "${1:-}" in
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600
     ;;
+  build)
+    # Another tree, e.g. KORVANE_BUILD_DIR=build-asan tools/dev.sh build -DKORVANE_SANITIZE=ON
+    install_packages
+    shift
+    build_all "$@"
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|build [cmake options...]" >&2
     exit 2
     ;;
 esac
