@@ -51,7 +51,7 @@ bool TAcctBalaAdjust::Load(int id)
   return true;
 }
 
-bool TAcctBalaAdjust::LoadForAcct(int id, int acctID)
+bool TAcctBalaAdjust::LoadConverted(int id, int acctID)
 {
   try {
     if (acctID == 0)
@@ -165,7 +165,7 @@ bool TIncExp::Load(int id)
   return true;
 }
 
-bool TIncExp::LoadForAcct(int id, int acctID)
+bool TIncExp::LoadConverted(int id, int acctID)
 {
   if (!TStdTransaction::Load(id))
     return false;
@@ -231,9 +231,9 @@ bool TInvestFee::Load(int id)
   return true;
 }
 
-bool TInvestFee::LoadForAcct(int id, int acctID)
+bool TInvestFee::LoadConverted(int id, int acctID)
 {
-  if (!TIncExp::LoadForAcct(id, acctID))
+  if (!TIncExp::LoadConverted(id, acctID))
     return false;
   // A fee or interest keeps its own type whatever the sign of the amount.
   Category.TransType = TTT_InvestFee;
@@ -279,7 +279,7 @@ bool TSplit::Load(int id)
   return true;
 }
 
-bool TSplit::LoadForAcct(int id, int acctID)
+bool TSplit::LoadConverted(int id, int acctID)
 {
   if (!TStdTransaction::Load(id))
     return false;
@@ -367,7 +367,7 @@ bool TXfer::Load(int id)
   return true;
 }
 
-bool TXfer::LoadForAcct(int id, int acctID)
+bool TXfer::LoadConverted(int id, int acctID)
 {
   if (!TStdTransaction::Load(id))
     return false;

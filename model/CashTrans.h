@@ -19,7 +19,7 @@ class TAcctBalaAdjust : public TStdTransaction {
 public:
   explicit TAcctBalaAdjust(int store = StoreBook);
   bool Load(int id) override;
-  bool LoadForAcct(int id, int acctID) override;
+  bool LoadConverted(int id, int acctID) override;
   bool Save() override;
   void Clear() override;
 
@@ -58,7 +58,7 @@ public:
 
   explicit TIncExp(int store = StoreBook);
   bool Load(int id) override;
-  bool LoadForAcct(int id, int acctID) override;
+  bool LoadConverted(int id, int acctID) override;
   bool Save() override;
   void Clear() override;
 
@@ -80,7 +80,7 @@ class TInvestFee : public TIncExp {
 public:
   explicit TInvestFee(int store = StoreBook);
   bool Load(int id) override;
-  bool LoadForAcct(int id, int acctID) override;
+  bool LoadConverted(int id, int acctID) override;
   void Clear() override;
   void SetFeeKind(bool fee);
   void SetCategory(int id) override { Category.CategoryID = id; }
@@ -102,7 +102,7 @@ class TSplit : public TStdTransaction {
 public:
   explicit TSplit(int store = StoreBook);
   bool Load(int id) override;
-  bool LoadForAcct(int id, int acctID) override;
+  bool LoadConverted(int id, int acctID) override;
   bool Save() override;
   void Clear() override;
   void ClearItems() { Items.clear(); }
@@ -118,7 +118,7 @@ class TXfer : public TStdTransaction {
 public:
   explicit TXfer(int store = StoreBook);
   bool Load(int id) override;
-  bool LoadForAcct(int id, int acctID) override;
+  bool LoadConverted(int id, int acctID) override;
   bool Save() override;
   void Clear() override;
 

@@ -51,7 +51,7 @@ bool TCashwithdraw::Load(int id)
   return true;
 }
 
-bool TCashwithdraw::LoadForAcct(int id, int acctID)
+bool TCashwithdraw::LoadConverted(int id, int acctID)
 {
   if (!TCashwithdraw::Load(id))
     return false;
@@ -111,9 +111,9 @@ bool TFixedDepositMature::Load(int id)
   return true;
 }
 
-bool TFixedDepositMature::LoadForAcct(int id, int acctID)
+bool TFixedDepositMature::LoadConverted(int id, int acctID)
 {
-  if (!TCashwithdraw::LoadForAcct(id, acctID))
+  if (!TCashwithdraw::LoadConverted(id, acctID))
     return false;
   Renew = FromAcct == ToAcct;
   return true;

@@ -9,9 +9,9 @@ class TCashwithdraw : public TStdTransaction {
 public:
   explicit TCashwithdraw(int store = StoreBook);
   bool Load(int id) override;
-  // Seen from acctID: money leaving it is the principal; money arriving in it is the
-  // principal with the interest.
-  bool LoadForAcct(int id, int acctID) override;
+  // Another type's entry opened as a withdrawal from acctID: money leaving it is the
+  // principal; money arriving in it is the principal with the interest.
+  bool LoadConverted(int id, int acctID) override;
   // Refused ("账户、币种信息不足") without accounts or currency.
   bool Save() override;
   void Clear() override;
@@ -32,7 +32,7 @@ public:
   // had before it, so that deleting the renewal restores that term exactly.
   explicit TFixedDepositMature(int store = StoreBook);
   bool Load(int id) override;
-  bool LoadForAcct(int id, int acctID) override;
+  bool LoadConverted(int id, int acctID) override;
   // Outside the plan store, the deposit's new term (a new renewal) or its closing,
   // the rows and the deposit's save are one piece of work. False when the deposit
   // account does not exist.

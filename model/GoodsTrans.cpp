@@ -67,7 +67,7 @@ bool TPracAssetBuy::Load(int id)
   });
 }
 
-bool TPracAssetBuy::LoadForAcct(int id, int acctID)
+bool TPracAssetBuy::LoadConverted(int id, int acctID)
 {
   return Guarded(nullptr, [&] {
     if (!TStdTransaction::Load(id))
@@ -189,7 +189,7 @@ bool TAssetInvest::Load(int id)
   });
 }
 
-bool TAssetInvest::LoadForAcct(int id, int acctID)
+bool TAssetInvest::LoadConverted(int id, int acctID)
 {
   return Guarded(nullptr, [&] {
     if (!TStdTransaction::Load(id))
@@ -315,7 +315,7 @@ bool TInsurePayFee::Load(int id)
   });
 }
 
-bool TInsurePayFee::LoadForAcct(int id, int acctID)
+bool TInsurePayFee::LoadConverted(int id, int acctID)
 {
   return Guarded(nullptr, [&] {
     if (!TStdTransaction::Load(id))

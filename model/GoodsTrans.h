@@ -19,7 +19,7 @@ class TPracAssetBuy : public TStdTransaction {
 public:
   explicit TPracAssetBuy(int store = StoreBook);
   bool Load(int id) override;
-  bool LoadForAcct(int id, int acctID) override;
+  bool LoadConverted(int id, int acctID) override;
   // Refused ("账户,物品信息不足。") without a goods account or an item, and as
   // RefusalOfValues says (nothing written, the reason in Refusal::Last).
   bool Save() override;
@@ -84,7 +84,7 @@ class TAssetInvest : public TStdTransaction {
 public:
   explicit TAssetInvest(int store = StoreBook);
   bool Load(int id) override;
-  bool LoadForAcct(int id, int acctID) override;
+  bool LoadConverted(int id, int acctID) override;
   // Refused ("账户信息不足。") without an asset account, and ("金额不能为负数") for a
   // negative money or value (GetMoney, GetValue).
   bool Save() override;
@@ -136,11 +136,9 @@ public:
 // ---- insurance -------------------------------------------------------------------------
 class TInsurePayFee : public TStdTransaction {
 public:
-  SQL_STATEMENT_FOR(SQL_StoredType, "select TransType from %1 where ID=?", KV_HEADER_TABLES);
-
   explicit TInsurePayFee(int store = StoreBook);
   bool Load(int id) override;
-  bool LoadForAcct(int id, int acctID) override;
+  bool LoadConverted(int id, int acctID) override;
   // Refused ("账户信息不足") when neither account is given, and ("金额不能为负数") for a
   // negative premium or benefit (GetAmount). A surrender written over as a premium or
   // a benefit opens its policy again, in the same database transaction.

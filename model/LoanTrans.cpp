@@ -129,10 +129,10 @@ void TDebtLend::Clear()
 
 bool TDebtLend::Load(int id)
 {
-  return TDebtLend::LoadForAcct(id, 0);
+  return TDebtLend::LoadConverted(id, 0);  // from no account: as stored
 }
 
-bool TDebtLend::LoadForAcct(int id, int acctID)
+bool TDebtLend::LoadConverted(int id, int acctID)
 {
   try {
     if (!TStdTransaction::Load(id))
@@ -218,10 +218,10 @@ int TDebtwithdrawal::InterestCategory() const
 
 bool TDebtwithdrawal::Load(int id)
 {
-  return TDebtwithdrawal::LoadForAcct(id, 0);
+  return TDebtwithdrawal::LoadConverted(id, 0);  // from no account: as stored
 }
 
-bool TDebtwithdrawal::LoadForAcct(int id, int acctID)
+bool TDebtwithdrawal::LoadConverted(int id, int acctID)
 {
   try {
     if (!TStdTransaction::Load(id))

@@ -20,7 +20,7 @@ public:
 
   explicit TDebtLend(int store = StoreBook);
   bool Load(int id) override;
-  bool LoadForAcct(int id, int acctID) override;
+  bool LoadConverted(int id, int acctID) override;
   // Refused ("账户信息不足。") without a loan account or a cash account (no rows for
   // an account that does not exist), and for an amount (GetAmount) that is not above 0.
   bool Save() override;
@@ -50,7 +50,7 @@ class TDebtwithdrawal : public TStdTransaction {
 public:
   explicit TDebtwithdrawal(int store = StoreBook);
   bool Load(int id) override;
-  bool LoadForAcct(int id, int acctID) override;
+  bool LoadConverted(int id, int acctID) override;
   // Refused as lending is, and for a principal or interest (GetPrincipal, GetInterest)
   // below 0. An instalment may have no cash account: one paid before the loan came
   // into the book repays the loan and books its interest, and moves no account's money.

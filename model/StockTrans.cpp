@@ -182,7 +182,7 @@ bool TStockTrans::Load(int id)
   return true;
 }
 
-bool TStockTrans::LoadForAcct(int id, int acctID)
+bool TStockTrans::LoadConverted(int id, int acctID)
 {
   if (!TStdTransaction::Load(id))
     return false;
@@ -294,9 +294,9 @@ bool TCashTrade::Load(int id)
   return true;
 }
 
-bool TCashTrade::LoadForAcct(int id, int acctID)
+bool TCashTrade::LoadConverted(int id, int acctID)
 {
-  if (!TStockTrans::LoadForAcct(id, acctID))
+  if (!TStockTrans::LoadConverted(id, acctID))
     return false;
   CashFromSummary();
   return true;
@@ -384,9 +384,9 @@ bool TFundReInvest::Load(int id)
   return true;
 }
 
-bool TFundReInvest::LoadForAcct(int id, int acctID)
+bool TFundReInvest::LoadConverted(int id, int acctID)
 {
-  if (!TStockTrans::LoadForAcct(id, acctID))
+  if (!TStockTrans::LoadConverted(id, acctID))
     return false;
   CashFromSummary();
   return true;

@@ -25,7 +25,7 @@ public:
 
   explicit TStockTrans(int store, int type);
   bool Load(int id) override;
-  bool LoadForAcct(int id, int acctID) override;
+  bool LoadConverted(int id, int acctID) override;
   void Clear() override;
   bool Delete() override;
 
@@ -86,7 +86,7 @@ class TCashTrade : public TStockTrans {
 public:
   using TStockTrans::TStockTrans;
   bool Load(int id) override;
-  bool LoadForAcct(int id, int acctID) override;
+  bool LoadConverted(int id, int acctID) override;
 };
 
 class TBuy : public TCashTrade {
@@ -137,7 +137,7 @@ class TFundReInvest : public TStockTrans {
 public:
   explicit TFundReInvest(int store = StoreBook);
   bool Load(int id) override;
-  bool LoadForAcct(int id, int acctID) override;
+  bool LoadConverted(int id, int acctID) override;
   void Clear() override;
   bool Save() override { return SaveTrade(); }
 

@@ -272,7 +272,28 @@ bool TStdTransaction::Load(int id)
   return true;
 }
 
-bool TStdTransaction::LoadForAcct(int id, int /*acctID*/)
+namespace {
+// Types whose entries one class loads as they are stored: the same type, or income and
+// expense (the category decides which).
+bool SameEntryKind(int stored, int type)
+{
+  const auto incExp = [](int t) { return t == TTT_Inc || t == TTT_Exp; };
+  return stored == type || (incExp(stored) && incExp(type));
+}
+} // namespace
+
+bool TStdTransaction::LoadForAcct(int id, int acctID)
+{
+  if (id == 0)
+    return false;
+  TKvQuery q;
+  if (!q.OpenSQL(Sql(SQL_StoredType, HeaderTable), {id}) || q.RecordCount() == 0)
+    return false;
+  const int stored = q.FieldByName(QStringLiteral("TransType")).AsInteger();
+  return SameEntryKind(stored, TransType()) ? Load(id) : LoadConverted(id, acctID);
+}
+
+bool TStdTransaction::LoadConverted(int id, int /*acctID*/)
 {
   return Load(id);
 }

@@ -53,6 +53,7 @@ public:
                     "values (?,?,?,?,?,?,?,?,?)",
                     KV_STATEMENT_TABLES);
   SQL_STATEMENT_FOR(SQL_DeleteStatements, "delete from %1 where TransID=?", KV_STATEMENT_TABLES);
+  SQL_STATEMENT_FOR(SQL_StoredType, "select TransType from %1 where ID=?", KV_HEADER_TABLES);
   SQL_STATEMENT(SQL_StoredBookRows,
                 "select AcctID,TransObjectID,Amount,Cost,TransDate from TBStatement where TransID=? order by ID");
 
@@ -68,8 +69,13 @@ public:
   bool Save() override;
   void Clear() override;
   bool Delete() override;
-  // Loads the transaction as seen from one account.
-  virtual bool LoadForAcct(int id, int acctID);
+  // Loads the transaction for editing from the register of acctID (0: the journal).
+  // An entry stored as this class's own type (an income or an expense for either) is
+  // loaded as it is stored, from its own rows, whichever account's register opens it:
+  // saved unchanged, it writes back exactly what it was. Only an entry stored as another
+  // type (a register changing the type of a row) is rebuilt for this type by
+  // LoadConverted. False when the header row is missing or cannot be read.
+  bool LoadForAcct(int id, int acctID);
 
   // The subclass of a stored transaction, loaded; nullptr (and one log entry) when
   // the header row does not exist or cannot be read.
@@ -120,6 +126,11 @@ public:
   Money Sum2;
 
 protected:
+  // An entry of another type opened as this one from the register of acctID (0: none):
+  // the money the entry moves on that account (its rows there; a register that changes
+  // a row's type shows accounts of one currency) becomes this type's money. The base
+  // loads it plainly.
+  virtual bool LoadConverted(int id, int acctID);
   // Summary of the two main sides, set by the subclass before the base Save.
   void SetSummary(int acct1, int acct2, int asset1, int asset2, Money sum1, Money sum2);
   // A statement row (account, category, object, amount, cost, extra sum, description).

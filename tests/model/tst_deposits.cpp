@@ -384,13 +384,15 @@ void TestDeposits::withdrawal()
   QVERIFY(back);
   QCOMPARE(back->Principal, M(1000));
   QCOMPARE(back->Interest, M(25));
-  TCashwithdraw forCash;
-  QVERIFY(forCash.LoadForAcct(w.ID, Cash));
-  QCOMPARE(forCash.Principal, M(1025));
-  QCOMPARE(forCash.ToAcct, Cash);
-  TCashwithdraw forDeposit;
-  QVERIFY(forDeposit.LoadForAcct(w.ID, d->ID));
-  QCOMPARE(forDeposit.Principal, M(1000));
+  // From either account's register the withdrawal is what was entered.
+  for (const int acct : {Cash, d->ID}) {
+    TCashwithdraw seen;
+    QVERIFY(seen.LoadForAcct(w.ID, acct));
+    QCOMPARE(seen.FromAcct, d->ID);
+    QCOMPARE(seen.ToAcct, Cash);
+    QCOMPARE(seen.Principal, M(1000));
+    QCOMPARE(seen.Interest, M(25));
+  }
   QCOMPARE(CacheSums(), DatabaseSums());
 }
 

@@ -676,7 +676,7 @@ void TestTransactions::loadForAcct()
   QCOMPARE(x->ToCurrencyID, Usd);
   QCOMPARE(x->ToAmount, M(15));
 
-  // Seen from the receiving account of a negative transfer: the third orientation.
+  // Seen from the receiving account of a negative transfer: as it was entered.
   TCashXfer back;
   back.SetFromAcct(Cash);
   back.SetToAcct(Bank);
@@ -685,21 +685,34 @@ void TestTransactions::loadForAcct()
   QVERIFY(back.Save());
   seen = TStdTransaction::LoadTransactionForAcct(back.ID, StoreBook, TTT_CashXfer, Bank);
   x = static_cast<TXfer *>(seen.get());
-  QCOMPARE(x->FromAcct, Bank);
-  QCOMPARE(x->FromAmount, M(-50));
-  QCOMPARE(x->ToAcct, Cash);
-  QCOMPARE(x->ToAmount, M(50));
+  QCOMPARE(x->FromAcct, Cash);
+  QCOMPARE(x->FromAmount, M(50));
+  QCOMPARE(x->ToAcct, Bank);
+  QCOMPARE(x->ToAmount, M(-50));
+
+  // An expense opened as a transfer from its account: its money there is what moves.
+  TIncExp spent;
+  spent.SetCategory(ExpenseCat);
+  spent.SetAccount(Cash);
+  spent.SetAmount(M(30));
+  QVERIFY(spent.Save());
+  seen = TStdTransaction::LoadTransactionForAcct(spent.ID, StoreBook, TTT_CashXfer, Cash);
+  x = static_cast<TXfer *>(seen.get());
+  QCOMPARE(x->TransType(), int(TTT_CashXfer));
+  QCOMPARE(x->FromAcct, Cash);
+  QCOMPARE(x->GetFromAmount(), M(30));
 
   TSplit split;
   split.SetAccount(Cash);
   split.Items.append({IncomeCat, M(200), QStringLiteral("x")});
   split.Items.append({ExpenseCat, M(-50), QString()});
   QVERIFY(split.Save());
+  // From the register as from the journal: every item with its own description.
   seen = TStdTransaction::LoadTransactionForAcct(split.ID, StoreBook, TTT_Split, Cash);
   const QList<TIncExpItem> items = static_cast<TSplit *>(seen.get())->Items;
-  QCOMPARE(items, (QList<TIncExpItem>{{IncomeCat, M(200), QString()}, {ExpenseCat, M(-50), QString()}}));
+  QCOMPARE(items, (QList<TIncExpItem>{{IncomeCat, M(200), QStringLiteral("x")}, {ExpenseCat, M(-50), QString()}}));
   auto whole = TStdTransaction::LoadTransaction(split.ID, StoreBook);
-  QCOMPARE(static_cast<TSplit *>(whole.get())->Items.first().Description, QStringLiteral("x"));
+  QCOMPARE(static_cast<TSplit *>(whole.get())->Items, items);
 }
 
 void TestTransactions::reconciliationBalanceBefore()
