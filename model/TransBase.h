@@ -80,8 +80,8 @@ public:
   // The subclass of a stored transaction, loaded; nullptr (and one log entry) when
   // the header row does not exist or cannot be read.
   static std::unique_ptr<TStdTransaction> LoadTransaction(int id, int store);
-  // The subclass of transType loaded as seen from acctID (the header is not read
-  // first); nullptr for an unknown type or a load that fails (one log entry).
+  // The subclass of transType loaded for editing from the register of acctID
+  // (LoadForAcct); nullptr for an unknown type or a load that fails (one log entry).
   static std::unique_ptr<TStdTransaction> LoadTransactionForAcct(int id, int store, int transType, int acctID);
   // The factory keyed by the stored type code; nullptr for a code without a class.
   static std::unique_ptr<TStdTransaction> CreateByType(int transType, int store = StoreBook);

@@ -289,7 +289,8 @@ inline Fixture::Fixture()
        {Share, ExBond});
   AddObject(Bond, 5, QStringLiteral("23国债01"));
   Exec(QStringLiteral("insert into TBDebtObject (TransObjID, DebtName, PubDate, EndDate, Rate, PayType, ParValue, "
-                      "TaxFlag, CurrType) values (?, '23国债01', '2023-03-01', '2028-03-01', 0.03, 0, 1000000, 0, 1)"),
+                      "TaxFlag, CurrType) "
+                      "values (?, '23国债01', '2023-03-01', '2028-03-01', 0.03, 0, 1000000, 0, 1)"),
        {Bond});
   AddObject(Fund, 4, QStringLiteral("债券基金"));
   Exec(QStringLiteral("insert into TBOpenFund (TransObjID, FullName, ShortName, Code, CurrType, SGRate, SHRate) "
@@ -399,6 +400,17 @@ inline const QList<TCase> &Cases()
     c << TCase{TTT_FundIn, "units in", Move(TTT_FundIn, Funds, Fund, 1000, 1000), {Funds}};
     c << TCase{TTT_FundOut, "units out", Move(TTT_FundOut, Funds, Fund, 1000, 0), {Funds}};
     trades(funds, Funds, FundsL);
+    // Dividends that lower the holding's cost instead of counting as income.
+    for (const TTrade &t :
+         {TTrade{TTT_StockInterest, Share, 0, 0, 300, 0, 0}, TTrade{TTT_FundInterest, Fund, 0, 0, 200, 0, 0}}) {
+      const int acct = t.type == TTT_StockInterest ? Stock : Funds;
+      const TMaker income = Trade(t.type, acct, 0, t.security, 0, 0, t.money);
+      c << TCase{t.type, "lowers the cost", [income](const Fixture &f) {
+                   std::unique_ptr<TStdTransaction> dividend = income(f);
+                   dynamic_cast<TStockInterest &>(*dividend).ReduceCost = true;
+                   return dividend;
+                 }, {acct}};
+    }
     c << TCase{TTT_FundReInvest, "no cost", [](const Fixture &) {
                  auto t = std::make_unique<TFundReInvest>();
                  t->SetAccount(Funds);
@@ -428,6 +440,8 @@ inline const QList<TCase> &Cases()
                }, {Goods}};
     c << TCase{TTT_AssetInvest, "with a gain", Asset(TTT_AssetInvest, 500000, 480000), {House, Bank}};
     c << TCase{TTT_AssetEncash, "with a gain", Asset(TTT_AssetEncash, 300000, 320000), {House, Bank}};
+    c << TCase{TTT_AssetInvest, "with a loss", Asset(TTT_AssetInvest, 450000, 480000), {House, Bank}};
+    c << TCase{TTT_AssetEncash, "with a loss", Asset(TTT_AssetEncash, 300000, 280000), {House, Bank}};
     c << TCase{TTT_AssetIncrement, "up", Adjust(TTT_AssetIncrement, House, Rmb, 1000), {House}};
     c << TCase{TTT_AssetDevaluate, "down", Adjust(TTT_AssetDevaluate, House, Rmb, 1000), {House}};
     c << TCase{TTT_InsurePayFee, "premium", Insure(TTT_InsurePayFee, 2000), {Policy, Cash}};

@@ -125,10 +125,11 @@ void TestEditUnchanged::savedUnchangedFromEveryRegister_data()
 {
   QTest::addColumn<int>("index");
   QTest::addColumn<int>("acct");
-  for (int i = 0; i < Cases().size(); ++i)
-    for (const int acct : Cases().at(i).accts)
-      QTest::newRow(qPrintable(QStringLiteral("%1 %2 @%3").arg(Cases().at(i).type).arg(QLatin1String(Cases().at(i).form)).arg(acct)))
-          << i << acct;
+  for (int i = 0; i < Cases().size(); ++i) {
+    const TCase &c = Cases().at(i);
+    for (const int acct : c.accts)
+      QTest::newRow(qPrintable(QStringLiteral("%1 %2 @%3").arg(c.type).arg(QLatin1String(c.form)).arg(acct))) << i << acct;
+  }
 }
 
 void TestEditUnchanged::savedUnchangedFromEveryRegister()
@@ -169,7 +170,8 @@ void TestEditUnchanged::editFromRegisterChangesOnlyThatField_data()
   QTest::newRow("bond purchase: the money paid") << FindCase(TTT_NMarketBondBuy, "own money") << BondA << "edCashSum"
                                                 << "10200" << "7,20,601,10000.00,10200.00 | 7,20,1,-10200.00";
   QTest::newRow("maturity: the interest") << FindCase(TTT_FixedDepositMature, "to the bank") << Bank << "edInterest"
-                                          << "200" << "13,0,1,-10000.00 | 2,0,1,10000.00 | 2,3,1,200.00 | -1,3,1,-200.00";
+                                          << "200"
+                                          << "13,0,1,-10000.00 | 2,0,1,10000.00 | 2,3,1,200.00 | -1,3,1,-200.00";
 }
 
 void TestEditUnchanged::editFromRegisterChangesOnlyThatField()
