@@ -83,7 +83,8 @@ bool TIncExpDlgFm::ShowTransaction(TStdTransaction &trans)
   SelAcct->SetKey(incExp->AcctID);
   SelCategory->SetKey(incExp->GetCategory());
   SelPerson->SetKey(incExp->PersonID);
-  edAmount->SetValue(incExp->GetAmount().Abs().ToDouble());
+  // Signed as it was typed: a refund entered as a negative expense stays one when saved.
+  edAmount->SetValue(incExp->GetAmount().ToDouble());
   AcctID = incExp->AcctID;
   return true;
 }

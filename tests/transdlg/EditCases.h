@@ -336,6 +336,7 @@ inline const QList<TCase> &Cases()
     c << TCase{TTT_CashAdjust, "up", Adjust(TTT_CashAdjust, Cash, Rmb, 100), {Cash}};
     c << TCase{TTT_Inc, "income", IncExp(IncomeCat, 45), {Cash}};
     c << TCase{TTT_Exp, "expense", IncExp(ExpenseCat, 30), {Cash}};
+    c << TCase{TTT_Exp, "refund (negative)", IncExp(ExpenseCat, -30), {Cash}};
     c << TCase{TTT_Split, "two items", [](const Fixture &) {
                  auto t = std::make_unique<TSplit>();
                  t->SetAccount(Cash);
