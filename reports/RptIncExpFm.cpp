@@ -417,6 +417,7 @@ void TRptIncExpFm::BuildReport()
 void TRptIncExpFm::BuildChartPage()
 {
   auto *top = new QHBoxLayout;
+  top->setContentsMargins(6, 4, 8, 2);  // the totals stand clear of the frame
   Pager = new TChartPager(BarsPerPage, TabSheet2);
   m_totals = new QLabel(TabSheet2);
   m_unratedNote = new QLabel(TabSheet2);
@@ -562,8 +563,8 @@ void TRptIncExpFm::FillPie(TIncExpGraphList &list)
   delete old;
   HintChart(PieView);
   m_totals->setText(QStringLiteral("总收入：%1    总支出：%2    总差额：%3")
-                        .arg(FormatNumber(2, true, totalIncome.ToDouble()), FormatNumber(2, true, totalExpense.ToDouble()),
-                             FormatNumber(2, true, (totalIncome - totalExpense).ToDouble())));
+                        .arg(totalIncome.Format(2, true), totalExpense.Format(2, true),
+                             (totalIncome - totalExpense).Format(2, true)));
 }
 
 QList<QPair<QString, double>> TRptIncExpFm::PieSlicesShown() const
