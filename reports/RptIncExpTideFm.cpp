@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QValueAxis>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -41,6 +42,22 @@ void LabelPoints(QChart *chart, QLineSeries *series, const QVector<Money> &amoun
   };
   QObject::connect(chart, &QChart::plotAreaChanged, chart, place);
   place();
+}
+
+// A point on the plot's edge has half its marker cut away: the scale takes one more step
+// beyond the lowest and the highest point when they are that close to its ends.
+void ClearEdges(QValueAxis *axis, double lowest, double highest)
+{
+  const double span = axis->max() - axis->min();
+  const double step = span / std::max(axis->tickCount() - 1, 1);
+  if (lowest < axis->min() + span / 50) {
+    axis->setMin(axis->min() - step);
+    axis->setTickCount(axis->tickCount() + 1);
+  }
+  if (highest > axis->max() - span / 50) {
+    axis->setMax(axis->max() + step);
+    axis->setTickCount(axis->tickCount() + 1);
+  }
 }
 
 }  // namespace
@@ -204,7 +221,7 @@ void TRptIncExpTideFm::BuildChart()
   QLineSeries *balance = line(QStringLiteral("节余"), QColor(0x33, 0x66, 0xCC), 5);
   QStringList months;
   QVector<Money> incomes, expenses, balances;
-  double low = 0, high = 0;
+  double lowest = std::numeric_limits<double>::max(), highest = std::numeric_limits<double>::lowest();
   for (int i = 0; i < m_points.size(); ++i) {
     const TIncExpTidePoint &p = m_points[i];
     months << p.Month;
@@ -214,8 +231,8 @@ void TRptIncExpTideFm::BuildChart()
     income->append(i, p.Income.ToDouble());
     expense->append(i, p.Expense.ToDouble());
     balance->append(i, p.Balance.ToDouble());
-    low = std::min({low, p.Income.ToDouble(), p.Expense.ToDouble(), p.Balance.ToDouble()});
-    high = std::max({high, p.Income.ToDouble(), p.Expense.ToDouble(), p.Balance.ToDouble()});
+    lowest = std::min({lowest, p.Income.ToDouble(), p.Expense.ToDouble(), p.Balance.ToDouble()});
+    highest = std::max({highest, p.Income.ToDouble(), p.Expense.ToDouble(), p.Balance.ToDouble()});
   }
   auto *axisX = new QBarCategoryAxis(chart);
   axisX->append(months);
@@ -229,8 +246,11 @@ void TRptIncExpTideFm::BuildChart()
     series->attachAxis(axisY);
   }
   // One scale for the three lines, 0 included.
+  const double low = std::min(lowest, 0.0), high = std::max(highest, 0.0);
   axisY->setRange(low, high > low ? high : low + 1);
   axisY->applyNiceNumbers();
+  if (!m_points.isEmpty())
+    ClearEdges(axisY, lowest, highest);
   chart->legend()->setAlignment(Qt::AlignBottom);
   ApplyChartFonts(chart);
   LabelPoints(chart, income, incomes);

@@ -23,6 +23,7 @@
 #include <QPieSeries>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QValueAxis>
 
 using namespace IncExpTest;
 
@@ -403,6 +404,15 @@ void TestRptIncExp::trendPoints()
   expected.sort();
   labels.sort();
   QCOMPARE(labels, expected);
+  // Every point stands clear of the plot's edges, where its marker would be cut.
+  const auto *axis = qobject_cast<QValueAxis *>(form->GetBarChart()->axes(Qt::Vertical).value(0));
+  QVERIFY(axis);
+  const double room = (axis->max() - axis->min()) / 50;
+  for (const TIncExpTidePoint &p : form->Points())
+    for (const Money &value : {p.Income, p.Expense, p.Balance}) {
+      QVERIFY2(value.ToDouble() >= axis->min() + room, qPrintable(value.Format(2)));
+      QVERIFY2(value.ToDouble() <= axis->max() - room, qPrintable(value.Format(2)));
+    }
 }
 
 void TestRptIncExp::trendTakesTheFramePeriod()
