@@ -3,8 +3,11 @@
 #include "ChartPager.h"
 #include "IncExpGraphList.h"
 #include "KVIniFile.h"
+#include "QuickOptionPanel.h"
+#include "ReportForms.h"
 #include "ReportPeriodFrame.h"
 #include "ReportSet.h"
+#include "WindowClasses.h"
 
 #include <QBarCategoryAxis>
 #include <QChart>
@@ -62,12 +65,11 @@ void ClearEdges(QValueAxis *axis, double lowest, double highest)
 
 }  // namespace
 
-TRptIncExpTideFm::TRptIncExpTideFm()
+TRptIncExpTideFm::TRptIncExpTideFm() : TReportFormFm(ReportRow(WindowClass::RptIncExpTide))
 {
-  ReportDateSelOption = new TReportPeriodFrame(PnSimpleCustom);
-  AddQuickOption(ReportDateSelOption);
+  ReportDateSelOption = QuickOptions()->Period(QStringLiteral("ReportDateSelOption"));
   auto *top = new QHBoxLayout;
-  lblTitle = new QLabel(QStringLiteral("月收支走势图"), TabSheet2);
+  lblTitle = new QLabel(GetTitle(), TabSheet2);
   QFont font = lblTitle->font();
   font.setBold(true);
   font.setPointSize(font.pointSize() + 2);
@@ -81,23 +83,12 @@ TRptIncExpTideFm::TRptIncExpTideFm()
   Bar->setRenderHint(QPainter::Antialiasing);
   HookChartView(Bar, false);
   ChartLayout()->addWidget(Bar, 1);
-  // The window has only its chart: every build, 刷新 included, builds the chart.
-  const QSignalBlocker hold(RzTabControl);
-  RzTabControl->setCurrentIndex(1);
-  PageControl->setCurrentWidget(TabSheet2);
 }
 
 TRptIncExpTideFm::~TRptIncExpTideFm() = default;
 
-QString TRptIncExpTideFm::GetTitle()
+void TRptIncExpTideFm::Defaults(TReportSet &s)
 {
-  return QStringLiteral("月收支走势图");
-}
-
-void TRptIncExpTideFm::SetDefaultOptions()
-{
-  SetIncExpScope();
-  TReportSet &s = ReportSet();
   s.GroupByCategory = true;
   s.ListDetail = false;
   s.Showdescribe = false;
@@ -108,58 +99,6 @@ void TRptIncExpTideFm::SetDefaultOptions()
   s.ShowCategoryPage = s.ShowObjectPage = s.ShowPersonPage = true;
   s.ShowSumPage = false;
   s.ShowMonthRange = true;
-  HasChart = true;
-}
-
-void TRptIncExpTideFm::FormCreated()
-{
-  ReportSet().SetReportTitle(GetTitle());
-  setWindowTitle(GetTitle());
-  ReportDateSelOption->SetMode(TReportPeriodFrame::MonthRangeMode);
-  ShowPeriod();
-}
-
-void TRptIncExpTideFm::ShowPeriod()
-{
-  const TReportSet &s = ReportSet();
-  ReportDateSelOption->SetStartDate(s.BeginDate());
-  ReportDateSelOption->SetEndDate(s.EndDate());
-  ReportDateSelOption->ApplyPreset(std::max(s.DateSectIndex, 0));
-}
-
-void TRptIncExpTideFm::OptionsChanged()
-{
-  ShowPeriod();
-}
-
-void TRptIncExpTideFm::StoreQuickOptions(bool)
-{
-  TReportSet &s = ReportSet();
-  s.DateSectIndex = ReportDateSelOption->PresetIndex();
-  s.SetBeginDate(ReportDateSelOption->PeriodStart());
-  s.SetEndDate(ReportDateSelOption->PeriodEnd());
-  if (!s.IniFile().FileName.isEmpty())
-    s.Save();
-}
-
-void TRptIncExpTideFm::RefreshData()
-{
-  FormCreate();
-  SetHasData(true);
-  RzTabControl->setVisible(false);
-  lbRPTCaption->setText(GetTitle());
-  // The hidden tab bar says which page is shown: the chart page, with its tool buttons.
-  if (RzTabControl->currentIndex() == 1)
-    TabChanged(1);  // builds the chart again
-  else
-    RzTabControl->setCurrentIndex(1);
-  // The chart is as new as the book: shown again after a change, it builds again.
-  TChildForm::RefreshData();
-}
-
-void TRptIncExpTideFm::SetPage(int)
-{
-  TReportFormFm::SetPage(1);
 }
 
 void TRptIncExpTideFm::KvMessage(TKvMessage &msg)
