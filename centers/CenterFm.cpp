@@ -238,7 +238,8 @@ void TCenterFm::BuildDescPanel()
   bottom->addWidget(custom);
   descLayout->addWidget(PnlDescBottom);
   PmDesc = mpDesc->OperateMenu();
-  PmDesc->addAction(QStringLiteral("定制快捷功能"), this, &TCenterFm::CustomizeFuncs);
+  m_items[int(TCenterItem::CustomizeFuncs)] =
+      PmDesc->addAction(QStringLiteral("定制快捷功能"), this, &TCenterFm::CustomizeFuncs);
 }
 
 void TCenterFm::BuildAccountPanel()
@@ -269,21 +270,22 @@ void TCenterFm::BuildAccountPanel()
 void TCenterFm::BuildAccountMenu()
 {
   PopupMenu = mpAccounts->OperateMenu();
-  PopupMenu->addAction(QStringLiteral("全部展开"), this, [this] {
+  m_items[int(TCenterItem::ExpandAll)] = PopupMenu->addAction(QStringLiteral("全部展开"), this, [this] {
     TreeAcct->expandAll();
     ArrangePanels();
   });
-  PopupMenu->addAction(QStringLiteral("全部收拢"), this, [this] {
+  m_items[int(TCenterItem::CollapseAll)] = PopupMenu->addAction(QStringLiteral("全部收拢"), this, [this] {
     TreeAcct->collapseAll();
     ArrangePanels();
   });
-  PopupMenu->addAction(QStringLiteral("创建新账户"), this, [] {
+  m_items[int(TCenterItem::NewAccount)] = PopupMenu->addAction(QStringLiteral("创建新账户"), this, [] {
     if (CommandServices().NewAccountOfKind)
       CommandServices().NewAccountOfKind(0, true);
   });
-  PopupMenu->addAction(QStringLiteral("查看定期存单列表"), this,
-                       [] { OpenWindow(WindowClass::SavingAccountList); });
-  PopupMenu->addAction(QStringLiteral("查看账户列表"), this, [] { OpenWindow(WindowClass::AccountManager); });
+  m_items[int(TCenterItem::SavingList)] = PopupMenu->addAction(
+      QStringLiteral("查看定期存单列表"), this, [] { OpenWindow(WindowClass::SavingAccountList); });
+  m_items[int(TCenterItem::AccountList)] = PopupMenu->addAction(
+      QStringLiteral("查看账户列表"), this, [] { OpenWindow(WindowClass::AccountManager); });
 }
 
 TCenterFm::~TCenterFm() = default;

@@ -11,6 +11,7 @@
 #include "ChildForm.h"
 #include "DialogForm.h"
 
+#include <QHash>
 #include <QList>
 #include <QMargins>
 #include <QStringList>
@@ -75,6 +76,10 @@ public:
   QMenu *PopupHelp;
   QMenu *PmDesc;
   QMenu *PopupMenu;
+
+  // The items of the base's menus, found by these ids, never by their captions.
+  enum class TCenterItem { ExpandAll, CollapseAll, NewAccount, SavingList, AccountList, CustomizeFuncs };
+  QAction *MenuItem(TCenterItem id) const { return m_items.value(int(id)); }
 
   // The shortcut buttons on PnlDesc, in order.
   QList<QPushButton *> FuncButtons() const;
@@ -162,6 +167,7 @@ private:
   void BuildAccountMenu();
 
   QList<QWidget *> m_strips;
+  QHash<int, QAction *> m_items;  // the base's menu items, by TCenterItem
   QVBoxLayout *m_column;
   QHBoxLayout *m_topRow;
   QAction *m_moreItem = nullptr;

@@ -108,10 +108,7 @@ TInvestingCenterFm::~TInvestingCenterFm() { FormDestroy(); }
 void TInvestingCenterFm::BuildPanels()
 {
   // The account panel: the investment accounts only; no deposit slips here.
-  const QList<QAction *> acctItems = PopupMenu->actions();
-  for (QAction *a : acctItems)
-    if (a->text() == QStringLiteral("查看定期存单列表"))
-      a->setVisible(false);
+  MenuItem(TCenterItem::SavingList)->setVisible(false);
   BuildProfitPanel();
   PanelColumn()->addWidget(MpSY);
   BuildPortfolioPanel();

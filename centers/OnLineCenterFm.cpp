@@ -447,9 +447,7 @@ void TOnLineCenterFm::BuildDescription()
   static_cast<QVBoxLayout *>(mpDesc->layout())->addWidget(DescViewer, 1);
   connect(DescViewer, &TWebBrowserEx::LinkClicked, this, &TOnLineCenterFm::FollowDescLink);
   // No shortcut buttons here, so nothing to customise.
-  for (QAction *item : PmDesc->actions())
-    if (item->text() == QStringLiteral("定制快捷功能"))
-      item->setVisible(false);
+  MenuItem(TCenterItem::CustomizeFuncs)->setVisible(false);
   // Its close button leaves the page for the window shown before (after the base hid it).
   mpDesc->SetHideCloseBtn(false);
   connect(mpDesc, &THeaderPanel::CloseClick, this, [] {
