@@ -7,48 +7,44 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSet>
 #include <memory>
 #include <vector>
 
-TQuickOption TQuickOption::Period(const QString &name, int mode, const QStringList &labels)
+TQuickOption TQuickOption::Of(TKind kind, const QString &name, const QStringList &captions)
 {
   TQuickOption o;
-  o.Kind = TKind::Period;
+  o.Kind = kind;
   o.Name = name;
+  o.Captions = captions;
+  return o;
+}
+
+TQuickOption TQuickOption::Period(const QString &name, int mode, const QStringList &labels)
+{
+  TQuickOption o = Of(TKind::Period, name, labels);
   o.PeriodMode = mode;
-  o.Captions = labels;
   return o;
 }
 
 TQuickOption TQuickOption::Check(const QString &name, const QString &caption, bool TReportSet::*flag)
 {
-  TQuickOption o;
-  o.Kind = TKind::Check;
-  o.Name = name;
-  o.Captions = {caption};
+  TQuickOption o = Of(TKind::Check, name, {caption});
   o.Flag = flag;
   return o;
 }
 
 TQuickOption TQuickOption::Choice(const QString &name, const QStringList &captions)
 {
-  TQuickOption o;
-  o.Kind = TKind::Choice;
-  o.Name = name;
-  o.Captions = captions;
-  return o;
+  return Of(TKind::Choice, name, captions);
 }
 
 TQuickOption TQuickOption::Label(const QString &name, const QString &caption)
 {
-  TQuickOption o;
-  o.Kind = TKind::Label;
-  o.Name = name;
-  o.Captions = {caption};
-  return o;
+  return Of(TKind::Label, name, {caption});
 }
 
 TReportScope TReportScope::IncomeExpense(int reportKind, int dateSect)
@@ -90,6 +86,7 @@ TQuickOptionPanel::TQuickOptionPanel(const QVector<TQuickOption> &options, QWidg
   grid->setVerticalSpacing(2);
   QVector<QHBoxLayout *> rows;
   QSet<int> filled;
+  QHash<QString, QWidget *> groups;
   for (const TQuickOption &option : options) {
     while (rows.size() <= option.Row) {
       rows << new QHBoxLayout;
@@ -103,7 +100,19 @@ TQuickOptionPanel::TQuickOptionPanel(const QVector<TQuickOption> &options, QWidg
     // The controls of a choice or a period in a row stand as close as the row's own.
     if (inRow)
       control.Widget->layout()->setSpacing(std::max(rows[option.Row]->spacing(), 0));
-    rows[option.Row]->addWidget(control.Widget);
+    if (option.Group.isEmpty()) {
+      rows[option.Row]->addWidget(control.Widget);
+    } else {
+      QWidget *&group = groups[option.Group];
+      if (!group) {
+        group = new QWidget(this);
+        group->setObjectName(option.Group);
+        new QHBoxLayout(group);
+        group->layout()->setContentsMargins(0, 0, 0, 0);
+        rows[option.Row]->addWidget(group);
+      }
+      group->layout()->addWidget(control.Widget);
+    }
     // A period in a row takes the rest of its row, its date fields and its own stretch.
     if (inRow && option.Kind == TQuickOption::TKind::Period)
       filled.insert(option.Row);

@@ -50,6 +50,7 @@ struct TQuickOption {
   int Row = 0;         // the panel's row, from the top
   TPage Page = TPage::Both;
   QString EnabledBy;   // the check box that enables it while checked
+  QString Group;       // options of one group stand together, apart as one piece of the row
   bool Rebuilds = false;  // its change rebuilds the shown page at once
 
   static TQuickOption Period(const QString &name, int mode, const QStringList &labels = {});
@@ -63,12 +64,14 @@ struct TQuickOption {
     return o;
   }
   static TQuickOption Label(const QString &name, const QString &caption);
+  static TQuickOption Of(TKind kind, const QString &name, const QStringList &captions);
   // The same option on another row, on one page only, enabled by a check box, rebuilding.
   TQuickOption &OnRow(int row) { Row = row; return *this; }
   TQuickOption &On(TPage page) { Page = page; return *this; }
   TQuickOption &EnabledWhile(const QString &checkBox) { EnabledBy = checkBox; return *this; }
   TQuickOption &RebuildsAtOnce() { Rebuilds = true; return *this; }
   TQuickOption &StartsChecked(int state) { Checked = state; return *this; }
+  TQuickOption &InGroup(const QString &group) { Group = group; return *this; }
 };
 
 // What a report's query covers by default.

@@ -20,6 +20,7 @@ using TPage = TQuickOption::TPage;
 TReportDescriptor IncExpRow()
 {
   const auto row = [](Q option) { return option.OnRow(1); };
+  const auto order = [](Q option) { return option.OnRow(1).On(TPage::Report).InGroup(QStringLiteral("pnlOrder")); };
   return {WindowClass::RptIncExp, Make<TRptIncExpFm>, QString(),
           TReportScope::IncomeExpense(1, DateSectThisMonth), TRptIncExpFm::Defaults,
           {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::DateRangeMode,
@@ -31,13 +32,11 @@ TReportDescriptor IncExpRow()
            row(Q::Check(QStringLiteral("ckbDetail"), QStringLiteral("列明细"), &TReportSet::ListDetail)),
            row(Q::Check(QStringLiteral("ckbChild"), QStringLiteral("列子项目"), &TReportSet::ListChild)),
            row(Q::Check(QStringLiteral("ckbDescription"), QStringLiteral("列说明"), &TReportSet::Showdescribe)),
-           row(Q::Label(QStringLiteral("lblOrder"), QStringLiteral("排序：")).On(TPage::Report)),
-           row(Q::Check(QStringLiteral("ckbDate"), QStringLiteral("按日期"), &TReportSet::AllowOrderByDate)
-                   .On(TPage::Report)
-                   .EnabledWhile(QStringLiteral("ckbDetail"))),
-           row(Q::Check(QStringLiteral("ckbSum"), QStringLiteral("按金额"), &TReportSet::AllowOrderBySum)
-                   .On(TPage::Report)
-                   .EnabledWhile(QStringLiteral("ckbDetail"))),
+           order(Q::Label(QStringLiteral("lblOrder"), QStringLiteral("排序："))),
+           order(Q::Check(QStringLiteral("ckbDate"), QStringLiteral("按日期"), &TReportSet::AllowOrderByDate)
+                     .EnabledWhile(QStringLiteral("ckbDetail"))),
+           order(Q::Check(QStringLiteral("ckbSum"), QStringLiteral("按金额"), &TReportSet::AllowOrderBySum)
+                     .EnabledWhile(QStringLiteral("ckbDetail"))),
            row(Q::Check(QStringLiteral("rzGpperchart"), QStringLiteral("按人员分组")).On(TPage::Chart).RebuildsAtOnce()),
            row(Q::Choice(QStringLiteral("RzRB"), {QStringLiteral("显示收入"), QStringLiteral("显示支出")})
                    .StartsChecked(1)
