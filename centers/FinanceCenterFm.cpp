@@ -331,6 +331,16 @@ void TFinanceCenterFm::BuildMenus()
   // The panels, and their items in the right-click menu of the scroll box. The three
   // panels of the book's figures keep the user's choice while the book has no account.
   const auto remind = [this] { return m_remindList != nullptr; };
+  // A panel of a table and a chart: its tabs follow it; shown, it has a part and is filled.
+  const auto tableChart = [this](QTabBar *tabs, TTableChartPanel *panel, void (TFinanceCenterFm::*fill)()) {
+    return [this, tabs, panel, fill](bool shown) {
+      tabs->setVisible(shown);
+      if (shown) {
+        panel->ShowPartsIfNone();
+        (this->*fill)();
+      }
+    };
+  };
   DeclarePanels(10, true,
                 {{EDesc, mpDesc},
                  {EAccounts, mpAccounts},
@@ -341,23 +351,9 @@ void TFinanceCenterFm::BuildMenus()
                   },
                   true},
                  {EProperty, mpProperty, QStringLiteral("资产与负债"), {},
-                  [this](bool shown) {
-                    TabProperty->setVisible(shown);
-                    if (shown) {
-                      mpProperty->ShowPartsIfNone();
-                      RefreshPropertyPanel();
-                    }
-                  },
-                  true},
+                  tableChart(TabProperty, mpProperty, &TFinanceCenterFm::RefreshPropertyPanel), true},
                  {EChart, PnlChart, QStringLiteral("本月收入与支出"), {},
-                  [this](bool shown) {
-                    TabChart->setVisible(shown);
-                    if (shown) {
-                      PnlChart->ShowPartsIfNone();
-                      RefreshMonthPanel();
-                    }
-                  },
-                  true},
+                  tableChart(TabChart, PnlChart, &TFinanceCenterFm::RefreshMonthPanel), true},
                  {EPropertyTable, dxTreeList},
                  {EPropertyPie, ChartProperty},
                  {EMonthTable, dxTreeList2},
