@@ -257,26 +257,28 @@ const TQuickOptionPanel::TControl *TQuickOptionPanel::ControlOf(QObject *control
   return nullptr;
 }
 
-QCheckBox *TQuickOptionPanel::CheckBox(const QString &name) const
+const TQuickOptionPanel::TControl *TQuickOptionPanel::Named(const QString &name) const
 {
   for (const TControl &c : m_controls)
     if (c.Option.Name == name)
-      return qobject_cast<QCheckBox *>(c.Widget);
+      return &c;
   return nullptr;
+}
+
+QCheckBox *TQuickOptionPanel::CheckBox(const QString &name) const
+{
+  const TControl *c = Named(name);
+  return c ? qobject_cast<QCheckBox *>(c->Widget) : nullptr;
 }
 
 QRadioButton *TQuickOptionPanel::ChoiceButton(const QString &name, int i) const
 {
-  for (const TControl &c : m_controls)
-    if (c.Option.Name == name)
-      return qobject_cast<QRadioButton *>(c.Buttons.value(i));
-  return nullptr;
+  const TControl *c = Named(name);
+  return c ? qobject_cast<QRadioButton *>(c->Buttons.value(i)) : nullptr;
 }
 
 TReportPeriodFrame *TQuickOptionPanel::Period(const QString &name) const
 {
-  for (const TControl &c : m_controls)
-    if (c.Option.Name == name)
-      return qobject_cast<TReportPeriodFrame *>(c.Widget);
-  return nullptr;
+  const TControl *c = Named(name);
+  return c ? qobject_cast<TReportPeriodFrame *>(c->Widget) : nullptr;
 }

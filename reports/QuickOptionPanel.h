@@ -48,5 +48,6 @@ private:
   void Connect(const TControl &control);
   void UpdateEnabled();
   const TControl *ControlOf(QObject *control) const;
+  const TControl *Named(const QString &name) const;
   QVector<TControl> m_controls;
 };

@@ -7,15 +7,18 @@
 // window; a report class adds only the code of its own rules (reading its rows, writing
 // its page and its chart).
 //
-// A new report is one row of ReportForms.cpp, for example (a year's statistics by
-// category):
-//   { WindowClass::RptYearIncExp, Make<TRptYearIncExpFm>, "", TReportScope::IncomeExpense(2, 3 /* 本年 */),
-//     [](TReportSet &s) { s.GroupByCategory = true; s.ShowYearSelector = true; },
-//     { TQuickOption::Period("ReportDateSelOption", TReportPeriodFrame::YearMode),
-//       TQuickOption::Check("ckbListChild", "列出二级收支项目", &TReportSet::ListChild),
-//       TQuickOption::Choice("RadBoxDateGroupKind", {"按月分组", "按季分组", "按年分组"},
-//                            &TReportSet::GroupDateSect) },
-//     TReportPages::ReportAndChart }
+// A new report is one row of ReportForms.cpp (and a line of ReportTable there), for
+// example a year's statistics by category:
+//   {WindowClass::RptYearIncExp, Make<TRptYearIncExpFm>, QString(),
+//    TReportScope::IncomeExpense(2, 3 /* 本年 */), TRptYearIncExpFm::Defaults,
+//    {Q::Period(QStringLiteral("edtStatYear"), TReportPeriodFrame::YearMode),
+//     Q::Check(QStringLiteral("ckbListChild"), QStringLiteral("列出二级收支项目"), &TReportSet::ListChild),
+//     Q::Choice(QStringLiteral("RadBoxDateGroupKind"),
+//               {QStringLiteral("按月分组"), QStringLiteral("按季分组"), QStringLiteral("按年分组")},
+//               &TReportSet::GroupDateSect)},
+//    TReportPages::ReportAndChart, true, TRptYearIncExpFm::Columns()}
+// and its class: a constructor on ReportRow(its class), Defaults, Columns, BuildReport and
+// BuildChart.
 
 #include "BandReport.h"
 
