@@ -38,7 +38,6 @@ class QStackedWidget;
 class QTabBar;
 class QToolButton;
 class QVBoxLayout;
-class TKVDatetimePicker;
 class TMainCtrl;
 class TQuickOptionPanel;
 
