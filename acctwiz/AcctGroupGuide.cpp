@@ -85,7 +85,7 @@ int TAcctGroupGuide::AddCurrency(TKVDropDownList &asker)
   return newId;
 }
 
-void TAcctGroupGuide::PrepareGuide()
+void TAcctGroupGuide::PrepareGuide(int)
 {
   SetNewID(0);
   FirstPage();
@@ -94,13 +94,6 @@ void TAcctGroupGuide::PrepareGuide()
     page->Prepare(CardPage->edtCurrType->Key());
   edtResult->clear();
   CardPage->edtName->setFocus();
-}
-
-int TAcctGroupGuide::ExecuteGuide(int)
-{
-  PrepareGuide();
-  exec();
-  return NewID();
 }
 
 bool TAcctGroupGuide::CheckCard()

@@ -41,9 +41,8 @@ public:
 
   bool CheckGuideData() override;
   bool SaveGuideData() override;
-  int ExecuteGuide(int startMode) override;
-  // The defaults of a fresh run; ExecuteGuide calls it before it shows the wizard.
-  void PrepareGuide();
+  // The defaults of a fresh run; the run calls it before it shows the wizard.
+  void PrepareGuide(int startMode = 0) override;
   QString SummaryText() const;
 
   TGroupCardPage *CardPage;

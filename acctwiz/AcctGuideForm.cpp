@@ -82,6 +82,14 @@ void TAcctGuideForm::FirstPage()
   WizardCtrl->UpdateButtons();
 }
 
+int TAcctGuideForm::ExecuteGuide(int startMode)
+{
+  PrepareGuide(startMode);
+  exec();
+  AfterClose();
+  return NewID();
+}
+
 void TAcctGuideForm::WizardCtrlFinishClick()
 {
   if (!CheckGuideData())

@@ -4,8 +4,10 @@
 // and rows of their kind) and hands them to AttachPages; it checks its fields when
 // Finish is pressed (CheckGuideData: the first failure refuses with Refuse, which
 // shows the message, moves to the page of the field and focuses it), then saves
-// (SaveGuideData: the pages store into the account, SaveAccount writes it). The account and its opening balance are written in one
-// database transaction: both or neither. A refused save is shown to the user and the
+// (SaveGuideData: the pages store into the account, SaveAccount writes it). The account
+// and its opening balance are written in one database transaction: both or neither. Every
+// wizard runs through the one ExecuteGuide; a wizard says only how a run starts
+// (PrepareGuide) and what follows it (AfterClose). A refused save is shown to the user and the
 // wizard stays open with its input; only a save that succeeded closes it.
 
 #include "AcctServices.h"
@@ -47,12 +49,15 @@ public:
   virtual bool CheckGuideData() { return true; }
   // Saves the account (and its opening transaction); false when nothing was saved.
   virtual bool SaveGuideData() { return false; }
-  // Shows the wizard modally: the new account's id, 0 when cancelled.
-  virtual int ExecuteGuide(int startMode)
-  {
-    (void)startMode;
-    return 0;
-  }
+  // Runs the wizard: prepares a fresh run (PrepareGuide), shows it modally, lets it finish
+  // what the user asked for besides the account (AfterClose) and answers the new
+  // account's id; 0 only when the wizard was closed without saving.
+  int ExecuteGuide(int startMode);
+  // The defaults of a fresh run, set before the wizard is shown; startMode is what the
+  // caller asked for (a page, a kind of loan), which most wizards do not read.
+  virtual void PrepareGuide(int startMode = 0) = 0;
+  // What a wizard does once it closed, saved or not (another wizard for a linked account).
+  virtual void AfterClose() {}
   // Check, save, close. A refused save keeps the wizard open.
   void WizardCtrlFinishClick();
   using TDialogForm::Refuse;

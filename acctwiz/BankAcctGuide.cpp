@@ -37,7 +37,7 @@ void TBankAcctGuide::AttachBankPages(const QList<QWidget *> &pages)
   Notebook1 = AttachPages(QList<QWidget *>{BasicPage, BankPage} + pages);
 }
 
-void TBankAcctGuide::PrepareGuide()
+void TBankAcctGuide::PrepareGuide(int)
 {
   SetNewID(0);
   FirstPage();
@@ -47,13 +47,6 @@ void TBankAcctGuide::PrepareGuide()
   BankPage->Prepare(m_acct->Detail, BasicPage->edtCurrType->Key());
   PrepareOwn();
   BasicPage->edtAcctName->setFocus();
-}
-
-int TBankAcctGuide::ExecuteGuide(int)
-{
-  PrepareGuide();
-  exec();
-  return NewID();
 }
 
 bool TBankAcctGuide::CheckBankFields(const QString &nameEmpty, const QString &acctNoEmpty)

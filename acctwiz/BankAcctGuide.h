@@ -20,9 +20,8 @@ class TBankAcctGuide : public TAcctGuideForm {
 public:
   ~TBankAcctGuide() override;
 
-  int ExecuteGuide(int startMode) override;
-  // The defaults of a fresh run; ExecuteGuide calls it before it shows the wizard.
-  void PrepareGuide();
+  // The defaults of a fresh run; the run calls it before it shows the wizard.
+  void PrepareGuide(int startMode = 0) override;
 
   TAcctBasicPage *BasicPage;
   TAcctBankPage *BankPage;

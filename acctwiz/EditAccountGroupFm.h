@@ -18,6 +18,8 @@ public:
   // Shows a new group (id 0 or below) or loads the group of id; false when there is no
   // such group.
   bool Prepare(int groupID);
+  // Prepare for a run of the editor; ExecuteAccountGroupDlg runs it only on a group it found.
+  void PrepareGuide(int groupID = 0) override { Prepare(groupID); }
   // The "确定" of the bar: checks, saves, closes; false (editor open) when refused.
   bool OkClick();
   TStdGroup &Group() { return m_group; }

@@ -54,7 +54,7 @@ void TInvestAcctGuide::FollowTradeCurrency()
   SourcePage->ShowCurrencyName(TradeCurrencyName());
 }
 
-void TInvestAcctGuide::PrepareGuide()
+void TInvestAcctGuide::PrepareGuide(int)
 {
   SetNewID(0);
   FirstPage();
@@ -66,13 +66,6 @@ void TInvestAcctGuide::PrepareGuide()
   SourcePage->ShowCurrencyName(TradeCurrencyName());
   edtResult->clear();
   BasicPage->edtAcctName->setFocus();
-}
-
-int TInvestAcctGuide::ExecuteGuide(int)
-{
-  PrepareGuide();
-  exec();
-  return NewID();
 }
 
 QString TInvestAcctGuide::SummaryText() const

@@ -77,7 +77,7 @@ void TNewAssetAcct::BuildLoanPage()
   };
 }
 
-void TNewAssetAcct::PrepareGuide()
+void TNewAssetAcct::PrepareGuide(int)
 {
   SetNewID(0);
   FirstPage();
@@ -94,16 +94,7 @@ void TNewAssetAcct::PrepareGuide()
   edtAcctName0->setFocus();
 }
 
-int TNewAssetAcct::ExecuteGuide(int startMode)
-{
-  (void)startMode;
-  PrepareGuide();
-  exec();
-  MakeAskedLoan();
-  return NewID();
-}
-
-void TNewAssetAcct::MakeAskedLoan()
+void TNewAssetAcct::AfterClose()
 {
   if (NewID() <= 0 || m_linkedLoan > 0 || !rbNewLoan || !rbNewLoan->isChecked())
     return;

@@ -36,12 +36,11 @@ public:
 
   bool CheckGuideData() override;
   bool SaveGuideData() override;
-  int ExecuteGuide(int startMode) override;
-  // The defaults of a fresh run; ExecuteGuide calls it before it shows the wizard.
-  void PrepareGuide();
+  // The defaults of a fresh run; the run calls it before it shows the wizard.
+  void PrepareGuide(int startMode = 0) override;
   // After the wizard closed: runs the loan wizard for the new asset when the user asked
   // for a new loan, and links the loan it makes.
-  void MakeAskedLoan();
+  void AfterClose() override;
 
   int LinkedLoan() const { return m_linkedLoan; }
 

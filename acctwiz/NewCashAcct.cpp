@@ -40,7 +40,7 @@ TNewCashAcct::TNewCashAcct(QWidget *parent) : TAcctGuideForm(parent), m_acct(TSt
 
 TNewCashAcct::~TNewCashAcct() = default;
 
-void TNewCashAcct::PrepareGuide()
+void TNewCashAcct::PrepareGuide(int)
 {
   SetNewID(0);
   FirstPage();
@@ -49,14 +49,6 @@ void TNewCashAcct::PrepareGuide()
   BasicPage->Prepare(*m_acct);
   OpeningPage->Prepare();
   edtAcctName->setFocus();
-}
-
-int TNewCashAcct::ExecuteGuide(int startMode)
-{
-  (void)startMode;
-  PrepareGuide();
-  exec();
-  return NewID();
 }
 
 bool TNewCashAcct::CheckGuideData()

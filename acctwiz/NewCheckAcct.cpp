@@ -154,13 +154,6 @@ void TNewCheckAcct::PrepareGuide(int startMode)
   (startMode == 1 ? edtAcctName : BasicPage->edtAcctName)->setFocus();
 }
 
-int TNewCheckAcct::ExecuteGuide(int startMode)
-{
-  PrepareGuide(startMode);
-  exec();
-  return NewID();
-}
-
 bool TNewCheckAcct::CheckGuideData()
 {
   // The checks read the summary: Finish before it (a wizard started on its first pages)

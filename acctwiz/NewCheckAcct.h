@@ -26,8 +26,7 @@ public:
 
   bool CheckGuideData() override;
   bool SaveGuideData() override;
-  int ExecuteGuide(int startMode) override;
-  void PrepareGuide(int startMode);
+  void PrepareGuide(int startMode = 0) override;
 
   TAcctBasicPage *BasicPage;  // page "One"
   TAcctBankPage *BankPage;    // page "Two"

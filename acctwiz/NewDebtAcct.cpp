@@ -413,14 +413,6 @@ void TNewDebtAcct::PrepareGuide(int startMode)
   edtAcctName0->setFocus();
 }
 
-int TNewDebtAcct::ExecuteGuide(int startMode)
-{
-  PrepareGuide(startMode);
-  exec();
-  AfterClose();
-  return NewID();
-}
-
 void TNewDebtAcct::AfterClose()
 {
   if (NewID() <= 0 || HandedInAcct() > 0 || Lending() || !rbNewAsset->isChecked())

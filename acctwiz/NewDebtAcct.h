@@ -41,15 +41,14 @@ public:
   explicit TNewDebtAcct(QWidget *parent = nullptr);
   ~TNewDebtAcct() override;
 
-  int ExecuteGuide(int startMode) override;
   bool CheckGuideData() override;
   bool SaveGuideData() override;
-  // The defaults of a fresh run (startMode -1 borrows only, -2 lends only); ExecuteGuide
+  // The defaults of a fresh run (startMode -1 borrows only, -2 lends only); the run
   // calls it before it shows the wizard.
-  void PrepareGuide(int startMode);
+  void PrepareGuide(int startMode = 0) override;
   // What the wizard does once it closed: runs the asset wizard for a new borrowed loan
   // when asked to, and links the asset it made to the loan.
-  void AfterClose();
+  void AfterClose() override;
 
   // Months of a number of "年", "季度" or "月" (unit index 0, 1, 2).
   static int MonthsOf(int number, int unitIndex);

@@ -36,7 +36,7 @@ TNewExchangeAcct::TNewExchangeAcct(QWidget *parent) : TAcctGuideForm(parent), m_
 
 TNewExchangeAcct::~TNewExchangeAcct() = default;
 
-void TNewExchangeAcct::PrepareGuide()
+void TNewExchangeAcct::PrepareGuide(int)
 {
   SetNewID(0);
   FirstPage();
@@ -46,13 +46,6 @@ void TNewExchangeAcct::PrepareGuide()
   BasicPage->edtCurrType->SetKey(ExchangeCurrencySetting());
   BankPage->Prepare(m_acct->Detail, BasicPage->edtCurrType->Key());
   BasicPage->edtAcctName->setFocus();
-}
-
-int TNewExchangeAcct::ExecuteGuide(int)
-{
-  PrepareGuide();
-  exec();
-  return NewID();
 }
 
 bool TNewExchangeAcct::CheckGuideData()

@@ -336,7 +336,7 @@ void TNewFixedDepositAcct::BackToSel(bool &allowChange)
   WizardCtrl->SetPageIndex(PageSel);
 }
 
-void TNewFixedDepositAcct::PrepareGuide()
+void TNewFixedDepositAcct::PrepareGuide(int)
 {
   SetNewID(0);
   FirstPage();
@@ -387,14 +387,6 @@ void TNewFixedDepositAcct::LoadGroupLists()
     page->edtAcctGroup->InsertNoneEntry();
     page->edtAcctGroup->SetKey(kept);
   }
-}
-
-int TNewFixedDepositAcct::ExecuteGuide(int startMode)
-{
-  (void)startMode;
-  PrepareGuide();
-  exec();
-  return NewID();
 }
 
 // ---- Finish ------------------------------------------------------------------------------

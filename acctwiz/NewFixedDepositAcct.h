@@ -28,11 +28,10 @@ public:
   explicit TNewFixedDepositAcct(QWidget *parent = nullptr);
   ~TNewFixedDepositAcct() override;
 
-  int ExecuteGuide(int startMode) override;
   bool CheckGuideData() override;
   bool SaveGuideData() override;
-  // The defaults of a fresh run; ExecuteGuide calls it before it shows the wizard.
-  void PrepareGuide();
+  // The defaults of a fresh run; the run calls it before it shows the wizard.
+  void PrepareGuide(int startMode = 0) override;
 
   // A start date a term of months may start on: after 1900-01-01 and no later than
   // 9999-12-31 moved back by the months.

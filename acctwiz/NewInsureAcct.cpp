@@ -271,7 +271,7 @@ void TNewInsureAcct::LoadPersonLists()
   }
 }
 
-void TNewInsureAcct::PrepareGuide()
+void TNewInsureAcct::PrepareGuide(int)
 {
   SetNewID(0);
   FirstPage();
@@ -301,14 +301,6 @@ void TNewInsureAcct::PrepareGuide()
   }
   pgcSocial->setCurrentIndex(0);
   mmSummary->clear();
-}
-
-int TNewInsureAcct::ExecuteGuide(int startMode)
-{
-  (void)startMode;
-  PrepareGuide();
-  exec();
-  return NewID();
 }
 
 bool TNewInsureAcct::IsSocial() const { return rbSocial->isChecked(); }

@@ -40,11 +40,10 @@ public:
   explicit TNewInsureAcct(QWidget *parent = nullptr);
   ~TNewInsureAcct() override;
 
-  int ExecuteGuide(int startMode) override;
   bool CheckGuideData() override;
   bool SaveGuideData() override;
-  // The defaults of a fresh run; ExecuteGuide calls it before it shows the wizard.
-  void PrepareGuide();
+  // The defaults of a fresh run; the run calls it before it shows the wizard.
+  void PrepareGuide(int startMode = 0) override;
   bool IsSocial() const;
   // The summary the last page shows.
   QString Summary() const;

@@ -61,7 +61,7 @@ bool TNewOnlineBankAcct::FinishClick()
 bool TNewOnlineBankAcct::ShowNewOnlineBankAcct(int pluginID)
 {
   TNewOnlineBankAcct page;
-  page.FillBankList(pluginID);
+  page.PrepareGuide(pluginID);
   if (page.exec() != QDialog::Accepted)
     return false;
   return page.m_plugins->Execute(page.ChosenPlugin(), QString(), QString(), QString(), 1);

@@ -19,6 +19,8 @@ public:
   // Refills the list from the installed plug-ins and selects the first one, then the one
   // of pluginID when there is one.
   void FillBankList(int pluginID);
+  // A run starts on the installed plug-ins, that of pluginID chosen.
+  void PrepareGuide(int pluginID = 0) override { FillBankList(pluginID); }
   // The bar's Finish: false (after the warning) with no plug-in selected.
   bool FinishClick();
   int ChosenPlugin() const;

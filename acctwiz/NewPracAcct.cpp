@@ -35,7 +35,7 @@ TNewPracAcct::TNewPracAcct(QWidget *parent) : TAcctGuideForm(parent), m_acct(std
 
 TNewPracAcct::~TNewPracAcct() = default;
 
-void TNewPracAcct::PrepareGuide()
+void TNewPracAcct::PrepareGuide(int)
 {
   SetNewID(0);
   FirstPage();
@@ -44,13 +44,6 @@ void TNewPracAcct::PrepareGuide()
   BasicPage->Prepare(*m_acct);
   edtOpenDate->setDate(Clock::Today());
   BasicPage->edtAcctName->setFocus();
-}
-
-int TNewPracAcct::ExecuteGuide(int)
-{
-  PrepareGuide();
-  exec();
-  return NewID();
 }
 
 bool TNewPracAcct::CheckGuideData()

@@ -20,8 +20,7 @@ public:
 
   bool CheckGuideData() override;
   bool SaveGuideData() override;
-  int ExecuteGuide(int startMode) override;
-  void PrepareGuide();
+  void PrepareGuide(int startMode = 0) override;
 
   TAcctBasicPage *BasicPage;
   TKVDatetimePicker *edtOpenDate;

@@ -238,7 +238,8 @@ void TCenterFm::BuildDescPanel()
   bottom->addWidget(custom);
   descLayout->addWidget(PnlDescBottom);
   PmDesc = mpDesc->OperateMenu();
-  PmDesc->addAction(QStringLiteral("定制快捷功能"), this, &TCenterFm::CustomizeFuncs);
+  m_items[int(TCenterItem::CustomizeFuncs)] =
+      PmDesc->addAction(QStringLiteral("定制快捷功能"), this, &TCenterFm::CustomizeFuncs);
 }
 
 void TCenterFm::BuildAccountPanel()
@@ -269,21 +270,22 @@ void TCenterFm::BuildAccountPanel()
 void TCenterFm::BuildAccountMenu()
 {
   PopupMenu = mpAccounts->OperateMenu();
-  PopupMenu->addAction(QStringLiteral("全部展开"), this, [this] {
+  m_items[int(TCenterItem::ExpandAll)] = PopupMenu->addAction(QStringLiteral("全部展开"), this, [this] {
     TreeAcct->expandAll();
     ArrangePanels();
   });
-  PopupMenu->addAction(QStringLiteral("全部收拢"), this, [this] {
+  m_items[int(TCenterItem::CollapseAll)] = PopupMenu->addAction(QStringLiteral("全部收拢"), this, [this] {
     TreeAcct->collapseAll();
     ArrangePanels();
   });
-  PopupMenu->addAction(QStringLiteral("创建新账户"), this, [] {
+  m_items[int(TCenterItem::NewAccount)] = PopupMenu->addAction(QStringLiteral("创建新账户"), this, [] {
     if (CommandServices().NewAccountOfKind)
       CommandServices().NewAccountOfKind(0, true);
   });
-  PopupMenu->addAction(QStringLiteral("查看定期存单列表"), this,
-                       [] { OpenWindow(WindowClass::SavingAccountList); });
-  PopupMenu->addAction(QStringLiteral("查看账户列表"), this, [] { OpenWindow(WindowClass::AccountManager); });
+  m_items[int(TCenterItem::SavingList)] = PopupMenu->addAction(
+      QStringLiteral("查看定期存单列表"), this, [] { OpenWindow(WindowClass::SavingAccountList); });
+  m_items[int(TCenterItem::AccountList)] = PopupMenu->addAction(
+      QStringLiteral("查看账户列表"), this, [] { OpenWindow(WindowClass::AccountManager); });
 }
 
 TCenterFm::~TCenterFm() = default;
@@ -317,8 +319,77 @@ QAction *TCenterFm::AddCustomItem(const QString &caption, std::function<void()> 
 
 void TCenterFm::InitPanelLists()
 {
-  PanelVisible = QList<bool>(1, false);
+  PanelVisible = m_panelCount > 0 ? QList<bool>(m_panelCount, m_shownByDefault) : QList<bool>(1, false);
   FuncVisible = QList<bool>(FuncCount, false);
+}
+
+void TCenterFm::DeclarePanels(int count, bool shownByDefault, const QVector<TCenterPanel> &panels)
+{
+  m_panelCount = count;
+  m_shownByDefault = shownByDefault;
+  m_panels = panels;
+  for (const TCenterPanel &panel : m_panels) {
+    if (panel.MenuCaption.isEmpty())
+      continue;
+    QAction *item = AddCustomItem(panel.MenuCaption, [this, entry = panel.Entry] { TogglePanel(entry); });
+    item->setVisible(CanShow(panel));
+    m_panelItems[panel.Entry] = item;
+  }
+  connect(CustomMenu, &QMenu::aboutToShow, this, [this] {
+    for (const TCenterPanel &panel : m_panels)
+      if (QAction *item = m_panelItems.value(panel.Entry))
+        item->setChecked(!panel.Widget->isHidden());
+  });
+}
+
+const TCenterFm::TCenterPanel *TCenterFm::PanelOf(int entry) const
+{
+  for (const TCenterPanel &panel : m_panels)
+    if (panel.Entry == entry)
+      return &panel;
+  return nullptr;
+}
+
+QAction *TCenterFm::PanelItem(int entry) const
+{
+  return m_panelItems.value(entry);
+}
+
+void TCenterFm::SetPanelShown(int entry, bool shown)
+{
+  const TCenterPanel *panel = PanelOf(entry);
+  if (!panel)
+    return;
+  PanelVisible[entry] = shown;
+  shown = shown && CanShow(*panel);
+  panel->Widget->setVisible(shown);
+  if (panel->Changed)
+    panel->Changed(shown);
+  ArrangePanels();
+}
+
+void TCenterFm::TogglePanel(int entry)
+{
+  if (const TCenterPanel *panel = PanelOf(entry))
+    SetPanelShown(entry, panel->Widget->isHidden());
+}
+
+void TCenterFm::ShowDataPanels(bool any, const QList<int> &entries)
+{
+  TKVIniFile *ini = Ini();
+  if (any && ini && ini->ReadInteger(IniMain, QStringLiteral("FirstNewAcct"), 1) == 1) {
+    // The first refresh with an account in the book switches the panels on.
+    ini->WriteInteger(IniMain, QStringLiteral("FirstNewAcct"), 0);
+    for (int e : entries)
+      PanelVisible[e] = true;
+  }
+  for (int e : entries) {
+    const TCenterPanel *panel = PanelOf(e);
+    const bool can = any && CanShow(*panel);
+    panel->Widget->setVisible(can && PanelVisible[e]);
+    if (QAction *item = m_panelItems.value(e))
+      item->setVisible(can);
+  }
 }
 
 void TCenterFm::LoadPanelSettings()
@@ -335,11 +406,16 @@ void TCenterFm::LoadPanelSettings()
     if (mask > 0)
       FuncVisible = CenterMask::ToList(mask, m);
   }
+  for (const TCenterPanel &panel : m_panels)
+    panel.Widget->setVisible(PanelVisible.value(panel.Entry) && CanShow(panel));
 }
 
 void TCenterFm::SavePanelSettings()
 {
   TKVIniFile *ini = Ini();
+  for (const TCenterPanel &panel : m_panels)
+    if (!panel.Remembered && CanShow(panel))
+      PanelVisible[panel.Entry] = !panel.Widget->isHidden();
   if (!ini || ClassName.isEmpty())
     return;
   if (!PanelVisible.isEmpty())

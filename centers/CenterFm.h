@@ -6,12 +6,16 @@
 // and [CenterFuncCustom], bit masks). A subclass builds its panels in its constructor
 // and calls FormCreate at the end of it, and FormDestroy at the start of its destructor.
 // Each panel is made by MakePanel (caption, menu, close handling) and its footer or
-// title strips by MakeStrip (the theme's panel colour).
+// title strips by MakeStrip (the theme's panel colour). A center declares its panels in a
+// table (DeclarePanels): the base shows them from the stored settings, reads them back,
+// offers them in the page's right-click menu and shows or hides them as the user asks.
 
 #include "ChildForm.h"
 #include "DialogForm.h"
 
+#include <QHash>
 #include <QList>
+#include <QVector>
 #include <QMargins>
 #include <QStringList>
 #include <functional>
@@ -75,6 +79,17 @@ public:
   QMenu *PopupHelp;
   QMenu *PmDesc;
   QMenu *PopupMenu;
+
+  // Shows or hides a panel of the center's table as the user asked (PanelVisible keeps the
+  // choice; a panel that cannot show now stays hidden), runs what follows its change and
+  // arranges the panels.
+  void SetPanelShown(int entry, bool shown);
+  // Shows a hidden panel of the table, hides a shown one.
+  void TogglePanel(int entry);
+
+  // The items of the base's menus, found by these ids, never by their captions.
+  enum class TCenterItem { ExpandAll, CollapseAll, NewAccount, SavingList, AccountList, CustomizeFuncs };
+  QAction *MenuItem(TCenterItem id) const { return m_items.value(int(id)); }
 
   // The shortcut buttons on PnlDesc, in order.
   QList<QPushButton *> FuncButtons() const;
@@ -148,6 +163,33 @@ protected:
   // The layout of the panels below the top row (the subclasses' panels).
   QVBoxLayout *PanelColumn() const { return m_column; }
   QHBoxLayout *TopRow() const { return m_topRow; }
+  // A panel of the center's table: its entry of PanelVisible, its widget, its item of the
+  // page's right-click menu (none without a caption), whether it can show now (without
+  // its data it stays hidden and its flag is kept), what follows a change of its state,
+  // and whether its flag is the user's last choice (Remembered) rather than what the page
+  // showed when it closed.
+  struct TCenterPanel {
+    TCenterPanel(int entry, QWidget *widget, const QString &menuCaption = {}, std::function<bool()> available = {},
+                 std::function<void(bool shown)> changed = {}, bool remembered = false)
+        : Entry(entry), Widget(widget), MenuCaption(menuCaption), Available(std::move(available)),
+          Changed(std::move(changed)), Remembered(remembered)
+    {
+    }
+    int Entry;
+    QWidget *Widget;
+    QString MenuCaption;
+    std::function<bool()> Available;
+    std::function<void(bool shown)> Changed;
+    bool Remembered;
+  };
+  // The table of the center's panels, before FormCreate: count entries of PanelVisible,
+  // each on or off by default; the menu items in the order of the table.
+  void DeclarePanels(int count, bool shownByDefault, const QVector<TCenterPanel> &panels);
+  // The menu item of a panel of the table; none without one.
+  QAction *PanelItem(int entry) const;
+  // The panels of entries show the book's data: hidden with their menu items while the
+  // book has no account; switched on the first time it has one.
+  void ShowDataPanels(bool any, const QList<int> &entries);
   // Adds a CustomMenu item that toggles a panel.
   QAction *AddCustomItem(const QString &caption, std::function<void()> toggle);
   void PanelBeforeClose(bool *closed);
@@ -161,7 +203,15 @@ private:
   void BuildAccountPanel();
   void BuildAccountMenu();
 
+  const TCenterPanel *PanelOf(int entry) const;
+  bool CanShow(const TCenterPanel &panel) const { return !panel.Available || panel.Available(); }
+
   QList<QWidget *> m_strips;
+  QVector<TCenterPanel> m_panels;
+  int m_panelCount = 0;
+  bool m_shownByDefault = false;
+  QHash<int, QAction *> m_panelItems;  // by entry
+  QHash<int, QAction *> m_items;       // the base's menu items, by TCenterItem
   QVBoxLayout *m_column;
   QHBoxLayout *m_topRow;
   QAction *m_moreItem = nullptr;

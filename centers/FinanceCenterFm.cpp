@@ -328,15 +328,39 @@ void TFinanceCenterFm::BuildMonthPanel()
 
 void TFinanceCenterFm::BuildMenus()
 {
-  // The right-click menu of the scroll box.
-  miRemind_ = AddCustomItem(QStringLiteral("近期提醒"), [this] { TogglePanel(ERemind); });
-  miProperty_ = AddCustomItem(QStringLiteral("资产与负债"), [this] { TogglePanel(EProperty); });
-  miIncExp_ = AddCustomItem(QStringLiteral("本月收入与支出"), [this] { TogglePanel(EChart); });
-  connect(CustomMenu, &QMenu::aboutToShow, this, [this] {
-    miRemind_->setChecked(!mpRemind->isHidden());
-    miProperty_->setChecked(!mpProperty->isHidden());
-    miIncExp_->setChecked(!PnlChart->isHidden());
-  });
+  // The panels, and their items in the right-click menu of the scroll box. The three
+  // panels of the book's figures keep the user's choice while the book has no account.
+  const auto remind = [this] { return m_remindList != nullptr; };
+  // A panel of a table and a chart: its tabs follow it; shown, it has a part and is filled.
+  const auto tableChart = [this](QTabBar *tabs, TTableChartPanel *panel, void (TFinanceCenterFm::*fill)()) {
+    return [this, tabs, panel, fill](bool shown) {
+      tabs->setVisible(shown);
+      if (shown) {
+        panel->ShowPartsIfNone();
+        (this->*fill)();
+      }
+    };
+  };
+  DeclarePanels(10, true,
+                {{EDesc, mpDesc},
+                 {EAccounts, mpAccounts},
+                 {ERemind, mpRemind, QStringLiteral("近期提醒"), remind,
+                  [this](bool shown) {
+                    if (shown)
+                      m_remindList->RefreshData();
+                  },
+                  true},
+                 {EProperty, mpProperty, QStringLiteral("资产与负债"), {},
+                  tableChart(TabProperty, mpProperty, &TFinanceCenterFm::RefreshPropertyPanel), true},
+                 {EChart, PnlChart, QStringLiteral("本月收入与支出"), {},
+                  tableChart(TabChart, PnlChart, &TFinanceCenterFm::RefreshMonthPanel), true},
+                 {EPropertyTable, dxTreeList},
+                 {EPropertyPie, ChartProperty},
+                 {EMonthTable, dxTreeList2},
+                 {EMonthChart, RzPanelChart}});
+  miRemind_ = PanelItem(ERemind);
+  miProperty_ = PanelItem(EProperty);
+  miIncExp_ = PanelItem(EChart);
 
   // How-to topics, after the feedback page.
   PopupHelp->addAction(QStringLiteral("如何反馈使用意见给澜衡？"), this, [] {
@@ -359,7 +383,6 @@ void TFinanceCenterFm::BuildMenus()
 void TFinanceCenterFm::InitPanelLists()
 {
   TCenterFm::InitPanelLists();
-  PanelVisible = QList<bool>(10, true);
   m_assetRows = QList<bool>(8, true);
 }
 
@@ -368,13 +391,6 @@ void TFinanceCenterFm::LoadPanelSettings()
   TCenterFm::LoadPanelSettings();
   mpDesc->hide();
   mpAccounts->show();
-  mpRemind->setVisible(PanelVisible[ERemind] && m_remindList);
-  mpProperty->setVisible(PanelVisible[EProperty]);
-  PnlChart->setVisible(PanelVisible[EChart]);
-  dxTreeList->setVisible(PanelVisible[EPropertyTable]);
-  ChartProperty->setVisible(PanelVisible[EPropertyPie]);
-  dxTreeList2->setVisible(PanelVisible[EMonthTable]);
-  RzPanelChart->setVisible(PanelVisible[EMonthChart]);
   TKVIniFile *ini = Ini();
   m_monthMode = ini ? ini->ReadInteger(IniSection, QStringLiteral("MonthReport"), 0) : 0;
   if (m_monthMode < 0 || m_monthMode > 2)
@@ -397,12 +413,6 @@ void TFinanceCenterFm::LoadPanelSettings()
 
 void TFinanceCenterFm::SavePanelSettings()
 {
-  PanelVisible[EDesc] = !mpDesc->isHidden();
-  PanelVisible[EAccounts] = !mpAccounts->isHidden();
-  PanelVisible[EPropertyTable] = !dxTreeList->isHidden();
-  PanelVisible[EPropertyPie] = !ChartProperty->isHidden();
-  PanelVisible[EMonthTable] = !dxTreeList2->isHidden();
-  PanelVisible[EMonthChart] = !RzPanelChart->isHidden();
   if (TKVIniFile *ini = Ini()) {
     ini->WriteInteger(IniSection, QStringLiteral("MonthReport"), m_monthMode);
     ini->WriteInteger(IniSection, QStringLiteral("AcctDispStyle"), TabAcct->currentIndex());
@@ -430,59 +440,9 @@ void TFinanceCenterFm::SwitchViewMode()
   ShowTreeMode();
 }
 
-void TFinanceCenterFm::SetPanelShown(int entry, bool shown)
-{
-  PanelVisible[entry] = shown;
-  if (entry == ERemind) {
-    mpRemind->setVisible(shown && m_remindList);
-    if (shown && m_remindList)
-      m_remindList->RefreshData();
-  } else if (entry == EProperty) {
-    mpProperty->setVisible(shown);
-    TabProperty->setVisible(shown);
-    if (shown)
-      mpProperty->ShowPartsIfNone();
-    if (shown)
-      RefreshPropertyPanel();
-  } else if (entry == EChart) {
-    PnlChart->setVisible(shown);
-    TabChart->setVisible(shown);
-    if (shown)
-      PnlChart->ShowPartsIfNone();
-    if (shown)
-      RefreshMonthPanel();
-  }
-  ArrangePanels();
-}
-
-void TFinanceCenterFm::TogglePanel(int entry)
-{
-  const QWidget *panel = entry == ERemind ? mpRemind : entry == EProperty ? static_cast<QWidget *>(mpProperty) : PnlChart;
-  SetPanelShown(entry, panel->isHidden());
-}
-
 void TFinanceCenterFm::RefreshCenterData()
 {
-  const bool any = !AllAccounts().isEmpty();
-  TKVIniFile *ini = Ini();
-  if (any) {
-    if (ini && ini->ReadInteger(IniMain, QStringLiteral("FirstNewAcct"), 1) == 1) {
-      ini->WriteInteger(IniMain, QStringLiteral("FirstNewAcct"), 0);
-      for (int e : {ERemind, EProperty, EChart})
-        PanelVisible[e] = true;
-      PnlDescBottom->show();
-    }
-    mpRemind->setVisible(PanelVisible[ERemind] && m_remindList);
-    mpProperty->setVisible(PanelVisible[EProperty]);
-    PnlChart->setVisible(PanelVisible[EChart]);
-  } else {
-    mpRemind->hide();
-    mpProperty->hide();
-    PnlChart->hide();
-  }
-  for (QAction *a : {miRemind_, miProperty_, miIncExp_})
-    a->setVisible(any);
-  miRemind_->setVisible(any && m_remindList);
+  ShowDataPanels(!AllAccounts().isEmpty(), {ERemind, EProperty, EChart});
   TabChart->setVisible(!PnlChart->isHidden());
   TabProperty->setVisible(!mpProperty->isHidden());
 }

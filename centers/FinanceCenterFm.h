@@ -45,9 +45,6 @@ public:
   void SetMonthMode(int mode);
   // 0 assets, 1 claims, 2 debts.
   void SetPropertyPie(int side);
-  // Shows or hides a panel as its "CustomMenu" item does (2 reminders, 3 assets and
-  // debts, 4 month).
-  void TogglePanel(int entry);
 
   QTabBar *TabAcct;
   QWidget *PnlAcctByAsset;
@@ -82,7 +79,7 @@ protected:
   void FillMoreMenu() override;
 
 private:
-  // PanelVisible, by panel.
+  // PanelVisible, by panel (TogglePanel: 2 reminders, 3 assets and debts, 4 month).
   enum Entry { EDesc = 0, EAccounts, ERemind, EProperty, EChart, EPropertyTable, EPropertyPie, EMonthTable, EMonthChart };
 
   void BuildPanels();
@@ -102,7 +99,6 @@ private:
   void RefreshMonthPanel();
   void ShowTreeMode();
   void AssetTreeClicked(QTreeWidgetItem *item, bool debt);
-  void SetPanelShown(int entry, bool shown);
   void FitWeb();
   // The book's accounts (hidden ones too): read once for the whole of a refresh, at
   // every call outside one; VisibleAccounts() leaves out the hidden ones.

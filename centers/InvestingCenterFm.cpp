@@ -108,10 +108,7 @@ TInvestingCenterFm::~TInvestingCenterFm() { FormDestroy(); }
 void TInvestingCenterFm::BuildPanels()
 {
   // The account panel: the investment accounts only; no deposit slips here.
-  const QList<QAction *> acctItems = PopupMenu->actions();
-  for (QAction *a : acctItems)
-    if (a->text() == QStringLiteral("查看定期存单列表"))
-      a->setVisible(false);
+  MenuItem(TCenterItem::SavingList)->setVisible(false);
   BuildProfitPanel();
   PanelColumn()->addWidget(MpSY);
   BuildPortfolioPanel();
@@ -179,18 +176,22 @@ void TInvestingCenterFm::BuildPortfolioPanel()
 
 void TInvestingCenterFm::BuildMenus()
 {
-  // The right-click menu of the scroll box.
-  miDesc = AddCustomItem(QStringLiteral("开始使用"), [this] { ToggleDescPanel(); });
+  // The panels, and their items in the right-click menu of the scroll box. The two panels
+  // of the book's figures keep the user's choice while the book has no account.
+  DeclarePanels(EntryCount, false,
+                {{EDesc, mpDesc, QStringLiteral("开始使用")},
+                 {EAccounts, mpAccounts, QStringLiteral("账户"), {},
+                  // the rows stay collapsed until the next refresh
+                  [this](bool) { Guarded([this] { RefreshAccountTree(); }); }},
+                 {EProfit, MpSY, QStringLiteral("投资损益"), {},
+                  [this](bool) { Guarded([this] { RefreshProfitPanel(); }); }, true},
+                 {EPortfolio, mpProperty, QStringLiteral("投资组合图"), {}, [this](bool) { RefreshPortfolioPanel(); },
+                  true}});
+  miDesc = PanelItem(EDesc);
   miDesc->setVisible(false);
-  miAcct = AddCustomItem(QStringLiteral("账户"), [this] { ToggleAccountPanel(); });
-  miSY = AddCustomItem(QStringLiteral("投资损益"), [this] { ToggleProfitPanel(); });
-  miProperty = AddCustomItem(QStringLiteral("投资组合图"), [this] { TogglePortfolioPanel(); });
-  connect(CustomMenu, &QMenu::aboutToShow, this, [this] {
-    miDesc->setChecked(!mpDesc->isHidden());
-    miSY->setChecked(!MpSY->isHidden());
-    miAcct->setChecked(!mpAccounts->isHidden());
-    miProperty->setChecked(!mpProperty->isHidden());
-  });
+  miAcct = PanelItem(EAccounts);
+  miSY = PanelItem(EProfit);
+  miProperty = PanelItem(EPortfolio);
 
   // How-to topics.
   const QList<QPair<const char *, const char *>> topics = {
@@ -206,26 +207,10 @@ void TInvestingCenterFm::BuildMenus()
   AddHelpTopics(topics);
 }
 
-void TInvestingCenterFm::InitPanelLists()
-{
-  TCenterFm::InitPanelLists();
-  PanelVisible = QList<bool>(EntryCount, false);
-}
-
 void TInvestingCenterFm::LoadPanelSettings()
 {
   TCenterFm::LoadPanelSettings();
   mpDesc->hide();
-  MpSY->setVisible(PanelVisible[EProfit]);
-  mpAccounts->setVisible(PanelVisible[EAccounts]);
-  mpProperty->setVisible(PanelVisible[EPortfolio]);
-}
-
-void TInvestingCenterFm::SavePanelSettings()
-{
-  PanelVisible[EDesc] = !mpDesc->isHidden();
-  PanelVisible[EAccounts] = !mpAccounts->isHidden();
-  TCenterFm::SavePanelSettings();
 }
 
 void TInvestingCenterFm::FillMoreMenu()
@@ -235,52 +220,12 @@ void TInvestingCenterFm::FillMoreMenu()
     more->setData(QStringLiteral("web\\k05.htm"));
 }
 
-void TInvestingCenterFm::SetPanelShown(int entry, bool shown)
-{
-  PanelVisible[entry] = shown;
-  if (entry == EProfit) {
-    MpSY->setVisible(shown);
-    Guarded([this] { RefreshProfitPanel(); });
-  } else if (entry == EPortfolio) {
-    mpProperty->setVisible(shown);
-    RefreshPortfolioPanel();
-  }
-  ArrangePanels();
-}
-
-void TInvestingCenterFm::ToggleProfitPanel() { SetPanelShown(EProfit, MpSY->isHidden()); }
-void TInvestingCenterFm::TogglePortfolioPanel() { SetPanelShown(EPortfolio, mpProperty->isHidden()); }
-
-void TInvestingCenterFm::ToggleAccountPanel()
-{
-  mpAccounts->setVisible(mpAccounts->isHidden());
-  Guarded([this] { RefreshAccountTree(); });  // the rows stay collapsed until the next refresh
-  ArrangePanels();
-}
-
-void TInvestingCenterFm::ToggleDescPanel()
-{
-  mpDesc->setVisible(mpDesc->isHidden());
-  ArrangePanels();
-}
-
 void TInvestingCenterFm::RefreshCenterData()
 {
   // Any account of the book that is not written off, hidden ones included.
   TDicList list;
   const bool any = list.OpenAccts(0, QString(), true, nullptr, false, true, false) && !list.Query().Eof();
-  TKVIniFile *ini = Ini();
-  if (any && ini && ini->ReadInteger(IniMain, QStringLiteral("FirstNewAcct"), 1) == 1) {
-    // The first refresh with an account in the book switches the panels on.
-    ini->WriteInteger(IniMain, QStringLiteral("FirstNewAcct"), 0);
-    PanelVisible[EProfit] = PanelVisible[EPortfolio] = true;
-  }
-  MpSY->setVisible(any && PanelVisible[EProfit]);
-  mpProperty->setVisible(any && PanelVisible[EPortfolio]);
-  if (any)
-    PnlDescBottom->show();
-  miSY->setVisible(any);
-  miProperty->setVisible(any);
+  ShowDataPanels(any, {EProfit, EPortfolio});
 }
 
 void TInvestingCenterFm::RefreshData()

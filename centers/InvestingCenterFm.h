@@ -42,10 +42,9 @@ public:
   void RefreshData() override;
 
   // Shows or hides a panel as its item of the right-click menu does.
-  void ToggleProfitPanel();
-  void TogglePortfolioPanel();
-  void ToggleAccountPanel();
-  void ToggleDescPanel();
+  void ToggleProfitPanel() { TogglePanel(EProfit); }
+  void TogglePortfolioPanel() { TogglePanel(EPortfolio); }
+  void ToggleAccountPanel() { TogglePanel(EAccounts); }
   // The value cell of figure i (0..7) of the month table.
   QString FigureText(int i) const;
 
@@ -60,18 +59,17 @@ public:
   QAction *miDesc, *miAcct, *miSY, *miProperty;
 
 protected:
-  void InitPanelLists() override;
   void LoadPanelSettings() override;
-  void SavePanelSettings() override;
   void ArrangePanels() override;
   void RefreshAccountTree() override;
   void RefreshCenterData() override;
   int DefaultFuncMask() override { return 312; }
   void FillMoreMenu() override;
 
-private:
   // PanelVisible: 0 "开始使用", 1 "投资损益", 2 "账户", 3 "投资组合图", 4 kept as read.
   enum Entry { EDesc = 0, EProfit, EAccounts, EPortfolio, EKept, EntryCount };
+
+private:
 
   void BuildPanels();
   void BuildProfitPanel();
@@ -79,6 +77,5 @@ private:
   void BuildMenus();
   void RefreshProfitPanel();
   void RefreshPortfolioPanel();
-  void SetPanelShown(int entry, bool shown);
   bool m_pieHasValues = false;
 };

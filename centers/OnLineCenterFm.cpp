@@ -119,7 +119,7 @@ void TOnLineCenterFm::BuildPublicPanel()
 {
   // "公共数据更新": the public data kinds with their last update.
   mpPublic = MakePanel(QStringLiteral("mpPublic"), QStringLiteral("公共数据更新"), PanelMenu,
-                       [this] { SetPanelShown(mpPublic, false); });
+                       [this] { SetPanelShown(EPublic, false); });
   QVBoxLayout *layout = PanelBody(mpPublic);
   layout->setSpacing(0);
   GridPublic = MakeGrid(mpPublic, {QStringLiteral("更新项目"), QStringLiteral("最后更新时间"), QString()});
@@ -143,7 +143,7 @@ void TOnLineCenterFm::BuildOnlinePanel()
 {
   // "网银账户数据更新": the online-bank logins and their accounts.
   mpOnline = MakePanel(QStringLiteral("mpOnline"), QStringLiteral("网银账户数据更新"), PanelMenu,
-                       [this] { SetPanelShown(mpOnline, false); });
+                       [this] { SetPanelShown(EOnline, false); });
   QVBoxLayout *layout = PanelBody(mpOnline);
   layout->setSpacing(0);
   GridOnline = MakeGrid(mpOnline, {QStringLiteral("网银登录号/账户"), QStringLiteral("账户类型"),
@@ -171,14 +171,20 @@ void TOnLineCenterFm::BuildOnlinePanel()
 
 void TOnLineCenterFm::BuildCustomMenu()
 {
-  miDesc_ = AddCustomItem(QStringLiteral("开始使用"), [this] { TogglePanel(EDesc); });
-  miPublic_ = AddCustomItem(QStringLiteral("公共数据更新"), [this] { TogglePanel(EPublic); });
-  miOnline_ = AddCustomItem(QStringLiteral("网银账户数据更新"), [this] { TogglePanel(EOnline); });
-  connect(CustomMenu, &QMenu::aboutToShow, this, [this] {
-    miDesc_->setChecked(!mpDesc->isHidden());
-    miPublic_->setChecked(!mpPublic->isHidden());
-    miOnline_->setChecked(!mpOnline->isHidden());
-  });
+  DeclarePanels(3, true,
+                {{EDesc, mpDesc, QStringLiteral("开始使用")},
+                 {EPublic, mpPublic, QStringLiteral("公共数据更新"), {},
+                  [this](bool shown) {
+                    if (shown)
+                      RefreshPublicRows();
+                  }},
+                 {EOnline, mpOnline, QStringLiteral("网银账户数据更新"), {}, [this](bool shown) {
+                    if (shown)
+                      RefreshOnlineRows();
+                  }}});
+  miDesc_ = PanelItem(EDesc);
+  miPublic_ = PanelItem(EPublic);
+  miOnline_ = PanelItem(EOnline);
 }
 
 QTableWidget *TOnLineCenterFm::MakeGrid(QWidget *parent, const QStringList &headers)
@@ -217,26 +223,10 @@ void TOnLineCenterFm::SetRowLink(QTableWidget *grid, int row, const QString &cap
   grid->setCellWidget(row, grid->columnCount() - 1, link);
 }
 
-void TOnLineCenterFm::InitPanelLists()
-{
-  TCenterFm::InitPanelLists();
-  PanelVisible = QList<bool>(3, true);
-}
-
 void TOnLineCenterFm::LoadPanelSettings()
 {
   TCenterFm::LoadPanelSettings();
   mpDesc->hide();
-  mpPublic->setVisible(PanelVisible[EPublic]);
-  mpOnline->setVisible(PanelVisible[EOnline]);
-}
-
-void TOnLineCenterFm::SavePanelSettings()
-{
-  PanelVisible[EDesc] = !mpDesc->isHidden();
-  PanelVisible[EPublic] = !mpPublic->isHidden();
-  PanelVisible[EOnline] = !mpOnline->isHidden();
-  TCenterFm::SavePanelSettings();
 }
 
 void TOnLineCenterFm::FillMoreMenu()
@@ -383,27 +373,6 @@ void TOnLineCenterFm::UpdatePlugins()
     RefreshCurrentWindow();
 }
 
-void TOnLineCenterFm::SetPanelShown(THeaderPanel *panel, bool shown)
-{
-  panel->setVisible(shown);
-  if (shown && panel == mpPublic)
-    RefreshPublicRows();
-  else if (shown)
-    RefreshOnlineRows();
-  ArrangePanels();
-}
-
-void TOnLineCenterFm::TogglePanel(int entry)
-{
-  if (entry == EDesc) {
-    mpDesc->setVisible(mpDesc->isHidden());
-    ArrangePanels();
-    return;
-  }
-  THeaderPanel *panel = entry == EPublic ? mpPublic : mpOnline;
-  SetPanelShown(panel, panel->isHidden());
-}
-
 QString TOnLineCenterFm::DescriptionPage()
 {
   // Only links that lead somewhere: the windows and services this program has. The
@@ -447,9 +416,7 @@ void TOnLineCenterFm::BuildDescription()
   static_cast<QVBoxLayout *>(mpDesc->layout())->addWidget(DescViewer, 1);
   connect(DescViewer, &TWebBrowserEx::LinkClicked, this, &TOnLineCenterFm::FollowDescLink);
   // No shortcut buttons here, so nothing to customise.
-  for (QAction *item : PmDesc->actions())
-    if (item->text() == QStringLiteral("定制快捷功能"))
-      item->setVisible(false);
+  MenuItem(TCenterItem::CustomizeFuncs)->setVisible(false);
   // Its close button leaves the page for the window shown before (after the base hid it).
   mpDesc->SetHideCloseBtn(false);
   connect(mpDesc, &THeaderPanel::CloseClick, this, [] {

@@ -62,10 +62,6 @@ public:
   void NewOnlineAcct();
   // "联网更新插件".
   void UpdatePlugins();
-  // The "CustomMenu" item of panel entry 1 (public data) or 2 (online banking), or of
-  // the description panel (0).
-  void TogglePanel(int entry);
-
   // The description page in the description panel: what the page does, with links
   // ("$" commands) that the link interpreter runs. Its close button goes back to the
   // window shown before.
@@ -92,14 +88,12 @@ public:
   static QPushButton *RowLink(QTableWidget *grid, int row);
 
 protected:
-  void InitPanelLists() override;
   void LoadPanelSettings() override;
-  void SavePanelSettings() override;
   void ArrangePanels() override;
   void FillMoreMenu() override;
 
 private:
-  // PanelVisible, by panel.
+  // PanelVisible, by panel (TogglePanel: 0 the description, 1 public data, 2 online banking).
   enum Entry { EDesc = 0, EPublic, EOnline };
 
   void BuildDescription();
@@ -112,7 +106,6 @@ private:
   void SetRowLink(QTableWidget *grid, int row, const QString &caption, std::function<void()> run);
   void RefreshPublicRows();
   void RefreshOnlineRows();
-  void SetPanelShown(THeaderPanel *panel, bool shown);
   void RefreshCurrentWindow();
   static void FitGrid(QTableWidget *grid);
 

@@ -281,15 +281,30 @@ void TPlanningCenterFm::BuildGoalPanel()
 
 void TPlanningCenterFm::BuildMenus()
 {
-  miReminds = AddCustomItem(QStringLiteral("近期事务列表"), [this] { TogglePanel(EReminds); });
-  miBudget = AddCustomItem(QStringLiteral("本月收支预算"), [this] { TogglePanel(EBudget); });
-  miGoal = AddCustomItem(QStringLiteral("理财目标实现进度图"), [this] { TogglePanel(EGoal); });
-  miReminds->setVisible(m_remindList != nullptr);
-  connect(CustomMenu, &QMenu::aboutToShow, this, [this] {
-    miReminds->setChecked(!pnlReminds->isHidden());
-    miBudget->setChecked(!pnlBudget->isHidden());
-    miGoal->setChecked(!PnlGoal->isHidden());
-  });
+  // The panels, and their items in the right-click menu of the page. Without a reminder
+  // list its panel has nothing to show; its flag is kept.
+  DeclarePanels(EntryCount, true,
+                {{EDesc, mpDesc},
+                 {EReminds, pnlReminds, QStringLiteral("近期事务列表"), [this] { return m_remindList != nullptr; },
+                  [this](bool shown) {
+                    if (shown)
+                      RefreshReminds();
+                  }},
+                 {EBudget, pnlBudget, QStringLiteral("本月收支预算"), {},
+                  [this](bool shown) {
+                    if (shown)
+                      Guarded([this] { RefreshBudget(); });
+                  }},
+                 {EGoal, PnlGoal, QStringLiteral("理财目标实现进度图"), {},
+                  [this](bool shown) {
+                    if (shown)
+                      RefreshGoals();
+                  }},
+                 {EBudgetGrid, pnlBudgetGrid},
+                 {EChart, Chart1}});
+  miReminds = PanelItem(EReminds);
+  miBudget = PanelItem(EBudget);
+  miGoal = PanelItem(EGoal);
 
   const QList<QPair<const char *, const char *>> topics = {
       {"如何定制首页和各中心界面？", "web\\z30.htm"},
@@ -299,42 +314,10 @@ void TPlanningCenterFm::BuildMenus()
   AddHelpTopics(topics);
 }
 
-void TPlanningCenterFm::InitPanelLists()
-{
-  TCenterFm::InitPanelLists();
-  PanelVisible = QList<bool>(EntryCount, true);
-}
-
-QWidget *TPlanningCenterFm::PanelOf(int entry) const
-{
-  switch (entry) {
-  case EDesc: return mpDesc;
-  case EReminds: return pnlReminds;
-  case EGoal: return PnlGoal;
-  case EBudget: return pnlBudget;
-  case EBudgetGrid: return pnlBudgetGrid;
-  case EChart: return Chart1;
-  default: return nullptr;
-  }
-}
-
 void TPlanningCenterFm::LoadPanelSettings()
 {
   TCenterFm::LoadPanelSettings();
   mpDesc->show();
-  for (int e = EReminds; e < EntryCount; ++e)
-    PanelOf(e)->setVisible(PanelVisible[e]);
-  // Without a reminder list the panel has nothing to show; its flag is kept.
-  if (!m_remindList)
-    pnlReminds->hide();
-}
-
-void TPlanningCenterFm::SavePanelSettings()
-{
-  for (int e = EDesc; e < EntryCount; ++e)
-    if (e != EReminds || m_remindList)
-      PanelVisible[e] = !PanelOf(e)->isHidden();
-  TCenterFm::SavePanelSettings();
 }
 
 void TPlanningCenterFm::FillMoreMenu()
@@ -342,29 +325,6 @@ void TPlanningCenterFm::FillMoreMenu()
   TCenterFm::FillMoreMenu();
   if (QAction *more = PopupHelp->actions().isEmpty() ? nullptr : PopupHelp->actions().last())
     more->setData(QStringLiteral("web\\k09.htm"));
-}
-
-void TPlanningCenterFm::SetPanelShown(int entry, bool shown)
-{
-  PanelVisible[entry] = shown;
-  if (entry == EReminds && !m_remindList)
-    shown = false;
-  PanelOf(entry)->setVisible(shown);
-  if (shown) {
-    if (entry == EReminds)
-      RefreshReminds();
-    else if (entry == EBudget)
-      Guarded([this] { RefreshBudget(); });
-    else if (entry == EGoal)
-      RefreshGoals();
-  }
-  ArrangePanels();
-}
-
-void TPlanningCenterFm::TogglePanel(int entry)
-{
-  if (entry == EReminds || entry == EBudget || entry == EGoal)
-    SetPanelShown(entry, PanelOf(entry)->isHidden());
 }
 
 void TPlanningCenterFm::RemindListClosed()

@@ -18,7 +18,10 @@ class TPlanningCenterFm : public TCenterFm {
   Q_OBJECT
 public:
   static constexpr const char *ClassNameText = WindowClass::PlanningCenter;
-  // The panel flags, in the order of the program ini's mask.
+  // The panel flags, in the order of the program ini's mask. TogglePanel shows or hides a
+  // panel as its right-click menu item does (EReminds, EGoal, EBudget), refreshing it when
+  // it is shown. The budget panel's "显示表格" / "显示图表" hide its parts; when both are
+  // hidden the panel closes, and opens again with both.
   enum Entry { EDesc = 0, EReminds, EGoal, EBudget, EBudgetGrid, EChart, EntryCount };
 
   explicit TPlanningCenterFm(QWidget *parent = nullptr);
@@ -27,11 +30,6 @@ public:
   QString GetTitle() override { return QStringLiteral("理财筹划"); }
   void RefreshData() override;
   void ApplyTheme(int kind) override;
-
-  // Shows or hides a panel as its right-click menu item does (EReminds, EGoal, EBudget),
-  // refreshing it when it is shown. The budget panel's "显示表格" / "显示图表" hide its
-  // parts; when both are hidden the panel closes, and opens again with both.
-  void TogglePanel(int entry);
 
 public slots:
   // What the embedded reminder list's close does: the hint, then the panel hidden.
@@ -65,9 +63,7 @@ public:
   QAction *miReminds, *miBudget, *miGoal, *miShowGrid, *mishowchart;
 
 protected:
-  void InitPanelLists() override;
   void LoadPanelSettings() override;
-  void SavePanelSettings() override;
   void ArrangePanels() override;
   void CreateFuncButtons() override {}
   int DefaultFuncMask() override { return 6; }
@@ -87,8 +83,6 @@ private:
   void RefreshReminds();
   void RefreshBudget();
   void RefreshGoals();
-  QWidget *PanelOf(int entry) const;
-  void SetPanelShown(int entry, bool shown);
   void ShowRemindSettings(int kind);
 
   TChildForm *m_remindList = nullptr;

@@ -5,6 +5,7 @@
 #include "DatetimePicker.h"
 #include "KVIniFile.h"
 #include "MainCtrl.h"
+#include "QuickOptionPanel.h"
 #include "ReportOptionDlg.h"
 #include "SettingUT.h"
 #include "StdAcct.h"
@@ -124,6 +125,35 @@ TReportFormFm::TReportFormFm(QWidget *parent) : TChildForm(parent), m_set(std::m
   });
 }
 
+TReportFormFm::TReportFormFm(const TReportDescriptor &descriptor, QWidget *parent) : TReportFormFm(parent)
+{
+  m_desc = &descriptor;
+  BuildQuickOptions();
+  if (ChartOnly()) {
+    // Every build, 刷新 included, builds the chart.
+    const QSignalBlocker hold(RzTabControl);
+    RzTabControl->setCurrentIndex(1);
+    PageControl->setCurrentWidget(TabSheet2);
+  }
+  if (m_quick)
+    m_quick->ShowPage(ChartOnly() ? 1 : 0);
+}
+
+void TReportFormFm::BuildQuickOptions()
+{
+  if (m_desc->QuickOptions.isEmpty())
+    return;
+  m_quick = new TQuickOptionPanel(m_desc->QuickOptions, PnSimpleCustom);
+  AddQuickOption(m_quick);
+  connect(m_quick, &TQuickOptionPanel::Edited, this, [this](QObject *control) {
+    if (!m_desc->StoreAtOnce)
+      return;
+    m_quick->StoreOne(control, *m_set);
+    SaveSettings();
+  });
+  connect(m_quick, &TQuickOptionPanel::RebuildAsked, this, &TReportFormFm::RefreshClicked);
+}
+
 TReportFormFm::~TReportFormFm()
 {
   if (m_created && !m_set->IniFile().FileName.isEmpty())
@@ -204,21 +234,47 @@ void TReportFormFm::FormCreate()
   const QString kindName = ReportKindName(m_set->ReportKind);
   if (!kindName.isEmpty() && m_set->ReportTitle.trimmed().isEmpty())
     m_set->SetReportTitle(kindName);
+  if (m_desc && !m_desc->Caption.isEmpty()) {
+    m_set->SetReportTitle(m_desc->Caption);
+    setWindowTitle(m_desc->Caption);
+  }
   SetHasData(true);
+  if (m_quick)
+    m_quick->ShowSettings(*m_set);
   FormCreated();
 }
 
-void TReportFormFm::SetIncExpScope()
+void TReportFormFm::SetDefaultOptions()
 {
+  if (!m_desc)
+    return;
   TReportSet &s = ReportSet();
-  s.ReportKind = 1;
-  s.ObjectKind = 1;
+  const TReportScope &scope = m_desc->Scope;
+  s.ReportKind = scope.ReportKind;
+  s.ObjectKind = scope.ObjectKind;
   s.AcctKindSet = 0;
-  for (int kind : {akCash, akCurrent, akCreditCard, akCheck, akFixedDeposit, akSecurity, akNMarketDebt,
-                   akOpenFund})
+  for (int kind : scope.AcctKinds)
     s.AcctKindSet |= quint16(1u << kind);
-  s.AcctTypeSetStr = QStringLiteral("1,2,3,4,5");
-  s.DateSectIndex = DateSectThisMonth;
+  s.AcctTypeSetStr = scope.AcctTypes;
+  s.DateSectIndex = scope.DateSect;
+  if (m_desc->Defaults)
+    m_desc->Defaults(s);
+  HasChart = m_desc->Pages != TReportPages::ReportOnly;
+}
+
+void TReportFormFm::SaveSettings()
+{
+  if (!m_set->IniFile().FileName.isEmpty())
+    m_set->Save();
+}
+
+void TReportFormFm::StoreQuickOptions(bool forDialog)
+{
+  Q_UNUSED(forDialog);
+  if (!m_quick || m_desc->StoreAtOnce)
+    return;
+  m_quick->Store(*m_set);
+  SaveSettings();
 }
 
 void TReportFormFm::LoadReportSet()
@@ -259,7 +315,7 @@ void TReportFormFm::LoadReportSet()
 
 QString TReportFormFm::GetTitle()
 {
-  return windowTitle();
+  return m_desc && !m_desc->Caption.isEmpty() ? m_desc->Caption : windowTitle();
 }
 
 void TReportFormFm::ApplyTheme(int kind)
@@ -295,6 +351,8 @@ int TReportFormFm::GetPage()
 
 void TReportFormFm::SetPage(int page)
 {
+  if (ChartOnly())
+    page = 1;  // it has only its chart page, whatever page it is opened on
   TChildForm::SetPage(page);
   if (HasChart && (page == 0 || page == 1))
     RzTabControl->setCurrentIndex(page);
@@ -306,6 +364,17 @@ void TReportFormFm::RefreshData()
 {
   FormCreate();
   SetHasData(true);
+  if (ChartOnly()) {
+    RzTabControl->setVisible(false);
+    lbRPTCaption->setText(GetTitle());
+    // The hidden tab bar says which page is shown: the chart page, with its tool buttons.
+    if (RzTabControl->currentIndex() == 1)
+      TabChanged(1);  // builds the chart again
+    else
+      RzTabControl->setCurrentIndex(1);
+    TChildForm::RefreshData();
+    return;
+  }
   RzTabControl->setVisible(HasChart);
   lbRPTCaption->setText(windowTitle());
   Rebuild();
@@ -364,8 +433,11 @@ void TReportFormFm::RunBuild(bool fromOptions)
   SetHasData(true);
   {
     TBusy busy(Sprefurbish);
-    if (fromOptions)
+    if (fromOptions) {
+      if (m_quick)
+        m_quick->ShowSettings(*m_set);
       OptionsChanged();
+    }
     Rebuild();
   }
   if (!m_hasData && !m_failed)
@@ -389,6 +461,8 @@ void TReportFormFm::TabChanged(int index)
 {
   RzTabControl->setEnabled(false);
   PageControl->setCurrentWidget(index == 1 ? TabSheet2 : TabSheet1);
+  if (m_quick)
+    m_quick->ShowPage(index);
   UpdateTabButtons();
   UpdateCanPrint();
   Rebuild();
@@ -622,17 +696,6 @@ TDateRange TReportFormFm::GetDateRangePreset(int index)
   if (std::optional<TDateRange> range = BookDateSectRange(index, today))
     return *range;
   return *DateSectRange(DateSectThisMonth, today);
-}
-
-void TReportFormFm::SetDateRangePreset(int index, TKVDatetimePicker *begin, TKVDatetimePicker *end)
-{
-  const std::optional<TDateRange> range = BookDateSectRange(index, Clock::Today());
-  if (!range)
-    return;
-  const QSignalBlocker holdBegin(begin);
-  const QSignalBlocker holdEnd(end);
-  begin->setDate(range->Begin);
-  end->setDate(range->End);
 }
 
 QString TReportFormFm::FormatNumber(int places, bool thousands, double value)

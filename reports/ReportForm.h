@@ -7,16 +7,22 @@
 // prints (also to PDF) and exports the report as an HTML table that spreadsheet
 // programs open; and paints the report cells in the program-wide text styles.
 //
-// A report window is one subclass:
-//   - SetDefaultOptions sets the report kind, the flags of the options dialog, the
-//     default choices and HasChart;
+// A report window is a row of the report table (ReportForms.cpp, ReportDescriptor.h):
+// its class, caption, scope and default options, its quick options, its pages and
+// columns. The base sets the defaults from the row, makes the quick-option panel, keeps it
+// and the settings in step (stored as they change or when the report is rebuilt, as the
+// row says), shows each option with its page, and runs a chart-only window on its chart.
+// The report's class adds only its own rules:
 //   - BuildReport calls the base, reads its rows through the model and hands a
 //     TBandReport to ShowReport (or calls BuildFailed when the query failed);
 //   - BuildChart (when it has a chart) fills ChartLayout() with Qt Charts;
-// and is registered with RegisterReport<TMyReportFm>(WindowClass::RptMyReport).
+//   - the quick options it reads itself it finds by name (QuickOptions()).
+// A window made without a row sets its defaults in SetDefaultOptions and is registered
+// with RegisterReport<TMyReportFm>(className).
 
 #include "BandReport.h"
 #include "ChildForm.h"
+#include "ReportDescriptor.h"
 #include "ReportPreview.h"
 #include "ReportSet.h"
 
@@ -32,8 +38,8 @@ class QStackedWidget;
 class QTabBar;
 class QToolButton;
 class QVBoxLayout;
-class TKVDatetimePicker;
 class TMainCtrl;
+class TQuickOptionPanel;
 
 class TReportFormFm : public TChildForm {
   Q_OBJECT
@@ -45,6 +51,8 @@ public:
   static constexpr char ZoomSection[] = "ReportZoom";
 
   explicit TReportFormFm(QWidget *parent = nullptr);
+  // A window of the report that descriptor describes (which outlives the window).
+  explicit TReportFormFm(const TReportDescriptor &descriptor, QWidget *parent = nullptr);
   ~TReportFormFm() override;
 
   // The second step of creation, run by the factory once the class name is known:
@@ -92,8 +100,6 @@ public:
 
   // Begin and end of a date preset on today; any index but 0-10 and 12 gives this month.
   static TDateRange GetDateRangePreset(int index);
-  // Sets two pickers to a preset's dates (0-10 and 12), holding their change events.
-  static void SetDateRangePreset(int index, TKVDatetimePicker *begin, TKVDatetimePicker *end);
   // "0" for zero; else the value with places decimals (at most 5; -1 for none), with or
   // without thousands separators.
   static QString FormatNumber(int places, bool thousands, double value);
@@ -118,13 +124,16 @@ public:
   QMenu *ProcMenu;
   QTimer Timer2;  // turns the pie chart
 
+  // The row the window was made from; null for a window made without one.
+  const TReportDescriptor *Descriptor() const { return m_desc; }
+  // The quick options made from the row; null without any.
+  TQuickOptionPanel *QuickOptions() const { return m_quick; }
+
 protected:
-  // Sets the report's kind, flags, default choices and HasChart.
-  virtual void SetDefaultOptions() = 0;
-  // The income and expense reports' default scope: the report and object kinds, the
-  // accounts of cash, deposits, cards, cheques, securities, bonds and funds, the first
-  // five account types, this month.
-  void SetIncExpScope();
+  // Sets the report's kind, flags, default choices and HasChart: the base from the row.
+  virtual void SetDefaultOptions();
+  // Writes the settings file (none for a window made without a book).
+  void SaveSettings();
   // Paints one cell in its style: background, font colour (red for a negative number)
   // and weight. An override calls the base first.
   virtual void StyleReportCell(const TBandCell &cell, const TReportFontEX &style, TCellLook &look);
@@ -136,8 +145,8 @@ protected:
   // The report's own creation, once its settings are loaded: its quick options take them.
   virtual void FormCreated() {}
   // Quick options kept only when the report is rebuilt: stored (and saved) first by 刷新
-  // and by 选项 (forDialog).
-  virtual void StoreQuickOptions(bool forDialog) { Q_UNUSED(forDialog); }
+  // and by 选项 (forDialog). The base stores the row's options that wait for it.
+  virtual void StoreQuickOptions(bool forDialog);
 
   // A new report with the title and the period line of the settings.
   std::shared_ptr<TBandReport> NewReport();
@@ -166,12 +175,16 @@ protected:
   void keyPressEvent(QKeyEvent *event) override;
 
 private:
+  bool ChartOnly() const { return m_desc && m_desc->Pages == TReportPages::ChartOnly; }
+  void BuildQuickOptions();
   void LoadReportSet();
   void BuildToolBar();
   void UpdateTabButtons();
   void UpdateCanPrint();
   void ExportClicked();
   void RunBuild(bool fromOptions);
+  const TReportDescriptor *m_desc = nullptr;
+  TQuickOptionPanel *m_quick = nullptr;
   std::unique_ptr<TReportSet> m_set;
   TReportTypeSet m_styles;
   QVBoxLayout *m_chartLayout;

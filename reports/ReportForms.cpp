@@ -1,15 +1,83 @@
 #include "ReportForms.h"
 
 #include "ReportForm.h"
+#include "ReportPeriodFrame.h"
 #include "RptIncExpFm.h"
 #include "RptIncExpTideFm.h"
 #include "WindowClasses.h"
 
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+template <class T> TReportFormFm *Make() { return new T; }
+
+using Q = TQuickOption;
+using TPage = TQuickOption::TPage;
+
+// 日常收支: the period in a row; the groups and columns below it, the order with the
+// report page, how the chart groups and which pie it shows with the chart page.
+TReportDescriptor IncExpRow()
+{
+  const auto row = [](Q option) { return option.OnRow(1); };
+  const auto order = [](Q option) { return option.OnRow(1).On(TPage::Report).InGroup(QStringLiteral("pnlOrder")); };
+  return {WindowClass::RptIncExp, Make<TRptIncExpFm>, QString(),
+          TReportScope::IncomeExpense(1, DateSectThisMonth), TRptIncExpFm::Defaults,
+          {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::DateRangeMode,
+                     {QStringLiteral("开始"), QStringLiteral("结束")}),
+           row(Q::Check(QStringLiteral("CkAcct"), QStringLiteral("账户"), &TReportSet::GroupByAcct)),
+           row(Q::Check(QStringLiteral("CkCategory"), QStringLiteral("收支项目"), &TReportSet::GroupByCategory)),
+           row(Q::Check(QStringLiteral("CkPerson"), QStringLiteral("人员"), &TReportSet::GroupByPerson)),
+           row(Q::Check(QStringLiteral("ckbGroupByDescri"), QStringLiteral("说明"), &TReportSet::GroupByDescri)),
+           row(Q::Check(QStringLiteral("ckbDetail"), QStringLiteral("列明细"), &TReportSet::ListDetail)),
+           row(Q::Check(QStringLiteral("ckbChild"), QStringLiteral("列子项目"), &TReportSet::ListChild)),
+           row(Q::Check(QStringLiteral("ckbDescription"), QStringLiteral("列说明"), &TReportSet::Showdescribe)),
+           order(Q::Label(QStringLiteral("lblOrder"), QStringLiteral("排序："))),
+           order(Q::Check(QStringLiteral("ckbDate"), QStringLiteral("按日期"), &TReportSet::AllowOrderByDate)
+                     .EnabledWhile(QStringLiteral("ckbDetail"))),
+           order(Q::Check(QStringLiteral("ckbSum"), QStringLiteral("按金额"), &TReportSet::AllowOrderBySum)
+                     .EnabledWhile(QStringLiteral("ckbDetail"))),
+           row(Q::Check(QStringLiteral("rzGpperchart"), QStringLiteral("按人员分组")).On(TPage::Chart).RebuildsAtOnce()),
+           row(Q::Choice(QStringLiteral("RzRB"), {QStringLiteral("显示收入"), QStringLiteral("显示支出")})
+                   .StartsChecked(1)
+                   .On(TPage::Chart)
+                   .RebuildsAtOnce())},
+          TReportPages::ReportAndChart, true, TRptIncExpFm::Columns()};
+}
+
+// 月收支走势图: the chart alone, its months taken when it is rebuilt.
+TReportDescriptor IncExpTideRow()
+{
+  return {WindowClass::RptIncExpTide, Make<TRptIncExpTideFm>, QStringLiteral("月收支走势图"),
+          TReportScope::IncomeExpense(1, DateSectThisMonth), TRptIncExpTideFm::Defaults,
+          {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::MonthRangeMode)},
+          TReportPages::ChartOnly, false, {}};
+}
+}  // namespace
+
+const QList<TReportDescriptor> &ReportTable()
+{
+  static const QList<TReportDescriptor> table = {IncExpRow(), IncExpTideRow()};
+  return table;
+}
+
+const TReportDescriptor &ReportRow(const char *className)
+{
+  for (const TReportDescriptor &row : ReportTable())
+    if (std::strcmp(row.ClassName, className) == 0)
+      return row;
+  throw std::logic_error(std::string("no report row for ") + className);
+}
+
 void RegisterReportForms()
 {
-  // Each report window adds its line here.
-  RegisterReport<TRptIncExpFm>(WindowClass::RptIncExp);
-  RegisterReport<TRptIncExpTideFm>(WindowClass::RptIncExpTide);
+  for (const TReportDescriptor &row : ReportTable())
+    ChildForms::Register(QString::fromLatin1(row.ClassName), [&row] {
+      TReportFormFm *form = row.Make();
+      form->ClassName = QString::fromLatin1(row.ClassName);
+      form->FormCreate();
+      return form;
+    });
 }
 
 void SetReportController(TMainCtrl *ctrl)

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <algorithm>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
 
@@ -67,7 +68,10 @@ TReportPeriodFrame::TReportPeriodFrame(QWidget *parent) : QWidget(parent)
   grid->addWidget(edtMonthTypeEndYear, 5, 1);
   grid->addWidget(cbMonthTypeEndMonth, 5, 2);
 
-  connect(cbDateSectType, &QComboBox::activated, this, [this](int index) { ApplyPreset(index); });
+  connect(cbDateSectType, &QComboBox::activated, this, [this](int index) {
+    ApplyPreset(index);
+    emit Edited();
+  });
   for (TKVDatetimePicker *picker : {edtDateTypeBegin, edtDateTypeEnd})
     connect(picker, &QLineEdit::textChanged, this, [this] { ControlChanged(); });
   for (QSpinBox *spin : {edtMonthTypeBeginYear, edtMonthTypeEndYear})
@@ -161,6 +165,24 @@ QDate TReportPeriodFrame::PeriodEnd() const
 
 void TReportPeriodFrame::ControlChanged()
 {
-  if (m_suspended == 0)
-    cbDateSectType->setCurrentIndex(DateSectCustom);
+  if (m_suspended != 0)
+    return;
+  cbDateSectType->setCurrentIndex(DateSectCustom);
+  emit Edited();
+}
+
+void TReportPeriodFrame::SetInRow(const QString &begin, const QString &end)
+{
+  delete layout();
+  auto *row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  lblDateTypeBegin->setText(begin);
+  lblDateTypeEnd->setText(end);
+  for (QWidget *w : std::initializer_list<QWidget *>{
+           lblYearType, edtYearTypeValue, cbDateSectType, lblDateTypeBegin, edtDateTypeBegin, lblDateTypeEnd,
+           edtDateTypeEnd, lblMonthTypeBegin, edtMonthTypeBeginYear, cbMonthTypeBeginMonth, lblMonthTypeEnd,
+           edtMonthTypeEndYear, cbMonthTypeEndMonth})
+    row->addWidget(w);
+  row->addStretch();
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }

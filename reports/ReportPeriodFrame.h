@@ -3,7 +3,8 @@
 // (mode 1) or a range of whole months (mode 2), each with the date presets of the
 // reports ("所有" ... "自定义日期", and "本日" in the date-range mode only). Choosing a
 // preset fills the dates; changing a date, a month or a month's year by hand selects
-// "自定义日期". Setting a preset never does.
+// "自定义日期". Setting a preset never does. A choice of a preset and a change by hand
+// are reported by Edited.
 
 #include <QDate>
 #include <QWidget>
@@ -22,6 +23,9 @@ public:
   int Mode() const { return m_mode; }
   // Shows the controls of the mode (clamped to 0-2) and refills the preset list.
   void SetMode(int mode);
+  // Lays the controls out in one row that takes the width it is given (a report's option
+  // panel), the begin and end of a range of dates labelled begin and end.
+  void SetInRow(const QString &begin, const QString &end);
   // Selects the preset (no item when the list has no such index) and sets the dates
   // of presets 0-10 and 12 on today (Clock); other indexes leave the dates.
   void ApplyPreset(int index);
@@ -46,6 +50,9 @@ public:
   QLabel *lblMonthTypeEnd;
   QSpinBox *edtMonthTypeEndYear;
   QComboBox *cbMonthTypeEndMonth;
+
+signals:
+  void Edited();
 
 private:
   void ControlChanged();

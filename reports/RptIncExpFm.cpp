@@ -2,11 +2,13 @@
 
 #include "BusinessUT.h"
 #include "ChartPager.h"
-#include "DatetimePicker.h"
 #include "Gbk.h"
 #include "KVIniFile.h"
+#include "QuickOptionPanel.h"
+#include "ReportForms.h"
 #include "ReportSet.h"
 #include "Themes.h"
+#include "WindowClasses.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -14,8 +16,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -26,9 +26,6 @@
 #include <functional>
 
 namespace {
-// The columns of the page, in the order they stand.
-enum TCol { ColLabel, ColAcct, ColCategory, ColPerson, ColDate, ColDescr, ColAmount, ColCurrency, ColCount };
-
 constexpr double PageWidth = 523;  // points between the margins of an A4 page
 
 QString BaseCurrencyName()
@@ -60,20 +57,21 @@ bool SameGroup(const RIncExpItem &a, const RIncExpItem &b, int level, const TRep
 }
 }
 
-TRptIncExpFm::TRptIncExpFm()
+TRptIncExpFm::TRptIncExpFm() : TReportFormFm(ReportRow(WindowClass::RptIncExp))
 {
-  BuildQuickOptions();
+  ckbDetail = QuickOptions()->CheckBox(QStringLiteral("ckbDetail"));
+  ckbDate = QuickOptions()->CheckBox(QStringLiteral("ckbDate"));
+  ckbSum = QuickOptions()->CheckBox(QStringLiteral("ckbSum"));
+  rzGpperchart = QuickOptions()->CheckBox(QStringLiteral("rzGpperchart"));
+  RzRBIn = QuickOptions()->ChoiceButton(QStringLiteral("RzRB"), 0);
+  RzRBout = QuickOptions()->ChoiceButton(QStringLiteral("RzRB"), 1);
   BuildChartPage();
-  connect(RzTabControl, &QTabBar::currentChanged, this, &TRptIncExpFm::TabShown);
-  TabShown(0);
 }
 
 TRptIncExpFm::~TRptIncExpFm() = default;
 
-void TRptIncExpFm::SetDefaultOptions()
+void TRptIncExpFm::Defaults(TReportSet &s)
 {
-  SetIncExpScope();
-  TReportSet &s = ReportSet();
   s.AcctSetString.clear();
   s.CategorySetStr.clear();
   s.ObjSetStr.clear();
@@ -92,135 +90,6 @@ void TRptIncExpFm::SetDefaultOptions()
   s.AllowOrderBySum = false;
   s.ShowCategoryPage = s.ShowObjectPage = s.ShowPersonPage = s.ShowSumPage = true;
   s.ShowDateGroupKind = false;
-  HasChart = true;
-}
-
-// ---- the option panel -------------------------------------------------------------------
-
-void TRptIncExpFm::BuildQuickOptions()
-{
-  auto *panel = new QWidget(PnSimpleCustom);
-  auto *grid = new QGridLayout(panel);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setVerticalSpacing(2);
-  CbDateSect = new QComboBox(panel);
-  CbDateSect->addItems(DateSectNames());
-  edBeginDate = new TKVDatetimePicker(panel);
-  edEndDate = new TKVDatetimePicker(panel);
-  auto *dates = new QHBoxLayout;
-  dates->addWidget(CbDateSect);
-  dates->addWidget(new QLabel(QStringLiteral("开始"), panel));
-  dates->addWidget(edBeginDate);
-  dates->addWidget(new QLabel(QStringLiteral("结束"), panel));
-  dates->addWidget(edEndDate);
-  dates->addStretch();
-  grid->addLayout(dates, 0, 0);
-
-  const auto box = [panel](const QString &caption) { return new QCheckBox(caption, panel); };
-  CkAcct = box(QStringLiteral("账户"));
-  CkCategory = box(QStringLiteral("收支项目"));
-  CkPerson = box(QStringLiteral("人员"));
-  ckbGroupByDescri = box(QStringLiteral("说明"));
-  ckbDetail = box(QStringLiteral("列明细"));
-  ckbChild = box(QStringLiteral("列子项目"));
-  ckbDescription = box(QStringLiteral("列说明"));
-  rzGpperchart = box(QStringLiteral("按人员分组"));
-  RzRBIn = new QRadioButton(QStringLiteral("显示收入"), panel);
-  RzRBout = new QRadioButton(QStringLiteral("显示支出"), panel);
-  RzRBout->setChecked(true);
-  pnlOrder = new QWidget(panel);
-  auto *order = new QHBoxLayout(pnlOrder);
-  order->setContentsMargins(0, 0, 0, 0);
-  ckbDate = new QCheckBox(QStringLiteral("按日期"), pnlOrder);
-  ckbSum = new QCheckBox(QStringLiteral("按金额"), pnlOrder);
-  order->addWidget(new QLabel(QStringLiteral("排序："), pnlOrder));
-  order->addWidget(ckbDate);
-  order->addWidget(ckbSum);
-  auto *checks = new QHBoxLayout;
-  for (QWidget *w : std::initializer_list<QWidget *>{CkAcct, CkCategory, CkPerson, ckbGroupByDescri, ckbDetail,
-                                                     ckbChild, ckbDescription, pnlOrder, rzGpperchart, RzRBIn, RzRBout})
-    checks->addWidget(w);
-  checks->addStretch();
-  grid->addLayout(checks, 1, 0);
-  AddQuickOption(panel);
-
-  ShowQuickOptions();
-  connect(edBeginDate, &QLineEdit::textChanged, this, [this] {
-    if (edBeginDate->date().isValid()) {
-      ReportSet().SetBeginDate(edBeginDate->date());
-      ReportSet().DateSectIndex = DateSectCustom;
-      const QSignalBlocker hold(CbDateSect);
-      CbDateSect->setCurrentIndex(DateSectCustom);
-      SaveOptions();
-    }
-  });
-  connect(edEndDate, &QLineEdit::textChanged, this, [this] {
-    if (edEndDate->date().isValid()) {
-      ReportSet().SetEndDate(edEndDate->date());
-      ReportSet().DateSectIndex = DateSectCustom;
-      const QSignalBlocker hold(CbDateSect);
-      CbDateSect->setCurrentIndex(DateSectCustom);
-      SaveOptions();
-    }
-  });
-  connect(CbDateSect, &QComboBox::activated, this, [this](int index) {
-    SetDateRangePreset(index, edBeginDate, edEndDate);
-    ReportSet().DateSectIndex = index;
-    ReportSet().SetBeginDate(edBeginDate->date());
-    ReportSet().SetEndDate(edEndDate->date());
-    SaveOptions();
-  });
-  const auto bind = [this](QCheckBox *b, bool TReportSet::*member) {
-    connect(b, &QCheckBox::toggled, this, [this, member](bool on) {
-      ReportSet().*member = on;
-      SaveOptions();
-    });
-  };
-  bind(CkAcct, &TReportSet::GroupByAcct);
-  bind(CkCategory, &TReportSet::GroupByCategory);
-  bind(CkPerson, &TReportSet::GroupByPerson);
-  bind(ckbGroupByDescri, &TReportSet::GroupByDescri);
-  bind(ckbDetail, &TReportSet::ListDetail);
-  bind(ckbChild, &TReportSet::ListChild);
-  bind(ckbDescription, &TReportSet::Showdescribe);
-  bind(ckbDate, &TReportSet::AllowOrderByDate);
-  bind(ckbSum, &TReportSet::AllowOrderBySum);
-  connect(ckbDetail, &QCheckBox::toggled, this, [this](bool on) {
-    ckbDate->setEnabled(on);
-    ckbSum->setEnabled(on);
-  });
-}
-
-// The controls take the settings (their change events held).
-void TRptIncExpFm::ShowQuickOptions()
-{
-  const TReportSet &s = ReportSet();
-  QList<QObject *> held{CbDateSect, edBeginDate, edEndDate, CkAcct, CkCategory, CkPerson, ckbGroupByDescri,
-                        ckbDetail, ckbChild, ckbDescription, ckbDate, ckbSum};
-  std::vector<std::unique_ptr<QSignalBlocker>> blockers;
-  for (QObject *o : held)
-    blockers.push_back(std::make_unique<QSignalBlocker>(o));
-  edBeginDate->setDate(s.BeginDate());
-  edEndDate->setDate(s.EndDate());
-  CbDateSect->setCurrentIndex(std::max(s.DateSectIndex, 0));
-  SetDateRangePreset(s.DateSectIndex, edBeginDate, edEndDate);
-  CkAcct->setChecked(s.GroupByAcct);
-  CkCategory->setChecked(s.GroupByCategory);
-  CkPerson->setChecked(s.GroupByPerson);
-  ckbGroupByDescri->setChecked(s.GroupByDescri);
-  ckbDetail->setChecked(s.ListDetail);
-  ckbChild->setChecked(s.ListChild);
-  ckbDescription->setChecked(s.Showdescribe);
-  ckbDate->setChecked(s.AllowOrderByDate);
-  ckbSum->setChecked(s.AllowOrderBySum);
-  ckbDate->setEnabled(s.ListDetail);
-  ckbSum->setEnabled(s.ListDetail);
-}
-
-void TRptIncExpFm::SaveOptions()
-{
-  if (!ReportSet().IniFile().FileName.isEmpty())
-    ReportSet().Save();
 }
 
 void TRptIncExpFm::StoreQuickOptions(bool forDialog)
@@ -228,29 +97,30 @@ void TRptIncExpFm::StoreQuickOptions(bool forDialog)
   if (!forDialog)
     return;  // the quick options are stored as they change
   ReportSet().AllowOrderByDate = ReportSet().AllowOrderBySum = ReportSet().ListDetail;
-  SaveOptions();
-}
-
-void TRptIncExpFm::OptionsChanged()
-{
-  ShowQuickOptions();
-}
-
-void TRptIncExpFm::TabShown(int index)
-{
-  const bool chart = index == 1;
-  rzGpperchart->setVisible(chart);
-  RzRBIn->setVisible(chart);
-  RzRBout->setVisible(chart);
-  pnlOrder->setVisible(!chart);
+  SaveSettings();
 }
 
 // ---- the report page --------------------------------------------------------------------
 
+QVector<TColumnDecl> TRptIncExpFm::Columns()
+{
+  const auto detail = [](bool TReportSet::*groupedBy) {
+    return [groupedBy](const TReportSet &s) { return s.ListDetail && !(s.*groupedBy); };
+  };
+  return {{{QString(), 0}, {}},  // the group names: PageColumns
+          {{QStringLiteral("账户"), 72}, detail(&TReportSet::GroupByAcct)},
+          {{QStringLiteral("收支项目"), 75}, detail(&TReportSet::GroupByCategory)},
+          {{QStringLiteral("收支人"), 44}, detail(&TReportSet::GroupByPerson)},
+          {{QStringLiteral("日期"), 64}, [](const TReportSet &s) { return s.ListDetail; }},
+          {{QStringLiteral("说明"), 96},
+           [](const TReportSet &s) { return s.ListDetail && s.Showdescribe && !s.GroupByDescri; }},
+          {{QStringLiteral("金额"), 80, true}, {}},
+          {{QStringLiteral("币种"), 40}, {}}};
+}
+
 QVector<TBandColumn> TRptIncExpFm::PageColumns() const
 {
   const TReportSet &s = ReportSet();
-  const bool detail = s.ListDetail;
   QStringList groups;
   double labelWidth = 0;
   const auto group = [&](bool on, const char *name, double share) {
@@ -263,22 +133,14 @@ QVector<TBandColumn> TRptIncExpFm::PageColumns() const
   group(s.GroupByPerson, "人员", 21);
   group(s.GroupByCategory, "收支项目", 43);
   group(s.GroupByDescri, "说明", 21);
-  QVector<TBandColumn> columns(ColCount);
-  columns[ColLabel] = {groups.join(u'/'), groups.isEmpty() && detail ? 0 : std::max(labelWidth, 60.0)};
-  columns[ColAcct] = {QStringLiteral("账户"), detail && !s.GroupByAcct ? 72.0 : 0.0};
-  columns[ColCategory] = {QStringLiteral("收支项目"), detail && !s.GroupByCategory ? 75.0 : 0.0};
-  columns[ColPerson] = {QStringLiteral("收支人"), detail && !s.GroupByPerson ? 44.0 : 0.0};
-  columns[ColDate] = {QStringLiteral("日期"), detail ? 64.0 : 0.0};
-  columns[ColDescr] = {QStringLiteral("说明"), detail && s.Showdescribe && !s.GroupByDescri ? 96.0 : 0.0};
-  columns[ColAmount] = {QStringLiteral("金额"), 80, true};
-  columns[ColCurrency] = {QStringLiteral("币种"), 40};
-  double used = 0;
-  for (const TBandColumn &c : columns)
-    used += c.Width;
-  if (detail) {
-    for (TBandColumn &c : columns)
-      c.Width = c.Width * PageWidth / used;  // the shown columns fill the page
+  QVector<TBandColumn> columns = ColumnsFor(Descriptor()->Columns, s);
+  columns[ColLabel] = {groups.join(u'/'), groups.isEmpty() && s.ListDetail ? 0 : std::max(labelWidth, 60.0)};
+  if (s.ListDetail) {
+    StretchColumns(columns, PageWidth);  // the shown columns fill the page
   } else {
+    double used = 0;
+    for (const TBandColumn &c : columns)
+      used += c.Width;
     columns[ColLabel].Width += PageWidth - used;  // the names take what the amounts leave
   }
   return columns;
@@ -417,6 +279,7 @@ void TRptIncExpFm::BuildReport()
 void TRptIncExpFm::BuildChartPage()
 {
   auto *top = new QHBoxLayout;
+  top->setContentsMargins(6, 4, 8, 2);  // the totals stand clear of the frame
   Pager = new TChartPager(BarsPerPage, TabSheet2);
   m_totals = new QLabel(TabSheet2);
   m_unratedNote = new QLabel(TabSheet2);
@@ -437,9 +300,6 @@ void TRptIncExpFm::BuildChartPage()
   HookChartView(BarView, false);
   HookChartView(PieView, true);
   ChartLayout()->addLayout(charts, 1);
-  connect(rzGpperchart, &QCheckBox::toggled, this, [this] { RefreshClicked(); });
-  connect(RzRBIn, &QRadioButton::clicked, this, [this] { RefreshClicked(); });
-  connect(RzRBout, &QRadioButton::clicked, this, [this] { RefreshClicked(); });
 }
 
 QChart *TRptIncExpFm::GetBarChart()
@@ -562,8 +422,8 @@ void TRptIncExpFm::FillPie(TIncExpGraphList &list)
   delete old;
   HintChart(PieView);
   m_totals->setText(QStringLiteral("总收入：%1    总支出：%2    总差额：%3")
-                        .arg(FormatNumber(2, true, totalIncome.ToDouble()), FormatNumber(2, true, totalExpense.ToDouble()),
-                             FormatNumber(2, true, (totalIncome - totalExpense).ToDouble())));
+                        .arg(totalIncome.Format(2, true), totalExpense.Format(2, true),
+                             (totalIncome - totalExpense).Format(2, true)));
 }
 
 QList<QPair<QString, double>> TRptIncExpFm::PieSlicesShown() const

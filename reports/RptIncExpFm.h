@@ -6,8 +6,8 @@
 // by month (or by person) as bars and each category's (or person's) share of income or
 // expense as a pie.
 //
-// The quick options above the page are stored at once when changed; the page changes
-// only with 刷新, 选项 or a change of tab.
+// The quick options above the page (its row of ReportForms.cpp) are stored at once when
+// changed; the page changes only with 刷新, 选项 or a change of tab.
 
 #include "IncExpGraphList.h"
 #include "IncExpItems.h"
@@ -15,7 +15,6 @@
 #include "Statistic.h"
 
 class QCheckBox;
-class QComboBox;
 class QRadioButton;
 class TChartPager;
 
@@ -28,6 +27,11 @@ public:
 
   TRptIncExpFm();
   ~TRptIncExpFm() override;
+  // The default options beyond the scope of the income and expense reports.
+  static void Defaults(TReportSet &s);
+  // The columns of the page.
+  enum TCol { ColLabel, ColAcct, ColCategory, ColPerson, ColDate, ColDescr, ColAmount, ColCurrency, ColCount };
+  static QVector<TColumnDecl> Columns();
 
   QPieSeries *GetPieSeries() override { return m_pie; }
   QChart *GetBarChart() override;
@@ -39,31 +43,21 @@ public:
   // The totals panel's text of the last chart build.
   QString TotalsText() const;
 
-  QComboBox *CbDateSect;
-  TKVDatetimePicker *edBeginDate, *edEndDate;
-  QCheckBox *CkAcct, *CkCategory, *CkPerson, *ckbGroupByDescri, *ckbDetail, *ckbChild, *ckbDescription, *ckbDate,
-      *ckbSum, *rzGpperchart;
+  // The quick options the report reads or sets itself.
+  QCheckBox *ckbDetail, *ckbDate, *ckbSum, *rzGpperchart;
   QRadioButton *RzRBIn, *RzRBout;
-  QWidget *pnlOrder;  // "排序：" with 按日期 and 按金额 (report page only)
   QChartView *BarView, *PieView;
   TChartPager *Pager;
 
 protected:
-  void SetDefaultOptions() override;
   void BuildReport() override;
   void BuildChart() override;
-  void OptionsChanged() override;
-  void FormCreated() override { ShowQuickOptions(); }
   // 选项 offers ordering by date and by amount as 列明细 does.
   void StoreQuickOptions(bool forDialog) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  void BuildQuickOptions();
   void BuildChartPage();
-  void ShowQuickOptions();
-  void SaveOptions();
-  void TabShown(int index);
   // The page rows and their looks from the items.
   void WritePage(TBandReport &report) const;
   QVector<TBandColumn> PageColumns() const;

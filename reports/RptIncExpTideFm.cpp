@@ -3,8 +3,11 @@
 #include "ChartPager.h"
 #include "IncExpGraphList.h"
 #include "KVIniFile.h"
+#include "QuickOptionPanel.h"
+#include "ReportForms.h"
 #include "ReportPeriodFrame.h"
 #include "ReportSet.h"
+#include "WindowClasses.h"
 
 #include <QBarCategoryAxis>
 #include <QChart>
@@ -16,6 +19,7 @@
 #include <QTabBar>
 #include <QValueAxis>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -43,14 +47,29 @@ void LabelPoints(QChart *chart, QLineSeries *series, const QVector<Money> &amoun
   place();
 }
 
+// A point on the plot's edge has half its marker cut away: the scale takes one more step
+// beyond the lowest and the highest point when they are that close to its ends.
+void ClearEdges(QValueAxis *axis, double lowest, double highest)
+{
+  const double span = axis->max() - axis->min();
+  const double step = span / std::max(axis->tickCount() - 1, 1);
+  if (lowest < axis->min() + span / 50) {
+    axis->setMin(axis->min() - step);
+    axis->setTickCount(axis->tickCount() + 1);
+  }
+  if (highest > axis->max() - span / 50) {
+    axis->setMax(axis->max() + step);
+    axis->setTickCount(axis->tickCount() + 1);
+  }
+}
+
 }  // namespace
 
-TRptIncExpTideFm::TRptIncExpTideFm()
+TRptIncExpTideFm::TRptIncExpTideFm() : TReportFormFm(ReportRow(WindowClass::RptIncExpTide))
 {
-  ReportDateSelOption = new TReportPeriodFrame(PnSimpleCustom);
-  AddQuickOption(ReportDateSelOption);
+  ReportDateSelOption = QuickOptions()->Period(QStringLiteral("ReportDateSelOption"));
   auto *top = new QHBoxLayout;
-  lblTitle = new QLabel(QStringLiteral("月收支走势图"), TabSheet2);
+  lblTitle = new QLabel(GetTitle(), TabSheet2);
   QFont font = lblTitle->font();
   font.setBold(true);
   font.setPointSize(font.pointSize() + 2);
@@ -64,23 +83,12 @@ TRptIncExpTideFm::TRptIncExpTideFm()
   Bar->setRenderHint(QPainter::Antialiasing);
   HookChartView(Bar, false);
   ChartLayout()->addWidget(Bar, 1);
-  // The window has only its chart: every build, 刷新 included, builds the chart.
-  const QSignalBlocker hold(RzTabControl);
-  RzTabControl->setCurrentIndex(1);
-  PageControl->setCurrentWidget(TabSheet2);
 }
 
 TRptIncExpTideFm::~TRptIncExpTideFm() = default;
 
-QString TRptIncExpTideFm::GetTitle()
+void TRptIncExpTideFm::Defaults(TReportSet &s)
 {
-  return QStringLiteral("月收支走势图");
-}
-
-void TRptIncExpTideFm::SetDefaultOptions()
-{
-  SetIncExpScope();
-  TReportSet &s = ReportSet();
   s.GroupByCategory = true;
   s.ListDetail = false;
   s.Showdescribe = false;
@@ -91,58 +99,6 @@ void TRptIncExpTideFm::SetDefaultOptions()
   s.ShowCategoryPage = s.ShowObjectPage = s.ShowPersonPage = true;
   s.ShowSumPage = false;
   s.ShowMonthRange = true;
-  HasChart = true;
-}
-
-void TRptIncExpTideFm::FormCreated()
-{
-  ReportSet().SetReportTitle(GetTitle());
-  setWindowTitle(GetTitle());
-  ReportDateSelOption->SetMode(TReportPeriodFrame::MonthRangeMode);
-  ShowPeriod();
-}
-
-void TRptIncExpTideFm::ShowPeriod()
-{
-  const TReportSet &s = ReportSet();
-  ReportDateSelOption->SetStartDate(s.BeginDate());
-  ReportDateSelOption->SetEndDate(s.EndDate());
-  ReportDateSelOption->ApplyPreset(std::max(s.DateSectIndex, 0));
-}
-
-void TRptIncExpTideFm::OptionsChanged()
-{
-  ShowPeriod();
-}
-
-void TRptIncExpTideFm::StoreQuickOptions(bool)
-{
-  TReportSet &s = ReportSet();
-  s.DateSectIndex = ReportDateSelOption->PresetIndex();
-  s.SetBeginDate(ReportDateSelOption->PeriodStart());
-  s.SetEndDate(ReportDateSelOption->PeriodEnd());
-  if (!s.IniFile().FileName.isEmpty())
-    s.Save();
-}
-
-void TRptIncExpTideFm::RefreshData()
-{
-  FormCreate();
-  SetHasData(true);
-  RzTabControl->setVisible(false);
-  lbRPTCaption->setText(GetTitle());
-  // The hidden tab bar says which page is shown: the chart page, with its tool buttons.
-  if (RzTabControl->currentIndex() == 1)
-    TabChanged(1);  // builds the chart again
-  else
-    RzTabControl->setCurrentIndex(1);
-  // The chart is as new as the book: shown again after a change, it builds again.
-  TChildForm::RefreshData();
-}
-
-void TRptIncExpTideFm::SetPage(int)
-{
-  TReportFormFm::SetPage(1);
 }
 
 void TRptIncExpTideFm::KvMessage(TKvMessage &msg)
@@ -204,7 +160,7 @@ void TRptIncExpTideFm::BuildChart()
   QLineSeries *balance = line(QStringLiteral("节余"), QColor(0x33, 0x66, 0xCC), 5);
   QStringList months;
   QVector<Money> incomes, expenses, balances;
-  double low = 0, high = 0;
+  double lowest = std::numeric_limits<double>::max(), highest = std::numeric_limits<double>::lowest();
   for (int i = 0; i < m_points.size(); ++i) {
     const TIncExpTidePoint &p = m_points[i];
     months << p.Month;
@@ -214,8 +170,8 @@ void TRptIncExpTideFm::BuildChart()
     income->append(i, p.Income.ToDouble());
     expense->append(i, p.Expense.ToDouble());
     balance->append(i, p.Balance.ToDouble());
-    low = std::min({low, p.Income.ToDouble(), p.Expense.ToDouble(), p.Balance.ToDouble()});
-    high = std::max({high, p.Income.ToDouble(), p.Expense.ToDouble(), p.Balance.ToDouble()});
+    lowest = std::min({lowest, p.Income.ToDouble(), p.Expense.ToDouble(), p.Balance.ToDouble()});
+    highest = std::max({highest, p.Income.ToDouble(), p.Expense.ToDouble(), p.Balance.ToDouble()});
   }
   auto *axisX = new QBarCategoryAxis(chart);
   axisX->append(months);
@@ -229,8 +185,11 @@ void TRptIncExpTideFm::BuildChart()
     series->attachAxis(axisY);
   }
   // One scale for the three lines, 0 included.
+  const double low = std::min(lowest, 0.0), high = std::max(highest, 0.0);
   axisY->setRange(low, high > low ? high : low + 1);
   axisY->applyNiceNumbers();
+  if (!m_points.isEmpty())
+    ClearEdges(axisY, lowest, highest);
   chart->legend()->setAlignment(Qt::AlignBottom);
   ApplyChartFonts(chart);
   LabelPoints(chart, income, incomes);

@@ -29,13 +29,11 @@ public:
 
   TRptIncExpTideFm();
   ~TRptIncExpTideFm() override;
+  // The default options beyond the scope of the income and expense reports.
+  static void Defaults(TReportSet &s);
 
-  QString GetTitle() override;
   QChart *GetBarChart() override;
   void ApplyTheme(int kind) override;
-  void RefreshData() override;
-  // It has only its chart page, whatever page it is opened on.
-  void SetPage(int page) override;
   // The points of the last build, by month.
   const QVector<TIncExpTidePoint> &Points() const { return m_points; }
   // The months of the rows, in month order, with their figures.
@@ -47,15 +45,10 @@ public:
   QLabel *lblTitle;
 
 protected:
-  void SetDefaultOptions() override;
   void BuildChart() override;
-  void OptionsChanged() override;
-  void FormCreated() override;
-  void StoreQuickOptions(bool forDialog) override;
   void KvMessage(TKvMessage &msg) override;
 
 private:
-  void ShowPeriod();
   TStatistic m_stat;
   TIncExpItems m_items;
   QVector<TIncExpTidePoint> m_points;

@@ -57,10 +57,12 @@ class TFakeAssetWizard : public TAcctGuideForm {
 public:
   static inline int Answer = 0;
   static inline int SeenLoan = -1;
-  int ExecuteGuide(int) override
+  void PrepareGuide(int) override { SeenLoan = HandedInAcct(); }
+  // Closes at once, as if the user had made the account Answer.
+  int exec() override
   {
-    SeenLoan = HandedInAcct();
-    return Answer;
+    SetNewID(Answer);
+    return Answer ? Accepted : Rejected;
   }
 };
 

@@ -6,6 +6,7 @@
 #include "ReportOptionDlg.h"
 #include "ReportPeriodFrame.h"
 #include "ScopeTree.h"
+#include "QuickOptionPanel.h"
 #include "ReportForms.h"
 #include "SettingUT.h"
 #include "ShellFakes.h"
@@ -71,6 +72,7 @@ private slots:
   void cancelAfterDefaultStyles();
   // The report window.
   void registeredClassOpens();
+  void reportTable();
   void controllerOpensAReport();
   void noSettingsFile();
   void unreadableValueKeepsWhatWasRead();
@@ -306,6 +308,35 @@ void TestReportWindows::registeredClassOpens()
   QCOMPARE(report->ReportSet().SectionName, name);
   form.reset();
   QCOMPARE(TKVIniFile(SettingsFile()).ReadSections(), QStringList{name});
+}
+
+void TestReportWindows::reportTable()
+{
+  // Every row of the report table names its own class of the class table, makes a window
+  // of that row with the pages it declares, and finds each of its quick options by name.
+  QVERIFY(!ReportTable().isEmpty());
+  QStringList classes;
+  for (const TReportDescriptor &row : ReportTable()) {
+    const QString name = QString::fromLatin1(row.ClassName);
+    QVERIFY2(!classes.contains(name), qPrintable(name));
+    classes << name;
+    QVERIFY2(WindowClasses::Find(name), qPrintable(name));
+    QCOMPARE(&ReportRow(row.ClassName), &row);
+    std::unique_ptr<TReportFormFm> form(row.Make());
+    QCOMPARE(form->Descriptor(), &row);
+    form->ClassName = name;
+    form->FormCreate();
+    QCOMPARE(form->HasChart, row.Pages != TReportPages::ReportOnly);
+    QStringList names;
+    for (const TQuickOption &option : row.QuickOptions) {
+      QVERIFY2(!names.contains(option.Name), qPrintable(option.Name));
+      names << option.Name;
+      QVERIFY2(form->QuickOptions()->findChild<QWidget *>(option.Name), qPrintable(option.Name));
+      if (!option.EnabledBy.isEmpty())
+        QVERIFY2(form->QuickOptions()->CheckBox(option.EnabledBy), qPrintable(option.EnabledBy));
+    }
+  }
+  QVERIFY_THROWS_EXCEPTION(std::logic_error, ReportRow("TNoSuchReportFm"));
 }
 
 void TestReportWindows::controllerOpensAReport()

@@ -23,6 +23,7 @@
 #include <QPieSeries>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QValueAxis>
 
 using namespace IncExpTest;
 
@@ -229,7 +230,7 @@ void TestRptIncExp::pie_data()
       << int(IncExpBook::TenExpenses) << false << QDate(2024, 7, 1)
       << QStringList{"项目10:100", "项目9:90", "项目8:80", "项目7:70", "项目6:60", "项目5:50", "项目4:40", "项目3:30",
                      "其它:30"}
-      << QStringLiteral("总收入：0    总支出：550.00    总差额：-550.00");
+      << QStringLiteral("总收入：0.00    总支出：550.00    总差额：-550.00");
   QTest::newRow("income: money given back is no slice and counts as expense")
       << int(IncExpBook::None) << true << QDate(2024, 6, 1) << QStringList{"工资:8000", "分期收款:520"}
       << QStringLiteral("总收入：8,520.00    总支出：1,870.00    总差额：6,650.00");
@@ -403,6 +404,15 @@ void TestRptIncExp::trendPoints()
   expected.sort();
   labels.sort();
   QCOMPARE(labels, expected);
+  // Every point stands clear of the plot's edges, where its marker would be cut.
+  const auto *axis = qobject_cast<QValueAxis *>(form->GetBarChart()->axes(Qt::Vertical).value(0));
+  QVERIFY(axis);
+  const double room = (axis->max() - axis->min()) / 50;
+  for (const TIncExpTidePoint &p : form->Points())
+    for (const Money &value : {p.Income, p.Expense, p.Balance}) {
+      QVERIFY2(value.ToDouble() >= axis->min() + room, qPrintable(value.Format(2)));
+      QVERIFY2(value.ToDouble() <= axis->max() - room, qPrintable(value.Format(2)));
+    }
 }
 
 void TestRptIncExp::trendTakesTheFramePeriod()
