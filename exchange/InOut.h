@@ -140,6 +140,7 @@ public:
   };
 
   TXmlDocument &Document() { return m_document; }
+  const TXmlDocument &Document() const { return m_document; }
   TKvQuery &Query() { return *m_query; }
 
   quint16 Sections = 0;
