@@ -1,8 +1,12 @@
 #include "InOut.h"
 
+#include "DurableFile.h"
 #include "InOutValue.h"
 #include "KvMessages.h"
 #include "SettingUT.h"
+#include "XmlSafeReader.h"
+
+#include <QFile>
 
 namespace {
 const char *const SectionKeys[TInOut::SectionCount] = {
@@ -234,3 +238,60 @@ void TInOut::SetProgressMax(int total)
 }
 
 bool TInOut::InOutRunning() { return ExchangeRunning(); }
+
+int TInOut::DropPasswords()
+{
+  const TXmlElement *list = FindSection(QStringLiteral("ACCTLIST"), false);
+  if (!list)
+    return 0;
+  int dropped = 0;
+  for (const TXmlElement *record : list->Children())
+    for (TXmlElement *detail : record->Children(QStringLiteral("ACCTDETAIL")))
+      dropped += detail->Remove(QStringLiteral("PASSWORD")) ? 1 : 0;
+  return dropped;
+}
+
+bool TInOut::SaveToFile(const QString &path, QString *error)
+{
+  DropPasswords();
+  return DurableFile::Replace(
+      path,
+      [this](const QString &temp, QString *why) {
+        QFile file(temp);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+          if (why)
+            *why = file.errorString();
+          return false;
+        }
+        if (!m_document.WriteTo(file, why))
+          return false;
+        if (!file.flush()) {
+          if (why)
+            *why = file.errorString();
+          return false;
+        }
+        return true;
+      },
+      error);
+}
+
+int TInOut::LoadFromFile(const QString &path, QString *error, const QString &streamSection,
+                         const std::function<bool(const TXmlElement &)> &onRecord)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error)
+      *error = file.errorString();
+    return TXmlSafeReader::CannotRead;
+  }
+  TXmlSafeReader reader;
+  const auto result = reader.Read(file, QString::fromLatin1(RootName), m_document, streamSection, onRecord);
+  if (result != TXmlSafeReader::Ok) {
+    if (error)
+      *error = reader.ErrorText();
+    return result;
+  }
+  DropPasswords();
+  ReadRootParameters();
+  return result;
+}

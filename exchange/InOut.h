@@ -20,6 +20,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TInOut : public TsdObject {
@@ -138,6 +139,22 @@ public:
     RunningScope(const RunningScope &) = delete;
     RunningScope &operator=(const RunningScope &) = delete;
   };
+
+  // Writes the document into path: a temporary file beside it, synced and renamed
+  // over it, so that a failure never leaves a partial file under that name (nor
+  // touches a file that was there). Online-banking passwords are dropped first
+  // (DropPasswords). False with error set when it failed.
+  bool SaveToFile(const QString &path, QString *error = nullptr);
+  // Reads the exchange document in path through the safe reader (root INOUTDATA),
+  // with the records of streamSection handed to onRecord one at a time when given,
+  // then the root parameters; a password a file carries is dropped (DropPasswords).
+  // The reader's result; error set when it is not Ok.
+  int LoadFromFile(const QString &path, QString *error = nullptr, const QString &streamSection = QString(),
+                   const std::function<bool(const TXmlElement &)> &onRecord = {});
+
+  // Online-banking passwords never travel in an exchange file: removes the PASSWORD
+  // attribute of every ACCTDETAIL of the accounts and groups; answers how many.
+  int DropPasswords();
 
   TXmlDocument &Document() { return m_document; }
   const TXmlDocument &Document() const { return m_document; }

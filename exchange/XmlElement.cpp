@@ -23,6 +23,16 @@ bool TXmlElement::Has(const QString &name) const
   return false;
 }
 
+bool TXmlElement::Remove(const QString &name)
+{
+  for (qsizetype i = 0; i < m_attributes.size(); ++i)
+    if (m_attributes.at(i).first == name) {
+      m_attributes.removeAt(i);
+      return true;
+    }
+  return false;
+}
+
 QString TXmlElement::Get(const QString &name, const QString &def) const
 {
   for (const auto &a : m_attributes)

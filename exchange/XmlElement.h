@@ -28,6 +28,8 @@ public:
   // Sets the attribute (replacing its value when present, keeping its place).
   TXmlElement &Set(const QString &name, const QString &value);
   bool Has(const QString &name) const;
+  // Removes the attribute; false when there was none.
+  bool Remove(const QString &name);
   // The value, or def when the attribute is absent.
   QString Get(const QString &name, const QString &def = QString()) const;
   const QList<QPair<QString, QString>> &Attributes() const { return m_attributes; }

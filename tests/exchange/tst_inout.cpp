@@ -10,6 +10,9 @@
 #include "XmlSafeReader.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include "BookFixture.h"
 
 namespace {
 // A document with one record R carrying the attribute V, as bytes.
@@ -57,6 +60,8 @@ private slots:
   void finders();
   void nameLists();
   void progress();
+  void fileRoundTrip();
+  void passwordsNeverTravel();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -390,6 +395,59 @@ void TestInOut::progress()
   io.StepProgress();
   QCOMPARE(counter.total, qintptr(7));
   QCOMPARE(counter.steps, 2);
+}
+
+// A document saved and loaded again is the same; a save that cannot be made leaves the
+// file that was there as it was.
+void TestInOut::fileRoundTrip()
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("导出.xml"));
+  KvTest::WriteFile(path, "old");
+  TInOut io;
+  io.WriteRootParameters();
+  io.FindPersonNode(QStringLiteral("张三"), true)->Set(QStringLiteral("TYPE"), QStringLiteral("0"));
+  QString error;
+  QVERIFY2(io.SaveToFile(path, &error), qPrintable(error));
+  TInOut back;
+  QCOMPARE(back.LoadFromFile(path, &error), int(TXmlSafeReader::Ok));
+  QCOMPARE(back.Document().ToBytes(), io.Document().ToBytes());
+
+  QVERIFY(!io.SaveToFile(dir.filePath(QStringLiteral("missing/x.xml")), &error));
+  QVERIFY(!error.isEmpty());
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+  TInOut refused;
+  KvTest::WriteFile(path, "<!DOCTYPE INOUTDATA [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><INOUTDATA A=\"&x;\"/>");
+  QCOMPARE(refused.LoadFromFile(path, &error), int(TXmlSafeReader::HasDtd));
+  QVERIFY(refused.Document().IsEmpty());
+}
+
+// A password is neither written into a file nor taken from one.
+void TestInOut::passwordsNeverTravel()
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("bank.xml"));
+  TInOut io;
+  io.FindAccountNode(QStringLiteral("网银卡"), true)
+      ->Append(QStringLiteral("ACCTDETAIL"))
+      ->Set(QStringLiteral("CARDNO"), QStringLiteral("6222"))
+      .Set(QStringLiteral("PASSWORD"), QStringLiteral("s3cret"));
+  QVERIFY(io.SaveToFile(path));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  QVERIFY(bytes.contains("CARDNO=\"6222\""));
+  QVERIFY(!bytes.contains("PASSWORD"));
+  QVERIFY(!bytes.contains("s3cret"));
+
+  KvTest::WriteFile(path, "<INOUTDATA><ACCTLIST><ACCTGROUP NAME=\"g\"><ACCTDETAIL PASSWORD=\"p1\"/></ACCTGROUP>"
+                          "<ACCOUNT NAME=\"a\"><ACCTDETAIL CARDNO=\"1\" PASSWORD=\"p2\"/></ACCOUNT></ACCTLIST></INOUTDATA>");
+  TInOut in;
+  QCOMPARE(in.LoadFromFile(path), int(TXmlSafeReader::Ok));
+  QVERIFY(!in.Document().ToBytes().contains("PASSWORD"));
+  QCOMPARE(in.FindAccountNode(QStringLiteral("a"), false)->Child(QStringLiteral("ACCTDETAIL"))->Get(QStringLiteral("CARDNO")),
+           QStringLiteral("1"));
 }
 
 KV_TEST_MAIN(TestInOut)
