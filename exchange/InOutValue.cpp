@@ -108,13 +108,13 @@ QDateTime ParseDate(const QString &text)
   if (!day.isValid())
     return QDateTime();
   if (t.size() == 10)
-    return QDateTime(day, QTime(0, 0));
+    return QDateTime(day, QTime(0, 0), Qt::UTC);
   if (t.at(10) != u' ')
     return QDateTime();
   QTime time = QTime::fromString(t.mid(11), QStringLiteral("H:mm:ss"));
   if (!time.isValid())
     time = QTime::fromString(t.mid(11), QStringLiteral("H:mm"));
-  return time.isValid() ? QDateTime(day, time) : QDateTime();
+  return time.isValid() ? QDateTime(day, time, Qt::UTC) : QDateTime();
 }
 
 QString IntText(qint64 value) { return QString::number(value); }

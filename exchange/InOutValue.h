@@ -7,7 +7,8 @@
 //   Boolean  "True" / "False"; "1" and "0" (and any letter case) are read too
 //   date     "yyyy-MM-dd", with " H:mm:ss" when the value has a time of day; no date
 //            (a null or invalid value) is the empty text, and the empty text reads as
-//            no date
+//            no date; a date read is its wall time held as UTC, so that no time zone
+//            (no daylight-saving gap) moves it
 //   day      "yyyy-MM-dd" only
 //
 // Every text written passes FilterText: characters below 32 other than CR and LF

@@ -92,7 +92,7 @@ bool TTransRecordWriter::Fill(TStdTransaction &t, TTransRecord &r)
   if (!TTransLayout::Of(r.TransType))
     return false;
   r.Empty = false;
-  r.Date = t.TDate.isValid() ? QDateTime(t.TDate, QTime(0, 0)) : QDateTime();
+  r.Date = t.TDate.isValid() ? QDateTime(t.TDate, QTime(0, 0), Qt::UTC) : QDateTime();
   r.PersonID = t.PersonID;
   r.Description = t.Description;
   r.FIID = t.FIID;

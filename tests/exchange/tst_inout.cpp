@@ -89,10 +89,10 @@ void TestInOut::valueForms_data()
   QTest::newRow("number small, no exponent") << "number" << QVariant(-2.5e-7) << "-0.00000025" << QVariant(-2.5e-7);
   QTest::newRow("Boolean true") << "bool" << QVariant(true) << "True" << QVariant(true);
   QTest::newRow("Boolean false") << "bool" << QVariant(false) << "False" << QVariant(false);
-  QTest::newRow("date") << "date" << QVariant(QDateTime(QDate(2024, 6, 5), QTime(0, 0))) << "2024-06-05"
-                        << QVariant(QDateTime(QDate(2024, 6, 5), QTime(0, 0)));
-  QTest::newRow("date with time") << "date" << QVariant(QDateTime(QDate(2024, 6, 5), QTime(9, 5, 7)))
-                                  << "2024-06-05 9:05:07" << QVariant(QDateTime(QDate(2024, 6, 5), QTime(9, 5, 7)));
+  QTest::newRow("date") << "date" << QVariant(QDateTime(QDate(2024, 6, 5), QTime(0, 0), Qt::UTC)) << "2024-06-05"
+                        << QVariant(QDateTime(QDate(2024, 6, 5), QTime(0, 0), Qt::UTC));
+  QTest::newRow("date with time") << "date" << QVariant(QDateTime(QDate(2024, 6, 5), QTime(9, 5, 7), Qt::UTC))
+                                  << "2024-06-05 9:05:07" << QVariant(QDateTime(QDate(2024, 6, 5), QTime(9, 5, 7), Qt::UTC));
   QTest::newRow("zero date") << "date" << QVariant(QDateTime()) << "" << QVariant(QDateTime());
   QTest::newRow("text with tab and control") << "text" << QVariant(QStringLiteral("午\t饭\x01\x1f 费"))
                                              << "午饭 费" << QVariant(QStringLiteral("午饭 费"));
