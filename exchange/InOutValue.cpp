@@ -5,19 +5,7 @@
 
 namespace InOutValue {
 
-QString MoneyText(Money value)
-{
-  QString text = value.Format(4);
-  if (text.contains(u'.')) {
-    while (text.endsWith(u'0'))
-      text.chop(1);
-    if (text.endsWith(u'.'))
-      text.chop(1);
-  }
-  if (text == u"-0")
-    text = QStringLiteral("0");
-  return text;
-}
+QString MoneyText(Money value) { return value.ShortText(); }
 
 bool ParseMoney(const QString &text, Money &out)
 {
@@ -35,24 +23,10 @@ QString NumberText(double value)
 {
   if (!std::isfinite(value) || value == 0.0)
     return QStringLiteral("0");
-  // 15 significant digits in plain form: as many decimals as the magnitude leaves.
-  const int magnitude = int(std::floor(std::log10(std::fabs(value))));
-  const int decimals = std::max(0, 14 - magnitude);
-  QString text = QString::number(value, 'f', std::min(decimals, 340));
-  if (magnitude > 14) {
-    // digits beyond the fifteenth are noise of the binary value: round them to zeros
-    const double scale = std::pow(10.0, magnitude - 14);
-    text = QString::number(std::round(value / scale) * scale, 'f', 0);
-  }
-  if (text.contains(u'.')) {
-    while (text.endsWith(u'0'))
-      text.chop(1);
-    if (text.endsWith(u'.'))
-      text.chop(1);
-  }
-  if (text == u"-0")
-    text = QStringLiteral("0");
-  return text;
+  // Rounded to 15 significant digits (what a double holds; the rest is binary noise),
+  // then the shortest plain text of that value: no exponent, no trailing zeros.
+  const double rounded = QString::number(value, 'g', 15).toDouble();
+  return QLocale::c().toString(rounded, 'f', QLocale::FloatingPointShortest);
 }
 
 bool ParseNumber(const QString &text, double &out)

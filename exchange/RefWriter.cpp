@@ -125,28 +125,36 @@ void TRefWriter::CurrencyRef(int id, bool onDemand, QString &name, int &cashOrBi
   cashOrBill = m_currencyType.value(id);
 }
 
+bool TRefWriter::OpenRecord(int kind, int id, const char *sql, TKvQuery &q)
+{
+  if (id <= 0 || !FirstTime(kind, id))
+    return false;
+  return q.OpenSQL(Sql(sql), {id}) && q.RecordCount() > 0;
+}
+
+void TRefWriter::SetCurrency(TXmlElement &e, int currency, bool onDemand)
+{
+  QString name;
+  int cashOrBill = 0;
+  CurrencyRef(currency, onDemand, name, cashOrBill);
+  e.Set(QStringLiteral("CURRNAME"), name).Set(QStringLiteral("CURRTYPE"), IntText(cashOrBill));
+}
+
 TXmlElement *TRefWriter::WriteAccount(int id)
 {
-  if (id <= 0 || !FirstTime(TInOut::AccountList, id))
-    return nullptr;
   TKvQuery q;
-  if (!q.OpenSQL(Sql(SQL_Account), {id}) || q.RecordCount() == 0)
+  if (!OpenRecord(TInOut::AccountList, id, SQL_Account, q))
     return nullptr;
   const QString name = q.FieldByName(QStringLiteral("Name")).AsString();
   if (TXmlElement *existing = m_io.FindAccountNode(name, false))
     return existing;
   const int kind = q.FieldByName(QStringLiteral("AcctType")).AsInteger();
   const int linked = q.FieldByName(QStringLiteral("CAcct")).AsInteger();
-  QString currName;
-  int currType = 0;
   const QString owner = PersonRef(q.FieldByName(QStringLiteral("Owner")).AsInteger());
-  CurrencyRef(q.FieldByName(QStringLiteral("CurrType")).AsInteger(), true, currName, currType);
   TXmlElement *e = m_io.FindAccountNode(name, true);
-  e->Set(QStringLiteral("TYPE"), IntText(kind))
-      .Set(QStringLiteral("OWNER"), owner)
-      .Set(QStringLiteral("CURRNAME"), currName)
-      .Set(QStringLiteral("CURRTYPE"), IntText(currType))
-      .Set(QStringLiteral("DESCRIPTION"), q.FieldByName(QStringLiteral("Description")).AsString())
+  e->Set(QStringLiteral("TYPE"), IntText(kind)).Set(QStringLiteral("OWNER"), owner);
+  SetCurrency(*e, q.FieldByName(QStringLiteral("CurrType")).AsInteger(), true);
+  e->Set(QStringLiteral("DESCRIPTION"), q.FieldByName(QStringLiteral("Description")).AsString())
       .Set(QStringLiteral("HIDEFLAG"), BoolText(q.FieldByName(QStringLiteral("HideFlag")).AsInteger() != 0))
       .Set(QStringLiteral("WRITEOFF"), BoolText(q.FieldByName(QStringLiteral("WriteOff")).AsInteger() != 0));
   if (linked > 0)
@@ -159,10 +167,8 @@ TXmlElement *TRefWriter::WriteAccount(int id)
 
 TXmlElement *TRefWriter::WritePerson(int id)
 {
-  if (id <= 0 || !FirstTime(TInOut::PersonList, id))
-    return nullptr;
   TKvQuery q;
-  if (!q.OpenSQL(Sql(SQL_Person), {id}) || q.RecordCount() == 0)
+  if (!OpenRecord(TInOut::PersonList, id, SQL_Person, q))
     return nullptr;
   const QString name = q.FieldByName(QStringLiteral("Name")).AsString();
   if (TXmlElement *existing = m_io.FindPersonNode(name, false))
@@ -181,10 +187,8 @@ TXmlElement *TRefWriter::WritePerson(int id)
 
 TXmlElement *TRefWriter::WriteCurrency(int id)
 {
-  if (id <= 0 || !FirstTime(TInOut::CurrencyList, id))
-    return nullptr;
   TKvQuery q;
-  if (!q.OpenSQL(Sql(SQL_Currency), {id}) || q.RecordCount() == 0)
+  if (!OpenRecord(TInOut::CurrencyList, id, SQL_Currency, q))
     return nullptr;
   const QString name = q.FieldByName(QStringLiteral("ChineseName")).AsString();
   const int type = q.FieldByName(QStringLiteral("CashOrBill")).AsInteger();
@@ -198,10 +202,8 @@ TXmlElement *TRefWriter::WriteCurrency(int id)
 
 TXmlElement *TRefWriter::WriteCategory(int id)
 {
-  if (id <= 0 || !FirstTime(TInOut::CategoryList, id))
-    return nullptr;
   TKvQuery q;
-  if (!q.OpenSQL(Sql(SQL_Category), {id}) || q.RecordCount() == 0)
+  if (!OpenRecord(TInOut::CategoryList, id, SQL_Category, q))
     return nullptr;
   const QString name = q.FieldByName(QStringLiteral("CName")).AsString();
   if (TXmlElement *existing = m_io.FindCategoryNode(name, false))
@@ -221,10 +223,8 @@ TXmlElement *TRefWriter::WriteCategory(int id)
 
 TXmlElement *TRefWriter::WriteSecurity(int id)
 {
-  if (id <= 0 || !FirstTime(TInOut::SecurityList, id))
-    return nullptr;
   TKvQuery q;
-  if (!q.OpenSQL(Sql(SQL_Security), {id}) || q.RecordCount() == 0)
+  if (!OpenRecord(TInOut::SecurityList, id, SQL_Security, q))
     return nullptr;
   const QString code = q.FieldByName(QStringLiteral("SecuCode")).AsString();
   if (TXmlElement *existing = m_io.FindSecurityNode(code, false))
@@ -238,41 +238,30 @@ TXmlElement *TRefWriter::WriteSecurity(int id)
 
 TXmlElement *TRefWriter::WriteFund(int id)
 {
-  if (id <= 0 || !FirstTime(TInOut::FundList, id))
-    return nullptr;
   TKvQuery q;
-  if (!q.OpenSQL(Sql(SQL_Fund), {id}) || q.RecordCount() == 0)
+  if (!OpenRecord(TInOut::FundList, id, SQL_Fund, q))
     return nullptr;
   const QString shortName = q.FieldByName(QStringLiteral("ShortName")).AsString();
   if (TXmlElement *existing = m_io.FindOpenFundNode(shortName, false))
     return existing;
-  QString currName;
-  int currType = 0;
-  CurrencyRef(q.FieldByName(QStringLiteral("CurrType")).AsInteger(), true, currName, currType);
   TXmlElement *e = m_io.FindSection(QStringLiteral("OPENFUNDS"), true)->Append(QStringLiteral("OPENFUND"));
   e->Set(QStringLiteral("FULLNAME"), q.FieldByName(QStringLiteral("FullName")).AsString())
       .Set(QStringLiteral("SGRATE"), NumberText(q.FieldByName(QStringLiteral("SGRate")).AsFloat()))
       .Set(QStringLiteral("SHRATE"), NumberText(q.FieldByName(QStringLiteral("SHRate")).AsFloat()))
       .Set(QStringLiteral("SHORTNAME"), shortName)
-      .Set(QStringLiteral("CODE"), q.FieldByName(QStringLiteral("Code")).AsString())
-      .Set(QStringLiteral("CURRNAME"), currName)
-      .Set(QStringLiteral("CURRTYPE"), IntText(currType));
+      .Set(QStringLiteral("CODE"), q.FieldByName(QStringLiteral("Code")).AsString());
+  SetCurrency(*e, q.FieldByName(QStringLiteral("CurrType")).AsInteger(), true);
   return e;
 }
 
 TXmlElement *TRefWriter::WriteBond(int id)
 {
-  if (id <= 0 || !FirstTime(TInOut::DebtObjectList, id))
-    return nullptr;
   TKvQuery q;
-  if (!q.OpenSQL(Sql(SQL_Bond), {id}) || q.RecordCount() == 0)
+  if (!OpenRecord(TInOut::DebtObjectList, id, SQL_Bond, q))
     return nullptr;
   const QString name = q.FieldByName(QStringLiteral("DebtName")).AsString();
   if (TXmlElement *existing = m_io.FindDebtObjectNode(name, false))
     return existing;
-  QString currName;
-  int currType = 0;
-  CurrencyRef(q.FieldByName(QStringLiteral("CurrType")).AsInteger(), true, currName, currType);
   auto date = [&q](const char *f) { return DateText(q.FieldByName(QString::fromLatin1(f)).AsDateTime()); };
   auto money = [&q](const char *f) { return MoneyText(q.FieldByName(QString::fromLatin1(f)).AsCurrency()); };
   TXmlElement *e = m_io.FindSection(QStringLiteral("DEBTOBJECTS"), true)->Append(QStringLiteral("DEBTOBJECT"));
@@ -286,35 +275,28 @@ TXmlElement *TRefWriter::WriteBond(int id)
       .Set(QStringLiteral("PAYTYPE"), IntText(q.FieldByName(QStringLiteral("PayType")).AsInteger()))
       .Set(QStringLiteral("RATE"), NumberText(q.FieldByName(QStringLiteral("Rate")).AsFloat()))
       .Set(QStringLiteral("PAYCOST1"), money("PayCost1"))
-      .Set(QStringLiteral("PAYDATE1"), date("PayDate1"))
-      .Set(QStringLiteral("CURRNAME"), currName)
-      .Set(QStringLiteral("CURRTYPE"), IntText(currType));
+      .Set(QStringLiteral("PAYDATE1"), date("PayDate1"));
+  SetCurrency(*e, q.FieldByName(QStringLiteral("CurrType")).AsInteger(), true);
   return e;
 }
 
 TXmlElement *TRefWriter::WritePrac(int id)
 {
-  if (id <= 0 || !FirstTime(TInOut::PracObjList, id))
-    return nullptr;
   TKvQuery q;
-  if (!q.OpenSQL(Sql(SQL_Prac), {id}) || q.RecordCount() == 0)
+  if (!OpenRecord(TInOut::PracObjList, id, SQL_Prac, q))
     return nullptr;
   const QString name = q.FieldByName(QStringLiteral("PracName")).AsString();
   if (TXmlElement *existing = m_io.FindPracNode(name, false))
     return existing;
-  QString currName;
-  int currType = 0;
   // the item's currency is written whatever the currency choice
   const int currency = q.FieldByName(QStringLiteral("MessureObjID")).AsInteger();
   if (!m_io.FindCurrencyNode(m_names[TInOut::CurrencyList].value(currency), m_currencyType.value(currency), false))
     WriteCurrency(currency);
-  CurrencyRef(currency, false, currName, currType);
   TXmlElement *e = m_io.FindPracNode(name, true);
   e->Set(QStringLiteral("TYPE"), q.FieldByName(QStringLiteral("TypeName")).AsString())
-      .Set(QStringLiteral("DESCRIPTION"), q.FieldByName(QStringLiteral("Description")).AsString())
-      .Set(QStringLiteral("CURRNAME"), currName)
-      .Set(QStringLiteral("CURRTYPE"), IntText(currType))
-      .Set(QStringLiteral("PRICE"), MoneyText(q.FieldByName(QStringLiteral("Value")).AsCurrency()))
+      .Set(QStringLiteral("DESCRIPTION"), q.FieldByName(QStringLiteral("Description")).AsString());
+  SetCurrency(*e, currency, false);
+  e->Set(QStringLiteral("PRICE"), MoneyText(q.FieldByName(QStringLiteral("Value")).AsCurrency()))
       .Set(QStringLiteral("INITPRICE"),
            MoneyText(Money::FromDouble(q.FieldByName(QStringLiteral("InitValue")).AsFloat())));
   return e;

@@ -80,6 +80,10 @@ private:
   bool OnDemand(int section) const { return !m_io.HasSection(section); }
   // Whether the record of (kind, id) is written now, marking it written.
   bool FirstTime(int kind, int id);
+  // The row of a record not yet written (FirstTime) in q; false when there is none.
+  bool OpenRecord(int kind, int id, const char *sql, TKvQuery &q);
+  // CURRNAME and CURRTYPE of currency on e, the currency written on demand when asked.
+  void SetCurrency(TXmlElement &e, int currency, bool onDemand);
 
   QHash<int, QString> m_names[TInOut::NameListCount];
   QHash<int, int> m_currencyType;

@@ -5,7 +5,7 @@
 namespace {
 using L = TTransLayout;
 
-L Holding(const char *element, int kind, L::TSlot object, bool withCost)
+L HoldingLayout(const char *element, int kind, L::TSlot object, bool withCost)
 {
   L l{element, {{"ACCTNAME", L::Acct0, kind}, {"BONDNAME", object}, {"QUANTITY", L::Quantity}}};
   if (withCost)
@@ -14,7 +14,7 @@ L Holding(const char *element, int kind, L::TSlot object, bool withCost)
 }
 
 // fees: 0 none, 1 TOTALFEE then COMMISSION, 2 COMMISSION then TOTALFEE, 3 TOTALFEE, 4 ISCOST
-L Trade(const char *element, int kind, L::TSlot object, int fees)
+L TradeLayout(const char *element, int kind, L::TSlot object, int fees)
 {
   L l{element, {{"INVESTACCTNAME", L::Acct0, kind}, {"BONDNAME", object}, {"PRICE", L::Price},
                 {"QUANTITY", L::Quantity}, {"CASHSUM", L::Amount0}}};
@@ -30,19 +30,19 @@ L Trade(const char *element, int kind, L::TSlot object, int fees)
   return l;
 }
 
-L Interest(const char *element, int kind, L::TSlot object)
+L InterestLayout(const char *element, int kind, L::TSlot object)
 {
   return {element, {{"INVESTACCTNAME", L::Acct0, kind}, {"BONDNAME", object}, {"INTERSUM", L::Amount0},
                     {"FUNDACCTNAME", L::Acct1, 1}}};
 }
 
-L Adjust(const char *element, int kind)
+L AdjustLayout(const char *element, int kind)
 {
   return {element, {{"ACCTNAME", L::Acct0, kind}, {"PERSON", L::Person}, {"QUANTITY", L::Amount0},
                     {"INCDEC", L::Sign}, {"", L::Curr0, 0, false}}};
 }
 
-L Withdraw(const char *element, bool renew)
+L WithdrawLayout(const char *element, bool renew)
 {
   L l{element, {{"FIXEDACCTNAME", L::Acct0, 5}, {"CASHINACCTNAME", L::Acct1}, {"", L::Curr0},
                 {"AMOUNT", L::Amount0}, {"INTEREST", L::Amount1}}};
@@ -51,14 +51,14 @@ L Withdraw(const char *element, bool renew)
   return l;
 }
 
-L Goods(const char *element, bool cashOnDemand)
+L GoodsLayout(const char *element, bool cashOnDemand)
 {
   return {element, {{"QUANTITY", L::Quantity}, {"PRICE", L::Price}, {"PRACOBJNAME", L::Prac},
                     {"PRACACCTNAME", L::Acct0, 11}, {"CASHSUM", L::Amount0},
                     {"CASHACCTNAME", L::Acct1, 0, cashOnDemand}}};
 }
 
-L Insure(const char *element, bool notAffect)
+L InsureLayout(const char *element, bool notAffect)
 {
   L l{element, {{"INSUREACCTNAME", L::Acct0, 13}, {"FUNDACCTNAME", L::Acct1}, {"AMOUNT", L::Amount0}}};
   if (notAffect)
@@ -76,7 +76,7 @@ std::array<L, 53> MakeLayouts()
                                       {"ASSETVALUE", L::Amount1}}};
   const L assetIncDec{"ASSETINCDEC", {{"ACCTNAME", L::Acct0, 7}, {"VALUE", L::Amount0}}};
   return {{
-      Adjust("CASHADJUST", 1),                                                      // 0
+      AdjustLayout("CASHADJUST", 1),                                                      // 0
       incExp, incExp,                                                               // 1, 2
       {"SPLIT", {{"ACCT", L::Acct0, 1}, {"INCEXP", L::Lines}}},                     // 3
       {"CASHXFER", {{"OUTACCT", L::Acct0}, {"INACCT", L::Acct1}, {"", L::Curr0}, {"AMOUNT", L::Amount0}}},  // 4
@@ -88,30 +88,30 @@ std::array<L, 53> MakeLayouts()
                      {"", L::Curr0, 0, false}}},                                                            // 7
       {"LZCASHDEP", {{"INACCTNAME", L::Acct1, 5}, {"AMOUNT", L::Amount0}, {"OUTACCTNAME", L::Acct0},
                      {"", L::Curr0}}},                                                                       // 8
-      Withdraw("CASHWITHDRAW", false), Withdraw("FIXDEPMATURE", true),              // 9, 10
-      Holding("STOCKIN", 8, L::Security, true), Holding("STOCKOUT", 8, L::Security, false),  // 11, 12
-      Trade("STOCKBUY", 8, L::Security, 1), Trade("STOCKSELL", 8, L::Security, 1),  // 13, 14
-      Holding("STOCKDIVID", 8, L::Security, false),                                 // 15
-      Trade("STOCKQUOTA", 8, L::Security, 0), Trade("STOCKBUYNEW", 8, L::Security, 0),  // 16, 17
-      Interest("STOCKINTEREST", 8, L::Security),                                    // 18
-      Trade("STOCKBONDMATURE", 8, L::Security, 0),                                  // 19
-      Holding("NMARKETBONDIN", 9, L::Bond, true), Holding("NMARKETBONDOUT", 9, L::Bond, false),  // 20, 21
-      Trade("NMARKETBONDBUY", 9, L::Bond, 3), Trade("NMARKETBONDSELL", 9, L::Bond, 3),  // 22, 23
-      Trade("NMARKETBONDMATURE", 9, L::Bond, 0), Trade("NMARKETBONDCASHAHEAD", 9, L::Bond, 0),  // 24, 25
-      Interest("NMARKETBONDINTEREST", 9, L::Bond),                                  // 26
-      Holding("FUNDIN", 10, L::Fund, true), Holding("FUNDOUT", 10, L::Fund, false), // 27, 28
-      Trade("FUNDBUY", 10, L::Fund, 2), Trade("FUNDSELL", 10, L::Fund, 2),          // 29, 30
-      Interest("FUNDINTEREST", 10, L::Fund),                                        // 31
-      Trade("FUNDREINVEST", 10, L::Fund, 4),                                        // 32
+      WithdrawLayout("CASHWITHDRAW", false), WithdrawLayout("FIXDEPMATURE", true),              // 9, 10
+      HoldingLayout("STOCKIN", 8, L::Security, true), HoldingLayout("STOCKOUT", 8, L::Security, false),  // 11, 12
+      TradeLayout("STOCKBUY", 8, L::Security, 1), TradeLayout("STOCKSELL", 8, L::Security, 1),  // 13, 14
+      HoldingLayout("STOCKDIVID", 8, L::Security, false),                                 // 15
+      TradeLayout("STOCKQUOTA", 8, L::Security, 0), TradeLayout("STOCKBUYNEW", 8, L::Security, 0),  // 16, 17
+      InterestLayout("STOCKINTEREST", 8, L::Security),                                    // 18
+      TradeLayout("STOCKBONDMATURE", 8, L::Security, 0),                                  // 19
+      HoldingLayout("NMARKETBONDIN", 9, L::Bond, true), HoldingLayout("NMARKETBONDOUT", 9, L::Bond, false),  // 20, 21
+      TradeLayout("NMARKETBONDBUY", 9, L::Bond, 3), TradeLayout("NMARKETBONDSELL", 9, L::Bond, 3),  // 22, 23
+      TradeLayout("NMARKETBONDMATURE", 9, L::Bond, 0), TradeLayout("NMARKETBONDCASHAHEAD", 9, L::Bond, 0),  // 24, 25
+      InterestLayout("NMARKETBONDINTEREST", 9, L::Bond),                                  // 26
+      HoldingLayout("FUNDIN", 10, L::Fund, true), HoldingLayout("FUNDOUT", 10, L::Fund, false), // 27, 28
+      TradeLayout("FUNDBUY", 10, L::Fund, 2), TradeLayout("FUNDSELL", 10, L::Fund, 2),          // 29, 30
+      InterestLayout("FUNDINTEREST", 10, L::Fund),                                        // 31
+      TradeLayout("FUNDREINVEST", 10, L::Fund, 4),                                        // 32
       lend, lend,                                                                   // 33, 34
       withdraw, withdraw, withdraw, withdraw,                                       // 35-38
-      Goods("PRACASSETBUY", true), Goods("PRACASSETSELL", false),                   // 39, 40
+      GoodsLayout("PRACASSETBUY", true), GoodsLayout("PRACASSETSELL", false),                   // 39, 40
       {"PRACCHECK", {{"ACCTNAME", L::Acct0, 11, false}, {"PRACOBJNAME", L::Prac}, {"FQUANTITY", L::Quantity}}},  // 41
       assetInvest, assetInvest, assetIncDec, assetIncDec,                           // 42-45
-      Insure("INSUREPAYFEE", false), Insure("INSUREOVER", false), Insure("INSUREGETFEE", true),  // 46-48
+      InsureLayout("INSUREPAYFEE", false), InsureLayout("INSUREOVER", false), InsureLayout("INSUREGETFEE", true),  // 46-48
       {"INSUREBALAIN", {{"ACCTNAME", L::Acct0, 13}, {"INCDECVALUE", L::Amount0}}},  // 49
       {"INSUREBALAOUT", {{"ACCTNAME", L::Acct0, 13}, {"INCDECVALUE", L::Amount0}}}, // 50
-      Adjust("DEBTADJUST", 6),                                                      // 51
+      AdjustLayout("DEBTADJUST", 6),                                                      // 51
       {"INVESTFEE", {{"ACCTNAME", L::Acct0, 1}, {"ISFEE", L::Flag}, {"AMOUNT", L::Amount0}}},  // 52
   }};
 }

@@ -5,7 +5,7 @@
 using namespace InOutValue;
 
 namespace {
-Money MoneyOf(const TXmlElement &e, const char *name)
+Money RecordMoneyOf(const TXmlElement &e, const char *name)
 {
   Money m;
   ParseMoney(e.Get(QString::fromLatin1(name)), m);
@@ -51,18 +51,18 @@ bool TTransRecordReader::Read(const TXmlElement &trans, TTransRecord &rec)
       rec.CurrType[i] = ParseInt(child->Get(name + QStringLiteral("CURRTYPE")), 0);
       break;
     }
-    case TTransLayout::Amount0: rec.Amount[0] = MoneyOf(*child, a.Name); break;
-    case TTransLayout::Amount1: rec.Amount[1] = MoneyOf(*child, a.Name); break;
-    case TTransLayout::Quantity: rec.Quantity = MoneyOf(*child, a.Name); break;
-    case TTransLayout::Cost: rec.Cost = MoneyOf(*child, a.Name); break;
-    case TTransLayout::TotalFee: rec.TotalFee = MoneyOf(*child, a.Name); break;
-    case TTransLayout::Commission: rec.Commission = MoneyOf(*child, a.Name); break;
+    case TTransLayout::Amount0: rec.Amount[0] = RecordMoneyOf(*child, a.Name); break;
+    case TTransLayout::Amount1: rec.Amount[1] = RecordMoneyOf(*child, a.Name); break;
+    case TTransLayout::Quantity: rec.Quantity = RecordMoneyOf(*child, a.Name); break;
+    case TTransLayout::Cost: rec.Cost = RecordMoneyOf(*child, a.Name); break;
+    case TTransLayout::TotalFee: rec.TotalFee = RecordMoneyOf(*child, a.Name); break;
+    case TTransLayout::Commission: rec.Commission = RecordMoneyOf(*child, a.Name); break;
     case TTransLayout::Price: ParseNumber(child->Get(name), rec.Price); break;
     case TTransLayout::Flag: rec.Flag = ParseBool(child->Get(name), false); break;
     case TTransLayout::Sign: rec.Sign = ParseInt(child->Get(name), 1) < 0 ? -1 : 1; break;
     case TTransLayout::Lines:
       for (const TXmlElement *line : child->Children(name))
-        rec.Lines.append({0, line->Get(QStringLiteral("CATEGORY")), MoneyOf(*line, "AMOUNT")});
+        rec.Lines.append({0, line->Get(QStringLiteral("CATEGORY")), RecordMoneyOf(*line, "AMOUNT")});
       break;
     }
   }

@@ -26,7 +26,7 @@ bool TTransRecordWriter::Load(int id, int transType, TTransRecord &rec)
 
 namespace {
 // Holdings, money-side adjustments and value changes: the kinds of TAcctBalaAdjust.
-void FillAdjust(TAcctBalaAdjust &t, TTransRecord &r)
+void FillAdjustRecord(TAcctBalaAdjust &t, TTransRecord &r)
 {
   r.AcctID[0] = t.AcctID;
   if (dynamic_cast<TStockIn *>(&t)) {
@@ -43,7 +43,7 @@ void FillAdjust(TAcctBalaAdjust &t, TTransRecord &r)
   }
 }
 
-void FillXfer(TXfer &t, TTransRecord &r)
+void FillXferRecord(TXfer &t, TTransRecord &r)
 {
   r.AcctID[0] = t.FromAcct;
   r.AcctID[1] = t.ToAcct;
@@ -58,7 +58,7 @@ void FillXfer(TXfer &t, TTransRecord &r)
   }
 }
 
-void FillGoods(TStdTransaction &t, TTransRecord &r)
+void FillGoodsRecord(TStdTransaction &t, TTransRecord &r)
 {
   if (auto *x = dynamic_cast<TPracAssetBuy *>(&t)) {
     r.AcctID[0] = x->GoodsAcct;
@@ -104,7 +104,7 @@ bool TTransRecordWriter::Fill(TStdTransaction &t, TTransRecord &r)
     r.Amount[0] = reconcile->Amount;
     r.CurrID[0] = reconcile->TransObjectID;
   } else if (auto *adjust = dynamic_cast<TAcctBalaAdjust *>(&t)) {
-    FillAdjust(*adjust, r);
+    FillAdjustRecord(*adjust, r);
   } else if (auto *fee = dynamic_cast<TInvestFee *>(&t)) {
     r.AcctID[0] = fee->AcctID;
     r.Flag = fee->IsFee;
@@ -118,7 +118,7 @@ bool TTransRecordWriter::Fill(TStdTransaction &t, TTransRecord &r)
     for (const TIncExpItem &item : split->Items)
       r.Lines.append({item.CategoryID, QString(), item.Amount});
   } else if (auto *xfer = dynamic_cast<TXfer *>(&t)) {
-    FillXfer(*xfer, r);
+    FillXferRecord(*xfer, r);
   } else if (auto *withdraw = dynamic_cast<TCashwithdraw *>(&t)) {
     r.AcctID[0] = withdraw->FromAcct;
     r.AcctID[1] = withdraw->ToAcct;
@@ -145,7 +145,7 @@ bool TTransRecordWriter::Fill(TStdTransaction &t, TTransRecord &r)
     r.Amount[0] = repay->GetPrincipal();
     r.Amount[1] = repay->GetInterest();
   } else {
-    FillGoods(t, r);
+    FillGoodsRecord(t, r);
   }
   return true;
 }
