@@ -62,6 +62,7 @@ private slots:
   void progress();
   void fileRoundTrip();
   void passwordsNeverTravel();
+  void limitFromSettings();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -448,6 +449,24 @@ void TestInOut::passwordsNeverTravel()
   QVERIFY(!in.Document().ToBytes().contains("PASSWORD"));
   QCOMPARE(in.FindAccountNode(QStringLiteral("a"), false)->Child(QStringLiteral("ACCTDETAIL"))->Get(QStringLiteral("CARDNO")),
            QStringLiteral("1"));
+}
+
+// The size limit is a setting: a document beyond it is refused before it is read.
+void TestInOut::limitFromSettings()
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("big.xml"));
+  KvTest::WriteFile(path, "<INOUTDATA><PERSONS><PERSON NAME=\"a\"/></PERSONS></INOUTDATA>");
+  TKVIniFile &ini = m_settings->IniFile();
+  QCOMPARE(TXmlSafeReader::SettingMaxBytes(), TXmlSafeReader::DefaultMaxBytes);
+  QVERIFY(ini.WriteString(QStringLiteral("InOut"), QStringLiteral("MaxXmlBytes"), QStringLiteral("40")));
+  TInOut io;
+  QString error;
+  QCOMPARE(io.LoadFromFile(path, &error), int(TXmlSafeReader::TooLarge));
+  QVERIFY(io.Document().IsEmpty());
+  QVERIFY(error.contains(QStringLiteral("40")));
+  QVERIFY(ini.DeleteKey(QStringLiteral("InOut"), QStringLiteral("MaxXmlBytes")));
+  QCOMPARE(io.LoadFromFile(path, &error), int(TXmlSafeReader::Ok));
 }
 
 KV_TEST_MAIN(TestInOut)

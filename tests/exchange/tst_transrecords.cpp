@@ -278,6 +278,7 @@ private slots:
   void records_data();
   void records();
   void onDemandReferences();
+  void unreadableTransactions();
 
 private:
   // The record of transaction type in the golden document.
@@ -482,6 +483,40 @@ void TestTransRecords::onDemandReferences()
   QVERIFY(io.FindDebtObjectNode(QStringLiteral("24国债01"), false));
   QCOMPARE(io.FindPracNode(QStringLiteral("电视机"), false)->Get(QStringLiteral("TYPE")), QStringLiteral("家电"));
   QVERIFY(io.FindCurrencyNode(QStringLiteral("美元"), 0, false));
+}
+
+// A transaction of an unknown type, and one that cannot be read, leave an empty TRANS
+// (the first with a line in the log), which a reader skips; the others are written.
+void TestTransRecords::unreadableTransactions()
+{
+  Exec(QStringLiteral("insert into TBTransaction (ID, TransType, TDate, AcctNo1, AcctNo2) values (9001, 60, '2024-06-16', 0, 0)"));
+  Exec(QStringLiteral("insert into TBTransaction (ID, TransType, TDate, AcctNo1, AcctNo2) values (9002, 1, '2024-13-45', 0, 0)"));
+  KvTest::ClearLog();
+  TInOut io;
+  TRefWriter refs(io);
+  QVERIFY(refs.LoadNames());
+  TTransRecordWriter writer(io, refs);
+  QVERIFY(writer.WriteTransList(QDate(2024, 6, 16), QDate(2100, 1, 1)));
+  QCOMPARE(io.Document().StreamedRecords(), qint64(2));
+  QVERIFY(KvTest::ReadLog().contains(QStringLiteral("不支持的数据格式TransType")));
+  const QByteArray bytes = io.Document().ToBytes();
+  QCOMPARE(bytes.count("<TRANS/>"), 2);
+
+  TXmlDocument doc;
+  TXmlSafeReader reader;
+  int empty = 0;
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QCOMPARE(reader.Read(buffer, QStringLiteral("INOUTDATA"), doc, QStringLiteral("TRANSLIST"),
+                       [&empty](const TXmlElement &trans) {
+                         TTransRecord rec;
+                         empty += TTransRecordReader::Read(trans, rec) && rec.Empty ? 1 : 0;
+                         return true;
+                       }),
+           TXmlSafeReader::Ok);
+  QCOMPARE(empty, 2);
+  Exec(QStringLiteral("delete from TBTransaction where ID in (9001, 9002)"));
 }
 
 KV_TEST_MAIN(TestTransRecords)
