@@ -69,6 +69,7 @@ QList<TXmlElement *> TXmlElement::Children(const QString &name) const
 void TXmlElement::Clear()
 {
   m_attributes.clear();
+  m_text.clear();
   m_children.clear();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One element of an exchange document: a name, attributes in the order they were
-// set, and child elements. All data of the exchange file is carried in attributes;
-// an element has no text content.
+// set, and child elements. All data of the exchange file is carried in attributes; the
+// text content of an element read from another document (a network reply) is kept in
+// Text, and never written.
 //
 // Every attribute value is passed through InOutValue::FilterText when it is set, so
 // no control character but CR and LF is ever written.
@@ -36,6 +37,9 @@ public:
   // Sets an attribute as read from a file, without filtering.
   void AddRead(const QString &name, const QString &value) { m_attributes.append({name, value}); }
 
+  const QString &Text() const { return m_text; }
+  void AppendText(QStringView text) { m_text += text; }
+
   TXmlElement *Append(const QString &name);
   TXmlElement *Append(std::unique_ptr<TXmlElement> child);
   // The first child of that name (exact), or nullptr.
@@ -60,5 +64,6 @@ public:
 private:
   QString m_name;
   QList<QPair<QString, QString>> m_attributes;
+  QString m_text;
   std::vector<std::unique_ptr<TXmlElement>> m_children;
 };

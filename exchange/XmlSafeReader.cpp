@@ -136,8 +136,12 @@ TXmlSafeReader::TResult TXmlSafeReader::Pass(QIODevice &in, const QString &root,
     case QXmlStreamReader::EntityReference:
       return Fail(HasDtd, QStringLiteral("文件含有实体引用，不能读取"));
     case QXmlStreamReader::Characters:
-      if (!xml.isWhitespace())
-        return Fail(NotWellFormed, QStringLiteral("文件不是有效的交换文件：第%1行含有文本").arg(xml.lineNumber()));
+      if (!doc || xml.isWhitespace())
+        break;
+      if (streaming && !recordStack.empty())
+        recordStack.back()->AppendText(xml.text());
+      else if (!streaming && !stack.empty())
+        stack.back()->AppendText(xml.text());
       break;
     case QXmlStreamReader::StartElement: {
       const QString name = xml.name().toString();

@@ -52,6 +52,7 @@ private slots:
   void refusals_data();
   void refusals();
   void refusedBeforeAnyRecord();
+  void otherRootsAndText();
   void rootParameters_data();
   void rootParameters();
   void descriptions();
@@ -206,8 +207,8 @@ void TestInOut::refusals_data()
   QTest::newRow("wrong root") << QByteArray("<SYSINFO><PERSONS/></SYSINFO>") << big << int(TXmlSafeReader::WrongRoot);
   QTest::newRow("unknown encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"Big5\"?><INOUTDATA/>") << big
                                     << int(TXmlSafeReader::BadEncoding);
-  QTest::newRow("text content") << QByteArray("<INOUTDATA>hello</INOUTDATA>") << big
-                                << int(TXmlSafeReader::NotWellFormed);
+  QTest::newRow("text after the root") << QByteArray("<INOUTDATA/>hello") << big
+                                      << int(TXmlSafeReader::NotWellFormed);
 }
 
 void TestInOut::refusals()
@@ -247,6 +248,22 @@ void TestInOut::refusedBeforeAnyRecord()
            TXmlSafeReader::Ok);
   QCOMPARE(records, 2000);
   QCOMPARE(doc.Root()->Child(QStringLiteral("TRANSLIST"))->ChildCount(), 0);
+}
+
+// A reply of another document type is read under its own root, with its texts.
+void TestInOut::otherRootsAndText()
+{
+  TXmlDocument doc;
+  TXmlSafeReader reader;
+  QCOMPARE(reader.Read(QByteArray("<?xml version=\"1.0\" encoding=\"GBK\"?>\n<RATES>\n  <RATE CODE=\"USD\">7.1</RATE>\n"
+                                  "  <!-- comment --><RATE CODE=\"HKD\">0.91</RATE>\n</RATES>"),
+                       QStringLiteral("RATES"), doc),
+           TXmlSafeReader::Ok);
+  const QList<TXmlElement *> rates = doc.Root()->Children(QStringLiteral("RATE"));
+  QCOMPARE(rates.size(), 2);
+  QCOMPARE(rates[1]->Get(QStringLiteral("CODE")), QStringLiteral("HKD"));
+  QCOMPARE(rates[1]->Text(), QStringLiteral("0.91"));
+  QVERIFY(doc.Root()->Text().isEmpty());
 }
 
 void TestInOut::rootParameters_data()
