@@ -411,17 +411,7 @@ void MergeRecords(const Side &side, bool listChild, const QString &childPrefix, 
 }
 
 // Amounts as the shortest decimal text: "1234.5", "-20", "0".
-QString AmountText(Money m)
-{
-  QString text = m.Format(4);
-  if (text.contains(u'.')) {
-    while (text.endsWith(u'0'))
-      text.chop(1);
-    if (text.endsWith(u'.'))
-      text.chop(1);
-  }
-  return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
-}
+QString AmountText(Money m) { return m.ShortText(); }
 } // namespace
 
 TBudgetQuery::TBudgetQuery(TBaseQuery *query) : TStatistic(query) {}

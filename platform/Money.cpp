@@ -152,6 +152,16 @@ Money Money::Rounded(int decimals, RoundMode mode) const
   return FromRaw(RoundedDivide(m_raw, unit, mode)) * unit;
 }
 
+QString Money::ShortText() const
+{
+  QString text = Format(4);
+  while (text.endsWith(u'0'))
+    text.chop(1);
+  if (text.endsWith(u'.'))
+    text.chop(1);
+  return text;
+}
+
 QString Money::Format(int decimals, bool thousands) const
 {
   if (decimals < 0) decimals = 0;

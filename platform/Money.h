@@ -64,6 +64,8 @@ public:
   QString Format(int decimals = 2, bool thousands = false) const;
   QString ToString() const { return Format(2); }   // "0.00"
   QString ToString4() const { return Format(4); }  // "0.0000"
+  // The shortest decimal text of the exact value: "1234.5", "-20", "0", "-0.0001".
+  QString ShortText() const;
 
   constexpr Money operator-() const { return Money(-m_raw); }
   constexpr Money operator+(Money o) const

@@ -1,0 +1,122 @@
+// Times the transaction records of the exchange file on a generated book: every
+// transaction written as a TRANS record into a file (read through the model's class of
+// its type, the records it names written once), then the file read back through the
+// safe reader (checked whole, then read) into transaction records, one at a time.
+// Beside each time, the peak memory of that step above what the process held before
+// it: the records stream, so it stays the same for 10,000 and 100,000 transactions.
+// The floor: one plain walk of the transactions' statement rows.
+//
+//   kv_bench_exchange [--dir <folder>] [<transactions>]
+//
+// The book is kv-household-<N>.kv4 in the folder (default $TMPDIR/korvane-bench),
+// generated when missing.
+#include "BenchOpen.h"
+#include "InOut.h"
+#include "RefWriter.h"
+#include "TransRecordReader.h"
+#include "TransRecordWriter.h"
+#include "XmlSafeReader.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+// Resident memory now and at its peak since the last ResetPeak, in KiB (Linux).
+long StatusKiB(const char *key)
+{
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith(key))
+      return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLong();
+  return -1;
+}
+void ResetPeak()
+{
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (refs.open(QIODevice::WriteOnly))
+    refs.write("5");
+}
+QString MiB(long kib) { return QString::number(double(kib) / 1024.0, 'f', 1); }
+} // namespace
+
+int main(int argc, char **argv)
+{
+  QCoreApplication app(argc, argv);
+  QTextStream out(stdout);
+  int n = 0;
+  const QString path = BenchOpen::GeneratedBook(app.arguments().mid(1), QStringLiteral("kv_bench_exchange"),
+                                                QStringLiteral("kv-household"), 100000, BenchBook::TShape::Household,
+                                                out, n);
+  if (path.isEmpty())
+    return 2;
+  BenchOpen::TOpenBook book;
+  if (!book.Open(path, out))
+    return 1;
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("export.xml"));
+
+  QElapsedTimer t;
+  t.start();
+  qint64 statements = 0;
+  book.Book().Connection().ForEachRow(QStringLiteral("select * from TBStatement"), {},
+                                      [&statements](const TRowCursor &) { ++statements; });
+  const double floorMs = BenchOpen::Ms(t);
+
+  const long beforeWrite = StatusKiB("VmRSS:");
+  ResetPeak();
+  t.restart();
+  qint64 written = 0;
+  bool ok = false;
+  {
+    TInOut io;
+    io.SetSection(TInOut::TransInfo, true);
+    io.WriteRootParameters();
+    TRefWriter refs(io);
+    TTransRecordWriter writer(io, refs);
+    QString error;
+    ok = refs.LoadNames() && writer.WriteTransList(QDate(1900, 1, 1), QDate(3000, 1, 1)) && io.SaveToFile(file, &error);
+    written = io.Document().StreamedRecords();
+    if (!ok)
+      out << "write failed: " << error << Qt::endl;
+  }
+  const double writeMs = BenchOpen::Ms(t);
+  const long writePeak = StatusKiB("VmHWM:") - beforeWrite;
+
+  const long beforeRead = StatusKiB("VmRSS:");
+  ResetPeak();
+  t.restart();
+  qint64 read = 0;
+  Money sum;
+  int result = -1;
+  {
+    TInOut io;
+    QString error;
+    result = io.LoadFromFile(file, &error, QStringLiteral("TRANSLIST"), [&read, &sum](const TXmlElement &trans) {
+      TTransRecord rec;
+      if (!TTransRecordReader::Read(trans, rec))
+        return false;
+      ++read;
+      sum = sum + rec.Amount[0];
+      return true;
+    });
+    if (result != TXmlSafeReader::Ok)
+      out << "read failed: " << error << Qt::endl;
+  }
+  const double readMs = BenchOpen::Ms(t);
+  const long readPeak = StatusKiB("VmHWM:") - beforeRead;
+
+  out << "book of " << n << " transactions (" << statements << " statement rows), opened in "
+      << QString::number(book.OpenMs, 'f', 0) << " ms, process at " << MiB(beforeWrite) << " MiB\n"
+      << "floor (walk of the statement rows): " << QString::number(floorMs, 'f', 0) << " ms\n"
+      << "write: " << written << " records, " << QString::number(writeMs / 1000.0, 'f', 2) << " s, file "
+      << MiB(QFileInfo(file).size() / 1024) << " MiB, peak +" << MiB(writePeak) << " MiB" << (ok ? "" : " FAILED")
+      << "\n"
+      << "read:  " << read << " records, " << QString::number(readMs / 1000.0, 'f', 2) << " s, peak +"
+      << MiB(readPeak) << " MiB" << (result == TXmlSafeReader::Ok ? "" : " FAILED") << Qt::endl;
+  return ok && result == TXmlSafeReader::Ok && read == written ? 0 : 1;
+}

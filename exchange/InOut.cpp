@@ -1,0 +1,297 @@
+#include "InOut.h"
+
+#include "DurableFile.h"
+#include "InOutValue.h"
+#include "KvMessages.h"
+#include "SettingUT.h"
+#include "XmlSafeReader.h"
+
+#include <QFile>
+
+namespace {
+const char *const SectionKeys[TInOut::SectionCount] = {
+  "AcctInfo", "TransInfo", "Person", "Currency", "ExchangePrice", "Category", "Budget",
+  "PlanDiary", "Prac", "Security", "Fund", "Debt", "TransFee", "RemindSet"};
+}
+
+QString TInOut::SectionKey(int section) { return QString::fromLatin1(SectionKeys[section]); }
+
+TInOut::TInOut() : m_query(std::make_unique<TKvQuery>()) {}
+TInOut::~TInOut() = default;
+
+void TInOut::SetSection(int section, bool on)
+{
+  if (on)
+    Sections |= quint16(1u << section);
+  else
+    Sections &= quint16(~(1u << section));
+}
+
+void TInOut::LoadOptions()
+{
+  Sections = 0;
+  TKVIniFile &ini = Settings()->IniFile();
+  for (int s = 0; s < SectionCount; ++s)
+    SetSection(s, ini.ReadBool(OptionSection, SectionKey(s), true));
+}
+
+bool TInOut::SaveOptions()
+{
+  TKVIniFile &ini = Settings()->IniFile();
+  bool ok = true;
+  for (int s = 0; s < SectionCount; ++s)
+    ok = ini.WriteBool(OptionSection, SectionKey(s), HasSection(s)) && ok;
+  return ok;
+}
+
+bool TInOut::LoadNames(TNameList list, const char *sql)
+{
+  TNames &names = m_names[list];
+  names.clear();
+  return m_query->ForEachRow(Sql(sql), {}, [&names](const TRowCursor &row) {
+    names.append({row.Field(0).AsString(), row.Field(1).AsInteger()});
+  });
+}
+
+bool TInOut::LoadNameLists()
+{
+  bool ok = LoadNames(AccountList, SQL_AccountNames);
+  ok = LoadNames(AcctGroupList, SQL_GroupNames) && ok;
+  ok = LoadNames(PersonList, SQL_PersonNames) && ok;
+  ok = LoadNames(CurrencyList, SQL_CurrencyNames) && ok;
+  ok = LoadNames(SecurityList, SQL_SecurityNames) && ok;
+  ok = LoadNames(FundList, SQL_FundNames) && ok;
+  ok = LoadNames(DebtObjectList, SQL_DebtObjectNames) && ok;
+  ok = LoadNames(PracObjList, SQL_PracObjNames) && ok;
+  ok = LoadNames(PracTypeList, SQL_PracTypeNames) && ok;
+  ok = LoadNames(CategoryList, SQL_CategoryNames) && ok;
+  return LoadNames(BudgetList, SQL_BudgetNames) && ok;
+}
+
+int TInOut::IDOfName(TNameList list, const QString &name) const
+{
+  for (const auto &entry : m_names[list])
+    if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
+      return entry.second;
+  return 0;
+}
+
+int TInOut::CurrencyIDOf(const QString &name, int cashOrBill) const
+{
+  return IDOfName(CurrencyList, name + u'|' + QString::number(cashOrBill));
+}
+
+int TInOut::FundIDOf(const QString &shortName) const
+{
+  if (shortName.isEmpty())
+    return 0;
+  for (const auto &entry : m_names[FundList])
+    if (entry.first == shortName)
+      return entry.second;
+  return 0;
+}
+
+TXmlElement *TInOut::FindSection(const QString &name, bool create)
+{
+  TXmlElement *root = m_document.Root();
+  if (!root) {
+    if (!create)
+      return nullptr;
+    root = m_document.CreateRoot(QString::fromLatin1(RootName));
+  }
+  if (TXmlElement *section = root->Child(name))
+    return section;
+  return create ? root->Append(name) : nullptr;
+}
+
+TXmlElement *TInOut::FindRecord(const QString &section, const QString &element, const QString &keyAttr,
+                                const QString &key, TMatch match, bool create)
+{
+  TXmlElement *s = FindSection(section, create);
+  if (!s)
+    return nullptr;
+  const Qt::CaseSensitivity cs = match == TMatch::IgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  for (TXmlElement *e : s->Children(element))
+    if (e->Get(keyAttr).compare(key, cs) == 0)
+      return e;
+  if (!create)
+    return nullptr;
+  TXmlElement *e = s->Append(element);
+  e->Set(keyAttr, key);
+  return e;
+}
+
+TXmlElement *TInOut::FindAccountNode(const QString &name, bool create)
+{
+  return FindRecord(QStringLiteral("ACCTLIST"), QStringLiteral("ACCOUNT"), QStringLiteral("NAME"), name,
+                    TMatch::IgnoreCase, create);
+}
+
+TXmlElement *TInOut::FindAcctGroupNode(const QString &name, bool create)
+{
+  return FindRecord(QStringLiteral("ACCTLIST"), QStringLiteral("ACCTGROUP"), QStringLiteral("NAME"), name,
+                    TMatch::IgnoreCase, create);
+}
+
+TXmlElement *TInOut::FindPersonNode(const QString &name, bool create)
+{
+  return FindRecord(QStringLiteral("PERSONS"), QStringLiteral("PERSON"), QStringLiteral("NAME"), name, TMatch::Exact,
+                    create);
+}
+
+TXmlElement *TInOut::FindCategoryNode(const QString &name, bool create)
+{
+  return FindRecord(QStringLiteral("CATEGORYLIST"), QStringLiteral("CATEGORY"), QStringLiteral("NAME"), name,
+                    TMatch::Exact, create);
+}
+
+TXmlElement *TInOut::FindPracNode(const QString &name, bool create)
+{
+  return FindRecord(QStringLiteral("PRACS"), QStringLiteral("PRAC"), QStringLiteral("NAME"), name, TMatch::Exact,
+                    create);
+}
+
+TXmlElement *TInOut::FindSecurityNode(const QString &code, bool create)
+{
+  return FindRecord(QStringLiteral("SECURITIES"), QStringLiteral("SECURITY"), QStringLiteral("CODE"), code,
+                    TMatch::Exact, create);
+}
+
+TXmlElement *TInOut::FindOpenFundNode(const QString &shortName, bool create)
+{
+  return FindRecord(QStringLiteral("OPENFUNDS"), QStringLiteral("OPENFUND"), QStringLiteral("SHORTNAME"), shortName,
+                    TMatch::Exact, create);
+}
+
+TXmlElement *TInOut::FindDebtObjectNode(const QString &name, bool create)
+{
+  return FindRecord(QStringLiteral("DEBTOBJECTS"), QStringLiteral("DEBTOBJECT"), QStringLiteral("NAME"), name,
+                    TMatch::Exact, create);
+}
+
+TXmlElement *TInOut::FindCurrencyNode(const QString &name, int cashOrBill, bool create)
+{
+  TXmlElement *s = FindSection(QStringLiteral("CURRENCYS"), create);
+  if (!s)
+    return nullptr;
+  const QString flag = QString::number(cashOrBill);
+  for (TXmlElement *e : s->Children(QStringLiteral("CURRENCY")))
+    if (e->Get(QStringLiteral("CNNAME")) == name && e->Get(QStringLiteral("CASHORBILL")) == flag)
+      return e;
+  if (!create)
+    return nullptr;
+  TXmlElement *e = s->Append(QStringLiteral("CURRENCY"));
+  e->Set(QStringLiteral("CNNAME"), name).Set(QStringLiteral("CASHORBILL"), flag);
+  return e;
+}
+
+TXmlElement *TInOut::FindChildNode(const TXmlElement *element, const QString &name)
+{
+  return element ? element->Child(name) : nullptr;
+}
+
+QString TInOut::FilterText(const QString &text) { return InOutValue::FilterText(text); }
+
+void TInOut::WriteRootParameters()
+{
+  TXmlElement *root = m_document.Root() ? m_document.Root() : m_document.CreateRoot(QString::fromLatin1(RootName));
+  root->Set(QStringLiteral("VERSION"), InOutValue::MoneyText(Money::FromRaw(11000)))
+      .Set(QStringLiteral("KEEPACCTONLINEBALA"), InOutValue::BoolText(KeepAcctOnlineBala))
+      .Set(QStringLiteral("ADDTRANSTYPE"), InOutValue::IntText(AddTransType));
+}
+
+bool TInOut::ReadRootParameters()
+{
+  const TXmlElement *root = m_document.Root();
+  if (!root)
+    return false;
+  Version = Money::FromRaw(9000);
+  if (root->Has(QStringLiteral("VERSION")))
+    InOutValue::ParseMoney(root->Get(QStringLiteral("VERSION")), Version);
+  KeepAcctOnlineBala = InOutValue::ParseBool(root->Get(QStringLiteral("KEEPACCTONLINEBALA")), true);
+  AddTransType = InOutValue::ParseInt(root->Get(QStringLiteral("ADDTRANSTYPE")), 1);
+  DelTransDateType = InOutValue::ParseInt(root->Get(QStringLiteral("DELTRANSDATETYPE")), 1);
+  return true;
+}
+
+QString TInOut::DescriptionOf(const TXmlElement &record)
+{
+  if (record.Name() == u"CATEGORY")
+    return record.Get(QStringLiteral("DESCRIPITON"), record.Get(QStringLiteral("DESCRIPTION")));
+  return record.Get(QStringLiteral("DESCRIPTION"));
+}
+
+void TInOut::StepProgress()
+{
+  if (!ProgressWnd)
+    return;
+  SendKvMessage(ProgressWnd, KvMsg::ImportStep, 0);
+  QCoreApplication::processEvents();
+}
+
+void TInOut::SetProgressMax(int total)
+{
+  if (!ProgressWnd || total <= 0)
+    return;
+  SendKvMessage(ProgressWnd, KvMsg::ImportTotal, total);
+  QCoreApplication::processEvents();
+}
+
+bool TInOut::InOutRunning() { return ExchangeRunning(); }
+
+int TInOut::DropPasswords()
+{
+  const TXmlElement *list = FindSection(QStringLiteral("ACCTLIST"), false);
+  if (!list)
+    return 0;
+  int dropped = 0;
+  for (const TXmlElement *record : list->Children())
+    for (TXmlElement *detail : record->Children(QStringLiteral("ACCTDETAIL")))
+      dropped += detail->Remove(QStringLiteral("PASSWORD")) ? 1 : 0;
+  return dropped;
+}
+
+bool TInOut::SaveToFile(const QString &path, QString *error)
+{
+  DropPasswords();
+  return DurableFile::Replace(
+      path,
+      [this](const QString &temp, QString *why) {
+        QFile file(temp);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+          if (why)
+            *why = file.errorString();
+          return false;
+        }
+        if (!m_document.WriteTo(file, why))
+          return false;
+        if (!file.flush()) {
+          if (why)
+            *why = file.errorString();
+          return false;
+        }
+        return true;
+      },
+      error);
+}
+
+int TInOut::LoadFromFile(const QString &path, QString *error, const QString &streamSection,
+                         const std::function<bool(const TXmlElement &)> &onRecord)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error)
+      *error = file.errorString();
+    return TXmlSafeReader::CannotRead;
+  }
+  TXmlSafeReader reader;
+  const auto result = reader.Read(file, QString::fromLatin1(RootName), m_document, streamSection, onRecord);
+  if (result != TXmlSafeReader::Ok) {
+    if (error)
+      *error = reader.ErrorText();
+    return result;
+  }
+  DropPasswords();
+  ReadRootParameters();
+  return result;
+}
