@@ -11,7 +11,8 @@ namespace LoanSchedule {
 namespace {
 // Up to the next cent; a value a hair above a cent through binary rounding stays there.
 double CeilCent(double value) { return std::ceil(value * 100 - 1e-6) / 100; }
-Money Cents(double value) { return Money::FromDouble(value).Rounded(2, RoundMode::HalfEven); }
+// To the cent, once, half away from zero, as every amount of money the model works out.
+Money Cents(double value) { return RoundCents(value, RoundMode::HalfUp); }
 }  // namespace
 
 QList<TPayScheduleData> ProjectedRows(const TScheduleList &remaining, Money remainSum, const QDate &nextPayDate,

@@ -30,6 +30,7 @@ private slots:
   void projected_data();
   void projected();
   void storedLoanTable();
+  void proposedInstalmentsKeepTheTable();
 };
 
 void TestLoanSchedule::projected_data()
@@ -131,6 +132,58 @@ void TestLoanSchedule::storedLoanTable()
                                          QStringLiteral("3,2024-04-10,100.00,100.00,,900.00")}));
   QCOMPARE(shown.size(), 1 + 2 + 10);
   QCOMPARE(shown.last(), QStringLiteral("12,2025-01-10,100.00,100.00,,0.00"));
+}
+
+void TestLoanSchedule::proposedInstalmentsKeepTheTable()
+{
+  // 12,000.00 borrowed at 6 % a year in 12 equal monthly instalments. Paying the first
+  // three exactly as the table proposes them leaves the other nine rows as they were:
+  // row 4's principal is 987.46505 and rounds up to 987.47, the same before and after.
+  Book book;
+  TDebtAcct loan;
+  loan.Name = QStringLiteral("车贷");
+  loan.CurrType = Rmb;
+  loan.CAcct = Cash;
+  loan.BeginDate = D("2024-01-10");
+  loan.SetPayMode(1);
+  loan.SetCorpusSum(M(-12000));
+  loan.SetRemainSum(M(0));
+  loan.SetAnnualRate(0.06);
+  loan.SetTimesRemain(12, 12);
+  QVERIFY(loan.Save());
+  TDebtBorrow borrow;
+  borrow.SetTransDate(D("2024-01-10"));
+  borrow.LoanAcct = loan.ID;
+  borrow.CashAcct = Cash;
+  borrow.SetAmount(M(12000));
+  QVERIFY(borrow.Save());
+  QVERIFY(loan.Load(loan.ID));
+  QVERIFY(loan.RefreshPaySum(true));
+
+  auto projected = [&loan] {
+    QList<TPayScheduleData> rows;
+    for (const TPayScheduleData &row : LoanSchedule::Build(loan, D("2024-01-01"), D("2025-12-31")).Rows)
+      if (row.TransType == TPayScheduleData::ProjectedType)
+        rows << row;
+    return rows;
+  };
+  const QList<TPayScheduleData> before = projected();
+  QCOMPARE(before.size(), 12);
+  QCOMPARE(LoanSchedule::RowTexts(before[3], 4).mid(3, 2),
+           QStringList({QStringLiteral("987.47"), QStringLiteral("45.33")}));
+  QCOMPARE(LoanSchedule::RowTexts(before[11], 12).at(2), QStringLiteral("1,032.78"));
+  for (int i = 0; i < 3; ++i) {
+    TDebtStagePay pay;
+    pay.SetTransDate(before[i].PayDate);
+    pay.LoanAcct = loan.ID;
+    pay.CashAcct = Cash;
+    pay.SetPrincipal(before[i].Corpus);
+    pay.SetInterest(Money::FromDouble(before[i].Interest));
+    QVERIFY(pay.Save());
+  }
+  QVERIFY(loan.Load(loan.ID));
+  const QList<TPayScheduleData> after = projected();
+  QCOMPARE(Texts(after), Texts(before.mid(3)));
 }
 
 QTEST_MAIN(TestLoanSchedule)
