@@ -26,6 +26,7 @@ public:
   SQL_STATEMENT(SQL_Pair, "select * from TBStdPrice where ObjectID=? and MessureObjectID=? order by PriceDate desc");
   SQL_STATEMENT(SQL_ObjectKind, "select ObjectTypeID from TBStdTransObject where TransObjID=?");
   SQL_STATEMENT(SQL_DeletePair, "delete from TBStdPrice where ObjectID=? and MessureObjectID=?");
+  SQL_STATEMENT(SQL_DeletePairOn, "delete from TBStdPrice where ObjectID=? and MessureObjectID=? and PriceDate=?");
   SQL_STATEMENT(SQL_DeleteObject, "delete from TBStdPrice where ObjectID=?");
   SQL_STATEMENT(SQL_InsertStd,
                 "insert into TBStdPrice (PriceDate,ObjectID,MessureObjectID,ObjectQuant,MessureQuant) "
