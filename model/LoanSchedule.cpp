@@ -44,10 +44,24 @@ QList<TPayScheduleData> ProjectedRows(const TScheduleList &remaining, Money rema
 
 void SortRows(QList<TPayScheduleData> &rows)
 {
-  std::stable_sort(rows.begin(), rows.end(), [](const TPayScheduleData &a, const TPayScheduleData &b) {
+  QList<TPayScheduleData> rates, others;
+  for (const TPayScheduleData &row : std::as_const(rows))
+    (row.TransType == TPayScheduleData::RateChangeType ? rates : others) << row;
+  std::stable_sort(others.begin(), others.end(), [](const TPayScheduleData &a, const TPayScheduleData &b) {
     return std::tie(a.SortType, a.PayDate, a.TransID, a.TransType)
            < std::tie(b.SortType, b.PayDate, b.TransID, b.TransType);
   });
+  std::stable_sort(rates.begin(), rates.end(),
+                   [](const TPayScheduleData &a, const TPayScheduleData &b) { return a.PayDate < b.PayDate; });
+  // Each rate change before the first row of its day or later.
+  rows.clear();
+  qsizetype r = 0;
+  for (const TPayScheduleData &row : std::as_const(others)) {
+    while (r < rates.size() && rates[r].PayDate <= row.PayDate)
+      rows << rates[r++];
+    rows << row;
+  }
+  rows += rates.mid(r);
 }
 
 TPaySchedule Build(TDebtAcct &loan, const QDate &begin, const QDate &end)

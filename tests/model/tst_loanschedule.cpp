@@ -124,10 +124,10 @@ void TestLoanSchedule::storedLoanTable()
   for (const TPayScheduleData &row : table.Rows)
     shown << LoanSchedule::RowTexts(row, LoanSchedule::IsInstalment(row) ? period++ : 0).join(u',');
   // The instalment before the range counts: the first shown is number 2. The opening
-  // rate (2024-01-10) and the change stand among the projected rows; the change on
-  // 2024-04-10 before that day's instalment.
-  QCOMPARE(shown.mid(0, 4), QStringList({QStringLiteral("2,2024-03-10,100.00,100.00,,1,000.00"),
-                                         QStringLiteral(",2024-01-10,,利率调整,0.0000%,"),
+  // rate (2024-01-10) and the change stand by their dates; the change on 2024-04-10
+  // before that day's instalment.
+  QCOMPARE(shown.mid(0, 4), QStringList({QStringLiteral(",2024-01-10,,利率调整,0.0000%,"),
+                                         QStringLiteral("2,2024-03-10,100.00,100.00,,1,000.00"),
                                          QStringLiteral(",2024-04-10,,利率调整,0.0000%,"),
                                          QStringLiteral("3,2024-04-10,100.00,100.00,,900.00")}));
   QCOMPARE(shown.size(), 1 + 2 + 10);
