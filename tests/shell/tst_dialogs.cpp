@@ -485,6 +485,18 @@ void TestDialogs::placedOverTheirWindow()
   dialog.show();
   QVERIFY((dialog.frameGeometry().center() - main.frameGeometry().center()).manhattanLength() <= 4);
 
+  // A dialog given a size below what its pages would like (as the account wizards are)
+  // is placed by the size it shows with.
+  struct TWide : QWidget {
+    QSize sizeHint() const override { return {700, 40}; }
+  };
+  TDialogForm narrow;
+  narrow.ClientLayout()->addWidget(new TWide);
+  narrow.resize(400, 200);
+  narrow.show();
+  QCOMPARE(narrow.width(), 400);
+  QVERIFY((narrow.frameGeometry().center() - main.frameGeometry().center()).manhattanLength() <= 4);
+
   // A modal dialog the window manager has not activated yet is the owner of what it asks.
   QWidget *owner = nullptr;
   TDialogForm modal(&main);
