@@ -73,6 +73,8 @@ private slots:
   void buttonGlyphs_data();
   void buttonGlyphs();
   void helpButtonsOnTheClientPanelOnly();
+  void helpButtonsOnlyWhereTheHelpHasAPage_data();
+  void helpButtonsOnlyWhereTheHelpHasAPage();
   void refuseShowsTheFieldsPage_data();
   void refuseShowsTheFieldsPage();
   void entryRoutineAnswers_data();
@@ -150,6 +152,28 @@ void TestDialogs::helpButtonsOnTheClientPanelOnly()
   QCOMPARE(dlg.lbCaption->text(), QStringLiteral("样例"));
   dlg.setWindowTitle(QStringLiteral("改名"));
   QCOMPARE(dlg.lbCaption->text(), QStringLiteral("改名"));
+}
+
+void TestDialogs::helpButtonsOnlyWhereTheHelpHasAPage_data()
+{
+  QTest::addColumn<bool>("named");
+  QTest::newRow("the help names the dialog") << true;
+  QTest::newRow("the help has no page for it") << false;
+}
+
+void TestDialogs::helpButtonsOnlyWhereTheHelpHasAPage()
+{
+  QFETCH(bool, named);
+  THostFixture host;
+  DialogHost().HasHelp = [named](const QString &topic) { return named && topic == u"TSampleDlg"; };
+  TSampleDlg dlg;
+  dlg.show();
+  QCOMPARE(dlg.btnCaptionHelp->isVisible(), named);
+  QCOMPARE(dlg.help->isVisible(), named);
+  QTest::mouseClick(dlg.btnCaptionHelp, Qt::LeftButton);
+  QTest::mouseClick(dlg.help, Qt::LeftButton);
+  QCOMPARE(host.topics, named ? QStringList({QStringLiteral("TSampleDlg"), QStringLiteral("TSampleDlg")})
+                              : QStringList());
 }
 
 void TestDialogs::refuseShowsTheFieldsPage_data()
