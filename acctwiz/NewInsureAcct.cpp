@@ -313,6 +313,11 @@ int TNewInsureAcct::ExecuteGuide(int startMode)
 
 bool TNewInsureAcct::IsSocial() const { return rbSocial->isChecked(); }
 
+QString TNewInsureAcct::HelpTopic() const
+{
+  return IsSocial() ? QStringLiteral("web\\e0505.htm") : QStringLiteral("web\\e0504.htm");
+}
+
 QString TNewInsureAcct::ClassName() const
 {
   if (rbSocial->isChecked())
