@@ -190,8 +190,40 @@ bool TPrice::SaveQuote(int kind, const QString &code, bool noDelete)
 
 bool TPrice::Delete()
 {
-  TKvQuery q;
-  return q.ExecSQL(Sql(SQL_DeleteQuoteOfObject), {PriceDate, ObjectID, ObjectID});
+  try {
+    TDbTransaction work(Query().Connection());
+    TKvQuery q;
+    if (!work.Begun() || !q.OpenSQL(Sql(SQL_ObjectKind), {ObjectID}))
+      return false;
+    const bool currency = !q.Eof() && q.FieldByName(QStringLiteral("ObjectTypeID")).AsInteger() == KindCurrency;
+    return q.ExecSQL(Sql(SQL_DeleteQuoteOfObject), {PriceDate, ObjectID, ObjectID})
+           && (!currency || DeleteCurrencyQuote(q)) && work.Commit();
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("TPrice.Delete"));
+    return false;
+  }
+}
+
+bool TPrice::DeleteCurrencyQuote(TKvQuery &q)
+{
+  if (!q.ExecSQL(Sql(SQL_DeletePairOn), {ObjectID, MessureObjectID, PriceDate})
+      || !q.OpenSQL(Sql(SQL_Pair), {ObjectID, MessureObjectID}))
+    return false;
+  const int object = ObjectID, measure = MessureObjectID;
+  const bool left = !q.Eof();
+  const Money mq = left ? q.FieldByName(QStringLiteral("MessureQuant")).AsCurrency() : Money();
+  const Money oq = left ? q.FieldByName(QStringLiteral("ObjectQuant")).AsCurrency() : Money();
+  const QDate date = left ? q.FieldByName(QStringLiteral("PriceDate")).AsDate() : QDate();
+  TDbTransaction::AfterCommit(q.Connection(), [=] {
+    TPriceMemory *prices = PriceMemory();
+    if (!prices)
+      IncDataVersion();
+    else if (left)
+      prices->Store(object, measure, false, mq, oq, date);
+    else
+      prices->RemovePair(object, measure);
+  });
+  return true;
 }
 
 bool TPrice::DeletePairRows()

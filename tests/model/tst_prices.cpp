@@ -353,6 +353,13 @@ void TestPrices::currencyQuotesKeepTheirDates()
   QCOMPARE(CachePrices(*book.prices, dollar), QStringList{QStringLiteral("1:7.4000@2024-06-20")});
   QVERIFY(book.prices->Load());
   QCOMPARE(CachePrices(*book.prices, dollar), QStringList{QStringLiteral("1:7.4000@2024-06-20")});
+  // Deleting the newest quote makes the one before it the rate.
+  TPrice newest;
+  QVERIFY(newest.LoadAt(dollar, 0, t.addDays(5)));
+  QVERIFY(newest.Delete());
+  QCOMPARE(TablePrices(dollar),
+           QStringList({QStringLiteral("1:7.2000@2024-05-16"), QStringLiteral("1:7.1500@2024-06-14")}));
+  QCOMPARE(CachePrices(*book.prices, dollar), QStringList{QStringLiteral("1:7.1500@2024-06-14")});
   // The rate list names each pair once, with its rate.
   TDicList list;
   QVERIFY(list.OpenCurrencyRates());
@@ -360,7 +367,7 @@ void TestPrices::currencyQuotesKeepTheirDates()
   for (TBaseQuery &q = list.Query(); !q.Eof(); q.Next())
     if (q.FieldByName(QStringLiteral("ObjectID")).AsInteger() == dollar)
       rates << q.FieldByName(QStringLiteral("MessureQuant")).AsCurrency().Format(4);
-  QCOMPARE(rates, QStringList{QStringLiteral("7.4000")});
+  QCOMPARE(rates, QStringList{QStringLiteral("7.1500")});
 }
 
 void TestPrices::deletingARateRemovesOnlyThatPair()
