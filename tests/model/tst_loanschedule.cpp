@@ -22,6 +22,30 @@ QString Texts(const QList<TPayScheduleData> &rows)
                     r.RemainSum.Format(4));
   return out.join(QStringLiteral(" | "));
 }
+
+// A loan of amount borrowed on 2024-01-10 at a yearly rate, repaid in 12 equal monthly
+// instalments; the id, 0 when it could not be made.
+int BorrowedLoan(double amount, double rate)
+{
+  TDebtAcct loan;
+  loan.Name = QStringLiteral("房贷");
+  loan.CurrType = Rmb;
+  loan.CAcct = Cash;
+  loan.BeginDate = D("2024-01-10");
+  loan.SetPayMode(1);
+  loan.SetCorpusSum(M(-amount));
+  loan.SetRemainSum(M(0));
+  loan.SetAnnualRate(rate);
+  loan.SetTimesRemain(12, 12);
+  if (!loan.Save())
+    return 0;
+  TDebtBorrow borrow;
+  borrow.SetTransDate(D("2024-01-10"));
+  borrow.LoanAcct = loan.ID;
+  borrow.CashAcct = Cash;
+  borrow.SetAmount(M(amount));
+  return borrow.Save() ? loan.ID : 0;
+}
 }  // namespace
 
 class TestLoanSchedule : public QObject {
@@ -88,22 +112,8 @@ void TestLoanSchedule::storedLoanTable()
   // (one before the range shown), a rate change on the day of the next instalment.
   Book book;
   TDebtAcct loan;
-  loan.Name = QStringLiteral("房贷");
-  loan.CurrType = Rmb;
-  loan.CAcct = Cash;
-  loan.BeginDate = D("2024-01-10");
-  loan.SetPayMode(1);
-  loan.SetCorpusSum(M(-1200));
-  loan.SetRemainSum(M(0));
-  loan.SetAnnualRate(0);
-  loan.SetTimesRemain(12, 12);
-  QVERIFY(loan.Save());
-  TDebtBorrow borrow;
-  borrow.SetTransDate(D("2024-01-10"));
-  borrow.LoanAcct = loan.ID;
-  borrow.CashAcct = Cash;
-  borrow.SetAmount(M(1200));
-  QVERIFY(borrow.Save());
+  loan.ID = BorrowedLoan(1200, 0);
+  QVERIFY(loan.ID > 0);
   for (const char *date : {"2024-02-10", "2024-03-10"}) {
     TDebtStagePay pay;
     pay.SetTransDate(D(date));
@@ -141,23 +151,7 @@ void TestLoanSchedule::proposedInstalmentsKeepTheTable()
   // row 4's principal is 987.46505 and rounds up to 987.47, the same before and after.
   Book book;
   TDebtAcct loan;
-  loan.Name = QStringLiteral("车贷");
-  loan.CurrType = Rmb;
-  loan.CAcct = Cash;
-  loan.BeginDate = D("2024-01-10");
-  loan.SetPayMode(1);
-  loan.SetCorpusSum(M(-12000));
-  loan.SetRemainSum(M(0));
-  loan.SetAnnualRate(0.06);
-  loan.SetTimesRemain(12, 12);
-  QVERIFY(loan.Save());
-  TDebtBorrow borrow;
-  borrow.SetTransDate(D("2024-01-10"));
-  borrow.LoanAcct = loan.ID;
-  borrow.CashAcct = Cash;
-  borrow.SetAmount(M(12000));
-  QVERIFY(borrow.Save());
-  QVERIFY(loan.Load(loan.ID));
+  QVERIFY(loan.Load(BorrowedLoan(12000, 0.06)));
   QVERIFY(loan.RefreshPaySum(true));
 
   auto projected = [&loan] {

@@ -115,6 +115,9 @@ private slots:
 
 private:
   std::unique_ptr<TDebtRegisterFm> Open(int acct, int page);
+  // The loan's first instalment paid, a change to 6 % on rateDate, and its overview
+  // page with the rows from begin on; none when the rate was refused.
+  std::unique_ptr<TDebtRegisterFm> OpenSchedule(int loan, const QDate &rateDate, const QDate &begin);
   std::unique_ptr<TSettings> m_settings;
   std::unique_ptr<Book> m_book;
   std::unique_ptr<ScriptedPrompter> m_prompter;
@@ -137,6 +140,19 @@ void TestDebtRegister::cleanup()
   m_book.reset();
   m_settings.reset();
   Clock::SetFixed(QDateTime());
+}
+
+std::unique_ptr<TDebtRegisterFm> TestDebtRegister::OpenSchedule(int loan, const QDate &rateDate, const QDate &begin)
+{
+  PayInstalments(loan, 1);
+  TDebtAcct acct;
+  if (!acct.Load(loan) || !acct.SetRateAt(0.06, rateDate))
+    return nullptr;
+  QFile::remove(TDealFm::OptionFile().FileName);
+  auto form = Open(loan, 0);
+  form->ChooseCustomBegin(begin);
+  form->SetPage(1);
+  return form;
 }
 
 std::unique_ptr<TDebtRegisterFm> TestDebtRegister::Open(int acct, int page)
@@ -274,17 +290,8 @@ void TestDebtRegister::scheduleNumbering()
 {
   // 1,200.00 in 3 parts, the first paid; shown from February on, a rate change to 6 %
   // on the day of the last instalment.
-  const int loan = AddLoan(2);
-  PayInstalments(loan, 1);
-  {
-    TDebtAcct acct;
-    QVERIFY(acct.Load(loan));
-    QVERIFY(acct.SetRateAt(0.06, D(2024, 4, 10)));
-  }
-  QFile::remove(TDealFm::OptionFile().FileName);
-  auto form = Open(loan, 0);
-  form->ChooseCustomBegin(D(2024, 2, 1));
-  form->SetPage(1);
+  auto form = OpenSchedule(AddLoan(2), D(2024, 4, 10), D(2024, 2, 1));
+  QVERIFY(form);
   // The recorded instalment of 2024-02-10 is number 1; the projected go on from 2. The
   // rates stand by their dates, the change before its day's instalment (whose
   // interest it does not change yet: 400.00 at 1 %).
@@ -306,17 +313,8 @@ void TestDebtRegister::lentLoanCountsInterestReceived()
 {
   // 1,200.00 lent in 3 parts, the first collected with 12.00 interest; a rate change on
   // 2024-03-01 stands between the collection and the next instalment.
-  const int loan = AddLoan(2, 1200, 3, true);
-  PayInstalments(loan, 1);
-  {
-    TDebtAcct acct;
-    QVERIFY(acct.Load(loan));
-    QVERIFY(acct.SetRateAt(0.06, D(2024, 3, 1)));
-  }
-  QFile::remove(TDealFm::OptionFile().FileName);
-  auto form = Open(loan, 0);
-  form->ChooseCustomBegin(D(2024, 1, 1));
-  form->SetPage(1);
+  auto form = OpenSchedule(AddLoan(2, 1200, 3, true), D(2024, 3, 1), D(2024, 1, 1));
+  QVERIFY(form);
   QStringList dates;
   for (const QString &row : ScheduleRows(*form->tlSchedule))
     dates << row.section(u',', 1, 1);
