@@ -85,7 +85,7 @@ TFixedDepositPage::TFixedDepositPage(TDepositPageLayout layout, const char *page
   form->addRow(QStringLiteral("起存日期"), edtBeginDate);
   if (layout != TDepositPageLayout::NoTerm) {
     edtRate = Name(new QLineEdit(TypeTab), "edtRate", n);
-    auto *validator = new QDoubleValidator(0, 100, 6, edtRate);
+    auto *validator = new QDoubleValidator(0, 1.0e9, 6, edtRate);  // the range is checked as the field is left
     validator->setNotation(QDoubleValidator::StandardNotation);
     edtRate->setValidator(validator);
     edtRate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -78,6 +78,7 @@ TGroupDepositPage::TGroupDepositPage(const char *pageName, const QString &title,
     connect(tab->edtTerm, &QSpinBox::valueChanged, this, [this, tab] { RefreshTerm(*tab); });
     connect(tab->edtTermType, &QComboBox::currentIndexChanged, this, [this, tab] { RefreshTerm(*tab); });
     connect(tab->edtRate, &QLineEdit::textEdited, this, [this, tab] { RefreshSum(*tab); });
+    TNewFixedDepositAcct::GuardRateField(*tab->edtRate);
   }
   connect(LCZQ.edtInitSum, &QLineEdit::textChanged, this, [this] { RefreshSum(LCZQ); });
 }
@@ -99,7 +100,7 @@ void TGroupDepositPage::BuildTab(TDepositTermTab &tab, const char *fieldPrefix, 
   tab.edtTermType->setCurrentIndex(1);
   tab.edtRate = new QLineEdit;
   tab.edtRate->setObjectName(QStringLiteral("edt") + name + QStringLiteral("Rate"));
-  auto *validator = new QDoubleValidator(0, 100, 6, tab.edtRate);
+  auto *validator = new QDoubleValidator(0, 1.0e9, 6, tab.edtRate);  // the range is checked as the field is left
   validator->setNotation(QDoubleValidator::StandardNotation);
   tab.edtRate->setValidator(validator);
   tab.edtRate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -266,6 +267,8 @@ bool TGroupDepositPage::CheckFields(TAcctGuideForm &guide)
     RefreshSum(tab);
   if (!RateOf(tab))
     return guide.Refuse(QStringLiteral("没有查到此存期的利率，请输入年利率(%)！"), tab.edtRate);
+  if (const QString why = TNewFixedDepositAcct::RateFieldRefusal(*tab.edtRate); !why.isEmpty())
+    return guide.Refuse(why, tab.edtRate);
   return true;
 }
 

@@ -120,6 +120,8 @@ bool TNewAssetAcct::CheckGuideData()
     return Refuse(QStringLiteral("请选择本币币种！"), PageAssetBasic, edtCurrType0);
   if (edtAssetName0->text().trimmed().isEmpty())
     return Refuse(QStringLiteral("资产名称不能为空！"), PageAsset, edtAssetName0);
+  if (const QString value = TAssetAcct::AssetValueRefusal(AmountShown(*edtAssetValue0)); !value.isEmpty())
+    return Refuse(value, PageAsset, edtAssetValue0);
   if (LoanPage && rbExistingLoan->isChecked() && edtDebtAcct->Key() <= 0)
     return Refuse(QStringLiteral("请选择对应按揭贷款账户！"), PageLoan, edtDebtAcct);
   return true;

@@ -442,6 +442,9 @@ bool TNewDebtAcct::CheckGuideData()
   // The direction says who owes whom: a principal below 0 would turn it round.
   if (Principal() < Money())
     return Refuse(QStringLiteral("初始本金不能为负数！"), PageLoan, edtCorpusSum0);
+  // Repayment in instalments needs something to repay: no zero transactions, no plan.
+  if (PayMode() != ModeNone && Principal().IsZero())
+    return Refuse(QStringLiteral("分期还款的借贷款初始本金不能为零！"), PageLoan, edtCorpusSum0);
   // The book records dates before the year 3000: the term must end before it.
   const QDate begin = edtBeginDate0->date();
   if (!IsValidDate(begin)

@@ -156,6 +156,7 @@ void TNewFixedDepositAcct::ConnectPage(TFixedDepositPage *page)
           [this, page] { RefreshTerms(page, page->cbTermType); });
   connect(page->edtInitSum, &QLineEdit::textChanged, this, [this, page] { RefreshSums(page); });
   connect(page->edtRate, &QLineEdit::textEdited, this, [this, page] { RefreshSums(page); });
+  GuardRateField(*page->edtRate);
   connect(page->ckbTaxDeduct, &QCheckBox::clicked, this, [this, page] { RefreshSums(page); });
   connect(page->ckbIsRemind, &QCheckBox::clicked, this, [this, page] { ApplyRemindRule(page); });
   connect(page->ckbAutoMature, &QCheckBox::clicked, this, [this, page] { ApplyRemindRule(page); });
@@ -203,6 +204,21 @@ std::optional<double> TNewFixedDepositAcct::RateOfField(const QLineEdit &edit)
     return rate;
   const double local = edit.locale().toDouble(text, &ok);
   return ok ? std::optional<double>(local) : std::nullopt;
+}
+
+QString TNewFixedDepositAcct::RateFieldRefusal(const QLineEdit &edit)
+{
+  const std::optional<double> rate = RateOfField(edit);
+  return rate ? TFixedDepositAcct::YearRateRefusal(*rate) : QString();
+}
+
+void TNewFixedDepositAcct::GuardRateField(QLineEdit &edit)
+{
+  connect(&edit, &QLineEdit::editingFinished, &edit, [&edit] {
+    const QString why = RateFieldRefusal(edit);
+    if (auto *dlg = qobject_cast<TDialogForm *>(edit.window()); dlg && !why.isEmpty())
+      dlg->Refuse(why, &edit);
+  });
 }
 
 std::optional<double> TNewFixedDepositAcct::RateShown(const TFixedDepositPage *page) const
@@ -418,6 +434,8 @@ bool TNewFixedDepositAcct::CheckGuideData()
   }
   if (!RateShown(page))
     return Refuse(QStringLiteral("没有查到此存期的利率，请输入年利率(%)！"), page->edtRate);
+  if (const QString why = RateFieldRefusal(*page->edtRate); !why.isEmpty())
+    return Refuse(why, page->edtRate);
   return true;
 }
 

@@ -44,6 +44,12 @@ public:
   static QString RateText(double percent);
   // The rate in percent a rate field holds; none when it is empty or no number.
   static std::optional<double> RateOfField(const QLineEdit &edit);
+  // Why the rate a field holds cannot be kept (the book's rule); empty when it can or
+  // when the field holds no number.
+  static QString RateFieldRefusal(const QLineEdit &edit);
+  // Has the rate field refuse a rate the book cannot keep as soon as it is left: the
+  // book's message, the typed text kept, the focus back on the field.
+  static void GuardRateField(QLineEdit &edit);
   // The money already in an instalment deposit on today.
   static Money InstalmentBalance(int depositType, Money monthly, int months, const QDate &start, const QDate &end,
                                  const QDate &today);

@@ -305,6 +305,11 @@ void TNewInsureAcct::PrepareGuide(int)
 
 bool TNewInsureAcct::IsSocial() const { return rbSocial->isChecked(); }
 
+QString TNewInsureAcct::HelpTopic() const
+{
+  return IsSocial() ? QStringLiteral("web\\e0505.htm") : QStringLiteral("web\\e0504.htm");
+}
+
 QString TNewInsureAcct::ClassName() const
 {
   if (rbSocial->isChecked())

@@ -45,6 +45,8 @@ public:
   // The defaults of a fresh run; the run calls it before it shows the wizard.
   void PrepareGuide(int startMode = 0) override;
   bool IsSocial() const;
+  // The help page of the insurance chosen: social insurance or a commercial policy.
+  QString HelpTopic() const override;
   // The summary the last page shows.
   QString Summary() const;
 

@@ -181,6 +181,13 @@ bool TFixedDepositAcct::LoadOwnRow()
   return true;
 }
 
+QString TFixedDepositAcct::YearRateRefusal(double percent)
+{
+  if (!std::isfinite(percent) || percent < 0 || percent > TSavingCalc::MaxRatePercent)
+    return QStringLiteral("定期存款的年利率必须在0到100%之间");
+  return {};
+}
+
 QString TFixedDepositAcct::RefusalOfOwnFields() const
 {
   if (DepositKind > dkEducation)
@@ -191,9 +198,8 @@ QString TFixedDepositAcct::RefusalOfOwnFields() const
     return QStringLiteral("定期存款的存期必须在0到%1个月之间").arg(int(TSavingCalc::MaxMonths));
   if (InitSum < Money() || InitSum.ToDouble() > TSavingCalc::MaxAmount)
     return QStringLiteral("定期存款的金额不能为负数或过大");
-  const double rate = GetYearRate();
-  if (!std::isfinite(rate) || rate < 0 || rate > TSavingCalc::MaxRatePercent)
-    return QStringLiteral("定期存款的年利率必须在0到100%之间");
+  if (const QString why = YearRateRefusal(GetYearRate()); !why.isEmpty())
+    return why;
   if (InformDate < 0 || InformDate > TSchedule::MaxAheadDays)
     return QStringLiteral("提前提醒的天数必须在0到%1之间").arg(TSchedule::MaxAheadDays);
   // A renewal starts the next term on the maturity date: with no months it would start

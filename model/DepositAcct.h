@@ -66,6 +66,9 @@ public:
   void SetAutoMature(bool on) { AutoMature = on; }
   void SetRemind(bool on) { RemindFlag = on ? 1 : 0; }
   bool IsRemindOn() const { return RemindFlag == 1; }
+  // Why a yearly rate in percent cannot be kept (empty when it can): not a number or
+  // outside 0 to TSavingCalc::MaxRatePercent.
+  static QString YearRateRefusal(double percent);
   static bool HasPlanSchedule(int kind);
   static bool HasMaturityReminder(int kind);
 

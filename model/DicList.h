@@ -223,6 +223,8 @@ public:
                 "(select EnglishAbbr from TBCurrency where TransObjID=a.MessureObjectID) as Abbr, a.MessureQuant "
                 "from TBStdPrice as a where a.ObjectID in (select TransObjID from TBStdTransObject where ObjectTypeID=1) "
                 "and a.MessureObjectID in (select TransObjID from TBStdTransObject where ObjectTypeID=1) "
+                "and not exists (select 1 from TBStdPrice as n where n.ObjectID=a.ObjectID "
+                "and n.MessureObjectID=a.MessureObjectID and n.PriceDate>a.PriceDate) "
                 "order by a.MessureObjectID");
   bool OpenCurrencyRates();
   SQL_STATEMENT(SQL_FundPricesOnDate,

@@ -153,6 +153,11 @@ bool TSecurityAcct::DeleteOwnRow()
 
 // ---- major-asset accounts ----------------------------------------------------------------
 
+QString TAssetAcct::AssetValueRefusal(Money value)
+{
+  return value < Money() ? QStringLiteral("资产的估值金额不能为负数！") : QString();
+}
+
 void TAssetAcct::Clear()
 {
   TStdAcct::Clear();

@@ -73,6 +73,9 @@ public:
 
   TAssetAcct() : TStdAcct(akAsset) { TAssetAcct::Clear(); }
   void Clear() override;
+  // Why an asset cannot be valued so (a negative value); empty when it can.
+  static QString AssetValueRefusal(Money value);
+  QString RefusalOfOwnFields() const override { return AssetValueRefusal(AssetValue); }
 
   QString AssetName;
   Money AssetValue;  // the value when acquired

@@ -501,11 +501,16 @@ bool TDebtAcct::FindRateChange(const QDate &fromDate, const QDate &toDate, TLoan
   return false;
 }
 
+QString TDebtAcct::RateAtRefusal(double fraction, const QDate &date)
+{
+  return FirstOf({RateRefusal(fraction), IsValidDate(date) ? QString() : QStringLiteral("利率的起始日期无效")});
+}
+
 bool TDebtAcct::SetRateAt(double fraction, const QDate &date)
 {
   if (!Stored())
     return false;  // the opening rate is written with the account
-  if (Refused(FirstOf({RateRefusal(fraction), IsValidDate(date) ? QString() : QStringLiteral("利率的起始日期无效")})))
+  if (Refused(RateAtRefusal(fraction, date)))
     return false;
   return Write([&] {
     TKvQuery q;

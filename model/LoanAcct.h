@@ -105,8 +105,10 @@ public:
   // The rates of an account in date order; without a rate row the account's opening
   // rate (this object's own fields for its own account).
   QList<TLoanRate> LoadRates(int accountID);
-  // Stored accounts only (false otherwise); refused as SetAnnualRate is, and for a date
-  // the book cannot record.
+  // Why a yearly rate (a fraction) dated so cannot be kept, empty when it can: a rate
+  // SetAnnualRate refuses, or a date the book cannot record.
+  static QString RateAtRefusal(double fraction, const QDate &date);
+  // Stored accounts only (false otherwise); refused as RateAtRefusal says.
   bool SetRateAt(double fraction, const QDate &date);
   bool DeleteRateAt(const QDate &date);
   // The entry in effect for a payment on date (a rate dated on the day does not yet apply).

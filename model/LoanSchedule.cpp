@@ -11,7 +11,8 @@ namespace LoanSchedule {
 namespace {
 // Up to the next cent; a value a hair above a cent through binary rounding stays there.
 double CeilCent(double value) { return std::ceil(value * 100 - 1e-6) / 100; }
-Money Cents(double value) { return Money::FromDouble(value).Rounded(2, RoundMode::HalfEven); }
+// To the cent, once, half away from zero, as every amount of money the model works out.
+Money Cents(double value) { return RoundCents(value, RoundMode::HalfUp); }
 }  // namespace
 
 QList<TPayScheduleData> ProjectedRows(const TScheduleList &remaining, Money remainSum, const QDate &nextPayDate,
@@ -43,10 +44,24 @@ QList<TPayScheduleData> ProjectedRows(const TScheduleList &remaining, Money rema
 
 void SortRows(QList<TPayScheduleData> &rows)
 {
-  std::stable_sort(rows.begin(), rows.end(), [](const TPayScheduleData &a, const TPayScheduleData &b) {
+  QList<TPayScheduleData> rates, others;
+  for (const TPayScheduleData &row : std::as_const(rows))
+    (row.TransType == TPayScheduleData::RateChangeType ? rates : others) << row;
+  std::stable_sort(others.begin(), others.end(), [](const TPayScheduleData &a, const TPayScheduleData &b) {
     return std::tie(a.SortType, a.PayDate, a.TransID, a.TransType)
            < std::tie(b.SortType, b.PayDate, b.TransID, b.TransType);
   });
+  std::stable_sort(rates.begin(), rates.end(),
+                   [](const TPayScheduleData &a, const TPayScheduleData &b) { return a.PayDate < b.PayDate; });
+  // Each rate change before the first row of its day or later.
+  rows.clear();
+  qsizetype r = 0;
+  for (const TPayScheduleData &row : std::as_const(others)) {
+    while (r < rates.size() && rates[r].PayDate <= row.PayDate)
+      rows << rates[r++];
+    rows << row;
+  }
+  rows += rates.mid(r);
 }
 
 TPaySchedule Build(TDebtAcct &loan, const QDate &begin, const QDate &end)

@@ -38,8 +38,8 @@ namespace LoanSchedule {
 // on the pay day (at most the month's last day). interestTotal gets their interest.
 QList<TPayScheduleData> ProjectedRows(const TScheduleList &remaining, Money remainSum, const QDate &nextPayDate,
                                       int payFreq, int payDay, Money &interestTotal);
-// Recorded rows first, then by date, transaction and type: a rate change on the day of
-// a projected instalment stands before it.
+// Recorded rows first, then by date, transaction and type; the rate changes stand by
+// their dates among them, each before the rows of its day.
 void SortRows(QList<TPayScheduleData> &rows);
 // The table of a stored loan with the rows recorded from begin to end. Instalments are
 // numbered on from those recorded before begin.

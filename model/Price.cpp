@@ -84,27 +84,32 @@ bool TPrice::WriteQuote(int kind, const QString &code, bool noDelete)
   return q.ExecSQL(Sql(SQL_InsertQuote), {code, PriceDate, MessureQuant, ObjectQuant, MessureObjectID, kind});
 }
 
-// The book keeps one price per currency pair and one per other object. An older
-// price than the stored one replaces it only when it is dated today or later (so a
-// price dated in the future does not stay the book price for ever); the cache takes
-// exactly what the table holds.
+// The book keeps one price per object other than a currency. An older price than the
+// stored one replaces it only when it is dated today or later (so a price dated in the
+// future does not stay the book price for ever). A currency keeps every quote of a pair
+// with its date, one a day, and its newest quote is its rate; a rate given without a
+// date (AlwaysReplaces) changes the newest quote. The cache takes what the table holds.
 bool TPrice::WriteBookPrice(int kind)
 {
   TKvQuery q;
   if (!q.OpenSQL(Sql(SQL_Pair), {ObjectID, MessureObjectID}))
     return false;
   const bool stored = !q.Eof();
-  if (stored && !AlwaysReplaces() && PriceDate < q.FieldByName(QStringLiteral("PriceDate")).AsDate()
-      && PriceDate < Clock::Today()) {
+  const QDate newest = stored ? q.FieldByName(QStringLiteral("PriceDate")).AsDate() : QDate();
+  const bool pairOnly = kind == KindCurrency;
+  if (pairOnly && stored && AlwaysReplaces())
+    PriceDate = newest;
+  if (!pairOnly && stored && !AlwaysReplaces() && PriceDate < newest && PriceDate < Clock::Today()) {
     ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
     return true;
   }
-  const bool pairOnly = kind == KindCurrency;
-  if (!q.ExecSQL(Sql(pairOnly ? SQL_DeletePair : SQL_DeleteObject),
-                 pairOnly ? QVariantList{ObjectID, MessureObjectID} : QVariantList{ObjectID})
-      || !q.ExecSQL(Sql(SQL_InsertStd), {PriceDate, ObjectID, MessureObjectID, ObjectQuant, MessureQuant}))
+  const bool deleted = pairOnly ? q.ExecSQL(Sql(SQL_DeletePairOn), {ObjectID, MessureObjectID, PriceDate})
+                                : q.ExecSQL(Sql(SQL_DeleteObject), {ObjectID});
+  if (!deleted || !q.ExecSQL(Sql(SQL_InsertStd), {PriceDate, ObjectID, MessureObjectID, ObjectQuant, MessureQuant}))
     return false;
   ID = int(q.LastInsertId());
+  if (pairOnly && stored && PriceDate < newest)
+    return true;  // kept in the history; the newer quote stays the rate
   const int object = ObjectID, measure = MessureObjectID;
   const Money mq = MessureQuant, oq = ObjectQuant;
   const QDate date = PriceDate;
@@ -185,8 +190,40 @@ bool TPrice::SaveQuote(int kind, const QString &code, bool noDelete)
 
 bool TPrice::Delete()
 {
-  TKvQuery q;
-  return q.ExecSQL(Sql(SQL_DeleteQuoteOfObject), {PriceDate, ObjectID, ObjectID});
+  try {
+    TDbTransaction work(Query().Connection());
+    TKvQuery q;
+    if (!work.Begun() || !q.OpenSQL(Sql(SQL_ObjectKind), {ObjectID}))
+      return false;
+    const bool currency = !q.Eof() && q.FieldByName(QStringLiteral("ObjectTypeID")).AsInteger() == KindCurrency;
+    return q.ExecSQL(Sql(SQL_DeleteQuoteOfObject), {PriceDate, ObjectID, ObjectID})
+           && (!currency || DeleteCurrencyQuote(q)) && work.Commit();
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("TPrice.Delete"));
+    return false;
+  }
+}
+
+bool TPrice::DeleteCurrencyQuote(TKvQuery &q)
+{
+  if (!q.ExecSQL(Sql(SQL_DeletePairOn), {ObjectID, MessureObjectID, PriceDate})
+      || !q.OpenSQL(Sql(SQL_Pair), {ObjectID, MessureObjectID}))
+    return false;
+  const int object = ObjectID, measure = MessureObjectID;
+  const bool left = !q.Eof();
+  const Money mq = left ? q.FieldByName(QStringLiteral("MessureQuant")).AsCurrency() : Money();
+  const Money oq = left ? q.FieldByName(QStringLiteral("ObjectQuant")).AsCurrency() : Money();
+  const QDate date = left ? q.FieldByName(QStringLiteral("PriceDate")).AsDate() : QDate();
+  TDbTransaction::AfterCommit(q.Connection(), [=] {
+    TPriceMemory *prices = PriceMemory();
+    if (!prices)
+      IncDataVersion();
+    else if (left)
+      prices->Store(object, measure, false, mq, oq, date);
+    else
+      prices->RemovePair(object, measure);
+  });
+  return true;
 }
 
 bool TPrice::DeletePairRows()

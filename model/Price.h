@@ -26,6 +26,7 @@ public:
   SQL_STATEMENT(SQL_Pair, "select * from TBStdPrice where ObjectID=? and MessureObjectID=? order by PriceDate desc");
   SQL_STATEMENT(SQL_ObjectKind, "select ObjectTypeID from TBStdTransObject where TransObjID=?");
   SQL_STATEMENT(SQL_DeletePair, "delete from TBStdPrice where ObjectID=? and MessureObjectID=?");
+  SQL_STATEMENT(SQL_DeletePairOn, "delete from TBStdPrice where ObjectID=? and MessureObjectID=? and PriceDate=?");
   SQL_STATEMENT(SQL_DeleteObject, "delete from TBStdPrice where ObjectID=?");
   SQL_STATEMENT(SQL_InsertStd,
                 "insert into TBStdPrice (PriceDate,ObjectID,MessureObjectID,ObjectQuant,MessureQuant) "
@@ -55,7 +56,8 @@ public:
   // (after 1899-12-30, before 3000-01-01), a quantity (ObjectQuant) not above 0, or a
   // price per unit above TBondCalc::MaxPrice.
   QString RefusalOfValues() const;
-  // Deletes the quote of the price's date; the book price stays.
+  // Deletes the quote of the price's date; the book price stays. A currency's quote of
+  // the date goes from its dated quotes, and the newest left becomes its rate.
   bool Delete() override;
 
   // The price of the object on that exact date: the book price, else for a security
@@ -84,6 +86,7 @@ protected:
 
 private:
   bool WriteBookPrice(int kind);
+  bool DeleteCurrencyQuote(TKvQuery &q);
   bool WriteQuote(int kind, const QString &code, bool noDelete);
   QString CodeOf(int kind);
 };

@@ -207,11 +207,19 @@ const TAcctAttrTable &State()
        .Kinds = Loans,
        .Text = [](TStdAcct &acct) { return QString::number(Loan(acct).StagePaymentCount()); },
        .Shown = Planned},
+      // Interest paid on money borrowed, received on money lent; each counted positive.
       {.Name = QStringLiteral("已付利息"),
        .Kind = TAttrKind::Currency,
        .Kinds = Loans,
-       .Text = [](TStdAcct &acct) { return N2(Loan(acct).InterestTotal()); },
-       .Shown = Planned},
+       .Text = [](TStdAcct &acct)
+       {
+         TDebtAcct &loan = Loan(acct);
+         const Money total = loan.InterestTotal();
+         return N2(IsLent(loan) ? -total : total);
+       },
+       .Shown = Planned,
+       .Caption = [](const TStdAcct &acct)
+       { return IsLent(Loan(acct)) ? QStringLiteral("已收利息") : QStringLiteral("已付利息"); }},
   };
   return table;
 }

@@ -3,6 +3,7 @@
 #include "Calculator.h"
 #include "DatetimePicker.h"
 #include "DialogFields.h"
+#include "LoanAcct.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -38,8 +39,21 @@ TDebtRateSetDlg::TDebtRateSetDlg(QWidget *parent)
   layout->addWidget(box);
   layout->addLayout(buttons);
   ClientLayout()->addLayout(layout);
-  connect(btnOK, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+  connect(btnOK, &QPushButton::clicked, this, [this] {
+    if (CheckRate())
+      done(QDialog::Accepted);
+  });
   connect(btnCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+}
+
+bool TDebtRateSetDlg::CheckRate()
+{
+  const QDate date = edRateDate->date();
+  if (const QString why = TDebtAcct::RateAtRefusal(0, date); !why.isEmpty())
+    return Refuse(why, edRateDate);
+  if (const QString why = TDebtAcct::RateAtRefusal(edRate->Value() / 100, date); !why.isEmpty())
+    return Refuse(why, edRate);
+  return true;
 }
 
 bool TDebtRateSetDlg::EditRate(QDate &date, int &rate)

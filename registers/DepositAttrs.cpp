@@ -127,15 +127,7 @@ const TAcctAttrTable &Attrs()
        .Kinds = Deposits,
        .Text = [](TStdAcct &acct) { return Bool(Deposit(acct)->TaxDeduct); },
        .Set = [](TStdAcct &acct, const TAttrValue &value)
-       {
-         TFixedDepositAcct *d = Deposit(acct);
-         d->TaxDeduct = value.Checked();
-         if (d->DepositKind == dkNoTerm) {
-           // A deposit without term is never reminded of nor renewed.
-           d->SetRemind(false);
-           d->SetAutoMature(false);
-         }
-       },
+       { Deposit(acct)->TaxDeduct = value.Checked(); },
        .Shown = ForKinds({0, 1, 2, 3, 4})},
       {.Name = QStringLiteral("年利率(%)"),
        .Kinds = Deposits,
@@ -204,7 +196,13 @@ const TAcctAttrTable &Attrs()
        .Kind = TAttrKind::Check,
        .Kinds = Deposits,
        .Text = [](TStdAcct &acct) { return Bool(Deposit(acct)->IsRemindOn()); },
-       .Set = [](TStdAcct &acct, const TAttrValue &value) { Deposit(acct)->SetRemind(value.Checked()); },
+       // Saved with every row, shown or not: a deposit without term is never reminded
+       // of, whatever its stored flag, and so never renewed (the next row).
+       .Set = [](TStdAcct &acct, const TAttrValue &value)
+       {
+         TFixedDepositAcct *d = Deposit(acct);
+         d->SetRemind(value.Checked() && d->DepositKind != dkNoTerm);
+       },
        .Shown = Termed},
       {.Name = QStringLiteral("到期自动续存"),
        .Kind = TAttrKind::Check,

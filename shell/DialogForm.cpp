@@ -54,6 +54,7 @@ void InstallDialogHost(TMainCtrl *ctrl)
   }
   DialogHost().CurrentChild = [ctrl] { return ctrl->Current.data(); };
   DialogHost().Help = [ctrl](const QString &topic) { ctrl->ShowHelp(topic); };
+  DialogHost().HasHelp = [ctrl](const QString &topic) { return !ctrl->HasHelp || ctrl->HasHelp(topic); };
 }
 
 // One of the eight border pieces, numbered clockwise from the top-left corner. A press
@@ -454,10 +455,32 @@ void TDialogForm::ShowPageOf(QWidget *field)
   }
 }
 
+QString TDialogForm::HelpTopic() const
+{
+  return QString::fromLatin1(metaObject()->className());
+}
+
+bool TDialogForm::HasHelp() const
+{
+  const QString topic = HelpTopic();
+  return !topic.isEmpty() && (!DialogHost().HasHelp || DialogHost().HasHelp(topic));
+}
+
 void TDialogForm::ShowDialogHelp()
 {
-  if (DialogHost().Help)
-    DialogHost().Help(QString::fromLatin1(metaObject()->className()));
+  if (DialogHost().Help && HasHelp())
+    DialogHost().Help(HelpTopic());
+}
+
+void TDialogForm::ShowHelpButtons()
+{
+  const bool has = HasHelp();
+  btnCaptionHelp->setVisible(has);
+  if (has)
+    return;
+  for (QPushButton *b : pnlDlgClient->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+    if (ButtonKind(b) == TDlgButton::Help)
+      b->hide();
 }
 
 int TDialogForm::BorderHitTest(int tag, int w, int h, int x, int y)
@@ -641,6 +664,7 @@ void TDialogForm::resizeEvent(QResizeEvent *event)
 void TDialogForm::showEvent(QShowEvent *event)
 {
   FinishCreate();
+  ShowHelpButtons();
   m_closing = false;
   ApplyTheme();
   // A dialog made without an owner opens over the window in front, as one with an

@@ -43,6 +43,8 @@ TDialogLook DialogLook();
 struct TDialogHost {
   std::function<TChildForm *()> CurrentChild;
   std::function<void(const QString &topic)> Help;
+  // Whether the help has a page for a topic; none: every topic has one.
+  std::function<bool(const QString &topic)> HasHelp;
 };
 TDialogHost &DialogHost();
 void InstallDialogHost(TMainCtrl *ctrl);
@@ -117,6 +119,13 @@ public:
   static void StyleDialogGrid(TKVBrowseGrid *grid);
   // For a dialog shown inside another one: only the client panel remains.
   void StripDialogBorders();
+  // The dialog's help topic: its class name, which the help's map turns into a page; a
+  // dialog whose help depends on what is chosen answers a page ("web\\e0504.htm").
+  virtual QString HelpTopic() const;
+  // Whether the program's help has a page for the topic. The help buttons (the caption's
+  // and those wired on the client panel) are shown only then.
+  bool HasHelp() const;
+  // Opens the page of HelpTopic() through the program's help.
   void ShowDialogHelp();
   // The glyphs and help wiring of the subclass's buttons; runs at the first show when
   // the subclass did not call it after building its controls.
@@ -152,6 +161,7 @@ protected:
 private:
   friend class TBorderPiece;
   void WireHelpButtons();
+  void ShowHelpButtons();
   void NotifyCurrentChild();
   void BorderMouseDown(int zone);
   void ApplyBorderSizes();

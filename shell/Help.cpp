@@ -5,6 +5,7 @@
 #include "Paths.h"
 #include "sdUtils.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -177,6 +178,14 @@ QString THelpCtr::PageFile(const QString &page) const
   return file;
 }
 
+bool THelpCtr::NamesTopic(const QString &topic) const
+{
+  const bool page = topic.contains(u'.');
+  const bool named = page || topic.compare(QLatin1String(BondBuyClass), Qt::CaseInsensitive) == 0
+                     || !m_map.value(topic.trimmed().toUpper()).isEmpty();
+  return named && !PageFile(page ? topic : PageOf(topic)).isEmpty();
+}
+
 bool THelpCtr::ShowHelpTopic(const QString &topic)
 {
   const QString page = topic.contains(u'.') ? topic : PageOf(topic);
@@ -185,11 +194,23 @@ bool THelpCtr::ShowHelpTopic(const QString &topic)
     ShowErrorMsg(QString::fromUtf8(MissingText), QLatin1String(MissingErrNo));
     return false;
   }
-  if (!m_viewer) {
-    m_viewer = std::make_unique<THelpWindow>(m_helpDir);
-    // Opens over the program's window, not where the window manager puts new windows.
-    DialogPlace::CenterOver(m_viewer.get(), DialogPlace::Owner(m_viewer.get()));
+  // A modal dialog lets the user use only itself and its own windows.
+  THelpWindow *viewer = nullptr;
+  if (QWidget *modal = QApplication::activeModalWidget()) {
+    viewer = modal->findChild<THelpWindow *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!viewer) {
+      viewer = new THelpWindow(m_helpDir, modal);
+      DialogPlace::CenterOver(viewer, modal);
+    }
+  } else {
+    if (!m_viewer) {
+      m_viewer = std::make_unique<THelpWindow>(m_helpDir);
+      // Opens over the program's window, not where the window manager puts new windows.
+      DialogPlace::CenterOver(m_viewer.get(), DialogPlace::Owner(m_viewer.get()));
+    }
+    viewer = m_viewer.get();
   }
-  m_viewer->ShowPage(file);
+  m_shown = viewer;
+  viewer->ShowPage(file);
   return true;
 }

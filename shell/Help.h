@@ -12,6 +12,7 @@
 #include "Browser.h"  // OpenInSystemBrowser
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -68,13 +69,19 @@ public:
   // (absolute, "..") or is no file.
   QString PageFile(const QString &page) const;
 
+  // Whether the help has a page of its own for a topic (a class name the map names, or
+  // a page), one that is there; false for a name that would only get the default topic.
+  bool NamesTopic(const QString &topic) const;
   // A topic without '.' is a class name and is looked up; one with '.' is a page. A page
-  // that cannot be shown is reported with error E_01501; false then.
+  // that cannot be shown is reported with error E_01501; false then. Asked from a modal
+  // dialog, the page shows in a help window of that dialog, which the user can use
+  // while the dialog waits.
   bool ShowHelpTopic(const QString &topic);
   bool ShowHelp() { return ShowHelpTopic(m_ownerPage); }
 
-  // The help window, made at the first request and kept (none before).
-  THelpWindow *Viewer() const { return m_viewer.get(); }
+  // The help window that showed the last topic (none before): the one made at the first
+  // request and kept, or a modal dialog's own.
+  THelpWindow *Viewer() const { return m_shown.data(); }
 
 private:
   void LoadMap();
@@ -84,4 +91,5 @@ private:
   QString m_ownerPage;
   QHash<QString, QString> m_map;  // upper-case class name -> page
   std::unique_ptr<THelpWindow> m_viewer;
+  QPointer<THelpWindow> m_shown;
 };

@@ -119,6 +119,8 @@ public:
   TBook *Book = nullptr;
   // Shows a help topic (a window's class name), or the contents for none.
   std::function<void(const QString &topic)> Help;
+  // Whether the help has a page of its own for a topic (none: it has for every one).
+  std::function<bool(const QString &topic)> HasHelp;
 
 private:
   // Whether CreateChildWindow can make a window of the class: it is in the class list and

@@ -125,6 +125,7 @@ TMainForm::TMainForm(TBook &book, TMainFormHooks hooks, QWidget *parent)
     else
       m_help->ShowHelpTopic(topic);
   };
+  m_ctrl->HasHelp = [this](const QString &topic) { return m_help->NamesTopic(topic); };
   m_context.Ctrl = m_ctrl.get();
   m_context.MainWindow = this;
   m_context.ToolBar = m_toolBar;

@@ -115,7 +115,6 @@ void TestAssetWizard::toFinish_data()
   QTest::addColumn<QString>("rows");
   QTest::newRow("a house with its value") << "850000" << 0 << "<id>,0,1,850000.00";
   QTest::newRow("a value of 0 books nothing") << "0" << 0 << "";
-  QTest::newRow("a negative value books a negative increment") << "-5000.5" << 0 << "<id>,0,1,-5000.50";
   QTest::newRow("linked to a loan of the book") << "300000" << OtherLoan << "<id>,0,1,300000.00";
 }
 
@@ -171,12 +170,19 @@ void TestAssetWizard::refusals_data()
   QTest::addColumn<QString>("message");
   QTest::addColumn<int>("page");
   QTest::addColumn<QString>("field");
-  QTest::newRow("blank name") << "  " << false << "两居室" << false << "账户名称不能为空！" << 0 << "edtAcctName";
-  QTest::newRow("name of another account") << "现金" << false << "两居室" << false << "已有相同名称账户！" << 0 << "edtAcctName";
-  QTest::newRow("no currency") << "住房" << true << "两居室" << false << "请选择本币币种！" << 0 << "edtCurrType";
-  QTest::newRow("blank asset name") << "住房" << false << "  " << false << "资产名称不能为空！" << 1 << "edtAssetName0";
+  QTest::addColumn<QString>("value");
+  QTest::newRow("blank name") << "  " << false << "两居室" << false << "账户名称不能为空！" << 0 << "edtAcctName"
+                              << "1000";
+  QTest::newRow("name of another account") << "现金" << false << "两居室" << false << "已有相同名称账户！" << 0
+                                           << "edtAcctName" << "1000";
+  QTest::newRow("no currency") << "住房" << true << "两居室" << false << "请选择本币币种！" << 0 << "edtCurrType"
+                               << "1000";
+  QTest::newRow("blank asset name") << "住房" << false << "  " << false << "资产名称不能为空！" << 1 << "edtAssetName0"
+                                    << "1000";
   QTest::newRow("a loan of the book said but none chosen")
-      << "住房" << false << "两居室" << true << "请选择对应按揭贷款账户！" << 2 << "edtDebtAcct";
+      << "住房" << false << "两居室" << true << "请选择对应按揭贷款账户！" << 2 << "edtDebtAcct" << "1000";
+  QTest::newRow("negative value") << "住房" << false << "两居室" << false << "资产的估值金额不能为负数！" << 1
+                                  << "edtAssetValue0" << "-1000";
 }
 
 void TestAssetWizard::refusals()
@@ -188,6 +194,7 @@ void TestAssetWizard::refusals()
   QFETCH(QString, message);
   QFETCH(int, page);
   QFETCH(QString, field);
+  QFETCH(QString, value);
   const int accounts = AcctCount(), transactions = TransCount();
   TNewAssetAcct wizard;
   wizard.PrepareGuide();
@@ -195,7 +202,7 @@ void TestAssetWizard::refusals()
   QVERIFY(QTest::qWaitForWindowActive(&wizard));
   if (noCurrency)
     wizard.edtCurrType0->SetKey(0);
-  FillPages(wizard, name, assetName, QStringLiteral("1000"));
+  FillPages(wizard, name, assetName, value);
   Click(wizard.WizardCtrl->NextButton());
   wizard.rbExistingLoan->setChecked(existingLoan);
   Click(wizard.WizardCtrl->NextButton());  // Finish

@@ -370,6 +370,8 @@ void TestDebtWizard::refusals_data()
   QTest::newRow("no currency") << "currency" << "请选择本币币种！" << int(TNewDebtAcct::PageBasic) << "edtCurrType0";
   QTest::newRow("negative principal") << "principal" << "初始本金不能为负数！" << int(TNewDebtAcct::PageLoan)
                                       << "edtCorpusSum0";
+  QTest::newRow("no principal to repay") << "principal=0" << "分期还款的借贷款初始本金不能为零！"
+                                        << int(TNewDebtAcct::PageLoan) << "edtCorpusSum0";
   QTest::newRow("last payment beyond the calendar") << "begin" << "请重新设置借贷发生日！" << int(TNewDebtAcct::PageLoan)
                                                     << "edtBeginDate0";
   QTest::newRow("term shortened below the payments made") << "term" << "已还期数太大！" << int(TNewDebtAcct::PagePaid)
@@ -393,6 +395,8 @@ void TestDebtWizard::refusals()
     w.edtCurrType0->SetKey(0);
   else if (change == u"principal")
     w.edtCorpusSum0->setText(QStringLiteral("-12000"));
+  else if (change == u"principal=0")
+    w.edtCorpusSum0->setText(QStringLiteral("0"));
   else if (change == u"begin")
     w.edtBeginDate0->setDate(QDate(2999, 6, 1));
   else if (change == u"term")

@@ -60,6 +60,7 @@ private slots:
   void remindRule();
   void refusals_data();
   void refusals();
+  void rateFieldRefusesWhatTheBookCannotKeep();
   void saves_data();
   void saves();
   void refusedSaveKeepsInput();
@@ -250,6 +251,31 @@ void TestFixedDepositWizard::refusals()
   QCOMPARE(AcctCount(), accounts);
   QCOMPARE(TransCount(), transactions);
   QCOMPARE(ScheduleCount(), schedules);
+}
+
+void TestFixedDepositWizard::rateFieldRefusesWhatTheBookCannotKeep()
+{
+  // A rate of 150 % is refused as the field is left, with the book's message, the
+  // typed text kept and the focus back on the rate; 2.5 passes.
+  const int accounts = AcctCount();
+  TFixedDepositPage &page = OpenPage(dkLumpSum);
+  QVERIFY(QTest::qWaitForWindowActive(m_wizard.get()));
+  page.edtAcctName->setText(QStringLiteral("高息"));
+  Enter(page, Today(), 12, QStringLiteral("月"), QStringLiteral("1000"));
+  page.pgcAcctInfo->setCurrentWidget(page.TypeTab);
+  page.edtRate->setFocus();
+  page.edtRate->selectAll();
+  QTest::keyClicks(page.edtRate, QStringLiteral("150"));
+  QTest::keyClick(page.edtRate, Qt::Key_Tab);
+  QCOMPARE(m_prompter->requests.size(), 1);
+  QCOMPARE(m_prompter->requests.first().text, QStringLiteral("定期存款的年利率必须在0到100%之间"));
+  QCOMPARE(Focused(), QStringLiteral("edtRate0"));
+  QCOMPARE(page.edtRate->text(), QStringLiteral("150"));
+  QCOMPARE(AcctCount(), accounts);
+  page.edtRate->selectAll();
+  QTest::keyClicks(page.edtRate, QStringLiteral("2.5"));
+  QTest::keyClick(page.edtRate, Qt::Key_Tab);
+  QCOMPARE(m_prompter->requests.size(), 1);
 }
 
 void TestFixedDepositWizard::saves_data()

@@ -8,7 +8,10 @@
 #include "AcctWizards.h"
 #include "Calculator.h"
 #include "DatetimePicker.h"
+#include "DialogForm.h"
 #include "DicTableUT.h"
+#include "Help.h"
+#include "KVBmpButton.h"
 #include "InvestAccts.h"
 #include "KeyDropDown.h"
 #include "KvTest.h"
@@ -61,6 +64,8 @@ private slots:
   void init();
   void cleanup();
   void registeredForKind();
+  void helpPageOfTheChoice_data();
+  void helpPageOfTheChoice();
   void pageRoads();
   void socialRun_data();
   void socialRun();
@@ -123,6 +128,34 @@ void TestInsureWizard::registeredForKind()
   std::unique_ptr<TAcctGuideMain> made = AcctWizards::Create(13);
   QVERIFY(dynamic_cast<TNewInsureAcct *>(made.get()));
   QCOMPARE(AcctWizards::CaptionOfKind(13), QStringLiteral("新建保险账户"));
+}
+
+void TestInsureWizard::helpPageOfTheChoice_data()
+{
+  QTest::addColumn<QString>("choice");
+  QTest::addColumn<QString>("page");
+  QTest::newRow("social insurance") << "rbSocial" << "web\\e0505.htm";
+  QTest::newRow("life insurance") << "rbLife" << "web\\e0504.htm";
+  QTest::newRow("property insurance") << "rbProperty" << "web\\e0504.htm";
+}
+
+void TestInsureWizard::helpPageOfTheChoice()
+{
+  // The caption's help button opens the page of what is chosen, through the program's
+  // help, which has it.
+  QFETCH(QString, choice);
+  QFETCH(QString, page);
+  THelpCtr help(THelpCtr::DefaultHelpDir());
+  QStringList asked;
+  DialogHost().Help = [&asked](const QString &topic) { asked << topic; };
+  DialogHost().HasHelp = [&help](const QString &topic) { return help.NamesTopic(topic); };
+  TNewInsureAcct &w = Open(&TNewInsureAcct::rbLife);
+  w.findChild<QRadioButton *>(choice)->setChecked(true);
+  QVERIFY(w.btnCaptionHelp->isVisible());
+  QTest::mouseClick(w.btnCaptionHelp, Qt::LeftButton);
+  DialogHost() = TDialogHost();
+  QCOMPARE(asked, QStringList{page});
+  QVERIFY(!help.PageFile(page).isEmpty());
 }
 
 void TestInsureWizard::pageRoads()

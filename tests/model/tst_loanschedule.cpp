@@ -22,6 +22,30 @@ QString Texts(const QList<TPayScheduleData> &rows)
                     r.RemainSum.Format(4));
   return out.join(QStringLiteral(" | "));
 }
+
+// A loan of amount borrowed on 2024-01-10 at a yearly rate, repaid in 12 equal monthly
+// instalments; the id, 0 when it could not be made.
+int BorrowedLoan(double amount, double rate)
+{
+  TDebtAcct loan;
+  loan.Name = QStringLiteral("房贷");
+  loan.CurrType = Rmb;
+  loan.CAcct = Cash;
+  loan.BeginDate = D("2024-01-10");
+  loan.SetPayMode(1);
+  loan.SetCorpusSum(M(-amount));
+  loan.SetRemainSum(M(0));
+  loan.SetAnnualRate(rate);
+  loan.SetTimesRemain(12, 12);
+  if (!loan.Save())
+    return 0;
+  TDebtBorrow borrow;
+  borrow.SetTransDate(D("2024-01-10"));
+  borrow.LoanAcct = loan.ID;
+  borrow.CashAcct = Cash;
+  borrow.SetAmount(M(amount));
+  return borrow.Save() ? loan.ID : 0;
+}
 }  // namespace
 
 class TestLoanSchedule : public QObject {
@@ -30,6 +54,7 @@ private slots:
   void projected_data();
   void projected();
   void storedLoanTable();
+  void proposedInstalmentsKeepTheTable();
 };
 
 void TestLoanSchedule::projected_data()
@@ -87,22 +112,8 @@ void TestLoanSchedule::storedLoanTable()
   // (one before the range shown), a rate change on the day of the next instalment.
   Book book;
   TDebtAcct loan;
-  loan.Name = QStringLiteral("房贷");
-  loan.CurrType = Rmb;
-  loan.CAcct = Cash;
-  loan.BeginDate = D("2024-01-10");
-  loan.SetPayMode(1);
-  loan.SetCorpusSum(M(-1200));
-  loan.SetRemainSum(M(0));
-  loan.SetAnnualRate(0);
-  loan.SetTimesRemain(12, 12);
-  QVERIFY(loan.Save());
-  TDebtBorrow borrow;
-  borrow.SetTransDate(D("2024-01-10"));
-  borrow.LoanAcct = loan.ID;
-  borrow.CashAcct = Cash;
-  borrow.SetAmount(M(1200));
-  QVERIFY(borrow.Save());
+  loan.ID = BorrowedLoan(1200, 0);
+  QVERIFY(loan.ID > 0);
   for (const char *date : {"2024-02-10", "2024-03-10"}) {
     TDebtStagePay pay;
     pay.SetTransDate(D(date));
@@ -123,14 +134,50 @@ void TestLoanSchedule::storedLoanTable()
   for (const TPayScheduleData &row : table.Rows)
     shown << LoanSchedule::RowTexts(row, LoanSchedule::IsInstalment(row) ? period++ : 0).join(u',');
   // The instalment before the range counts: the first shown is number 2. The opening
-  // rate (2024-01-10) and the change stand among the projected rows; the change on
-  // 2024-04-10 before that day's instalment.
-  QCOMPARE(shown.mid(0, 4), QStringList({QStringLiteral("2,2024-03-10,100.00,100.00,,1,000.00"),
-                                         QStringLiteral(",2024-01-10,,利率调整,0.0000%,"),
+  // rate (2024-01-10) and the change stand by their dates; the change on 2024-04-10
+  // before that day's instalment.
+  QCOMPARE(shown.mid(0, 4), QStringList({QStringLiteral(",2024-01-10,,利率调整,0.0000%,"),
+                                         QStringLiteral("2,2024-03-10,100.00,100.00,,1,000.00"),
                                          QStringLiteral(",2024-04-10,,利率调整,0.0000%,"),
                                          QStringLiteral("3,2024-04-10,100.00,100.00,,900.00")}));
   QCOMPARE(shown.size(), 1 + 2 + 10);
   QCOMPARE(shown.last(), QStringLiteral("12,2025-01-10,100.00,100.00,,0.00"));
+}
+
+void TestLoanSchedule::proposedInstalmentsKeepTheTable()
+{
+  // 12,000.00 borrowed at 6 % a year in 12 equal monthly instalments. Paying the first
+  // three exactly as the table proposes them leaves the other nine rows as they were:
+  // row 4's principal is 987.46505 and rounds up to 987.47, the same before and after.
+  Book book;
+  TDebtAcct loan;
+  QVERIFY(loan.Load(BorrowedLoan(12000, 0.06)));
+  QVERIFY(loan.RefreshPaySum(true));
+
+  auto projected = [&loan] {
+    QList<TPayScheduleData> rows;
+    for (const TPayScheduleData &row : LoanSchedule::Build(loan, D("2024-01-01"), D("2025-12-31")).Rows)
+      if (row.TransType == TPayScheduleData::ProjectedType)
+        rows << row;
+    return rows;
+  };
+  const QList<TPayScheduleData> before = projected();
+  QCOMPARE(before.size(), 12);
+  QCOMPARE(LoanSchedule::RowTexts(before[3], 4).mid(3, 2),
+           QStringList({QStringLiteral("987.47"), QStringLiteral("45.33")}));
+  QCOMPARE(LoanSchedule::RowTexts(before[11], 12).at(2), QStringLiteral("1,032.78"));
+  for (int i = 0; i < 3; ++i) {
+    TDebtStagePay pay;
+    pay.SetTransDate(before[i].PayDate);
+    pay.LoanAcct = loan.ID;
+    pay.CashAcct = Cash;
+    pay.SetPrincipal(before[i].Corpus);
+    pay.SetInterest(Money::FromDouble(before[i].Interest));
+    QVERIFY(pay.Save());
+  }
+  QVERIFY(loan.Load(loan.ID));
+  const QList<TPayScheduleData> after = projected();
+  QCOMPARE(Texts(after), Texts(before.mid(3)));
 }
 
 QTEST_MAIN(TestLoanSchedule)

@@ -1,6 +1,7 @@
 #include "Book.h"
 #include "BookContext.h"
 #include "Clock.h"
+#include "DicList.h"
 #include "KvTest.h"
 #include "Price.h"
 #include "PriceMemory.h"
@@ -56,7 +57,7 @@ public:
 QStringList TablePrices(int object)
 {
   TKvQuery q;
-  q.OpenSQL(QStringLiteral("select * from TBStdPrice where ObjectID=? order by MessureObjectID"), {object});
+  q.OpenSQL(QStringLiteral("select * from TBStdPrice where ObjectID=? order by MessureObjectID, PriceDate"), {object});
   QStringList out;
   for (; !q.Eof(); q.Next())
     out << QStringLiteral("%1:%2@%3")
@@ -105,6 +106,7 @@ private slots:
   void saveWithoutMeasureWritesNothing();
   void failedSaveLeavesTableAndCacheAlone();
   void exchangeRatesAndItemValuesKeepOneRow();
+  void currencyQuotesKeepTheirDates();
   void deletingARateRemovesOnlyThatPair();
   void loadAtFallsBackToTheQuote();
   void quoteFromADownload();
@@ -230,10 +232,6 @@ void TestPrices::saveKeepsTableAndCacheTogether_data()
   QTest::addColumn<QDate>("saved");
   QTest::addColumn<QString>("bookPrice");
   const QDate t = Today();
-  QTest::newRow("a currency pair, today, with a later rate stored")
-      << 4 << t.addDays(5) << t << QStringLiteral("1:10.0000@2024-06-15");
-  QTest::newRow("a currency pair, older than the stored rate")
-      << 4 << t.addDays(-1) << t.addDays(-30) << QStringLiteral("1:20.0000@2024-06-14");
   QTest::newRow("no price yet") << Share << QDate() << t.addDays(-30) << QStringLiteral("1:10.0000@2024-05-16");
   QTest::newRow("newer than the stored price") << Share << t.addDays(-30) << t.addDays(-1)
                                                << QStringLiteral("1:10.0000@2024-06-14");
@@ -321,6 +319,55 @@ void TestPrices::exchangeRatesAndItemValuesKeepOneRow()
   QVERIFY(SavePrice(inDollars, Item, 400, Today(), 2));
   QCOMPARE(TablePrices(Item), QStringList{QStringLiteral("2:400.0000@2003-01-01")});
   QCOMPARE(CachePrices(*book.prices, Item), TablePrices(Item));
+}
+
+// A currency's dated quotes against currency 1, whatever order they come in: each is
+// kept with its date (one a day), the newest is the rate in the cache and in the rate
+// list, and a rate given without a date changes the newest quote.
+void TestPrices::currencyQuotesKeepTheirDates()
+{
+  PriceBook book;
+  constexpr int dollar = 4;
+  const QDate t = Today();
+  auto quote = [](double rate, const QDate &date) {
+    TPrice p;
+    return SavePrice(p, dollar, rate, date);
+  };
+  Exec(QStringLiteral("delete from TBStdPrice where ObjectID=?"), {dollar});
+  QVERIFY(quote(7.10, t.addDays(-1)));
+  QVERIFY(quote(7.20, t.addDays(-30)));  // older than the stored one: kept, not the rate
+  QCOMPARE(TablePrices(dollar),
+           QStringList({QStringLiteral("1:7.2000@2024-05-16"), QStringLiteral("1:7.1000@2024-06-14")}));
+  QCOMPARE(CachePrices(*book.prices, dollar), QStringList{QStringLiteral("1:7.1000@2024-06-14")});
+  QVERIFY(quote(7.30, t.addDays(5)));
+  QVERIFY(quote(7.15, t.addDays(-1)));  // the same day: replaces that day's quote
+  QCOMPARE(TablePrices(dollar),
+           QStringList({QStringLiteral("1:7.2000@2024-05-16"), QStringLiteral("1:7.1500@2024-06-14"),
+                        QStringLiteral("1:7.3000@2024-06-20")}));
+  QCOMPARE(CachePrices(*book.prices, dollar), QStringList{QStringLiteral("1:7.3000@2024-06-20")});
+
+  TCurrencyPrice rate;
+  QVERIFY(SavePrice(rate, dollar, 7.40, t));
+  QCOMPARE(TablePrices(dollar).size(), 3);
+  QCOMPARE(TablePrices(dollar).last(), QStringLiteral("1:7.4000@2024-06-20"));
+  QCOMPARE(CachePrices(*book.prices, dollar), QStringList{QStringLiteral("1:7.4000@2024-06-20")});
+  QVERIFY(book.prices->Load());
+  QCOMPARE(CachePrices(*book.prices, dollar), QStringList{QStringLiteral("1:7.4000@2024-06-20")});
+  // Deleting the newest quote makes the one before it the rate.
+  TPrice newest;
+  QVERIFY(newest.LoadAt(dollar, 0, t.addDays(5)));
+  QVERIFY(newest.Delete());
+  QCOMPARE(TablePrices(dollar),
+           QStringList({QStringLiteral("1:7.2000@2024-05-16"), QStringLiteral("1:7.1500@2024-06-14")}));
+  QCOMPARE(CachePrices(*book.prices, dollar), QStringList{QStringLiteral("1:7.1500@2024-06-14")});
+  // The rate list names each pair once, with its rate.
+  TDicList list;
+  QVERIFY(list.OpenCurrencyRates());
+  QStringList rates;
+  for (TBaseQuery &q = list.Query(); !q.Eof(); q.Next())
+    if (q.FieldByName(QStringLiteral("ObjectID")).AsInteger() == dollar)
+      rates << q.FieldByName(QStringLiteral("MessureQuant")).AsCurrency().Format(4);
+  QCOMPARE(rates, QStringList{QStringLiteral("7.1500")});
 }
 
 void TestPrices::deletingARateRemovesOnlyThatPair()

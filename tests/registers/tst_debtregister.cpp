@@ -29,9 +29,9 @@ using namespace ModelTest;
 namespace {
 QDate D(int year, int month, int day) { return QDate(year, month, day); }
 
-// 1,200.00 borrowed on 2024-01-10 at 12 % a year in 3 monthly equal principal parts
-// (mode 2) or without a plan (mode 0), paid from the cash account.
-int AddLoan(int mode, double borrowed = 1200, int times = 3)
+// 1,200.00 borrowed (or lent) on 2024-01-10 at 12 % a year in 3 monthly equal
+// principal parts (mode 2) or without a plan (mode 0), paid from the cash account.
+int AddLoan(int mode, double borrowed = 1200, int times = 3, bool lent = false)
 {
   TDebtAcct loan;
   loan.Name = QStringLiteral("老王借款");
@@ -39,18 +39,20 @@ int AddLoan(int mode, double borrowed = 1200, int times = 3)
   loan.CAcct = Cash;
   loan.BeginDate = D(2024, 1, 10);
   loan.SetPayMode(mode);
-  loan.SetCorpusSum(M(-borrowed));
+  loan.SetCorpusSum(M(lent ? borrowed : -borrowed));
   loan.SetAnnualRate(0.12);
   loan.SetTimesRemain(times, times);
   if (!loan.Save())
     qFatal("fixture loan not saved");
+  TDebtLend lend;
   TDebtBorrow borrow;
-  borrow.SetTransDate(D(2024, 1, 10));
-  borrow.LoanAcct = loan.ID;
-  borrow.CashAcct = Cash;
-  borrow.SetAmount(M(borrowed));
-  if (!borrow.Save())
-    qFatal("fixture borrow not saved");
+  TDebtLend &opening = lent ? lend : borrow;
+  opening.SetTransDate(D(2024, 1, 10));
+  opening.LoanAcct = loan.ID;
+  opening.CashAcct = Cash;
+  opening.SetAmount(M(borrowed));
+  if (!opening.Save())
+    qFatal("fixture loan's opening not saved");
   TDebtAcct saved;
   saved.Load(loan.ID);
   saved.RefreshPaySum(true);
@@ -105,6 +107,7 @@ private slots:
   void overviewByLoan_data();
   void overviewByLoan();
   void scheduleNumbering();
+  void lentLoanCountsInterestReceived();
   void gridEntry_data();
   void gridEntry();
   void editedTerms_data();
@@ -112,6 +115,9 @@ private slots:
 
 private:
   std::unique_ptr<TDebtRegisterFm> Open(int acct, int page);
+  // The loan's first instalment paid, a change to 6 % on rateDate, and its overview
+  // page with the rows from begin on; none when the rate was refused.
+  std::unique_ptr<TDebtRegisterFm> OpenSchedule(int loan, const QDate &rateDate, const QDate &begin);
   std::unique_ptr<TSettings> m_settings;
   std::unique_ptr<Book> m_book;
   std::unique_ptr<ScriptedPrompter> m_prompter;
@@ -134,6 +140,19 @@ void TestDebtRegister::cleanup()
   m_book.reset();
   m_settings.reset();
   Clock::SetFixed(QDateTime());
+}
+
+std::unique_ptr<TDebtRegisterFm> TestDebtRegister::OpenSchedule(int loan, const QDate &rateDate, const QDate &begin)
+{
+  PayInstalments(loan, 1);
+  TDebtAcct acct;
+  if (!acct.Load(loan) || !acct.SetRateAt(0.06, rateDate))
+    return nullptr;
+  QFile::remove(TDealFm::OptionFile().FileName);
+  auto form = Open(loan, 0);
+  form->ChooseCustomBegin(begin);
+  form->SetPage(1);
+  return form;
 }
 
 std::unique_ptr<TDebtRegisterFm> TestDebtRegister::Open(int acct, int page)
@@ -271,32 +290,41 @@ void TestDebtRegister::scheduleNumbering()
 {
   // 1,200.00 in 3 parts, the first paid; shown from February on, a rate change to 6 %
   // on the day of the last instalment.
-  const int loan = AddLoan(2);
-  PayInstalments(loan, 1);
-  {
-    TDebtAcct acct;
-    QVERIFY(acct.Load(loan));
-    QVERIFY(acct.SetRateAt(0.06, D(2024, 4, 10)));
-  }
-  QFile::remove(TDealFm::OptionFile().FileName);
-  auto form = Open(loan, 0);
-  form->ChooseCustomBegin(D(2024, 2, 1));
-  form->SetPage(1);
+  auto form = OpenSchedule(AddLoan(2), D(2024, 4, 10), D(2024, 2, 1));
+  QVERIFY(form);
   // The recorded instalment of 2024-02-10 is number 1; the projected go on from 2. The
-  // rates stand among the projected rows, the change before its day's instalment (whose
+  // rates stand by their dates, the change before its day's instalment (whose
   // interest it does not change yet: 400.00 at 1 %).
   QCOMPARE(ScheduleRows(*form->tlSchedule),
-           QStringList({QStringLiteral("1,2024-02-10,412.00,400.00,12.00,800.00"),
-                        QStringLiteral(",2024-01-10,,利率调整,12.0000%,"),
+           QStringList({QStringLiteral(",2024-01-10,,利率调整,12.0000%,"),
+                        QStringLiteral("1,2024-02-10,412.00,400.00,12.00,800.00"),
                         QStringLiteral("2,2024-03-10,408.00,400.00,8.00,400.00"),
                         QStringLiteral(",2024-04-10,,利率调整,6.0000%,"),
                         QStringLiteral("3,2024-04-10,404.00,400.00,4.00,0.00")}));
   // Recorded rows have their own colour, projected rows the list's.
-  QCOMPARE(form->tlSchedule->topLevelItem(0)->background(2).color(), QColor(249, 239, 206));
+  QCOMPARE(form->tlSchedule->topLevelItem(1)->background(2).color(), QColor(249, 239, 206));
   QCOMPARE(form->tlSchedule->topLevelItem(2)->background(2).style(), Qt::NoBrush);
   const TAttrGrid &state = *form->Overview->StateGrid;
   QCOMPARE(state.Text(state.Row(QStringLiteral("剩余利息"))), QStringLiteral("12.00"));
   QCOMPARE(state.Text(state.Row(QStringLiteral("已付期次"))), QStringLiteral("1"));
+}
+
+void TestDebtRegister::lentLoanCountsInterestReceived()
+{
+  // 1,200.00 lent in 3 parts, the first collected with 12.00 interest; a rate change on
+  // 2024-03-01 stands between the collection and the next instalment.
+  auto form = OpenSchedule(AddLoan(2, 1200, 3, true), D(2024, 3, 1), D(2024, 1, 1));
+  QVERIFY(form);
+  QStringList dates;
+  for (const QString &row : ScheduleRows(*form->tlSchedule))
+    dates << row.section(u',', 1, 1);
+  QStringList sorted = dates;
+  std::sort(sorted.begin(), sorted.end());
+  QCOMPARE(dates, sorted);
+  const QStringList state = VisibleCaptions(*form->Overview->StateGrid);
+  QVERIFY2(state.contains(QStringLiteral("已收利息=12.00")), qPrintable(state.join(u';')));
+  for (const QString &row : state)
+    QVERIFY2(!row.startsWith(QStringLiteral("已付利息")), qPrintable(row));
 }
 
 void TestDebtRegister::gridEntry_data()

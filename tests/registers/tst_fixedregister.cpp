@@ -79,6 +79,7 @@ private slots:
   void refusedRows_data();
   void refusedRows();
   void savedRateGivesMaturity();
+  void noTermDepositSavesWithoutReminder();
 
 private:
   std::unique_ptr<TFixedAcctRegisterFm> Open(int acct, int page);
@@ -242,6 +243,22 @@ void TestFixedRegister::savedRateGivesMaturity()
   QCOMPARE(d.EndAmount, M(10160));
   TAttrGrid *attrs = form->Overview->AttrGrid;
   QCOMPARE(attrs->Text(attrs->Row(QStringLiteral("到期金额"))), QStringLiteral("10,160.00"));
+}
+
+void TestFixedRegister::noTermDepositSavesWithoutReminder()
+{
+  // A 定活两便 deposit whose row still holds the reminder on (an older book): any save of
+  // its attributes writes it off, and with it the renewal.
+  const int acct = AddDeposit(dkNoTerm);
+  KvTest::Exec(QStringLiteral("update TBDepositAcct set RemindFlag=1 where AcctID=?"), {acct});
+  auto form = Open(acct, 1);
+  TypeInto(form->Overview->AttrGrid, QStringLiteral("账户名称"), QStringLiteral("定活两便一"));
+  QVERIFY2(m_prompter->requests.isEmpty(), qPrintable(m_prompter->requests.value(0).text));
+  TFixedDepositAcct d;
+  QVERIFY(d.Load(acct));
+  QCOMPARE(d.Name, QStringLiteral("定活两便一"));
+  QVERIFY(!d.IsRemindOn());
+  QVERIFY(!d.AutoMature);
 }
 
 int main(int argc, char **argv)

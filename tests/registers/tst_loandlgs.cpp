@@ -254,11 +254,24 @@ void TestLoanDlgs::rateHistory()
       QTest::mouseClick(set.btnOK, Qt::LeftButton);
     });
     QTest::mouseClick(dlg.btnModify, Qt::LeftButton);
+    // A rate of -1 % is refused in the editor, which stays open with what was typed.
+    WhenModal<TDebtRateSetDlg>([&prompter](TDebtRateSetDlg &set) {
+      set.edRateDate->setDate(QDate(2024, 9, 1));
+      TypeAmount(set.edRate, QStringLiteral("-1"));
+      QTest::mouseClick(set.btnOK, Qt::LeftButton);
+      QVERIFY(set.isVisible());
+      QCOMPARE(prompter.Texts().value(1), QStringLiteral("借贷款的年利率必须在0到1000%之间"));
+      QCOMPARE(set.edRateDate->date(), QDate(2024, 9, 1));
+      QCOMPARE(set.edRate->Value(), -1.0);
+      QCOMPARE(set.focusWidget(), static_cast<QWidget *>(set.edRate));
+    });
+    QTest::mouseClick(dlg.btnAdd, Qt::LeftButton);
     listRows(dlg);
     QTest::mouseClick(dlg.btnClose, Qt::LeftButton);
   });
   TRateChangeDlg::ShowRateHistory(f.Loan);
-  QCOMPARE(prompter.Texts(), QStringList{QStringLiteral("借贷款账户必须设置至少一个利率！")});
+  QCOMPARE(prompter.Texts(), QStringList({QStringLiteral("借贷款账户必须设置至少一个利率！"),
+                                          QStringLiteral("借贷款的年利率必须在0到1000%之间")}));
   QCOMPARE(rows, QStringList({QStringLiteral("2024-01-10 6.0000"), QStringLiteral("2024-07-01 4.9000")}));
   TDebtAcct loan;
   QVERIFY(loan.Load(f.Loan));

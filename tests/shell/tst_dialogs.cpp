@@ -73,6 +73,8 @@ private slots:
   void buttonGlyphs_data();
   void buttonGlyphs();
   void helpButtonsOnTheClientPanelOnly();
+  void helpButtonsOnlyWhereTheHelpHasAPage_data();
+  void helpButtonsOnlyWhereTheHelpHasAPage();
   void refuseShowsTheFieldsPage_data();
   void refuseShowsTheFieldsPage();
   void entryRoutineAnswers_data();
@@ -150,6 +152,28 @@ void TestDialogs::helpButtonsOnTheClientPanelOnly()
   QCOMPARE(dlg.lbCaption->text(), QStringLiteral("样例"));
   dlg.setWindowTitle(QStringLiteral("改名"));
   QCOMPARE(dlg.lbCaption->text(), QStringLiteral("改名"));
+}
+
+void TestDialogs::helpButtonsOnlyWhereTheHelpHasAPage_data()
+{
+  QTest::addColumn<bool>("named");
+  QTest::newRow("the help names the dialog") << true;
+  QTest::newRow("the help has no page for it") << false;
+}
+
+void TestDialogs::helpButtonsOnlyWhereTheHelpHasAPage()
+{
+  QFETCH(bool, named);
+  THostFixture host;
+  DialogHost().HasHelp = [named](const QString &topic) { return named && topic == u"TSampleDlg"; };
+  TSampleDlg dlg;
+  dlg.show();
+  QCOMPARE(dlg.btnCaptionHelp->isVisible(), named);
+  QCOMPARE(dlg.help->isVisible(), named);
+  QTest::mouseClick(dlg.btnCaptionHelp, Qt::LeftButton);
+  QTest::mouseClick(dlg.help, Qt::LeftButton);
+  QCOMPARE(host.topics, named ? QStringList({QStringLiteral("TSampleDlg"), QStringLiteral("TSampleDlg")})
+                              : QStringList());
 }
 
 void TestDialogs::refuseShowsTheFieldsPage_data()
@@ -484,6 +508,18 @@ void TestDialogs::placedOverTheirWindow()
   dialog.resize(300, 200);
   dialog.show();
   QVERIFY((dialog.frameGeometry().center() - main.frameGeometry().center()).manhattanLength() <= 4);
+
+  // A dialog given a size below what its pages would like (as the account wizards are)
+  // is placed by the size it shows with.
+  struct TWide : QWidget {
+    QSize sizeHint() const override { return {700, 40}; }
+  };
+  TDialogForm narrow;
+  narrow.ClientLayout()->addWidget(new TWide);
+  narrow.resize(400, 200);
+  narrow.show();
+  QCOMPARE(narrow.width(), 400);
+  QVERIFY((narrow.frameGeometry().center() - main.frameGeometry().center()).manhattanLength() <= 4);
 
   // A modal dialog the window manager has not activated yet is the owner of what it asks.
   QWidget *owner = nullptr;

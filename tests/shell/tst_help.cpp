@@ -7,6 +7,7 @@
 #include "SettingUT.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,6 +87,9 @@ private slots:
   void shownTopics_data();
   void shownTopics();
   void linksInTheHelpWindow();
+  void namedTopics_data();
+  void namedTopics();
+  void helpOverAModalDialog();
   void shippedTopicsOfEachWindowFamily_data();
   void shippedTopicsOfEachWindowFamily();
 
@@ -185,6 +189,56 @@ void TestHelp::shownTopics()
   QVERIFY(help.ShowHelpTopic(QStringLiteral("WEB\\001.htm")));
   QCOMPARE(help.Viewer(), first);
   QCOMPARE(folder.Rel(first->Browser()->source().toLocalFile()), QStringLiteral("WEB/001.htm"));
+}
+
+// The topics the help has a page of its own for: the help buttons show only for them.
+void TestHelp::namedTopics_data()
+{
+  QTest::addColumn<QString>("topic");
+  QTest::addColumn<bool>("named");
+  QTest::newRow("mapped class") << "tbudgetfm" << true;
+  QTest::newRow("bond purchase") << "TNMarketBondBuyDlgFm" << true;
+  QTest::newRow("unknown class") << "TNoSuchFm" << false;
+  QTest::newRow("class mapped to nothing") << "TEmpty" << false;
+  QTest::newRow("class mapped outside the folder") << "TEscape" << false;
+  QTest::newRow("page that is there") << "web\\D0917.htm" << true;
+  QTest::newRow("missing page") << "WEB\\777.htm" << false;
+}
+
+void TestHelp::namedTopics()
+{
+  QFETCH(QString, topic);
+  QFETCH(bool, named);
+  HelpFolder folder;
+  QCOMPARE(THelpCtr(folder.dir).NamesTopic(topic), named);
+}
+
+void TestHelp::helpOverAModalDialog()
+{
+  // Asked from a modal dialog, the page shows in a window of that dialog, which the
+  // dialog does not block; the window goes with the dialog.
+  HelpFolder folder;
+  THelpCtr help(folder.dir);
+  QWidget *shownBy = nullptr;
+  bool blocked = true;
+  {
+    QDialog dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+      QVERIFY(help.ShowHelpTopic(QStringLiteral("WEB\\101.htm")));
+      shownBy = help.Viewer()->parentWidget();
+      blocked = !help.Viewer()->isVisible() || !help.Viewer()->isEnabled()
+                || QApplication::activeModalWidget() != &dialog;
+      QCOMPARE(folder.Rel(help.Viewer()->Browser()->source().toLocalFile()), QStringLiteral("WEB/101.htm"));
+      dialog.reject();
+    });
+    dialog.exec();
+    QCOMPARE(shownBy, static_cast<QWidget *>(&dialog));
+    QVERIFY(!blocked);
+  }
+  QVERIFY(!help.Viewer());
+  // Without a modal dialog the program's one help window serves.
+  QVERIFY(help.ShowHelpTopic(QStringLiteral("WEB\\101.htm")));
+  QVERIFY(!help.Viewer()->parentWidget());
 }
 
 void TestHelp::linksInTheHelpWindow()
