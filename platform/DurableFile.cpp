@@ -122,6 +122,34 @@ bool Replace(const QString &target, const Writer &write, QString *error, int per
   return true;
 }
 
+bool CreateOnce(const QString &target, const Writer &write, QString *error)
+{
+  QString err;
+  const QString tmp = TempNameBeside(target);
+  bool ok = write(tmp, &err);
+  if (ok && !QFileInfo(tmp).isFile()) {
+    ok = false;
+    err = QStringLiteral("no file was written for %1").arg(target);
+  }
+  if (ok && !SyncFile(tmp)) {
+    ok = false;
+    err = ErrnoText(QStringLiteral("cannot sync"), tmp);
+  }
+  if (ok && ::link(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0 &&
+      errno != EEXIST) {
+    ok = false;
+    err = ErrnoText(QStringLiteral("cannot create"), target);
+  }
+  RemoveWithJournal(tmp);
+  if (ok && !SyncDir(QFileInfo(target).absolutePath())) {
+    ok = false;
+    err = ErrnoText(QStringLiteral("cannot sync folder of"), target);
+  }
+  if (!ok && error)
+    *error = err.isEmpty() ? QStringLiteral("cannot write %1").arg(target) : err;
+  return ok;
+}
+
 bool CopyContents(const QString &source, const QString &dest, QString *error, const std::function<bool()> &stop)
 {
   const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
