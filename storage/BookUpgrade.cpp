@@ -370,6 +370,21 @@ bool TBookUpgrade::CoverAccountIndexes()
   return true;
 }
 
+bool TBookUpgrade::DropSecuAcctStat()
+{
+  CheckOpen();
+  TStepWork check(m_connect, "DropSecuAcctStat");
+  TBaseQuery &q = check.Query();
+  if (!q.OpenSQL(Text(SQL_HasSecuAcctStat)))
+    check.Fail();
+  const bool present = q.RecordCount() > 0;
+  q.Close();
+  if (!present)
+    return false;
+  RunStep("DropSecuAcctStat", QString(), [](TStepWork &w) { w.Exec(SQL_DropSecuAcctStat); });
+  return true;
+}
+
 QString TBookUpgrade::AccountIndexesScript()
 {
   return Text(SQL_CreateAcctNo1Index) + QStringLiteral(";\n") + Text(SQL_CreateAcctNo2Index) + QStringLiteral(";\n");
@@ -399,6 +414,7 @@ QStringList TBookUpgrade::RunAll()
     {"AddTransTypeIndex", &TBookUpgrade::AddTransTypeIndex},
     {"AddStatementSums", &TBookUpgrade::AddStatementSums},
     {"CoverAccountIndexes", &TBookUpgrade::CoverAccountIndexes},
+    {"DropSecuAcctStat", &TBookUpgrade::DropSecuAcctStat},
   };
   QStringList ran;
   for (const auto &[name, step] : steps)
