@@ -160,6 +160,57 @@ bool TBook::IsBackupName(const QString &fileName, const QString &bookName)
          !fileName.contains(QStringLiteral("结算"));
 }
 
+namespace {
+const QString kSettlementSuffix = QStringLiteral(" 结算备份");
+const QString kBackupExt = QStringLiteral(".kv4k");
+} // namespace
+
+QString TBook::SettlementCopyName(const QString &fileName) const
+{
+  QString name = DatedBackupName(fileName);
+  name.chop(kBackupExt.size());
+  return name + kSettlementSuffix + kBackupExt;
+}
+
+bool TBook::IsSettlementCopyName(const QString &fileName, const QString &bookName)
+{
+  if (!fileName.endsWith(kSettlementSuffix + kBackupExt))
+    return false;
+  return IsBackupName(fileName.chopped(kSettlementSuffix.size() + kBackupExt.size()) + kBackupExt, bookName);
+}
+
+QString TBook::SettlementMarkName(const QString &book)
+{
+  const QFileInfo fi(book);
+  return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".结算中");
+}
+
+TBook::TSettlementMark::TSettlementMark(const QString &book) : m_path(SettlementMarkName(book))
+{
+  QFile mark(m_path);
+  if (mark.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    mark.close();
+    DurableFile::SyncDir(QFileInfo(m_path).absolutePath());
+  }
+}
+
+TBook::TSettlementMark::~TSettlementMark()
+{
+  QFile::remove(m_path);
+}
+
+void TBook::TellCutSettlement(const QString &book)
+{
+  const QString mark = SettlementMarkName(book);
+  if (!QFileInfo::exists(mark))
+    return;
+  // The settlement is one transaction: cut short, it is rolled back when the book opens.
+  ShowErrorMsg(QStringLiteral("账簿 %1 上次的结算没有完成（程序在结算时被中断），账簿没有结算，仍是结算前的样子。")
+                   .arg(FileNameOnly(book)),
+               QStringLiteral("E_01323"));
+  QFile::remove(mark);
+}
+
 // ---- construction ----------------------------------------------------------------------
 
 // The book's connection is the current one for the life of the book object.
@@ -251,6 +302,21 @@ QString TBook::HashPassword(const QString &text)
 
 // ---- checking a book ---------------------------------------------------------------------
 
+TBook::TContentRefusal TBook::ContentRefusal(TDBConnect &connect)
+{
+  const auto isDamaged = [&connect] { return IsDamagedDatabaseMessage(connect.LastError()); };
+  QStringList tables;
+  if (!connect.TableExists(QStringLiteral("TbSystem"), &tables) ||
+      !connect.TableExists(QStringLiteral("TBStdTransObject"), &tables))
+    return {NotABook, QStringLiteral("不能打开账簿：文件格式不对！"), "E_01315", isDamaged()};
+  const QString version = ReadBookVersion(connect);
+  if (version.isEmpty())
+    return {BadVersion, QStringLiteral("无法识别的版本！"), "E_01316", isDamaged()};
+  if (version.at(0) < u'4')
+    return {BadVersion, QStringLiteral("您打开的账薄的版本是%1，请用相应版本的软件打开！").arg(version), "E_01317", false};
+  return {CanOpen, QString(), "", false};
+}
+
 int TBook::CanOpenBook(const QString &fileName, QString &passwordHash)
 {
   passwordHash.clear();
@@ -291,15 +357,9 @@ int TBook::CanOpenBook(const QString &fileName, QString &passwordHash)
     // A damaged page in the tables read here fails the reading: that is damage, not
     // a wrong format or version.
     const auto damaged = [&connect] { return IsDamagedDatabaseMessage(connect.LastError()); };
-    QStringList tables;
-    if (!connect.TableExists(QStringLiteral("TbSystem"), &tables) ||
-        !connect.TableExists(QStringLiteral("TBStdTransObject"), &tables))
-      return damaged() ? refuseDamaged() : refuse(NotABook, QStringLiteral("不能打开账簿：文件格式不对！"), "E_01315");
-    const QString version = ReadBookVersion(connect);
-    if (version.isEmpty())
-      return damaged() ? refuseDamaged() : refuse(BadVersion, QStringLiteral("无法识别的版本！"), "E_01316");
-    if (version.at(0) < u'4')
-      return refuse(BadVersion, QStringLiteral("您打开的账薄的版本是%1，请用相应版本的软件打开！").arg(version), "E_01317");
+    const TContentRefusal refusal = ContentRefusal(connect);
+    if (refusal.code != CanOpen)
+      return refusal.damaged ? refuseDamaged() : refuse(refusal.code, refusal.text, refusal.number);
     TBaseQuery q(&connect);
     stored = q.GetValue(QStringLiteral("select * from TBsystem where ID=?"), QStringLiteral("SysValue"), {2});
     if (stored.isEmpty() && damaged())
@@ -541,7 +601,10 @@ int TBook::OpenBook(const QString &fileName, const QString &passwordHash)
 
 int TBook::OpenLocked(const QString &passwordHash)
 {
-  // Before this opening starts writing temporary files of its own.
+  // A restore cut short gets its book back first; then the temporary files go,
+  // before this opening starts writing its own.
+  PutBackCutRestore(FileName);
+  TellCutSettlement(FileName);
   RemoveLeftoverTempFiles(FileName);
   const bool ownSnapshot = KeepCrashSnapshot();
   m_connect->SetBookPath(FileName);
@@ -886,10 +949,9 @@ QString TBook::BackupDamage(const QString &backupFile)
     TDBConnect source;
     source.SetBookPath(backupFile);
     source.Open();
-    QStringList tables;
-    if (!source.TableExists(QStringLiteral("TbSystem"), &tables) ||
-        !source.TableExists(QStringLiteral("TBStdTransObject"), &tables)) {
-      damage = QStringLiteral("文件格式不对");
+    const TContentRefusal refusal = ContentRefusal(source);
+    if (refusal.code != CanOpen) {
+      damage = refusal.damaged ? source.LastError() : refusal.text;
     } else {
       // The check reads every page once and the rows' pages again: the pages read of
       // those the file has tell how far it got.
@@ -905,7 +967,64 @@ QString TBook::BackupDamage(const QString &backupFile)
   return damage;
 }
 
-bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool askOverwrite)
+QString TBook::RestoreAsideName(const QString &book)
+{
+  const QFileInfo fi(book);
+  return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".恢复前");
+}
+
+namespace {
+
+// Keeps the book's file under aside as well: a second name of the same file where
+// the file system has them, else a copy. The book itself stays where it is.
+bool KeepBookAside(const QString &book, const QString &aside, QString *error)
+{
+  QFile::remove(aside);
+  if (::link(QFile::encodeName(book).constData(), QFile::encodeName(aside).constData()) != 0 &&
+      !DurableFile::CopyFile(book, aside, error))
+    return false;
+  if (!DurableFile::SyncDir(QFileInfo(book).absolutePath())) {
+    QFile::remove(aside);
+    if (error) *error = QStringLiteral("cannot sync the folder of %1").arg(book);
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+bool TBook::PutBookBack(const QString &aside, const QString &book)
+{
+  // A journal beside the book belongs to the restored copy: it must never be played
+  // back onto the book put back, so it goes first.
+  QFile::remove(book + QStringLiteral("-journal"));
+  if (std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(book).constData()) != 0)
+    return false;
+  DurableFile::SyncDir(QFileInfo(book).absolutePath());
+  return true;
+}
+
+bool TBook::PutBackCutRestore(const QString &book)
+{
+  const QString aside = RestoreAsideName(book);
+  if (!QFileInfo::exists(aside) || SamePath(aside, m_restoreAside))
+    return true;
+  // The snapshot there was taken of the restored copy while it opened.
+  QFile::remove(TempBookName(book));
+  if (!PutBookBack(aside, book)) {
+    ShowErrorMsg(QStringLiteral("账簿 %1 上次的恢复没有完成，但恢复前的账簿 %2 不能放回原处，请将它改名为 %1。")
+                     .arg(FileNameOnly(book), aside),
+                 QStringLiteral("E_01322"));
+    return false;
+  }
+  ShowErrorMsg(QStringLiteral("账簿 %1 上次的恢复没有完成（程序在恢复时被中断），账簿没有恢复，仍是恢复前的样子。")
+                   .arg(FileNameOnly(book)),
+               QStringLiteral("E_01322"));
+  return true;
+}
+
+bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool askOverwrite,
+                        const std::function<bool()> &openRestored)
 {
   CheckFileExists(backupFile);
   std::unique_ptr<QLockFile> hold;
@@ -922,13 +1041,14 @@ bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool
   } catch (const std::exception &e) {
     damage = QString::fromUtf8(e.what());
   }
+  const QString backupName = FileNameOnly(backupFile);
   if (!damage.isEmpty()) {
-    ShowErrorMsg(QStringLiteral("不能恢复账簿：备份文件 %1 已经损坏或者不是账簿（%2），当前账簿没有被改动。")
-                     .arg(FileNameOnly(backupFile), damage),
+    ShowErrorMsg(QStringLiteral("不能恢复账簿：备份文件 %1 已经损坏或者不是账簿（%2），当前账簿没有被改动。").arg(backupName, damage),
                  QStringLiteral("E_00702"));
     return false;
   }
-  if (QFileInfo::exists(bookFile)) {
+  const bool replacing = QFileInfo::exists(bookFile);
+  if (replacing) {
     if (askOverwrite && !AskYesNo(QStringLiteral("是否覆盖已存在的账薄 %1 ？").arg(FileNameOnly(bookFile))))
       return false;
     if (IsOpen() && SamePath(bookFile, FileName))
@@ -939,10 +1059,31 @@ bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool
     ShowErrorMsg(OpenElsewhereText(bookFile), QStringLiteral("E_00003"));
     return false;
   }
+  const auto failed = [&backupName](const QString &why) {
+    TErrProcess::LogText(QStringLiteral("备份账薄 %1 没有恢复：%2").arg(backupName, why));
+    ShowErrorMsg(QStringLiteral("备份账薄 %1 恢复失败！当前账簿没有被改动。%2").arg(backupName, why), QStringLiteral("E_00702"));
+    return false;
+  };
+  // The book as it was is kept aside until the restored copy has opened: an opening
+  // that fails (or a program killed meanwhile) gets it back.
+  const QString aside = RestoreAsideName(bookFile);
+  QString error;
+  if (replacing && !KeepBookAside(bookFile, aside, &error))
+    return failed(error);
+  struct TAside {
+    TBook &book;
+    QString path;
+    ~TAside()
+    {
+      if (!path.isEmpty())
+        QFile::remove(path);
+      book.m_restoreAside.clear();
+    }
+  } keptAside{*this, replacing ? aside : QString()};
+  m_restoreAside = keptAside.path;
   // Written beside the book and renamed over it: the current book stays whole until
   // the restored copy is complete. The checked backup is read through a read-only
   // connection of the work's own.
-  QString error;
   bool ok = false;
   try {
     ok = FileWork::Run(QStringLiteral("正在恢复账簿，请稍候..."), [&](TFileWorkProgress &) {
@@ -953,11 +1094,30 @@ bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool
   } catch (const std::exception &e) {
     error = QString::fromUtf8(e.what());
   }
-  if (ok)
+  if (!ok) {
+    // Also when the copy was renamed into place but could not be made durable.
+    if (replacing)
+      PutBookBack(aside, bookFile);
+    return failed(error);
+  }
+  if (!openRestored || openRestored())
     return true;
-  ShowErrorMsg(QStringLiteral("备份账薄 %1 恢复失败！当前账簿没有被改动。%2").arg(FileNameOnly(backupFile), error),
-               QStringLiteral("E_00702"));
-  return false;
+  // The restored copy did not open (the opening told why): the book goes back.
+  if (IsOpen() && SamePath(bookFile, FileName))
+    CloseBook();
+  if (!replacing) {
+    ShowErrorMsg(QStringLiteral("备份账薄 %1 恢复失败！恢复后的账簿不能打开。").arg(backupName), QStringLiteral("E_00702"));
+    return false;
+  }
+  if (!PutBookBack(aside, bookFile)) {
+    keptAside.path.clear();  // the only copy of the book as it was
+    ShowErrorMsg(QStringLiteral("备份账薄 %1 恢复失败！恢复后的账簿不能打开，恢复前的账簿保存在 %2 ，请将它改名为 %3。")
+                     .arg(backupName, aside, FileNameOnly(bookFile)),
+                 QStringLiteral("E_00702"));
+    return false;
+  }
+  keptAside.path.clear();
+  return failed(QStringLiteral("恢复后的账簿不能打开，原来的账簿已经放回。"));
 }
 
 QStringList TBook::BackupsOf(const QString &fileName) const
@@ -988,8 +1148,12 @@ void TBook::RemoveLeftoverTempFiles(const QString &book) const
         QFile::remove(QDir(folder).filePath(name));
     }
   };
-  sweep(bi.absolutePath(), [&](const QString &target) { return target == bookName || target == snapshotName; });
-  const auto isBackup = [&](const QString &target) { return IsBackupName(target, plain); };
+  const QString asideName = QFileInfo(RestoreAsideName(book)).fileName();
+  sweep(bi.absolutePath(),
+        [&](const QString &target) { return target == bookName || target == snapshotName || target == asideName; });
+  const auto isBackup = [&](const QString &target) {
+    return IsBackupName(target, plain) || IsSettlementCopyName(target, plain);
+  };
   sweep(QFileInfo(BackupBaseName(book)).absolutePath(), isBackup);
   sweep(QFileInfo(BackupBaseName(book, true)).absolutePath(), isBackup);
 }

@@ -552,25 +552,73 @@ void TestBookDialogs::restore_data()
 {
   QTest::addColumn<QString>("fault");
   QTest::addColumn<bool>("restored");
-  QTest::newRow("good") << "" << true;
-  QTest::newRow("declined") << "no" << false;
-  QTest::newRow("damaged backup") << "damaged" << false;
-  QTest::newRow("full disk") << "full" << false;
+  QTest::addColumn<QString>("message");
+  QTest::newRow("good") << "" << true << "恢复成功！";
+  QTest::newRow("declined") << "no" << false << "";
+  QTest::newRow("damaged backup") << "damaged" << false << "已经损坏或者不是账簿";
+  QTest::newRow("full disk") << "full" << false << "恢复失败！当前账簿没有被改动";
+  // Backups that SQLite reads but the opening refuses: the book is never replaced by them.
+  QTest::newRow("version 3.5") << "3.5" << false << "您打开的账薄的版本是3.5";
+  QTest::newRow("no version") << "" "noversion" << false << "无法识别的版本";
+  QTest::newRow("only the two tables checked") << "tables" << false << "原来的账簿已经放回";
+  QTest::newRow("password not given") << "password" << false << "原来的账簿已经放回";
+  QTest::newRow("password given") << "password given" << true << "恢复成功！";
+}
+
+// Every table and view of the book file but keep goes.
+static void KeepOnlyTables(const QString &file, const QStringList &keep)
+{
+  TDBConnect c;
+  c.SetBookPath(file);
+  c.Open();
+  TBaseQuery q(&c);
+  QString script;
+  if (q.OpenSQL(QStringLiteral("select type, name from sqlite_schema where type in ('view', 'table') and name not like "
+                               "'sqlite_%' order by type desc")))
+    for (; !q.Eof(); q.Next()) {
+      const QString name = q.FieldByName(QStringLiteral("name")).AsString();
+      if (!keep.contains(name, Qt::CaseInsensitive))
+        script += QStringLiteral("DROP %1 \"%2\";").arg(q.FieldByName(QStringLiteral("type")).AsString(), name);
+    }
+  if (!c.ExecScript(script))
+    qFatal("cannot drop the tables");
 }
 
 void TestBookDialogs::restore()
 {
   QFETCH(QString, fault);
   QFETCH(bool, restored);
+  QFETCH(QString, message);
   const QString path = OpenFixtureBook(QStringLiteral("我的家.kv4"));
   IncExp(QDate(2024, 6, 1), 100);
   QVERIFY(m_book->BackupBook());  // the backup holds one transaction
   IncExp(QDate(2024, 6, 2), 200);
   const QString backup = InBackups(QStringLiteral("我的家_2024-06-15.kv4k"));
+  const QString sysValue = QStringLiteral("update TBsystem set SysValue=? where ID=?");
   if (fault == u"damaged")
     WriteFile(backup, QByteArray(8192, 'x'));
+  if (fault == u"3.5" || fault == u"noversion")
+    ExecOnBook(backup, sysValue, {fault == u"3.5" ? QStringLiteral("3.5") : QString(), 0});
+  if (fault == u"tables")
+    KeepOnlyTables(backup, {QStringLiteral("TbSystem"), QStringLiteral("TBStdTransObject")});
+  if (fault.startsWith(u"password"))
+    ExecOnBook(backup, sysValue, {HashPassword(QStringLiteral("pw")), 2});
   AnsweringPrompter p;
   p.yes << (fault != u"no");
+  if (fault == u"password given")
+    p.passwords << QStringLiteral("pw");
+  // The book as the restore closed it, and as each opening found it.
+  QByteArray closed;
+  QList<QByteArray> opened;
+  TBookDialogHost &host = BookDialogHost();
+  host.CloseBook = [this, &closed, path] {
+    m_shell->CloseBook();
+    closed = Bytes(path);
+  };
+  host.OpenBook = [this, &opened, path](const QString &book, bool skip) {
+    opened << Bytes(path);
+    return m_shell->OpenBook(book, skip);
+  };
   TRestoreBookFm form(*m_book);
   form.FillList();
   QCOMPARE(form.lbBookList->count(), 1);
@@ -585,14 +633,22 @@ void TestBookDialogs::restore()
   if (fault == u"full" && !m_book->IsOpen())
     QVERIFY(m_shell->OpenBook(path));  // the disk has room again
   QCOMPARE(answer, restored);
+  // A restore that failed gave the book back byte for byte as it was closed.
+  if (!restored && fault != u"no") {
+    QVERIFY(!closed.isEmpty());
+    QVERIFY(!opened.isEmpty());
+    QVERIFY(opened.last() == closed);
+  }
+  QVERIFY(!QFileInfo::exists(TBook::RestoreAsideName(path)));
+  if (!message.isEmpty())
+    QVERIFY2(p.Said(message), qPrintable(p.texts.join(u'|')));
+  QCOMPARE(p.Said(QStringLiteral("恢复成功！")), restored);
   // Whatever happened, the user has the book open.
   QVERIFY(m_book->IsOpen());
   QCOMPARE(m_book->FileName, path);
   TKvQuery q;
   QCOMPARE(q.GetValue(QStringLiteral("select count(*) as n from TBTransaction"), QStringLiteral("n")),
            restored ? QStringLiteral("1") : QStringLiteral("2"));
-  if (restored)
-    QVERIFY(p.Said(QStringLiteral("恢复成功！")));
 }
 
 // ---- settlement ----
