@@ -178,7 +178,7 @@ void TOpenBookFm::BtnOkClick()
       Refuse(QStringLiteral("请输入账薄名！"), edBookName);
       return;
     }
-    if (!IsValidFileName(name)) {
+    if (!m_book.IsValidBookName(name)) {
       Refuse(QStringLiteral("请输入合法的账薄名！"), edBookName);
       return;
     }

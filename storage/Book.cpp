@@ -26,7 +26,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -792,14 +794,24 @@ bool TBook::LockForFileWork(const QString &book, std::unique_ptr<QLockFile> &loc
 
 bool TBook::CreateBook(QString fileName)
 {
-  const QString tpl = TemplateFileName();
-  if (tpl.isEmpty() || !QFileInfo(tpl).isFile()) {
-    ShowErrorMsg(QStringLiteral("无法找到账簿模板文件，请重新安装软件！"), QStringLiteral("E_01305"));
+  const auto refuse = [](const QString &text, const char *number) {
+    TErrProcess::LogText(text);
+    ShowErrorMsg(text, QString::fromLatin1(number));
     return false;
+  };
+  QString error;
+  const QString tpl = BookSchema::EnsureTemplate(DataDir(), &error);
+  if (tpl.isEmpty() || !QFileInfo(tpl).isFile()) {
+    if (!WritableFolder(DataDir()))
+      return refuse(QStringLiteral("新建账簿失败：%1！").arg(WriteFailureText(DataDir(), error)), "E_01305");
+    return refuse(QStringLiteral("无法找到账簿模板文件，请重新安装软件！%1").arg(error), "E_01305");
   }
   if (!fileName.contains(u'/'))
     fileName = DataDir() + fileName + QStringLiteral(".kv4");
-  Paths::EnsureDir(QFileInfo(fileName).absolutePath());
+  const QString folder = QFileInfo(fileName).absolutePath();
+  if (!Paths::EnsureDir(folder))
+    return refuse(QStringLiteral("新建账簿失败：%1！").arg(WriteFailureText(folder, QStringLiteral("创建目录 %1 失败").arg(folder))),
+                  "E_01307");
   std::unique_ptr<QLockFile> hold;
   if (!LockForFileWork(fileName, hold))
     return false;
@@ -816,7 +828,40 @@ bool TBook::CreateBook(QString fileName)
     ShowErrorMsg(OpenElsewhereText(fileName), QStringLiteral("E_00003"));
     return false;
   }
-  return DurableFile::CopyFile(tpl, fileName);
+  if (DurableFile::CopyFile(tpl, fileName, &error))
+    return true;
+  return refuse(QStringLiteral("新建账簿 %1 失败：%2").arg(FileNameOnly(fileName), WriteFailureText(folder, error)), "E_01307");
+}
+
+bool TBook::IsValidBookName(const QString &name) const
+{
+  // The longest name written for a book: the journal of its settlement copy's
+  // temporary file.
+  const QString copy = SettlementCopyName(DataDir() + name + QStringLiteral(".kv4"));
+  const QString longest = QFileInfo(DurableFile::TempNameBeside(copy)).fileName() + QStringLiteral("-journal");
+  return IsValidFileName(name, int(QFile::encodeName(longest).size() - QFile::encodeName(name).size()));
+}
+
+bool TBook::WritableFolder(const QString &folder)
+{
+  return QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+}
+
+QString TBook::WriteFailureText(const QString &folder, const QString &detail)
+{
+  if (!WritableFolder(folder))
+    return QStringLiteral("不能写入目录 %1").arg(QDir::toNativeSeparators(folder));
+  static const struct {
+    int code;
+    const char *text;
+  } known[] = {{ENOSPC, "磁盘空间不足"}, {EDQUOT, "超出了磁盘配额"}, {EFBIG, "文件超出了允许的大小"},
+               {EROFS, "磁盘是只读的"}, {EACCES, "没有写入的权限"}, {EPERM, "没有写入的权限"}};
+  for (const auto &k : known)
+    if (detail.contains(QString::fromLocal8Bit(std::strerror(k.code))))
+      return QStringLiteral("%1（%2）").arg(QString::fromUtf8(k.text), detail);
+  if (detail.contains(QString::fromUtf8(sqlite3_errstr(SQLITE_FULL))))
+    return QStringLiteral("磁盘空间不足（%1）").arg(detail);
+  return detail;
 }
 
 bool TBook::CompactBook(const QString &fileNameIn, const QString &copyTo)

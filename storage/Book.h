@@ -129,7 +129,11 @@ public:
 
   // ---- book files ----
   QString TemplateFileName() const;
+  // Every failure is shown with its cause (and logged).
   bool CreateBook(QString fileName);
+  // Whether name (without folder and extension) can be a new book's: IsValidFileName,
+  // with room for every file name the program writes for the book.
+  bool IsValidBookName(const QString &name) const;
   bool CompactBook(const QString &fileName, const QString &copyTo = QString());
   // Whether compacting the (closed) book gives back enough to be worth its time: at
   // least CompactFreeShare of its pages are free and they come to CompactMinFreeBytes
@@ -138,6 +142,10 @@ public:
   static constexpr qint64 CompactMinFreeBytes = 4 * 1024 * 1024;
   static bool CompactingPays(const QString &fileName);
   bool BackupBook(QString fileName = QString(), QString backupName = QString(), bool overwrite = false);
+  // Why a file could not be written in folder, for the user: the folder that cannot be
+  // written, a full disk..., with the system's detail.
+  static QString WriteFailureText(const QString &folder, const QString &detail);
+  static bool WritableFolder(const QString &folder);
   // Replaces bookFile by a copy of backupFile, written beside it and renamed over it
   // once complete; askOverwrite asks before an existing bookFile is replaced. The
   // backup is checked first (a damaged one, or one of a version or form the opening

@@ -9,6 +9,7 @@
 #include "BookDialogHost.h"
 #include "BookExchange.h"
 #include "BookFixture.h"
+#include "BookSchema.h"
 #include "BookPassword.h"
 #include "CashTrans.h"
 #include "CheckBook.h"
@@ -247,23 +248,43 @@ void TestBookDialogs::bookListSkipsSnapshots()
 void TestBookDialogs::newBook_data()
 {
   QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("fault");
   QTest::addColumn<QString>("message");
   QTest::addColumn<bool>("created");
-  QTest::newRow("empty") << "  " << "请输入账薄名！" << false;
-  QTest::newRow("backslash") << "a\\b" << "请输入合法的账薄名！" << false;
-  QTest::newRow("colon pasted") << "a:b" << "请输入合法的账薄名！" << false;
-  QTest::newRow("exists") << "乙" << "已经存在" << false;
-  QTest::newRow("good, blanks trimmed") << " 新家 " << "" << true;
+  QTest::newRow("empty") << "  " << "" << "请输入账薄名！" << false;
+  QTest::newRow("backslash") << "a\\b" << "" << "请输入合法的账薄名！" << false;
+  QTest::newRow("colon pasted") << "a:b" << "" << "请输入合法的账薄名！" << false;
+  QTest::newRow("line break pasted") << "新\n家" << "" << "请输入合法的账薄名！" << false;
+  QTest::newRow("exists") << "乙" << "" << "已经存在" << false;
+  QTest::newRow("good, blanks trimmed") << " 新家 " << "" << "" << true;
+  // The longest name written for a book, the journal of its settlement copy's temporary
+  // file, fits the file system's 255 bytes with 66 Chinese characters, not with 67.
+  QTest::newRow("66 characters") << QString(66, u'家') << "" << "" << true;
+  QTest::newRow("67 characters") << QString(67, u'家') << "" << "请输入合法的账薄名！" << false;
+  QTest::newRow("read-only Data folder") << "新家" << "readonly" << "不能写入目录 " + DataDir().chopped(1) << false;
+  QTest::newRow("full disk") << "新家" << "full" << "新建账簿 新家.kv4 失败：文件超出了允许的大小" << false;
 }
 
 void TestBookDialogs::newBook()
 {
   QFETCH(QString, name);
+  QFETCH(QString, fault);
   QFETCH(QString, message);
   QFETCH(bool, created);
   AnsweringPrompter p;
   const QString other = NewBook(QStringLiteral("乙.kv4"));
   const QByteArray otherBytes = Bytes(other);
+  QString shownAgainWith;
+  std::unique_ptr<ReadOnlyPath> readOnly;
+  std::unique_ptr<FullDisk> full;
+  if (fault == u"readonly") {
+    readOnly = std::make_unique<ReadOnlyPath>(DataDir());
+    QVERIFY(readOnly->Ok());
+  }
+  if (fault == u"full") {
+    BookSchema::EnsureTemplate(DataDir());
+    full = std::make_unique<FullDisk>();
+  }
   Script({[&](QDialog &d) {
             auto &f = static_cast<TOpenBookFm &>(d);
             f.r1->setChecked(true);
@@ -271,20 +292,30 @@ void TestBookDialogs::newBook()
             f.BtnOkClick();
             return f.result();
           },
-          [](QDialog &) { return int(QDialog::Rejected); }});
+          [&](QDialog &d) {
+            if (auto *f = qobject_cast<TOpenBookFm *>(&d))
+              shownAgainWith = f->edBookName->text();
+            return int(QDialog::Rejected);
+          }});
   OpenOrCreateBook();
+  readOnly.reset();
+  full.reset();
   const QString path = DataDir() + name.trimmed() + QStringLiteral(".kv4");
   if (created) {
+    QVERIFY(m_book->BackupBook(path, m_book->SettlementCopyName(path), true));
     QVERIFY(m_book->IsOpen());
     QCOMPARE(m_book->FileName, path);
     // The password dialog follows at once; cancelled, the book has no password.
     QCOMPARE(m_shown, (QStringList{QStringLiteral("TOpenBookFm"), QStringLiteral("TPwdChangeFm")}));
     QVERIFY(m_book->GetPasswordHash().isEmpty());
   } else {
-    QVERIFY(p.Said(message));
+    QVERIFY2(p.Said(message), qPrintable(p.texts.join(u'|')));
     QVERIFY(!m_book->IsOpen());
     QCOMPARE(DataDir() + QStringLiteral("乙.kv4") == path || !QFileInfo::exists(path), true);
-    QCOMPARE(m_shown.size(), 1);
+    // A book that could not be made brings the dialog back with the name typed.
+    QCOMPARE(m_shown.size(), fault.isEmpty() ? 1 : 2);
+    if (!fault.isEmpty())
+      QCOMPARE(shownAgainWith, name);
   }
   QCOMPARE(Bytes(other), otherBytes);
 }
