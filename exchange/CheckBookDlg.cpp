@@ -137,7 +137,7 @@ bool TCheckBookDlg::RzButtonOkClick()
   bool copied = false;
   QString why;
   try {
-    copied = m_book.BackupBook(path, copy, true);
+    copied = m_book.BackupBook(path, copy, true, &why);
   } catch (const std::exception &e) {
     why = QString::fromUtf8(e.what());
   }

@@ -864,7 +864,7 @@ QString TBook::WriteFailureText(const QString &folder, const QString &detail)
   return detail;
 }
 
-bool TBook::CompactBook(const QString &fileNameIn, const QString &copyTo)
+bool TBook::CompactBook(const QString &fileNameIn, const QString &copyTo, QString *why)
 {
   const QString fileName = fileNameIn.trimmed();
   if (QFileInfo(fileName).fileName().contains(QLatin1String("~$"))) {
@@ -874,7 +874,11 @@ bool TBook::CompactBook(const QString &fileNameIn, const QString &copyTo)
   std::unique_ptr<QLockFile> hold;
   if (!LockForFileWork(fileName, hold))
     return false;
-  return CompactFile(fileName, copyTo.trimmed());
+  QString error;
+  const bool ok = CompactFile(fileName, copyTo.trimmed(), error);
+  if (!ok && why)
+    *why = WriteFailureText(QFileInfo(copyTo.trimmed().isEmpty() ? fileName : copyTo.trimmed()).absolutePath(), error);
+  return ok;
 }
 
 bool TBook::CompactingPays(const QString &fileName)
@@ -895,7 +899,7 @@ bool TBook::CompactingPays(const QString &fileName)
   }
 }
 
-bool TBook::CompactFile(const QString &fileName, const QString &copyTo)
+bool TBook::CompactFile(const QString &fileName, const QString &copyTo, QString &error)
 {
   const bool reconnect = IsOpen() && SamePath(fileName, FileName);
   if (reconnect)
@@ -906,18 +910,19 @@ bool TBook::CompactFile(const QString &fileName, const QString &copyTo)
     // connection closed meanwhile) takes no write until it ended.
     const TFileWorkGuard guard(*this, fileName, QStringLiteral("正在整理账簿"));
     try {
-      ok = FileWork::Run(QStringLiteral("正在整理账簿，请稍候..."), [&fileName](TFileWorkProgress &) {
+      ok = FileWork::Run(QStringLiteral("正在整理账簿，请稍候..."), [&fileName, &error](TFileWorkProgress &) {
         TDBConnect c;
         c.SetBookPath(fileName);
-        return c.CompactBook();
+        return c.CompactBook(0, &error);
       });
     } catch (const std::exception &e) {
-      TErrProcess::LogText(QStringLiteral("账簿 %1 没有整理：%2").arg(fileName, QString::fromUtf8(e.what())));
+      error = QString::fromUtf8(e.what());
+      TErrProcess::LogText(QStringLiteral("账簿 %1 没有整理：%2").arg(fileName, error));
       ok = false;
     }
   }
   if (ok && !copyTo.isEmpty())
-    ok = DurableFile::CopyFile(fileName, copyTo);
+    ok = DurableFile::CopyFile(fileName, copyTo, &error);
   if (reconnect)
     Reconnect();
   return ok;
@@ -942,7 +947,7 @@ QString TBook::DatedBackupName(const QString &fileName, bool inUpgradeFolder) co
          QStringLiteral(".kv4k");
 }
 
-bool TBook::BackupBook(QString fileName, QString backupName, bool overwrite)
+bool TBook::BackupBook(QString fileName, QString backupName, bool overwrite, QString *why)
 {
   if (fileName.isEmpty())
     fileName = FileName;
@@ -982,8 +987,11 @@ bool TBook::BackupBook(QString fileName, QString backupName, bool overwrite)
       error = QString::fromUtf8(e.what());
     }
   }
-  if (!ok)
+  if (!ok) {
     TErrProcess::LogText(QStringLiteral("账簿 %1 没有备份到 %2：%3").arg(fileName, backupName, error));
+    if (why)
+      *why = WriteFailureText(folder, error);
+  }
   return ok;
 }
 
@@ -1114,7 +1122,7 @@ bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool
   const QString aside = RestoreAsideName(bookFile);
   QString error;
   if (replacing && !KeepBookAside(bookFile, aside, &error))
-    return failed(error);
+    return failed(WriteFailureText(QFileInfo(bookFile).absolutePath(), error));
   struct TAside {
     TBook &book;
     QString path;
@@ -1143,7 +1151,7 @@ bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool
     // Also when the copy was renamed into place but could not be made durable.
     if (replacing)
       PutBookBack(aside, bookFile);
-    return failed(error);
+    return failed(WriteFailureText(QFileInfo(bookFile).absolutePath(), error));
   }
   if (!openRestored || openRestored())
     return true;

@@ -134,14 +134,17 @@ public:
   // Whether name (without folder and extension) can be a new book's: IsValidFileName,
   // with room for every file name the program writes for the book.
   bool IsValidBookName(const QString &name) const;
-  bool CompactBook(const QString &fileName, const QString &copyTo = QString());
+  // Compaction and backups: why, when the work failed writing (empty when the user
+  // declined or the refusal was shown).
+  bool CompactBook(const QString &fileName, const QString &copyTo = QString(), QString *why = nullptr);
   // Whether compacting the (closed) book gives back enough to be worth its time: at
   // least CompactFreeShare of its pages are free and they come to CompactMinFreeBytes
   // or more. A book SQLite cannot read answers false.
   static constexpr double CompactFreeShare = 0.2;
   static constexpr qint64 CompactMinFreeBytes = 4 * 1024 * 1024;
   static bool CompactingPays(const QString &fileName);
-  bool BackupBook(QString fileName = QString(), QString backupName = QString(), bool overwrite = false);
+  bool BackupBook(QString fileName = QString(), QString backupName = QString(), bool overwrite = false,
+                  QString *why = nullptr);
   // Why a file could not be written in folder, for the user: the folder that cannot be
   // written, a full disk..., with the system's detail.
   static QString WriteFailureText(const QString &folder, const QString &detail);
@@ -225,7 +228,7 @@ private:
   void OpenSteps(const QString &fileName, const QString &passwordHash);
   QStringList BackupsOf(const QString &fileName) const;
   bool LockForFileWork(const QString &book, std::unique_ptr<QLockFile> &lock);
-  bool CompactFile(const QString &fileName, const QString &copyTo);
+  bool CompactFile(const QString &fileName, const QString &copyTo, QString &error);
   // Why a book file that SQLite opens is no book this program opens: its tables or its
   // version (code CanOpen when it is one). damaged: a damaged page failed the reading.
   struct TContentRefusal {

@@ -927,12 +927,13 @@ void TestBookDialogs::longWorkFailure_data()
   QTest::addColumn<QString>("work");
   QTest::addColumn<QString>("fault");
   QTest::addColumn<QString>("message");
-  QTest::newRow("backup, backup folder read-only") << "backup" << "readonly" << "备份失败！";
-  QTest::newRow("backup, disk full") << "backup" << "full" << "备份失败！";
-  QTest::newRow("compaction, disk full") << "compaction" << "full" << "没有整理成功";
+  // The failure says why (the disk is made full by a limit on the size of a file).
+  QTest::newRow("backup, backup folder read-only") << "backup" << "readonly" << "备份失败！不能写入目录 " + BackupDir();
+  QTest::newRow("backup, disk full") << "backup" << "full" << "备份失败！文件超出了允许的大小";
+  QTest::newRow("compaction, disk full") << "compaction" << "full" << "没有整理成功。文件超出了允许的大小";
   QTest::newRow("settlement, adjustment fails") << "settlement" << "trigger" << "账簿结算失败，账簿没有改动";
-  QTest::newRow("settlement, copy disk full") << "settlement" << "full" << "账簿没有结算";
-  QTest::newRow("restore, disk full") << "restore" << "full" << "恢复失败！当前账簿没有被改动";
+  QTest::newRow("settlement, copy disk full") << "settlement" << "full" << "账簿没有结算：不能把结算备份写到";
+  QTest::newRow("restore, disk full") << "restore" << "full" << "恢复失败！当前账簿没有被改动。文件超出了允许的大小";
   QTest::newRow("restore, damaged backup") << "restore" << "damaged" << "已经损坏或者不是账簿";
 }
 
