@@ -830,7 +830,7 @@ bool TBook::CreateBook(QString fileName)
   }
   if (DurableFile::CopyFile(tpl, fileName, &error))
     return true;
-  return refuse(QStringLiteral("新建账簿 %1 失败：%2").arg(FileNameOnly(fileName), WriteFailureText(folder, error)), "E_01307");
+  return refuse(QStringLiteral("新建账簿 %1 失败：%2！").arg(FileNameOnly(fileName), WriteFailureText(folder, error)), "E_01307");
 }
 
 bool TBook::IsValidBookName(const QString &name) const
@@ -1170,7 +1170,10 @@ bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool
     return false;
   }
   keptAside.path.clear();
-  return failed(QStringLiteral("恢复后的账簿不能打开，原来的账簿已经放回。"));
+  const QString text = QStringLiteral("备份账薄 %1 恢复失败！恢复后的账簿不能打开，原来的账簿已经放回，没有被改动。").arg(backupName);
+  TErrProcess::LogText(text);
+  ShowErrorMsg(text, QStringLiteral("E_00702"));
+  return false;
 }
 
 QStringList TBook::BackupsOf(const QString &fileName) const
