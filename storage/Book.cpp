@@ -344,6 +344,8 @@ int TBook::CanOpenBook(const QString &fileName, QString &passwordHash)
   if (IsBookOpenElsewhere(fileName)) {
     return refuse(OpenElsewhere, OpenElsewhereText(fileName), "E_00003");
   }
+  // A restore cut short gets its book back before anything of the file is read.
+  PutBackCutRestore(fileName);
   TDBConnect connect;
   QString stored;
   const auto refuseDamaged = [&] { return refuse(Damaged, DamagedBookText(fileName), "E_01319"); };
@@ -1062,6 +1064,10 @@ bool TBook::PutBackCutRestore(const QString &book)
   const QString aside = RestoreAsideName(book);
   if (!QFileInfo::exists(aside) || SamePath(aside, m_restoreAside))
     return true;
+  // Only while no other instance holds the book: it may be restoring it right now.
+  std::unique_ptr<QLockFile> hold;
+  if (!LockForFileWork(book, hold))
+    return false;
   // The snapshot there was taken of the restored copy while it opened.
   QFile::remove(TempBookName(book));
   if (!PutBookBack(aside, book)) {

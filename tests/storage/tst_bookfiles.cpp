@@ -2,6 +2,7 @@
 // instance: creating, compacting, backing up, restoring and pruning.
 #include "Book.h"
 #include "BookFixture.h"
+#include "BookPassword.h"
 #include "BookContext.h"
 #include "BusinessUT.h"
 #include "Clock.h"
@@ -122,6 +123,7 @@ private slots:
 
 void TestBookFiles::init()
 {
+  SetPasswordHashLimits(0, 0);  // the smallest cost: no slow hash needed here
   Clock::SetFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
   StartBook();
 }
@@ -471,6 +473,7 @@ void TestBookFiles::aKilledRestoreIsUndoneAtTheNextOpening()
   const QString backup = BackupDir() + QStringLiteral("/家_2026-12-01.kv4k");
   DurableFile::CopyFile(KvTest::TemplateBook::TemplatePath(), backup);
   SetMarker(backup, QStringLiteral("restored"));
+  Exec(backup, QStringLiteral("UPDATE TBsystem SET SysValue='%1' WHERE ID=2").arg(HashPassword(QStringLiteral("pw"))));
   {
     Child restoring(QStringLiteral("--die-restoring"), path);
     QVERIFY(restoring.Ready());
@@ -478,8 +481,13 @@ void TestBookFiles::aKilledRestoreIsUndoneAtTheNextOpening()
   }
   QVERIFY(QFileInfo::exists(TBook::RestoreAsideName(path)));
   QVERIFY(QFileInfo::exists(m_book->TempBookName(path)));  // the restored copy's snapshot
+  // The book is back before the opening's checks read it: the restored copy's password
+  // is never asked for.
   ScriptedPrompter p;
-  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  QString hash;
+  QCOMPARE(m_book->CanOpenBook(path, hash), int(TBook::CanOpen));
+  QCOMPARE(p.passwordPrompts, QStringList());
+  QCOMPARE(m_book->OpenBook(path, hash), 0);
   QCOMPARE(p.requests.size(), 1);
   QVERIFY2(p.requests[0].text.contains(QStringLiteral("上次的恢复没有完成")), qPrintable(p.requests[0].text));
   TKvQuery q;
