@@ -212,6 +212,8 @@ public:
 
 private:
   void CheckOpen() const;
+  // Whether probe, a statement of step, answers a row; raises when it fails.
+  bool ProbeFinds(const char *step, const char *probe);
   // Runs work in one transaction and writes target (when not empty) with it; raises
   // EKvError naming step when anything of it fails.
   void RunStep(const char *step, const QString &target, const std::function<void(TStepWork &)> &work);
