@@ -1090,6 +1090,11 @@ bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool
   if (!LockForFileWork(bookFile, hold))
     return false;
   const TKeepLock keep(*this);
+  if (hold && !m_keptLock) {
+    // A book not open here: its lock is kept for the opening of the restored copy.
+    m_keptLock = std::move(hold);
+    m_keptLockBook = QFileInfo(bookFile).absoluteFilePath();
+  }
   // The check reads every page of the backup: on a thread of its own, like the copy.
   QString damage;
   try {

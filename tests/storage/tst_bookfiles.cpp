@@ -656,11 +656,9 @@ int main(int argc, char **argv)
     return KvTest::HoldLockUntilInputCloses(argc, argv);
   if (argc == 3 && qstrcmp(argv[1], "--die-restoring") == 0) {
     QCoreApplication app(argc, argv);
-    const QString path = QString::fromLocal8Bit(argv[2]);
     TDBConnect connect;
     TBook book(&connect);
-    if (book.OpenBook(path, QString()) != 0 || !book.WaitForSnapshot())
-      return 1;
+    const QString path = QString::fromLocal8Bit(argv[2]);
     book.RestoreBook(BackupDir() + QStringLiteral("/家_2026-12-01.kv4k"), path, false, [&] {
       if (book.OpenBook(path, QString()) != 0 || !book.WaitForSnapshot())
         return false;
