@@ -186,11 +186,12 @@ Money TNewFixedDepositAcct::InstalmentBalance(int depositType, Money monthly, in
     return monthly * months;
   if (today < start)
     return Money();
-  if (today == start)
-    return monthly;
-  const int n = today >= end ? months
-                             : (today.year() - start.year()) * 12 + today.month() - start.month();
-  return monthly * n;
+  if (today >= end)
+    return monthly * months;
+  // The months begun since the start; the first instalment, paid on the start day,
+  // stays in the balance for the rest of its month too.
+  const int n = (today.year() - start.year()) * 12 + today.month() - start.month();
+  return monthly * qMax(1, n);
 }
 
 std::optional<double> TNewFixedDepositAcct::RateOfField(const QLineEdit &edit)

@@ -110,11 +110,14 @@ bool TBackupBookFm::BtnOkClick()
   EnableControls(false);
   bool ok = false;
   try {
-    ok = m_book.BackupBook(source, target, false);
+    QString why;
+    ok = m_book.BackupBook(source, target, false, &why);
     if (ok)
       ShowMsg(QStringLiteral("备份成功！"), QString(), MB::ICONINFORMATION);
-    else
+    else if (why.isEmpty())
       ShowMsg(QStringLiteral("备份失败！"), QString(), MB::ICONWARNING);
+    else
+      ShowMsg(QStringLiteral("备份失败！%1。").arg(why), QString(), MB::ICONWARNING);
   } catch (const std::exception &e) {
     ShowErrorMsg(QStringLiteral("备份失败：") + QString::fromUtf8(e.what()), QStringLiteral("E_00603"));
   }

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 struct TWaitCursor {
   TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -41,7 +43,7 @@ TCheckBookDlg::TCheckBookDlg(TBook &book, QWidget *parent) : TDialogForm(parent)
   auto *pathRow = new QHBoxLayout;
   btnBakFile = DialogFields::TextEdit(pnlDlgClient, "btnBakFile", 1024);
   btnBakFile->setMinimumWidth(440);
-  btnBakFile->setText(QDir::toNativeSeparators(SettlementCopyName(m_book, m_book.FileName)));
+  btnBakFile->setText(QDir::toNativeSeparators(m_book.SettlementCopyName(m_book.FileName)));
   btnBrowse = DialogFields::Button(QStringLiteral("..."), "btnBrowse", pnlDlgClient);
   btnBrowse->setMaximumWidth(btnBrowse->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
   SetButtonKind(btnBrowse, TDlgButton::None);
@@ -75,14 +77,6 @@ TCheckBookDlg::TCheckBookDlg(TBook &book, QWidget *parent) : TDialogForm(parent)
   FinishCreate();
 }
 
-QString TCheckBookDlg::SettlementCopyName(const TBook &book, const QString &path)
-{
-  QString name = book.DatedBackupName(path);
-  const QString ext = QStringLiteral(".kv4k");
-  if (name.endsWith(ext, Qt::CaseInsensitive))
-    name.chop(ext.size());
-  return name + QStringLiteral(" 结算备份") + ext;
-}
 
 void TCheckBookDlg::reject()
 {
@@ -136,11 +130,14 @@ bool TCheckBookDlg::RzButtonOkClick()
       ProgressBar->setValue(qMax(permille, 0));
     });
   });
+  // From the copy to the end of the settlement, a mark beside the book tells an opening
+  // after a kill that the book was not settled.
+  auto mark = std::make_unique<TBook::TSettlementMark>(path);
   // The copy first: without it nothing is settled.
   bool copied = false;
   QString why;
   try {
-    copied = m_book.BackupBook(path, copy, true);
+    copied = m_book.BackupBook(path, copy, true, &why);
   } catch (const std::exception &e) {
     why = QString::fromUtf8(e.what());
   }
@@ -157,6 +154,7 @@ bool TCheckBookDlg::RzButtonOkClick()
   TCheckBook check;
   check.SetCheckDate(date);
   const bool settled = check.ExecuteOnFile(path);
+  mark.reset();
   const bool reopened = host.OpenBook(path, true);
   if (!settled) {
     ShowMsg(check.Error.isEmpty() ? QStringLiteral("账簿结算失败，账簿没有改动。结算前的账簿已备份到 %1。")

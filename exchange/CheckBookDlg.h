@@ -17,10 +17,6 @@ class TCheckBookDlg : public TDialogForm {
 public:
   explicit TCheckBookDlg(TBook &book, QWidget *parent = nullptr);
 
-  // The settlement copy's name for the book at path: its dated backup name with
-  // " 结算备份" before the extension.
-  static QString SettlementCopyName(const TBook &book, const QString &path);
-
   // "确定"; true when the book was settled and reopened.
   bool RzButtonOkClick();
   // Does nothing while the copy or the settlement runs.

@@ -69,13 +69,13 @@ bool TCompactBookFm::TakeBrowsedFile(const QString &file)
 
 // The backup before compacting. Declining to replace today's backup keeps that one,
 // and the compaction goes on; a backup that fails stops it.
-bool TCompactBookFm::BackUpFirst(const QString &path)
+bool TCompactBookFm::BackUpFirst(const QString &path, QString &why)
 {
   const QString target = m_book.DatedBackupName(path);
   if (QFileInfo::exists(target) &&
       !AskYesNo(QStringLiteral("备份账簿 ") + QFileInfo(target).fileName() + QStringLiteral(" 已经存在，是否覆盖？")))
     return true;
-  return m_book.BackupBook(path, target, true);
+  return m_book.BackupBook(path, target, true, &why);
 }
 
 void TCompactBookFm::BtnOkClick()
@@ -92,11 +92,14 @@ void TCompactBookFm::BtnOkClick()
     // A working snapshot typed by hand is refused by the compaction itself; it is
     // never backed up under the book's name first.
     const bool snapshot = QFileInfo(path).fileName().contains(QStringLiteral("~$"));
-    if (chkBackup->isChecked() && !snapshot && !BackUpFirst(path)) {
-      ShowErrorMsg(QStringLiteral("账薄整理失败：账薄 ") + path + QStringLiteral(" 没有备份成功，没有整理。"),
+    QString why;
+    const auto cause = [&why] { return why.isEmpty() ? QString() : QStringLiteral("%1。").arg(why); };
+    if (chkBackup->isChecked() && !snapshot && !BackUpFirst(path, why)) {
+      ShowErrorMsg(QStringLiteral("账薄整理失败：账薄 ") + path + QStringLiteral(" 没有备份成功，没有整理。") + cause(),
                    QStringLiteral("E_00503"));
-    } else if (!m_book.CompactBook(path)) {
-      ShowErrorMsg(QStringLiteral("账薄整理失败：账薄 ") + path + QStringLiteral(" 没有整理成功。"), QStringLiteral("E_00503"));
+    } else if (!m_book.CompactBook(path, QString(), &why)) {
+      ShowErrorMsg(QStringLiteral("账薄整理失败：账薄 ") + path + QStringLiteral(" 没有整理成功。") + cause(),
+                   QStringLiteral("E_00503"));
     } else {
       BookDialogHost().RefreshCurrent();
       ShowMsg(QStringLiteral("账薄整理成功！"), QString(), MB::ICONINFORMATION);

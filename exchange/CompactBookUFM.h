@@ -23,7 +23,7 @@ public:
   QCheckBox *chkBackup;
 
 private:
-  bool BackUpFirst(const QString &path);
+  bool BackUpFirst(const QString &path, QString &why);
   TBook &m_book;
 };
 

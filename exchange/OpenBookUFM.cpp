@@ -121,7 +121,9 @@ void TOpenBookFm::FillList()
       const auto items = lbBookList->findItems(rec.Name, Qt::MatchExactly | Qt::MatchCaseSensitive);
       if (!items.isEmpty()) {
         lbBookList->setCurrentItem(items.first());
-        lbBookList->setFocus();
+        // Shown again after a new book could not be made, it stays on the name typed.
+        if (!r1->isChecked())
+          lbBookList->setFocus();
       }
       break;
     }
@@ -178,7 +180,7 @@ void TOpenBookFm::BtnOkClick()
       Refuse(QStringLiteral("请输入账薄名！"), edBookName);
       return;
     }
-    if (!IsValidFileName(name)) {
+    if (!m_book.IsValidBookName(name)) {
       Refuse(QStringLiteral("请输入合法的账薄名！"), edBookName);
       return;
     }

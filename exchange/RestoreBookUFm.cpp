@@ -122,26 +122,25 @@ bool TRestoreBookFm::RestoreFile(const QString &backup)
   // open here again.
   const TBook::TKeepLock keep(m_book);
   host.CloseBook();
-  bool copied = false;
+  // The restored book is opened with every test of an opening; when it does not open,
+  // the book as it was is put back.
+  bool restored = false;
   try {
-    copied = m_book.RestoreBook(backup, book, false);
+    restored = m_book.RestoreBook(backup, book, false, [&host, &book] { return host.OpenBook(book, false); });
   } catch (const std::exception &e) {
     ShowErrorMsg(QStringLiteral("备份账薄 ") + name + QStringLiteral(" 恢复失败！") + QString::fromUtf8(e.what()),
                  QStringLiteral("E_00702"));
   }
-  if (!copied) {
+  if (!restored) {
     // The book file is as it was: the user gets it back.
-    host.OpenBook(book, false);
+    if (!m_book.IsOpen())
+      host.OpenBook(book, false);
     return false;
   }
   hide();
-  const bool opened = host.OpenBook(book, false);
-  if (opened)
-    ShowMsg(QStringLiteral("备份账薄 ") + name + QStringLiteral(" 恢复成功！"), QString(), MB::ICONINFORMATION);
-  else
-    ShowErrorMsg(QStringLiteral("备份账薄 ") + name + QStringLiteral(" 恢复失败！"), QStringLiteral("E_00702"));
-  done(opened ? QDialog::Accepted : QDialog::Rejected);
-  return opened;
+  ShowMsg(QStringLiteral("备份账薄 ") + name + QStringLiteral(" 恢复成功！"), QString(), MB::ICONINFORMATION);
+  done(QDialog::Accepted);
+  return true;
 }
 
 void ShowRestoreDialog()

@@ -68,19 +68,30 @@ void RemoveWithJournal(const QString &path)
   QFile::remove(path + QStringLiteral("-journal"));
 }
 
+namespace {
+// Writes the new content of target at tmp and syncs it; false with err set when any
+// of it failed.
+bool WriteSynced(const QString &target, const QString &tmp, const Writer &write, QString &err)
+{
+  if (!write(tmp, &err))
+    return false;
+  if (!QFileInfo(tmp).isFile()) {
+    err = QStringLiteral("no file was written for %1").arg(target);
+    return false;
+  }
+  if (!SyncFile(tmp)) {
+    err = ErrnoText(QStringLiteral("cannot sync"), tmp);
+    return false;
+  }
+  return true;
+}
+} // namespace
+
 bool Replace(const QString &target, const Writer &write, QString *error, int perms)
 {
   QString err;
   const QString tmp = TempNameBeside(target);
-  bool ok = write(tmp, &err);
-  if (ok && !QFileInfo(tmp).isFile()) {
-    ok = false;
-    err = QStringLiteral("no file was written for %1").arg(target);
-  }
-  if (ok && !SyncFile(tmp)) {
-    ok = false;
-    err = ErrnoText(QStringLiteral("cannot sync"), tmp);
-  }
+  bool ok = WriteSynced(target, tmp, write, err);
   if (ok && perms >= 0)
     QFile::setPermissions(tmp, QFileDevice::Permissions(perms));
   // A journal left beside the target belongs to the content being replaced: SQLite
@@ -120,6 +131,26 @@ bool Replace(const QString &target, const Writer &write, QString *error, int per
     return false;
   }
   return true;
+}
+
+bool CreateOnce(const QString &target, const Writer &write, QString *error)
+{
+  QString err;
+  const QString tmp = TempNameBeside(target);
+  bool ok = WriteSynced(target, tmp, write, err);
+  if (ok && ::link(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0 &&
+      errno != EEXIST) {
+    ok = false;
+    err = ErrnoText(QStringLiteral("cannot create"), target);
+  }
+  RemoveWithJournal(tmp);
+  if (ok && !SyncDir(QFileInfo(target).absolutePath())) {
+    ok = false;
+    err = ErrnoText(QStringLiteral("cannot sync folder of"), target);
+  }
+  if (!ok && error)
+    *error = err.isEmpty() ? QStringLiteral("cannot write %1").arg(target) : err;
+  return ok;
 }
 
 bool CopyContents(const QString &source, const QString &dest, QString *error, const std::function<bool()> &stop)

@@ -36,6 +36,13 @@ bool SyncDir(const QString &dir);
 using Writer = std::function<bool(const QString &tempPath, QString *error)>;
 bool Replace(const QString &target, const Writer &write, QString *error = nullptr, int perms = -1);
 
+// Makes target once for every process: write creates the content at a temporary
+// name beside it, which is synced and linked to target (a link, unlike a rename,
+// fails when target exists) and then removed. When another process linked its file
+// first, that file stays and the answer is true too: target is there, complete.
+// False, with error set, when target could not be made; no temporary file is left.
+bool CreateOnce(const QString &target, const Writer &write, QString *error = nullptr);
+
 // Copies source to a new file dest through the kernel (copy_file_range, which makes
 // a reflink where the file system has them), falling back to reads and writes.
 // dest must not exist. Does not sync. stop, when given, is asked between pieces of a

@@ -26,7 +26,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -160,6 +162,57 @@ bool TBook::IsBackupName(const QString &fileName, const QString &bookName)
          !fileName.contains(QStringLiteral("结算"));
 }
 
+namespace {
+const QString kSettlementSuffix = QStringLiteral(" 结算备份");
+const QString kBackupExt = QStringLiteral(".kv4k");
+} // namespace
+
+QString TBook::SettlementCopyName(const QString &fileName) const
+{
+  QString name = DatedBackupName(fileName);
+  name.chop(kBackupExt.size());
+  return name + kSettlementSuffix + kBackupExt;
+}
+
+bool TBook::IsSettlementCopyName(const QString &fileName, const QString &bookName)
+{
+  if (!fileName.endsWith(kSettlementSuffix + kBackupExt))
+    return false;
+  return IsBackupName(fileName.chopped(kSettlementSuffix.size() + kBackupExt.size()) + kBackupExt, bookName);
+}
+
+QString TBook::SettlementMarkName(const QString &book)
+{
+  const QFileInfo fi(book);
+  return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".结算中");
+}
+
+TBook::TSettlementMark::TSettlementMark(const QString &book) : m_path(SettlementMarkName(book))
+{
+  QFile mark(m_path);
+  if (mark.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    mark.close();
+    DurableFile::SyncDir(QFileInfo(m_path).absolutePath());
+  }
+}
+
+TBook::TSettlementMark::~TSettlementMark()
+{
+  QFile::remove(m_path);
+}
+
+void TBook::TellCutSettlement(const QString &book)
+{
+  const QString mark = SettlementMarkName(book);
+  if (!QFileInfo::exists(mark))
+    return;
+  // The settlement is one transaction: cut short, it is rolled back when the book opens.
+  ShowErrorMsg(QStringLiteral("账簿 %1 上次的结算没有完成（程序在结算时被中断），账簿没有结算，仍是结算前的样子。")
+                   .arg(FileNameOnly(book)),
+               QStringLiteral("E_01323"));
+  QFile::remove(mark);
+}
+
 // ---- construction ----------------------------------------------------------------------
 
 // The book's connection is the current one for the life of the book object.
@@ -251,6 +304,21 @@ QString TBook::HashPassword(const QString &text)
 
 // ---- checking a book ---------------------------------------------------------------------
 
+TBook::TContentRefusal TBook::ContentRefusal(TDBConnect &connect)
+{
+  const auto isDamaged = [&connect] { return IsDamagedDatabaseMessage(connect.LastError()); };
+  QStringList tables;
+  if (!connect.TableExists(QStringLiteral("TbSystem"), &tables) ||
+      !connect.TableExists(QStringLiteral("TBStdTransObject"), &tables))
+    return {NotABook, QStringLiteral("不能打开账簿：文件格式不对！"), "E_01315", isDamaged()};
+  const QString version = ReadBookVersion(connect);
+  if (version.isEmpty())
+    return {BadVersion, QStringLiteral("无法识别的版本！"), "E_01316", isDamaged()};
+  if (version.at(0) < u'4')
+    return {BadVersion, QStringLiteral("您打开的账薄的版本是%1，请用相应版本的软件打开！").arg(version), "E_01317", false};
+  return {CanOpen, QString(), "", false};
+}
+
 int TBook::CanOpenBook(const QString &fileName, QString &passwordHash)
 {
   passwordHash.clear();
@@ -276,6 +344,8 @@ int TBook::CanOpenBook(const QString &fileName, QString &passwordHash)
   if (IsBookOpenElsewhere(fileName)) {
     return refuse(OpenElsewhere, OpenElsewhereText(fileName), "E_00003");
   }
+  // A restore cut short gets its book back before anything of the file is read.
+  PutBackCutRestore(fileName);
   TDBConnect connect;
   QString stored;
   const auto refuseDamaged = [&] { return refuse(Damaged, DamagedBookText(fileName), "E_01319"); };
@@ -291,15 +361,9 @@ int TBook::CanOpenBook(const QString &fileName, QString &passwordHash)
     // A damaged page in the tables read here fails the reading: that is damage, not
     // a wrong format or version.
     const auto damaged = [&connect] { return IsDamagedDatabaseMessage(connect.LastError()); };
-    QStringList tables;
-    if (!connect.TableExists(QStringLiteral("TbSystem"), &tables) ||
-        !connect.TableExists(QStringLiteral("TBStdTransObject"), &tables))
-      return damaged() ? refuseDamaged() : refuse(NotABook, QStringLiteral("不能打开账簿：文件格式不对！"), "E_01315");
-    const QString version = ReadBookVersion(connect);
-    if (version.isEmpty())
-      return damaged() ? refuseDamaged() : refuse(BadVersion, QStringLiteral("无法识别的版本！"), "E_01316");
-    if (version.at(0) < u'4')
-      return refuse(BadVersion, QStringLiteral("您打开的账薄的版本是%1，请用相应版本的软件打开！").arg(version), "E_01317");
+    const TContentRefusal refusal = ContentRefusal(connect);
+    if (refusal.code != CanOpen)
+      return refusal.damaged ? refuseDamaged() : refuse(refusal.code, refusal.text, refusal.number);
     TBaseQuery q(&connect);
     stored = q.GetValue(QStringLiteral("select * from TBsystem where ID=?"), QStringLiteral("SysValue"), {2});
     if (stored.isEmpty() && damaged())
@@ -541,7 +605,10 @@ int TBook::OpenBook(const QString &fileName, const QString &passwordHash)
 
 int TBook::OpenLocked(const QString &passwordHash)
 {
-  // Before this opening starts writing temporary files of its own.
+  // A restore cut short gets its book back first; then the temporary files go,
+  // before this opening starts writing its own.
+  PutBackCutRestore(FileName);
+  TellCutSettlement(FileName);
   RemoveLeftoverTempFiles(FileName);
   const bool ownSnapshot = KeepCrashSnapshot();
   m_connect->SetBookPath(FileName);
@@ -729,14 +796,24 @@ bool TBook::LockForFileWork(const QString &book, std::unique_ptr<QLockFile> &loc
 
 bool TBook::CreateBook(QString fileName)
 {
-  const QString tpl = TemplateFileName();
-  if (tpl.isEmpty() || !QFileInfo(tpl).isFile()) {
-    ShowErrorMsg(QStringLiteral("无法找到账簿模板文件，请重新安装软件！"), QStringLiteral("E_01305"));
+  const auto refuse = [](const QString &text, const char *number) {
+    TErrProcess::LogText(text);
+    ShowErrorMsg(text, QString::fromLatin1(number));
     return false;
+  };
+  QString error;
+  const QString tpl = BookSchema::EnsureTemplate(DataDir(), &error);
+  if (tpl.isEmpty() || !QFileInfo(tpl).isFile()) {
+    if (!WritableFolder(DataDir()))
+      return refuse(QStringLiteral("新建账簿失败：%1！").arg(WriteFailureText(DataDir(), error)), "E_01305");
+    return refuse(QStringLiteral("无法找到账簿模板文件，请重新安装软件！%1").arg(error), "E_01305");
   }
   if (!fileName.contains(u'/'))
     fileName = DataDir() + fileName + QStringLiteral(".kv4");
-  Paths::EnsureDir(QFileInfo(fileName).absolutePath());
+  const QString folder = QFileInfo(fileName).absolutePath();
+  if (!Paths::EnsureDir(folder))
+    return refuse(QStringLiteral("新建账簿失败：%1！").arg(WriteFailureText(folder, QStringLiteral("创建目录 %1 失败").arg(folder))),
+                  "E_01307");
   std::unique_ptr<QLockFile> hold;
   if (!LockForFileWork(fileName, hold))
     return false;
@@ -753,10 +830,43 @@ bool TBook::CreateBook(QString fileName)
     ShowErrorMsg(OpenElsewhereText(fileName), QStringLiteral("E_00003"));
     return false;
   }
-  return DurableFile::CopyFile(tpl, fileName);
+  if (DurableFile::CopyFile(tpl, fileName, &error))
+    return true;
+  return refuse(QStringLiteral("新建账簿 %1 失败：%2！").arg(FileNameOnly(fileName), WriteFailureText(folder, error)), "E_01307");
 }
 
-bool TBook::CompactBook(const QString &fileNameIn, const QString &copyTo)
+bool TBook::IsValidBookName(const QString &name) const
+{
+  // The longest name written for a book: the journal of its settlement copy's
+  // temporary file.
+  const QString copy = SettlementCopyName(DataDir() + name + QStringLiteral(".kv4"));
+  const QString longest = QFileInfo(DurableFile::TempNameBeside(copy)).fileName() + QStringLiteral("-journal");
+  return IsValidFileName(name, int(QFile::encodeName(longest).size() - QFile::encodeName(name).size()));
+}
+
+bool TBook::WritableFolder(const QString &folder)
+{
+  return QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+}
+
+QString TBook::WriteFailureText(const QString &folder, const QString &detail)
+{
+  if (!WritableFolder(folder))
+    return QStringLiteral("不能写入目录 %1").arg(QDir::toNativeSeparators(folder));
+  static const struct {
+    int code;
+    const char *text;
+  } known[] = {{ENOSPC, "磁盘空间不足"}, {EDQUOT, "超出了磁盘配额"}, {EFBIG, "文件超出了允许的大小"},
+               {EROFS, "磁盘是只读的"}, {EACCES, "没有写入的权限"}, {EPERM, "没有写入的权限"}};
+  for (const auto &k : known)
+    if (detail.contains(QString::fromLocal8Bit(std::strerror(k.code))))
+      return QStringLiteral("%1（%2）").arg(QString::fromUtf8(k.text), detail);
+  if (detail.contains(QString::fromUtf8(sqlite3_errstr(SQLITE_FULL))))
+    return QStringLiteral("磁盘空间不足（%1）").arg(detail);
+  return detail;
+}
+
+bool TBook::CompactBook(const QString &fileNameIn, const QString &copyTo, QString *why)
 {
   const QString fileName = fileNameIn.trimmed();
   if (QFileInfo(fileName).fileName().contains(QLatin1String("~$"))) {
@@ -766,7 +876,11 @@ bool TBook::CompactBook(const QString &fileNameIn, const QString &copyTo)
   std::unique_ptr<QLockFile> hold;
   if (!LockForFileWork(fileName, hold))
     return false;
-  return CompactFile(fileName, copyTo.trimmed());
+  QString error;
+  const bool ok = CompactFile(fileName, copyTo.trimmed(), error);
+  if (!ok && why)
+    *why = WriteFailureText(QFileInfo(copyTo.trimmed().isEmpty() ? fileName : copyTo.trimmed()).absolutePath(), error);
+  return ok;
 }
 
 bool TBook::CompactingPays(const QString &fileName)
@@ -787,7 +901,7 @@ bool TBook::CompactingPays(const QString &fileName)
   }
 }
 
-bool TBook::CompactFile(const QString &fileName, const QString &copyTo)
+bool TBook::CompactFile(const QString &fileName, const QString &copyTo, QString &error)
 {
   const bool reconnect = IsOpen() && SamePath(fileName, FileName);
   if (reconnect)
@@ -798,18 +912,19 @@ bool TBook::CompactFile(const QString &fileName, const QString &copyTo)
     // connection closed meanwhile) takes no write until it ended.
     const TFileWorkGuard guard(*this, fileName, QStringLiteral("正在整理账簿"));
     try {
-      ok = FileWork::Run(QStringLiteral("正在整理账簿，请稍候..."), [&fileName](TFileWorkProgress &) {
+      ok = FileWork::Run(QStringLiteral("正在整理账簿，请稍候..."), [&fileName, &error](TFileWorkProgress &) {
         TDBConnect c;
         c.SetBookPath(fileName);
-        return c.CompactBook();
+        return c.CompactBook(0, &error);
       });
     } catch (const std::exception &e) {
-      TErrProcess::LogText(QStringLiteral("账簿 %1 没有整理：%2").arg(fileName, QString::fromUtf8(e.what())));
+      error = QString::fromUtf8(e.what());
+      TErrProcess::LogText(QStringLiteral("账簿 %1 没有整理：%2").arg(fileName, error));
       ok = false;
     }
   }
   if (ok && !copyTo.isEmpty())
-    ok = DurableFile::CopyFile(fileName, copyTo);
+    ok = DurableFile::CopyFile(fileName, copyTo, &error);
   if (reconnect)
     Reconnect();
   return ok;
@@ -834,7 +949,7 @@ QString TBook::DatedBackupName(const QString &fileName, bool inUpgradeFolder) co
          QStringLiteral(".kv4k");
 }
 
-bool TBook::BackupBook(QString fileName, QString backupName, bool overwrite)
+bool TBook::BackupBook(QString fileName, QString backupName, bool overwrite, QString *why)
 {
   if (fileName.isEmpty())
     fileName = FileName;
@@ -874,8 +989,11 @@ bool TBook::BackupBook(QString fileName, QString backupName, bool overwrite)
       error = QString::fromUtf8(e.what());
     }
   }
-  if (!ok)
+  if (!ok) {
     TErrProcess::LogText(QStringLiteral("账簿 %1 没有备份到 %2：%3").arg(fileName, backupName, error));
+    if (why)
+      *why = WriteFailureText(folder, error);
+  }
   return ok;
 }
 
@@ -886,10 +1004,9 @@ QString TBook::BackupDamage(const QString &backupFile)
     TDBConnect source;
     source.SetBookPath(backupFile);
     source.Open();
-    QStringList tables;
-    if (!source.TableExists(QStringLiteral("TbSystem"), &tables) ||
-        !source.TableExists(QStringLiteral("TBStdTransObject"), &tables)) {
-      damage = QStringLiteral("文件格式不对");
+    const TContentRefusal refusal = ContentRefusal(source);
+    if (refusal.code != CanOpen) {
+      damage = refusal.damaged ? source.LastError() : refusal.text;
     } else {
       // The check reads every page once and the rows' pages again: the pages read of
       // those the file has tell how far it got.
@@ -905,13 +1022,79 @@ QString TBook::BackupDamage(const QString &backupFile)
   return damage;
 }
 
-bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool askOverwrite)
+QString TBook::RestoreAsideName(const QString &book)
+{
+  const QFileInfo fi(book);
+  return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".恢复前");
+}
+
+namespace {
+
+// Keeps the book's file under aside as well: a second name of the same file where
+// the file system has them, else a copy. The book itself stays where it is.
+bool KeepBookAside(const QString &book, const QString &aside, QString *error)
+{
+  QFile::remove(aside);
+  if (::link(QFile::encodeName(book).constData(), QFile::encodeName(aside).constData()) != 0 &&
+      !DurableFile::CopyFile(book, aside, error))
+    return false;
+  if (!DurableFile::SyncDir(QFileInfo(book).absolutePath())) {
+    QFile::remove(aside);
+    if (error) *error = QStringLiteral("cannot sync the folder of %1").arg(book);
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+bool TBook::PutBookBack(const QString &aside, const QString &book)
+{
+  // A journal beside the book belongs to the restored copy: it must never be played
+  // back onto the book put back, so it goes first.
+  QFile::remove(book + QStringLiteral("-journal"));
+  if (std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(book).constData()) != 0)
+    return false;
+  DurableFile::SyncDir(QFileInfo(book).absolutePath());
+  return true;
+}
+
+bool TBook::PutBackCutRestore(const QString &book)
+{
+  const QString aside = RestoreAsideName(book);
+  if (!QFileInfo::exists(aside) || SamePath(aside, m_restoreAside))
+    return true;
+  // Only while no other instance holds the book: it may be restoring it right now.
+  std::unique_ptr<QLockFile> hold;
+  if (!LockForFileWork(book, hold))
+    return false;
+  // The snapshot there was taken of the restored copy while it opened.
+  QFile::remove(TempBookName(book));
+  if (!PutBookBack(aside, book)) {
+    ShowErrorMsg(QStringLiteral("账簿 %1 上次的恢复没有完成，但恢复前的账簿 %2 不能放回原处，请将它改名为 %1。")
+                     .arg(FileNameOnly(book), aside),
+                 QStringLiteral("E_01322"));
+    return false;
+  }
+  ShowErrorMsg(QStringLiteral("账簿 %1 上次的恢复没有完成（程序在恢复时被中断），账簿没有恢复，仍是恢复前的样子。")
+                   .arg(FileNameOnly(book)),
+               QStringLiteral("E_01322"));
+  return true;
+}
+
+bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool askOverwrite,
+                        const std::function<bool()> &openRestored)
 {
   CheckFileExists(backupFile);
   std::unique_ptr<QLockFile> hold;
   if (!LockForFileWork(bookFile, hold))
     return false;
   const TKeepLock keep(*this);
+  if (hold && !m_keptLock) {
+    // A book not open here: its lock is kept for the opening of the restored copy.
+    m_keptLock = std::move(hold);
+    m_keptLockBook = QFileInfo(bookFile).absoluteFilePath();
+  }
   // The check reads every page of the backup: on a thread of its own, like the copy.
   QString damage;
   try {
@@ -922,13 +1105,14 @@ bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool
   } catch (const std::exception &e) {
     damage = QString::fromUtf8(e.what());
   }
+  const QString backupName = FileNameOnly(backupFile);
   if (!damage.isEmpty()) {
-    ShowErrorMsg(QStringLiteral("不能恢复账簿：备份文件 %1 已经损坏或者不是账簿（%2），当前账簿没有被改动。")
-                     .arg(FileNameOnly(backupFile), damage),
+    ShowErrorMsg(QStringLiteral("不能恢复账簿：备份文件 %1 已经损坏或者不是账簿（%2），当前账簿没有被改动。").arg(backupName, damage),
                  QStringLiteral("E_00702"));
     return false;
   }
-  if (QFileInfo::exists(bookFile)) {
+  const bool replacing = QFileInfo::exists(bookFile);
+  if (replacing) {
     if (askOverwrite && !AskYesNo(QStringLiteral("是否覆盖已存在的账薄 %1 ？").arg(FileNameOnly(bookFile))))
       return false;
     if (IsOpen() && SamePath(bookFile, FileName))
@@ -939,10 +1123,31 @@ bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool
     ShowErrorMsg(OpenElsewhereText(bookFile), QStringLiteral("E_00003"));
     return false;
   }
+  const auto failed = [&backupName](const QString &why) {
+    TErrProcess::LogText(QStringLiteral("备份账薄 %1 没有恢复：%2").arg(backupName, why));
+    ShowErrorMsg(QStringLiteral("备份账薄 %1 恢复失败！当前账簿没有被改动。%2").arg(backupName, why), QStringLiteral("E_00702"));
+    return false;
+  };
+  // The book as it was is kept aside until the restored copy has opened: an opening
+  // that fails (or a program killed meanwhile) gets it back.
+  const QString aside = RestoreAsideName(bookFile);
+  QString error;
+  if (replacing && !KeepBookAside(bookFile, aside, &error))
+    return failed(WriteFailureText(QFileInfo(bookFile).absolutePath(), error));
+  struct TAside {
+    TBook &book;
+    QString path;
+    ~TAside()
+    {
+      if (!path.isEmpty())
+        QFile::remove(path);
+      book.m_restoreAside.clear();
+    }
+  } keptAside{*this, replacing ? aside : QString()};
+  m_restoreAside = keptAside.path;
   // Written beside the book and renamed over it: the current book stays whole until
   // the restored copy is complete. The checked backup is read through a read-only
   // connection of the work's own.
-  QString error;
   bool ok = false;
   try {
     ok = FileWork::Run(QStringLiteral("正在恢复账簿，请稍候..."), [&](TFileWorkProgress &) {
@@ -953,10 +1158,32 @@ bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool
   } catch (const std::exception &e) {
     error = QString::fromUtf8(e.what());
   }
-  if (ok)
+  if (!ok) {
+    // Also when the copy was renamed into place but could not be made durable.
+    if (replacing)
+      PutBookBack(aside, bookFile);
+    return failed(WriteFailureText(QFileInfo(bookFile).absolutePath(), error));
+  }
+  if (!openRestored || openRestored())
     return true;
-  ShowErrorMsg(QStringLiteral("备份账薄 %1 恢复失败！当前账簿没有被改动。%2").arg(FileNameOnly(backupFile), error),
-               QStringLiteral("E_00702"));
+  // The restored copy did not open (the opening told why): the book goes back.
+  if (IsOpen() && SamePath(bookFile, FileName))
+    CloseBook();
+  if (!replacing) {
+    ShowErrorMsg(QStringLiteral("备份账薄 %1 恢复失败！恢复后的账簿不能打开。").arg(backupName), QStringLiteral("E_00702"));
+    return false;
+  }
+  if (!PutBookBack(aside, bookFile)) {
+    keptAside.path.clear();  // the only copy of the book as it was
+    ShowErrorMsg(QStringLiteral("备份账薄 %1 恢复失败！恢复后的账簿不能打开，恢复前的账簿保存在 %2 ，请将它改名为 %3。")
+                     .arg(backupName, aside, FileNameOnly(bookFile)),
+                 QStringLiteral("E_00702"));
+    return false;
+  }
+  keptAside.path.clear();
+  const QString text = QStringLiteral("备份账薄 %1 恢复失败！恢复后的账簿不能打开，原来的账簿已经放回，没有被改动。").arg(backupName);
+  TErrProcess::LogText(text);
+  ShowErrorMsg(text, QStringLiteral("E_00702"));
   return false;
 }
 
@@ -988,8 +1215,12 @@ void TBook::RemoveLeftoverTempFiles(const QString &book) const
         QFile::remove(QDir(folder).filePath(name));
     }
   };
-  sweep(bi.absolutePath(), [&](const QString &target) { return target == bookName || target == snapshotName; });
-  const auto isBackup = [&](const QString &target) { return IsBackupName(target, plain); };
+  const QString asideName = QFileInfo(RestoreAsideName(book)).fileName();
+  sweep(bi.absolutePath(),
+        [&](const QString &target) { return target == bookName || target == snapshotName || target == asideName; });
+  const auto isBackup = [&](const QString &target) {
+    return IsBackupName(target, plain) || IsSettlementCopyName(target, plain);
+  };
   sweep(QFileInfo(BackupBaseName(book)).absolutePath(), isBackup);
   sweep(QFileInfo(BackupBaseName(book, true)).absolutePath(), isBackup);
 }

@@ -129,22 +129,43 @@ public:
 
   // ---- book files ----
   QString TemplateFileName() const;
+  // Every failure is shown with its cause (and logged).
   bool CreateBook(QString fileName);
-  bool CompactBook(const QString &fileName, const QString &copyTo = QString());
+  // Whether name (without folder and extension) can be a new book's: IsValidFileName,
+  // with room for every file name the program writes for the book.
+  bool IsValidBookName(const QString &name) const;
+  // Compaction and backups: why, when the work failed writing (empty when the user
+  // declined or the refusal was shown).
+  bool CompactBook(const QString &fileName, const QString &copyTo = QString(), QString *why = nullptr);
   // Whether compacting the (closed) book gives back enough to be worth its time: at
   // least CompactFreeShare of its pages are free and they come to CompactMinFreeBytes
   // or more. A book SQLite cannot read answers false.
   static constexpr double CompactFreeShare = 0.2;
   static constexpr qint64 CompactMinFreeBytes = 4 * 1024 * 1024;
   static bool CompactingPays(const QString &fileName);
-  bool BackupBook(QString fileName = QString(), QString backupName = QString(), bool overwrite = false);
+  bool BackupBook(QString fileName = QString(), QString backupName = QString(), bool overwrite = false,
+                  QString *why = nullptr);
+  // Why a file could not be written in folder, for the user: the folder that cannot be
+  // written, a full disk..., with the system's detail.
+  static QString WriteFailureText(const QString &folder, const QString &detail);
+  static bool WritableFolder(const QString &folder);
   // Replaces bookFile by a copy of backupFile, written beside it and renamed over it
   // once complete; askOverwrite asks before an existing bookFile is replaced. The
-  // backup is checked first (a damaged one is refused before the question) and then
-  // copied, both on a thread of their own (FileWork); whatever fails, bookFile stays as
-  // it was and no temporary file is left. The open book, when it is bookFile, is
-  // closed for the copy; its lock is held until the copy ended.
-  bool RestoreBook(const QString &backupFile, const QString &bookFile, bool askOverwrite = true);
+  // backup is checked first (a damaged one, or one of a version or form the opening
+  // refuses, is refused before the question) and then copied, both on a thread of
+  // their own (FileWork); when either fails, bookFile stays as it was and no temporary
+  // file is left. The open book, when it is bookFile, is closed for the copy; its lock
+  // is held until the copy ended.
+  //
+  // openRestored, when given, opens the restored book (with every test of an opening:
+  // password, upgrade...). Until it answers true, the book as it was is kept aside
+  // (RestoreAsideName); when it answers false the book is put back as it was, and the
+  // answer is false. Killed meanwhile, the next opening of bookFile puts it back and
+  // says so.
+  bool RestoreBook(const QString &backupFile, const QString &bookFile, bool askOverwrite = true,
+                   const std::function<bool()> &openRestored = {});
+  // Where a book replaced by a restore waits until the restored copy has opened.
+  static QString RestoreAsideName(const QString &book);
   QString BackupBaseName(const QString &fileName, bool inUpgradeFolder = false) const;
   QString DatedBackupName(const QString &fileName, bool inUpgradeFolder = false) const;
   void GetBackupFiles(const QString &fileName, QString &oldestFile, QString &newestFile, int &count,
@@ -156,8 +177,27 @@ public:
   // Whether fileName (without folder) is a dated backup of the book bookName (file name
   // without extension): "<bookName>_<yyyy-mm-dd>[_n].kv4k", no settlement backup.
   static bool IsBackupName(const QString &fileName, const QString &bookName);
-  // Removes the temporary files that a killed compaction, snapshot, create or backup
-  // of book left beside it and in the backup folder.
+  // The settlement copy's name for the book at fileName: its dated backup name with
+  // " 结算备份" before the extension; and whether fileName (without folder) is one of
+  // the book bookName (file name without extension).
+  QString SettlementCopyName(const QString &fileName) const;
+  static bool IsSettlementCopyName(const QString &fileName, const QString &bookName);
+  // While one lives, a mark beside the book says that it is being settled. An opening
+  // that finds the mark (the program was killed during the settlement, whose one
+  // transaction is then rolled back) tells the user that the book was not settled.
+  class TSettlementMark {
+  public:
+    explicit TSettlementMark(const QString &book);
+    ~TSettlementMark();
+    TSettlementMark(const TSettlementMark &) = delete;
+    TSettlementMark &operator=(const TSettlementMark &) = delete;
+
+  private:
+    QString m_path;
+  };
+  static QString SettlementMarkName(const QString &book);
+  // Removes the temporary files that a killed compaction, snapshot, create, backup,
+  // settlement copy or restore of book left beside it and in the backup folder.
   void RemoveLeftoverTempFiles(const QString &book) const;
   // Removes the super-journals ("<book>-mj...") that saves of earlier versions, killed
   // while they committed into the book and the shared database together, left beside
@@ -177,6 +217,10 @@ public:
 
 private:
   bool KeepCrashSnapshot();
+  // A book kept aside by a restore that never ended is put back (and the user told).
+  bool PutBackCutRestore(const QString &book);
+  static bool PutBookBack(const QString &aside, const QString &book);
+  static void TellCutSettlement(const QString &book);
   int OpenLocked(const QString &passwordHash);
   void StartBackgroundWork(bool withSnapshot);
   void BackgroundFinished(int state);
@@ -184,8 +228,18 @@ private:
   void OpenSteps(const QString &fileName, const QString &passwordHash);
   QStringList BackupsOf(const QString &fileName) const;
   bool LockForFileWork(const QString &book, std::unique_ptr<QLockFile> &lock);
-  bool CompactFile(const QString &fileName, const QString &copyTo);
-  // What is wrong with backupFile as a book to restore; empty when it is a sound book.
+  bool CompactFile(const QString &fileName, const QString &copyTo, QString &error);
+  // Why a book file that SQLite opens is no book this program opens: its tables or its
+  // version (code CanOpen when it is one). damaged: a damaged page failed the reading.
+  struct TContentRefusal {
+    int code;
+    QString text;
+    const char *number;
+    bool damaged;
+  };
+  static TContentRefusal ContentRefusal(TDBConnect &connect);
+  // What is wrong with backupFile as a book to restore; empty when it is a sound book
+  // of a version that opens.
   // Its pages and rows are checked (quick_check): the copy made of it builds every
   // index again from the rows, so the indexes of the backup are not compared with them.
   static QString BackupDamage(const QString &backupFile);
@@ -217,6 +271,7 @@ private:
   bool m_snapshotOwned = false;  // TempFileName, when it exists, was made by this opening
   int m_writesWaiting = 0;       // writes waiting for the check (the book is not closed under them)
   std::thread m_remover;         // removes the last closed book's snapshot
+  QString m_restoreAside;   // the book kept aside by the restore under way here
   QString m_typedPassword;  // kept between the check and the opening to renew an old digest
 };
 

@@ -43,14 +43,9 @@ int ScriptStamp(const QString &script)
   return int(v & 0x7FFFFFFF) | 1;  // never 0, the stamp of an unstamped database
 }
 
-bool BuildDatabase(const QString &path, const QString &script, QString *error, const TBuildStep &finish)
+static DurableFile::Writer ScriptWriter(const QString &script, const TBuildStep &finish)
 {
-  if (script.isEmpty()) {
-    if (error) *error = QStringLiteral("the program's database scripts are missing (%1)").arg(Paths::DataPath(QStringLiteral("sql")));
-    return false;
-  }
-  Paths::EnsureDir(QFileInfo(path).absolutePath());
-  const auto write = [&script, &finish](const QString &tmp, QString *e) {
+  return [script, finish](const QString &tmp, QString *e) {
     {
       QFile touch(tmp);
       if (!touch.open(QIODevice::WriteOnly)) {
@@ -69,7 +64,28 @@ bool BuildDatabase(const QString &path, const QString &script, QString *error, c
       return false;
     }
   };
-  return DurableFile::Replace(path, write, error);
+}
+
+static bool ScriptsThere(const QString &path, const QString &script, QString *error)
+{
+  if (script.isEmpty()) {
+    if (error) *error = QStringLiteral("the program's database scripts are missing (%1)").arg(Paths::DataPath(QStringLiteral("sql")));
+    return false;
+  }
+  Paths::EnsureDir(QFileInfo(path).absolutePath());
+  return true;
+}
+
+bool BuildDatabase(const QString &path, const QString &script, QString *error, const TBuildStep &finish)
+{
+  return ScriptsThere(path, script, error) && DurableFile::Replace(path, ScriptWriter(script, finish), error);
+}
+
+// A database that another process of the user may be making at the same moment: made
+// once, and the one made first is the one every process uses.
+static bool BuildDatabaseOnce(const QString &path, const QString &script, QString *error, const TBuildStep &finish = {})
+{
+  return ScriptsThere(path, script, error) && DurableFile::CreateOnce(path, ScriptWriter(script, finish), error);
 }
 
 static int StampOf(const QString &path)
@@ -101,6 +117,8 @@ QString EnsureTemplate(const QString &folder, QString *error)
 {
   const QString path = QDir(folder).filePath(QString::fromLatin1(TemplateFileName));
   const QString script = BookScript();
+  if (!QFileInfo::exists(path))
+    return BuildDatabaseOnce(path, script, error, TemplateFinisher()) ? path : QString();
   if (QFileInfo(path).isFile() && !script.isEmpty() && StampOf(path) == ScriptStamp(script))
     return path;
   return BuildDatabase(path, script, error, TemplateFinisher()) ? path : QString();
@@ -111,7 +129,7 @@ QString EnsureSharedDatabase(const QString &folder, QString *error)
   const QString path = QDir(folder).filePath(QString::fromLatin1(SharedFileName));
   if (QFileInfo(path).isFile())
     return path;
-  return BuildDatabase(path, SharedScript(), error) ? path : QString();
+  return BuildDatabaseOnce(path, SharedScript(), error) && QFileInfo(path).isFile() ? path : QString();
 }
 
 bool AttachShared(TDBConnect &connect, const QString &sharedPath, QString *error)

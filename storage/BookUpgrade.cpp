@@ -288,6 +288,17 @@ bool TBookUpgrade::UpgradeTo46()
   });
 }
 
+bool TBookUpgrade::ProbeFinds(const char *step, const char *probe)
+{
+  TStepWork check(m_connect, step);
+  TBaseQuery &q = check.Query();
+  if (!q.OpenSQL(Text(probe)))
+    check.Fail();
+  const bool found = q.RecordCount() > 0;
+  q.Close();
+  return found;
+}
+
 bool TBookUpgrade::FixDepositCAcct()
 {
   CheckOpen();
@@ -300,13 +311,7 @@ bool TBookUpgrade::FixDepositCAcct()
 bool TBookUpgrade::FixGroupRelations()
 {
   CheckOpen();
-  TStepWork check(m_connect, "FixGroupRelations");
-  TBaseQuery &q = check.Query();
-  if (!q.OpenSQL(Text(SQL_HasGroupDuplicates)))
-    check.Fail();
-  const bool duplicates = q.RecordCount() > 0;
-  q.Close();
-  if (!duplicates)
+  if (!ProbeFinds("FixGroupRelations", SQL_HasGroupDuplicates))
     return false;
   RunStep("FixGroupRelations", QString(), [](TStepWork &w) { w.Exec(SQL_DropGroupDuplicates); });
   return true;
@@ -315,13 +320,7 @@ bool TBookUpgrade::FixGroupRelations()
 bool TBookUpgrade::AddTransTypeIndex()
 {
   CheckOpen();
-  TStepWork check(m_connect, "AddTransTypeIndex");
-  TBaseQuery &q = check.Query();
-  if (!q.OpenSQL(Text(SQL_HasTransTypeIndex)))
-    check.Fail();
-  const bool present = q.RecordCount() > 0;
-  q.Close();
-  if (present)
+  if (ProbeFinds("AddTransTypeIndex", SQL_HasTransTypeIndex))
     return false;
   RunStep("AddTransTypeIndex", QString(), [](TStepWork &w) { w.Exec(SQL_AddTransTypeIndex); });
   return true;
@@ -370,6 +369,15 @@ bool TBookUpgrade::CoverAccountIndexes()
   return true;
 }
 
+bool TBookUpgrade::DropSecuAcctStat()
+{
+  CheckOpen();
+  if (!ProbeFinds("DropSecuAcctStat", SQL_HasSecuAcctStat))
+    return false;
+  RunStep("DropSecuAcctStat", QString(), [](TStepWork &w) { w.Exec(SQL_DropSecuAcctStat); });
+  return true;
+}
+
 QString TBookUpgrade::AccountIndexesScript()
 {
   return Text(SQL_CreateAcctNo1Index) + QStringLiteral(";\n") + Text(SQL_CreateAcctNo2Index) + QStringLiteral(";\n");
@@ -399,6 +407,7 @@ QStringList TBookUpgrade::RunAll()
     {"AddTransTypeIndex", &TBookUpgrade::AddTransTypeIndex},
     {"AddStatementSums", &TBookUpgrade::AddStatementSums},
     {"CoverAccountIndexes", &TBookUpgrade::CoverAccountIndexes},
+    {"DropSecuAcctStat", &TBookUpgrade::DropSecuAcctStat},
   };
   QStringList ran;
   for (const auto &[name, step] : steps)

@@ -45,6 +45,7 @@ public:
   bool AddTransTypeIndex();        // every opening: transaction types are looked up by an index
   bool AddStatementSums();         // every opening: the per-pair sums and their triggers are there
   bool CoverAccountIndexes();      // every opening: the account indexes hold what a running balance reads
+  bool DropSecuAcctStat();         // every opening: the old holdings work table, which nothing reads, goes
   // All of them in order; answers the names of the steps that changed the book.
   QStringList RunAll();
 
@@ -119,6 +120,11 @@ public:
   SQL_STATEMENT(SQL_HasTransTypeIndex,
                 "select 1 from sqlite_schema where type='index' and name='IX_TBTransType_ID'");
   SQL_STATEMENT(SQL_AddTransTypeIndex, "create index if not exists IX_TBTransType_ID on TBTransType (ID)");
+  // Books made before the securities register kept its holdings in memory have its work
+  // table; its rows were only ever a copy of what the register computes.
+  SQL_STATEMENT(SQL_HasSecuAcctStat,
+                "select 1 from sqlite_schema where type='table' and name='_SecuAcctStat' collate nocase");
+  SQL_STATEMENT(SQL_DropSecuAcctStat, "drop table if exists _SecuAcctStat");
   // The two account indexes of the transactions, each led by its account and the date
   // (a register's range), also hold both sides' accounts, currencies and sums and the
   // type: a register's running balance is read from the indexes alone, without a visit
@@ -206,6 +212,8 @@ public:
 
 private:
   void CheckOpen() const;
+  // Whether probe, a statement of step, answers a row; raises when it fails.
+  bool ProbeFinds(const char *step, const char *probe);
   // Runs work in one transaction and writes target (when not empty) with it; raises
   // EKvError naming step when anything of it fails.
   void RunStep(const char *step, const QString &target, const std::function<void(TStepWork &)> &work);

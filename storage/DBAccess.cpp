@@ -19,6 +19,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -188,7 +190,13 @@ bool VacuumInto(sqlite3 *db, const QString &target, QString *error)
   const int rc = sqlite3_step(st);
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) {
-    if (error) *error = QString::fromUtf8(sqlite3_errmsg(db));
+    if (error) {
+      *error = QString::fromUtf8(sqlite3_errmsg(db));
+      // What the system said, for the user: a full disk, a file too large...
+      const int os = sqlite3_system_errno(db);
+      if (os != 0 && ((rc & 0xFF) == SQLITE_IOERR || (rc & 0xFF) == SQLITE_FULL || (rc & 0xFF) == SQLITE_CANTOPEN))
+        *error += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(os));
+    }
     return false;
   }
   return true;
@@ -647,10 +655,12 @@ bool TDBConnect::CopyBookTo(const QString &target, QString *error)
   return ok;
 }
 
-bool TDBConnect::CompactBook(qint64 /*version*/)
+bool TDBConnect::CompactBook(qint64 /*version*/, QString *errorOut)
 {
-  if (!QFileInfo(m_path).isFile() || !m_levels.isEmpty())
+  if (!QFileInfo(m_path).isFile() || !m_levels.isEmpty()) {
+    if (errorOut) *errorOut = QStringLiteral("账簿 %1 不存在或者正在使用中").arg(m_path);
     return false;
+  }
   const bool wasOpen = Connected();
   // Statements of the cache hold no locks (they are reset), but finalising them keeps
   // VACUUM from waiting on anything of ours.
@@ -679,8 +689,10 @@ bool TDBConnect::CompactBook(qint64 /*version*/)
   };
   QString error;
   const bool ok = DurableFile::Replace(m_path, write, &error, BookCopyPermissions(m_path));
-  if (!ok)
+  if (!ok) {
     LogDbError(error, QStringLiteral("VACUUM main INTO ?"));
+    if (errorOut) *errorOut = error;
+  }
   if (wasOpen) {
     Open();
     for (const auto &a : attached)

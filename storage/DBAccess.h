@@ -75,7 +75,7 @@ public:
   // Rewrites the book compactly: VACUUM INTO a new file in the book's folder, which is
   // synced and renamed over the book (DurableFile::Replace). The book is never removed
   // before its copy is complete; a failure leaves no temporary file.
-  bool CompactBook(qint64 version = 0);
+  bool CompactBook(qint64 version = 0, QString *error = nullptr);
   // A consistent copy of the open (or closed) book into target through VACUUM INTO a
   // temporary file beside target, synced and renamed (DurableFile::Replace). Never
   // replaces target with a partial file. The copy is writable by its owner.

@@ -189,13 +189,14 @@ QString GetTempDir()
   return AddBackslash(QDir::tempPath());
 }
 
-bool IsValidFileName(const QString &name)
+bool IsValidFileName(const QString &name, int addedBytes)
 {
-  if (name.isEmpty() || name.size() > 260)
+  if (name.isEmpty() || QFile::encodeName(name).size() + addedBytes > MaxFileNameBytes)
     return false;
   static const QString bad = QStringLiteral("\\/:*?\"<>|");
   for (QChar c : name)
-    if (bad.contains(c))
+    if (bad.contains(c) || c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+        c.category() == QChar::Separator_Paragraph)
       return false;
   return true;
 }

@@ -62,7 +62,12 @@ QString FileBaseName(const QString &path);
 // letter case; the path itself when a level does not match.
 QString ExpandFileMask(const QString &path);
 QString GetTempDir();  // with a trailing '/'
-bool IsValidFileName(const QString &name);
+// A file name the file system takes: not empty, no folder separator, none of
+// \ / : * ? " < > | nor a line break or other control character, and its bytes together
+// with addedBytes (what the program adds around the name in the longest name it writes)
+// within MaxFileNameBytes.
+constexpr int MaxFileNameBytes = 255;
+bool IsValidFileName(const QString &name, int addedBytes = 0);
 QString ShortenPath(const QString &path, int width);
 // Deletes a comma-separated list of files, to the trash when asked, asking first
 // when confirm is set. True when every file is gone.

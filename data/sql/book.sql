@@ -578,21 +578,6 @@ CREATE TABLE TBSectIndex (
     SectM INTEGER
 );
 
--- Holdings page of the securities register.
-CREATE TABLE _SecuAcctStat (
-    ObjID       INTEGER PRIMARY KEY,
-    ObjName     TEXT COLLATE NOCASE,  -- up to 50
-    Amount      INTEGER,   -- currency
-    Cost        INTEGER,   -- currency
-    TheValue    INTEGER,   -- currency
-    PAL         INTEGER,   -- currency
-    PALWithFee  INTEGER,   -- currency
-    Price       INTEGER,   -- currency
-    MarketPrice INTEGER,   -- currency
-    LowPrice    INTEGER,   -- currency
-    ProfitRate  INTEGER    -- currency
-);
-
 -- Account values at a report's end date (debts and claims, assets and
 -- liabilities reports).
 CREATE TABLE TbTmpAcctQuant (

@@ -147,6 +147,11 @@ void TestFixedDepositWizard::figures_data()
                                           << QDate(2007, 1, 15) << "1.35" << "200.00" << "";
   QTest::newRow("零存整取 on its first day") << 1 << jan15 << 12 << "月" << "100" << jan15 << QDate(2007, 1, 15) << "1.35"
                                          << "100.00" << "";
+  // The first instalment does not leave the balance the day after.
+  QTest::newRow("零存整取 the day after its first") << 1 << jan15 << 12 << "月" << "100" << QDate(2006, 1, 16)
+                                                << QDate(2007, 1, 15) << "1.35" << "100.00" << "";
+  QTest::newRow("零存整取 at the end of its first month") << 1 << jan15 << 12 << "月" << "100" << QDate(2006, 1, 31)
+                                                      << QDate(2007, 1, 15) << "1.35" << "100.00" << "";
   QTest::newRow("教育储蓄 before its start") << 5 << jan15 << 1 << "年" << "100" << QDate(2005, 12, 1)
                                           << QDate(2007, 1, 15) << "1.5" << "0.00" << "";
   QTest::newRow("教育储蓄 after its end") << 5 << jan15 << 1 << "年" << "100" << QDate(2007, 3, 1) << QDate(2007, 1, 15)

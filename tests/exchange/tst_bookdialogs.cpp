@@ -9,6 +9,7 @@
 #include "BookDialogHost.h"
 #include "BookExchange.h"
 #include "BookFixture.h"
+#include "BookSchema.h"
 #include "BookPassword.h"
 #include "CashTrans.h"
 #include "CheckBook.h"
@@ -247,23 +248,43 @@ void TestBookDialogs::bookListSkipsSnapshots()
 void TestBookDialogs::newBook_data()
 {
   QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("fault");
   QTest::addColumn<QString>("message");
   QTest::addColumn<bool>("created");
-  QTest::newRow("empty") << "  " << "请输入账薄名！" << false;
-  QTest::newRow("backslash") << "a\\b" << "请输入合法的账薄名！" << false;
-  QTest::newRow("colon pasted") << "a:b" << "请输入合法的账薄名！" << false;
-  QTest::newRow("exists") << "乙" << "已经存在" << false;
-  QTest::newRow("good, blanks trimmed") << " 新家 " << "" << true;
+  QTest::newRow("empty") << "  " << "" << "请输入账薄名！" << false;
+  QTest::newRow("backslash") << "a\\b" << "" << "请输入合法的账薄名！" << false;
+  QTest::newRow("colon pasted") << "a:b" << "" << "请输入合法的账薄名！" << false;
+  QTest::newRow("line break pasted") << "新\n家" << "" << "请输入合法的账薄名！" << false;
+  QTest::newRow("exists") << "乙" << "" << "已经存在" << false;
+  QTest::newRow("good, blanks trimmed") << " 新家 " << "" << "" << true;
+  // The longest name written for a book, the journal of its settlement copy's temporary
+  // file, fits the file system's 255 bytes with 66 Chinese characters, not with 67.
+  QTest::newRow("66 characters") << QString(66, u'家') << "" << "" << true;
+  QTest::newRow("67 characters") << QString(67, u'家') << "" << "请输入合法的账薄名！" << false;
+  QTest::newRow("read-only Data folder") << "新家" << "readonly" << "不能写入目录 " + DataDir().chopped(1) << false;
+  QTest::newRow("full disk") << "新家" << "full" << "新建账簿 新家.kv4 失败：文件超出了允许的大小" << false;
 }
 
 void TestBookDialogs::newBook()
 {
   QFETCH(QString, name);
+  QFETCH(QString, fault);
   QFETCH(QString, message);
   QFETCH(bool, created);
   AnsweringPrompter p;
   const QString other = NewBook(QStringLiteral("乙.kv4"));
   const QByteArray otherBytes = Bytes(other);
+  QString shownAgainWith;
+  std::unique_ptr<ReadOnlyPath> readOnly;
+  std::unique_ptr<FullDisk> full;
+  if (fault == u"readonly") {
+    readOnly = std::make_unique<ReadOnlyPath>(DataDir());
+    QVERIFY(readOnly->Ok());
+  }
+  if (fault == u"full") {
+    BookSchema::EnsureTemplate(DataDir());
+    full = std::make_unique<FullDisk>();
+  }
   Script({[&](QDialog &d) {
             auto &f = static_cast<TOpenBookFm &>(d);
             f.r1->setChecked(true);
@@ -271,20 +292,30 @@ void TestBookDialogs::newBook()
             f.BtnOkClick();
             return f.result();
           },
-          [](QDialog &) { return int(QDialog::Rejected); }});
+          [&](QDialog &d) {
+            if (auto *f = qobject_cast<TOpenBookFm *>(&d))
+              shownAgainWith = f->edBookName->text();
+            return int(QDialog::Rejected);
+          }});
   OpenOrCreateBook();
+  readOnly.reset();
+  full.reset();
   const QString path = DataDir() + name.trimmed() + QStringLiteral(".kv4");
   if (created) {
+    QVERIFY(m_book->BackupBook(path, m_book->SettlementCopyName(path), true));
     QVERIFY(m_book->IsOpen());
     QCOMPARE(m_book->FileName, path);
     // The password dialog follows at once; cancelled, the book has no password.
     QCOMPARE(m_shown, (QStringList{QStringLiteral("TOpenBookFm"), QStringLiteral("TPwdChangeFm")}));
     QVERIFY(m_book->GetPasswordHash().isEmpty());
   } else {
-    QVERIFY(p.Said(message));
+    QVERIFY2(p.Said(message), qPrintable(p.texts.join(u'|')));
     QVERIFY(!m_book->IsOpen());
     QCOMPARE(DataDir() + QStringLiteral("乙.kv4") == path || !QFileInfo::exists(path), true);
-    QCOMPARE(m_shown.size(), 1);
+    // A book that could not be made brings the dialog back with the name typed.
+    QCOMPARE(m_shown.size(), fault.isEmpty() ? 1 : 2);
+    if (!fault.isEmpty())
+      QCOMPARE(shownAgainWith, name);
   }
   QCOMPARE(Bytes(other), otherBytes);
 }
@@ -552,25 +583,73 @@ void TestBookDialogs::restore_data()
 {
   QTest::addColumn<QString>("fault");
   QTest::addColumn<bool>("restored");
-  QTest::newRow("good") << "" << true;
-  QTest::newRow("declined") << "no" << false;
-  QTest::newRow("damaged backup") << "damaged" << false;
-  QTest::newRow("full disk") << "full" << false;
+  QTest::addColumn<QString>("message");
+  QTest::newRow("good") << "" << true << "恢复成功！";
+  QTest::newRow("declined") << "no" << false << "";
+  QTest::newRow("damaged backup") << "damaged" << false << "已经损坏或者不是账簿";
+  QTest::newRow("full disk") << "full" << false << "恢复失败！当前账簿没有被改动";
+  // Backups that SQLite reads but the opening refuses: the book is never replaced by them.
+  QTest::newRow("version 3.5") << "3.5" << false << "您打开的账薄的版本是3.5";
+  QTest::newRow("no version") << "" "noversion" << false << "无法识别的版本";
+  QTest::newRow("only the two tables checked") << "tables" << false << "原来的账簿已经放回";
+  QTest::newRow("password not given") << "password" << false << "原来的账簿已经放回";
+  QTest::newRow("password given") << "password given" << true << "恢复成功！";
+}
+
+// Every table and view of the book file but keep goes.
+static void KeepOnlyTables(const QString &file, const QStringList &keep)
+{
+  TDBConnect c;
+  c.SetBookPath(file);
+  c.Open();
+  TBaseQuery q(&c);
+  QString script;
+  if (q.OpenSQL(QStringLiteral("select type, name from sqlite_schema where type in ('view', 'table') and name not like "
+                               "'sqlite_%' order by type desc")))
+    for (; !q.Eof(); q.Next()) {
+      const QString name = q.FieldByName(QStringLiteral("name")).AsString();
+      if (!keep.contains(name, Qt::CaseInsensitive))
+        script += QStringLiteral("DROP %1 \"%2\";").arg(q.FieldByName(QStringLiteral("type")).AsString(), name);
+    }
+  if (!c.ExecScript(script))
+    qFatal("cannot drop the tables");
 }
 
 void TestBookDialogs::restore()
 {
   QFETCH(QString, fault);
   QFETCH(bool, restored);
+  QFETCH(QString, message);
   const QString path = OpenFixtureBook(QStringLiteral("我的家.kv4"));
   IncExp(QDate(2024, 6, 1), 100);
   QVERIFY(m_book->BackupBook());  // the backup holds one transaction
   IncExp(QDate(2024, 6, 2), 200);
   const QString backup = InBackups(QStringLiteral("我的家_2024-06-15.kv4k"));
+  const QString sysValue = QStringLiteral("update TBsystem set SysValue=? where ID=?");
   if (fault == u"damaged")
     WriteFile(backup, QByteArray(8192, 'x'));
+  if (fault == u"3.5" || fault == u"noversion")
+    ExecOnBook(backup, sysValue, {fault == u"3.5" ? QStringLiteral("3.5") : QString(), 0});
+  if (fault == u"tables")
+    KeepOnlyTables(backup, {QStringLiteral("TbSystem"), QStringLiteral("TBStdTransObject")});
+  if (fault.startsWith(u"password"))
+    ExecOnBook(backup, sysValue, {HashPassword(QStringLiteral("pw")), 2});
   AnsweringPrompter p;
   p.yes << (fault != u"no");
+  if (fault == u"password given")
+    p.passwords << QStringLiteral("pw");
+  // The book as the restore closed it, and as each opening found it.
+  QByteArray closed;
+  QList<QByteArray> opened;
+  TBookDialogHost &host = BookDialogHost();
+  host.CloseBook = [this, &closed, path] {
+    m_shell->CloseBook();
+    closed = Bytes(path);
+  };
+  host.OpenBook = [this, &opened, path](const QString &book, bool skip) {
+    opened << Bytes(path);
+    return m_shell->OpenBook(book, skip);
+  };
   TRestoreBookFm form(*m_book);
   form.FillList();
   QCOMPARE(form.lbBookList->count(), 1);
@@ -585,14 +664,22 @@ void TestBookDialogs::restore()
   if (fault == u"full" && !m_book->IsOpen())
     QVERIFY(m_shell->OpenBook(path));  // the disk has room again
   QCOMPARE(answer, restored);
+  // A restore that failed gave the book back byte for byte as it was closed.
+  if (!restored && fault != u"no") {
+    QVERIFY(!closed.isEmpty());
+    QVERIFY(!opened.isEmpty());
+    QVERIFY(opened.last() == closed);
+  }
+  QVERIFY(!QFileInfo::exists(TBook::RestoreAsideName(path)));
+  if (!message.isEmpty())
+    QVERIFY2(p.Said(message), qPrintable(p.texts.join(u'|')));
+  QCOMPARE(p.Said(QStringLiteral("恢复成功！")), restored);
   // Whatever happened, the user has the book open.
   QVERIFY(m_book->IsOpen());
   QCOMPARE(m_book->FileName, path);
   TKvQuery q;
   QCOMPARE(q.GetValue(QStringLiteral("select count(*) as n from TBTransaction"), QStringLiteral("n")),
            restored ? QStringLiteral("1") : QStringLiteral("2"));
-  if (restored)
-    QVERIFY(p.Said(QStringLiteral("恢复成功！")));
 }
 
 // ---- settlement ----
@@ -840,12 +927,13 @@ void TestBookDialogs::longWorkFailure_data()
   QTest::addColumn<QString>("work");
   QTest::addColumn<QString>("fault");
   QTest::addColumn<QString>("message");
-  QTest::newRow("backup, backup folder read-only") << "backup" << "readonly" << "备份失败！";
-  QTest::newRow("backup, disk full") << "backup" << "full" << "备份失败！";
-  QTest::newRow("compaction, disk full") << "compaction" << "full" << "没有整理成功";
+  // The failure says why (the disk is made full by a limit on the size of a file).
+  QTest::newRow("backup, backup folder read-only") << "backup" << "readonly" << "备份失败！不能写入目录 " + BackupDir();
+  QTest::newRow("backup, disk full") << "backup" << "full" << "备份失败！文件超出了允许的大小";
+  QTest::newRow("compaction, disk full") << "compaction" << "full" << "没有整理成功。文件超出了允许的大小";
   QTest::newRow("settlement, adjustment fails") << "settlement" << "trigger" << "账簿结算失败，账簿没有改动";
-  QTest::newRow("settlement, copy disk full") << "settlement" << "full" << "账簿没有结算";
-  QTest::newRow("restore, disk full") << "restore" << "full" << "恢复失败！当前账簿没有被改动";
+  QTest::newRow("settlement, copy disk full") << "settlement" << "full" << "账簿没有结算：不能把结算备份写到";
+  QTest::newRow("restore, disk full") << "restore" << "full" << "恢复失败！当前账簿没有被改动。文件超出了允许的大小";
   QTest::newRow("restore, damaged backup") << "restore" << "damaged" << "已经损坏或者不是账簿";
 }
 

@@ -158,6 +158,8 @@ void TestRefusals::tradesAndFees_data()
                                      << "refused: 单价必须是0到1,000,000,000之间的数值" << "100";
   QTest::newRow("sale with fee -1") << "save-negative-fee" << int(TTT_StockSell) << "50" << 12.0
                                     << "refused: 佣金和手续费不能为负数" << "100";
+  QTest::newRow("bond sale with fee -1") << "save-negative-fee" << int(TTT_NMarketBondSell) << "50" << 101.0
+                                         << "refused: 佣金和手续费不能为负数" << "100";
   QTest::newRow("sale of 50") << "save" << int(TTT_StockSell) << "50" << 12.0 << "saved" << "50";
   // Kept as the account's kind allows it: a sale beyond the holding (trades are often
   // entered out of order; the later buy is taken into the average cost).

@@ -2,6 +2,7 @@
 // instance: creating, compacting, backing up, restoring and pruning.
 #include "Book.h"
 #include "BookFixture.h"
+#include "BookPassword.h"
 #include "BookContext.h"
 #include "BusinessUT.h"
 #include "Clock.h"
@@ -111,6 +112,8 @@ private slots:
   void backupNames();
   void pruningKeepsOtherBooksAndSettlements();
   void leftoverTempFilesGoAtTheNextOpening();
+  void aKilledRestoreIsUndoneAtTheNextOpening();
+  void aKilledSettlementIsToldAtTheNextOpening();
   void aFullDiskLeavesNoTempFiles_data();
   void aFullDiskLeavesNoTempFiles();
   void aBackupWritesNothingBesideTheBook_data();
@@ -120,6 +123,7 @@ private slots:
 
 void TestBookFiles::init()
 {
+  SetPasswordHashLimits(0, 0);  // the smallest cost: no slow hash needed here
   Clock::SetFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
   StartBook();
 }
@@ -437,11 +441,15 @@ void TestBookFiles::leftoverTempFilesGoAtTheNextOpening()
       BackupDir() + QStringLiteral("/.家_2026-12-01.kv4k") + tail,               // a killed backup
       BackupDir() + QStringLiteral("/.家_2026-12-01_2.kv4k") + tail + QStringLiteral("-journal"),
       BackupDir() + QStringLiteral("/Upgrade/.家_2026-12-01.kv4k") + tail,
+      BackupDir() + QStringLiteral("/.家_2026-12-01 结算备份.kv4k") + tail,      // a killed settlement copy
+      BackupDir() + QStringLiteral("/.家_2026-12-01 结算备份.kv4k") + tail + QStringLiteral("-journal"),
+      DataDir() + QStringLiteral("..家.kv4.恢复前") + tail,                      // a killed restore's copy aside
   };
   const QStringList kept = {
       DataDir() + QStringLiteral(".家_老.kv4") + tail,  // another book's: its own opening removes them
       DataDir() + QStringLiteral(".blank4") + tail,
       BackupDir() + QStringLiteral("/.家_老_2026-12-01.kv4k") + tail,
+      BackupDir() + QStringLiteral("/.家_老_2026-12-01 结算备份.kv4k") + tail,
       BackupDir() + QStringLiteral("/.家_2026-12-01.kv4k.tmp"),
       DataDir() + QStringLiteral("家.kv4.0123456789ab.tmp"),
   };
@@ -452,6 +460,68 @@ void TestBookFiles::leftoverTempFilesGoAtTheNextOpening()
     QVERIFY2(!QFileInfo::exists(f), qPrintable(f));
   for (const QString &f : kept)
     QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+}
+
+// Killed while the restored copy opened, the restore is undone at the next opening: the
+// book as it was goes back in place, and the user is told.
+void TestBookFiles::aKilledRestoreIsUndoneAtTheNextOpening()
+{
+  const QString path = NewBook(QStringLiteral("家.kv4"));
+  SetMarker(path, QStringLiteral("mine"));
+  const QByteArray before = ReadBytes(path);
+  Paths::EnsureDir(BackupDir());
+  const QString backup = BackupDir() + QStringLiteral("/家_2026-12-01.kv4k");
+  DurableFile::CopyFile(KvTest::TemplateBook::TemplatePath(), backup);
+  SetMarker(backup, QStringLiteral("restored"));
+  Exec(backup, QStringLiteral("UPDATE TBsystem SET SysValue='%1' WHERE ID=2").arg(HashPassword(QStringLiteral("pw"))));
+  {
+    Child restoring(QStringLiteral("--die-restoring"), path);
+    QVERIFY(restoring.Ready());
+    QVERIFY(restoring.Kill());
+  }
+  QVERIFY(QFileInfo::exists(TBook::RestoreAsideName(path)));
+  QVERIFY(QFileInfo::exists(m_book->TempBookName(path)));  // the restored copy's snapshot
+  // The book is back before the opening's checks read it: the restored copy's password
+  // is never asked for.
+  ScriptedPrompter p;
+  QString hash;
+  QCOMPARE(m_book->CanOpenBook(path, hash), int(TBook::CanOpen));
+  QCOMPARE(p.passwordPrompts, QStringList());
+  QCOMPARE(m_book->OpenBook(path, hash), 0);
+  QCOMPARE(p.requests.size(), 1);
+  QVERIFY2(p.requests[0].text.contains(QStringLiteral("上次的恢复没有完成")), qPrintable(p.requests[0].text));
+  TKvQuery q;
+  QCOMPARE(q.GetValue(QStringLiteral("select NameValue from TBSystem where ID=4"), QStringLiteral("NameValue")),
+           QStringLiteral("mine"));
+  m_book->CloseBook();
+  QCOMPARE(ReadBytes(path), before);
+  QVERIFY(!QFileInfo::exists(TBook::RestoreAsideName(path)));
+  // The restored copy's snapshot is not kept as a backup of the book.
+  QCOMPARE(QDir(BackupDir()).entryList({QStringLiteral("*.kv4k")}, QDir::Files), QStringList{QStringLiteral("家_2026-12-01.kv4k")});
+}
+
+// Killed while it settles, the settlement's transaction is rolled back at the next
+// opening, which says that the book was not settled.
+void TestBookFiles::aKilledSettlementIsToldAtTheNextOpening()
+{
+  const QString path = NewBook(QStringLiteral("家.kv4"));
+  AddFiller(path);
+  SetMarker(path, QStringLiteral("mine"));
+  {
+    Child settling(QStringLiteral("--die-settling"), path);
+    QVERIFY(settling.Ready());
+    QVERIFY(settling.Kill());
+  }
+  ScriptedPrompter p;
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  QCOMPARE(p.requests.size(), 1);
+  QVERIFY2(p.requests[0].text.contains(QStringLiteral("上次的结算没有完成")), qPrintable(p.requests[0].text));
+  m_book->CloseBook();
+  QCOMPARE(StateOf(path), QStringLiteral("ok mine"));
+  QVERIFY(!QFileInfo::exists(TBook::SettlementMarkName(path)));
+  // Told once.
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  QCOMPARE(p.requests.size(), 1);
 }
 
 void TestBookFiles::aFullDiskLeavesNoTempFiles_data()
@@ -577,11 +647,32 @@ void TestBookFiles::aReadOnlyBackupFolderFailsTheBackup()
 //   --hold-lock <file>      holds that lock file until its input closes (another instance)
 //   --die-mid-write <book>  writes into the book's Filler table without committing and
 //                           waits to be killed, leaving a hot journal as a crash does
+//   --die-settling <book>   the same with the book marked as being settled
+//   --die-restoring <book>  restores the book from its backup of 2026-12-01, opens the
+//                           restored copy and waits to be killed there
 int main(int argc, char **argv)
 {
   if (argc == 3 && qstrcmp(argv[1], "--hold-lock") == 0)
     return KvTest::HoldLockUntilInputCloses(argc, argv);
-  if (argc == 3 && qstrcmp(argv[1], "--die-mid-write") == 0) {
+  if (argc == 3 && qstrcmp(argv[1], "--die-restoring") == 0) {
+    QCoreApplication app(argc, argv);
+    TDBConnect connect;
+    TBook book(&connect);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    book.RestoreBook(BackupDir() + QStringLiteral("/家_2026-12-01.kv4k"), path, false, [&] {
+      if (book.OpenBook(path, QString()) != 0 || !book.WaitForSnapshot())
+        return false;
+      std::printf("ready\n");
+      std::fflush(stdout);
+      KvTest::WaitForInputToClose();
+      return true;
+    });
+    return 0;
+  }
+  if (argc == 3 && (qstrcmp(argv[1], "--die-mid-write") == 0 || qstrcmp(argv[1], "--die-settling") == 0)) {
+    std::unique_ptr<TBook::TSettlementMark> mark;
+    if (qstrcmp(argv[1], "--die-settling") == 0)
+      mark = std::make_unique<TBook::TSettlementMark>(QString::fromLocal8Bit(argv[2]));
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
       return 1;

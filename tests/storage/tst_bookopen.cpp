@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -111,6 +112,7 @@ private slots:
   void aSaveNeverWaitsForTheSharedDatabase_data();
   void aSaveNeverWaitsForTheSharedDatabase();
   void superJournalsLeftBesideTheBookGoAtTheOpening();
+  void twoFirstStartsAtOnceBothOpenTheirBooks();
 };
 
 void TestBookOpen::initTestCase()
@@ -535,13 +537,62 @@ void TestBookOpen::superJournalsLeftBesideTheBookGoAtTheOpening()
   QVERIFY(QFileInfo::exists(other));
 }
 
+// Two instances started at once on a new profile each make a book: the shared database
+// and the template are made once, and both books open and take a write into the book
+// and the shared database.
+void TestBookOpen::twoFirstStartsAtOnceBothOpenTheirBooks()
+{
+  for (int round = 0; round < 20; ++round) {
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    Child first(QStringLiteral("--first-start"), home.path());
+    Child second(QStringLiteral("--first-start"), home.path());
+    QVERIFY(first.Ready());
+    QVERIFY(second.Ready());
+    first.CloseInput();
+    second.CloseInput();
+    QVERIFY2(first.Says("open") && second.Says("open"), qPrintable(QStringLiteral("round %1").arg(round)));
+    QVERIFY(first.Finish() && second.Finish());
+    QCOMPARE(first.ExitCode(), 0);
+    QCOMPARE(second.ExitCode(), 0);
+  }
+}
+
 // The other instances of the tests above:
 //   --read-shared <file>          holds a read transaction on the file, says "ready", until its input closes;
 //   --write-shared <file>         the same with a write transaction;
 //   --open-and-hold <book>        opens the book, says "open", and holds it until its input closes;
-//   --open-save-and-wait <book>   opens the book, saves a change, says "saved" and waits to be killed.
+//   --open-save-and-wait <book>   opens the book, saves a change, says "saved" and waits to be killed;
+//   --first-start <home>          with home as its profile, says "ready", and once its input closes
+//                                 makes a book of its own, opens it, writes into it and the shared
+//                                 database and says "open".
+int FirstStart(int argc, char **argv)
+{
+  qputenv("KORVANE_HOME", argv[2]);
+  QCoreApplication app(argc, argv);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  KvTest::WaitForInputToClose();
+  TDBConnect connect;
+  TBook book(&connect);
+  const QString name = QStringLiteral("家%1").arg(QCoreApplication::applicationPid());
+  if (!book.CreateBook(name) || book.OpenBook(TBook::DataDir() + name + QStringLiteral(".kv4"), QString()) != 0)
+    return 1;
+  TBaseQuery q(&connect);
+  TDbTransaction t(&connect);
+  if (!t.Begun() || !q.ExecSQL(QStringLiteral("update TBSystem set NameValue='written' where ID=4")) ||
+      !q.ExecSQL(QStringLiteral("update link.TbTransFee set YJFL=YJFL")) || !t.Commit())
+    return 2;
+  std::printf("open\n");
+  std::fflush(stdout);
+  book.CloseBook();
+  return 0;
+}
+
 int main(int argc, char **argv)
 {
+  if (argc == 3 && qstrcmp(argv[1], "--first-start") == 0)
+    return FirstStart(argc, argv);
   if (argc == 3 && (qstrcmp(argv[1], "--read-shared") == 0 || qstrcmp(argv[1], "--write-shared") == 0)) {
     QCoreApplication app(argc, argv);
     TDBConnect connect;

@@ -211,8 +211,15 @@ void TestMessages::fileNames_data()
   QTest::newRow("question mark") << "a?.kv4" << false;
   QTest::newRow("slash") << "a/b" << false;
   QTest::newRow("empty") << "" << false;
-  QTest::newRow("260") << QString(260, u'a') << true;
-  QTest::newRow("261") << QString(261, u'a') << false;
+  // The file system's limit is 255 bytes of the name, not characters.
+  QTest::newRow("255 bytes") << QString(255, u'a') << true;
+  QTest::newRow("256 bytes") << QString(256, u'a') << false;
+  QTest::newRow("85 Chinese characters, 255 bytes") << QString(85, u'家') << true;
+  QTest::newRow("86 Chinese characters, 258 bytes") << QString(86, u'家') << false;
+  QTest::newRow("line break") << QStringLiteral("我的\n家") << false;
+  QTest::newRow("tab") << QStringLiteral("我的\t家") << false;
+  QTest::newRow("delete") << QStringLiteral("我的\x7f家") << false;
+  QTest::newRow("line separator") << QStringLiteral("我的\u2028家") << false;
 }
 
 void TestMessages::fileNames()

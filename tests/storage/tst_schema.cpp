@@ -68,6 +68,9 @@ void TestSchema::presetRows()
   QVERIFY(Count(QStringLiteral("select count(*) as n from TBCategoryStored")) > 0);
   QCOMPARE(Count(QStringLiteral("select count(*) as n from TBTransaction")), 0);
   QCOMPARE(Count(QStringLiteral("select count(*) as n from TBStdAcct")), 0);
+  // The securities register computes its holdings: no work table of them in the book.
+  QStringList tables;
+  QVERIFY(!book.Connection().TableExists(QStringLiteral("_SecuAcctStat"), &tables));
 }
 
 void TestSchema::sharedTablesAreReachedWithoutTheirSchema()

@@ -440,7 +440,8 @@ void TestUpgrade::groupRelations()
 // Books made before the type table had its index, before the account indexes held what a
 // running balance reads, or before the book kept its per-pair sums (or whose statement
 // table an older step rebuilt, dropping the sums' triggers), get them at the next
-// opening, once; the sums are those of the rows.
+// opening, once; the sums are those of the rows. A book that still has the old holdings
+// work table loses it, once. ("drop": what makes the book of the case.)
 void TestUpgrade::stepsOfEveryOpening_data()
 {
   QTest::addColumn<QStringList>("drop");
@@ -475,6 +476,13 @@ void TestUpgrade::stepsOfEveryOpening_data()
                                 << QStringLiteral("AddStatementSums") << agree;
   QTest::newRow("triggers missing") << QStringList{QStringLiteral("DROP TRIGGER TR_TBStatement_SumUpdate")}
                                     << QStringLiteral("AddStatementSums") << agree;
+  QTest::newRow("the old holdings work table")
+      << QStringList{QStringLiteral("CREATE TABLE _SecuAcctStat (ObjID INTEGER PRIMARY KEY, ObjName TEXT, Amount INTEGER, "
+                                    "Cost INTEGER, TheValue INTEGER, PAL INTEGER, PALWithFee INTEGER, Price INTEGER, "
+                                    "MarketPrice INTEGER, LowPrice INTEGER, ProfitRate INTEGER); "
+                                    "INSERT INTO _SecuAcctStat (ObjID, ObjName) VALUES (7, '浦发银行')")}
+      << QStringLiteral("DropSecuAcctStat")
+      << QStringLiteral("select count(*) = 0 from sqlite_schema where name='_SecuAcctStat'");
 }
 
 void TestUpgrade::stepsOfEveryOpening()

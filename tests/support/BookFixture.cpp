@@ -140,6 +140,11 @@ bool Child::Kill()
   return m_p.waitForFinished(10000);
 }
 
+void Child::CloseInput()
+{
+  m_p.closeWriteChannel();
+}
+
 bool Child::Finish()
 {
   m_p.closeWriteChannel();

@@ -79,6 +79,7 @@ public:
   bool Ready() { return Says("ready"); }
   bool Kill();    // SIGKILL: the process dies where it stands
   bool Finish();  // its input closed, it ends of itself
+  void CloseInput();  // its input closed, without waiting for its end
   int ExitCode() const { return m_p.exitCode(); }
 
 private:
