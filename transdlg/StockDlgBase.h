@@ -25,7 +25,6 @@ namespace TransDlg {
 // The display formats of the trade fields: prices three decimals, shares whole units.
 inline constexpr char StockPriceFormat[] = "0.000";
 inline constexpr char StockQuantityFormat[] = "0";
-inline constexpr char RecalcFailedText[] = "无法根据单价和数量计算金额，请检查输入。";
 
 // What differs between the dialogs of the investment account kinds: the accounts
 // offered, the captions of the account and object rows and the refusals when none is

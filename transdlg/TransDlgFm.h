@@ -51,6 +51,8 @@ inline constexpr char SaveRefusedReasonText[] = "交易没有保存：";
 inline constexpr char FillFailedText[] = "交易没有保存：填写交易时出错。";
 inline constexpr char DateRefusedText[] = "请输入正确的日期格式";
 inline constexpr char NoAmountText[] = "请输入金额";
+// A save whose amount follows price and quantity could not compute it.
+inline constexpr char RecalcFailedText[] = "无法根据单价和数量计算金额，请检查输入。";
 
 // The accounts (bit n for kind n) an income or expense is booked to: cash, current
 // deposit, credit card and cheque accounts.
