@@ -141,6 +141,8 @@ TFundTradeDlgBase::TFundTradeDlgBase(int transType, TCodeList codeList, bool cod
   edAmount = NumberEdit("edAmount", UnitsFormat);
 }
 
+QWidget *TFundTradeDlgBase::UnitsField() const { return edQuantity; }
+
 void TFundTradeDlgBase::DeriveFrom(std::initializer_list<TKVCalcuEdit *> fields)
 {
   for (TKVCalcuEdit *field : fields) {

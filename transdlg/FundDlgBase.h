@@ -18,7 +18,7 @@ namespace TransDlg {
 
 inline constexpr char NavFormat[] = "0.0000";
 inline constexpr char UnitsFormat[] = "0.00";
-inline constexpr TInvestDlgKind FundDlgKind{10, "基金账户", "基金名称", "请选择一个基金账户", "请选择一种基金"};
+inline constexpr TInvestDlgKind FundDlgKind{10, "基金账户", "基金名称", "请选择一个基金账户", "请选择一种基金", 2};
 
 class TFundDlgBase : public TStockDlgBase {
   Q_OBJECT
@@ -66,6 +66,8 @@ public:
   double RateOf() const { return edFee ? ValueAt(*edFee, 4) : 0; }
   Money UnitsOf() const { return Money::FromDouble(ValueAt(*edQuantity, 2)); }
   Money AmountOfField() const { return Money::FromDouble(ValueAt(*edAmount, 2)); }
+  Money UnitsOut() const override { return UnitsOf(); }
+  QWidget *UnitsField() const override;
 
   // Computes the derived figure: true when done or when nothing is to be computed,
   // false when the computation failed (fields unchanged, the flag stays set).

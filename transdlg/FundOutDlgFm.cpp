@@ -32,7 +32,10 @@ bool TFundOutDlgFm::ValidateAmounts()
 
 void TFundOutDlgFm::FillAmounts(TStdTransaction &trans)
 {
-  dynamic_cast<TAcctBalaAdjust &>(trans).SetAmount(Money::FromDouble(ValueAt(*edQuantity, 2)));
+  dynamic_cast<TAcctBalaAdjust &>(trans).SetAmount(UnitsOut());
 }
+
+Money TFundOutDlgFm::UnitsOut() const { return Money::FromDouble(ValueAt(*edQuantity, 2)); }
+QWidget *TFundOutDlgFm::UnitsField() const { return edQuantity; }
 
 }  // namespace TransDlg

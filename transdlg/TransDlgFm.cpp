@@ -14,11 +14,14 @@
 #include "Themes.h"
 #include "TransBase.h"
 #include "TransDlgRegistry.h"
+#include "TradeValues.h"
 #include "TransObject.h"
+#include "AcctObjBalance.h"
 #include "sdObject.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -204,6 +207,33 @@ bool TTransDlgFm::CheckAmount(TKVCalcuEdit *edit, Money &amount)
   if (!DialogFields::ReadAmount(*edit, amount))
     return Refuse(QString::fromUtf8(AmountTooLargeText), edit);
   return true;
+}
+
+Money TTransDlgFm::HeldBeforeEntry(int acct, int obj) const
+{
+  Money held;
+  if (TAcctObjBalance *cache = AcctObjBalance())
+    if (const TAcctObjBalanceItem *item = cache->FindItem(acct, obj))
+      held = item->LastSum;
+  // Only the book's own rows are in the balance.
+  TTransStatementList stored;
+  if (TransID > 0 && Transaction && Transaction->IsBookStore() && Transaction->LoadStatements(TransID, stored))
+    for (int i = 0; i < stored.Count(); ++i)
+      if (const TStatement row = stored.Get(i); row.AcctID == acct && row.TransObjectID == obj)
+        held -= row.Amount;
+  return held;
+}
+
+bool TTransDlgFm::ConfirmWithinHolding(Money held, Money quantity, const QString &acctName, const QString &objName,
+                                       int decimals, QWidget *field)
+{
+  if (quantity <= held)
+    return true;
+  if (AskYesNo(TradeValues::BeyondHoldingQuestion(acctName, objName, held, quantity, decimals)))
+    return true;
+  if (field)
+    field->setFocus();
+  return false;
 }
 
 int TTransDlgFm::SaveTransaction(TStdTransaction &trans)

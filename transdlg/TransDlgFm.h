@@ -124,6 +124,14 @@ public:
 
   // The amount of edit as stored (ReadAmount); refuses one beyond what an entry carries.
   bool CheckAmount(TKVCalcuEdit *edit, Money &amount);
+  // What acct holds of obj over all dates (the balance cache), less what the stored
+  // transaction being edited put there: what this entry may take out.
+  Money HeldBeforeEntry(int acct, int obj) const;
+  // Taking quantity out of a holding of held: more than held asks whether to save anyway
+  // (TradeValues::BeyondHoldingQuestion, naming the account and what it holds, figures
+  // at decimals). False, with the focus on field, when the user declines.
+  bool ConfirmWithinHolding(Money held, Money quantity, const QString &acctName, const QString &objName,
+                            int decimals, QWidget *field);
   // Shows the dialog modally: 1 when a save closed it, else 2 (cancelled or closed).
   int ShowModal();
   // Adds a labelled row to the input panel.
