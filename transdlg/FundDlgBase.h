@@ -35,8 +35,6 @@ protected:
   // decimals. Amount fields (two decimals) also refuse what no entry carries.
   bool CheckNumber(TKVCalcuEdit *edit, int decimals, const char *empty, const char *refused, bool zeroAllowed,
                    double &value);
-  // Tab goes through the fields in the order of their rows; the dialogs call it last.
-  void ChainTabOrder();
   // A row with "%" behind the field.
   void AddPercentRow(const QString &caption, TKVCalcuEdit *edit);
   // The row of the choice between income (RdProfit, checked) and a lower cost (RdCost).

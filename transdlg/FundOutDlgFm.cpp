@@ -14,7 +14,6 @@ TFundOutDlgFm::TFundOutDlgFm(QWidget *parent) : TFundDlgBase(TTT_FundOut, TCodeL
   AddInputRow(QStringLiteral("划出数量"), edQuantity);
   AddPersonRow();
   AddDescriptionRow();
-  ChainTabOrder();
 }
 
 void TFundOutDlgFm::ShowAmounts(TStdTransaction &trans)

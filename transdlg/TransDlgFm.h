@@ -14,6 +14,11 @@
 // shows a stored transaction (ShowTransaction), makes a new one (MakeTransaction),
 // checks with Refuse (ValidateInput), copies the fields into the object
 // (FillTransaction), and registers itself with RegisterTransDialog.
+//
+// Tab goes through the fields as the input panel shows them, row by row and left to
+// right, then through the buttons; the base sets it when the dialog first shows, so a
+// dialog never orders its fields itself. Enter in the description saves with the
+// default button ("保存并退出", or the one save button of a plan being executed).
 
 #include "DialogForm.h"
 #include "Money.h"
@@ -156,7 +161,10 @@ protected:
   virtual std::unique_ptr<TStdTransaction> MakeTransaction() = 0;
 
   void showEvent(QShowEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
   QGridLayout *InputLayout() const { return m_input; }
+  // The fields of the input panel in the order it shows them, then the buttons.
+  QList<QWidget *> TabChain() const;
   // Puts the description row at the end of the input panel; subclasses call it after
   // adding their own rows (or add a widget holding the description themselves).
   void AddDescriptionRow(QWidget *descriptionField = nullptr);
@@ -165,7 +173,9 @@ private:
   void btnSaveNewClick();
   void btnSaveExitClick();
   void PrimeCaption();
+  void ChainTabOrder();
   QGridLayout *m_input;
+  bool m_tabChained = false;
   std::unique_ptr<TStdTransaction> m_owned;
 };
 
