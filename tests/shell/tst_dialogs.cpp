@@ -484,6 +484,10 @@ void TestDialogs::placedOverTheirWindow()
   dialog.resize(300, 200);
   dialog.show();
   QVERIFY((dialog.frameGeometry().center() - main.frameGeometry().center()).manhattanLength() <= 4);
+  // ... and is that window's dialog for the window manager, which would otherwise take it
+  // for the program's own and may put it at the screen's corner.
+  QVERIFY(dialog.windowHandle());
+  QCOMPARE(dialog.windowHandle()->transientParent(), main.windowHandle());
 
   // A modal dialog the window manager has not activated yet is the owner of what it asks.
   QWidget *owner = nullptr;
