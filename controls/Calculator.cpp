@@ -3,6 +3,7 @@
 #include "ScreenPoint.h"
 #include "CalendarPopup.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -313,6 +315,7 @@ TKVCalcuEdit::TKVCalcuEdit(QWidget *parent) : QLineEdit(parent)
   FDropButton->setFocusPolicy(Qt::NoFocus);
   FDropButton->setAutoRaise(true);
   connect(FDropButton, &QToolButton::clicked, this, &TKVCalcuEdit::DropDown);
+  connect(this, &QLineEdit::inputRejected, this, &TKVCalcuEdit::InputRejected);
   UpdateValidator();
   setText(QStringLiteral("0"));
   PlaceDropButton();
@@ -344,6 +347,23 @@ void TKVCalcuEdit::UpdateValidator()
   setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
 }
 
+void TKVCalcuEdit::InputRejected()
+{
+  // A digit refused can only be one too many; anything else is no number.
+  const bool digit = FKeyText.size() == 1 && (FKeyText[0].isDigit() || FKeyText[0] == u',');
+  if (digit && maxLength() > 0 && text().size() >= maxLength())
+    ShowRefusal(QString::fromUtf8(FieldFullText).arg(maxLength()));
+  else
+    ShowRefusal(QString::fromUtf8(FIntegersOnly ? WholeNumbersOnlyText : NumbersOnlyText));
+}
+
+void TKVCalcuEdit::ShowRefusal(const QString &why)
+{
+  QApplication::beep();
+  QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
+  emit InputRefused(why);
+}
+
 void TKVCalcuEdit::SetDisplayFormat(const QString &format) { FDisplayFormat = format; }
 
 void TKVCalcuEdit::SetIntegersOnly(bool on)
@@ -367,6 +387,7 @@ void TKVCalcuEdit::SetValue(double value)
 void TKVCalcuEdit::DropDown()
 {
   QPointer<TKVCalcuEdit> alive(this);
+  bool fraction = false;  // a result with decimals for a field of whole numbers
   {
     const QSignalBlocker block(this);
     setText(text().remove(u','));
@@ -392,11 +413,15 @@ void TKVCalcuEdit::DropDown()
       FLastError = calc->ErrorFlag();
       if (FLastError)
         setText(QStringLiteral("0"));
+      else if (result == QDialog::Accepted && FIntegersOnly && calc->Result() != std::trunc(calc->Result()))
+        fraction = true;  // a whole count is never rounded: the field keeps its value
       else if (result == QDialog::Accepted)
         SetValue(calc->Result());
       delete calc;
     } while (FLastError);
   }
+  if (fraction)
+    ShowRefusal(QString::fromUtf8(WholeNumbersOnlyText));
   emit textChanged(text());
 }
 
@@ -406,7 +431,9 @@ void TKVCalcuEdit::keyPressEvent(QKeyEvent *event)
     DropDown();
     return;
   }
+  FKeyText = event->text();
   QLineEdit::keyPressEvent(event);
+  FKeyText.clear();
 }
 
 void TKVCalcuEdit::focusInEvent(QFocusEvent *event)

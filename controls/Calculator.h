@@ -81,6 +81,12 @@ inline constexpr char AmountTooLargeText[] = "金额太大：一笔金额不能�
 // Whether an amount lies within MaxEntryAmount either way.
 inline bool AmountInRange(Money amount) { return amount.Raw() >= -MaxEntryAmount.Raw() && amount <= MaxEntryAmount; }
 
+// What a number field says beside itself when it refuses a character (or a
+// calculator result) it cannot take: the field keeps what it had.
+inline constexpr char WholeNumbersOnlyText[] = "这里只能输入整数";
+inline constexpr char NumbersOnlyText[] = "这里只能输入数字";
+inline constexpr char FieldFullText[] = "这里最多只能输入%1个字符";
+
 class TKVCalcuEdit : public QLineEdit {
   Q_OBJECT
 public:
@@ -99,6 +105,10 @@ public:
   QToolButton *DropButton() const { return FDropButton; }
   QSize sizeHint() const override;
 
+signals:
+  // The field refused what was typed, pasted or computed; why is shown beside it.
+  void InputRefused(const QString &why);
+
 protected:
   void keyPressEvent(QKeyEvent *event) override;
   void focusInEvent(QFocusEvent *event) override;
@@ -109,6 +119,9 @@ protected:
 private:
   void PlaceDropButton();
   void UpdateValidator();
+  void InputRejected();
+  void ShowRefusal(const QString &why);
+  QString FKeyText;  // the text of the key being handled
   QString FDisplayFormat = QStringLiteral("0.00");
   bool FIntegersOnly = false;
   bool FSelectedByClick = false;

@@ -30,10 +30,12 @@ inline bool TakesUnitsOut(int type)
   }
 }
 
-// The question asked before a trade takes out more units than the account holds.
-inline QString BeyondHoldingQuestion(const QString &acctName, const QString &objName, Money held, Money quantity)
+// The question asked before a trade takes out more units than the account holds; the
+// figures shown at decimals (whole shares, fund units and face values to the cent).
+inline QString BeyondHoldingQuestion(const QString &acctName, const QString &objName, Money held, Money quantity,
+                                     int decimals = 0)
 {
   return QStringLiteral("账户[%1]只持有%2 %3，少于本次的数量 %4。\n仍要保存吗？")
-      .arg(acctName, objName, held.Format(0), quantity.Format(0));
+      .arg(acctName, objName, held.Format(decimals), quantity.Format(decimals));
 }
 }  // namespace TradeValues

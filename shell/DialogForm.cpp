@@ -668,9 +668,12 @@ void TDialogForm::showEvent(QShowEvent *event)
   m_closing = false;
   ApplyTheme();
   // A dialog made without an owner opens over the window in front, as one with an
-  // owner does.
-  if (!parentWidget())
-    DialogPlace::CenterOver(this, DialogPlace::Owner(this));
+  // owner does, and stays that window's dialog for the window manager.
+  if (!parentWidget()) {
+    QWidget *owner = DialogPlace::Owner(this);
+    DialogPlace::CenterOver(this, owner);
+    DialogPlace::BindTo(this, owner);
+  }
   QDialog::showEvent(event);
 }
 

@@ -4,6 +4,37 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QWidget>
+#include <QEvent>
+#include <QWindow>
+
+namespace {
+// Asks once more for the window's place when it is first exposed, then goes.
+class TPlaceKeeper : public QObject {
+public:
+  explicit TPlaceKeeper(QWidget *window) : QObject(window->windowHandle()), m_window(window)
+  {
+    window->windowHandle()->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override
+  {
+    auto *native = qobject_cast<QWindow *>(watched);
+    if (event->type() == QEvent::Expose && native && native->isExposed()) {
+      const QPoint at = m_window->geometry().topLeft();
+      // A position equal to the one Qt holds would not reach the window manager.
+      native->setPosition(at + QPoint(1, 0));
+      native->setPosition(at);
+      deleteLater();
+      native->removeEventFilter(this);
+    }
+    return false;
+  }
+
+private:
+  QWidget *m_window;
+};
+}  // namespace
 
 namespace DialogPlace {
 
@@ -45,6 +76,19 @@ void CenterOver(QWidget *window, QWidget *owner)
     rect.moveTop(qBound(area.top(), rect.top(), qMax(area.top(), area.bottom() - rect.height() + 1)));
   }
   window->move(rect.topLeft());
+}
+
+void BindTo(QWidget *window, QWidget *owner)
+{
+  if (!window || !owner || !window->windowHandle())
+    return;
+  QWidget *top = owner->window();
+  if (top != window && top->windowHandle())
+    window->windowHandle()->setTransientParent(top->windowHandle());
+  // The place asked for before the window was mapped can be lost on the way to the
+  // window manager (a dialog opened from a double-click in a register's grid opened
+  // at the corner): once the window shows, it is asked for again.
+  new TPlaceKeeper(window);
 }
 
 } // namespace DialogPlace

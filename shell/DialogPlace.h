@@ -15,4 +15,10 @@ QWidget *Owner(const QWidget *except = nullptr);
 // Centers window over owner (clamped to owner's screen), unless window was placed
 // explicitly already. Nothing for a null owner.
 void CenterOver(QWidget *window, QWidget *owner);
+// Makes a window without a parent the owner's dialog for the window manager (call it
+// before the window is mapped), and asks for the window's place once more when it is
+// first exposed: the place asked for before mapping can be lost on the way (Openbox put
+// a dialog opened from a double-click in a register's grid at the screen's corner).
+// Nothing for a null owner or a window without its native window yet.
+void BindTo(QWidget *window, QWidget *owner);
 }

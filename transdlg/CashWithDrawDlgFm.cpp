@@ -144,6 +144,10 @@ bool TCashWithDrawDlgFm::ValidateInput()
     return Refuse(QStringLiteral("本金和利息不能同时为零"), edAmount);
   if (sum < Money())
     return Refuse(QStringLiteral("到期金额不能为负数"), edSum);
+  // No more principal comes out than the deposit holds.
+  const Money held = HeldBeforeEntry(selFixedAcct->Key(), DepositCurrency());
+  if (principal > held)
+    return Refuse(QStringLiteral("本金不能超过定期账户现有的余额 %1").arg(held.Format(2, true)), edAmount);
   return true;
 }
 

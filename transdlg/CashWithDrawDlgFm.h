@@ -2,7 +2,8 @@
 // "取款": principal and interest taken out of a fixed deposit, into a money or an
 // investment account or into none. A new withdrawal proposes its figures from the
 // deposit (ProposeWithdrawal); saving it also stores the amount at maturity shown into
-// the deposit account, in the same database transaction as the withdrawal itself.
+// the deposit account, in the same database transaction as the withdrawal itself. A
+// principal above what the deposit holds is refused.
 
 #include "FixDepDlgBase.h"
 #include "Money.h"

@@ -86,6 +86,15 @@ void TCurrExchangeDlgFm::ResetChoices()
   selCurrIn->SetKey(0);
 }
 
+bool TCurrExchangeDlgFm::ValidateInput()
+{
+  if (!TExchangeDlgBase::ValidateInput())
+    return false;
+  const int acct = selAcct->Key(), sold = selCurrOut->Key();
+  return ConfirmWithinHolding(HeldBeforeEntry(acct, sold), AmountOf(*edAmountOut), selAcct->text(),
+                              CurrencyName(sold).trimmed(), 2, edAmountOut);
+}
+
 bool TCurrExchangeDlgFm::ValidateChoices()
 {
   if (selAcct->Key() <= 0)

@@ -1,7 +1,8 @@
 #pragma once
 // The foreign-exchange trade dialog (type 5): one currency sold for another inside one
 // foreign-exchange account (TExchangeDlgBase). Selling and buying the same currency is
-// allowed (the rate is then 100).
+// allowed (the rate is then 100). Selling more of a currency than the account holds
+// asks first.
 
 #include "ExchangeDlgBase.h"
 
@@ -16,6 +17,7 @@ public:
 
   // After either currency changed: the amount captions and the rate in direction 1.
   void UpdateRateLine() override;
+  bool ValidateInput() override;
 
   TKVDropDownList *selAcct;
   TKVDropDownList *selCurrOut;

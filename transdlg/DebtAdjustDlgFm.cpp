@@ -41,7 +41,18 @@ std::unique_ptr<TStdTransaction> TDebtAdjustDlgFm::MakeTransaction() { return st
 
 bool TDebtAdjustDlgFm::ValidateInput()
 {
-  return CheckPositiveAmount(QStringLiteral("请选择账户"));
+  Money amount;
+  if (!CheckPositiveAmount(QStringLiteral("请选择账户")) || !TypedAmount(amount))
+    return false;
+  // Only what is still owed can be written off: a claim's balance is above 0, a debt's
+  // below.
+  const Money balance = HeldBeforeEntry(selAcct->Key(), selCurr->Key());
+  Money owed = RdAdd->isChecked() ? -balance : balance;
+  if (owed < Money())
+    owed = Money();
+  if (amount > owed)
+    return Refuse(QStringLiteral("本金不能超过尚欠的本金 %1").arg(owed.Format(2, true)), edAmount);
+  return true;
 }
 
 bool TDebtAdjustDlgFm::FillTransaction()

@@ -2,7 +2,7 @@
 // "坏账": a bad debt on a loan and debt account: lent principal that cannot be
 // collected ("不能收回的债权本金", stored negative) or borrowed principal that need not
 // be repaid ("不必支付的债务本金", stored positive). Only loan and debt accounts are
-// offered, and the currency is the loan's.
+// offered, and the currency is the loan's. No more can be written off than is owed.
 
 #include "BalaAdjustDlgFm.h"
 

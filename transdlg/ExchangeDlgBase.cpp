@@ -75,8 +75,6 @@ QLabel *TExchangeDlgBase::AddExchangeRows()
   connect(edAmountOut, &QLineEdit::editingFinished, this, [this] { AmountOutLeft(); });
   connect(edAmountIn, &QLineEdit::editingFinished, this, [this] { AmountInLeft(); });
   selPerson->OnAddNew = AddNewOfKind(QStringLiteral("FAMILY"), selPerson->Items());
-  setTabOrder(edAmountOut, edAmountIn);
-  setTabOrder(edAmountIn, RateLine->edRate);
   return between;
 }
 

@@ -17,7 +17,6 @@ TFundBuyDlgFm::TFundBuyDlgFm(QWidget *parent) : TFundTradeDlgBase(TTT_FundBuy, T
   AddInputRow(QStringLiteral("申购份数"), edQuantity);
   AddPersonRow();
   AddDescriptionRow();
-  ChainTabOrder();
   DeriveFrom({edPrice, edFee, edAmount});
 }
 

@@ -61,29 +61,6 @@ TKVCalcuEdit *TFundDlgBase::NumberEdit(const char *name, const char *format)
   return edit;
 }
 
-void TFundDlgBase::ChainTabOrder()
-{
-  QWidget *previous = nullptr;
-  for (int r = 0; r < InputLayout()->rowCount(); ++r) {
-    QLayoutItem *item = InputLayout()->itemAtPosition(r, 1);
-    QWidget *row = item ? item->widget() : nullptr;
-    if (!row)
-      continue;
-    QList<QWidget *> fields;
-    if (row->focusPolicy() != Qt::NoFocus)
-      fields << row;
-    else
-      for (QWidget *child : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (child->focusPolicy() != Qt::NoFocus)
-          fields << child;
-    for (QWidget *field : fields) {
-      if (previous)
-        setTabOrder(previous, field);
-      previous = field;
-    }
-  }
-}
-
 void TFundDlgBase::AddPercentRow(const QString &caption, TKVCalcuEdit *edit)
 {
   auto *box = new QWidget(RzPanel1);
@@ -140,6 +117,8 @@ TFundTradeDlgBase::TFundTradeDlgBase(int transType, TCodeList codeList, bool cod
   edQuantity = NumberEdit("edQuantity", UnitsFormat);
   edAmount = NumberEdit("edAmount", UnitsFormat);
 }
+
+QWidget *TFundTradeDlgBase::UnitsField() const { return edQuantity; }
 
 void TFundTradeDlgBase::DeriveFrom(std::initializer_list<TKVCalcuEdit *> fields)
 {

@@ -18,7 +18,7 @@ namespace TransDlg {
 
 inline constexpr char NavFormat[] = "0.0000";
 inline constexpr char UnitsFormat[] = "0.00";
-inline constexpr TInvestDlgKind FundDlgKind{10, "基金账户", "基金名称", "请选择一个基金账户", "请选择一种基金"};
+inline constexpr TInvestDlgKind FundDlgKind{10, "基金账户", "基金名称", "请选择一个基金账户", "请选择一种基金", 2};
 
 class TFundDlgBase : public TStockDlgBase {
   Q_OBJECT
@@ -35,8 +35,6 @@ protected:
   // decimals. Amount fields (two decimals) also refuse what no entry carries.
   bool CheckNumber(TKVCalcuEdit *edit, int decimals, const char *empty, const char *refused, bool zeroAllowed,
                    double &value);
-  // Tab goes through the fields in the order of their rows; the dialogs call it last.
-  void ChainTabOrder();
   // A row with "%" behind the field.
   void AddPercentRow(const QString &caption, TKVCalcuEdit *edit);
   // The row of the choice between income (RdProfit, checked) and a lower cost (RdCost).
@@ -66,6 +64,8 @@ public:
   double RateOf() const { return edFee ? ValueAt(*edFee, 4) : 0; }
   Money UnitsOf() const { return Money::FromDouble(ValueAt(*edQuantity, 2)); }
   Money AmountOfField() const { return Money::FromDouble(ValueAt(*edAmount, 2)); }
+  Money UnitsOut() const override { return UnitsOf(); }
+  QWidget *UnitsField() const override;
 
   // Computes the derived figure: true when done or when nothing is to be computed,
   // false when the computation failed (fields unchanged, the flag stays set).

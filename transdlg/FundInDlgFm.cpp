@@ -16,7 +16,6 @@ TFundInDlgFm::TFundInDlgFm(QWidget *parent) : TFundDlgBase(TTT_FundIn, TCodeList
   AddInputRow(QStringLiteral("成本金额"), edAmount);
   AddPersonRow();
   AddDescriptionRow();
-  ChainTabOrder();
 }
 
 void TFundInDlgFm::ShowAmounts(TStdTransaction &trans)

@@ -17,7 +17,6 @@ TFundInterestDlgFm::TFundInterestDlgFm(QWidget *parent)
   AddPersonRow();
   AddDescriptionRow();
   AddCostChoice(RdCost, "本次收入用于摊薄成本", RdProfit, "本次收入计提为利润", false);
-  ChainTabOrder();
 }
 
 void TFundInterestDlgFm::ShowAmounts(TStdTransaction &trans)

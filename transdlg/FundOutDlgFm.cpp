@@ -14,7 +14,6 @@ TFundOutDlgFm::TFundOutDlgFm(QWidget *parent) : TFundDlgBase(TTT_FundOut, TCodeL
   AddInputRow(QStringLiteral("划出数量"), edQuantity);
   AddPersonRow();
   AddDescriptionRow();
-  ChainTabOrder();
 }
 
 void TFundOutDlgFm::ShowAmounts(TStdTransaction &trans)
@@ -32,7 +31,10 @@ bool TFundOutDlgFm::ValidateAmounts()
 
 void TFundOutDlgFm::FillAmounts(TStdTransaction &trans)
 {
-  dynamic_cast<TAcctBalaAdjust &>(trans).SetAmount(Money::FromDouble(ValueAt(*edQuantity, 2)));
+  dynamic_cast<TAcctBalaAdjust &>(trans).SetAmount(UnitsOut());
 }
+
+Money TFundOutDlgFm::UnitsOut() const { return Money::FromDouble(ValueAt(*edQuantity, 2)); }
+QWidget *TFundOutDlgFm::UnitsField() const { return edQuantity; }
 
 }  // namespace TransDlg

@@ -17,6 +17,8 @@ protected:
   void ClearAmounts() override;
   bool ValidateAmounts() override;
   void FillAmounts(TStdTransaction &trans) override;
+  Money UnitsOut() const override;
+  QWidget *UnitsField() const override;
 };
 
 }  // namespace TransDlg

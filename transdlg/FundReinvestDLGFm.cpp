@@ -18,7 +18,6 @@ TFundReinvestDLGFm::TFundReinvestDLGFm(QWidget *parent)
   AddPersonRow();
   AddDescriptionRow();
   AddCostChoice(RdCost, "利息仅用于摊薄成本", RdProfit, "利息先计提为利润", true);
-  ChainTabOrder();
   DeriveFrom({edAmount, edPrice});
 }
 

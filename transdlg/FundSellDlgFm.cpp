@@ -17,7 +17,6 @@ TFundSellDlgFm::TFundSellDlgFm(QWidget *parent) : TFundTradeDlgBase(TTT_FundSell
   AddInputRow(QStringLiteral("赎回金额"), edAmount);
   AddPersonRow();
   AddDescriptionRow();
-  ChainTabOrder();
   DeriveFrom({edPrice, edFee, edQuantity});
 }
 

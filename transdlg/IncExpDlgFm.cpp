@@ -44,7 +44,6 @@ TIncExpDlgFm::TIncExpDlgFm(QWidget *parent)
   descLayout->addWidget(edDescription, 1);
   descLayout->addWidget(btn1);
   AddDescriptionRow(descRow);
-  setTabOrder(edAmount, edDescription);
 
   selDesp = new TKVTreeCloumDropDownList(this);
   selDesp->AllowNone = true;

@@ -1,6 +1,11 @@
 #include "InsureGetFeeDlgFm.h"
 
+#include "Calculator.h"
+#include "DialogFields.h"
+#include "KeyDropDown.h"
 #include "sdObject.h"
+
+#include <QCheckBox>
 
 namespace TransDlg {
 
@@ -13,6 +18,17 @@ TInsureGetFeeDlgFm::TInsureGetFeeDlgFm(QWidget *parent)
                     .PlainMessages = true},
                    parent)
 {
+}
+
+bool TInsureGetFeeDlgFm::ValidateInput()
+{
+  if (!TInsureDlgBase::ValidateInput())
+    return false;
+  if (chkAffectBala->isChecked())
+    return true;
+  const int acct = SelAcct->Key();
+  return ConfirmWithinHolding(HeldBeforeEntry(acct, AcctCurrency(acct, true)), DialogFields::AmountOf(*edAmount),
+                              SelAcct->text(), QStringLiteral("现金价值"), 2, edAmount);
 }
 
 }  // namespace TransDlg

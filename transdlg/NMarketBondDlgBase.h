@@ -12,7 +12,7 @@
 
 namespace TransDlg {
 
-inline constexpr TInvestDlgKind BondDlgKind{9, "债券账户", "债券名称", "请选择一个债券账户", "请选择一种债券"};
+inline constexpr TInvestDlgKind BondDlgKind{9, "债券账户", "债券名称", "请选择一个债券账户", "请选择一种债券", 2};
 
 // Fills the bond list for a bond account: the bonds of its currency, or those it holds
 // (keeping kept); empty without an account. The add-new entry (a new bond) is offered

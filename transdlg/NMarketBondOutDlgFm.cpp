@@ -40,7 +40,10 @@ bool TNMarketBondOutDlgFm::ValidateAmounts()
 
 void TNMarketBondOutDlgFm::FillAmounts(TStdTransaction &trans)
 {
-  dynamic_cast<TAcctBalaAdjust &>(trans).SetAmount(AmountOf(*edQuantity));
+  dynamic_cast<TAcctBalaAdjust &>(trans).SetAmount(UnitsOut());
 }
+
+Money TNMarketBondOutDlgFm::UnitsOut() const { return AmountOf(*edQuantity); }
+QWidget *TNMarketBondOutDlgFm::UnitsField() const { return edQuantity; }
 
 }  // namespace TransDlg

@@ -31,14 +31,6 @@ TPracAssetBuyDlgFm::TPracAssetBuyDlgFm(QWidget *parent)
   AddInputRow(QStringLiteral("付款账户"), SelAcct);
   AddDescriptionRow();
   AddHintRow(QStringLiteral("付款账户为购买物品的实际付款账户。如果只需要登记物品在册数量，不需要登记付款情况，不选付款账户即可。"));
-  setTabOrder(SelObjectClass, SelObject);
-  setTabOrder(SelObject, edQuantity);
-  setTabOrder(edQuantity, EdPrice);
-  setTabOrder(EdPrice, edTransDate);
-  setTabOrder(edTransDate, edAmount);
-  setTabOrder(edAmount, SelPracAcct);
-  setTabOrder(SelPracAcct, SelAcct);
-  setTabOrder(SelAcct, edDescription);
 }
 
 int TPracAssetBuyDlgFm::GoodsAcctOf(const TStdTransaction &trans) const

@@ -73,6 +73,15 @@ bool TPracAssetSellDlgFm::CheckItem()
   return SelObject->Key() > 0 || Refuse(QStringLiteral("请选择一种家庭物品"), SelObject);
 }
 
+bool TPracAssetSellDlgFm::ValidateInput()
+{
+  if (!TPracDlgBase::ValidateInput())
+    return false;
+  const int acct = SelPracAcct->Key(), item = SelObject->Key();
+  return ConfirmWithinHolding(HeldBeforeEntry(acct, item), AmountOf(*edQuantity), SelPracAcct->text(),
+                              SelObject->text(), 0, edQuantity);
+}
+
 bool TPracAssetSellDlgFm::FillTransaction()
 {
   auto &sell = dynamic_cast<TPracAssetSell &>(*Transaction);

@@ -1,6 +1,7 @@
 #pragma once
 // The household-goods sale (type 40): a count of one existing item sold at a price,
 // the money received into a money account or not entered. The item is not changed.
+// Selling more than the account holds of the item asks first.
 
 #include "PracDlgBase.h"
 
@@ -11,6 +12,8 @@ class TPracAssetSellDlgFm : public TPracDlgBase {
 public:
   explicit TPracAssetSellDlgFm(QWidget *parent = nullptr);
   void ResetForNew() override;
+  // The checks of the base, then selling more than the account holds of the item asks.
+  bool ValidateInput() override;
   bool FillTransaction() override;
 
   TKVDropDownList *SelObject;

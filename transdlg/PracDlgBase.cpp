@@ -206,6 +206,10 @@ bool TPracDlgBase::CheckFigures()
     return false;
   if (quantity <= Money())
     return Refuse(QStringLiteral("数量不能为零和负数"), edQuantity);
+  // An amount computed from an earlier price or count is computed again first.
+  EdPriceExit();
+  if (AmountsDirty)
+    return Refuse(QString::fromUtf8(RecalcFailedText), EdPrice);
   if (empty(edAmount))
     return Refuse(QString::fromUtf8(NoAmountText), edAmount);
   if (!CheckAmount(edAmount, amount))

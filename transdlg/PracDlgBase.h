@@ -4,7 +4,8 @@
 // the money and the paying or receiving account.
 //
 // The amount follows price x count only after the price or the count changed: an
-// amount the user typed stays until one of them changes again (AmountsDirty). The
+// amount the user typed stays until one of them changes again (AmountsDirty), and a
+// save never goes ahead with an amount computed from an earlier price or count. The
 // purchase and the stock-taking make a typed kind and item, and give a picked item its
 // new value, in the same database transaction as the entry itself.
 

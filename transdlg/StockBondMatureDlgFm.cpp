@@ -17,7 +17,7 @@ TStockBondMatureDlgFm::TStockBondMatureDlgFm(QWidget *parent) : TStockTradeDlgBa
 
 bool TStockBondMatureDlgFm::ValidateAmounts()
 {
-  return ValidateTrade("请输入成本金额", "成本金额不能为零和负数", false) && ConfirmWithinHolding(QuantityOf(), edQuantity);
+  return ValidateTrade("请输入成本金额", "成本金额不能为零和负数", false);
 }
 
 }  // namespace TransDlg

@@ -45,15 +45,6 @@ int SecurityOf(const TStdTransaction *t)
   return 0;
 }
 
-Money QuantityOf(const TStdTransaction *t)
-{
-  if (const TStockTrans *trade = AsTrade(t))
-    return trade->GetQuantity();
-  if (const TAcctBalaAdjust *move = AsMove(t))
-    return move->GetAmount();
-  return Money();
-}
-
 // A stock account's market (1 to 6), 0 when none is chosen or it cannot be read.
 int MarketOf(int acct, int &currency)
 {
@@ -191,7 +182,6 @@ bool TStockDlgBase::ShowTransaction(TStdTransaction &trans)
   m_editing = true;
   m_storedAcct = AccountOf(&trans);
   m_storedSecurity = SecurityOf(&trans);
-  m_storedQuantity = QuantityOf(&trans);
   AcctID = m_storedAcct;
   selInvestAcct->SetKey(AcctID);
   ReloadAccountLists();
@@ -231,7 +221,12 @@ bool TStockDlgBase::ValidateInput()
   }
   if (selCode->Key() <= 0)
     return Refuse(QString::fromUtf8(Kind().NoCode), selCode);
-  return ValidateAmounts();
+  if (!ValidateAmounts())
+    return false;
+  const int acct = selInvestAcct->Key(), obj = selCode->Key();
+  return !TradeValues::TakesUnitsOut(m_type)
+         || ConfirmWithinHolding(HeldBeforeEntry(acct, obj), UnitsOut(), selInvestAcct->text(), selCode->text(),
+                                 Kind().UnitDecimals, UnitsField());
 }
 
 bool TStockDlgBase::FillTransaction()
@@ -280,25 +275,6 @@ bool TStockDlgBase::CheckQuantity(TKVCalcuEdit *edit)
   return true;
 }
 
-bool TStockDlgBase::ConfirmWithinHolding(Money quantity, QWidget *field)
-{
-  const int acct = selInvestAcct->Key(), security = selCode->Key();
-  Money held;
-  if (TAcctObjBalance *cache = AcctObjBalance())
-    if (const TAcctObjBalanceItem *item = cache->FindItem(acct, security))
-      held = item->LastSum;
-  // A stored entry's own units are already taken out of the holding.
-  if (m_editing && acct == m_storedAcct && security == m_storedSecurity)
-    held += m_storedQuantity;
-  if (quantity <= held)
-    return true;
-  if (AskYesNo(TradeValues::BeyondHoldingQuestion(selInvestAcct->text(), selCode->text(), held, quantity)))
-    return true;
-  if (field)
-    field->setFocus();
-  return false;
-}
-
 // ---- trades with price, quantity and amount -------------------------------------------------
 
 TStockTradeDlgBase::TStockTradeDlgBase(int transType, TCodeList codeList, bool codeAddNew, QWidget *parent,
@@ -337,6 +313,8 @@ Money TStockTradeDlgBase::QuantityOf() const
 {
   return Money::FromDouble(Rounded(*edQuantity, m_quantityDecimals));
 }
+
+QWidget *TStockTradeDlgBase::UnitsField() const { return edQuantity; }
 
 void TStockTradeDlgBase::edPriceChange() { AmountsDirty = true; }
 

@@ -25,7 +25,6 @@ namespace TransDlg {
 // The display formats of the trade fields: prices three decimals, shares whole units.
 inline constexpr char StockPriceFormat[] = "0.000";
 inline constexpr char StockQuantityFormat[] = "0";
-inline constexpr char RecalcFailedText[] = "无法根据单价和数量计算金额，请检查输入。";
 
 // What differs between the dialogs of the investment account kinds: the accounts
 // offered, the captions of the account and object rows and the refusals when none is
@@ -36,8 +35,9 @@ struct TInvestDlgKind {
   const char *CodeCaption;
   const char *NoAcct;
   const char *NoCode;
+  int UnitDecimals;  // the places a holding is counted to
 };
-inline constexpr TInvestDlgKind StockDlgKind{8, "证券账户", "证券代码", "请选择一个证券账户", "请选择证券代码"};
+inline constexpr TInvestDlgKind StockDlgKind{8, "证券账户", "证券代码", "请选择一个证券账户", "请选择证券代码", 0};
 
 class TStockDlgBase : public TTransDlgFm {
   Q_OBJECT
@@ -101,10 +101,10 @@ protected:
   // What the model object holds (also for a stored transfer in or out).
   int ModelAccount() const;
   int ModelSecurity() const;
-  // The units of the chosen security the chosen account holds now, all dates, with a
-  // stored entry's own units added back; asks whether to save anyway when quantity is
-  // more than that. False when the user declines.
-  bool ConfirmWithinHolding(Money quantity, QWidget *field);
+  // A dialog whose type takes units out: the units typed and their field. Taking out
+  // more than the chosen account holds of the chosen object asks before the save.
+  virtual Money UnitsOut() const { return Money(); }
+  virtual QWidget *UnitsField() const { return nullptr; }
 
 private:
   void ReloadFundAccts();
@@ -115,7 +115,6 @@ private:
   bool m_editing = false;
   int m_storedAcct = 0;
   int m_storedSecurity = 0;
-  Money m_storedQuantity;
 };
 
 class TStockTradeDlgBase : public TStockDlgBase {
@@ -138,6 +137,8 @@ public:
   // The price and quantity as their fields show them once left.
   double PriceOf() const;
   Money QuantityOf() const;
+  Money UnitsOut() const override { return QuantityOf(); }
+  QWidget *UnitsField() const override;
 
 protected:
   // The rows of price and quantity; the amount row is added by AddAmountRow.

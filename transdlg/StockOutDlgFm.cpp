@@ -30,12 +30,10 @@ void TStockOutDlgFm::ShowAmounts(TStdTransaction &trans)
 
 void TStockOutDlgFm::ClearAmounts() { edAmount->SetValue(0); }
 
-bool TStockOutDlgFm::ValidateAmounts()
-{
-  if (!CheckQuantity(edAmount))
-    return false;
-  return TransType() != TTT_StockOut || ConfirmWithinHolding(WholeUnits(*edAmount), edAmount);
-}
+bool TStockOutDlgFm::ValidateAmounts() { return CheckQuantity(edAmount); }
+
+Money TStockOutDlgFm::UnitsOut() const { return WholeUnits(*edAmount); }
+QWidget *TStockOutDlgFm::UnitsField() const { return edAmount; }
 
 void TStockOutDlgFm::FillAmounts(TStdTransaction &trans)
 {

@@ -8,9 +8,4 @@ namespace TransDlg {
 
 TStockSellDlgFm::TStockSellDlgFm(QWidget *parent) : TStockBuyDlgFm(TTT_StockSell, TCodeList::Held, false, parent) {}
 
-bool TStockSellDlgFm::ValidateAmounts()
-{
-  return TStockBuyDlgFm::ValidateAmounts() && ConfirmWithinHolding(QuantityOf(), edQuantity);
-}
-
 }  // namespace TransDlg

@@ -10,9 +10,6 @@ class TStockSellDlgFm : public TStockBuyDlgFm {
   Q_OBJECT
 public:
   explicit TStockSellDlgFm(QWidget *parent = nullptr);
-
-protected:
-  bool ValidateAmounts() override;
 };
 
 }  // namespace TransDlg

@@ -14,11 +14,14 @@
 #include "Themes.h"
 #include "TransBase.h"
 #include "TransDlgRegistry.h"
+#include "TradeValues.h"
 #include "TransObject.h"
+#include "AcctObjBalance.h"
 #include "sdObject.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,6 +102,7 @@ TTransDlgFm::TTransDlgFm(QWidget *parent)
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
   for (QPushButton *b : {btnSaveNew, btnSaveExit, btnCancel})
     b->setAutoDefault(false);
+  btnSaveExit->setDefault(true);
   SetButtonKind(btnSaveNew, TDlgButton::SaveNew);
   SetButtonKind(btnSaveExit, TDlgButton::Save);
   SetButtonKind(btnCancel, TDlgButton::Cancel);
@@ -155,8 +159,69 @@ void TTransDlgFm::ApplyTheme()
   RzPanel1->setPalette(p);
 }
 
+namespace {
+// The fields of a layout item in the order it shows them: a field that takes Tab
+// itself, else those of its layout (or its children, when it has none).
+void CollectFields(QLayoutItem *item, QList<QWidget *> &fields)
+{
+  if (!item)
+    return;
+  if (QWidget *w = item->widget()) {
+    if (fields.contains(w))
+      return;
+    if (w->focusPolicy() & Qt::TabFocus) {
+      fields << w;
+    } else if (QLayout *inner = w->layout()) {
+      for (int i = 0; i < inner->count(); ++i)
+        CollectFields(inner->itemAt(i), fields);
+    } else {
+      for (QWidget *child : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->focusPolicy() & Qt::TabFocus && !fields.contains(child))
+          fields << child;
+    }
+  } else if (QLayout *layout = item->layout()) {
+    for (int i = 0; i < layout->count(); ++i)
+      CollectFields(layout->itemAt(i), fields);
+  }
+}
+}  // namespace
+
+QList<QWidget *> TTransDlgFm::TabChain() const
+{
+  QList<QWidget *> chain;
+  for (int r = 0; r < m_input->rowCount(); ++r)
+    for (int c = 0; c < m_input->columnCount(); ++c)
+      CollectFields(m_input->itemAtPosition(r, c), chain);
+  for (QPushButton *b : {btnSaveNew, btnSaveExit, btnCancel})
+    chain << b;
+  return chain;
+}
+
+void TTransDlgFm::ChainTabOrder()
+{
+  const QList<QWidget *> chain = TabChain();
+  for (qsizetype i = 1; i < chain.size(); ++i)
+    setTabOrder(chain[i - 1], chain[i]);
+  m_tabChained = true;
+}
+
+void TTransDlgFm::keyPressEvent(QKeyEvent *event)
+{
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() == edDescription) {
+    for (QPushButton *b : {btnSaveExit, btnSaveNew})
+      if (b->isDefault() && b->isVisible() && b->isEnabled()) {
+        event->accept();
+        b->click();
+        return;
+      }
+  }
+  TDialogForm::keyPressEvent(event);
+}
+
 void TTransDlgFm::showEvent(QShowEvent *event)
 {
+  if (!m_tabChained)
+    ChainTabOrder();
   TDialogForm::showEvent(event);
   if (edTransDate->isEnabled())
     edTransDate->setFocus();
@@ -204,6 +269,33 @@ bool TTransDlgFm::CheckAmount(TKVCalcuEdit *edit, Money &amount)
   if (!DialogFields::ReadAmount(*edit, amount))
     return Refuse(QString::fromUtf8(AmountTooLargeText), edit);
   return true;
+}
+
+Money TTransDlgFm::HeldBeforeEntry(int acct, int obj) const
+{
+  Money held;
+  if (TAcctObjBalance *cache = AcctObjBalance())
+    if (const TAcctObjBalanceItem *item = cache->FindItem(acct, obj))
+      held = item->LastSum;
+  // Only the book's own rows are in the balance.
+  TTransStatementList stored;
+  if (TransID > 0 && Transaction && Transaction->IsBookStore() && Transaction->LoadStatements(TransID, stored))
+    for (int i = 0; i < stored.Count(); ++i)
+      if (const TStatement row = stored.Get(i); row.AcctID == acct && row.TransObjectID == obj)
+        held -= row.Amount;
+  return held;
+}
+
+bool TTransDlgFm::ConfirmWithinHolding(Money held, Money quantity, const QString &acctName, const QString &objName,
+                                       int decimals, QWidget *field)
+{
+  if (quantity <= held)
+    return true;
+  if (AskYesNo(TradeValues::BeyondHoldingQuestion(acctName, objName, held, quantity, decimals)))
+    return true;
+  if (field)
+    field->setFocus();
+  return false;
 }
 
 int TTransDlgFm::SaveTransaction(TStdTransaction &trans)
@@ -340,6 +432,7 @@ int TTransDlgFm::ExecutePlannedTransaction(int planID)
   dlg->btnSaveNew->setText(QStringLiteral("立即入账"));
   SetButtonKind(dlg->btnSaveNew, TDlgButton::None);
   dlg->btnSaveExit->hide();
+  dlg->btnSaveNew->setDefault(true);
   const int result = RunDialog(*dlg, trans);
   if (result == 1 && type != TTT_DebtStagePay && type != TTT_DebtStageWithdrawal && !plan.MarkExecuted())
     ShowMsg(QStringLiteral("交易已入账，但收支计划的执行次数没有更新。"), QString(), MB::OK | MB::ICONWARNING);

@@ -14,6 +14,11 @@
 // shows a stored transaction (ShowTransaction), makes a new one (MakeTransaction),
 // checks with Refuse (ValidateInput), copies the fields into the object
 // (FillTransaction), and registers itself with RegisterTransDialog.
+//
+// Tab goes through the fields as the input panel shows them, row by row and left to
+// right, then through the buttons; the base sets it when the dialog first shows, so a
+// dialog never orders its fields itself. Enter in the description saves with the
+// default button ("保存并退出", or the one save button of a plan being executed).
 
 #include "DialogForm.h"
 #include "Money.h"
@@ -51,6 +56,8 @@ inline constexpr char SaveRefusedReasonText[] = "交易没有保存：";
 inline constexpr char FillFailedText[] = "交易没有保存：填写交易时出错。";
 inline constexpr char DateRefusedText[] = "请输入正确的日期格式";
 inline constexpr char NoAmountText[] = "请输入金额";
+// A save whose amount follows price and quantity could not compute it.
+inline constexpr char RecalcFailedText[] = "无法根据单价和数量计算金额，请检查输入。";
 
 // The accounts (bit n for kind n) an income or expense is booked to: cash, current
 // deposit, credit card and cheque accounts.
@@ -122,6 +129,14 @@ public:
 
   // The amount of edit as stored (ReadAmount); refuses one beyond what an entry carries.
   bool CheckAmount(TKVCalcuEdit *edit, Money &amount);
+  // What acct holds of obj over all dates (the balance cache), less what the stored
+  // transaction being edited put there: what this entry may take out.
+  Money HeldBeforeEntry(int acct, int obj) const;
+  // Taking quantity out of a holding of held: more than held asks whether to save anyway
+  // (TradeValues::BeyondHoldingQuestion, naming the account and what it holds, figures
+  // at decimals). False, with the focus on field, when the user declines.
+  bool ConfirmWithinHolding(Money held, Money quantity, const QString &acctName, const QString &objName,
+                            int decimals, QWidget *field);
   // Shows the dialog modally: 1 when a save closed it, else 2 (cancelled or closed).
   int ShowModal();
   // Adds a labelled row to the input panel.
@@ -146,7 +161,10 @@ protected:
   virtual std::unique_ptr<TStdTransaction> MakeTransaction() = 0;
 
   void showEvent(QShowEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
   QGridLayout *InputLayout() const { return m_input; }
+  // The fields of the input panel in the order it shows them, then the buttons.
+  QList<QWidget *> TabChain() const;
   // Puts the description row at the end of the input panel; subclasses call it after
   // adding their own rows (or add a widget holding the description themselves).
   void AddDescriptionRow(QWidget *descriptionField = nullptr);
@@ -155,7 +173,9 @@ private:
   void btnSaveNewClick();
   void btnSaveExitClick();
   void PrimeCaption();
+  void ChainTabOrder();
   QGridLayout *m_input;
+  bool m_tabChained = false;
   std::unique_ptr<TStdTransaction> m_owned;
 };
 

@@ -508,6 +508,10 @@ void TestDialogs::placedOverTheirWindow()
   dialog.resize(300, 200);
   dialog.show();
   QVERIFY((dialog.frameGeometry().center() - main.frameGeometry().center()).manhattanLength() <= 4);
+  // ... and is that window's dialog for the window manager, which would otherwise take it
+  // for the program's own and may put it at the screen's corner.
+  QVERIFY(dialog.windowHandle());
+  QCOMPARE(dialog.windowHandle()->transientParent(), main.windowHandle());
 
   // A dialog given a size below what its pages would like (as the account wizards are)
   // is placed by the size it shows with.

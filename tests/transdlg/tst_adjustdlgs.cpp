@@ -192,6 +192,8 @@ void TestAdjustDlgs::editStoredAdjustment()
 void TestAdjustDlgs::badDebtOffersLoansOnly()
 {
   Fixture f;
+  AddHolding(Loan, Usd, 1000, 0, TTT_DebtLend);  // 1,000 lent
+  BuildAcctObjBalance();
   QList<int> offered;
   int currency = 0;
   bool currencyFree = true;

@@ -33,6 +33,7 @@ struct Fixture {
                         "values (?, 0, 1, 0, '2024-01-01', '2034-01-01', 10)"),
          {Policy});
     AddAcct(UsdCash, 1, Usd, QStringLiteral("美元现金"));
+    AddHolding(Policy, Rmb, 1000, 0, TTT_InsurePayFee);  // a cash value of 1,000
     RecreateDicTableList();
     BuildAcctObjBalance();
     BookContext::Ensure<TPriceMemory>().Load();
@@ -125,6 +126,7 @@ void TestInsureDlgs::entries()
   QFETCH(int, cashChange);
   Fixture f;
   const int before = Count(QStringLiteral("TBTransaction"));
+  const Money policyBefore = Balance(Policy);
   ScriptedPrompter prompter;
   bool stayedOpen = false;
   WhenModal<TInsureDlgBase>(
@@ -151,7 +153,7 @@ void TestInsureDlgs::entries()
   QCOMPARE(result, message.isEmpty() ? 1 : 2);
   QCOMPARE(stayedOpen, !message.isEmpty());
   QCOMPARE(Count(QStringLiteral("TBTransaction")), before + (message.isEmpty() ? 1 : 0));
-  QCOMPARE(Balance(Policy), M(policyChange));
+  QCOMPARE(Balance(Policy) - policyBefore, M(policyChange));
   QCOMPARE(Balance(Cash), M(cashChange));
 }
 

@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace TransDlg;
@@ -132,6 +133,9 @@ private slots:
   void entries_data();
   void entries();
   void typedAmountStays();
+  void amountFollowsTheLastCount_data();
+  void amountFollowsTheLastCount();
+  void quantityRefusesDecimals();
   void editedPurchaseKeepsInitialValue();
 
 private:
@@ -310,6 +314,63 @@ void TestPracDlgs::typedAmountStays()
       [](TPracAssetBuyDlgFm &dlg) { QTest::mouseClick(dlg.btnCancel, Qt::LeftButton); });
   TDlg::NewTransaction(TTT_PracAssetBuy, Goods);
   QCOMPARE(amounts, QStringList({"0.00", "300.00", "290.00", "290.00", "200.00", "4000.00"}));
+}
+
+// A count retyped and saved at once (the field never left) saves the amount of the new
+// count, not the one computed from the count before.
+void TestPracDlgs::amountFollowsTheLastCount_data()
+{
+  QTest::addColumn<int>("type");
+  QTest::newRow("purchase") << int(TTT_PracAssetBuy);
+  QTest::newRow("sale") << int(TTT_PracAssetSell);
+}
+
+void TestPracDlgs::amountFollowsTheLastCount()
+{
+  QFETCH(int, type);
+  Fixture f;
+  ScriptedPrompter prompter;
+  QString shownBefore;
+  WhenModal<TPracDlgBase>(
+      [&](TPracDlgBase &dlg) {
+        if (auto *kindBox = dlg.findChild<QComboBox *>(QStringLiteral("SelObjectClass"))) {
+          Pick(kindBox, QStringLiteral("家具"));
+          Pick(dlg.findChild<QComboBox *>(QStringLiteral("SelObject")), QStringLiteral("沙发"));
+        } else {
+          dlg.findChild<TKVDropDownList *>(QStringLiteral("SelObject"))->SetKey(f.Sofa);
+        }
+        InvestDlgTest::TypeAndLeave(dlg.EdPrice, QStringLiteral("100"));
+        InvestDlgTest::TypeAndLeave(dlg.edQuantity, QStringLiteral("2"));
+        shownBefore = InvestDlgTest::Shown(dlg.edAmount);
+        TypeAmount(dlg.edQuantity, QStringLiteral("3"));
+        dlg.btnSaveExit->click();  // as a shortcut does: the count is not left
+      },
+      [](TPracDlgBase &dlg) { QTest::mouseClick(dlg.btnCancel, Qt::LeftButton); });
+  QCOMPARE(TDlg::NewTransaction(type, Goods), 1);
+  QVERIFY2(prompter.requests.isEmpty(), qPrintable(prompter.Texts().join(u'|')));
+  QCOMPARE(shownBefore, QStringLiteral("200.00"));
+  std::unique_ptr<TStdTransaction> saved = TStdTransaction::LoadTransaction(LastTransID(), StoreBook);
+  auto &trade = dynamic_cast<TPracAssetBuy &>(*saved);
+  QCOMPARE(trade.GetQuantity().Abs().Format(2), QStringLiteral("3.00"));
+  QCOMPARE(trade.GetMoney().Abs().Format(2), QStringLiteral("300.00"));
+}
+
+// Counts are whole: a "." typed into the count is refused where the user sees it, not
+// dropped without a word.
+void TestPracDlgs::quantityRefusesDecimals()
+{
+  Fixture f;
+  QString refusal, kept;
+  WhenModal<TPracDlgBase>(
+      [&](TPracDlgBase &dlg) {
+        TypeAmount(dlg.edQuantity, QStringLiteral("2.5"));
+        refusal = QToolTip::isVisible() ? QToolTip::text() : QString();
+        kept = dlg.edQuantity->text();
+      },
+      [](TPracDlgBase &dlg) { QTest::mouseClick(dlg.btnCancel, Qt::LeftButton); });
+  TDlg::NewTransaction(TTT_PracAssetSell, Goods);
+  QCOMPARE(refusal, QStringLiteral("这里只能输入整数"));
+  QCOMPARE(kept, QStringLiteral("25"));
 }
 
 // Editing an old purchase at another price changes the item's value, not its initial

@@ -55,6 +55,13 @@ QString Shown(const QLineEdit *edit, int decimals)
   return Money::Parse(edit->text().remove(u',')).Format(decimals);
 }
 
+// Dollars the foreign-exchange account holds to sell.
+void HoldDollars(int acct)
+{
+  AddHolding(acct, Usd, 10000, 0, TTT_CashAdjust);
+  BuildAcctObjBalance();
+}
+
 double StoredPrice(int id)
 {
   TKvQuery q;
@@ -250,6 +257,7 @@ void TestXferDlgs::rateReopens()
   QFETCH(QString, rateShown);
   QFETCH(int, direction);
   Fixture f(factor);
+  HoldDollars(Forex);
   ScriptedPrompter prompter;
   // Types the rate line and the amount paid, then saves.
   auto enter = [&](TRateLine *line, TKVCalcuEdit *paid, QPushButton *save) {
@@ -375,6 +383,7 @@ void TestXferDlgs::transferCurrencyFollowsAccounts()
 void TestXferDlgs::forexTrade()
 {
   Fixture f;
+  HoldDollars(Forex2);
   ScriptedPrompter prompter;
   QList<int> offered;
   QString rate, outCaption;
