@@ -304,6 +304,12 @@ inline Fixture::Fixture()
     AddHolding(acct, Bond, 50000, 50000, 20);
   for (const int acct : {Funds, FundsL})
     AddHolding(acct, Fund, 20000, 20000, 27);
+  // What the other accounts hold before the entry, so that no entry takes out more than is there.
+  AddHolding(Forex, Usd, 10000, 0, TTT_CashAdjust);
+  AddHolding(Forex, Rmb, 10000, 0, TTT_CashAdjust);
+  AddHolding(Deposit, Rmb, 10000, 0, TTT_CashAdjust);
+  AddHolding(Policy, Rmb, 1000, 0, TTT_InsurePayFee);
+  AddHolding(Loan, Rmb, -12000, 0, TTT_DebtBorrow);
   FeeCalc().Reset();
   RecreateDicTableList();
   BuildAcctObjBalance();
