@@ -365,8 +365,7 @@ TJournalFilter TWasteBookFm::SearchFilter() const
 
 QVariantList TWasteBookFm::Params(const TJournalFilter *filter) const
 {
-  const QString fmt = QStringLiteral("yyyy-MM-dd");
-  QVariantList p{m_range.Begin.toString(fmt), m_range.End.addDays(1).toString(fmt)};
+  QVariantList p{DateBoundText(m_range.Begin), DateBoundText(m_range.End, true)};
   TJournalFilter none;
   const TJournalFilter &f = filter ? *filter : none;
   // A keyword that is a number also finds the rows of that amount, an income or an
@@ -426,7 +425,7 @@ void TWasteBookFm::OpenSteps(const QVariantList &params)
                           const QDate to = QDate::fromString(last.Seek.toString(), Qt::ISODate);
                           if (first.Seek.isValid() && to.isValid()) {
                             days[0] = first.Seek.toString();
-                            days[1] = to.addDays(1).toString(Qt::ISODate);
+                            days[1] = DateBoundText(to, true);
                           }
                           return TGridWindow{sql, days};
                         });

@@ -158,6 +158,7 @@ private slots:
   }
   void init() { RegisterBookServices(); }
   void listsVisibleAccounts();
+  void defaultFilterListsEveryDay();
   void filters_data();
   void filters();
   void closingThePanelDropsTheFilter();
@@ -189,6 +190,19 @@ void TestJournal::listsVisibleAccounts()
   // In: salary and money from outside; out: two meals and 20 dollars at 8.
   QCOMPARE(Totals(fm), QStringLiteral("5,088.00/315.50/4,772.50"));
   QCOMPARE(fm.lbSumCurr->text(), QStringLiteral("按人民币合计"));
+}
+
+// "显示所有记录", the journal's range when nothing else was chosen, takes every day a
+// book holds, the last one a date can have too.
+void TestJournal::defaultFilterListsEveryDay()
+{
+  Fixture f;
+  IncExp(Cash, Food, "9", QDate(9999, 12, 31), "最后一天");
+  IncExp(Cash, Food, "1", QDate(1, 1, 1), "第一天");
+  TWasteBookFm fm;
+  QCOMPARE(fm.DateRange().Kind, TDateFilter::All);
+  fm.RefreshData();
+  QCOMPARE(Listed(fm), QStringList({"第一天", "五月", "六月工资", "午饭", "超市", "存钱", "红包", "咖啡", "最后一天"}));
 }
 
 void TestJournal::filters_data()
