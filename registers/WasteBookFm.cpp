@@ -13,6 +13,7 @@
 #include "GridView.h"
 #include "JournalGroups.h"
 #include "KVIniFile.h"
+#include "MainCtrl.h"
 #include "PriceMemory.h"
 #include "PrintGrid.h"
 #include "SettingUT.h"
@@ -391,6 +392,9 @@ void TWasteBookFm::LoadJournal(bool filtered)
     Grid->setCurrentIndex(Journal->index(Journal->rowCount() - 1, 0));
   if (Grouped())
     LoadGroups(params);
+  // The main window's "打印" follows whether there are rows.
+  if (TDealFm::Controller())
+    TDealFm::Controller()->UpdateCanPrint();
 }
 
 void TWasteBookFm::OpenSteps(const QVariantList &params)
@@ -627,6 +631,8 @@ void TWasteBookFm::ApplyTheme(int kind)
 {
   TChildForm::ApplyTheme(kind);
   StyleBrowseGrid(Grid);
+  // The grouped view wears the grid's colours.
+  SetViewColors(GroupTree, GroupTree->header(), ThemeGridColors());
   // The group panel in the scheme's panel colour with black text.
   QPalette palette = pnlGroup->palette();
   palette.setColor(QPalette::Window, Themes::ToQColor(Themes::Scheme().ChildForm.PanelColor));

@@ -234,11 +234,15 @@ void TChildForm::FinishCreate()
 
 void TChildForm::StyleBrowseGrid(TKVBrowseGrid *grid)
 {
-  if (!grid)
-    return;
+  if (grid)
+    grid->SetGridColors(ThemeGridColors());
+}
+
+TGridColors TChildForm::ThemeGridColors()
+{
   const TGridTheme &g = Themes::Scheme().Grid;
-  grid->SetGridColors({Themes::ToQColor(g.BackGround), Themes::ToQColor(g.Header), Themes::ToQColor(g.Odd),
-                       Themes::ToQColor(g.Even), Themes::ToQColor(g.HighLight), Themes::ToQColor(g.HighLightTextColor)});
+  return {Themes::ToQColor(g.BackGround), Themes::ToQColor(g.Header), Themes::ToQColor(g.Odd),
+          Themes::ToQColor(g.Even), Themes::ToQColor(g.HighLight), Themes::ToQColor(g.HighLightTextColor)};
 }
 
 void TChildForm::ApplyChartFonts(QChart *chart)

@@ -21,6 +21,7 @@ class QHBoxLayout;
 class QVBoxLayout;
 class QToolButton;
 class TKVBrowseGrid;
+struct TGridColors;
 
 class TChildForm : public QWidget {
   Q_OBJECT
@@ -67,6 +68,8 @@ public:
   // The base themes every grid of the window so; a subclass calls it for a grid it
   // makes later. StyleListGrid is the same.
   static void StyleBrowseGrid(TKVBrowseGrid *grid);
+  // The theme's [Grid] colours.
+  static TGridColors ThemeGridColors();
   static void StyleListGrid(TKVBrowseGrid *grid) { StyleBrowseGrid(grid); }
   // The program's default font (宋体, 9 points) on a chart's title, legend and axes.
   static void ApplyChartFonts(QChart *chart);

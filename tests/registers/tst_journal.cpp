@@ -14,6 +14,10 @@
 #include "Prompt.h"
 #include "SettingUT.h"
 #include "WasteBookFm.h"
+#include "MainCtrl.h"
+#include "ShellFakes.h"
+#include "DealFm.h"
+#include "WindowClasses.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -159,6 +163,8 @@ private slots:
   void init() { RegisterBookServices(); }
   void listsVisibleAccounts();
   void defaultFilterListsEveryDay();
+  void groupedViewWearsTheTheme();
+  void printFollowsTheRows();
   void filters_data();
   void filters();
   void closingThePanelDropsTheFilter();
@@ -203,6 +209,48 @@ void TestJournal::defaultFilterListsEveryDay()
   QCOMPARE(fm.DateRange().Kind, TDateFilter::All);
   fm.RefreshData();
   QCOMPARE(Listed(fm), QStringList({"第一天", "五月", "六月工资", "午饭", "超市", "存钱", "红包", "咖啡", "最后一天"}));
+}
+
+// The grouped view shows the rows in the grid's colours.
+void TestJournal::groupedViewWearsTheTheme()
+{
+  Fixture f;
+  TWasteBookFm fm;
+  fm.ApplyTheme(0);
+  const QPalette tree = fm.GroupTree->palette(), grid = fm.Grid->palette();
+  QCOMPARE(tree.color(QPalette::Inactive, QPalette::Base), fm.Grid->ColorOdd);
+  QCOMPARE(tree.color(QPalette::Inactive, QPalette::AlternateBase), fm.Grid->Coloreven);
+  QVERIFY(fm.GroupTree->alternatingRowColors());
+  for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+    QCOMPARE(tree.color(QPalette::Inactive, role), grid.color(QPalette::Inactive, role));
+  QCOMPARE(fm.GroupTree->header()->styleSheet(), fm.Grid->horizontalHeader()->styleSheet());
+}
+
+// "打印" of the main window follows the rows as the journal reloads them.
+void TestJournal::printFollowsTheRows()
+{
+  Fixture f;
+  TFakeMainWindow main;
+  TFakeViewBar bar;
+  TMainCtrl ctrl(&main, &bar, main.Panel, &main);
+  main.Ctrl = &ctrl;
+  ChildForms::Register(QLatin1String(WindowClass::WasteBook), [] { return new TWasteBookFm; });
+  TDealFm::Controller() = &ctrl;
+  auto unhook = qScopeGuard([] {
+    TDealFm::Controller() = nullptr;
+    ChildForms::Clear();
+  });
+  main.resize(1000, 700);
+  main.show();
+  QVERIFY(ctrl.ShowChild(QLatin1String(WindowClass::WasteBook), 0, false, 0));
+  auto *fm = qobject_cast<TWasteBookFm *>(ctrl.Current.data());
+  QVERIFY(fm);
+  fm->SetDateRange(QDate(2030, 1, 1), QDate(2030, 1, 31));
+  fm->RefreshData();
+  QVERIFY(!main.CanPrint);
+  OpenJune(*fm);
+  QVERIFY(fm->Journal->rowCount() > 0);
+  QVERIFY(main.CanPrint);
 }
 
 void TestJournal::filters_data()
