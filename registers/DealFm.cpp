@@ -297,10 +297,8 @@ QToolButton *TDealFm::AddCommand(TRegCmd id, TRegPages pages, std::function<void
     ToolBarRow()->addWidget(button);
   if (action)
     connect(button, &QToolButton::clicked, this, std::move(action));
-  // Every command is at hand from the keyboard: only the shown register's buttons are
-  // visible, so one key serves a command of each register.
-  button->setShortcut(RegCommands::Key(id));
-  button->setToolTip(caption + QStringLiteral(" (") + RegCommands::Key(id).toString(QKeySequence::NativeText) + u')');
+  // Every command is at hand from the keyboard.
+  RegCommands::GiveKey(button, id);
   m_commands[size_t(id)] = {button, pages};
   button->setVisible(pages & RegCommands::PageOfTab(PageControl->currentIndex()));
   return button;

@@ -1,5 +1,7 @@
 #include "RegisterCommands.h"
 
+#include <QAbstractButton>
+
 #include <array>
 
 namespace {
@@ -65,6 +67,13 @@ namespace RegCommands {
 QString Caption(TRegCmd id) { return QString::fromUtf8(CommandCatalogue.at(size_t(id)).Caption); }
 
 QKeySequence Key(TRegCmd id) { return QKeySequence(Qt::ALT | Qt::Key(CommandCatalogue.at(size_t(id)).Key)); }
+
+void GiveKey(QAbstractButton *button, TRegCmd id)
+{
+  // Only the shown window's buttons are visible, so one key serves a command of each.
+  button->setShortcut(Key(id));
+  button->setToolTip(button->text() + QStringLiteral(" (") + Key(id).toString(QKeySequence::NativeText) + u')');
+}
 
 TRegPages PageOfTab(int tab)
 {

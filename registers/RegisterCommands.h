@@ -66,6 +66,8 @@ QString Caption(TRegCmd id);
 // The key that works the command's button from the keyboard (Alt and a letter); a
 // button with a menu opens it.
 QKeySequence Key(TRegCmd id);
+// Gives a tool bar button the command's key, named in its tip.
+void GiveKey(class QAbstractButton *button, TRegCmd id);
 // The page of a tab index (0 the transactions, 1 the overview, 2 the holdings; none
 // for any other index).
 TRegPages PageOfTab(int tab);

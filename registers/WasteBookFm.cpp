@@ -16,6 +16,7 @@
 #include "MainCtrl.h"
 #include "PriceMemory.h"
 #include "PrintGrid.h"
+#include "RegisterCommands.h"
 #include "SettingUT.h"
 #include "Themes.h"
 #include "TransBase.h"
@@ -99,6 +100,13 @@ TWasteBookFm::TWasteBookFm(QWidget *parent)
   btnXfer = AddChildToolButton(this, "btnXfer", QStringLiteral("转账"));
   btnHowTo = AddChildToolButton(this, "btnHowTo", QStringLiteral("如何做"));
   btnOptions = AddChildToolButton(this, "btnOptions", QStringLiteral("选项"));
+  // The registers' keys work the same commands here.
+  RegCommands::GiveKey(btnNewIncExp, TRegCmd::AddIncExp);
+  RegCommands::GiveKey(btnCurrChg, TRegCmd::CurrChange);
+  RegCommands::GiveKey(btnFind, TRegCmd::Find);
+  RegCommands::GiveKey(btnXfer, TRegCmd::Transfer);
+  RegCommands::GiveKey(btnHowTo, TRegCmd::Help);
+  RegCommands::GiveKey(btnOptions, TRegCmd::Options);
   chkFilter = new QCheckBox(QStringLiteral("筛选统计"), pnlChildToolBar);
   chkFilter->setObjectName(QStringLiteral("chkFilter"));
   ToolBarRow()->addWidget(chkFilter);

@@ -14,6 +14,7 @@
 #include "Prompt.h"
 #include "SettingUT.h"
 #include "WasteBookFm.h"
+#include "TransDlgRegistry.h"
 #include "MainCtrl.h"
 #include "ShellFakes.h"
 #include "DealFm.h"
@@ -165,6 +166,7 @@ private slots:
   void defaultFilterListsEveryDay();
   void groupedViewWearsTheTheme();
   void printFollowsTheRows();
+  void commandsFromTheKeyboard();
   void filters_data();
   void filters();
   void closingThePanelDropsTheFilter();
@@ -251,6 +253,29 @@ void TestJournal::printFollowsTheRows()
   OpenJune(*fm);
   QVERIFY(fm->Journal->rowCount() > 0);
   QVERIFY(main.CanPrint);
+}
+
+// The journal's buttons answer the registers' keys: Alt+N an income or expense, Alt+I a
+// transfer, Alt+G a currency exchange.
+void TestJournal::commandsFromTheKeyboard()
+{
+  Fixture f;
+  QList<int> opened;
+  for (int t = 0; t <= 52; ++t)
+    TransDlgs::Register(t, [&opened](int transType, int, int, int) {
+      opened << transType;
+      return 0;
+    });
+  auto unhook = qScopeGuard([] { TransDlgs::Clear(); });
+  TWasteBookFm fm;
+  fm.show();
+  QApplication::setActiveWindow(&fm);
+  QVERIFY(QTest::qWaitForWindowActive(&fm));
+  fm.RefreshData();
+  fm.Grid->setFocus();
+  for (const Qt::Key key : {Qt::Key_N, Qt::Key_I, Qt::Key_G})
+    QTest::keyClick(fm.Grid, key, Qt::AltModifier);
+  QTRY_COMPARE(opened, QList<int>({1, 4, 6}));
 }
 
 void TestJournal::filters_data()
