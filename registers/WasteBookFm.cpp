@@ -13,7 +13,6 @@
 #include "GridView.h"
 #include "JournalGroups.h"
 #include "KVIniFile.h"
-#include "MainCtrl.h"
 #include "PriceMemory.h"
 #include "PrintGrid.h"
 #include "RegisterCommands.h"
@@ -400,9 +399,7 @@ void TWasteBookFm::LoadJournal(bool filtered)
     Grid->setCurrentIndex(Journal->index(Journal->rowCount() - 1, 0));
   if (Grouped())
     LoadGroups(params);
-  // The main window's "打印" follows whether there are rows.
-  if (TDealFm::Controller())
-    TDealFm::Controller()->UpdateCanPrint();
+  CanPrintChanged();
 }
 
 void TWasteBookFm::OpenSteps(const QVariantList &params)

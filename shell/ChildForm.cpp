@@ -42,6 +42,12 @@ std::function<void(const QString &)> &HelpHandler()
   return handler;
 }
 
+std::function<void(TChildForm *)> &PrintStateHandler()
+{
+  static std::function<void(TChildForm *)> handler;
+  return handler;
+}
+
 QWidget *Panel(QWidget *parent, const char *name)
 {
   auto *w = new QWidget(parent);
@@ -285,6 +291,13 @@ void TChildForm::WMRefreshData()
   // A refresh posted by a closing dialog runs after the dialog has gone.
   QCoreApplication::processEvents();
   RefreshData();
+  CanPrintChanged();
+}
+
+void TChildForm::CanPrintChanged()
+{
+  if (PrintStateHandler())
+    PrintStateHandler()(this);
 }
 
 void TChildForm::closeEvent(QCloseEvent *event)
@@ -335,4 +348,9 @@ QStringList ChildForms::Names()
 void SetChildHelpHandler(std::function<void(const QString &)> handler)
 {
   HelpHandler() = std::move(handler);
+}
+
+void SetChildPrintStateHandler(std::function<void(TChildForm *)> handler)
+{
+  PrintStateHandler() = std::move(handler);
 }

@@ -45,6 +45,9 @@ public:
   int Page() { return GetPage(); }
 
   virtual bool GetCanPrint() { return false; }
+  // What GetCanPrint answers may have changed (the window reloaded its rows): the main
+  // window's "打印" follows when this is the current window.
+  void CanPrintChanged();
   // Asks the window itself with 0x1410: false when it answers 1.
   virtual bool GetCanClose();
   virtual int GetPage() { return 0; }
@@ -133,3 +136,5 @@ QStringList Names();
 // Where the help button of a window goes (the main controller installs it); nothing
 // happens while none is installed.
 void SetChildHelpHandler(std::function<void(const QString &topic)> handler);
+// Where a window's CanPrintChanged goes (the main controller installs it).
+void SetChildPrintStateHandler(std::function<void(TChildForm *)> handler);

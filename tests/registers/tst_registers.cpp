@@ -10,6 +10,8 @@
 #include "RegisterFixture.h"
 #include "Prompt.h"
 #include "MainCtrl.h"
+#include "ShellFakes.h"
+#include "WindowClasses.h"
 #include "RegisterForms.h"
 #include "SettingUT.h"
 #include "TranslList.h"
@@ -132,6 +134,7 @@ private slots:
   void lastColumnFillsTheWidth();
   void commandsFromTheKeyboard();
   void commandKeysDistinct();
+  void printFollowsASavedEntry();
 
 private:
   std::unique_ptr<TCashRegisterFm> Open(int acct, bool gridEdit);
@@ -656,6 +659,31 @@ void TestRegisters::commandKeysDistinct()
     }
   }
   ChildForms::Clear();
+}
+
+// An account without rows has nothing to print; the first entry saved from its register
+// turns the main window's "打印" on.
+void TestRegisters::printFollowsASavedEntry()
+{
+  TFakeMainWindow main;
+  TFakeViewBar bar;
+  TMainCtrl ctrl(&main, &bar, main.Panel, &main);
+  main.Ctrl = &ctrl;
+  ChildForms::Register(QLatin1String(WindowClass::CashRegister), [] { return new TCashRegisterFm; });
+  TransDlgs::Register(1, [](int, int acct, int, int) { return AddIncExp(acct, D(2, 1), -12); });
+  auto unhook = qScopeGuard([] {
+    TransDlgs::Clear();
+    ChildForms::Clear();
+  });
+  main.resize(1000, 700);
+  main.show();
+  QVERIFY(ctrl.ShowChild(QLatin1String(WindowClass::CashRegister), Bank, false, 0));
+  auto *form = qobject_cast<TCashRegisterFm *>(ctrl.Current.data());
+  QVERIFY(form);
+  QVERIFY(!main.CanPrint);
+  form->NewTransactionOfType(1);
+  QCOMPARE(form->GridDBQuery->rowCount(), 1);
+  QVERIFY(main.CanPrint);
 }
 
 int main(int argc, char **argv)
