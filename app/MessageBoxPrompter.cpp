@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QLabel>
+#include <QScreen>
 #include <QMessageBox>
 #include <QSpacerItem>
 
@@ -31,6 +33,26 @@ protected:
 private:
   QWidget *m_owner;
 };
+
+// The box wraps a line only when it would not fit in the widest box Qt makes on the
+// screen: a message written in three lines is shown in three lines (the box by itself
+// wraps beyond half a screen or 500 pixels).
+void KeepLinesWhole(QMessageBox &box, const QString &text)
+{
+  auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+  const QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+  if (!label || !screen)
+    return;
+  int widest = 0;
+  for (const QString &line : text.split(u'\n'))
+    widest = qMax(widest, label->fontMetrics().horizontalAdvance(line));
+  // The box is never wider than Qt lets it grow on this screen; the text has that less
+  // the icon and the box's margins.
+  const int screenWidth = screen->availableGeometry().width();
+  const int boxLimit = screenWidth <= 1024 ? screenWidth : qMin(screenWidth - 480, 1000);
+  constexpr int IconAndMargins = 160;
+  label->setMinimumWidth(qMax(0, qMin(widest + 2, boxLimit - IconAndMargins)));
+}
 }
 
 int MessageBoxPrompter::Ask(const PromptRequest &request)
@@ -44,6 +66,7 @@ int MessageBoxPrompter::Ask(const PromptRequest &request)
   box.setWindowTitle(request.caption);
   QString text = request.text;
   box.setText(text.replace(u'\r', u'\n'));
+  KeepLinesWhole(box, text);
   switch (request.flags & 0xF0) {
   case MB::ICONERROR: box.setIcon(QMessageBox::Critical); break;
   case MB::ICONQUESTION: box.setIcon(QMessageBox::Question); break;

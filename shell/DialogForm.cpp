@@ -667,13 +667,16 @@ void TDialogForm::showEvent(QShowEvent *event)
   ShowHelpButtons();
   m_closing = false;
   ApplyTheme();
-  // A dialog made without an owner opens over the window in front, as one with an
-  // owner does, and stays that window's dialog for the window manager.
-  if (!parentWidget()) {
-    QWidget *owner = DialogPlace::Owner(this);
-    DialogPlace::CenterOver(this, owner);
+  // Over its owner's window, or the window in front for a dialog made without one, by
+  // the size it is laid out to (Qt's own placement takes the size before the layout and
+  // the client area of the owner, not its frame). A dialog made without an owner stays
+  // that window's dialog for the window manager.
+  if (layout())
+    layout()->activate();
+  QWidget *owner = parentWidget() ? parentWidget() : DialogPlace::Owner(this);
+  DialogPlace::CenterOver(this, owner);
+  if (!parentWidget())
     DialogPlace::BindTo(this, owner);
-  }
   QDialog::showEvent(event);
 }
 

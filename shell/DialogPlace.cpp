@@ -61,10 +61,11 @@ void CenterOver(QWidget *window, QWidget *owner)
   if (!window || !owner || window->testAttribute(Qt::WA_Moved))
     return;
   owner = owner->window();
-  // A window being shown, or of fixed size, is placed by its size; another may not be
-  // laid out yet and will take at least its size hint.
-  const bool sized = window->isVisible() || window->minimumSize() == window->maximumSize();
-  const QSize size = sized ? window->size() : window->size().expandedTo(window->sizeHint()).expandedTo(window->minimumSize());
+  // A window being shown, of fixed size, or sized by its maker, is placed by that size (at
+  // least its minimum); another may not be laid out yet and takes the size it asks for.
+  const bool sized = window->isVisible() || window->minimumSize() == window->maximumSize() ||
+                     window->testAttribute(Qt::WA_Resized);
+  const QSize size = (sized ? window->size() : window->size().expandedTo(window->sizeHint())).expandedTo(window->minimumSize());
   QRect rect(QPoint(), size);
   const QScreen *screen = owner->screen();
   // A window asked to be maximized fills the screen, whether or not the window manager has
