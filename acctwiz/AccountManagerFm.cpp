@@ -89,7 +89,7 @@ QVariant TAcctListModel::data(const QModelIndex &index, int role) const
     case ColName: return r.Name;
     case ColType: return r.TypeName;
     case ColCurrency: return r.CurrName;
-    case ColBalance: return r.Balance.Format(2, true);
+    case ColBalance: return r.Balance.Format(2, true) + (r.ValueMissing ? QStringLiteral(" *") : QString());
     case ColFinished: return r.Finished ? QStringLiteral("已到期") : QString();
     default: return {};
     }
@@ -272,6 +272,12 @@ TAccountManagerFm::TAccountManagerFm(QWidget *parent) : TChildForm(parent)
   auto *right = new QVBoxLayout;
   right->addWidget(KVBGAccount, 1);
   right->addLayout(sumRow);
+  lblMissing = new QLabel;
+  lblMissing->setObjectName(QStringLiteral("lblMissing"));
+  lblMissing->setWordWrap(true);
+  lblMissing->setStyleSheet(QStringLiteral("color: red;"));
+  lblMissing->hide();
+  right->addWidget(lblMissing);
   auto *body = new QHBoxLayout;
   body->addWidget(PageControl);
   body->addLayout(right, 1);
@@ -395,6 +401,7 @@ void TAccountManagerFm::LoadAccountList(int select)
   }
   QList<TAcctListRow> rows;
   m_total = Money();
+  QStringList missing;
   TAcctObjBalance *cache = AcctObjBalance();
   const int base = BookBaseCurrency();
   TDicList list;
@@ -411,8 +418,13 @@ void TAccountManagerFm::LoadAccountList(int select)
       r.WrittenOff = q.FieldByName(QStringLiteral("WriteOff")).AsInteger() == 1;
       r.Finished = q.FieldByName(QStringLiteral("Finished")).AsInteger() != 0;
       if (cache) {
-        r.Balance = cache->GetAcctBalance(r.ID, true).Rounded(4);
-        m_total = m_total + cache->ToCurrency(r.ID, base, r.Balance);
+        int unpriced = 0;
+        bool rated = true;
+        r.Balance = cache->GetAcctBalance(r.ID, true, &unpriced).Rounded(4);
+        m_total = m_total + cache->ToCurrency(r.ID, base, r.Balance, &rated);
+        r.ValueMissing = unpriced > 0 || !rated;
+        if (r.ValueMissing)
+          missing << r.Name;
       }
       rows.append(r);
     }
@@ -421,6 +433,8 @@ void TAccountManagerFm::LoadAccountList(int select)
   RzlblSumDesc->setText(QStringLiteral("余额合计折合%1为：").arg(BookBaseCurrencyName()));
   RzlblSum->setText(m_total.Format(2, true));
   RzlblSum->setStyleSheet(m_total < Money() ? QStringLiteral("color: red;") : QString());
+  lblMissing->setText(MissingValueNote(missing));
+  lblMissing->setVisible(!missing.isEmpty());
   if (keep > 0)
     SelectAccount(keep);
   UpdateActions();
@@ -564,8 +578,9 @@ bool TAccountManagerFm::WriteOffAccount()
       done = acct->Reactivate();
     } else {
       TAcctObjBalance *cache = AcctObjBalance();
-      const Money balance = cache ? cache->GetAcctBalance(r.ID, true).Rounded(4) : Money();
-      if (!balance.IsZero()) {
+      int unpriced = 0;
+      const Money balance = cache ? cache->GetAcctBalance(r.ID, true, &unpriced).Rounded(4) : Money();
+      if (!balance.IsZero() || unpriced > 0) {
         ShowMsg(QStringLiteral("账户的余额不为0，您不能注销此账户！"), QString(), MB::ICONWARNING);
         return false;
       }

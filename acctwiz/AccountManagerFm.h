@@ -37,6 +37,7 @@ struct TAcctListRow {
   bool WrittenOff = false;
   bool Finished = false;
   Money Balance;  // in its own currency, all dates
+  bool ValueMissing = false;  // a holding without a price is not in Balance
 };
 
 // The rows of the account grid: columns 隐藏, 注销, ID (hidden), 账户名称, 账户类型, 币种,
@@ -108,6 +109,7 @@ public:
   QTableView *KVBGAccount;
   TAcctListModel *AccountModel;
   QLabel *RzlblSumDesc;
+  QLabel *lblMissing;  // names the accounts whose value the total lacks
   QLabel *RzlblSum;
   QAction *actNew, *actDelete, *actWriteOff, *actEdit, *actHide;
   QAction *actAddGroup, *actEditGroup, *actDeleteGroup;

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QLabel>
+#include <QScreen>
 #include <QMessageBox>
 #include <QSpacerItem>
 
@@ -31,6 +33,22 @@ protected:
 private:
   QWidget *m_owner;
 };
+
+// The box wraps a line only when it would not fit on the screen: a message written in
+// three lines is shown in three lines (the box by itself wraps beyond half a screen).
+void KeepLinesWhole(QMessageBox &box, const QString &text)
+{
+  auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+  const QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+  if (!label || !screen)
+    return;
+  int widest = 0;
+  for (const QString &line : text.split(u'\n'))
+    widest = qMax(widest, label->fontMetrics().horizontalAdvance(line));
+  // Beside the icon and the box's margins.
+  constexpr int IconAndMargins = 160;
+  label->setMinimumWidth(qMin(widest + 2, screen->availableGeometry().width() - IconAndMargins));
+}
 }
 
 int MessageBoxPrompter::Ask(const PromptRequest &request)
@@ -44,6 +62,7 @@ int MessageBoxPrompter::Ask(const PromptRequest &request)
   box.setWindowTitle(request.caption);
   QString text = request.text;
   box.setText(text.replace(u'\r', u'\n'));
+  KeepLinesWhole(box, text);
   switch (request.flags & 0xF0) {
   case MB::ICONERROR: box.setIcon(QMessageBox::Critical); break;
   case MB::ICONQUESTION: box.setIcon(QMessageBox::Question); break;

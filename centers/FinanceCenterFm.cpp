@@ -86,6 +86,17 @@ QTreeWidgetItem *AmountRow(QTreeWidgetItem *parent, int id, const QString &name,
   return item;
 }
 
+// An account's row; a balance lacking a value is marked, with the note as its tip.
+QTreeWidgetItem *AcctRow(QTreeWidgetItem *parent, const TCenterAcct &a, const QString &indent)
+{
+  QTreeWidgetItem *item = AmountRow(parent, a.ID, indent + a.Name, a.CurrName, a.Bala, a.Kind);
+  if (a.ValueMissing) {
+    item->setText(3, AmountText(a));
+    item->setToolTip(3, MissingValueNote({a}));
+  }
+  return item;
+}
+
 void SetRowFigure(QTreeWidgetItem *item, Money amount)
 {
   item->setText(3, FormatMoney(amount));
@@ -118,6 +129,11 @@ std::function<TChildForm *()> &TFinanceCenterFm::RemindListFactory()
   return factory;
 }
 
+QString TFinanceCenterFm::HomeListPage()
+{
+  return Paths::UserPath(QStringLiteral("html/NavPanel/HomeList.htm"));
+}
+
 QString TFinanceCenterFm::HomeListTemplate()
 {
   return Paths::DataPath(QStringLiteral("html/NavPanel/HomeList.dat"));
@@ -132,6 +148,8 @@ TFinanceCenterFm::TFinanceCenterFm(QWidget *parent) : TCenterFm(parent)
 
 TFinanceCenterFm::~TFinanceCenterFm()
 {
+  // The generated page lives as long as the home page.
+  QFile::remove(HomeListPage());
   FormDestroy();
   delete m_remindList;
 }
@@ -603,17 +621,17 @@ void TFinanceCenterFm::FillAssetDebtTrees(const QList<TCenterAcct> &accts)
           groupRow->setData(0, Qt::DisplayRole, g.GroupID);
         }
         groupSums[g.GroupID] += a.Converted;
-        AmountRow(rows[row], a.ID, QStringLiteral("      ") + a.Name, a.CurrName, a.Bala, a.Kind);
+        AcctRow(rows[row], a, QStringLiteral("      "));
         continue;
       }
-      AmountRow(rows[row], a.ID, QStringLiteral("  ") + a.Name, a.CurrName, a.Bala, a.Kind);
+      AcctRow(rows[row], a, QStringLiteral("  "));
     } else {
       const int row = DebtRow(a.Kind);
       if (row < 0 || !debtRows[row])
         continue;
       debts += a.Converted;
       debtSum[row] += a.Converted;
-      AmountRow(debtRows[row], a.ID, QStringLiteral("  ") + a.Name, a.CurrName, a.Bala, a.Kind);
+      AcctRow(debtRows[row], a, QStringLiteral("  "));
     }
   }
   // Members follow their group's row.
@@ -645,6 +663,7 @@ void TFinanceCenterFm::FillAssetDebtTrees(const QList<TCenterAcct> &accts)
   SetTotalLabel(LblDebtTotal, debts);
   RzLabelAll->setText(QStringLiteral("按%1合计：").arg(base));
   SetTotalLabel(RzLabelAllSum, assets + debts);
+  ShowMissingNote(accts);
   // The accounts show at once, not only their categories.
   AssetTree->expandAll();
   DebtTree->expandAll();
@@ -668,7 +687,7 @@ void TFinanceCenterFm::FillGroupTree(const QList<TCenterAcct> &accts)
       row->setText(1, u' ' + g.GroupName);
       row->setData(4, Qt::DisplayRole, 0);
     }
-    AmountRow(row, a.ID, QStringLiteral("  ") + a.Name, a.CurrName, a.Bala, a.Kind);
+    AcctRow(row, a, QStringLiteral("  "));
     sums[g.GroupID] += a.Converted;
     total += a.Converted;
   }
@@ -676,7 +695,15 @@ void TFinanceCenterFm::FillGroupTree(const QList<TCenterAcct> &accts)
     SetRowFigure(it.value(), sums.value(it.key()));
   RzLabelAll->setText(QStringLiteral("按%1合计：").arg(BookBaseCurrencyName()));
   SetTotalLabel(RzLabelAllSum, total);
+  ShowMissingNote(accts);
   TreeAcct->expandAll();
+}
+
+void TFinanceCenterFm::ShowMissingNote(const QList<TCenterAcct> &accts)
+{
+  const QString note = MissingValueNote(accts);
+  LblAssetDebt->setText(note.isEmpty() ? QStringLiteral("净资产=总资产-负债") : note);
+  LblAssetDebt->setStyleSheet(note.isEmpty() ? QString() : QStringLiteral("color: red;"));
 }
 
 void TFinanceCenterFm::BuildHomeList(const QList<TCenterAcct> &accts)
@@ -689,6 +716,8 @@ void TFinanceCenterFm::BuildHomeList(const QList<TCenterAcct> &accts)
       FinanceSummary::BuildHomeList(QString::fromUtf8(file.readAll()), accts, BookBaseCurrencyName()));
   // The section rows in the theme's panel colour.
   m_homeList.replace(QStringLiteral("$PanelColor"), Themes::CssColor(Themes::Scheme().ChildForm.PanelColor));
+  // The page is also kept as a file beside the other generated navigation pages.
+  Paths::WriteWholeFile(HomeListPage(), m_homeList);
   Web->ShowHtml(m_homeList, QFileInfo(file.fileName()).absolutePath());
   FitWeb();
 }
@@ -703,7 +732,8 @@ void TFinanceCenterFm::RefreshPropertyPanel()
 {
   if (mpProperty->isHidden())
     return;
-  const TPropertyTotals t = PropertyTotals(AllAccounts());
+  const QList<TCenterAcct> accts = AllAccounts();
+  const TPropertyTotals t = PropertyTotals(accts);
   mpProperty->SetTitle(QStringLiteral("资产与负债 - %1 按%2折算")
                            .arg(DateTimeToCnStr(Clock::Today()), BookBaseCurrencyName()));
   SetFigureRow(dxTreeList, 0, QStringLiteral("资产："), QStringLiteral("所有资金、投资资产、重大资产、家居物品估值、保险现金价值。"),
@@ -711,7 +741,7 @@ void TFinanceCenterFm::RefreshPropertyPanel()
   SetFigureRow(dxTreeList, 1, QStringLiteral("债权："), QStringLiteral("借贷账户中你出借给别人的本金余款总额。"), t.Claims);
   SetFigureRow(dxTreeList, 2, QStringLiteral("债务："),
                QStringLiteral("借贷账户中向外部借入的本金余款总额、信用卡欠款，以及余额为负的资金账户。"), t.Debts);
-  SetFigureRow(dxTreeList, 3, QStringLiteral("净资产"), QString(), t.Net());
+  SetFigureRow(dxTreeList, 3, QStringLiteral("净资产"), MissingValueNote(accts), t.Net());
   SetPropertyPie(m_pieSide);
 }
 

@@ -27,6 +27,8 @@ public:
   static std::function<TChildForm *()> &RemindListFactory();
   // The summary page's template "HomeList.dat" among the shipped navigation pages.
   static QString HomeListTemplate();
+  // The summary page as written while the home page shows it.
+  static QString HomeListPage();
 
   explicit TFinanceCenterFm(QWidget *parent = nullptr);
   ~TFinanceCenterFm() override;
@@ -97,6 +99,8 @@ private:
   void RefreshAccountArea(int style);
   void FillAssetDebtTrees(const QList<TCenterAcct> &accts);
   void FillGroupTree(const QList<TCenterAcct> &accts);
+  // The footer names the accounts whose value is missing from the totals.
+  void ShowMissingNote(const QList<TCenterAcct> &accts);
   void BuildHomeList(const QList<TCenterAcct> &accts);
   void RefreshPropertyPanel();
   void RefreshMonthPanel();

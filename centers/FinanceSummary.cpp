@@ -45,8 +45,11 @@ QList<TCenterAcct> ReadAccounts(bool includeHidden)
     a.CurrName = rows.Field(4).AsString();
     a.Hidden = rows.Field(5).AsInteger() != 0;
     if (cache) {
-      a.Bala = cache->GetAcctBalance(a.ID, false);
-      a.Converted = cache->ToCurrency(a.ID, base, a.Bala);
+      int unpriced = 0;
+      bool rated = true;
+      a.Bala = cache->GetAcctBalance(a.ID, false, &unpriced);
+      a.Converted = cache->ToCurrency(a.ID, base, a.Bala, &rated);
+      a.ValueMissing = unpriced > 0 || !rated;
     }
     out << a;
   }
@@ -120,6 +123,17 @@ TPropertyTotals PropertyTotals(const QList<TCenterAcct> &accts)
 
 QString FormatMoney(Money amount) { return amount.Format(2, true); }
 
+QString MissingValueNote(const QList<TCenterAcct> &accts)
+{
+  QStringList names;
+  for (const TCenterAcct &a : accts)
+    if (a.ValueMissing && !a.Hidden)
+      names << a.Name;
+  return ::MissingValueNote(names);
+}
+
+QString AmountText(const TCenterAcct &a) { return FormatMoney(a.Bala) + (a.ValueMissing ? QStringLiteral(" *") : QString()); }
+
 QString ShortName(const QString &name)
 {
   if (Gbk::ByteLength(name) <= 10)
@@ -153,10 +167,12 @@ struct TEntry {
   QString Links;
   int Count = 0;
   Money Total;
+  bool Missing = false;  // an account's value is not in Total
   void Add(const TCenterAcct &a)
   {
     ++Count;
     Total += a.Converted;
+    Missing = Missing || a.ValueMissing;
     if (Count <= 4)
       Links += (Links.isEmpty() ? QString() : QStringLiteral("&nbsp;&nbsp;&nbsp;")) + AcctLink(a);
   }
@@ -175,7 +191,7 @@ struct TEntry {
 QString ReplacePlaceholders(const QString &text, const QHash<QString, QString> &values)
 {
   static const QRegularExpression re(QStringLiteral("\\$(AcctTotal[0-9]+|Acct[0-9]+|DebtTotal[0-9]+|Debt[0-9]+|"
-                                                    "Profit|TotalAsset|TotalDebt)"),
+                                                    "Profit|TotalAsset|TotalDebt|MissingNote)"),
                                      QRegularExpression::CaseInsensitiveOption);
   QString out;
   qsizetype from = 0;
@@ -212,7 +228,7 @@ QString BuildHomeList(const QString &templ, const QList<TCenterAcct> &accts, con
   }
   QHash<QString, QString> v;
   for (int k = 1; k <= 7; ++k) {
-    v.insert(QStringLiteral("accttotal%1").arg(k), FormatMoney(assets[k].Total));
+    v.insert(QStringLiteral("accttotal%1").arg(k), FormatMoney(assets[k].Total) + (assets[k].Missing ? QStringLiteral(" *") : QString()));
     QString row = assets[k].Row();
     if (k == 1 && assets[k].Count == 0 && cashDeficit)
       row = RowFormat.arg(QStringLiteral("由于现金出现赤字，账户已被转移到“其它欠款”。"), QString());
@@ -228,6 +244,11 @@ QString BuildHomeList(const QString &templ, const QList<TCenterAcct> &accts, con
   const QString netText = net < Money() ? QStringLiteral("<font color=red>%1</font>").arg(FormatMoney(net)) : FormatMoney(net);
   const QString base = baseName.toHtmlEscaped();
   v.insert(QStringLiteral("profit"), QStringLiteral("按%1合计:&nbsp;&nbsp;%2").arg(base, netText));
+  // A row under the totals naming the accounts whose value is missing from them.
+  const QString missing = MissingValueNote(accts);
+  v.insert(QStringLiteral("missingnote"),
+           missing.isEmpty() ? QString()
+                             : QStringLiteral("<tr><td colspan=\"3\"><font color=red>%1</font></td></tr>").arg(missing.toHtmlEscaped()));
   v.insert(QStringLiteral("totalasset"), QStringLiteral("按%1合计:&nbsp;&nbsp;%2").arg(base, FormatMoney(assetTotal)));
   v.insert(QStringLiteral("totaldebt"),
            QStringLiteral("按%1合计:&nbsp;&nbsp;<font color=red>%2</font>").arg(base, FormatMoney(debtTotal)));

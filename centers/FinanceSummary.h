@@ -20,6 +20,9 @@ struct TCenterAcct {
   bool Hidden = false;
   Money Bala;       // in the account's currency
   Money Converted;  // in the base currency
+  // A holding without a price, or a balance without a rate into the base currency: what
+  // has no value is left out of Bala and Converted (and so of every total).
+  bool ValueMissing = false;
 };
 
 namespace FinanceSummary {
@@ -53,6 +56,12 @@ struct TPropertyTotals {
 };
 TPropertyTotals PropertyTotals(const QList<TCenterAcct> &accts);
 
+// The note under a total when an account has a value missing ("注：…"), naming the
+// accounts; empty when every value is known.
+QString MissingValueNote(const QList<TCenterAcct> &accts);
+// An account's amount as the page shows it: FormatMoney, marked "*" when a value is missing.
+QString AmountText(const TCenterAcct &a);
+
 // ",0.00": thousands separators, two decimals.
 QString FormatMoney(Money amount);
 // The name as a page shows it: whole up to 10 GBK bytes, else its first 10 bytes and
@@ -60,7 +69,8 @@ QString FormatMoney(Money amount);
 QString ShortName(const QString &name);
 
 // The summary page: the template with its placeholders ($AcctTotal1-7, $Acct1-7,
-// $DebtTotal1-2, $Debt1-2, $Profit, $TotalAsset, $TotalDebt) replaced, names escaped
-// for HTML.
+// $DebtTotal1-2, $Debt1-2, $Profit, $TotalAsset, $TotalDebt, and $MissingNote: a row
+// with MissingValueNote, or nothing) replaced, names escaped for HTML. A category's
+// total that lacks an account's value is marked "*".
 QString BuildHomeList(const QString &templ, const QList<TCenterAcct> &accts, const QString &baseName);
 }

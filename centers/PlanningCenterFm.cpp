@@ -183,19 +183,24 @@ void TPlanningCenterFm::BuildBudgetPanel()
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
   pnlBudgetTitle = MakeStrip(pnlBudgetGrid, 24, QMargins());
+  BudgetTreeList = MakeBudgetTree(pnlBudgetGrid);
   auto *title = static_cast<QHBoxLayout *>(pnlBudgetTitle->layout());
   title->setSpacing(0);
-  title->addStretch(1);
-  // Each caption right-aligned over its column, 2 pixels in like the cells.
-  lbBSum = TitleLabel(QStringLiteral("预算金额"), pnlBudgetTitle, AmountColumnWidth);
-  lbASum = TitleLabel(QStringLiteral("实际发生金额"), pnlBudgetTitle, AmountColumnWidth);
-  lbDif = TitleLabel(QStringLiteral("节余额"), pnlBudgetTitle, AmountColumnWidth);
+  // The strip carries the tree's own captions: the item's on the left, each amount's
+  // right-aligned over its column, 2 pixels in like the cells.
+  const QTreeWidgetItem *captions = BudgetTreeList->headerItem();
+  auto *lbItem = new QLabel(captions->text(0), pnlBudgetTitle);
+  lbItem->setObjectName(QStringLiteral("lbItem"));
+  lbItem->setContentsMargins(2, 0, 0, 0);
+  title->addWidget(lbItem, 1);
+  lbBSum = TitleLabel(captions->text(1), pnlBudgetTitle, AmountColumnWidth);
+  lbASum = TitleLabel(captions->text(2), pnlBudgetTitle, AmountColumnWidth);
+  lbDif = TitleLabel(captions->text(3), pnlBudgetTitle, AmountColumnWidth);
   for (QLabel *l : {lbBSum, lbASum, lbDif}) {
     l->setContentsMargins(0, 0, 2, 0);
     title->addWidget(l);
   }
   grid->addWidget(pnlBudgetTitle);
-  BudgetTreeList = MakeBudgetTree(pnlBudgetGrid);
   grid->addWidget(BudgetTreeList);
   pnlBudget->SetTable(pnlBudgetGrid);
   Chart1 = new TCenterChart(pnlBudget);

@@ -344,7 +344,18 @@ void TKVCalcuEdit::UpdateValidator()
   setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
 }
 
-void TKVCalcuEdit::SetDisplayFormat(const QString &format) { FDisplayFormat = format; }
+void TKVCalcuEdit::SetDisplayFormat(const QString &format)
+{
+  FDisplayFormat = format;
+  // The number shown takes the field's form at once (a new field's "0" reads "0.00"); the
+  // value is the same, so no change is signalled.
+  bool ok = false;
+  const double value = ParseNumber(text(), &ok);
+  if (ok && !text().trimmed().isEmpty() && !format.isEmpty() && qAbs(value) < TCalcEngine::MaxMagnitude) {
+    const QSignalBlocker block(this);
+    SetValue(value);
+  }
+}
 
 void TKVCalcuEdit::SetIntegersOnly(bool on)
 {

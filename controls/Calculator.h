@@ -86,6 +86,7 @@ class TKVCalcuEdit : public QLineEdit {
 public:
   explicit TKVCalcuEdit(QWidget *parent = nullptr);
   QString DisplayFormat() const { return FDisplayFormat; }
+  // The number shown is written in the new form at once.
   void SetDisplayFormat(const QString &format);
   bool IntegersOnly() const { return FIntegersOnly; }
   void SetIntegersOnly(bool on);

@@ -408,22 +408,43 @@ bool TKVBrowseGrid::PostEditor()
   return !EditorRefused();
 }
 
+namespace {
+void SetSelectionColors(QAbstractItemView *view, const QColor &base, const TGridColors &colors)
+{
+  QPalette pal = view->palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    pal.setColor(group, QPalette::Base, base);
+    pal.setColor(group, QPalette::AlternateBase, colors.Even);
+    pal.setColor(group, QPalette::Highlight, colors.HighLight);
+    pal.setColor(group, QPalette::HighlightedText, colors.HighLightText);
+  }
+  view->setPalette(pal);
+}
+
+void SetHeaderColor(QHeaderView *header, const QColor &color)
+{
+  const QColor line = color.darker(115);
+  header->setStyleSheet(QStringLiteral("QHeaderView::section { background: %1; border: none; border-right: 1px solid %2;"
+                                       " border-bottom: 1px solid %2; padding: 2px 4px; }")
+                            .arg(color.name(), line.name()));
+}
+}  // namespace
+
+void SetViewColors(QAbstractItemView *view, QHeaderView *header, const TGridColors &colors)
+{
+  SetSelectionColors(view, colors.Odd, colors);
+  view->setAlternatingRowColors(true);
+  if (header)
+    SetHeaderColor(header, colors.Header);
+  view->viewport()->update();
+}
+
 void TKVBrowseGrid::SetGridColors(const TGridColors &colors)
 {
   ColorOdd = colors.Odd;
   Coloreven = colors.Even;
-  QPalette pal = palette();
-  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-    pal.setColor(group, QPalette::Base, colors.Background);
-    pal.setColor(group, QPalette::Highlight, colors.HighLight);
-    pal.setColor(group, QPalette::HighlightedText, colors.HighLightText);
-  }
-  setPalette(pal);
-  const QColor line = colors.Header.darker(115);
-  horizontalHeader()->setStyleSheet(
-      QStringLiteral("QHeaderView::section { background: %1; border: none; border-right: 1px solid %2;"
-                     " border-bottom: 1px solid %2; padding: 2px 4px; }")
-          .arg(colors.Header.name(), line.name()));
+  SetSelectionColors(this, colors.Background, colors);
+  SetHeaderColor(horizontalHeader(), colors.Header);
   viewport()->update();
 }
 

@@ -41,6 +41,10 @@ struct TGridColors {
   QColor HighLightText;
 };
 
+// The colours of a list that is not a grid of ours (a tree beside a grid): rows
+// alternating from the odd colour, the selection, the flat header.
+void SetViewColors(class QAbstractItemView *view, class QHeaderView *header, const TGridColors &colors);
+
 // Cell editors and cell painting of the grids: a line edit for texts and numbers,
 // an amount edit that takes only amounts, the date field for dates; a key column
 // gets the widget of the lookup editor factory when one is set, else (in an entry

@@ -264,36 +264,42 @@ int TAcctObjBalance::EnsureCurrType(TAcctObjBalanceItem &item)
   return item.CurrType;
 }
 
-Money TAcctObjBalance::GetAcctBalance(int acct, bool allDates)
+Money TAcctObjBalance::GetAcctBalance(int acct, bool allDates, int *unpriced)
 {
   Money result;
   for (TAcctObjBalanceItem *item : ItemsOfAcct(acct)) {
     const int currency = EnsureCurrType(*item);
     const Money sum = allDates ? item->LastSum : item->CurrentSum;
-    const double rate = GetRate(item->TransObjID, currency);
+    double rate = 1.0;
+    if (!KnownRate(item->TransObjID, currency, rate)) {
+      if (unpriced && !sum.IsZero())
+        ++*unpriced;
+      continue;
+    }
     result += rate == 1.0 ? sum : sum.MulDouble(rate);
   }
   return result;
 }
 
-Money TAcctObjBalance::ToCurrency(int acct, int currency, Money amount)
+Money TAcctObjBalance::ToCurrency(int acct, int currency, Money amount, bool *known)
 {
-  if (amount.IsZero())
-    return amount;
   int from = 0;
   for (TAcctObjBalanceItem *item : ItemsOfAcct(acct))
     if (item->CurrType > 0) {
       from = item->CurrType;
       break;
     }
-  double rate = 1.0;
   if (from == 0) {
     TKvQuery q;
     if (q.OpenSQL(QString::fromUtf8(SQL_AcctCurrency), {acct}) && q.RecordCount() > 0)
-      rate = GetRate(q.FieldByName(QStringLiteral("CurrType")).AsInteger(), currency);
-  } else {
-    rate = GetRate(from, currency);
+      from = q.FieldByName(QStringLiteral("CurrType")).AsInteger();
   }
+  double rate = 1.0;
+  const bool rated = from == 0 || KnownRate(from, currency, rate);
+  if (known)
+    *known = rated || amount.IsZero();
+  if (!rated)
+    return Money();
   return rate == 1.0 ? amount : amount.MulDouble(rate);
 }
 
@@ -491,6 +497,13 @@ QString HeldObjectIDs(const QStringList &accts)
   if (const TAcctObjBalance *cache = AcctObjBalance())
     return cache->HeldObjectIDs(accts);
   return accts.isEmpty() ? QStringLiteral("-1") : QStringLiteral("-2,-1");
+}
+
+QString MissingValueNote(const QStringList &accountNames)
+{
+  if (accountNames.isEmpty())
+    return QString();
+  return QStringLiteral("注：%1 有持仓没有价格或汇率（标 *），其价值未计入合计").arg(accountNames.join(u'、'));
 }
 
 void SortByObjectValue(TNamedValues &list)

@@ -158,10 +158,12 @@ public:
   void RenameObject(int obj, const QString &name);
 
   // The account's balance in its own currency: money at 1, holdings at their cached
-  // price. allDates uses LastSum, otherwise CurrentSum.
-  Money GetAcctBalance(int acct, bool allDates);
-  // amount converted from the account's currency into currency.
-  Money ToCurrency(int acct, int currency, Money amount);
+  // price. A holding whose price the cache does not know is left out, and counted in
+  // unpriced when given. allDates uses LastSum, otherwise CurrentSum.
+  Money GetAcctBalance(int acct, bool allDates, int *unpriced = nullptr);
+  // amount converted from the account's currency into currency; without a known rate
+  // 0, and known (when given) is false.
+  Money ToCurrency(int acct, int currency, Money amount, bool *known = nullptr);
   // "-2," + every object held in one of the accounts + "," ... + "-1" (each once);
   // "-1" for an empty list.
   QString HeldObjectIDs(const QStringList &accts) const;
@@ -188,6 +190,9 @@ TAcctObjBalance *AcctObjBalance();
 bool BuildAcctObjBalance();
 // HeldObjectIDs of the open book's cache ("-1" without one or for an empty list).
 QString HeldObjectIDs(const QStringList &accts);
+// The note under a total that leaves out the value of the named accounts (a holding
+// without a price, a balance without an exchange rate); empty for no name.
+QString MissingValueNote(const QStringList &accountNames);
 // Orders entries by value, ascending; equal values end in reverse order.
 void SortByObjectValue(TNamedValues &list);
 // Registers the book service "balance": the cache is built at every opening and freed

@@ -458,9 +458,7 @@ bool TBudgetQuery::ReadActualSide(int currency, const QDate &begin, const QDate 
 {
   QVariantMap values = FilterValues();
   values.insert(QStringLiteral("begin"), DateText(begin));
-  // '~' sorts after every time of day of the end date; the next day would not do
-  // after 9999-12-31, whose successor's text sorts before it.
-  values.insert(QStringLiteral("after"), DateText(end) + u'~');
+  values.insert(QStringLiteral("last"), DateText(end));
   const TSqlCall call = Bind(SQL_ActualSide, values);
   if (!call.Valid())
     return false;

@@ -152,14 +152,14 @@ public:
                 "b.Sum12 from TBCategory as c left join TBBudgetItem as b on b.CategoryID=c.ID and "
                 "b.BudgetID=:budget where c.CName<>'' order by c.ID");
   // Money booked per category, currency and month: visible accounts without a linked
-  // cash account, within the filters, dated from :begin to before :after.
+  // cash account, within the filters, dated from :begin to :last, both days included.
   SQL_STATEMENT(SQL_ActualSide,
                 "select a.CategoryID, a.TransObjectID, substr(a.TransDate, 1, 7) as YM, sum(a.Amount) as Amount "
                 "from TBStatement as a join TBStdAcct as c on c.ID=a.AcctID "
                 "join TBStdTransObject as d on d.TransObjID=a.TransObjectID "
                 "where c.HideFlag=0 and coalesce(c.CAcct, 0)=0 and " KV_FILTER("c.ID", "acct") " and "
                 KV_FILTER("c.AcctType", "kind") " and a.CategoryID<>0 and " KV_FILTER("a.CategoryID", "cate")
-                " and d.ObjectTypeID=1 and a.TransDate>=:begin and a.TransDate<:after "
+                " and d.ObjectTypeID=1 and a.TransDate>=:begin and a.TransDate" KV_UP_TO_DAY(":last") " "
                 "group by a.CategoryID, a.TransObjectID, YM");
   SQL_STATEMENT(SQL_ClearSects, "delete from TBSectIndex");
   SQL_STATEMENT(SQL_InsertSect, "insert into TBSectIndex (SectY, SectQ, SectM) values (?, ?, ?)");

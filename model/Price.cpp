@@ -250,15 +250,15 @@ std::unique_ptr<TPrice> MakeSecurityPrice(int secuType, int ownCurrency)
 // ---- pruning ---------------------------------------------------------------------------
 
 namespace {
-// Dates are kept as "yyyy-MM-dd" texts: this one sorts before every stored date.
-const QString NoDate = QStringLiteral("0000-00-00");
-
-bool Prune(const char *stdSql, const char *quoteSql, const QVariant &from, const QDate &before)
+// The quotes dated from the first day to the last one, both included; without a first
+// day, every quote up to the last day.
+bool Prune(const char *stdSql, const char *quoteSql, const QDate &first, const QDate &last)
 {
+  const QVariantList days{DateBoundText(first), DateBoundText(last, true)};
   try {
     TDbTransaction work(CurrentConnection());
     TKvQuery q;
-    if (!work.Begun() || !q.ExecSQL(Sql(stdSql), {from, before}) || !q.ExecSQL(Sql(quoteSql), {from, before}))
+    if (!work.Begun() || !q.ExecSQL(Sql(stdSql), days) || !q.ExecSQL(Sql(quoteSql), days))
       return false;
     TDbTransaction::AfterCommit(CurrentConnection(), [] {
       if (TPriceMemory *prices = PriceMemory())
@@ -274,22 +274,22 @@ bool Prune(const char *stdSql, const char *quoteSql, const QVariant &from, const
 
 bool PruneSecuQuotes(const QDate &before)
 {
-  return Prune(TPricePruner::SQL_PruneSecuStd, TPricePruner::SQL_PruneSecuQuotes, NoDate, before);
+  return Prune(TPricePruner::SQL_PruneSecuStd, TPricePruner::SQL_PruneSecuQuotes, QDate(), before.addDays(-1));
 }
 
 bool PruneFundQuotes(const QDate &before)
 {
-  return Prune(TPricePruner::SQL_PruneFundStd, TPricePruner::SQL_PruneFundQuotes, NoDate, before);
+  return Prune(TPricePruner::SQL_PruneFundStd, TPricePruner::SQL_PruneFundQuotes, QDate(), before.addDays(-1));
 }
 
 bool PruneSecuQuotesBetween(const QDate &last, const QDate &first)
 {
-  return Prune(TPricePruner::SQL_PruneSecuStd, TPricePruner::SQL_PruneSecuQuotes, first, last.addDays(1));
+  return Prune(TPricePruner::SQL_PruneSecuStd, TPricePruner::SQL_PruneSecuQuotes, first, last);
 }
 
 bool PruneFundQuotesBetween(const QDate &last, const QDate &first)
 {
-  return Prune(TPricePruner::SQL_PruneFundStd, TPricePruner::SQL_PruneFundQuotes, first, last.addDays(1));
+  return Prune(TPricePruner::SQL_PruneFundStd, TPricePruner::SQL_PruneFundQuotes, first, last);
 }
 
 // ---- deposit rates -----------------------------------------------------------------------

@@ -149,22 +149,22 @@ std::unique_ptr<TPrice> MakeSecurityPrice(int secuType, int ownCurrency);
 // securities or funds that no statement uses; the price cache is read again after.
 struct TPricePruner {
   SQL_STATEMENT(SQL_PruneSecuStd,
-                "delete from TBStdPrice where PriceDate>=? and PriceDate<? "
+                "delete from TBStdPrice where PriceDate>=?1 and PriceDate" KV_UP_TO_DAY("?2") " "
                 "and ObjectID in (select TransObjID from TBStdTransObject where ObjectTypeID=3) "
                 "and ObjectID in (select TransObjID from TBSecurities) "
                 "and ObjectID not in (select TransObjectID from TBStatement where TransObjectID is not null)");
   SQL_STATEMENT(SQL_PruneSecuQuotes,
-                "delete from TBSecuPrice where ObjType=3 and PriceDate>=? and PriceDate<? "
+                "delete from TBSecuPrice where ObjType=3 and PriceDate>=?1 and PriceDate" KV_UP_TO_DAY("?2") " "
                 "and SecuCode in (select SecuCode from TBSecurities "
                 "where TransObjID not in (select TransObjectID from TBStatement where TransObjectID is not null) "
                 "and TransObjID in (select TransObjID from TBStdTransObject where ObjectTypeID=3))");
   SQL_STATEMENT(SQL_PruneFundStd,
-                "delete from TBStdPrice where PriceDate>=? and PriceDate<? "
+                "delete from TBStdPrice where PriceDate>=?1 and PriceDate" KV_UP_TO_DAY("?2") " "
                 "and ObjectID in (select TransObjID from TBStdTransObject where ObjectTypeID=4) "
                 "and ObjectID in (select TransObjID from TBOpenFund) "
                 "and ObjectID not in (select TransObjectID from TBStatement where TransObjectID is not null)");
   SQL_STATEMENT(SQL_PruneFundQuotes,
-                "delete from TBSecuPrice where ObjType=4 and PriceDate>=? and PriceDate<? "
+                "delete from TBSecuPrice where ObjType=4 and PriceDate>=?1 and PriceDate" KV_UP_TO_DAY("?2") " "
                 "and SecuCode in (select Code from TBOpenFund "
                 "where TransObjID not in (select TransObjectID from TBStatement where TransObjectID is not null) "
                 "and TransObjID in (select TransObjID from TBStdTransObject where ObjectTypeID=4))");

@@ -131,10 +131,9 @@ void TStatistic::SortStrings(QStringList &lines)
 namespace {
 // Visible accounts c of the account and kind filters.
 #define KV_VISIBLE_ACCTS "c.HideFlag=0 and " KV_FILTER("c.ID", "acct") " and " KV_FILTER("c.AcctType", "kind")
-// Dates are whole days; a stored date-time of the last day still counts ('~' sorts
-// after every time of day, and unlike the next day it exists after 9999-12-31 too).
-// An empty end selects nothing.
-#define KV_BEFORE_END_DAY "<nullif(:end,'')||'~'"
+// Dates are whole days; a stored date-time of the last day still counts. An empty end
+// selects nothing.
+#define KV_BEFORE_END_DAY KV_UP_TO_DAY("nullif(:end,'')")
 #define KV_UP_TO_END "a.TransDate" KV_BEFORE_END_DAY
 #define KV_IN_PERIOD "a.TransDate>=:begin and " KV_UP_TO_END
 // Insurance accounts count only when they are held as saving.

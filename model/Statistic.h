@@ -13,6 +13,7 @@
 
 #include "BusinessUT.h"
 #include "ReportSet.h"
+#include "sdUtils.h"
 
 #include <QHash>
 #include <QString>
@@ -77,7 +78,8 @@ public:
   // sql with its named values (":name") put in the order SQLite numbers them. A name
   // the statement uses but values lack logs the fault and gives an invalid call.
   static TSqlCall Bind(const char *sql, const QVariantMap &values);
-  static QString DateText(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+  // A bound of the date columns (DateBoundText); an invalid date gives an empty text.
+  static QString DateText(const QDate &d) { return d.isValid() ? DateBoundText(d) : QString(); }
 
   // Opens call on the statistic's query; false (logged by the query) when it fails.
   bool Open(const TSqlCall &call);

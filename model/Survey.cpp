@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "ErrProcess.h"
 #include "PriceMemory.h"
+#include "sdUtils.h"
 
 #include <QHash>
 #include <cmath>
@@ -22,20 +23,11 @@ QVariant OptionInteger(const QString &text)
   return ok ? QVariant(value) : QVariant();
 }
 
-// The statements take the rows dated on or after the begin text and before the day
-// after the end date, so that a stored date with a time of day still counts on its
-// day. A period without a begin date starts with the book; one without an end date
-// (or ending on the last day a date can have) has no end.
-QVariant DayAfter(const QDate &date)
-{
-  const QDate next = date.addDays(1);
-  return next.isValid() ? TStatistic::DateText(next) : QStringLiteral("99999");
-}
-
-QVariant DayText(const QDate &date)
-{
-  return date.isValid() ? TStatistic::DateText(date) : QStringLiteral("0000-01-01");
-}
+// The statements take the rows dated from the period's begin day up to and including its
+// last day (KV_UP_TO_DAY). A period without a begin date starts with the book; one without
+// an end date has no end.
+QVariant DayText(const QDate &date) { return DateBoundText(date); }
+QVariant LastDayText(const QDate &date) { return DateBoundText(date, true); }
 
 // Numbers of the report lines in the shortest general form.
 QString Num(double value)
@@ -119,7 +111,7 @@ TSqlCall TBondInvestSurvey::SurveySQL(const TReportSet &options, int investKind)
   PrepareFilters(options);
   QVariantMap values = FilterValues();
   values.insert(QStringLiteral("begin"), DayText(options.BeginDate()));
-  values.insert(QStringLiteral("after"), DayAfter(options.EndDate()));
+  values.insert(QStringLiteral("last"), LastDayText(options.EndDate()));
   values.insert(QStringLiteral("secuType"), OptionInteger(SecuType()));
   values.insert(QStringLiteral("byAcct"), options.GroupByAcct ? 1 : 0);
   switch (KindOf(investKind)) {
@@ -270,7 +262,7 @@ TCashFlows TBondInvestSurvey::GetCashFlows(const TReportSet &options, int acctID
 {
   TCashFlows flows;
   const TSqlCall call = Bind(SQL_CashFlows, {{QStringLiteral("begin"), DayText(options.BeginDate())},
-                                             {QStringLiteral("after"), DayAfter(options.EndDate())},
+                                             {QStringLiteral("last"), LastDayText(options.EndDate())},
                                              {QStringLiteral("acctID"), acctID}});
   if (!Open(call) || Query().Eof())
     return flows;
@@ -288,7 +280,7 @@ bool TCurrencyInvest::GetSurvey(const TReportSet &options, QList<CurrencyRecord>
   PrepareFilters(options);
   QVariantMap values = FilterValues();
   values.insert(QStringLiteral("begin"), DayText(options.BeginDate()));
-  values.insert(QStringLiteral("after"), DayAfter(options.EndDate()));
+  values.insert(QStringLiteral("last"), LastDayText(options.EndDate()));
   if (!Open(Bind(SQL_Survey, values)))
     return false;
   TBaseQuery &q = Query();
@@ -358,7 +350,7 @@ void TStatistic::InvestMonthSummary(QStringList &lines)
   options.SetEndDate(QDate(today.year(), today.month(), today.daysInMonth()));
   options.CategorySetStr.clear();
   options.GroupDateSect = 0;
-  const QVariant begin = DayText(options.BeginDate()), after = DayAfter(options.EndDate());
+  const QVariant begin = DayText(options.BeginDate()), last = LastDayText(options.EndDate());
   const QString currType = QStringLiteral("CurrType");
 
   // A figure whose statement fails leaves no lines at all rather than a 0 that reads
@@ -369,7 +361,7 @@ void TStatistic::InvestMonthSummary(QStringList &lines)
     income = interest = 0;
     ok = ok && Open(Bind(TBondInvestSurvey::SQL_MonthIncome, {{QStringLiteral("kind"), acctKind},
                                                                {QStringLiteral("begin"), begin},
-                                                               {QStringLiteral("after"), after}}));
+                                                               {QStringLiteral("last"), last}}));
     if (ok)
       SumInBaseCurrency(Query(), QStringLiteral("Income"), QStringLiteral("Interest"), currType, currType, income,
                         interest);

@@ -77,7 +77,7 @@ struct TCashFlows {
   "join TBStdTransObject as o on o.TransObjID=s.TransObjectID "                                              \
   "left join TBTransaction as t on t.ID=s.TransID "
 #define KV_SURVEY_TAIL                                                                                        \
-  " and b.HideFlag=0 and s.TransDate<:after and " KV_FILTER("s.AcctID", "acct") " and "                      \
+  " and b.HideFlag=0 and s.TransDate" KV_UP_TO_DAY(":last") " and " KV_FILTER("s.AcctID", "acct") " and "                      \
   KV_FILTER("s.TransObjectID", "obj") " group by s.AcctID, s.TransObjectID "                                 \
   "order by case when :byAcct=1 then s.AcctID else b.CurrType end, "                                         \
   "case when :byAcct=1 then b.CurrType else s.AcctID end, s.TransObjectID"
@@ -88,7 +88,7 @@ public:
   SQL_STATEMENT(SQL_SecuSurvey,
                 "select s.AcctID, b.Name as AcctName, b.CurrType, s.TransObjectID, d.SecuType, "
                 "d.SecuCode as BondCode, coalesce(d.SecuCode,'') || coalesce(d.SecuName,'') as BondName, "
-                "(select Price from TBSecuPrice where ObjType=3 and SecuCode=d.SecuCode and PriceDate<:after "
+                "(select Price from TBSecuPrice where ObjType=3 and SecuCode=d.SecuCode and PriceDate" KV_UP_TO_DAY(":last") " "
                 "order by PriceDate desc, ID desc limit 1) as Price, "
                 "null as MatureDay, null as PayDay1, null as PayDay2, " KV_SURVEY_SUMS("") KV_SURVEY_FROM
                 "join TBSecurities as d on d.TransObjID=s.TransObjectID "
@@ -99,7 +99,7 @@ public:
   SQL_STATEMENT(SQL_FundSurvey,
                 "select s.AcctID, b.Name as AcctName, b.CurrType, s.TransObjectID, 0 as SecuType, "
                 "f.Code as BondCode, coalesce(f.Code,'') || coalesce(f.ShortName,'') as BondName, "
-                "(select Price from TBSecuPrice where ObjType=4 and SecuCode=f.Code and PriceDate<:after "
+                "(select Price from TBSecuPrice where ObjType=4 and SecuCode=f.Code and PriceDate" KV_UP_TO_DAY(":last") " "
                 "order by PriceDate desc, ID desc limit 1) as Price, "
                 "null as MatureDay, null as PayDay1, null as PayDay2, "
                 KV_SURVEY_SUMS("when t.TransType=32 then coalesce(s.Cost,0) ") KV_SURVEY_FROM
@@ -121,7 +121,7 @@ public:
                 "sum(case when s.TransDate>=:begin and s.Amount<0 and t.TransType<=10 then s.Amount else 0 end) "
                 "as Outflow "
                 "from TBStatement as s left join TBTransaction as t on t.ID=s.TransID "
-                "where s.AcctID=:acctID and s.TransDate<:after "
+                "where s.AcctID=:acctID and s.TransDate" KV_UP_TO_DAY(":last") " "
                 "and s.TransObjectID=(select CurrType from TBStdAcct where ID=:acctID and HideFlag=0)");
 
   // Realized income (sales) and interest (interest, dividends, reinvested dividends)
@@ -133,7 +133,7 @@ public:
                 "when c.TransType=32 then coalesce(a.Cost,0) else 0 end) as Interest, b.CurrType "
                 "from TBStdAcct as b join TBStatement as a on a.AcctID=b.ID "
                 "left join TBTransaction as c on c.ID=a.TransID "
-                "where b.AcctType=:kind and b.HideFlag=0 and a.TransDate>=:begin and a.TransDate<:after "
+                "where b.AcctType=:kind and b.HideFlag=0 and a.TransDate>=:begin and a.TransDate" KV_UP_TO_DAY(":last") " "
                 "group by b.CurrType");
   // Holdings and costs of the objects of one kind over all dates, per object and
   // account currency.
@@ -202,7 +202,7 @@ public:
                 "from TBStatement as s join TBStdAcct as b on b.ID=s.AcctID "
                 "join TBStdTransObject as o on o.TransObjID=s.TransObjectID "
                 "left join TBTransaction as t on t.ID=s.TransID "
-                "where b.AcctType=12 and b.HideFlag=0 and s.TransDate<:after and "
+                "where b.AcctType=12 and b.HideFlag=0 and s.TransDate" KV_UP_TO_DAY(":last") " and "
                 KV_FILTER("s.AcctID", "acct") " and " KV_FILTER("s.TransObjectID", "obj")
                 " group by s.AcctID, s.TransObjectID order by s.AcctID, s.TransObjectID");
 

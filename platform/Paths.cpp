@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #ifndef KORVANE_SOURCE_DATA_DIR
@@ -14,6 +15,15 @@ namespace Paths {
 bool EnsureDir(const QString &path)
 {
   return !path.isEmpty() && QDir().mkpath(path);
+}
+
+bool WriteWholeFile(const QString &path, const QString &text)
+{
+  if (!EnsureDir(QFileInfo(path).absolutePath()))
+    return false;
+  QSaveFile file(path);
+  const QByteArray bytes = text.toUtf8();
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 QString UserRoot()

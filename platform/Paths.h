@@ -14,4 +14,7 @@ QString DataRoot();
 QString DataPath(const QString &relative);
 // Creates a folder with its parents; true when it exists afterwards.
 bool EnsureDir(const QString &path);
+// Writes a generated file whole or not at all (a full disk leaves the last good one),
+// making its folder when missing; UTF-8.
+bool WriteWholeFile(const QString &path, const QString &text);
 }

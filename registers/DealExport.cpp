@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "GridExport.h"
 #include "ProgressForm.h"
+#include "QtChinese.h"
 #include "sdUtils.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ std::function<QString(QWidget *owner, const QString &proposed)> &TDealFm::Export
     QFileDialog dialog(owner, QStringLiteral("导出记录"), QDir::homePath(), QStringLiteral("EXCEL 文件(*.xlsx)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    QtChinese::UseChineseList(dialog);
     dialog.selectFile(proposed);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                    : QString();

@@ -297,6 +297,8 @@ QToolButton *TDealFm::AddCommand(TRegCmd id, TRegPages pages, std::function<void
     ToolBarRow()->addWidget(button);
   if (action)
     connect(button, &QToolButton::clicked, this, std::move(action));
+  // Every command is at hand from the keyboard.
+  RegCommands::GiveKey(button, id);
   m_commands[size_t(id)] = {button, pages};
   button->setVisible(pages & RegCommands::PageOfTab(PageControl->currentIndex()));
   return button;
@@ -894,6 +896,14 @@ void TDealFm::RowCommitFailed(int, const QString &reason)
 
 // ---- commands --------------------------------------------------------------------------
 
+void TDealFm::RefreshAfterDialog()
+{
+  if (DataVersion() == DataStamp)
+    return;
+  RefreshData();
+  CanPrintChanged();
+}
+
 int TDealFm::NewTransactionOfType(int transType, int extra)
 {
   m_editRelocate = false;
@@ -901,8 +911,7 @@ int TDealFm::NewTransactionOfType(int transType, int extra)
   if (transType == 52 && m_acct && m_acct->CAcct > 0)
     acct = m_acct->CAcct;
   const int result = TransDlgs::NewTransaction(transType, acct, extra, 0);
-  if (DataVersion() != DataStamp)
-    RefreshData();
+  RefreshAfterDialog();
   return result;
 }
 
@@ -924,8 +933,7 @@ int TDealFm::EditTransactionAs(int id, int type)
   m_editID = id;
   m_editRelocate = true;
   const int result = EditDlg()(m_editID, type, ObjectID);
-  if (DataVersion() != DataStamp)
-    RefreshData();
+  RefreshAfterDialog();
   if (m_editRelocate && PageControl->currentIndex() == 0) {
     const int found = GridDBQuery->LocateKey(m_editID);
     if (found >= 0)

@@ -87,6 +87,9 @@ public:
 
   // The commands
   int NewTransactionOfType(int transType, int extra = 0);
+  // After an entry dialog: the rows again when the book changed, and the main window's
+  // "打印" with them.
+  void RefreshAfterDialog();
   void EditCurrentTransaction();
   // Opens a stored transaction in the dialog of the type (its own type, or the one it is
   // to become) and finds its row again; the dialog's answer, -1 when none opened.

@@ -38,6 +38,11 @@ TInvestRegisterFm::TInvestRegisterFm(int acctKind, QWidget *parent) : TDealFm(pa
   LbAcctType->setObjectName(QStringLiteral("LbAcctType"));
   pnlFooter->show();
   pnlFooter->layout()->addWidget(LbAcctType);
+  lblFooterNote = new QLabel(pnlFooter);
+  lblFooterNote->setObjectName(QStringLiteral("lblFooterNote"));
+  lblFooterNote->setStyleSheet(QStringLiteral("color: red;"));
+  lblFooterNote->hide();
+  pnlFooter->layout()->addWidget(lblFooterNote);
 
   Overview->SetAttrTables(acctKind == akSecurity ? InvestAttrs::StockAttrs() : InvestAttrs::FundAttrs(),
                           InvestAttrs::State());
@@ -77,7 +82,10 @@ void TInvestRegisterFm::UpdateFooterTotals()
   EditEXp->setText(InvestN2(m_holdings.ValueTotal));
   editsum->setText(InvestN2(m_holdings.Cash));
   editBaba->setText(InvestN2(m_holdings.ValueTotal + m_holdings.Cash));
-  EditEXp->setToolTip(m_holdings.UnpricedNote());
+  const QString note = UnpricedNote();
+  EditEXp->setToolTip(note);
+  lblFooterNote->setText(note);
+  lblFooterNote->setVisible(!note.isEmpty());
 }
 
 bool TInvestRegisterFm::ValidateAttrRow(int) { return Account() && Overview->ValidateAttrs(*Account()); }

@@ -47,6 +47,7 @@ public:
   TPieFrame *Pie = nullptr;
   QLabel *lblDetailNote = nullptr;
   QLabel *LbAcctType = nullptr;
+  QLabel *lblFooterNote = nullptr;  // beside "持仓市值": the holdings left out of it
 
   const TSecuHoldings &Holdings() const { return m_holdings; }
   // The trade types the grid takes, in the order of the cell-action menu.
@@ -111,6 +112,9 @@ protected:
 
   // The kind's name in the footer: "账户类型：(currency)" and this.
   virtual QString KindName() const = 0;
+  // What the market value leaves out ("N 只证券没有价格，未计入市值"), empty when
+  // every holding is priced.
+  virtual QString UnpricedNote() const { return m_holdings.UnpricedNote(); }
   // The overview's holdings panel with its tree columns and its report menu (caption,
   // window class); a report not installed yet is shown disabled.
   void BuildDetailPanel(const QString &title, const QStringList &headers,

@@ -191,6 +191,11 @@ void TOpenFundsRegisterFm::LoadAttributesPage()
   }
 }
 
+QString TOpenFundsRegisterFm::UnpricedNote() const
+{
+  return m_holdings.Unpriced > 0 ? QStringLiteral("%1 只基金没有净值，未计入市值").arg(m_holdings.Unpriced) : QString();
+}
+
 void TOpenFundsRegisterFm::FillDetailTree()
 {
   const TSecuHoldings &h = m_holdings;
@@ -213,7 +218,7 @@ void TOpenFundsRegisterFm::FillDetailTree()
   // The rows are figures to read, not to pick.
   dxTreeList->setSelectionMode(QAbstractItemView::NoSelection);
   dxTreeList->setFocusPolicy(Qt::NoFocus);
-  const QString note = h.Unpriced > 0 ? QStringLiteral("%1 只基金没有净值，未计入市值").arg(h.Unpriced) : QString();
+  const QString note = UnpricedNote();
   lblDetailNote->setText(note);
   lblDetailNote->setVisible(!note.isEmpty());
   FinishPie();

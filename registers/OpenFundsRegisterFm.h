@@ -28,6 +28,7 @@ protected:
   void SetupColumns() override;
   void LoadAttributesPage() override;
   QString KindName() const override { return QStringLiteral("开放式基金"); }
+  QString UnpricedNote() const override;
   void AddByDialog() override { NewTransactionOfType(29); }
   QString RefusalOfRow(const TInvestRow &row) const override;
   void ClearUnused(TInvestRow &row) const override;

@@ -205,7 +205,9 @@ void TOverviewPage::LayoutDetailPanel()
   sized(pnlAttr, AttrGrid);
   sized(pnlState, StateGrid);
 
-  int bottom = qMax(pnlAttr->geometry().bottom(), pnlState->geometry().bottom());
+  // Without the state panel the detail panel takes its place beside the attributes.
+  const bool inStatePlace = pnlState->isHidden();
+  int bottom = inStatePlace ? pnlAttr->geometry().bottom() : qMax(pnlAttr->geometry().bottom(), pnlState->geometry().bottom());
   if (!pnlDetail->isHidden()) {
     const int rowHeight = DetailList->sizeHintForRow(0) > 0 ? DetailList->sizeHintForRow(0) : fontMetrics().height() + 6;
     const int listRows = qMax(2, DetailList->topLevelItemCount());
@@ -214,8 +216,8 @@ void TOverviewPage::LayoutDetailPanel()
     DetailList->setFixedHeight(list);
     lblNoObjects->setFixedHeight(list);
     const int height = pnlDetail->HeaderHeight() + m_detailStrip->sizeHint().height() + list + 24;
-    pnlDetail->setGeometry(pnlState->x(), bottom + BelowGap, pnlDetail->width(), height);
-    bottom = pnlDetail->geometry().bottom();
+    pnlDetail->setGeometry(pnlState->x(), inStatePlace ? pnlAttr->y() : bottom + BelowGap, pnlDetail->width(), height);
+    bottom = qMax(bottom, pnlDetail->geometry().bottom());
   }
   for (const auto &[panel, height] : m_panels) {
     if (panel->isHidden())

@@ -4,6 +4,7 @@
 // register adds its buttons by id (TDealFm::AddCommand) and finds them again by id
 // (TDealFm::CommandButton); a caption is only what the user reads.
 #include <QFlags>
+#include <QKeySequence>
 #include <QString>
 
 enum class TRegCmd {
@@ -62,6 +63,11 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TRegPages)
 
 namespace RegCommands {
 QString Caption(TRegCmd id);
+// The key that works the command's button from the keyboard (Alt and a letter); a
+// button with a menu opens it.
+QKeySequence Key(TRegCmd id);
+// Gives a tool bar button the command's key, named in its tip.
+void GiveKey(class QAbstractButton *button, TRegCmd id);
 // The page of a tab index (0 the transactions, 1 the overview, 2 the holdings; none
 // for any other index).
 TRegPages PageOfTab(int tab);

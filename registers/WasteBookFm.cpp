@@ -15,6 +15,7 @@
 #include "KVIniFile.h"
 #include "PriceMemory.h"
 #include "PrintGrid.h"
+#include "RegisterCommands.h"
 #include "SettingUT.h"
 #include "Themes.h"
 #include "TransBase.h"
@@ -98,6 +99,13 @@ TWasteBookFm::TWasteBookFm(QWidget *parent)
   btnXfer = AddChildToolButton(this, "btnXfer", QStringLiteral("转账"));
   btnHowTo = AddChildToolButton(this, "btnHowTo", QStringLiteral("如何做"));
   btnOptions = AddChildToolButton(this, "btnOptions", QStringLiteral("选项"));
+  // The registers' keys work the same commands here.
+  RegCommands::GiveKey(btnNewIncExp, TRegCmd::AddIncExp);
+  RegCommands::GiveKey(btnCurrChg, TRegCmd::CurrChange);
+  RegCommands::GiveKey(btnFind, TRegCmd::Find);
+  RegCommands::GiveKey(btnXfer, TRegCmd::Transfer);
+  RegCommands::GiveKey(btnHowTo, TRegCmd::Help);
+  RegCommands::GiveKey(btnOptions, TRegCmd::Options);
   chkFilter = new QCheckBox(QStringLiteral("筛选统计"), pnlChildToolBar);
   chkFilter->setObjectName(QStringLiteral("chkFilter"));
   ToolBarRow()->addWidget(chkFilter);
@@ -365,8 +373,7 @@ TJournalFilter TWasteBookFm::SearchFilter() const
 
 QVariantList TWasteBookFm::Params(const TJournalFilter *filter) const
 {
-  const QString fmt = QStringLiteral("yyyy-MM-dd");
-  QVariantList p{m_range.Begin.toString(fmt), m_range.End.addDays(1).toString(fmt)};
+  QVariantList p{DateBoundText(m_range.Begin), DateBoundText(m_range.End, true)};
   TJournalFilter none;
   const TJournalFilter &f = filter ? *filter : none;
   // A keyword that is a number also finds the rows of that amount, an income or an
@@ -392,6 +399,7 @@ void TWasteBookFm::LoadJournal(bool filtered)
     Grid->setCurrentIndex(Journal->index(Journal->rowCount() - 1, 0));
   if (Grouped())
     LoadGroups(params);
+  CanPrintChanged();
 }
 
 void TWasteBookFm::OpenSteps(const QVariantList &params)
@@ -426,7 +434,7 @@ void TWasteBookFm::OpenSteps(const QVariantList &params)
                           const QDate to = QDate::fromString(last.Seek.toString(), Qt::ISODate);
                           if (first.Seek.isValid() && to.isValid()) {
                             days[0] = first.Seek.toString();
-                            days[1] = to.addDays(1).toString(Qt::ISODate);
+                            days[1] = DateBoundText(to, true);
                           }
                           return TGridWindow{sql, days};
                         });
@@ -628,6 +636,8 @@ void TWasteBookFm::ApplyTheme(int kind)
 {
   TChildForm::ApplyTheme(kind);
   StyleBrowseGrid(Grid);
+  // The grouped view wears the grid's colours.
+  SetViewColors(GroupTree, GroupTree->header(), ThemeGridColors());
   // The group panel in the scheme's panel colour with black text.
   QPalette palette = pnlGroup->palette();
   palette.setColor(QPalette::Window, Themes::ToQColor(Themes::Scheme().ChildForm.PanelColor));

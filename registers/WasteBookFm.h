@@ -55,7 +55,7 @@ struct TJournalFilter {
   "join TBStdAcct as f on f.ID=(case when coalesce(a.AcctNo1,0)<>0 then a.AcctNo1 else a.AcctNo2 end) " \
   "left join TBCategory as g on g.ID=a.CategoryID left join TBPerson as p on p.ID=a.PersonID " \
   "left join TBCurrency as c on c.TransObjID=f.CurrType " \
-  "where a.TDate>=?1 and a.TDate<?2 and f.HideFlag=0 and f.WriteOff=0) as d) as e " \
+  "where a.TDate>=?1 and a.TDate" KV_UP_TO_DAY("?2") " and f.HideFlag=0 and f.WriteOff=0) as d) as e " \
   "where (?3=0 or ((?4='' or e.TransDate like ?4 escape '\\' or e.AcctName like ?4 escape '\\' " \
   "or e.CategoryName like ?4 escape '\\' or e.CurrName like ?4 escape '\\' " \
   "or e.Person like ?4 escape '\\' or e.Description like ?4 escape '\\' " \

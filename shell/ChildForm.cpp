@@ -42,6 +42,12 @@ std::function<void(const QString &)> &HelpHandler()
   return handler;
 }
 
+std::function<void(TChildForm *)> &PrintStateHandler()
+{
+  static std::function<void(TChildForm *)> handler;
+  return handler;
+}
+
 QWidget *Panel(QWidget *parent, const char *name)
 {
   auto *w = new QWidget(parent);
@@ -234,11 +240,15 @@ void TChildForm::FinishCreate()
 
 void TChildForm::StyleBrowseGrid(TKVBrowseGrid *grid)
 {
-  if (!grid)
-    return;
+  if (grid)
+    grid->SetGridColors(ThemeGridColors());
+}
+
+TGridColors TChildForm::ThemeGridColors()
+{
   const TGridTheme &g = Themes::Scheme().Grid;
-  grid->SetGridColors({Themes::ToQColor(g.BackGround), Themes::ToQColor(g.Header), Themes::ToQColor(g.Odd),
-                       Themes::ToQColor(g.Even), Themes::ToQColor(g.HighLight), Themes::ToQColor(g.HighLightTextColor)});
+  return {Themes::ToQColor(g.BackGround), Themes::ToQColor(g.Header), Themes::ToQColor(g.Odd),
+          Themes::ToQColor(g.Even), Themes::ToQColor(g.HighLight), Themes::ToQColor(g.HighLightTextColor)};
 }
 
 void TChildForm::ApplyChartFonts(QChart *chart)
@@ -281,6 +291,13 @@ void TChildForm::WMRefreshData()
   // A refresh posted by a closing dialog runs after the dialog has gone.
   QCoreApplication::processEvents();
   RefreshData();
+  CanPrintChanged();
+}
+
+void TChildForm::CanPrintChanged()
+{
+  if (PrintStateHandler())
+    PrintStateHandler()(this);
 }
 
 void TChildForm::closeEvent(QCloseEvent *event)
@@ -331,4 +348,9 @@ QStringList ChildForms::Names()
 void SetChildHelpHandler(std::function<void(const QString &)> handler)
 {
   HelpHandler() = std::move(handler);
+}
+
+void SetChildPrintStateHandler(std::function<void(TChildForm *)> handler)
+{
+  PrintStateHandler() = std::move(handler);
 }

@@ -21,6 +21,7 @@ class QHBoxLayout;
 class QVBoxLayout;
 class QToolButton;
 class TKVBrowseGrid;
+struct TGridColors;
 
 class TChildForm : public QWidget {
   Q_OBJECT
@@ -44,6 +45,9 @@ public:
   int Page() { return GetPage(); }
 
   virtual bool GetCanPrint() { return false; }
+  // What GetCanPrint answers may have changed (the window reloaded its rows): the main
+  // window's "打印" follows when this is the current window.
+  void CanPrintChanged();
   // Asks the window itself with 0x1410: false when it answers 1.
   virtual bool GetCanClose();
   virtual int GetPage() { return 0; }
@@ -67,6 +71,8 @@ public:
   // The base themes every grid of the window so; a subclass calls it for a grid it
   // makes later. StyleListGrid is the same.
   static void StyleBrowseGrid(TKVBrowseGrid *grid);
+  // The theme's [Grid] colours.
+  static TGridColors ThemeGridColors();
   static void StyleListGrid(TKVBrowseGrid *grid) { StyleBrowseGrid(grid); }
   // The program's default font (宋体, 9 points) on a chart's title, legend and axes.
   static void ApplyChartFonts(QChart *chart);
@@ -130,3 +136,5 @@ QStringList Names();
 // Where the help button of a window goes (the main controller installs it); nothing
 // happens while none is installed.
 void SetChildHelpHandler(std::function<void(const QString &topic)> handler);
+// Where a window's CanPrintChanged goes (the main controller installs it).
+void SetChildPrintStateHandler(std::function<void(TChildForm *)> handler);

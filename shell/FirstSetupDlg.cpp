@@ -308,7 +308,7 @@ void TFirstSetupDlg::Finish()
   if (TSettings *s = Settings()) {
     s->SetUserCharacter(Household());
     s->SetUseAcctType(KindsInUseAfterSetup());
-    s->SetNavBarStyle(NavStyle());
+    s->StoreNavBarStyle(NavStyle());
   }
   accept();
 }

@@ -116,11 +116,16 @@ TMainCtrl::TMainCtrl(QObject *mainWindowHandle, TViewBar *viewBar, QWidget *clie
   m_navigation->NormalizeHistory();
   ClassRegistry.RegisterChildClasses();
   SetChildHelpHandler([this](const QString &topic) { ShowHelp(topic); });
+  SetChildPrintStateHandler([this](TChildForm *window) {
+    if (window == Current)
+      UpdateCanPrint();
+  });
 }
 
 TMainCtrl::~TMainCtrl()
 {
   SetChildHelpHandler(nullptr);
+  SetChildPrintStateHandler(nullptr);
   if (ViewBar)
     ViewBar->FreeBarNodes();
   if (m_cache->Count() > 0)

@@ -18,7 +18,6 @@
 #include <QSplitter>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QStackedWidget>
@@ -50,15 +49,6 @@ QString ReadPage(const QString &path)
   return file.open(QIODevice::ReadOnly) ? Gbk::DecodeFile(file.readAll()) : QString();
 }
 
-bool WritePage(const QString &path, const QString &text)
-{
-  // A page is replaced whole or not at all (a full disk leaves the last good one).
-  if (!Paths::EnsureDir(QFileInfo(path).absolutePath()))
-    return false;
-  QSaveFile file(path);
-  const QByteArray bytes = text.toUtf8();
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
 
 } // namespace
 
@@ -370,7 +360,7 @@ bool TNavPane::BuildAccountNavPage()
       m_htmlStyle && !investInUse ? QStringLiteral("style=\"display:none\"") : QString()},
      {QStringLiteral("$AccountList"), list}});
   const QString dir = GeneratedDir();
-  if (!WritePage(dir + u'/' + ListPage, list) || !WritePage(dir + u'/' + AcctPage, main))
+  if (!Paths::WriteWholeFile(dir + u'/' + ListPage, list) || !Paths::WriteWholeFile(dir + u'/' + AcctPage, main))
     return false;
   m_web->NavigateTo(dir + u'/' + AcctPage);
   return true;

@@ -269,6 +269,11 @@ void TSettings::SetCateSortMode(int value) { Change(m_v.CateSortMode, value, "Ca
 void TSettings::SetAutoUpgrade(bool value) { Change(m_v.AutoUpgrade, value, "AutoUpgrade"); }
 void TSettings::SetOnlyOneInstance(bool value) { Change(m_v.OnlyOneInstance, value, "OnlyOneInstance"); }
 void TSettings::SetNavBarStyle(int value) { Change(m_v.NavBarStyle, value, "NavBarStyle"); }
+void TSettings::StoreNavBarStyle(int value)
+{
+  if (WriteKey("NavBarStyle", value))
+    m_v.NavBarStyle = value;
+}
 void TSettings::SetUserCharacter(int value) { Change(m_v.UserCharacter, value, "UserCharacter"); }
 void TSettings::SetAcctOrderWay(int value) { Change(m_v.AcctOrderWay, value, "AcctOrderWay"); }
 void TSettings::SetAutoCheckPluginUpdateInfo(bool value)

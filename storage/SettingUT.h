@@ -158,6 +158,9 @@ public:
   void SetAutoUpgrade(bool value);
   void SetOnlyOneInstance(bool value);
   void SetNavBarStyle(int value);
+  // The style chosen at the first setup is written to the ini file even when it is the
+  // default, so that the file says which style the user took.
+  void StoreNavBarStyle(int value);
   void SetUseAcctType(quint16 value);  // writes the twelve keys of section "UseAcctType"
   void SetUserCharacter(int value);
   void SetThemeName(const QString &value);  // letter case ignored in the comparison

@@ -36,6 +36,10 @@ inline QString Sql(const char *text) { return QString::fromUtf8(text); }
   static constexpr const char Name[] = Text; \
   static inline const SqlRegistrar Name##_registered { __FILE__ ":" #Name, Text }
 
+// A stored date (a day, or a day with its time) up to and including the day given by a
+// parameter holding a DateBoundText: '~' sorts after every time of day.
+#define KV_UP_TO_DAY(Param) "<" Param "||'~'"
+
 // Variants: a comma-separated list of what %1 stands for.
 #define SQL_STATEMENT_FOR(Name, Text, Variants) \
   static constexpr const char Name[] = Text;    \

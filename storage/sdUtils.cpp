@@ -1,5 +1,7 @@
 #include "sdUtils.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -253,6 +255,13 @@ QString DateTimeToCnStr(const QDateTime &date)
 bool IsStorableDate(const QDate &date)
 {
   return date.isValid() && date >= QDate(1, 1, 1) && date <= QDate(9999, 12, 31);
+}
+
+QString DateBoundText(const QDate &date, bool lastDay)
+{
+  const QDate first(1, 1, 1), last(9999, 12, 31);
+  const QDate held = !date.isValid() ? (lastDay ? last : first) : std::clamp(date, first, last);
+  return held.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString DateStrToCnStr(const QString &text)

@@ -77,6 +77,12 @@ bool IsValidDate(const QDate &date);             // after 1899-12-30 and before 
 // Whether the date columns of a book can hold the date: 0001-01-01 to 9999-12-31 (the
 // text form "yyyy-MM-dd" has four year digits and no sign).
 bool IsStorableDate(const QDate &date);
+// A date as a bound of a statement over the date columns: its "yyyy-MM-dd" text held
+// within what a column holds, so that it compares in date order with every stored date
+// (an earlier date is 0001-01-01, a later one 9999-12-31). An invalid date gives the
+// first day, or with lastDay the last one. A period is taken up to and including a day
+// with KV_UP_TO_DAY: no day after 9999-12-31 is ever needed.
+QString DateBoundText(const QDate &date, bool lastDay = false);
 QDate SameDayInYear(int year, const QDate &date);
 int YearOfDate(const QDate &date);
 // The first and the last day of the date's month.

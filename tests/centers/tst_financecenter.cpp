@@ -2,6 +2,7 @@
 // the panel and shortcut settings kept in the program ini, and an empty book.
 
 #include "CenterTestState.h"
+#include "AcctObjBalance.h"
 #include "CenterChart.h"
 #include "CenterFixture.h"
 #include "CustomFuncDlg.h"
@@ -28,6 +29,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QtTest>
+#include <memory>
 
 using namespace CenterTest;
 Q_DECLARE_METATYPE(TCenterAcct)
@@ -88,6 +90,7 @@ private slots:
   void homeList_data();
   void homeList();
   void homePageOfBook();
+  void holdingWithoutPrice();
   void emptyBook();
   void amountsAtLimit();
   void firstAccountShowsPanels();
@@ -292,8 +295,15 @@ void TestFinanceCenter::homeList()
 void TestFinanceCenter::homePageOfBook()
 {
   HouseholdBook book;
-  TFinanceCenterFm fm;  // the summary page is the default style
+  auto owned = std::make_unique<TFinanceCenterFm>();
+  TFinanceCenterFm &fm = *owned;  // the summary page is the default style
   fm.RefreshData();
+  // The page is written among the generated navigation pages while the home page lives.
+  {
+    QFile written(TFinanceCenterFm::HomeListPage());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(written.readAll()), fm.HomeListHtml());
+  }
   QCOMPARE(fm.AcctStyle(), 1);
   QVERIFY(fm.mpAccounts->isHidden());
   const QString page = fm.HomeListHtml();
@@ -302,6 +312,44 @@ void TestFinanceCenter::homePageOfBook()
   QVERIFY(page.contains(QStringLiteral("href=\"$Acct|2\"")));
   QVERIFY(!page.contains(QRegularExpression(QStringLiteral("\\$(Acct|Debt)[0-9]"))));
   QVERIFY(fm.Web->toPlainText().contains(QStringLiteral("银行存款")));
+  owned.reset();
+  QVERIFY(!QFile::exists(TFinanceCenterFm::HomeListPage()));
+}
+
+// 100 shares without a price in a stock account holding 1,050.00 of cash: the shares
+// are left out of the balance and every total, and the page and the trees say so.
+void TestFinanceCenter::holdingWithoutPrice()
+{
+  HouseholdBook book(false);
+  constexpr int Stocks = 20, Share = 501;
+  AddAcct(Stocks, 8, Rmb, QStringLiteral("股票账户"));
+  Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (?, 3, '600001')"), {Share});
+  Exec(QStringLiteral("insert into TBSecurities (TransObjID, SecuName, SecuCode, SecuType, CurrType) "
+                      "values (?, '甲股', '600001', 1, 1)"),
+       {Share});
+  Move(30, QStringLiteral("2024-05-01"), 0, -1, Stocks, 1050);
+  AddHolding(Stocks, Share, 100, 1050, 13);
+  BookContext::Ensure<TPriceMemory>().Load();
+  BookContext::Ensure<TPriceMemory>().Put(Usd, Rmb, false, M(7), M(1), Today());
+  BuildAcctObjBalance();
+  int unpriced = 0;
+  QCOMPARE(AcctObjBalance()->GetAcctBalance(Stocks, true, &unpriced), M(1050));
+  QCOMPARE(unpriced, 1);
+  const QList<TCenterAcct> accts = FinanceSummary::ReadAccounts(false);
+  const auto stocks = std::find_if(accts.cbegin(), accts.cend(), [](const TCenterAcct &a) { return a.ID == Stocks; });
+  QVERIFY(stocks != accts.cend());
+  QVERIFY(stocks->ValueMissing);
+  QCOMPARE(stocks->Converted, M(1050));
+  TFinanceCenterFm fm;
+  fm.RefreshData();
+  const QString note = QStringLiteral("注：股票账户 有持仓没有价格或汇率（标 *），其价值未计入合计");
+  QVERIFY2(fm.HomeListHtml().contains(note), qPrintable(fm.HomeListHtml()));
+  fm.SetAcctStyle(0);
+  fm.RefreshData();
+  QCOMPARE(fm.LblAssetDebt->text(), note);
+  QList<QTreeWidgetItem *> rows = fm.AssetTree->findItems(QStringLiteral("股票账户"), Qt::MatchContains | Qt::MatchRecursive, 1);
+  QCOMPARE(rows.size(), 1);
+  QCOMPARE(rows[0]->text(3), QStringLiteral("1,050.00 *"));
 }
 
 void TestFinanceCenter::emptyBook()

@@ -183,6 +183,11 @@ void TestPlanningCenter::amountCells()
   QCOMPARE(income->foreground(3).color(), QColor(Qt::red));   // -1,100.00
   QCOMPARE(expense->foreground(1).color(), QColor(Qt::red));  // -1,700.00
   QVERIFY(expense->foreground(3).color() != QColor(Qt::red));
+  // The strip over the rows names every column as the table does.
+  QStringList strip;
+  for (QLabel *l : fm.pnlBudgetTitle->findChildren<QLabel *>())
+    strip << l->text();
+  QCOMPARE(strip, QStringList({"项目", "预算金额", "实际发生金额", "相差数"}));
   // The goal chart paints every goal without failing.
   fm.resize(1000, 800);
   QVERIFY(!fm.PnlGoalChart->grab().isNull());

@@ -96,6 +96,8 @@ private slots:
   void displayFormat();
   void calculatorEdit_data();
   void calculatorEdit();
+  void editTakesItsForm_data();
+  void editTakesItsForm();
 };
 
 void TestDropDown::initials_data()
@@ -771,6 +773,33 @@ void TestDropDown::calculatorEdit()
   QCOMPARE(edit.text(), text);
   QCOMPARE(changes, 1);
   QVERIFY(!TCalcuFm::Active());
+}
+
+// A field shows its number in its form as soon as it has one, without a change signalled.
+void TestDropDown::editTakesItsForm_data()
+{
+  QTest::addColumn<QString>("startText");
+  QTest::addColumn<QString>("format");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("new amount field") << "0" << "0.00;-0.00" << "0.00";
+  QTest::newRow("new rate field") << "0" << "0.0000" << "0.0000";
+  QTest::newRow("a value") << "1234.5" << "#,##0.00" << "1,234.50";
+  QTest::newRow("no number stays") << "" << "0.00" << "";
+  QTest::newRow("no form stays") << "0" << "" << "0";
+}
+
+void TestDropDown::editTakesItsForm()
+{
+  QFETCH(QString, startText);
+  QFETCH(QString, format);
+  QFETCH(QString, text);
+  TKVCalcuEdit edit;
+  edit.setText(startText);
+  int changes = 0;
+  connect(&edit, &QLineEdit::textChanged, &edit, [&] { ++changes; });
+  edit.SetDisplayFormat(format);
+  QCOMPARE(edit.text(), text);
+  QCOMPARE(changes, 0);
 }
 
 int main(int argc, char **argv)

@@ -203,6 +203,7 @@ void TestFundRegister::holdingsTree()
                                         QStringLiteral("0.00")},
                                        {QStringLiteral("账户总计"), QStringLiteral("0.00"), {}, {}, {}}}));
     QVERIFY(!form->Pie->isVisible());
+    QVERIFY(form->lblFooterNote->isHidden());
     return;
   }
   QCOMPARE(rows.size(), 5);
@@ -215,6 +216,9 @@ void TestFundRegister::holdingsTree()
   QCOMPARE(tree->topLevelItem(1)->textAlignment(1), int(Qt::AlignRight | Qt::AlignVCenter));
   QVERIFY(form->lblDetailNote->isVisible());
   QCOMPARE(form->lblDetailNote->text(), QStringLiteral("1 只基金没有净值，未计入市值"));
+  // The transactions page says it beside "持仓市值" too.
+  QVERIFY(!form->lblFooterNote->isHidden());
+  QCOMPARE(form->lblFooterNote->text(), QStringLiteral("1 只基金没有净值，未计入市值"));
   QVERIFY(form->Pie->isVisible());
   QCOMPARE(form->Pie->ItemCount(), 1);
 }

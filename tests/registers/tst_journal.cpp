@@ -14,6 +14,11 @@
 #include "Prompt.h"
 #include "SettingUT.h"
 #include "WasteBookFm.h"
+#include "TransDlgRegistry.h"
+#include "MainCtrl.h"
+#include "ShellFakes.h"
+#include "DealFm.h"
+#include "WindowClasses.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -158,6 +163,10 @@ private slots:
   }
   void init() { RegisterBookServices(); }
   void listsVisibleAccounts();
+  void defaultFilterListsEveryDay();
+  void groupedViewWearsTheTheme();
+  void printFollowsTheRows();
+  void commandsFromTheKeyboard();
   void filters_data();
   void filters();
   void closingThePanelDropsTheFilter();
@@ -189,6 +198,84 @@ void TestJournal::listsVisibleAccounts()
   // In: salary and money from outside; out: two meals and 20 dollars at 8.
   QCOMPARE(Totals(fm), QStringLiteral("5,088.00/315.50/4,772.50"));
   QCOMPARE(fm.lbSumCurr->text(), QStringLiteral("按人民币合计"));
+}
+
+// "显示所有记录", the journal's range when nothing else was chosen, takes every day a
+// book holds, the last one a date can have too.
+void TestJournal::defaultFilterListsEveryDay()
+{
+  Fixture f;
+  IncExp(Cash, Food, "9", QDate(9999, 12, 31), "最后一天");
+  IncExp(Cash, Food, "1", QDate(1, 1, 1), "第一天");
+  TWasteBookFm fm;
+  QCOMPARE(fm.DateRange().Kind, TDateFilter::All);
+  fm.RefreshData();
+  QCOMPARE(Listed(fm), QStringList({"第一天", "五月", "六月工资", "午饭", "超市", "存钱", "红包", "咖啡", "最后一天"}));
+}
+
+// The grouped view shows the rows in the grid's colours.
+void TestJournal::groupedViewWearsTheTheme()
+{
+  Fixture f;
+  TWasteBookFm fm;
+  fm.ApplyTheme(0);
+  const QPalette tree = fm.GroupTree->palette(), grid = fm.Grid->palette();
+  QCOMPARE(tree.color(QPalette::Inactive, QPalette::Base), fm.Grid->ColorOdd);
+  QCOMPARE(tree.color(QPalette::Inactive, QPalette::AlternateBase), fm.Grid->Coloreven);
+  QVERIFY(fm.GroupTree->alternatingRowColors());
+  for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+    QCOMPARE(tree.color(QPalette::Inactive, role), grid.color(QPalette::Inactive, role));
+  QCOMPARE(fm.GroupTree->header()->styleSheet(), fm.Grid->horizontalHeader()->styleSheet());
+}
+
+// "打印" of the main window follows the rows as the journal reloads them.
+void TestJournal::printFollowsTheRows()
+{
+  Fixture f;
+  TFakeMainWindow main;
+  TFakeViewBar bar;
+  TMainCtrl ctrl(&main, &bar, main.Panel, &main);
+  main.Ctrl = &ctrl;
+  ChildForms::Register(QLatin1String(WindowClass::WasteBook), [] { return new TWasteBookFm; });
+  TDealFm::Controller() = &ctrl;
+  auto unhook = qScopeGuard([] {
+    TDealFm::Controller() = nullptr;
+    ChildForms::Clear();
+  });
+  main.resize(1000, 700);
+  main.show();
+  QVERIFY(ctrl.ShowChild(QLatin1String(WindowClass::WasteBook), 0, false, 0));
+  auto *fm = qobject_cast<TWasteBookFm *>(ctrl.Current.data());
+  QVERIFY(fm);
+  fm->SetDateRange(QDate(2030, 1, 1), QDate(2030, 1, 31));
+  fm->RefreshData();
+  QVERIFY(!main.CanPrint);
+  OpenJune(*fm);
+  QVERIFY(fm->Journal->rowCount() > 0);
+  QVERIFY(main.CanPrint);
+}
+
+// The journal's buttons answer the registers' keys: Alt+N an income or expense, Alt+I a
+// transfer, Alt+G a currency exchange.
+void TestJournal::commandsFromTheKeyboard()
+{
+  Fixture f;
+  QList<int> opened;
+  for (int t = 0; t <= 52; ++t)
+    TransDlgs::Register(t, [&opened](int transType, int, int, int) {
+      opened << transType;
+      return 0;
+    });
+  auto unhook = qScopeGuard([] { TransDlgs::Clear(); });
+  TWasteBookFm fm;
+  fm.show();
+  QApplication::setActiveWindow(&fm);
+  QVERIFY(QTest::qWaitForWindowActive(&fm));
+  fm.RefreshData();
+  fm.Grid->setFocus();
+  for (const Qt::Key key : {Qt::Key_N, Qt::Key_I, Qt::Key_G})
+    QTest::keyClick(fm.Grid, key, Qt::AltModifier);
+  QTRY_COMPARE(opened, QList<int>({1, 4, 6}));
 }
 
 void TestJournal::filters_data()

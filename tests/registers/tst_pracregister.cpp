@@ -5,6 +5,7 @@
 #include "DicTableUT.h"
 #include "GoodsTrans.h"
 #include "ModelFixture.h"
+#include "OverviewPage.h"
 #include "PracDepDlgFm.h"
 #include "PracRegisterFm.h"
 #include "PriceMemory.h"
@@ -80,6 +81,7 @@ private slots:
   void totals_data();
   void totals();
   void depreciationButton();
+  void itemListBesideAttributes();
 
 private:
   std::unique_ptr<TPracRegisterFm> Open(int page);
@@ -206,6 +208,18 @@ void TestPracRegister::depreciationButton()
   QCOMPARE(offered, 1);
   QVERIFY(!saved);
   QVERIFY(prompter.requests.isEmpty());
+}
+
+// The item list takes the hidden state panel's place: beside the attributes, level with them.
+void TestPracRegister::itemListBesideAttributes()
+{
+  auto form = Open(1);
+  QApplication::processEvents();
+  const TOverviewPage *page = form->Overview;
+  QVERIFY(page->pnlState->isHidden());
+  QVERIFY(page->pnlDetail->isVisible());
+  QCOMPARE(page->pnlDetail->y(), page->pnlAttr->y());
+  QVERIFY(page->pnlDetail->x() > page->pnlAttr->geometry().right());
 }
 
 QTEST_MAIN(TestPracRegister)

@@ -10,9 +10,16 @@
 #include "RegisterFixture.h"
 #include "Prompt.h"
 #include "MainCtrl.h"
+#include "ShellFakes.h"
+#include "WindowClasses.h"
 #include "RegisterForms.h"
 #include "SettingUT.h"
 #include "TranslList.h"
+#include "TransDlgRegistry.h"
+
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -125,6 +132,9 @@ private slots:
   void stepsReadTheListsRows_data();
   void stepsReadTheListsRows();
   void lastColumnFillsTheWidth();
+  void commandsFromTheKeyboard();
+  void commandKeysDistinct();
+  void printFollowsASavedEntry();
 
 private:
   std::unique_ptr<TCashRegisterFm> Open(int acct, bool gridEdit);
@@ -482,13 +492,6 @@ void TestRegisters::stepsReadTheListsRows()
     QVERIFY2(search.contains(QLatin1String("USING COVERING INDEX IX_TBTransaction_AcctNo")), qPrintable(search));
 }
 
-int main(int argc, char **argv)
-{
-  QTEST_SET_MAIN_SOURCE_PATH
-  return KvTest::RunTests<QApplication, TestRegisters>(argc, argv);
-}
-
-#include "tst_registers.moc"
 
 void TestRegisters::longRegisterMatchesTheWholeList_data()
 {
@@ -601,3 +604,92 @@ void TestRegisters::lastColumnFillsTheWidth()
     QCOMPARE(header->sectionViewportPosition(last) + header->sectionSize(last), form->DBGrid->viewport()->width());
   }
 }
+
+// From the register, without the mouse: Alt+N starts an income or expense, Alt+O opens
+// "其它活动", whose first item, chosen with the arrow keys, starts a transfer.
+void TestRegisters::commandsFromTheKeyboard()
+{
+  QList<int> opened;
+  for (int t = 0; t <= 52; ++t)
+    TransDlgs::Register(t, [&opened](int transType, int, int, int) {
+      opened << transType;
+      return 0;
+    });
+  auto form = Open(Cash, false);
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  QVERIFY(QTest::qWaitForWindowActive(form.get()));
+  form->DBGrid->setFocus();
+  QTest::keyClick(form->DBGrid, Qt::Key_N, Qt::AltModifier);
+  QTRY_COMPARE(opened, QList<int>({1}));
+  bool menuShown = false;
+  QTimer::singleShot(0, form.get(), [&menuShown] {
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    menuShown = menu != nullptr;
+    if (!menu)
+      return;
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  QTest::keyClick(form->DBGrid, Qt::Key_O, Qt::AltModifier);
+  QTRY_VERIFY(menuShown);
+  QTRY_COMPARE(opened, QList<int>({1, 4}));
+  TransDlgs::Clear();
+}
+
+// Every register's buttons have a key, and no two buttons shown together share one.
+void TestRegisters::commandKeysDistinct()
+{
+  RegisterRegisterForms();
+  for (const QString &name : ChildForms::Names()) {
+    std::unique_ptr<TChildForm> window(ChildForms::Find(name)());
+    auto *form = qobject_cast<TDealFm *>(window.get());
+    if (!form)
+      continue;
+    for (int tab = 0; tab < form->TabBar->count(); ++tab) {
+      form->TabBar->setCurrentIndex(tab);
+      QHash<QKeySequence, QString> keys;
+      for (QToolButton *b : form->pnlChildToolBar->findChildren<QToolButton *>()) {
+        if (!b->isVisibleTo(form) || b->text().isEmpty())
+          continue;
+        QVERIFY2(!b->shortcut().isEmpty(), qPrintable(name + u' ' + b->text()));
+        QVERIFY2(!keys.contains(b->shortcut()), qPrintable(name + u' ' + b->text() + u' ' + keys.value(b->shortcut())));
+        keys.insert(b->shortcut(), b->text());
+      }
+    }
+  }
+  ChildForms::Clear();
+}
+
+// An account without rows has nothing to print; the first entry saved from its register
+// turns the main window's "打印" on.
+void TestRegisters::printFollowsASavedEntry()
+{
+  TFakeMainWindow main;
+  TFakeViewBar bar;
+  TMainCtrl ctrl(&main, &bar, main.Panel, &main);
+  main.Ctrl = &ctrl;
+  ChildForms::Register(QLatin1String(WindowClass::CashRegister), [] { return new TCashRegisterFm; });
+  TransDlgs::Register(1, [](int, int acct, int, int) { return AddIncExp(acct, D(2, 1), -12); });
+  auto unhook = qScopeGuard([] {
+    TransDlgs::Clear();
+    ChildForms::Clear();
+  });
+  main.resize(1000, 700);
+  main.show();
+  QVERIFY(ctrl.ShowChild(QLatin1String(WindowClass::CashRegister), Bank, false, 0));
+  auto *form = qobject_cast<TCashRegisterFm *>(ctrl.Current.data());
+  QVERIFY(form);
+  QVERIFY(!main.CanPrint);
+  form->NewTransactionOfType(1);
+  QCOMPARE(form->GridDBQuery->rowCount(), 1);
+  QVERIFY(main.CanPrint);
+}
+
+int main(int argc, char **argv)
+{
+  QTEST_SET_MAIN_SOURCE_PATH
+  return KvTest::RunTests<QApplication, TestRegisters>(argc, argv);
+}
+
+#include "tst_registers.moc"

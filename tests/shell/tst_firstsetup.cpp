@@ -190,6 +190,9 @@ void TestFirstSetup::firstRunOutcomes()
   QCOMPARE(m_wizards, 1);
   QCOMPARE(m_settings->UserCharacter, character);
   QCOMPARE(m_settings->NavBarStyle, navStyle);
+  // The style the user took is in Korvane.ini, the default one too.
+  QCOMPARE(m_settings->IniFile().ReadString(QStringLiteral("Korvane"), QStringLiteral("NavBarStyle"), QString()),
+           finish ? QString::number(navStyle) : QString());
   QCOMPARE(Themes::CurrentTheme(), theme);
   QCOMPARE(m_settings->ThemeName, theme);
   if (finish) {

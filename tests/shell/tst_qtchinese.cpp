@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 #include <memory>
 
@@ -102,6 +104,43 @@ private slots:
     for (const QLabel *label : dialog.findChildren<QLabel *>())
       if (!label->text().isEmpty() && !Chinese(label->text()))
         english << label->text();
+    QCOMPARE(english, QStringList());
+  }
+
+  // The list of a program's file dialog: a folder's type, every date and caption in
+  // Chinese, a file's size in KB.
+  void fileDialogList()
+  {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("账本")));
+    QFile file(dir.filePath(QStringLiteral("记录.xlsx")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(2048, 'x')) == 2048);
+    file.close();
+    QFileDialog dialog(nullptr, QStringLiteral("导出记录"), dir.path(), QStringLiteral("EXCEL 文件(*.xlsx)"));
+    QtChinese::UseChineseList(dialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    QVERIFY(view);
+    QAbstractItemModel *list = view->model();
+    const QModelIndex root = view->rootIndex();
+    QTRY_COMPARE(list->rowCount(root), 2);
+    QStringList english;
+    for (int c = 0; c < 4; ++c)
+      if (!Chinese(list->headerData(c, Qt::Horizontal).toString()))
+        english << list->headerData(c, Qt::Horizontal).toString();
+    for (int r = 0; r < 2; ++r) {
+      const QString name = list->index(r, 0, root).data().toString();
+      const bool folder = name == QStringLiteral("账本");
+      QStringList cells{list->index(r, 3, root).data().toString()};
+      if (folder)
+        cells << list->index(r, 2, root).data().toString();
+      else
+        QCOMPARE(list->index(r, 1, root).data().toString(), QStringLiteral("2 KB"));
+      for (const QString &cell : cells)
+        if (cell.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+          english << name + u':' + cell;
+    }
     QCOMPARE(english, QStringList());
   }
 };
