@@ -493,14 +493,9 @@ void TDealFm::RefreshData()
 
 void TDealFm::SetupColumns()
 {
-  QVector<TGridColumn> columns;
-  for (const TRegCol id : GridColumns()) {
-    columns.append(RegColumns::Column(id));
-    columns.last().Caption = ColumnCaption(id);
-    if (ListOnlyColumns().contains(id))
-      columns.last().Visible = false;
-  }
-  GridDBQuery->SetColumns(columns);
+  const TRegColumnTable table = ColumnTable();
+  GridDBQuery->SetColumns(RegColumns::Build(GridColumns(), table));
+  m_actionColumn = RegColumns::TypeChoiceColumn(table, TRegCol::TransType);
 }
 
 QString TDealFm::TotalCaption(TRegTotal total) const

@@ -7,9 +7,10 @@
 // refresh cycle. Registers fill the columns, the queries and the in-grid entry.
 //
 // A register is one class: it lists its columns from the column catalogue
-// (GridColumns), may caption columns and totals for its account kind (ColumnCaption,
-// TotalCaption), adds its tool-bar commands by id with the pages they show on
-// (AddCommand) and opens its list (OpenGridQuery).
+// (GridColumns), says in a table how it shows some of them otherwise (ColumnTable: a
+// caption for its account kind, its activity column), may caption the totals for its
+// account kind (TotalCaption), adds its tool-bar commands by id with the pages they show
+// on (AddCommand) and opens its list (OpenGridQuery).
 //
 // With grid entry on, the key cells (person, type, counter account and the registers'
 // own) open their lists from the keyboard; the type column's digits choose its action.
@@ -162,13 +163,12 @@ protected:
   // What registers fill
   // The grid's columns, in their order, from the column catalogue.
   virtual QVector<TRegCol> GridColumns() const = 0;
-  // A column's caption (the catalogue's), and a footer total's, for the account's kind.
-  virtual QString ColumnCaption(TRegCol column) const { return RegColumns::Caption(column); }
+  // How the register shows its columns otherwise than the catalogue, one row a change:
+  // captions for the account's kind, widths, columns kept in the list but not shown,
+  // its activity column.
+  virtual TRegColumnTable ColumnTable() const { return {}; }
+  // A footer total's caption for the account's kind.
   virtual QString TotalCaption(TRegTotal total) const;
-  // Gives the grid its columns (GridColumns captioned by ColumnCaption, those of
-  // ListOnlyColumns kept in the list but not shown).
-  virtual void SetupColumns();
-  virtual QList<TRegCol> ListOnlyColumns() const { return {}; }
   virtual void OpenGridQuery() = 0;
   virtual void LoadTransactionsPage();
   // Reloads the account from the book and the balance detail; registers then fill
@@ -229,8 +229,9 @@ protected:
   virtual void PrepareCAcctList(int currentAcct, TKeyListModel &list) { Q_UNUSED(currentAcct); Q_UNUSED(list); }
   // An item of the cell-action menu was chosen (by mouse or digit key).
   virtual void CellActionClick(QAction *item) { Q_UNUSED(item); }
-  // The column whose button opens the cell-action menu.
-  virtual TRegCol ActionColumn() const { return TRegCol::TransType; }
+  // The column whose button opens the cell-action menu: the column table's activity
+  // column that chooses the type, else the type column.
+  TRegCol ActionColumn() const { return m_actionColumn; }
   // Sets a footer total's caption (one that depends on the figure shown).
   void SetTotalCaption(TRegTotal total, const QString &caption);
   // Where Tab from a cell goes (-1: the next column).
@@ -280,6 +281,8 @@ protected:
   QString OptionSection() const { return ClassName.isEmpty() ? QString::fromLatin1(metaObject()->className()) : ClassName; }
 
 private:
+  // Gives the grid its columns: GridColumns changed by the column table.
+  void SetupColumns();
   bool CommitGridRow(TGridRowEdit &edit, QString &reason);
   void RowCommitFailed(int row, const QString &reason);
   void SelectTab(int tab, bool load);
@@ -310,4 +313,5 @@ private:
   bool m_declined = false;
   bool m_gridLoaded = false;
   bool m_firstRefresh = true;
+  TRegCol m_actionColumn = TRegCol::TransType;
 };

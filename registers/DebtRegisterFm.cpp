@@ -183,30 +183,15 @@ QVector<TRegCol> TDebtRegisterFm::GridColumns() const
           C::Description, C::PersonID,   C::ID,          C::TransType, C::TransName, C::XX, C::FIID};
 }
 
-void TDebtRegisterFm::SetupColumns()
+TRegColumnTable TDebtRegisterFm::ColumnTable() const
 {
-  QVector<TGridColumn> columns;
-  for (const TRegCol id : GridColumns()) {
-    TGridColumn column = RegColumns::Column(id);
-    column.Caption = ColumnCaption(id);
-    switch (id) {
-    case TRegCol::CategoryName:
-      // The activity: the counter account and the type; its button chooses the activity.
-      column.Caption = QStringLiteral("活 动");
-      column.Button = true;
-      column.Visible = true;
-      column.Tag = 100;
-      column.Width = 150;
-      break;
-    case TRegCol::Charge: column.ReadOnly = true; break;
-    case TRegCol::CAcct: column.DisplayText = [](const QVariant &key) { return AcctName(key.toInt()); }; break;
-    case TRegCol::Description: column.Visible = false; break;
-    case TRegCol::TransName: column.Visible = false; column.Tag = -1; break;
-    default: break;
-    }
-    columns.append(column);
-  }
-  GridDBQuery->SetColumns(columns);
+  using C = TRegCol;
+  // The activity: the counter account and the type; its button chooses the activity.
+  return {{.Id = C::CategoryName, .Show = TRegColShow::Activity, .Width = 150, .CellButton = true, .ChoosesType = true},
+          {.Id = C::Charge, .ReadOnly = true},
+          {.Id = C::CAcct, .DisplayText = [](const QVariant &key) { return AcctName(key.toInt()); }},
+          {.Id = C::Description, .Show = TRegColShow::ListOnly},
+          {.Id = C::TransName, .Show = TRegColShow::Internal}};
 }
 
 void TDebtRegisterFm::OpenGridQuery()

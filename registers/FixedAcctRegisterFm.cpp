@@ -59,14 +59,14 @@ QVector<TRegCol> TFixedAcctRegisterFm::GridColumns() const
           C::Description, C::FIID,    C::ID,   C::TransType, C::XX,   C::CategoryName};
 }
 
-QString TFixedAcctRegisterFm::ColumnCaption(TRegCol column) const
+TRegColumnTable TFixedAcctRegisterFm::ColumnTable() const
 {
-  switch (column) {
-  case TRegCol::CategoryID: return QStringLiteral("活 动");
-  case TRegCol::Inc: return QStringLiteral("存 入");
-  case TRegCol::Exp: return QStringLiteral("取 出");
-  default: return TDealFm::ColumnCaption(column);
-  }
+  using C = TRegCol;
+  return {{.Id = C::CategoryID, .Show = TRegColShow::Activity},
+          {.Id = C::Inc, .Caption = QStringLiteral("存 入")},
+          {.Id = C::Exp, .Caption = QStringLiteral("取 出")},
+          {.Id = C::PersonID, .Show = TRegColShow::ListOnly},
+          {.Id = C::Description, .Show = TRegColShow::ListOnly}};
 }
 
 QString TFixedAcctRegisterFm::TotalCaption(TRegTotal total) const
@@ -77,8 +77,6 @@ QString TFixedAcctRegisterFm::TotalCaption(TRegTotal total) const
   default: return TDealFm::TotalCaption(total);
   }
 }
-
-QList<TRegCol> TFixedAcctRegisterFm::ListOnlyColumns() const { return {TRegCol::PersonID, TRegCol::Description}; }
 
 void TFixedAcctRegisterFm::OpenGridQuery()
 {

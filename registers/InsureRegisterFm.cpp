@@ -198,11 +198,6 @@ QVector<TRegCol> TInsureRegisterFm::GridColumns() const
           C::ID,        C::XX};
 }
 
-QString TInsureRegisterFm::ColumnCaption(TRegCol column) const
-{
-  return column == TRegCol::Inc ? QStringLiteral("缴费金额") : TDealFm::ColumnCaption(column);
-}
-
 QString TInsureRegisterFm::TotalCaption(TRegTotal total) const
 {
   switch (total) {
@@ -212,45 +207,27 @@ QString TInsureRegisterFm::TotalCaption(TRegTotal total) const
   }
 }
 
-void TInsureRegisterFm::SetupColumns()
+TRegColumnTable TInsureRegisterFm::ColumnTable() const
 {
-  QVector<TGridColumn> columns;
-  for (const TRegCol id : GridColumns()) {
-    columns.append(RegColumns::Column(id));
-    TGridColumn &c = columns.last();
-    c.Caption = ColumnCaption(id);
-    switch (id) {
-    case TRegCol::TransType:
-      // The activity: its name shown, its digits and button choosing another one.
-      c.Caption = QStringLiteral("活 动");
-      c.Visible = true;
-      c.Tag = 100;
-      c.Width = 100;
-      c.Button = true;
-      c.DisplayText = [](const QVariant &type) { return InsureTypeName(type.toInt()); };
-      break;
-    case TRegCol::Inc:
-    case TRegCol::Decr:
-      c.Width = 110;
-      c.DisplayText = [](const QVariant &v) {
-        const Money m = v.value<Money>();
-        return m.IsZero() ? QString() : m.Format(2, true);
-      };
-      break;
-    case TRegCol::CAcct:
-      c.Width = 120;
-      c.DisplayText = [](const QVariant &key) {
-        return key.toInt() > 0 ? TStdAcct::GetAcctName(key.toInt()) : QString();
-      };
-      break;
-    case TRegCol::Description:
-      c.Visible = false;
-      break;
-    default:
-      break;
-    }
-  }
-  GridDBQuery->SetColumns(columns);
+  using C = TRegCol;
+  // An amount of nothing shows empty.
+  const auto amount = [](const QVariant &v) {
+    const Money m = v.value<Money>();
+    return m.IsZero() ? QString() : m.Format(2, true);
+  };
+  // The activity: the type's name shown, its digits and button choosing another one.
+  return {{.Id = C::TransType,
+           .Show = TRegColShow::Activity,
+           .Width = 100,
+           .CellButton = true,
+           .ChoosesType = true,
+           .DisplayText = [](const QVariant &type) { return InsureTypeName(type.toInt()); }},
+          {.Id = C::Inc, .Caption = QStringLiteral("缴费金额"), .Width = 110, .DisplayText = amount},
+          {.Id = C::Decr, .Width = 110, .DisplayText = amount},
+          {.Id = C::CAcct,
+           .Width = 120,
+           .DisplayText = [](const QVariant &key) { return key.toInt() > 0 ? TStdAcct::GetAcctName(key.toInt()) : QString(); }},
+          {.Id = C::Description, .Show = TRegColShow::ListOnly}};
 }
 
 void TInsureRegisterFm::OpenGridQuery()

@@ -33,10 +33,7 @@ protected:
   {
     return {TRegCol::TransDate, TRegCol::Inc, TRegCol::Exp, TRegCol::ID, TRegCol::Bala, TRegCol::TransType};
   }
-  QString ColumnCaption(TRegCol column) const override
-  {
-    return column == TRegCol::Inc ? QStringLiteral("存 入") : TDealFm::ColumnCaption(column);
-  }
+  TRegColumnTable ColumnTable() const override { return {{.Id = TRegCol::Inc, .Caption = QStringLiteral("存 入")}}; }
   QString TotalCaption(TRegTotal total) const override
   {
     return total == TRegTotal::Out ? QStringLiteral("支取合计") : TDealFm::TotalCaption(total);
