@@ -48,6 +48,7 @@ class TKeyListModel;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
+class QVBoxLayout;
 class QTableView;
 class QToolButton;
 class TKVIniFile;
@@ -281,6 +282,18 @@ protected:
   QString OptionSection() const { return ClassName.isEmpty() ? QString::fromLatin1(metaObject()->className()) : ClassName; }
 
 private:
+  // The builders of the constructor, one a panel, in the order the window is made.
+  void BuildHeader();
+  void BuildPages();
+  void BuildOnlinePanel(QVBoxLayout &page);
+  void BuildGrid(QVBoxLayout &page);
+  void BuildFooter(QVBoxLayout &page);
+  void BuildOverviewPage();
+  void BuildToolBar();
+  void BuildGridMenu();
+  void ConnectTabs();
+  void AddRecord();
+  void CancelRecord();
   // Gives the grid its columns: GridColumns changed by the column table.
   void SetupColumns();
   bool CommitGridRow(TGridRowEdit &edit, QString &reason);
