@@ -357,6 +357,37 @@ void TDealFm::SetCommandPages(TRegCmd id, TRegPages pages)
   }
 }
 
+QMenu *TDealFm::AddTypeMenu(QToolButton *button, const QList<QPair<QString, int>> &items, std::function<void(int)> pick)
+{
+  if (!pick)
+    pick = [this](int type) { NewTransactionOfType(type); };
+  auto *menu = new QMenu(button);
+  for (const auto &[caption, type] : items) {
+    if (type < 0 && caption.isEmpty())
+      menu->addSeparator();
+    else
+      menu->addAction(caption, this, [pick, type = type] { pick(type); })->setData(type);
+  }
+  button->setMenu(menu);
+  button->setPopupMode(QToolButton::InstantPopup);
+  return menu;
+}
+
+QAction *TDealFm::TypeItem(const QMenu *menu, int type)
+{
+  for (QAction *item : menu->actions())
+    if (!item->isSeparator() && item->data().isValid() && item->data().toInt() == type)
+      return item;
+  return nullptr;
+}
+
+void TDealFm::SetCellActions(const QList<QPair<int, QString>> &actions)
+{
+  CellActionMenu->clear();
+  for (const auto &[type, name] : actions)
+    CellActionMenu->addAction(QStringLiteral("&%1 %2").arg(CellActionMenu->actions().size()).arg(name))->setData(type);
+}
+
 // The cell editor open in the grid, if any.
 static QLineEdit *ActiveCellEditor(QWidget *grid)
 {

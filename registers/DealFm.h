@@ -155,6 +155,15 @@ protected:
   // from the left, -1 appends.
   QToolButton *AddCommand(TRegCmd id, TRegPages pages, std::function<void()> action = {}, int position = -1);
   void SetCommandPages(TRegCmd id, TRegPages pages);
+  // A drop-down menu of transaction types on a tool-bar button (caption and type, an
+  // empty caption with a negative type a separator); the item chosen runs pick with its
+  // type, by default a new transaction of the type. Each item holds its type (TypeItem).
+  QMenu *AddTypeMenu(QToolButton *button, const QList<QPair<QString, int>> &items, std::function<void(int)> pick = {});
+  // The item of a type menu that holds the type (nullptr when none does).
+  static QAction *TypeItem(const QMenu *menu, int type);
+  // Fills the cell-action menu: the types with their names, numbered from 0 for the
+  // digit keys, each item holding its type.
+  void SetCellActions(const QList<QPair<int, QString>> &actions);
   bool eventFilter(QObject *watched, QEvent *event) override;
   void KvMessage(TKvMessage &msg) override;
   // A register put away (closed into the window cache, or another window shown in its

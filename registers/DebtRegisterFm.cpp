@@ -94,20 +94,14 @@ TDebtRegisterFm::TDebtRegisterFm(QWidget *parent) : TDealFm(parent)
   AddCommand(TRegCmd::Borrow, pages, [this] { NewTransactionOfType(BorrowType); }, 0);
   AddCommand(TRegCmd::Lend, pages, [this] { NewTransactionOfType(LendType); }, 1);
   QToolButton *other = AddCommand(TRegCmd::OtherActs, pages, {}, 2);
-  OtherMenu = new QMenu(other);
-  const QList<QPair<QString, int>> others{{QStringLiteral("收款"), CollectType}, {QStringLiteral("付款"), PayType},
-                                          {QStringLiteral("分期付款"), 37},        {QStringLiteral("分期收款"), 38},
-                                          {QStringLiteral("坏账"), 51}};
-  for (const auto &[caption, type] : others)
-    OtherMenu->addAction(caption, this, [this, type = type] { NewTransactionOfType(type); });
-  other->setMenu(OtherMenu);
-  other->setPopupMode(QToolButton::InstantPopup);
+  OtherMenu = AddTypeMenu(other, {{QStringLiteral("收款"), CollectType}, {QStringLiteral("付款"), PayType},
+                                  {QStringLiteral("分期付款"), 37},        {QStringLiteral("分期收款"), 38},
+                                  {QStringLiteral("坏账"), 51}});
   GridPersonTypes = 1 | 2;
-  for (const int type : {BorrowType, LendType, CollectType, PayType}) {
-    QAction *item = CellActionMenu->addAction(
-        QStringLiteral("&%1 %2").arg(CellActionMenu->actions().size()).arg(ActivityName(type)));
-    item->setData(type);
-  }
+  QList<QPair<int, QString>> actions;
+  for (const int type : {BorrowType, LendType, CollectType, PayType})
+    actions.append({type, ActivityName(type)});
+  SetCellActions(actions);
 
   // Footer: the principal and the interest of the range, the principal left.
   pnlFooter->show();

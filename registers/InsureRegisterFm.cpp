@@ -168,18 +168,17 @@ TInsureRegisterFm::TInsureRegisterFm(QWidget *parent) : TDealFm(parent)
   AddCommand(TRegCmd::InsurePay, pages, [this] { NewTransactionOfType(TTT_InsurePayFee); }, 0);
   AddCommand(TRegCmd::InsureGet, pages, [this] { NewTransactionOfType(TTT_InsureGetFee); }, 1);
   QToolButton *other = AddCommand(TRegCmd::OtherActs, pages, {}, 2);
-  OtherMenu = new QMenu(other);
-  OtherMenu->addAction(QStringLiteral("退保"), this, [this] { NewTransactionOfType(TTT_InsureOver); });
-  actBalaIn = OtherMenu->addAction(QStringLiteral("价值增加"), this, [this] { NewTransactionOfType(TTT_InsureBalaIn); });
-  actBalaOut = OtherMenu->addAction(QStringLiteral("价值减少"), this, [this] { NewTransactionOfType(TTT_InsureBalaOut); });
-  other->setMenu(OtherMenu);
-  other->setPopupMode(QToolButton::InstantPopup);
+  OtherMenu = AddTypeMenu(other, {{QStringLiteral("退保"), TTT_InsureOver},
+                                  {QStringLiteral("价值增加"), TTT_InsureBalaIn},
+                                  {QStringLiteral("价值减少"), TTT_InsureBalaOut}});
+  actBalaIn = TypeItem(OtherMenu, TTT_InsureBalaIn);
+  actBalaOut = TypeItem(OtherMenu, TTT_InsureBalaOut);
   GridPersonTypes = 7;
 
-  for (const int type : {46, 48, 47}) {
-    QAction *item = CellActionMenu->addAction(QStringLiteral("&%1 %2").arg(CellActionMenu->actions().size()).arg(InsureTypeName(type)));
-    item->setData(type);
-  }
+  QList<QPair<int, QString>> actions;
+  for (const int type : {46, 48, 47})
+    actions.append({type, InsureTypeName(type)});
+  SetCellActions(actions);
 
   AcctTypeLabel();
   Overview->SetAttrTables(InsureAttrs(), InsureState());

@@ -256,17 +256,3 @@ void TInvestRegisterFm::FinishPie()
   Pie->setVisible(Pie->ItemCount() > 0);
 }
 
-QMenu *TInvestRegisterFm::AddTypeMenu(QToolButton *button, const QList<QPair<QString, int>> &items,
-                                      std::function<void(int)> pick)
-{
-  auto *menu = new QMenu(button);
-  for (const auto &[caption, type] : items) {
-    if (type < 0 && caption.isEmpty())
-      menu->addSeparator();
-    else
-      menu->addAction(caption, this, [pick, type = type] { pick(type); });
-  }
-  button->setMenu(menu);
-  button->setPopupMode(QToolButton::InstantPopup);
-  return menu;
-}

@@ -123,9 +123,6 @@ protected:
   QTreeWidgetItem *AddDetailRow(const QStringList &texts, std::initializer_list<int> redColumns = {});
   // Shows the pie when it has slices.
   void FinishPie();
-  // A drop-down menu of transaction types on button (caption and type, a negative type
-  // a separator); pick runs with the type chosen.
-  QMenu *AddTypeMenu(QToolButton *button, const QList<QPair<QString, int>> &items, std::function<void(int)> pick);
   // The column table the investment registers share: the activity column, the object's
   // name (objectName of its id), the price and the quantity at their decimals, the cash
   // account's name; the description hidden.

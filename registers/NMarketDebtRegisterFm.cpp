@@ -44,8 +44,7 @@ TNMarketDebtRegisterFm::TNMarketDebtRegisterFm(QWidget *parent) : TInvestRegiste
                          {QStringLiteral("国债利息"), 26},
                          {QString(), -1},
                          {QStringLiteral("资金转账"), 4},
-                         {QStringLiteral("资金余额调整"), 0}},
-                        [this](int type) { NewTransactionOfType(type); });
+                         {QStringLiteral("资金余额调整"), 0}});
   BuildDetailPanel(QStringLiteral("余额明细"),
                    {QStringLiteral("证券、货币"), QStringLiteral("余额"), QStringLiteral("占比(%)"),
                     QStringLiteral("下一次付息日"), QStringLiteral("到期日")},
