@@ -14,7 +14,6 @@
 #include "NewItems.h"
 #include "OverviewPage.h"
 #include "RateChangeDlg.h"
-#include "Refusal.h"
 #include "Themes.h"
 #include "TranslList.h"
 #include "WindowClasses.h"
@@ -127,7 +126,7 @@ TDebtRegisterFm::TDebtRegisterFm(QWidget *parent) : TDealFm(parent)
           [this] { miDebtRights->setEnabled(bool(ChildForms::Find(QString::fromLatin1(WindowClass::RptDebtRights)))); });
   // The rate row opens the rate history (double click), as the menu item does.
   connect(Overview->AttrGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-    if (index.isValid() && Overview->AttrGrid->At(index.row()).Name == QStringLiteral("当前年利率(%)"))
+    if (index.isValid() && DebtAttrs::Attrs().IdAt<TLoanAttr>(*Overview->AttrGrid, index.row()) == TLoanAttr::Rate)
       ShowRateHistory();
   });
   // "剩余期次" is the one state row the user changes; it is written at once.
@@ -400,7 +399,7 @@ void TDebtRegisterFm::FillSchedule()
     items.append(item);
   }
   tlSchedule->addTopLevelItems(items);
-  const int left = Overview->StateGrid->Row(QStringLiteral("剩余利息"));
+  const int left = DebtAttrs::State().GridRow(*Overview->StateGrid, TLoanAttr::InterestLeft);
   if (left >= 0)
     Overview->StateGrid->SetText(left, m_schedule.InterestLeft.Format(2, true));
 }
@@ -430,58 +429,21 @@ bool TDebtRegisterFm::SaveAttrRow(int row, QString &reason)
     reason = QStringLiteral("这个账户已不在账本中。");
     return false;
   }
-  const TAttrGrid &grid = *Overview->AttrGrid;
-  const QString name = grid.At(row).Name;
-  const bool term = name == QStringLiteral("初始本金") || name == QStringLiteral("借贷期数")
-                    || name == QStringLiteral("提前提醒天数") || name == QStringLiteral("还款频率(月)");
-  // The parties and texts go with the account; a term through the loan's setter.
-  if (!term && !Overview->SaveAttrs(*loan, reason))
-    return false;
-  const bool withAccount = name == QStringLiteral("还款方式") || name == QStringLiteral("借贷发生日");
-  if (!term && !withAccount)
-    return true;
-  return SaveTerm(name, grid.Text(row), grid.PickKey(row), reason);
-}
-
-bool TDebtRegisterFm::SaveTerm(const QString &name, const QString &text, int key, QString &reason)
-{
-  TDebtAcct &loan = *Loan();
-  Refusal::Clear();
-  bool saved = true;
-  if (name == QStringLiteral("初始本金")) {
-    Money corpus;
-    saved = DebtAttrs::TypedCorpus(loan, text, corpus) && loan.SetCorpusSum(corpus);
-  } else if (name == QStringLiteral("借贷期数")) {
-    const int total = DebtAttrs::NumberOf(text, 0);
-    saved = loan.SetTimesRemain(total, total - loan.StagePaymentCount());
-  } else if (name == QStringLiteral("提前提醒天数")) {
-    saved = loan.SetAheadDays(DebtAttrs::NumberOf(text, 3));
-  } else if (name == QStringLiteral("还款频率(月)")) {
-    saved = loan.SetPayFreq(key);
-  } else if (name == QStringLiteral("还款方式")) {
-    saved = loan.SetPayMode(text == DebtAttrs::ModeName(0) ? 0 : key);
-  } else if (name == QStringLiteral("借贷发生日")) {
-    saved = loan.SetBeginDate(QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd")));
-  }
-  if (!saved)
-    reason = Refusal::Last().isEmpty() ? QStringLiteral("借贷款账户的这一项没有保存（写入失败），修改的内容仍保留。")
-                                       : Refusal::Last();
-  return saved;
+  return DebtAttrs::Attrs().SaveRow(*Overview->AttrGrid, row, *loan, reason,
+                                    QStringLiteral("借贷款账户的这一项没有保存（写入失败），修改的内容仍保留。"));
 }
 
 void TDebtRegisterFm::StateEdited(int row)
 {
   TAttrGrid *state = Overview->StateGrid;
   TDebtAcct *loan = Loan();
-  if (!loan || state->At(row).Name != QStringLiteral("剩余期次"))
+  if (!loan || DebtAttrs::State().IdAt<TLoanAttr>(*state, row) != TLoanAttr::RemainTimes)
     return;
-  const int due = DebtAttrs::NumberOf(state->Text(row), 0);
-  Refusal::Clear();
-  if (due < 0) {
+  QString reason;
+  if (DebtAttrs::NumberOf(state->Text(row), 0) < 0) {
     ShowMsg(QStringLiteral("剩余期次不能小于0！"), QString(), MB::ICONWARNING);
-  } else if (!loan->SetTimesRemain(due + loan->StagePaymentCount(), due)) {
-    ShowMsg(Refusal::Last().isEmpty() ? QStringLiteral("剩余期次没有保存（写入失败）。") : Refusal::Last(), QString(),
-            MB::ICONWARNING);
+  } else if (!DebtAttrs::State().SaveRow(*state, row, *loan, reason, QStringLiteral("剩余期次没有保存（写入失败）。"))) {
+    ShowMsg(reason, QString(), MB::ICONWARNING);
   } else {
     if (Controller())
       Controller()->RenameAccountWindow(AcctID(), loan->AcctType, loan->Name);

@@ -57,8 +57,6 @@ private:
   void BuildSchedulePanel();
   void FillSchedule();
   void StateEdited(int row);
-  // Writes an edited term of the loan through its setter; false with the reason.
-  bool SaveTerm(const QString &name, const QString &text, int key, QString &reason);
   TPaySchedule m_schedule;
   QWidget *m_scheduleStrip = nullptr;
 };

@@ -121,8 +121,10 @@ bool TFixedAcctRegisterFm::SaveAttrRow(int, QString &reason)
 void TFixedAcctRegisterFm::StateEdited(int row)
 {
   TAttrGrid *state = Overview->StateGrid;
-  if (!Account() || state->At(row).Name != QStringLiteral("是否到期"))
+  if (!Account() || DepositAttrs::State().IdAt<TDepositAttr>(*state, row) != TDepositAttr::Finished)
     return;
-  Account()->SetFinished(state->Text(row).compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0);
+  // A flag the book refused shows again as it is stored.
+  QString reason;
+  DepositAttrs::State().SaveRow(*state, row, *Account(), reason, QString());
   Overview->FillAttrs(*Account());
 }

@@ -18,6 +18,9 @@
 #include <QToolButton>
 
 namespace {
+// The rows of the policy the register looks for.
+enum class TInsureAttr { None, PayYears, BeginDate, EndDate };
+
 constexpr int InsureAcctKind = 13;
 constexpr int InsPersonFamily = 1, InsPersonInstitution = 4, InsPersonAll = 7;
 constexpr quint16 PayingAcctKinds = (1 << 1) | (1 << 2) | (1 << 3) | (1 << 4);
@@ -65,9 +68,10 @@ TAcctAttr InsureCheckAttr(const QString &name, bool TInsureAcct::*field)
           .Set = [field](TStdAcct &acct, const TAttrValue &value) { PolicyOfAcct(acct).*field = value.Checked(); }};
 }
 
-TAcctAttr InsureDateAttr(const QString &name, QDate TInsureAcct::*field, bool isEnd)
+TAcctAttr InsureDateAttr(TInsureAttr id, const QString &name, QDate TInsureAcct::*field, bool isEnd)
 {
-  return {.Name = name,
+  return {.Id = AttrId(id),
+          .Name = name,
           .Text = [field](TStdAcct &acct) { return (PolicyOfAcct(acct).*field).toString(InsureDateFormat); },
           .Set = [field](TStdAcct &acct, const TAttrValue &value) { PolicyOfAcct(acct).*field = InsureDateOfText(value.Text); },
           .Check = [isEnd](TStdAcct &acct, const TAttrValue &value) {
@@ -114,9 +118,15 @@ const TAcctAttrTable &InsureAttrs()
          return InsureMoneyOfText(value.Text, amount) ? QString() : QStringLiteral("请输入正确的投保金额！");
        },
        .Shown = IsCommercialPolicy},
-      InsureCheckAttr(QStringLiteral("终生有效"), &TInsureAcct::IsForLife),
+      [] {
+        TAcctAttr row = InsureCheckAttr(QStringLiteral("终生有效"), &TInsureAcct::IsForLife);
+        // Social insurance lasts as the law says.
+        row.ReadOnlyFor = [](const TStdAcct &acct) { return !IsCommercialPolicy(acct); };
+        return row;
+      }(),
       InsureCheckAttr(QStringLiteral("作为资产进行统计"), &TInsureAcct::AsSave),
-      {.Name = QStringLiteral("缴费年限"),
+      {.Id = AttrId(TInsureAttr::PayYears),
+       .Name = QStringLiteral("缴费年限"),
        .Tag = 1,
        .Text = [](TStdAcct &acct) { return QString::number(PolicyOfAcct(acct).Years); },
        .Set = [](TStdAcct &acct, const TAttrValue &value) { PolicyOfAcct(acct).Years = value.Text.trimmed().toInt(); },
@@ -131,8 +141,8 @@ const TAcctAttrTable &InsureAttrs()
        .Text = [](TStdAcct &acct) { return InsureTrueFalse(acct.IsFinished()); },
        .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Finished = value.Checked(); },
        .Shown = IsCommercialPolicy},
-      InsureDateAttr(QStringLiteral("生效日期"), &TInsureAcct::BeginDate, false),
-      InsureDateAttr(QStringLiteral("终止日期"), &TInsureAcct::EndDate, true),
+      InsureDateAttr(TInsureAttr::BeginDate, QStringLiteral("生效日期"), &TInsureAcct::BeginDate, false),
+      InsureDateAttr(TInsureAttr::EndDate, QStringLiteral("终止日期"), &TInsureAcct::EndDate, true),
   };
   return table;
 }
@@ -371,9 +381,6 @@ void TInsureRegisterFm::LoadAttributesPage()
     return;
   Overview->FillAttrs(*policy);
   const bool commercial = !IsSocialKind(policy->InsureType);
-  TAttrGrid &grid = *Overview->AttrGrid;
-  if (const int row = grid.Row(QStringLiteral("终生有效")); row >= 0)
-    grid.Model()->Rows[row].ReadOnly = !commercial;
   actPlanSep->setVisible(commercial);
   actPlan->setVisible(commercial);
 }
@@ -391,8 +398,8 @@ bool TInsureRegisterFm::SaveAttrRow(int row, QString &reason)
   TInsureAcct *policy = Policy();
   if (!policy)
     return SaveAttrTable(reason);
-  const QString name = row >= 0 && row < Overview->AttrGrid->Count() ? Overview->AttrGrid->At(row).Name : QString();
-  const bool redate = name == QStringLiteral("缴费年限") || name == QStringLiteral("生效日期");
+  const TInsureAttr id = InsureAttrs().IdAt<TInsureAttr>(*Overview->AttrGrid, row);
+  const bool redate = id == TInsureAttr::PayYears || id == TInsureAttr::BeginDate;
   TKvQuery q;
   // The policy and its re-dated plan are written together.
   const bool saved = WriteInTransaction(q, false, [&] {
