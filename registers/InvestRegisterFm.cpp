@@ -157,8 +157,7 @@ int TInvestRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)
   return FillAccountsOfKinds(quint16(1 << m_kind), list);
 }
 
-TRegColumnTable TInvestRegisterFm::InvestColumnTable(std::function<QString(int)> objectName, int priceDecimals,
-                                                     int quantityDecimals)
+TRegColumnTable TInvestRegisterFm::InvestColumnTable(TObjDicKind objects, int priceDecimals, int quantityDecimals)
 {
   using C = TRegCol;
   // The activity: the list's text (counter account and type); its button and its digits
@@ -169,8 +168,10 @@ TRegColumnTable TInvestRegisterFm::InvestColumnTable(std::function<QString(int)>
            .Kind = TGridColumnKind::Lookup,
            .ChoosesType = true},
           {.Id = C::TransObjectID,
-           .DisplayText = [objectName](const QVariant &key)
-           { return key.toInt() > 0 ? objectName(key.toInt()) : QString(); }},
+           .DisplayText = [objects](const QVariant &key) {
+             TDicTableList *dics = DicTableList();
+             return dics && key.toInt() > 0 ? dics->TransObjectTable().Table(objects).NameOf(key.toInt(), true) : QString();
+           }},
           {.Id = C::CAcct,
            .DisplayText = [](const QVariant &key) {
              TDicTableList *dics = DicTableList();

@@ -15,6 +15,7 @@ class QTreeWidgetItem;
 class TAmountPanel;
 class TPieFrame;
 class TStockTrans;
+enum class TObjDicKind;
 
 // A trade row of the grid as its checks and its save read it: price and quantity at the
 // register's decimals, empty amounts 0.
@@ -124,10 +125,9 @@ protected:
   // Shows the pie when it has slices.
   void FinishPie();
   // The column table the investment registers share: the activity column, the object's
-  // name (objectName of its id), the price and the quantity at their decimals, the cash
-  // account's name; the description hidden.
-  static TRegColumnTable InvestColumnTable(std::function<QString(int)> objectName, int priceDecimals,
-                                           int quantityDecimals);
+  // name (from the dictionary of objects), the price and the quantity at their decimals,
+  // the cash account's name; the description hidden.
+  static TRegColumnTable InvestColumnTable(TObjDicKind objects, int priceDecimals, int quantityDecimals);
   // Values the holdings again; false (the old figures stay) when they cannot be read.
   bool LoadHoldings();
   TSecuHoldings m_holdings;

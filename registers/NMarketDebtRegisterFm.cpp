@@ -130,12 +130,8 @@ QVector<TRegCol> TNMarketDebtRegisterFm::GridColumns() const
 TRegColumnTable TNMarketDebtRegisterFm::ColumnTable() const
 {
   using C = TRegCol;
-  const auto bondName = [](int id) {
-    TDicTableList *dics = DicTableList();
-    return dics ? dics->TransObjectTable().Bonds().NameOf(id, true) : QString();
-  };
   // Prices per 100 of face value at three decimals; face values to the cent.
-  return InvestColumnTable(bondName, 3, 2)
+  return InvestColumnTable(TObjDicKind::Bond, 3, 2)
          + TRegColumnTable{{.Id = C::TransObjectID, .Caption = QStringLiteral("债券代码名称")},
                            {.Id = C::Price, .Caption = QStringLiteral("净 价")},
                            {.Id = C::Commission, .Caption = QStringLiteral("应计利息")},

@@ -159,11 +159,7 @@ QVector<TRegCol> TOpenFundsRegisterFm::GridColumns() const
 TRegColumnTable TOpenFundsRegisterFm::ColumnTable() const
 {
   using C = TRegCol;
-  const auto fundName = [](int id) {
-    TDicTableList *dics = DicTableList();
-    return dics ? dics->TransObjectTable().Funds().NameOf(id, true) : QString();
-  };
-  return InvestColumnTable(fundName, 4, 2)
+  return InvestColumnTable(TObjDicKind::Fund, 4, 2)
          + TRegColumnTable{{.Id = C::TransObjectID, .Caption = QStringLiteral("基金代码名称")},
                            // The fee rate in percent, stored in the commission.
                            {.Id = C::Commission, .Caption = QStringLiteral("费 率%"), .Kind = TGridColumnKind::Price},

@@ -152,12 +152,7 @@ QVector<TRegCol> TSecurityRegisterFm::GridColumns() const
 
 TRegColumnTable TSecurityRegisterFm::ColumnTable() const
 {
-  return InvestColumnTable(
-      [](int id) {
-        TDicTableList *dics = DicTableList();
-        return dics ? dics->TransObjectTable().Securities().NameOf(id, true) : QString();
-      },
-      3, 0);
+  return InvestColumnTable(TObjDicKind::Security, 3, 0);
 }
 
 void TSecurityRegisterFm::OpenGridQuery()
