@@ -34,8 +34,9 @@ private:
   QWidget *m_owner;
 };
 
-// The box wraps a line only when it would not fit on the screen: a message written in
-// three lines is shown in three lines (the box by itself wraps beyond half a screen).
+// The box wraps a line only when it would not fit in the widest box Qt makes on the
+// screen: a message written in three lines is shown in three lines (the box by itself
+// wraps beyond half a screen or 500 pixels).
 void KeepLinesWhole(QMessageBox &box, const QString &text)
 {
   auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
@@ -45,9 +46,12 @@ void KeepLinesWhole(QMessageBox &box, const QString &text)
   int widest = 0;
   for (const QString &line : text.split(u'\n'))
     widest = qMax(widest, label->fontMetrics().horizontalAdvance(line));
-  // Beside the icon and the box's margins.
+  // The box is never wider than Qt lets it grow on this screen; the text has that less
+  // the icon and the box's margins.
+  const int screenWidth = screen->availableGeometry().width();
+  const int boxLimit = screenWidth <= 1024 ? screenWidth : qMin(screenWidth - 480, 1000);
   constexpr int IconAndMargins = 160;
-  label->setMinimumWidth(qMin(widest + 2, screen->availableGeometry().width() - IconAndMargins));
+  label->setMinimumWidth(qMax(0, qMin(widest + 2, boxLimit - IconAndMargins)));
 }
 }
 

@@ -643,10 +643,12 @@ void TDialogForm::showEvent(QShowEvent *event)
   FinishCreate();
   m_closing = false;
   ApplyTheme();
-  // A dialog made without an owner opens over the window in front, as one with an
-  // owner does.
-  if (!parentWidget())
-    DialogPlace::CenterOver(this, DialogPlace::Owner(this));
+  // Over its owner's window, or the window in front for a dialog made without one, by
+  // the size it is laid out to (Qt's own placement takes the size before the layout and
+  // the client area of the owner, not its frame).
+  if (layout())
+    layout()->activate();
+  DialogPlace::CenterOver(this, parentWidget() ? parentWidget() : DialogPlace::Owner(this));
   QDialog::showEvent(event);
 }
 

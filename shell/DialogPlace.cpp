@@ -30,9 +30,10 @@ void CenterOver(QWidget *window, QWidget *owner)
   if (!window || !owner || window->testAttribute(Qt::WA_Moved))
     return;
   owner = owner->window();
-  // A window of fixed size is placed by that size; another may not be laid out yet.
-  const bool fixed = window->minimumSize() == window->maximumSize();
-  const QSize size = fixed ? window->size() : window->size().expandedTo(window->sizeHint()).expandedTo(window->minimumSize());
+  // A window of fixed size, or sized by its maker, is placed by that size (at least its
+  // minimum); another may not be laid out yet and takes the size it asks for.
+  const bool sized = window->minimumSize() == window->maximumSize() || window->testAttribute(Qt::WA_Resized);
+  const QSize size = (sized ? window->size() : window->size().expandedTo(window->sizeHint())).expandedTo(window->minimumSize());
   QRect rect(QPoint(), size);
   const QScreen *screen = owner->screen();
   // A window asked to be maximized fills the screen, whether or not the window manager has

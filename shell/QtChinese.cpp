@@ -5,10 +5,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QTreeView>
 
 namespace QtChinese {
 
@@ -52,6 +54,9 @@ void UseChineseList(QFileDialog &dialog)
 {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setProxyModel(new TChineseFileList(&dialog));
+  // The date column holds a whole date and time.
+  if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView")))
+    details->header()->resizeSection(3, details->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00")) + 16);
 }
 
 bool Install()

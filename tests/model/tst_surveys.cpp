@@ -199,6 +199,7 @@ private slots:
   void holdingsOfOtherTypesAndAccounts();
   void securitiesTypeThatIsNoNumber_data();
   void securitiesTypeThatIsNoNumber();
+  void periodWithoutDates_data();
   void periodWithoutDates();
   void failingStatements();
   void monthFigureBeyondAnyAmount();
@@ -306,15 +307,25 @@ void TestSurveys::securitiesTypeThatIsNoNumber()
   QCOMPARE(KvTest::LogEntryCount(), 0);
 }
 
+void TestSurveys::periodWithoutDates_data()
+{
+  QTest::addColumn<QDate>("begin");
+  QTest::addColumn<QDate>("end");
+  QTest::newRow("no dates") << QDate() << QDate();
+  QTest::newRow("the first and the last day a date can have") << QDate(1, 1, 1) << QDate(9999, 12, 31);
+}
+
 void TestSurveys::periodWithoutDates()
 {
+  QFETCH(QDate, begin);
+  QFETCH(QDate, end);
   Portfolio book;
   TBondInvestSurvey survey;
   QList<BondInvestRecord> list;
   // No begin date: everything since the book began; no end date: no end.
   June options(3);
-  options.SetBeginDate(QDate());
-  options.SetEndDate(QDate());
+  options.SetBeginDate(begin);
+  options.SetEndDate(end);
   QVERIFY(survey.GetSurvey(options, list));
   const QMap<QString, QString> all = ByHolding(list);
   QCOMPARE(all.value(PairKey(Stock, S)),

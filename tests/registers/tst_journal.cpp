@@ -232,10 +232,9 @@ void TestJournal::groupedViewWearsTheTheme()
 void TestJournal::printFollowsTheRows()
 {
   Fixture f;
-  TFakeMainWindow main;
-  TFakeViewBar bar;
-  TMainCtrl ctrl(&main, &bar, main.Panel, &main);
-  main.Ctrl = &ctrl;
+  TFakeShell shell;
+  TFakeMainWindow &main = shell.Main;
+  TMainCtrl &ctrl = shell.Ctrl;
   ChildForms::Register(QLatin1String(WindowClass::WasteBook), [] { return new TWasteBookFm; });
   TDealFm::Controller() = &ctrl;
   auto unhook = qScopeGuard([] {

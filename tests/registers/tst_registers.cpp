@@ -665,10 +665,9 @@ void TestRegisters::commandKeysDistinct()
 // turns the main window's "打印" on.
 void TestRegisters::printFollowsASavedEntry()
 {
-  TFakeMainWindow main;
-  TFakeViewBar bar;
-  TMainCtrl ctrl(&main, &bar, main.Panel, &main);
-  main.Ctrl = &ctrl;
+  TFakeShell shell;
+  TFakeMainWindow &main = shell.Main;
+  TMainCtrl &ctrl = shell.Ctrl;
   ChildForms::Register(QLatin1String(WindowClass::CashRegister), [] { return new TCashRegisterFm; });
   TransDlgs::Register(1, [](int, int acct, int, int) { return AddIncExp(acct, D(2, 1), -12); });
   auto unhook = qScopeGuard([] {

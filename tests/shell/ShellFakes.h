@@ -183,6 +183,15 @@ protected:
   }
 };
 
+// The main window, its view bar and the main controller over them, wired as the program
+// wires them.
+struct TFakeShell {
+  TFakeMainWindow Main;
+  TFakeViewBar Bar;
+  TMainCtrl Ctrl{&Main, &Bar, Main.Panel, &Main};
+  TFakeShell() { Main.Ctrl = &Ctrl; }
+};
+
 // Lets windows freed with deleteLater go.
 inline void FlushDeletes()
 {

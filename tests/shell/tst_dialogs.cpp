@@ -1,5 +1,6 @@
 #include "BusinessUT.h"
 #include "DialogPlace.h"
+#include "SettingFm.h"
 #include "Help.h"
 #include "DialogForm.h"
 #include "GuideDlg.h"
@@ -89,6 +90,7 @@ private slots:
   void shapedByTheTheme();
   void wizardPages();
   void placedOverTheirWindow();
+  void settingsCentredOnceLaidOut();
 };
 
 void TestDialogs::buttonGlyphs_data()
@@ -507,6 +509,22 @@ void TestDialogs::placedOverTheirWindow()
   box.resize(200, 100);
   DialogPlace::CenterOver(&box, &starting);
   QCOMPARE(box.geometry().center(), starting.screen()->availableGeometry().center());
+}
+
+// The settings dialog is centred over its window by the size it shows with, once its
+// pages are laid out.
+void TestDialogs::settingsCentredOnceLaidOut()
+{
+  QWidget main;
+  main.setGeometry(20, 10, 760, 580);
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  TSettingFm form(0, &main);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QApplication::processEvents();
+  const QPoint off = form.frameGeometry().center() - main.frameGeometry().center();
+  QVERIFY2(off.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
 }
 
 int main(int argc, char **argv)

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QTreeView>
 #include <QtTest>
 #include <memory>
@@ -142,6 +143,9 @@ private slots:
           english << name + u':' + cell;
     }
     QCOMPARE(english, QStringList());
+    // The date is shown whole.
+    const QString date = list->index(0, 3, root).data().toString();
+    QVERIFY(view->header()->sectionSize(3) > view->fontMetrics().horizontalAdvance(date));
   }
 };
 

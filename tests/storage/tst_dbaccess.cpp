@@ -1,5 +1,7 @@
 #include "DBAccess.h"
 #include "KvTest.h"
+#include "SqlCatalog.h"
+#include "sdUtils.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,6 +43,8 @@ private slots:
   void dateTimesCompareInTimeOrder();
   void datesTheColumnsCannotHoldFailTheStatement_data();
   void datesTheColumnsCannotHoldFailTheStatement();
+  void dateBoundsStayWithinTheColumns_data();
+  void dateBoundsStayWithinTheColumns();
   void conversionErrors();
   void navigation();
   void filterAndSort_data();
@@ -220,6 +224,35 @@ void TestDbAccess::datesTheColumnsCannotHoldFailTheStatement()
     QVERIFY_THROWS_EXCEPTION(EConvertError, SqlValueOf(value));
     QVERIFY(KvTest::ReadLog().contains(QStringLiteral("outside 0001-01-01 to 9999-12-31")));
   }
+}
+
+// A bound a statement compares the date columns with is a date they can hold, whatever
+// the date it comes from; a period up to the last such day still takes every time of it.
+void TestDbAccess::dateBoundsStayWithinTheColumns_data()
+{
+  QTest::addColumn<QDate>("date");
+  QTest::addColumn<bool>("lastDay");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("a day") << QDate(2024, 2, 29) << false << "2024-02-29";
+  QTest::newRow("no begin") << QDate() << false << "0001-01-01";
+  QTest::newRow("no end") << QDate() << true << "9999-12-31";
+  QTest::newRow("the day after the last") << QDate(9999, 12, 31).addDays(1) << true << "9999-12-31";
+  QTest::newRow("before the first") << QDate(1, 1, 1).addDays(-1) << false << "0001-01-01";
+}
+
+void TestDbAccess::dateBoundsStayWithinTheColumns()
+{
+  QFETCH(QDate, date);
+  QFETCH(bool, lastDay);
+  QFETCH(QString, text);
+  QCOMPARE(DateBoundText(date, lastDay), text);
+  KvTest::ScratchBook book(QString::fromUtf8(kFixture));
+  TBaseQuery q(&book.Connection());
+  QVERIFY(q.ExecSQL(QStringLiteral("delete from TBItem")));
+  for (const char *day : {"0001-01-01", "2024-02-29 08:30:00", "9999-12-31", "9999-12-31 23:59:59"})
+    QVERIFY(q.ExecSQL(QStringLiteral("insert into TBItem (TDate) values (?)"), {QString::fromLatin1(day)}));
+  const QString all = QStringLiteral("select count(*) as n from TBItem where TDate>=? and TDate" KV_UP_TO_DAY("?"));
+  QCOMPARE(q.GetValue(all, QStringLiteral("n"), {DateBoundText(QDate()), DateBoundText(QDate(), true)}).toInt(), 4);
 }
 
 void TestDbAccess::conversionErrors()
