@@ -1,6 +1,7 @@
 #include "AcctAttrTable.h"
 
 #include "DicFill.h"
+#include "Refusal.h"
 #include "sdUtils.h"
 
 namespace {
@@ -34,7 +35,7 @@ Money TAttrValue::Amount() const
 void TAcctAttrTable::AddRows(TAttrGrid &grid) const
 {
   for (const TAcctAttr &attr : m_rows)
-    grid.AddRow(attr.Name, attr.Kind, attr.Tag, !attr.Set);
+    grid.AddRow(attr.Name, attr.Kind, attr.Tag, attr.ReadOnly());
 }
 
 void TAcctAttrTable::Fill(TAttrGrid &grid, TStdAcct &acct) const
@@ -47,6 +48,8 @@ void TAcctAttrTable::Fill(TAttrGrid &grid, TStdAcct &acct) const
       continue;
     if (attr.Caption)
       grid.SetCaption(row, attr.Caption(acct));
+    if (attr.ReadOnlyFor)
+      grid.Model()->Rows[row].ReadOnly = attr.ReadOnlyFor(acct);
     if (attr.Kind == TAttrKind::Pick)
       grid.FillPickRow(row, attr.AcctItems ? attr.AcctItems(acct) : attr.Items ? attr.Items() : TKeyStrings(),
                        attr.Key ? attr.Key(acct) : 0);
@@ -78,6 +81,40 @@ bool TAcctAttrTable::Save(const TAttrGrid &grid, TStdAcct &acct, QString &reason
     return false;
   }
   return true;
+}
+
+bool TAcctAttrTable::SaveRow(const TAttrGrid &grid, int row, TStdAcct &acct, QString &reason,
+                             const QString &notWritten) const
+{
+  const TAcctAttr *attr = RowOf(grid, row);
+  const bool alone = attr && attr->Write;
+  if ((!alone || attr->WriteAfterSave) && !Save(grid, acct, reason))
+    return false;
+  if (!alone)
+    return true;
+  Refusal::Clear();
+  if (attr->Write(acct, ValueOf(grid, *attr)))
+    return true;
+  reason = Refusal::Last().isEmpty() ? notWritten : Refusal::Last();
+  return false;
+}
+
+const TAcctAttr *TAcctAttrTable::RowOf(const TAttrGrid &grid, int row) const
+{
+  if (row < 0 || row >= grid.Count())
+    return nullptr;
+  for (const TAcctAttr &attr : m_rows)
+    if (attr.Name == grid.At(row).Name)
+      return &attr;
+  return nullptr;
+}
+
+int TAcctAttrTable::GridRowOfId(const TAttrGrid &grid, int id) const
+{
+  for (const TAcctAttr &attr : m_rows)
+    if (attr.Id == id)
+      return grid.Row(attr.Name);
+  return -1;
 }
 
 TAcctAttr AcctNameAttr(const QString &name, const TAcctNameTexts &texts)

@@ -124,15 +124,16 @@ QVector<TRegCol> TAssetRegisterFm::GridColumns() const
           C::FIID,      C::ID,        C::TransType};
 }
 
-QString TAssetRegisterFm::ColumnCaption(TRegCol column) const
+TRegColumnTable TAssetRegisterFm::ColumnTable() const
 {
-  switch (column) {
-  case TRegCol::Inc: return QStringLiteral("资产增加");
-  case TRegCol::Decr: return QStringLiteral("资产减少");
-  case TRegCol::AMT: return QStringLiteral("发生金额");
-  case TRegCol::Bala: return QStringLiteral("剩余价值");
-  default: return TDealFm::ColumnCaption(column);
-  }
+  using C = TRegCol;
+  return {{.Id = C::TransName, .Show = TRegColShow::Activity},
+          {.Id = C::Inc, .Caption = QStringLiteral("资产增加")},
+          {.Id = C::Decr, .Caption = QStringLiteral("资产减少")},
+          {.Id = C::AMT, .Caption = QStringLiteral("发生金额")},
+          {.Id = C::Bala, .Caption = QStringLiteral("剩余价值")},
+          {.Id = C::Description, .Show = TRegColShow::ListOnly},
+          {.Id = C::PersonID, .Show = TRegColShow::ListOnly}};
 }
 
 QString TAssetRegisterFm::TotalCaption(TRegTotal total) const
@@ -145,8 +146,6 @@ QString TAssetRegisterFm::TotalCaption(TRegTotal total) const
   default: return QString();  // the income and expense totals are not shown here
   }
 }
-
-QList<TRegCol> TAssetRegisterFm::ListOnlyColumns() const { return {TRegCol::PersonID, TRegCol::Description}; }
 
 void TAssetRegisterFm::OpenGridQuery()
 {

@@ -26,10 +26,9 @@ public:
 
 protected:
   QVector<TRegCol> GridColumns() const override;
-  QString ColumnCaption(TRegCol column) const override;
+  TRegColumnTable ColumnTable() const override;
   QString TotalCaption(TRegTotal total) const override;
   // The person and the description are kept in the list, not shown.
-  QList<TRegCol> ListOnlyColumns() const override;
   void OpenGridQuery() override;
   void UpdateFooterTotals() override;
   void AddByDialog() override;

@@ -36,15 +36,10 @@ TCashRegisterFm::TCashRegisterFm(QWidget *parent) : TDealFm(parent)
   QToolButton *other = AddCommand(TRegCmd::OtherActs, pages, {}, 1);
   SetCommandPages(TRegCmd::Add, {});
   GridPersonTypes = 1 | 2;  // family members and other contacts
-  OtherMenu = new QMenu(other);
-  const QList<QPair<QString, int>> others{{QStringLiteral("转账"), 4},
-                                          {QStringLiteral("对账"), 7},
-                                          {QStringLiteral("分拆收支"), 3},
-                                          {QStringLiteral("货币兑换"), 6}};
-  for (const auto &[caption, type] : others)
-    OtherMenu->addAction(caption, this, [this, type = type] { NewTransactionOfType(type); });
-  other->setMenu(OtherMenu);
-  other->setPopupMode(QToolButton::InstantPopup);
+  OtherMenu = AddTypeMenu(other, {{QStringLiteral("转账"), 4},
+                                  {QStringLiteral("对账"), 7},
+                                  {QStringLiteral("分拆收支"), 3},
+                                  {QStringLiteral("货币兑换"), 6}});
 
   // Footer of the money registers.
   pnlFooter->show();

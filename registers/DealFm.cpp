@@ -77,8 +77,24 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
 {
   RememberPage = true;
   EntryDate = Clock::Today();
+  BuildHeader();
+  BuildPages();
+  // Transactions page: online panel, grid, footer.
+  auto *page = new QVBoxLayout(TabSheet1);
+  page->setContentsMargins(0, 0, 0, 0);
+  BuildOnlinePanel(*page);
+  BuildGrid(*page);
+  BuildFooter(*page);
+  BuildOverviewPage();
+  BuildToolBar();
+  BuildGridMenu();
+  ConnectTabs();
+  ShowButtonsOfTab(0);
+}
 
-  // Header: the account's name and the menu of the accounts of its kind.
+// The header: the account's name, the menu of the accounts of its kind and the tab strip.
+void TDealFm::BuildHeader()
+{
   auto *header = new QWidget(pnlChildClientArea);
   auto *headerRow = new QHBoxLayout(header);
   headerRow->setContentsMargins(6, 2, 6, 2);
@@ -104,7 +120,11 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   headerRow->addStretch(1);
   headerRow->addWidget(TabBar);
   ClientLayout()->addWidget(header);
+}
 
+// The three pages under the header.
+void TDealFm::BuildPages()
+{
   PageControl = new QStackedWidget(pnlChildClientArea);
   TabSheet1 = new QWidget(PageControl);
   TabSheet2 = new QWidget(PageControl);
@@ -113,10 +133,11 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   PageControl->addWidget(TabSheet2);
   PageControl->addWidget(TabSheet3);
   ClientLayout()->addWidget(PageControl, 1);
+}
 
-  // Transactions page: online panel, grid, footer.
-  auto *page = new QVBoxLayout(TabSheet1);
-  page->setContentsMargins(0, 0, 0, 0);
+// The online panel of an online bank account (hidden until it has one).
+void TDealFm::BuildOnlinePanel(QVBoxLayout &page)
+{
   pnlOnline = new QWidget(TabSheet1);
   pnlOnline->setObjectName(QStringLiteral("pnlOnline"));
   auto *onlineRow = new QHBoxLayout(pnlOnline);
@@ -137,7 +158,12 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   connect(btnDownload, &QToolButton::clicked, this, [this] { DownloadTransactions(); });
   onlineRow->addWidget(btnDownload);
   pnlOnline->hide();
-  page->addWidget(pnlOnline);
+  page.addWidget(pnlOnline);
+}
+
+// The grid over the account's list, with its model committing rows through the register.
+void TDealFm::BuildGrid(QVBoxLayout &page)
+{
   GridDBQuery = new TRegisterGridModel(this);
   GridDBQuery->Iter = &m_iter;
   GridDBQuery->EntryDate = EntryDate;
@@ -162,7 +188,12 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   connect(DBGrid, &TKVBrowseGrid::AfterScroll, this, [this] { EnableRowButtons(); });
   connect(GridDBQuery, &QAbstractItemModel::dataChanged, this, [this] { EnableRowButtons(); });
   connect(GridDBQuery, &QAbstractItemModel::rowsRemoved, this, [this] { EnableRowButtons(); });
-  page->addWidget(DBGrid, 1);
+  page.addWidget(DBGrid, 1);
+}
+
+// The footer totals (hidden until a register shows them).
+void TDealFm::BuildFooter(QVBoxLayout &page)
+{
   pnlFooter = new QWidget(TabSheet1);
   auto *footer = new QHBoxLayout(pnlFooter);
   auto addFooter = [this, footer](TRegTotal total) {
@@ -181,9 +212,12 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   editBaba = addFooter(TRegTotal::Balance);
   footer->addStretch(1);
   pnlFooter->hide();
-  page->addWidget(pnlFooter);
+  page.addWidget(pnlFooter);
+}
 
-  // Overview page: the account's attributes, state and balance detail.
+// The overview page: the account's attributes, state and balance detail.
+void TDealFm::BuildOverviewPage()
+{
   auto *overview = new QVBoxLayout(TabSheet2);
   overview->setContentsMargins(0, 0, 0, 0);
   Overview = new TOverviewPage(TabSheet2);
@@ -207,16 +241,14 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
     LoadAttributesPage();
     LayoutDetailPanel();
   };
+}
 
-  // Tool bar.
+// The tool bar's commands of every register.
+void TDealFm::BuildToolBar()
+{
   const TRegPages entries = TRegPage::Entries;
-  AddCommand(TRegCmd::Add, entries, [this] {
-    if (GridDBQuery->Editable())
-      GoToLastRow();
-    else
-      AddByDialog();
-  });
-  AddCommand(TRegCmd::Cancel, entries, [this] { GridDBQuery->CancelRow(); EnableRowButtons(); });
+  AddCommand(TRegCmd::Add, entries, [this] { AddRecord(); });
+  AddCommand(TRegCmd::Cancel, entries, [this] { CancelRecord(); });
   AddCommand(TRegCmd::Delete, entries, [this] { DeleteCurrentTransaction(); });
   AddCommand(TRegCmd::Modify, entries, [this] { EditCurrentTransaction(); });
   AddCommand(TRegCmd::Export, TRegPage::Entries | TRegPage::Holdings, [this] { ExportPage(); });
@@ -227,21 +259,16 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
   options->setPopupMode(QToolButton::InstantPopup);
   connect(OptionsMenu, &QMenu::aboutToShow, this, &TDealFm::ShowOptionsMenu);
   AddCommand(TRegCmd::Help, TRegPage::Entries | TRegPage::Overview | TRegPage::Holdings, [this] { ShowWindowHelp(); });
+}
 
-  // The grid's row menu.
+// The grid's row menu, also opened by the grid's double click.
+void TDealFm::BuildGridMenu()
+{
   GridMenu = new QMenu(this);
-  GridMenu->addAction(QStringLiteral("添加"), this, [this] {
-    if (GridDBQuery->Editable())
-      GoToLastRow();
-    else
-      AddByDialog();
-  });
+  GridMenu->addAction(QStringLiteral("添加"), this, &TDealFm::AddRecord);
   QAction *modifyItem = GridMenu->addAction(QStringLiteral("修改"), this, &TDealFm::EditCurrentTransaction);
   QAction *deleteItem = GridMenu->addAction(QStringLiteral("删除"), this, &TDealFm::DeleteCurrentTransaction);
-  QAction *cancelItem = GridMenu->addAction(QStringLiteral("取消"), this, [this] {
-    GridDBQuery->CancelRow();
-    EnableRowButtons();
-  });
+  QAction *cancelItem = GridMenu->addAction(QStringLiteral("取消"), this, &TDealFm::CancelRecord);
   connect(GridMenu, &QMenu::aboutToShow, this, [=, this] {
     modifyItem->setEnabled(CommandButton(TRegCmd::Modify)->isEnabled());
     deleteItem->setEnabled(CommandButton(TRegCmd::Delete)->isEnabled());
@@ -256,8 +283,26 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
     if (QToolButton *edit = CommandButton(TRegCmd::Modify); edit && edit->isEnabled() && !GridDBQuery->Editable())
       EditCurrentTransaction();
   });
+}
 
-  // The tab strip has already moved when it reports a click: a veto moves it back.
+// "新添": the grid's new row when rows are typed in, else the register's dialog.
+void TDealFm::AddRecord()
+{
+  if (GridDBQuery->Editable())
+    GoToLastRow();
+  else
+    AddByDialog();
+}
+
+void TDealFm::CancelRecord()
+{
+  GridDBQuery->CancelRow();
+  EnableRowButtons();
+}
+
+// The tab strip has already moved when it reports a click: a veto moves it back.
+void TDealFm::ConnectTabs()
+{
   connect(TabBar, &QTabBar::currentChanged, this, [this](int tab) {
     if (tab == PageControl->currentIndex())
       return;
@@ -268,7 +313,6 @@ TDealFm::TDealFm(QWidget *parent) : TChildForm(parent)
       TabBar->setCurrentIndex(PageControl->currentIndex());
     }
   });
-  ShowButtonsOfTab(0);
 }
 
 TDealFm::~TDealFm()
@@ -311,6 +355,37 @@ void TDealFm::SetCommandPages(TRegCmd id, TRegPages pages)
     // The tab chosen: a page being loaded is not yet the one the page control shows.
     ShowButtonsOfTab(TabBar->currentIndex());
   }
+}
+
+QMenu *TDealFm::AddTypeMenu(QToolButton *button, const QList<QPair<QString, int>> &items, std::function<void(int)> pick)
+{
+  if (!pick)
+    pick = [this](int type) { NewTransactionOfType(type); };
+  auto *menu = new QMenu(button);
+  for (const auto &[caption, type] : items) {
+    if (type < 0 && caption.isEmpty())
+      menu->addSeparator();
+    else
+      menu->addAction(caption, this, [pick, type = type] { pick(type); })->setData(type);
+  }
+  button->setMenu(menu);
+  button->setPopupMode(QToolButton::InstantPopup);
+  return menu;
+}
+
+QAction *TDealFm::TypeItem(const QMenu *menu, int type)
+{
+  for (QAction *item : menu->actions())
+    if (!item->isSeparator() && item->data().isValid() && item->data().toInt() == type)
+      return item;
+  return nullptr;
+}
+
+void TDealFm::SetCellActions(const QList<QPair<int, QString>> &actions)
+{
+  CellActionMenu->clear();
+  for (const auto &[type, name] : actions)
+    CellActionMenu->addAction(QStringLiteral("&%1 %2").arg(CellActionMenu->actions().size()).arg(name))->setData(type);
 }
 
 // The cell editor open in the grid, if any.
@@ -493,14 +568,9 @@ void TDealFm::RefreshData()
 
 void TDealFm::SetupColumns()
 {
-  QVector<TGridColumn> columns;
-  for (const TRegCol id : GridColumns()) {
-    columns.append(RegColumns::Column(id));
-    columns.last().Caption = ColumnCaption(id);
-    if (ListOnlyColumns().contains(id))
-      columns.last().Visible = false;
-  }
-  GridDBQuery->SetColumns(columns);
+  const TRegColumnTable table = ColumnTable();
+  GridDBQuery->SetColumns(RegColumns::Build(GridColumns(), table));
+  m_actionColumn = RegColumns::TypeChoiceColumn(table, TRegCol::TransType);
 }
 
 QString TDealFm::TotalCaption(TRegTotal total) const

@@ -7,9 +7,10 @@
 // refresh cycle. Registers fill the columns, the queries and the in-grid entry.
 //
 // A register is one class: it lists its columns from the column catalogue
-// (GridColumns), may caption columns and totals for its account kind (ColumnCaption,
-// TotalCaption), adds its tool-bar commands by id with the pages they show on
-// (AddCommand) and opens its list (OpenGridQuery).
+// (GridColumns), says in a table how it shows some of them otherwise (ColumnTable: a
+// caption for its account kind, its activity column), may caption the totals for its
+// account kind (TotalCaption), adds its tool-bar commands by id with the pages they show
+// on (AddCommand) and opens its list (OpenGridQuery).
 //
 // With grid entry on, the key cells (person, type, counter account and the registers'
 // own) open their lists from the keyboard; the type column's digits choose its action.
@@ -47,6 +48,7 @@ class TKeyListModel;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
+class QVBoxLayout;
 class QTableView;
 class QToolButton;
 class TKVIniFile;
@@ -153,6 +155,15 @@ protected:
   // from the left, -1 appends.
   QToolButton *AddCommand(TRegCmd id, TRegPages pages, std::function<void()> action = {}, int position = -1);
   void SetCommandPages(TRegCmd id, TRegPages pages);
+  // A drop-down menu of transaction types on a tool-bar button (caption and type, an
+  // empty caption with a negative type a separator); the item chosen runs pick with its
+  // type, by default a new transaction of the type. Each item holds its type (TypeItem).
+  QMenu *AddTypeMenu(QToolButton *button, const QList<QPair<QString, int>> &items, std::function<void(int)> pick = {});
+  // The item of a type menu that holds the type (nullptr when none does).
+  static QAction *TypeItem(const QMenu *menu, int type);
+  // Fills the cell-action menu: the types with their names, numbered from 0 for the
+  // digit keys, each item holding its type.
+  void SetCellActions(const QList<QPair<int, QString>> &actions);
   bool eventFilter(QObject *watched, QEvent *event) override;
   void KvMessage(TKvMessage &msg) override;
   // A register put away (closed into the window cache, or another window shown in its
@@ -162,13 +173,12 @@ protected:
   // What registers fill
   // The grid's columns, in their order, from the column catalogue.
   virtual QVector<TRegCol> GridColumns() const = 0;
-  // A column's caption (the catalogue's), and a footer total's, for the account's kind.
-  virtual QString ColumnCaption(TRegCol column) const { return RegColumns::Caption(column); }
+  // How the register shows its columns otherwise than the catalogue, one row a change:
+  // captions for the account's kind, widths, columns kept in the list but not shown,
+  // its activity column.
+  virtual TRegColumnTable ColumnTable() const { return {}; }
+  // A footer total's caption for the account's kind.
   virtual QString TotalCaption(TRegTotal total) const;
-  // Gives the grid its columns (GridColumns captioned by ColumnCaption, those of
-  // ListOnlyColumns kept in the list but not shown).
-  virtual void SetupColumns();
-  virtual QList<TRegCol> ListOnlyColumns() const { return {}; }
   virtual void OpenGridQuery() = 0;
   virtual void LoadTransactionsPage();
   // Reloads the account from the book and the balance detail; registers then fill
@@ -229,8 +239,9 @@ protected:
   virtual void PrepareCAcctList(int currentAcct, TKeyListModel &list) { Q_UNUSED(currentAcct); Q_UNUSED(list); }
   // An item of the cell-action menu was chosen (by mouse or digit key).
   virtual void CellActionClick(QAction *item) { Q_UNUSED(item); }
-  // The column whose button opens the cell-action menu.
-  virtual TRegCol ActionColumn() const { return TRegCol::TransType; }
+  // The column whose button opens the cell-action menu: the column table's activity
+  // column that chooses the type, else the type column.
+  TRegCol ActionColumn() const { return m_actionColumn; }
   // Sets a footer total's caption (one that depends on the figure shown).
   void SetTotalCaption(TRegTotal total, const QString &caption);
   // Where Tab from a cell goes (-1: the next column).
@@ -280,6 +291,20 @@ protected:
   QString OptionSection() const { return ClassName.isEmpty() ? QString::fromLatin1(metaObject()->className()) : ClassName; }
 
 private:
+  // The builders of the constructor, one a panel, in the order the window is made.
+  void BuildHeader();
+  void BuildPages();
+  void BuildOnlinePanel(QVBoxLayout &page);
+  void BuildGrid(QVBoxLayout &page);
+  void BuildFooter(QVBoxLayout &page);
+  void BuildOverviewPage();
+  void BuildToolBar();
+  void BuildGridMenu();
+  void ConnectTabs();
+  void AddRecord();
+  void CancelRecord();
+  // Gives the grid its columns: GridColumns changed by the column table.
+  void SetupColumns();
   bool CommitGridRow(TGridRowEdit &edit, QString &reason);
   void RowCommitFailed(int row, const QString &reason);
   void SelectTab(int tab, bool load);
@@ -310,4 +335,5 @@ private:
   bool m_declined = false;
   bool m_gridLoaded = false;
   bool m_firstRefresh = true;
+  TRegCol m_actionColumn = TRegCol::TransType;
 };

@@ -17,8 +17,6 @@ TDebtAcct &Loan(TStdAcct &acct) { return static_cast<TDebtAcct &>(acct); }
 const TDebtAcct &Loan(const TStdAcct &acct) { return static_cast<const TDebtAcct &>(acct); }
 bool Planned(const TStdAcct &acct) { return Loan(acct).PayMode != TLoanCalc::pmNone; }
 
-// The terms are written by the register through the loan's setters (see the header).
-void ByRegister(TStdAcct &, const TAttrValue &) {}
 
 TKeyStrings Accounts(quint16 kinds, int kept)
 {
@@ -90,11 +88,16 @@ const TAcctAttrTable &Attrs()
        .Items = [] { return PersonChoices(1, QStringLiteral("<无>")); },
        .Key = [](TStdAcct &acct) { return acct.Owner; },
        .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Owner = value.Key; }},
-      {.Name = QStringLiteral("初始本金"),
+      {.Id = AttrId(TLoanAttr::Corpus),
+       .Name = QStringLiteral("初始本金"),
        .Kind = TAttrKind::Currency,
        .Kinds = Loans,
        .Text = [](TStdAcct &acct) { return Loan(acct).CorpusSum.Abs().Format(2); },
-       .Set = ByRegister,
+       .Write = [](TStdAcct &acct, const TAttrValue &value)
+       {
+         Money corpus;
+         return TypedCorpus(Loan(acct), value.Text, corpus) && Loan(acct).SetCorpusSum(corpus);
+       },
        .Check = [](TStdAcct &acct, const TAttrValue &value)
        {
          const TDebtAcct &loan = Loan(acct);
@@ -115,10 +118,15 @@ const TAcctAttrTable &Attrs()
          return Loan(acct).PayMode == TLoanCalc::pmEqualPrincipal ? QStringLiteral("每期还款本金")
                                                                     : QStringLiteral("每期还款金额");
        }},
-      {.Name = QStringLiteral("借贷期数"),
+      {.Id = AttrId(TLoanAttr::Times),
+       .Name = QStringLiteral("借贷期数"),
        .Kinds = Loans,
        .Text = [](TStdAcct &acct) { return QString::number(Loan(acct).Times); },
-       .Set = ByRegister,
+       .Write = [](TStdAcct &acct, const TAttrValue &value)
+       {
+         const int total = NumberOf(value.Text, 0);
+         return Loan(acct).SetTimesRemain(total, total - Loan(acct).StagePaymentCount());
+       },
        .Check = [](TStdAcct &acct, const TAttrValue &value)
        {
          if (!Planned(acct))
@@ -131,23 +139,30 @@ const TAcctAttrTable &Attrs()
        .Kinds = Loans,
        .Text = [](TStdAcct &acct) { return IsLent(Loan(acct)) ? QStringLiteral("借出") : QStringLiteral("借入"); }},
       {.Name = QStringLiteral("账户币种"), .Text = [](TStdAcct &acct) { return CurrencyName(acct.CurrType); }},
-      {.Name = QStringLiteral("还款频率(月)"),
+      {.Id = AttrId(TLoanAttr::PayFreq),
+       .Name = QStringLiteral("还款频率(月)"),
        .Kind = TAttrKind::Pick,
        .Kinds = Loans,
        .Items = [] { return TKeyStrings{{QStringLiteral("1"), 1}, {QStringLiteral("3"), 3}, {QStringLiteral("12"), 12}}; },
        .Key = [](TStdAcct &acct) { return Loan(acct).PayFreq; },
-       .Set = ByRegister,
+       .Write = [](TStdAcct &acct, const TAttrValue &value) { return Loan(acct).SetPayFreq(value.Key); },
        .Shown = Planned},
-      {.Name = QStringLiteral("还款方式"),
+      {.Id = AttrId(TLoanAttr::PayMode),
+       .Name = QStringLiteral("还款方式"),
        .Kind = TAttrKind::Pick,
        .Kinds = Loans,
        .Items = [] { return TKeyStrings{{ModeName(0), 0}, {ModeName(1), 1}, {ModeName(2), 2}}; },
        .Key = [](TStdAcct &acct) { return Loan(acct).PayMode; },
-       .Set = ByRegister},
-      {.Name = QStringLiteral("借贷发生日"),
+       .Write = [](TStdAcct &acct, const TAttrValue &value)
+       { return Loan(acct).SetPayMode(value.Text == ModeName(0) ? 0 : value.Key); },
+       .WriteAfterSave = true},
+      {.Id = AttrId(TLoanAttr::BeginDate),
+       .Name = QStringLiteral("借贷发生日"),
        .Kinds = Loans,
        .Text = [](TStdAcct &acct) { return Day(Loan(acct).BeginDate); },
-       .Set = ByRegister,
+       .Write = [](TStdAcct &acct, const TAttrValue &value)
+       { return Loan(acct).SetBeginDate(QDate::fromString(value.Text.trimmed(), QStringLiteral("yyyy-MM-dd"))); },
+       .WriteAfterSave = true,
        .Check = [](TStdAcct &, const TAttrValue &value)
        {
          return QDate::fromString(value.Text.trimmed(), QStringLiteral("yyyy-MM-dd")).isValid()
@@ -155,7 +170,8 @@ const TAcctAttrTable &Attrs()
                     : QStringLiteral("请输入正确的借贷发生日（年-月-日）！");
        }},
       Party(QStringLiteral("资产账户"), AcctKinds({akAsset}), true, &TDebtAcct::AssetAcctID),
-      {.Name = QStringLiteral("当前年利率(%)"),
+      {.Id = AttrId(TLoanAttr::Rate),
+       .Name = QStringLiteral("当前年利率(%)"),
        .Kinds = Loans,
        .Text = [](TStdAcct &acct)
        { return QLocale::c().toString(Loan(acct).RateAt(Clock::Today()) * 100, 'f', 4); }},
@@ -176,10 +192,11 @@ const TAcctAttrTable &Attrs()
          return N2(asset > 0 && cache ? cache->GetAcctBalance(asset, false) : Money());
        },
        .Shown = [](const TStdAcct &acct) { return Loan(acct).AssetAcctID > 0; }},
-      {.Name = QStringLiteral("提前提醒天数"),
+      {.Id = AttrId(TLoanAttr::AheadDays),
+       .Name = QStringLiteral("提前提醒天数"),
        .Kinds = Loans,
        .Text = [](TStdAcct &acct) { return QString::number(Loan(acct).AheadDays); },
-       .Set = ByRegister,
+       .Write = [](TStdAcct &acct, const TAttrValue &value) { return Loan(acct).SetAheadDays(NumberOf(value.Text, 3)); },
        .Check = [](TStdAcct &acct, const TAttrValue &value)
        {
          return Planned(acct) && NumberOf(value.Text, 3) < 0 ? QStringLiteral("提前提醒天数不能小于0！") : QString();
@@ -192,17 +209,22 @@ const TAcctAttrTable &Attrs()
 const TAcctAttrTable &State()
 {
   static const TAcctAttrTable table{
-      {.Name = QStringLiteral("剩余期次"),
+      {.Id = AttrId(TLoanAttr::RemainTimes),
+       .Name = QStringLiteral("剩余期次"),
        .Kinds = Loans,
        .Text = [](TStdAcct &acct) { return QString::number(Loan(acct).RemainTimes); },
-       .Set = ByRegister,
+       .Write = [](TStdAcct &acct, const TAttrValue &value)
+       {
+         const int due = NumberOf(value.Text, 0);
+         return Loan(acct).SetTimesRemain(due + Loan(acct).StagePaymentCount(), due);
+       },
        .Shown = Planned},
       {.Name = QStringLiteral("账户本金"),
        .Kind = TAttrKind::Currency,
        .Kinds = Loans,
        .Text = [](TStdAcct &acct) { return N2(Loan(acct).GetRemainSum()); }},
       // Filled by the register from the schedule it builds.
-      {.Name = QStringLiteral("剩余利息"), .Kind = TAttrKind::Currency, .Kinds = Loans, .Shown = Planned},
+      {.Id = AttrId(TLoanAttr::InterestLeft), .Name = QStringLiteral("剩余利息"), .Kind = TAttrKind::Currency, .Kinds = Loans, .Shown = Planned},
       {.Name = QStringLiteral("已付期次"),
        .Kinds = Loans,
        .Text = [](TStdAcct &acct) { return QString::number(Loan(acct).StagePaymentCount()); },

@@ -2,12 +2,14 @@
 // The overview rows of a loan account: the parties, the terms and the plan of
 // repayment, captioned by the loan's direction (money lent or borrowed) and its mode;
 // the rows of the plan show only for a loan repaid in instalments. The loan's terms are
-// written through its own setters, one edited row at a time (TDebtRegisterFm), so
-// their rows carry no assignment here; the parties and texts are assigned and saved
-// with the account.
+// written through its own setters, one edited row at a time, and the loan may refuse
+// them; the parties and texts are assigned and saved with the account.
 #include "AcctAttrTable.h"
 
 class TDebtAcct;
+
+// The rows the loan register looks for.
+enum class TLoanAttr { None, Corpus, Times, AheadDays, PayFreq, PayMode, BeginDate, Rate, RemainTimes, InterestLeft };
 
 namespace DebtAttrs {
 const TAcctAttrTable &Attrs();

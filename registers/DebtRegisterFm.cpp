@@ -14,7 +14,6 @@
 #include "NewItems.h"
 #include "OverviewPage.h"
 #include "RateChangeDlg.h"
-#include "Refusal.h"
 #include "Themes.h"
 #include "TranslList.h"
 #include "WindowClasses.h"
@@ -94,20 +93,14 @@ TDebtRegisterFm::TDebtRegisterFm(QWidget *parent) : TDealFm(parent)
   AddCommand(TRegCmd::Borrow, pages, [this] { NewTransactionOfType(BorrowType); }, 0);
   AddCommand(TRegCmd::Lend, pages, [this] { NewTransactionOfType(LendType); }, 1);
   QToolButton *other = AddCommand(TRegCmd::OtherActs, pages, {}, 2);
-  OtherMenu = new QMenu(other);
-  const QList<QPair<QString, int>> others{{QStringLiteral("收款"), CollectType}, {QStringLiteral("付款"), PayType},
-                                          {QStringLiteral("分期付款"), 37},        {QStringLiteral("分期收款"), 38},
-                                          {QStringLiteral("坏账"), 51}};
-  for (const auto &[caption, type] : others)
-    OtherMenu->addAction(caption, this, [this, type = type] { NewTransactionOfType(type); });
-  other->setMenu(OtherMenu);
-  other->setPopupMode(QToolButton::InstantPopup);
+  OtherMenu = AddTypeMenu(other, {{QStringLiteral("收款"), CollectType}, {QStringLiteral("付款"), PayType},
+                                  {QStringLiteral("分期付款"), 37},        {QStringLiteral("分期收款"), 38},
+                                  {QStringLiteral("坏账"), 51}});
   GridPersonTypes = 1 | 2;
-  for (const int type : {BorrowType, LendType, CollectType, PayType}) {
-    QAction *item = CellActionMenu->addAction(
-        QStringLiteral("&%1 %2").arg(CellActionMenu->actions().size()).arg(ActivityName(type)));
-    item->setData(type);
-  }
+  QList<QPair<int, QString>> actions;
+  for (const int type : {BorrowType, LendType, CollectType, PayType})
+    actions.append({type, ActivityName(type)});
+  SetCellActions(actions);
 
   // Footer: the principal and the interest of the range, the principal left.
   pnlFooter->show();
@@ -133,7 +126,7 @@ TDebtRegisterFm::TDebtRegisterFm(QWidget *parent) : TDealFm(parent)
           [this] { miDebtRights->setEnabled(bool(ChildForms::Find(QString::fromLatin1(WindowClass::RptDebtRights)))); });
   // The rate row opens the rate history (double click), as the menu item does.
   connect(Overview->AttrGrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-    if (index.isValid() && Overview->AttrGrid->At(index.row()).Name == QStringLiteral("当前年利率(%)"))
+    if (index.isValid() && DebtAttrs::Attrs().IdAt<TLoanAttr>(*Overview->AttrGrid, index.row()) == TLoanAttr::Rate)
       ShowRateHistory();
   });
   // "剩余期次" is the one state row the user changes; it is written at once.
@@ -183,30 +176,15 @@ QVector<TRegCol> TDebtRegisterFm::GridColumns() const
           C::Description, C::PersonID,   C::ID,          C::TransType, C::TransName, C::XX, C::FIID};
 }
 
-void TDebtRegisterFm::SetupColumns()
+TRegColumnTable TDebtRegisterFm::ColumnTable() const
 {
-  QVector<TGridColumn> columns;
-  for (const TRegCol id : GridColumns()) {
-    TGridColumn column = RegColumns::Column(id);
-    column.Caption = ColumnCaption(id);
-    switch (id) {
-    case TRegCol::CategoryName:
-      // The activity: the counter account and the type; its button chooses the activity.
-      column.Caption = QStringLiteral("活 动");
-      column.Button = true;
-      column.Visible = true;
-      column.Tag = 100;
-      column.Width = 150;
-      break;
-    case TRegCol::Charge: column.ReadOnly = true; break;
-    case TRegCol::CAcct: column.DisplayText = [](const QVariant &key) { return AcctName(key.toInt()); }; break;
-    case TRegCol::Description: column.Visible = false; break;
-    case TRegCol::TransName: column.Visible = false; column.Tag = -1; break;
-    default: break;
-    }
-    columns.append(column);
-  }
-  GridDBQuery->SetColumns(columns);
+  using C = TRegCol;
+  // The activity: the counter account and the type; its button chooses the activity.
+  return {{.Id = C::CategoryName, .Show = TRegColShow::Activity, .Width = 150, .CellButton = true, .ChoosesType = true},
+          {.Id = C::Charge, .ReadOnly = true},
+          {.Id = C::CAcct, .DisplayText = [](const QVariant &key) { return AcctName(key.toInt()); }},
+          {.Id = C::Description, .Show = TRegColShow::ListOnly},
+          {.Id = C::TransName, .Show = TRegColShow::Internal}};
 }
 
 void TDebtRegisterFm::OpenGridQuery()
@@ -421,7 +399,7 @@ void TDebtRegisterFm::FillSchedule()
     items.append(item);
   }
   tlSchedule->addTopLevelItems(items);
-  const int left = Overview->StateGrid->Row(QStringLiteral("剩余利息"));
+  const int left = DebtAttrs::State().GridRow(*Overview->StateGrid, TLoanAttr::InterestLeft);
   if (left >= 0)
     Overview->StateGrid->SetText(left, m_schedule.InterestLeft.Format(2, true));
 }
@@ -451,58 +429,21 @@ bool TDebtRegisterFm::SaveAttrRow(int row, QString &reason)
     reason = QStringLiteral("这个账户已不在账本中。");
     return false;
   }
-  const TAttrGrid &grid = *Overview->AttrGrid;
-  const QString name = grid.At(row).Name;
-  const bool term = name == QStringLiteral("初始本金") || name == QStringLiteral("借贷期数")
-                    || name == QStringLiteral("提前提醒天数") || name == QStringLiteral("还款频率(月)");
-  // The parties and texts go with the account; a term through the loan's setter.
-  if (!term && !Overview->SaveAttrs(*loan, reason))
-    return false;
-  const bool withAccount = name == QStringLiteral("还款方式") || name == QStringLiteral("借贷发生日");
-  if (!term && !withAccount)
-    return true;
-  return SaveTerm(name, grid.Text(row), grid.PickKey(row), reason);
-}
-
-bool TDebtRegisterFm::SaveTerm(const QString &name, const QString &text, int key, QString &reason)
-{
-  TDebtAcct &loan = *Loan();
-  Refusal::Clear();
-  bool saved = true;
-  if (name == QStringLiteral("初始本金")) {
-    Money corpus;
-    saved = DebtAttrs::TypedCorpus(loan, text, corpus) && loan.SetCorpusSum(corpus);
-  } else if (name == QStringLiteral("借贷期数")) {
-    const int total = DebtAttrs::NumberOf(text, 0);
-    saved = loan.SetTimesRemain(total, total - loan.StagePaymentCount());
-  } else if (name == QStringLiteral("提前提醒天数")) {
-    saved = loan.SetAheadDays(DebtAttrs::NumberOf(text, 3));
-  } else if (name == QStringLiteral("还款频率(月)")) {
-    saved = loan.SetPayFreq(key);
-  } else if (name == QStringLiteral("还款方式")) {
-    saved = loan.SetPayMode(text == DebtAttrs::ModeName(0) ? 0 : key);
-  } else if (name == QStringLiteral("借贷发生日")) {
-    saved = loan.SetBeginDate(QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd")));
-  }
-  if (!saved)
-    reason = Refusal::Last().isEmpty() ? QStringLiteral("借贷款账户的这一项没有保存（写入失败），修改的内容仍保留。")
-                                       : Refusal::Last();
-  return saved;
+  return DebtAttrs::Attrs().SaveRow(*Overview->AttrGrid, row, *loan, reason,
+                                    QStringLiteral("借贷款账户的这一项没有保存（写入失败），修改的内容仍保留。"));
 }
 
 void TDebtRegisterFm::StateEdited(int row)
 {
   TAttrGrid *state = Overview->StateGrid;
   TDebtAcct *loan = Loan();
-  if (!loan || state->At(row).Name != QStringLiteral("剩余期次"))
+  if (!loan || DebtAttrs::State().IdAt<TLoanAttr>(*state, row) != TLoanAttr::RemainTimes)
     return;
-  const int due = DebtAttrs::NumberOf(state->Text(row), 0);
-  Refusal::Clear();
-  if (due < 0) {
+  QString reason;
+  if (DebtAttrs::NumberOf(state->Text(row), 0) < 0) {
     ShowMsg(QStringLiteral("剩余期次不能小于0！"), QString(), MB::ICONWARNING);
-  } else if (!loan->SetTimesRemain(due + loan->StagePaymentCount(), due)) {
-    ShowMsg(Refusal::Last().isEmpty() ? QStringLiteral("剩余期次没有保存（写入失败）。") : Refusal::Last(), QString(),
-            MB::ICONWARNING);
+  } else if (!DebtAttrs::State().SaveRow(*state, row, *loan, reason, QStringLiteral("剩余期次没有保存（写入失败）。"))) {
+    ShowMsg(reason, QString(), MB::ICONWARNING);
   } else {
     if (Controller())
       Controller()->RenameAccountWindow(AcctID(), loan->AcctType, loan->Name);

@@ -34,7 +34,7 @@ public:
 
 protected:
   QVector<TRegCol> GridColumns() const override;
-  void SetupColumns() override;
+  TRegColumnTable ColumnTable() const override;
   void OpenGridQuery() override;
   Money OpeningBalance(const QDate &begin) override;
   void UpdateFooterTotals() override;
@@ -47,7 +47,6 @@ protected:
   QVector<TRegCol> InitGridColumnInfo() const override;
   void PrepareCAcctList(int currentAcct, TKeyListModel &list) override;
   void CellActionClick(QAction *item) override;
-  TRegCol ActionColumn() const override { return TRegCol::CategoryName; }
   void AddByDialog() override { NewTransactionOfType(34); }
   bool ValidateAttrRow(int row) override;
   bool SaveAttrRow(int row, QString &reason) override;
@@ -58,8 +57,6 @@ private:
   void BuildSchedulePanel();
   void FillSchedule();
   void StateEdited(int row);
-  // Writes an edited term of the loan through its setter; false with the reason.
-  bool SaveTerm(const QString &name, const QString &text, int key, QString &reason);
   TPaySchedule m_schedule;
   QWidget *m_scheduleStrip = nullptr;
 };

@@ -232,12 +232,13 @@ const TAcctAttrTable &Attrs()
 const TAcctAttrTable &State()
 {
   static const TAcctAttrTable table{
-      {.Name = QStringLiteral("是否到期"),
+      // Written at once when the row is edited.
+      {.Id = AttrId(TDepositAttr::Finished),
+       .Name = QStringLiteral("是否到期"),
        .Kind = TAttrKind::Check,
        .Kinds = Deposits,
        .Text = [](TStdAcct &acct) { return Bool(acct.IsFinished()); },
-       // Editable; the register writes the flag at once when the row is edited.
-       .Set = [](TStdAcct &, const TAttrValue &) {},
+       .Write = [](TStdAcct &acct, const TAttrValue &value) { return acct.SetFinished(value.Checked()); },
        .Shown = Termed},
       {.Name = QStringLiteral("余额"),
        .Kind = TAttrKind::Currency,

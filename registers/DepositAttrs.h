@@ -5,6 +5,9 @@
 // 定活两便 deposit keeps no reminder and no automatic renewal.
 #include "AcctAttrTable.h"
 
+// The rows the deposit register looks for.
+enum class TDepositAttr { None, Finished };
+
 namespace DepositAttrs {
 const TAcctAttrTable &Attrs();
 const TAcctAttrTable &State();

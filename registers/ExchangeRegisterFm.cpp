@@ -205,35 +205,16 @@ QVector<TRegCol> TExchangeRegisterFm::GridColumns() const
           C::InSum,     C::Description,  C::PersonID, C::ID,      C::TransType, C::XX,   C::Price};
 }
 
-void TExchangeRegisterFm::SetupColumns()
+TRegColumnTable TExchangeRegisterFm::ColumnTable() const
 {
-  QVector<TGridColumn> columns;
-  for (const TRegCol id : GridColumns()) {
-    TGridColumn column = RegColumns::Column(id);
-    column.Caption = ColumnCaption(id);
-    switch (id) {
-    case TRegCol::CategoryName:
-      column.Caption = QStringLiteral("活 动");
-      column.Visible = true;
-      column.ReadOnly = true;
-      column.Tag = 100;
-      column.Width = 150;
-      break;
-    case TRegCol::OutCurr:
-    case TRegCol::InCurr:
-      column.DisplayText = [](const QVariant &key) { return CurrencyCellName(key.toInt()); };
-      break;
-    case TRegCol::Price:
-      // The signed rate: read and written by the register only.
-      column.Visible = false;
-      column.Tag = -1;
-      break;
-    case TRegCol::Description: column.Visible = false; break;
-    default: break;
-    }
-    columns.append(column);
-  }
-  GridDBQuery->SetColumns(columns);
+  using C = TRegCol;
+  const auto currency = [](const QVariant &key) { return CurrencyCellName(key.toInt()); };
+  return {{.Id = C::CategoryName, .Show = TRegColShow::Activity, .Width = 150, .ReadOnly = true},
+          {.Id = C::OutCurr, .DisplayText = currency},
+          {.Id = C::InCurr, .DisplayText = currency},
+          // The signed rate: read and written by the register only.
+          {.Id = C::Price, .Show = TRegColShow::Internal},
+          {.Id = C::Description, .Show = TRegColShow::ListOnly}};
 }
 
 void TExchangeRegisterFm::OpenGridQuery()

@@ -87,7 +87,7 @@ public:
 
 protected:
   QVector<TRegCol> GridColumns() const override;
-  void SetupColumns() override;
+  TRegColumnTable ColumnTable() const override;
   void OpenGridQuery() override;
   void LoadAttributesPage() override;
   int FillSameKindAccounts(QList<QPair<QString, int>> &list) override;

@@ -59,14 +59,14 @@ QVector<TRegCol> TFixedAcctRegisterFm::GridColumns() const
           C::Description, C::FIID,    C::ID,   C::TransType, C::XX,   C::CategoryName};
 }
 
-QString TFixedAcctRegisterFm::ColumnCaption(TRegCol column) const
+TRegColumnTable TFixedAcctRegisterFm::ColumnTable() const
 {
-  switch (column) {
-  case TRegCol::CategoryID: return QStringLiteral("活 动");
-  case TRegCol::Inc: return QStringLiteral("存 入");
-  case TRegCol::Exp: return QStringLiteral("取 出");
-  default: return TDealFm::ColumnCaption(column);
-  }
+  using C = TRegCol;
+  return {{.Id = C::CategoryID, .Show = TRegColShow::Activity},
+          {.Id = C::Inc, .Caption = QStringLiteral("存 入")},
+          {.Id = C::Exp, .Caption = QStringLiteral("取 出")},
+          {.Id = C::PersonID, .Show = TRegColShow::ListOnly},
+          {.Id = C::Description, .Show = TRegColShow::ListOnly}};
 }
 
 QString TFixedAcctRegisterFm::TotalCaption(TRegTotal total) const
@@ -77,8 +77,6 @@ QString TFixedAcctRegisterFm::TotalCaption(TRegTotal total) const
   default: return TDealFm::TotalCaption(total);
   }
 }
-
-QList<TRegCol> TFixedAcctRegisterFm::ListOnlyColumns() const { return {TRegCol::PersonID, TRegCol::Description}; }
 
 void TFixedAcctRegisterFm::OpenGridQuery()
 {
@@ -123,8 +121,10 @@ bool TFixedAcctRegisterFm::SaveAttrRow(int, QString &reason)
 void TFixedAcctRegisterFm::StateEdited(int row)
 {
   TAttrGrid *state = Overview->StateGrid;
-  if (!Account() || state->At(row).Name != QStringLiteral("是否到期"))
+  if (!Account() || DepositAttrs::State().IdAt<TDepositAttr>(*state, row) != TDepositAttr::Finished)
     return;
-  Account()->SetFinished(state->Text(row).compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0);
+  // A flag the book refused shows again as it is stored.
+  QString reason;
+  DepositAttrs::State().SaveRow(*state, row, *Account(), reason, QString());
   Overview->FillAttrs(*Account());
 }

@@ -18,6 +18,9 @@
 #include <QToolButton>
 
 namespace {
+// The rows of the policy the register looks for.
+enum class TInsureAttr { None, PayYears, BeginDate, EndDate };
+
 constexpr int InsureAcctKind = 13;
 constexpr int InsPersonFamily = 1, InsPersonInstitution = 4, InsPersonAll = 7;
 constexpr quint16 PayingAcctKinds = (1 << 1) | (1 << 2) | (1 << 3) | (1 << 4);
@@ -65,9 +68,10 @@ TAcctAttr InsureCheckAttr(const QString &name, bool TInsureAcct::*field)
           .Set = [field](TStdAcct &acct, const TAttrValue &value) { PolicyOfAcct(acct).*field = value.Checked(); }};
 }
 
-TAcctAttr InsureDateAttr(const QString &name, QDate TInsureAcct::*field, bool isEnd)
+TAcctAttr InsureDateAttr(TInsureAttr id, const QString &name, QDate TInsureAcct::*field, bool isEnd)
 {
-  return {.Name = name,
+  return {.Id = AttrId(id),
+          .Name = name,
           .Text = [field](TStdAcct &acct) { return (PolicyOfAcct(acct).*field).toString(InsureDateFormat); },
           .Set = [field](TStdAcct &acct, const TAttrValue &value) { PolicyOfAcct(acct).*field = InsureDateOfText(value.Text); },
           .Check = [isEnd](TStdAcct &acct, const TAttrValue &value) {
@@ -114,9 +118,15 @@ const TAcctAttrTable &InsureAttrs()
          return InsureMoneyOfText(value.Text, amount) ? QString() : QStringLiteral("请输入正确的投保金额！");
        },
        .Shown = IsCommercialPolicy},
-      InsureCheckAttr(QStringLiteral("终生有效"), &TInsureAcct::IsForLife),
+      [] {
+        TAcctAttr row = InsureCheckAttr(QStringLiteral("终生有效"), &TInsureAcct::IsForLife);
+        // Social insurance lasts as the law says.
+        row.ReadOnlyFor = [](const TStdAcct &acct) { return !IsCommercialPolicy(acct); };
+        return row;
+      }(),
       InsureCheckAttr(QStringLiteral("作为资产进行统计"), &TInsureAcct::AsSave),
-      {.Name = QStringLiteral("缴费年限"),
+      {.Id = AttrId(TInsureAttr::PayYears),
+       .Name = QStringLiteral("缴费年限"),
        .Tag = 1,
        .Text = [](TStdAcct &acct) { return QString::number(PolicyOfAcct(acct).Years); },
        .Set = [](TStdAcct &acct, const TAttrValue &value) { PolicyOfAcct(acct).Years = value.Text.trimmed().toInt(); },
@@ -131,8 +141,8 @@ const TAcctAttrTable &InsureAttrs()
        .Text = [](TStdAcct &acct) { return InsureTrueFalse(acct.IsFinished()); },
        .Set = [](TStdAcct &acct, const TAttrValue &value) { acct.Finished = value.Checked(); },
        .Shown = IsCommercialPolicy},
-      InsureDateAttr(QStringLiteral("生效日期"), &TInsureAcct::BeginDate, false),
-      InsureDateAttr(QStringLiteral("终止日期"), &TInsureAcct::EndDate, true),
+      InsureDateAttr(TInsureAttr::BeginDate, QStringLiteral("生效日期"), &TInsureAcct::BeginDate, false),
+      InsureDateAttr(TInsureAttr::EndDate, QStringLiteral("终止日期"), &TInsureAcct::EndDate, true),
   };
   return table;
 }
@@ -168,18 +178,17 @@ TInsureRegisterFm::TInsureRegisterFm(QWidget *parent) : TDealFm(parent)
   AddCommand(TRegCmd::InsurePay, pages, [this] { NewTransactionOfType(TTT_InsurePayFee); }, 0);
   AddCommand(TRegCmd::InsureGet, pages, [this] { NewTransactionOfType(TTT_InsureGetFee); }, 1);
   QToolButton *other = AddCommand(TRegCmd::OtherActs, pages, {}, 2);
-  OtherMenu = new QMenu(other);
-  OtherMenu->addAction(QStringLiteral("退保"), this, [this] { NewTransactionOfType(TTT_InsureOver); });
-  actBalaIn = OtherMenu->addAction(QStringLiteral("价值增加"), this, [this] { NewTransactionOfType(TTT_InsureBalaIn); });
-  actBalaOut = OtherMenu->addAction(QStringLiteral("价值减少"), this, [this] { NewTransactionOfType(TTT_InsureBalaOut); });
-  other->setMenu(OtherMenu);
-  other->setPopupMode(QToolButton::InstantPopup);
+  OtherMenu = AddTypeMenu(other, {{QStringLiteral("退保"), TTT_InsureOver},
+                                  {QStringLiteral("价值增加"), TTT_InsureBalaIn},
+                                  {QStringLiteral("价值减少"), TTT_InsureBalaOut}});
+  actBalaIn = TypeItem(OtherMenu, TTT_InsureBalaIn);
+  actBalaOut = TypeItem(OtherMenu, TTT_InsureBalaOut);
   GridPersonTypes = 7;
 
-  for (const int type : {46, 48, 47}) {
-    QAction *item = CellActionMenu->addAction(QStringLiteral("&%1 %2").arg(CellActionMenu->actions().size()).arg(InsureTypeName(type)));
-    item->setData(type);
-  }
+  QList<QPair<int, QString>> actions;
+  for (const int type : {46, 48, 47})
+    actions.append({type, InsureTypeName(type)});
+  SetCellActions(actions);
 
   AcctTypeLabel();
   Overview->SetAttrTables(InsureAttrs(), InsureState());
@@ -198,11 +207,6 @@ QVector<TRegCol> TInsureRegisterFm::GridColumns() const
           C::ID,        C::XX};
 }
 
-QString TInsureRegisterFm::ColumnCaption(TRegCol column) const
-{
-  return column == TRegCol::Inc ? QStringLiteral("缴费金额") : TDealFm::ColumnCaption(column);
-}
-
 QString TInsureRegisterFm::TotalCaption(TRegTotal total) const
 {
   switch (total) {
@@ -212,45 +216,27 @@ QString TInsureRegisterFm::TotalCaption(TRegTotal total) const
   }
 }
 
-void TInsureRegisterFm::SetupColumns()
+TRegColumnTable TInsureRegisterFm::ColumnTable() const
 {
-  QVector<TGridColumn> columns;
-  for (const TRegCol id : GridColumns()) {
-    columns.append(RegColumns::Column(id));
-    TGridColumn &c = columns.last();
-    c.Caption = ColumnCaption(id);
-    switch (id) {
-    case TRegCol::TransType:
-      // The activity: its name shown, its digits and button choosing another one.
-      c.Caption = QStringLiteral("活 动");
-      c.Visible = true;
-      c.Tag = 100;
-      c.Width = 100;
-      c.Button = true;
-      c.DisplayText = [](const QVariant &type) { return InsureTypeName(type.toInt()); };
-      break;
-    case TRegCol::Inc:
-    case TRegCol::Decr:
-      c.Width = 110;
-      c.DisplayText = [](const QVariant &v) {
-        const Money m = v.value<Money>();
-        return m.IsZero() ? QString() : m.Format(2, true);
-      };
-      break;
-    case TRegCol::CAcct:
-      c.Width = 120;
-      c.DisplayText = [](const QVariant &key) {
-        return key.toInt() > 0 ? TStdAcct::GetAcctName(key.toInt()) : QString();
-      };
-      break;
-    case TRegCol::Description:
-      c.Visible = false;
-      break;
-    default:
-      break;
-    }
-  }
-  GridDBQuery->SetColumns(columns);
+  using C = TRegCol;
+  // An amount of nothing shows empty.
+  const auto amount = [](const QVariant &v) {
+    const Money m = v.value<Money>();
+    return m.IsZero() ? QString() : m.Format(2, true);
+  };
+  // The activity: the type's name shown, its digits and button choosing another one.
+  return {{.Id = C::TransType,
+           .Show = TRegColShow::Activity,
+           .Width = 100,
+           .CellButton = true,
+           .ChoosesType = true,
+           .DisplayText = [](const QVariant &type) { return InsureTypeName(type.toInt()); }},
+          {.Id = C::Inc, .Caption = QStringLiteral("缴费金额"), .Width = 110, .DisplayText = amount},
+          {.Id = C::Decr, .Width = 110, .DisplayText = amount},
+          {.Id = C::CAcct,
+           .Width = 120,
+           .DisplayText = [](const QVariant &key) { return key.toInt() > 0 ? TStdAcct::GetAcctName(key.toInt()) : QString(); }},
+          {.Id = C::Description, .Show = TRegColShow::ListOnly}};
 }
 
 void TInsureRegisterFm::OpenGridQuery()
@@ -395,9 +381,6 @@ void TInsureRegisterFm::LoadAttributesPage()
     return;
   Overview->FillAttrs(*policy);
   const bool commercial = !IsSocialKind(policy->InsureType);
-  TAttrGrid &grid = *Overview->AttrGrid;
-  if (const int row = grid.Row(QStringLiteral("终生有效")); row >= 0)
-    grid.Model()->Rows[row].ReadOnly = !commercial;
   actPlanSep->setVisible(commercial);
   actPlan->setVisible(commercial);
 }
@@ -415,8 +398,8 @@ bool TInsureRegisterFm::SaveAttrRow(int row, QString &reason)
   TInsureAcct *policy = Policy();
   if (!policy)
     return SaveAttrTable(reason);
-  const QString name = row >= 0 && row < Overview->AttrGrid->Count() ? Overview->AttrGrid->At(row).Name : QString();
-  const bool redate = name == QStringLiteral("缴费年限") || name == QStringLiteral("生效日期");
+  const TInsureAttr id = InsureAttrs().IdAt<TInsureAttr>(*Overview->AttrGrid, row);
+  const bool redate = id == TInsureAttr::PayYears || id == TInsureAttr::BeginDate;
   TKvQuery q;
   // The policy and its re-dated plan are written together.
   const bool saved = WriteInTransaction(q, false, [&] {

@@ -32,9 +32,8 @@ public:
 
 protected:
   QVector<TRegCol> GridColumns() const override;
-  QString ColumnCaption(TRegCol column) const override;
+  TRegColumnTable ColumnTable() const override;
   QString TotalCaption(TRegTotal total) const override;
-  void SetupColumns() override;
   void OpenGridQuery() override;
   void LoadTransactionsPage() override;
   void UpdateFooterTotals() override;

@@ -48,11 +48,7 @@ QString InvestTypeName(int type, const QString &fallback)
 void TInvestRegisterFm::SetGridKind(const TInvestGridKind &kind)
 {
   m_gridKind = kind;
-  CellActionMenu->clear();
-  for (const auto &[type, name] : kind.Trades) {
-    QAction *item = CellActionMenu->addAction(QStringLiteral("&%1 %2").arg(CellActionMenu->actions().size()).arg(name));
-    item->setData(type);
-  }
+  SetCellActions(kind.Trades);
   // Recalculation after a change of the row in edit.
   connect(GridDBQuery, &QAbstractItemModel::dataChanged, this,
           [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {

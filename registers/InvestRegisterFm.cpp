@@ -157,55 +157,37 @@ int TInvestRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)
   return FillAccountsOfKinds(quint16(1 << m_kind), list);
 }
 
-QVector<TGridColumn> TInvestRegisterFm::InvestColumns(std::function<QString(int)> objectName, int priceDecimals,
-                                                      int quantityDecimals) const
+TRegColumnTable TInvestRegisterFm::InvestColumnTable(TObjDicKind objects, int priceDecimals, int quantityDecimals)
 {
-  QVector<TGridColumn> columns;
-  for (const TRegCol id : GridColumns()) {
-    TGridColumn column = RegColumns::Column(id);
-    column.Caption = ColumnCaption(id);
-    switch (id) {
-    case TRegCol::CategoryID:
-      // The activity: the list's text (counter account and type); its button and its
-      // digits choose the type of a row typed into the grid.
-      column.Caption = QStringLiteral("活 动");
-      column.Kind = TGridColumnKind::Lookup;
-      column.Tag = 100;
-      column.Width = 150;
-      break;
-    case TRegCol::TransObjectID:
-      column.DisplayText = [objectName](const QVariant &key) {
-        return key.toInt() > 0 ? objectName(key.toInt()) : QString();
-      };
-      break;
-    case TRegCol::CAcct:
-      column.DisplayText = [](const QVariant &key) {
-        TDicTableList *dics = DicTableList();
-        return dics && key.toInt() > 0 ? dics->AcctTable().NameOf(key.toInt()) : QString();
-      };
-      break;
-    case TRegCol::Price:
-      column.RightAlign = true;
-      column.DisplayText = [priceDecimals](const QVariant &v) {
-        return v.isNull() ? QString() : QLocale::c().toString(v.toDouble(), 'f', priceDecimals);
-      };
-      break;
-    case TRegCol::Quantity:
-      // Kept as an amount (ten-thousandths), shown at the register's decimals.
-      column.Kind = TGridColumnKind::Amount;
-      column.DisplayText = [quantityDecimals](const QVariant &v) {
-        return v.isNull() ? QString() : v.value<Money>().Format(quantityDecimals, true);
-      };
-      break;
-    case TRegCol::Description:
-      column.Visible = false;
-      column.Button = false;  // typed; no list of stored texts here
-      break;
-    default: break;
-    }
-    columns.append(column);
-  }
-  return columns;
+  using C = TRegCol;
+  // The activity: the list's text (counter account and type); its button and its digits
+  // choose the type of a row typed into the grid.
+  return {{.Id = C::CategoryID,
+           .Show = TRegColShow::Activity,
+           .Width = 150,
+           .Kind = TGridColumnKind::Lookup,
+           .ChoosesType = true},
+          {.Id = C::TransObjectID,
+           .DisplayText = [objects](const QVariant &key) {
+             TDicTableList *dics = DicTableList();
+             return dics && key.toInt() > 0 ? dics->TransObjectTable().Table(objects).NameOf(key.toInt(), true) : QString();
+           }},
+          {.Id = C::CAcct,
+           .DisplayText = [](const QVariant &key) {
+             TDicTableList *dics = DicTableList();
+             return dics && key.toInt() > 0 ? dics->AcctTable().NameOf(key.toInt()) : QString();
+           }},
+          {.Id = C::Price,
+           .RightAlign = true,
+           .DisplayText = [priceDecimals](const QVariant &v)
+           { return v.isNull() ? QString() : QLocale::c().toString(v.toDouble(), 'f', priceDecimals); }},
+          // Kept as an amount (ten-thousandths), shown at the register's decimals.
+          {.Id = C::Quantity,
+           .Kind = TGridColumnKind::Amount,
+           .DisplayText = [quantityDecimals](const QVariant &v)
+           { return v.isNull() ? QString() : v.value<Money>().Format(quantityDecimals, true); }},
+          // Typed; no list of stored texts here.
+          {.Id = C::Description, .Show = TRegColShow::ListOnly, .CellButton = false}};
 }
 
 bool TInvestRegisterFm::LoadHoldings()
@@ -275,17 +257,3 @@ void TInvestRegisterFm::FinishPie()
   Pie->setVisible(Pie->ItemCount() > 0);
 }
 
-QMenu *TInvestRegisterFm::AddTypeMenu(QToolButton *button, const QList<QPair<QString, int>> &items,
-                                      std::function<void(int)> pick)
-{
-  auto *menu = new QMenu(button);
-  for (const auto &[caption, type] : items) {
-    if (type < 0 && caption.isEmpty())
-      menu->addSeparator();
-    else
-      menu->addAction(caption, this, [pick, type = type] { pick(type); });
-  }
-  button->setMenu(menu);
-  button->setPopupMode(QToolButton::InstantPopup);
-  return menu;
-}

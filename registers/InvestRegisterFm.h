@@ -15,6 +15,7 @@ class QTreeWidgetItem;
 class TAmountPanel;
 class TPieFrame;
 class TStockTrans;
+enum class TObjDicKind;
 
 // A trade row of the grid as its checks and its save read it: price and quantity at the
 // register's decimals, empty amounts 0.
@@ -90,7 +91,6 @@ protected:
   bool CellButtonClick(const QModelIndex &cell, QChar search) override;
   void PrepareCAcctList(int currentAcct, TKeyListModel &list) override;
   void CellActionClick(QAction *item) override;
-  TRegCol ActionColumn() const override { return TRegCol::CategoryID; }
   // What each register says of its rows: why a row cannot be saved (empty when it
   // can), the values its type does not carry cleared before the save, the objects its
   // object cell lists, and the amounts proposed after a change of column.
@@ -124,14 +124,10 @@ protected:
   QTreeWidgetItem *AddDetailRow(const QStringList &texts, std::initializer_list<int> redColumns = {});
   // Shows the pie when it has slices.
   void FinishPie();
-  // A drop-down menu of transaction types on button (caption and type, a negative type
-  // a separator); pick runs with the type chosen.
-  QMenu *AddTypeMenu(QToolButton *button, const QList<QPair<QString, int>> &items, std::function<void(int)> pick);
-  // The grid's columns of GridColumns, read-only, captioned: the activity column, the
-  // object's name (objectName of its id), the price and the quantity at their decimals,
+  // The column table the investment registers share: the activity column, the object's
+  // name (from the dictionary of objects), the price and the quantity at their decimals,
   // the cash account's name; the description hidden.
-  QVector<TGridColumn> InvestColumns(std::function<QString(int)> objectName, int priceDecimals,
-                                     int quantityDecimals) const;
+  static TRegColumnTable InvestColumnTable(TObjDicKind objects, int priceDecimals, int quantityDecimals);
   // Values the holdings again; false (the old figures stay) when they cannot be read.
   bool LoadHoldings();
   TSecuHoldings m_holdings;

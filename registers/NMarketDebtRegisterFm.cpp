@@ -44,8 +44,7 @@ TNMarketDebtRegisterFm::TNMarketDebtRegisterFm(QWidget *parent) : TInvestRegiste
                          {QStringLiteral("国债利息"), 26},
                          {QString(), -1},
                          {QStringLiteral("资金转账"), 4},
-                         {QStringLiteral("资金余额调整"), 0}},
-                        [this](int type) { NewTransactionOfType(type); });
+                         {QStringLiteral("资金余额调整"), 0}});
   BuildDetailPanel(QStringLiteral("余额明细"),
                    {QStringLiteral("证券、货币"), QStringLiteral("余额"), QStringLiteral("占比(%)"),
                     QStringLiteral("下一次付息日"), QStringLiteral("到期日")},
@@ -128,28 +127,15 @@ QVector<TRegCol> TNMarketDebtRegisterFm::GridColumns() const
           C::ID,        C::TransType,   C::XX,            C::FIID,        C::CategoryName};
 }
 
-QString TNMarketDebtRegisterFm::ColumnCaption(TRegCol column) const
+TRegColumnTable TNMarketDebtRegisterFm::ColumnTable() const
 {
-  switch (column) {
-  case TRegCol::TransObjectID: return QStringLiteral("债券代码名称");
-  case TRegCol::Price: return QStringLiteral("净 价");
-  case TRegCol::Commission: return QStringLiteral("应计利息");
-  default: return TInvestRegisterFm::ColumnCaption(column);
-  }
-}
-
-void TNMarketDebtRegisterFm::SetupColumns()
-{
-  const auto bondName = [](int id) {
-    TDicTableList *dics = DicTableList();
-    return dics ? dics->TransObjectTable().Bonds().NameOf(id, true) : QString();
-  };
+  using C = TRegCol;
   // Prices per 100 of face value at three decimals; face values to the cent.
-  QVector<TGridColumn> columns = InvestColumns(bondName, 3, 2);
-  for (TGridColumn &column : columns)
-    if (column.FieldName.compare(QLatin1String("PersonID"), Qt::CaseInsensitive) == 0)
-      column.Visible = false;
-  GridDBQuery->SetColumns(columns);
+  return InvestColumnTable(TObjDicKind::Bond, 3, 2)
+         + TRegColumnTable{{.Id = C::TransObjectID, .Caption = QStringLiteral("债券代码名称")},
+                           {.Id = C::Price, .Caption = QStringLiteral("净 价")},
+                           {.Id = C::Commission, .Caption = QStringLiteral("应计利息")},
+                           {.Id = C::PersonID, .Show = TRegColShow::ListOnly}};
 }
 
 void TNMarketDebtRegisterFm::UpdateFooterTotals()

@@ -23,8 +23,7 @@ public:
 
 protected:
   QVector<TRegCol> GridColumns() const override;
-  QString ColumnCaption(TRegCol column) const override;
-  void SetupColumns() override;
+  TRegColumnTable ColumnTable() const override;
   void UpdateFooterTotals() override;
   void LoadAttributesPage() override;
   QString KindName() const override { return QStringLiteral("国债"); }

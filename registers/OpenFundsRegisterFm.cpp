@@ -156,28 +156,14 @@ QVector<TRegCol> TOpenFundsRegisterFm::GridColumns() const
           C::TransType, C::XX,          C::FIID,          C::CategoryName};
 }
 
-void TOpenFundsRegisterFm::SetupColumns()
+TRegColumnTable TOpenFundsRegisterFm::ColumnTable() const
 {
-  QVector<TGridColumn> columns = InvestColumns(
-      [](int id) {
-        TDicTableList *dics = DicTableList();
-        return dics ? dics->TransObjectTable().Funds().NameOf(id, true) : QString();
-      },
-      4, 2);
-  const QVector<TRegCol> ids = GridColumns();
-  for (int i = 0; i < columns.size(); ++i) {
-    switch (ids[i]) {
-    case TRegCol::TransObjectID: columns[i].Caption = QStringLiteral("基金代码名称"); break;
-    case TRegCol::Commission:
-      // The fee rate in percent, stored in the commission.
-      columns[i].Caption = QStringLiteral("费 率%");
-      columns[i].Kind = TGridColumnKind::Price;
-      break;
-    case TRegCol::PersonID: columns[i].Visible = false; break;
-    default: break;
-    }
-  }
-  GridDBQuery->SetColumns(columns);
+  using C = TRegCol;
+  return InvestColumnTable(TObjDicKind::Fund, 4, 2)
+         + TRegColumnTable{{.Id = C::TransObjectID, .Caption = QStringLiteral("基金代码名称")},
+                           // The fee rate in percent, stored in the commission.
+                           {.Id = C::Commission, .Caption = QStringLiteral("费 率%"), .Kind = TGridColumnKind::Price},
+                           {.Id = C::PersonID, .Show = TRegColShow::ListOnly}};
 }
 
 void TOpenFundsRegisterFm::LoadAttributesPage()

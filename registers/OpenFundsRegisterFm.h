@@ -25,7 +25,7 @@ public:
 
 protected:
   QVector<TRegCol> GridColumns() const override;
-  void SetupColumns() override;
+  TRegColumnTable ColumnTable() const override;
   void LoadAttributesPage() override;
   QString KindName() const override { return QStringLiteral("开放式基金"); }
   QString UnpricedNote() const override;

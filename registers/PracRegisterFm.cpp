@@ -79,34 +79,20 @@ QString TPracRegisterFm::TotalCaption(TRegTotal total) const
   }
 }
 
-QString TPracRegisterFm::ColumnCaption(TRegCol column) const
+TRegColumnTable TPracRegisterFm::ColumnTable() const
 {
-  switch (column) {
-  case TRegCol::TransObjectID: return QStringLiteral("物品名称");
-  case TRegCol::Quantity: return QStringLiteral("数量增减");
-  default: return TDealFm::ColumnCaption(column);
-  }
-}
-
-void TPracRegisterFm::SetupColumns()
-{
-  QVector<TGridColumn> columns;
-  for (const TRegCol id : GridColumns()) {
-    columns.append(RegColumns::Column(id));
-    TGridColumn &c = columns.last();
-    c.Caption = ColumnCaption(id);
-    if (id == TRegCol::TransObjectID)
-      c.Width = 160;
-    if (id == TRegCol::PersonID || id == TRegCol::Description)
-      c.Visible = false;
-    if (id == TRegCol::TransObjectID)
-      c.DisplayText = [](const QVariant &key) {
-        return key.toInt() > 0 ? TStdTransObject::GetObjName(key.toInt()) : QString();
-      };
-    if (id == TRegCol::Quantity)
-      c.DisplayText = [](const QVariant &raw) { return Money::FromRaw(raw.toLongLong()).Format(0, true); };
-  }
-  GridDBQuery->SetColumns(columns);
+  using C = TRegCol;
+  return {{.Id = C::TransName, .Show = TRegColShow::Activity},
+          {.Id = C::TransObjectID,
+           .Caption = QStringLiteral("物品名称"),
+           .Width = 160,
+           .DisplayText = [](const QVariant &key)
+           { return key.toInt() > 0 ? TStdTransObject::GetObjName(key.toInt()) : QString(); }},
+          {.Id = C::Quantity,
+           .Caption = QStringLiteral("数量增减"),
+           .DisplayText = [](const QVariant &raw) { return Money::FromRaw(raw.toLongLong()).Format(0, true); }},
+          {.Id = C::PersonID, .Show = TRegColShow::ListOnly},
+          {.Id = C::Description, .Show = TRegColShow::ListOnly}};
 }
 
 void TPracRegisterFm::OpenGridQuery()

@@ -25,8 +25,7 @@ public:
 
 protected:
   QVector<TRegCol> GridColumns() const override;
-  QString ColumnCaption(TRegCol column) const override;
-  void SetupColumns() override;
+  TRegColumnTable ColumnTable() const override;
   void OpenGridQuery() override;
   void UpdateFooterTotals() override;
   void AddByDialog() override;

@@ -25,6 +25,8 @@ struct TColumnDef {
   unsigned Flags;
 };
 
+constexpr const char *Activity = "活 动";
+
 using K = TGridColumnKind;
 constexpr std::array<TColumnDef, size_t(TRegCol::Count)> ColumnCatalogue{{
     {TRegCol::TransDate, "TransDate", "交易日期", K::Date, 90, Fixed},
@@ -49,7 +51,7 @@ constexpr std::array<TColumnDef, size_t(TRegCol::Count)> ColumnCatalogue{{
     {TRegCol::TotalFee, "TotalFee", "费 用", K::Amount, 80, Thousands},
     {TRegCol::AMT, "AMT", "金 额", K::Amount, 110, Thousands},
     {TRegCol::PriceQuant, "PriceQuant", "价 格", K::Amount, 110, Thousands},
-    {TRegCol::TransName, "TransName", "活 动", K::Text, 100, Fixed},
+    {TRegCol::TransName, "TransName", Activity, K::Text, 100, Fixed},
     {TRegCol::Decr, "Decr", "领取金额", K::Amount, 110, Thousands},
     {TRegCol::Corpus, "Corpus", "本 金", K::Amount, 110, Thousands},
     {TRegCol::Charge, "Charge", "金 额", K::Amount, 110, Thousands},
@@ -124,6 +126,60 @@ TGridColumn Column(TRegCol id)
       return dics && key.toInt() > 0 ? dics->PersonTable().NameOf(key.toInt()) : QString();
     };
   return column;
+}
+
+QString ActivityCaption() { return QString::fromUtf8(Activity); }
+
+namespace {
+void ApplyRow(TGridColumn &column, const TRegColumnRow &row)
+{
+  if (!row.Caption.isEmpty())
+    column.Caption = row.Caption;
+  switch (row.Show) {
+  case TRegColShow::Catalogue: break;
+  case TRegColShow::ListOnly: column.Visible = false; break;
+  case TRegColShow::Internal:
+    column.Visible = false;
+    column.Tag = -1;
+    break;
+  case TRegColShow::Activity:
+    column.Caption = ActivityCaption();
+    column.Visible = true;
+    column.Tag = 100;
+    break;
+  }
+  if (row.Width > 0)
+    column.Width = row.Width;
+  if (row.Kind)
+    column.Kind = *row.Kind;
+  column.ReadOnly = column.ReadOnly || row.ReadOnly;
+  if (row.CellButton)
+    column.Button = *row.CellButton;
+  column.RightAlign = column.RightAlign || row.RightAlign;
+  if (row.DisplayText)
+    column.DisplayText = row.DisplayText;
+}
+}  // namespace
+
+QVector<TGridColumn> Build(const QVector<TRegCol> &ids, const TRegColumnTable &table)
+{
+  QVector<TGridColumn> columns;
+  columns.reserve(ids.size());
+  for (const TRegCol id : ids) {
+    columns.append(Column(id));
+    for (const TRegColumnRow &row : table)
+      if (row.Id == id)
+        ApplyRow(columns.last(), row);
+  }
+  return columns;
+}
+
+TRegCol TypeChoiceColumn(const TRegColumnTable &table, TRegCol fallback)
+{
+  for (const TRegColumnRow &row : table)
+    if (row.ChoosesType)
+      return row.Id;
+  return fallback;
 }
 
 TRegCol IdOfField(const QString &field)

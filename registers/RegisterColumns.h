@@ -1,12 +1,14 @@
 #pragma once
 // The columns a register grid can show, each with one id and one entry in the column
 // catalogue: the field of the account's list it shows, its caption, kind, width and
-// flags. A register lists the ids of its columns (TDealFm::GridColumns) and may give a
-// column another caption for its account kind (TDealFm::ColumnCaption); everything
-// else about a column is said here once.
+// flags. A register lists the ids of its columns (TDealFm::GridColumns) and says how it
+// shows some of them otherwise in a table of rows (TRegColumnRow, TDealFm::ColumnTable):
+// a caption for its account kind, a width, a column kept in the list but not shown, the
+// activity column. Everything else about a column is said here once.
 #include "GridModel.h"
 
 #include <QVector>
+#include <optional>
 
 enum class TRegCol {
   TransDate,     // "交易日期"
@@ -49,7 +51,43 @@ enum class TRegCol {
   Count
 };
 
+// How a register shows a catalogue column.
+enum class TRegColShow : quint8 {
+  Catalogue,  // as the catalogue says
+  ListOnly,   // kept in the list and listed in the column chooser, not shown at first
+  Internal,   // read by the register only: never shown nor listed
+  // The register's activity column "活 动" (whichever field it shows): always shown,
+  // captioned "活 动", listed in the column chooser as fixed.
+  Activity
+};
+
+// A row of a register's column table: what the register changes of one of its columns,
+// everything not given staying as the catalogue says.
+struct TRegColumnRow {
+  TRegCol Id = TRegCol::Count;
+  QString Caption = {};  // none: the catalogue's
+  TRegColShow Show = TRegColShow::Catalogue;
+  int Width = 0;  // 0: the catalogue's
+  std::optional<TGridColumnKind> Kind = {};
+  bool ReadOnly = false;
+  // Whether the cell also has a button (TDealFm::CellButtonClick); none: the catalogue's.
+  std::optional<bool> CellButton = {};
+  bool RightAlign = false;
+  // The activity column whose button and digits open the cell-action menu.
+  bool ChoosesType = false;
+  // The text shown for a value; none: the catalogue's.
+  std::function<QString(const QVariant &)> DisplayText = {};
+};
+using TRegColumnTable = QVector<TRegColumnRow>;
+
 namespace RegColumns {
+// The caption of every register's activity column.
+QString ActivityCaption();
+// The grid's columns: the catalogue's columns of ids, in their order, changed by the rows
+// of the table that name them (in the table's order).
+QVector<TGridColumn> Build(const QVector<TRegCol> &ids, const TRegColumnTable &table);
+// The column of the table whose button chooses the row's type; fallback when none does.
+TRegCol TypeChoiceColumn(const TRegColumnTable &table, TRegCol fallback);
 // The list's field of a column.
 QString Field(TRegCol id);
 // The column as the catalogue gives it (its caption the catalogue's).

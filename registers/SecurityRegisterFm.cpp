@@ -150,14 +150,9 @@ QVector<TRegCol> TSecurityRegisterFm::GridColumns() const
           C::ID,        C::TransType,  C::XX,            C::FIID,        C::CategoryName};
 }
 
-void TSecurityRegisterFm::SetupColumns()
+TRegColumnTable TSecurityRegisterFm::ColumnTable() const
 {
-  GridDBQuery->SetColumns(InvestColumns(
-      [](int id) {
-        TDicTableList *dics = DicTableList();
-        return dics ? dics->TransObjectTable().Securities().NameOf(id, true) : QString();
-      },
-      3, 0));
+  return InvestColumnTable(TObjDicKind::Security, 3, 0);
 }
 
 void TSecurityRegisterFm::OpenGridQuery()

@@ -37,7 +37,7 @@ public:
 
 protected:
   QVector<TRegCol> GridColumns() const override;
-  void SetupColumns() override;
+  TRegColumnTable ColumnTable() const override;
   void OpenGridQuery() override;
   void LoadAttributesPage() override;
   void LoadThirdPage() override;

@@ -401,6 +401,11 @@ void TestDebtRegister::editedTerms_data()
       << false << "借贷期数" << "0" << QStringLiteral("借贷期数不能小于已付期次！") << kept;
   QTest::newRow("more payments") << false << "借贷期数" << "6" << QString() << "-1200.00/-800.00/6/5";
   QTest::newRow("negative notice") << false << "提前提醒天数" << "-1" << QStringLiteral("提前提醒天数不能小于0！") << kept;
+  // Terms the loan itself refuses: its reason is shown and nothing is written.
+  QTest::newRow("notice the loan refuses")
+      << false << "提前提醒天数" << "3651" << QStringLiteral("提前提醒的天数必须在0到3650之间") << kept;
+  QTest::newRow("start day the loan refuses")
+      << false << "借贷发生日" << "1800-01-01" << QStringLiteral("借贷款的起始日期无效") << kept;
   QTest::newRow("negative payments due") << true << "剩余期次" << "-2" << QStringLiteral("剩余期次不能小于0！") << kept;
   QTest::newRow("payments due") << true << "剩余期次" << "4" << QString() << "-1200.00/-800.00/5/4";
 }

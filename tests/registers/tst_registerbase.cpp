@@ -1,5 +1,5 @@
 // What a register takes from the register base: its columns listed from the column
-// catalogue with the captions of its account kind, its footer captions, and its
+// catalogue and changed by the rows of its column table, its footer captions, and its
 // tool-bar commands shown on the pages they name.
 #include "CashRegisterFm.h"
 #include "ModelFixture.h"
@@ -33,10 +33,7 @@ protected:
   {
     return {TRegCol::TransDate, TRegCol::Inc, TRegCol::Exp, TRegCol::ID, TRegCol::Bala, TRegCol::TransType};
   }
-  QString ColumnCaption(TRegCol column) const override
-  {
-    return column == TRegCol::Inc ? QStringLiteral("存 入") : TDealFm::ColumnCaption(column);
-  }
+  TRegColumnTable ColumnTable() const override { return {{.Id = TRegCol::Inc, .Caption = QStringLiteral("存 入")}}; }
   QString TotalCaption(TRegTotal total) const override
   {
     return total == TRegTotal::Out ? QStringLiteral("支取合计") : TDealFm::TotalCaption(total);
@@ -80,6 +77,8 @@ private slots:
   void commandPages_data();
   void commandPages();
   void newRegisterReadsItsColumns();
+  void columnTableRows_data();
+  void columnTableRows();
 
 private:
   template <class F> std::unique_ptr<F> Open()
@@ -174,6 +173,55 @@ void TestRegisterBase::newRegisterReadsItsColumns()
   own->click();
   QCOMPARE(form->Clicked, 1);
   QVERIFY(!form->CommandButton(TRegCmd::AddIncExp));
+}
+
+Q_DECLARE_METATYPE(TRegColumnRow)
+
+void TestRegisterBase::columnTableRows_data()
+{
+  // How the column shows: caption, shown, listed in the column chooser (-1 never, 100
+  // always shown), width, cell button, read only.
+  QTest::addColumn<TRegColumnRow>("row");
+  QTest::addColumn<QString>("shows");
+  using C = TRegCol;
+  using S = TRegColShow;
+  QTest::newRow("catalogue") << TRegColumnRow{.Id = C::Description} << "说 明/1/0/220/1/0";
+  QTest::newRow("caption of the kind") << TRegColumnRow{.Id = C::Inc, .Caption = "存 入"} << "存 入/1/0/130/0/0";
+  QTest::newRow("kept in the list") << TRegColumnRow{.Id = C::PersonID, .Show = S::ListOnly} << "人 员/0/0/80/0/0";
+  QTest::newRow("the register's own")
+      << TRegColumnRow{.Id = C::Description, .Show = S::Internal, .CellButton = false} << "说 明/0/-1/220/0/0";
+  // Whatever field it shows, even one the catalogue keeps to the register, and whatever
+  // caption the row gives.
+  QTest::newRow("activity of the type")
+      << TRegColumnRow{.Id = C::TransType, .Caption = "类 型", .Show = S::Activity, .Width = 100, .CellButton = true}
+      << "活 动/1/100/100/1/0";
+  QTest::newRow("activity of the list's text")
+      << TRegColumnRow{.Id = C::CategoryName, .Show = S::Activity, .Width = 150, .ReadOnly = true}
+      << "活 动/1/100/150/0/1";
+}
+
+void TestRegisterBase::columnTableRows()
+{
+  QFETCH(TRegColumnRow, row);
+  QFETCH(QString, shows);
+  const QVector<TGridColumn> columns = RegColumns::Build({TRegCol::TransDate, row.Id}, {row});
+  QCOMPARE(columns.size(), 2);
+  // A row changes only the column it names.
+  QCOMPARE(columns[0].Caption, QStringLiteral("交易日期"));
+  QCOMPARE(columns[0].Tag, 100);
+  const TGridColumn &c = columns[1];
+  QCOMPARE(c.FieldName, RegColumns::Field(row.Id));
+  QCOMPARE(QStringLiteral("%1/%2/%3/%4/%5/%6")
+               .arg(c.Caption)
+               .arg(int(c.Visible))
+               .arg(c.Tag)
+               .arg(c.Width)
+               .arg(int(c.Button))
+               .arg(int(c.ReadOnly)),
+           shows);
+  QVERIFY(RegColumns::TypeChoiceColumn({row}, TRegCol::TransType) == TRegCol::TransType);
+  row.ChoosesType = true;
+  QVERIFY(RegColumns::TypeChoiceColumn({row}, TRegCol::TransType) == row.Id);
 }
 
 QTEST_MAIN(TestRegisterBase)

@@ -86,14 +86,9 @@ public:
   QStringList Chosen;
 
 protected:
-  void SetupColumns() override
+  TRegColumnTable ColumnTable() const override
   {
-    TCashRegisterFm::SetupColumns();
-    TGridColumn &type = GridDBQuery->Column(GridDBQuery->ColumnOf(QStringLiteral("TransType")));
-    type.Kind = TGridColumnKind::Lookup;
-    type.Visible = true;
-    type.Caption = QStringLiteral("类 型");
-    type.Width = 60;
+    return {{.Id = TRegCol::TransType, .Show = TRegColShow::Activity, .Width = 60, .Kind = TGridColumnKind::Lookup}};
   }
   void CellActionClick(QAction *item) override { Chosen << item->text(); }
 };
