@@ -116,10 +116,7 @@ void TPracRegisterFm::OpenGridQuery()
 
 Money TPracRegisterFm::GoodsCost(int acctID)
 {
-  TKvQuery q;
-  if (!q.OpenSQL(QString::fromUtf8(SQL_Cost), {acctID}) || q.Eof())
-    return Money();
-  return -q.FieldByName(QStringLiteral("TheSum")).AsCurrency();
+  return -TTranslList::MoneyMoved(acctID);
 }
 
 Money TPracRegisterFm::GoodsValue(int acctID, int currency)
