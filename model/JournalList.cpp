@@ -2,9 +2,9 @@
 
 #include "DBAccess.h"
 
-void TJournalList::ForEachStep(TDBConnect *connect, const QVariantList &params,
-                               const std::function<void(const QVariant &, const QVariant &, int, const Money &,
-                                                        const Money &)> &step)
+void TJournalList::ForEachStep(
+    TDBConnect *connect, const QVariantList &params,
+    const std::function<void(const QVariant &, const QVariant &, int, const Money &, const Money &)> &step)
 {
   TRowCursor q(connect, QString::fromUtf8(SQL_Steps), params);
   while (q.Next())

@@ -87,9 +87,9 @@ std::unique_ptr<TRowCursor> TTranslList::OpenSteps(TRegisterList kind, int acct,
                                                    const QDate &end)
 {
   if (kind == TRegisterList::Cash || kind == TRegisterList::Invest)
-    return std::make_unique<TRowCursor>(CurrentConnection(),
-                                        QString::fromUtf8(kind == TRegisterList::Cash ? SQL_CashSteps : SQL_InvestSteps),
-                                        QVariantList{acct, begin, end, currency});
+    return std::make_unique<TRowCursor>(
+        CurrentConnection(), QString::fromUtf8(kind == TRegisterList::Cash ? SQL_CashSteps : SQL_InvestSteps),
+        QVariantList{acct, begin, end, currency});
   return OpenCursor(kind, acct, currency, begin, end);
 }
 

@@ -215,26 +215,26 @@ public:
   // two differ, absPrice = |Price|, Rate = |Price| in ten-thousandths (as amounts are
   // kept), IterBala the sum of the account's own statement rows of the transaction
   // within the range (in the currencies they move).
-#define KV_EXCHANGE_ROWS                                                                                         \
-  "select a.ID, ?1 as AcctID, a.TDate as TransDate, "                                                            \
-  "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "                    \
-  "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "                       \
-  "else a.AcctNo2 end as XX, "                                                                                   \
-  "case when a.AcctNo1 = ?1 and a.Sum1 < 0 then a.AssetID1 "                                                     \
-  "when a.AcctNo2 = ?1 and a.Sum2 < 0 then a.AssetID2 end as OutCurr, "                                          \
-  "case when a.AcctNo1 = ?1 and a.Sum1 > 0 then a.AssetID1 "                                                     \
-  "when a.AcctNo2 = ?1 and a.Sum2 > 0 then a.AssetID2 end as InCurr, "                                           \
-  "case when a.AcctNo1 = ?1 and a.Sum1 < 0 then -a.Sum1 "                                                        \
-  "when a.AcctNo2 = ?1 and a.Sum2 < 0 then -a.Sum2 end as OutSum, "                                              \
-  "case when a.AcctNo1 = ?1 and a.Sum1 > 0 then a.Sum1 "                                                         \
-  "when a.AcctNo2 = ?1 and a.Sum2 > 0 then a.Sum2 end as InSum, "                                                \
-  "case when a.AcctNo1 = ?1 and a.AcctNo2 <> ?1 then a.AcctNo2 "                                                 \
-  "when a.AcctNo2 = ?1 and a.AcctNo1 <> ?1 then a.AcctNo1 end as CAcct, "                                        \
+#define KV_EXCHANGE_ROWS                                                                                        \
+  "select a.ID, ?1 as AcctID, a.TDate as TransDate, "                                                           \
+  "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "                   \
+  "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "                      \
+  "else a.AcctNo2 end as XX, "                                                                                  \
+  "case when a.AcctNo1 = ?1 and a.Sum1 < 0 then a.AssetID1 "                                                    \
+  "when a.AcctNo2 = ?1 and a.Sum2 < 0 then a.AssetID2 end as OutCurr, "                                         \
+  "case when a.AcctNo1 = ?1 and a.Sum1 > 0 then a.AssetID1 "                                                    \
+  "when a.AcctNo2 = ?1 and a.Sum2 > 0 then a.AssetID2 end as InCurr, "                                          \
+  "case when a.AcctNo1 = ?1 and a.Sum1 < 0 then -a.Sum1 "                                                       \
+  "when a.AcctNo2 = ?1 and a.Sum2 < 0 then -a.Sum2 end as OutSum, "                                             \
+  "case when a.AcctNo1 = ?1 and a.Sum1 > 0 then a.Sum1 "                                                        \
+  "when a.AcctNo2 = ?1 and a.Sum2 > 0 then a.Sum2 end as InSum, "                                               \
+  "case when a.AcctNo1 = ?1 and a.AcctNo2 <> ?1 then a.AcctNo2 "                                                \
+  "when a.AcctNo2 = ?1 and a.AcctNo1 <> ?1 then a.AcctNo1 end as CAcct, "                                       \
   "a.Price, abs(a.Price) as absPrice, round(abs(a.Price) * 10000) as Rate, a.Description, a.PersonID, "         \
-  "b.Name as TransName, c.ASum as IterBala "                                                                     \
-  "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "                                         \
-  "left join (select TransID, sum(Amount) as ASum from TBStatement "                                             \
-  "where AcctID = ?1 and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID "  \
+  "b.Name as TransName, c.ASum as IterBala "                                                                    \
+  "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "                                        \
+  "left join (select TransID, sum(Amount) as ASum from TBStatement "                                            \
+  "where AcctID = ?1 and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID " \
   "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
   SQL_STATEMENT(SQL_ExchangeList, KV_EXCHANGE_ROWS "order by a.TDate, a.ID");
   // The rows of the foreign exchange register's grid: SQL_ExchangeList with

@@ -114,10 +114,7 @@ void TPracRegisterFm::OpenGridQuery()
   OpenList(TTranslList::SQL_PracList, {AcctID(), DateFilter().Begin, DateFilter().End});
 }
 
-Money TPracRegisterFm::GoodsCost(int acctID)
-{
-  return -TTranslList::MoneyMoved(acctID);
-}
+Money TPracRegisterFm::GoodsCost(int acctID) { return -TTranslList::MoneyMoved(acctID); }
 
 Money TPracRegisterFm::GoodsValue(int acctID, int currency)
 {

@@ -399,14 +399,14 @@ void TWasteBookFm::OpenSteps(const QVariantList &params)
 {
   QVector<TGridRowRef> refs;
   QHash<int, std::pair<Money, Money>> flows;  // money in and out per account currency
-  TJournalList::ForEachStep(CurrentConnection(), params,
-                            [&](const QVariant &transId, const QVariant &transDate, int currency, const Money &inc,
-                                const Money &exp) {
-                              refs.append(TGridRowRef{transId, transDate});
-                              std::pair<Money, Money> &flow = flows[currency];
-                              flow.first += inc;
-                              flow.second += exp;
-                            });
+  TJournalList::ForEachStep(
+      CurrentConnection(), params,
+      [&](const QVariant &transId, const QVariant &transDate, int currency, const Money &inc, const Money &exp) {
+        refs.append(TGridRowRef{transId, transDate});
+        std::pair<Money, Money> &flow = flows[currency];
+        flow.first += inc;
+        flow.second += exp;
+      });
   m_inc = m_exp = Money();
   const int base = BookBaseCurrency();
   for (auto f = flows.cbegin(); f != flows.cend(); ++f) {

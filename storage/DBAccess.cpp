@@ -139,10 +139,9 @@ void LogDbError(const QString &message, const QString &sql)
   }
 }
 
-} // namespace DbAccessSupport
+}  // namespace DbAccessSupport
 
 using namespace DbAccessSupport;
-
 
 QString BuildConnectionString(const QString &path, bool /*secured*/)
 {

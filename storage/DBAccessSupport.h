@@ -34,4 +34,4 @@ QVariant ColumnValue(sqlite3_stmt *st, int i);
 // Logs a failed statement with its text (never its values); never raises.
 void LogDbError(const QString &message, const QString &sql);
 
-} // namespace DbAccessSupport
+}  // namespace DbAccessSupport

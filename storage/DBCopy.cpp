@@ -86,7 +86,7 @@ bool VacuumInto(sqlite3 *db, const QString &target, QString *error)
   return true;
 }
 
-} // namespace
+}  // namespace
 
 // The copy is a book the program writes: it keeps the source's permissions and is
 // writable by its owner.

@@ -115,8 +115,7 @@ QStringList Findings(const QString &text)
          {std::pair{R"(\bSQL_STATEMENT(_FOR)?\s*\()", "a catalogued statement"},
           std::pair{R"(\b(OpenSQL|ExecSQL|HasRows|ForEachRow|ExecScript)\s*\()", "a query"},
           std::pair{R"(\bGetValue\s*\(\s*(QString|QStringLiteral|QLatin1String|Sql)\b)", "a query"},
-          std::pair{R"(\bTRowCursor\s+\w+\s*[({]|\bnew\s+TRowCursor\b|\bmake_unique\s*<\s*TRowCursor\s*>)",
-                    "a cursor"},
+          std::pair{R"(\bTRowCursor\s+\w+\s*[({]|\bnew\s+TRowCursor\b|\bmake_unique\s*<\s*TRowCursor\s*>)", "a cursor"},
           std::pair{R"(\bsqlite3_\w+\s*\()", "a call of SQLite"}})
       list << std::pair{QRegularExpression(QString::fromLatin1(p)), QString::fromLatin1(what)};
     return list;
@@ -132,8 +131,9 @@ QStringList Findings(const QString &text)
   for (const auto &[re, what] : query)
     for (auto m = re.globalMatch(source.Code); m.hasNext();) {
       const QRegularExpressionMatch hit = m.next();
-      found << QStringLiteral("%1: %2 (%3)").arg(source.Code.left(hit.capturedStart()).count(u'\n') + 1).arg(what,
-                                                                                                       hit.captured());
+      found << QStringLiteral("%1: %2 (%3)")
+                   .arg(source.Code.left(hit.capturedStart()).count(u'\n') + 1)
+                   .arg(what, hit.captured());
     }
   return found;
 }
@@ -166,7 +166,7 @@ QStringList FolderFindings(const QString &root, const QString &folder, QStringLi
   return found;
 }
 
-} // namespace
+}  // namespace
 
 class TestSqlPlaces : public QObject {
   Q_OBJECT
@@ -184,12 +184,12 @@ void TestSqlPlaces::findings_data()
   QTest::newRow("catalogued") << "  SQL_STATEMENT(SQL_X, \"select 1\");" << 1;
   QTest::newRow("inline query") << "TKvQuery q;\nif (q.OpenSQL(QStringLiteral(\"select ID, Name from TBTransType\")))"
                                 << 2;
-  QTest::newRow("split over lines") << "#define ROWS \\\n  \"select a.ID, \" \\\n  \"b.Name from \" \\\n  \"X as a\"" << 1;
+  QTest::newRow("split over lines") << "#define ROWS \\\n  \"select a.ID, \" \\\n  \"b.Name from \" \\\n  \"X as a\""
+                                    << 1;
   QTest::newRow("a fragment") << "QStringLiteral(\"%1 as G\").arg(x) + \" from TBStatement where \"" << 1;
   QTest::newRow("cursor") << "TRowCursor rows(CurrentConnection(), sql, {id});" << 1;
   QTest::newRow("made cursor") << "auto c = std::make_unique<TRowCursor>(connect, sql);" << 1;
-  QTest::newRow("value of a query") << "q.GetValue(QString::fromLatin1(SQL_Name), QStringLiteral(\"Name\"), {id})"
-                                    << 1;
+  QTest::newRow("value of a query") << "q.GetValue(QString::fromLatin1(SQL_Name), QStringLiteral(\"Name\"), {id})" << 1;
   QTest::newRow("write") << "q.ExecSQL(Sql(SQL_Delete), {id});" << 1;
   QTest::newRow("update") << "\"update TBStdAcct set HideFlag=0\"" << 1;
   QTest::newRow("pragma") << "\"PRAGMA integrity_check\"" << 1;
@@ -226,7 +226,8 @@ void TestSqlPlaces::windowFoldersHoldNoSql()
   for (const QString &hit : found)
     qWarning("%s", qPrintable(hit));
   QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 places of SQL in the window folders (listed above): it "
-                                                      "belongs to the model").arg(found.size())));
+                                                      "belongs to the model")
+                                           .arg(found.size())));
   // An exemption that is no longer needed goes.
   for (const TExemption &e : Exemptions)
     QVERIFY2(exempted.contains(QLatin1String(e.File)), e.File);
