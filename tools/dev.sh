@@ -53,8 +53,10 @@ case "${1:-}" in
     exec "$build/app/korvane" "$@"
     ;;
   test)
+    # Options after "test" go to cmake, e.g. CI's -DKORVANE_WERROR=ON.
     install_packages
-    build_all
+    shift
+    build_all "$@"
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600
     ;;
