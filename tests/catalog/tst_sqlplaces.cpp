@@ -36,6 +36,14 @@ TSource Split(const QString &text)
   out.Code.reserve(text.size());
   int line = 1;
   bool joining = false;  // the last token was a literal: the next one continues it
+  const auto addLiteral = [&](const QString &literal) {
+    if (joining)
+      out.Literals.last().second += literal;
+    else
+      out.Literals.append({line, literal});
+    joining = true;
+    out.Code += u' ';
+  };
   for (int i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
     const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
@@ -60,13 +68,8 @@ TSource Split(const QString &text)
       const int end = open < 0 ? -1 : int(text.indexOf(close, open));
       const int stop = end < 0 ? int(text.size()) : end + int(close.size());
       const QString literal = open < 0 ? QString() : text.mid(open + 1, qMax(0, end - open - 1));
+      addLiteral(literal);
       line += int(text.mid(i, stop - i).count(u'\n'));
-      if (joining)
-        out.Literals.last().second += literal;
-      else
-        out.Literals.append({line, literal});
-      joining = true;
-      out.Code += u' ';
       i = stop - 1;
       continue;
     }
@@ -78,14 +81,10 @@ TSource Split(const QString &text)
         else
           literal += text[i];
       }
-      out.Code += u' ';
-      if (c == u'"') {
-        if (joining)
-          out.Literals.last().second += literal;
-        else
-          out.Literals.append({line, literal});
-        joining = true;
-      }
+      if (c == u'"')
+        addLiteral(literal);
+      else
+        out.Code += u' ';
       continue;
     }
     // Whitespace and a macro's line continuations keep adjacent literals joined.
