@@ -2,6 +2,7 @@
 
 #include "ChildToolButton.h"
 #include "Clock.h"
+#include "DicList.h"
 #include "CurrDlg.h"
 #include "ExchangePriceListFm.h"
 #include "ExchangeRateDlg.h"
@@ -144,11 +145,11 @@ void TCurrListFm::RefreshData()
 
 void TCurrListFm::LoadCurrencies()
 {
-  Reload(CurrModel, CurrGrid, QString::fromUtf8(TCurrListFm::SQL_Currencies),
+  Reload(CurrModel, CurrGrid, QString::fromUtf8(TDicList::SQL_CurrencyList),
          {BookBaseCurrency(), m_kindFilter, m_kindFilter});
 }
 
-void TCurrListFm::LoadRates() { Reload(RateModel, RateGrid, QString::fromUtf8(TCurrListFm::SQL_Rates), {}); }
+void TCurrListFm::LoadRates() { Reload(RateModel, RateGrid, QString::fromUtf8(TDicList::SQL_CurrencyRateList), {}); }
 
 void TCurrListFm::SetKindFilter(int kind)
 {

@@ -6,7 +6,6 @@
 // one converts no stored amount.
 
 #include "ChildForm.h"
-#include "SqlCatalog.h"
 
 class QAction;
 class QActionGroup;
@@ -19,19 +18,6 @@ class TKVGridModel;
 class TCurrListFm : public TChildForm {
   Q_OBJECT
 public:
-  // The local currency's row carries "√"; the kind filter is -1 for all.
-  SQL_STATEMENT(SQL_Currencies,
-                "select TransObjID as ID, case when TransObjID=? then '√' else '' end as Local, ChineseName, "
-                "EnglishAbbr, RMBPrice from TBCurrency where (?=-1 or CashOrBill=?) order by TransObjID");
-  // The rate of each pair: its newest quote.
-  SQL_STATEMENT(SQL_Rates,
-                "select p.ID, p.ObjectID, p.MessureObjectID, a.ChineseName as Name1, ' / ' as Bi, "
-                "b.ChineseName as Name2, trim(a.EnglishAbbr)||'/'||trim(b.EnglishAbbr) as Quote, p.MessureQuant "
-                "from TBStdPrice as p join TBCurrency as a on a.TransObjID=p.ObjectID "
-                "join TBCurrency as b on b.TransObjID=p.MessureObjectID "
-                "where not exists (select 1 from TBStdPrice as n where n.ObjectID=p.ObjectID "
-                "and n.MessureObjectID=p.MessureObjectID and n.PriceDate>p.PriceDate) "
-                "order by p.MessureObjectID, p.ObjectID");
   explicit TCurrListFm(QWidget *parent = nullptr);
   ~TCurrListFm() override;
 

@@ -1,5 +1,6 @@
 #include "ExchangePriceListFm.h"
 
+#include "DicList.h"
 #include "DialogFields.h"
 #include "DicFill.h"
 #include "ExchangePriceDlg.h"
@@ -65,7 +66,7 @@ TExchangePriceListFm::~TExchangePriceListFm() { PriceModel->StopReading(); }
 
 void TExchangePriceListFm::LoadPrices()
 {
-  PriceModel->SetQuery(CurrentConnection(), QString::fromUtf8(TExchangePriceListFm::SQL_Prices), {m_currency});
+  PriceModel->SetQuery(CurrentConnection(), QString::fromUtf8(TDicList::SQL_CurrencyPrices), {m_currency});
   PriceModel->FetchAll();
   if (PriceModel->rowCount() > 0)
     PriceGrid->setCurrentIndex(PriceModel->index(0, 0));

@@ -4,7 +4,6 @@
 // is the only one, so that no currency loses its rate.
 
 #include "DialogForm.h"
-#include "SqlCatalog.h"
 
 class QPushButton;
 class TKVBrowseGrid;
@@ -13,8 +12,6 @@ class TKVGridModel;
 class TExchangePriceListFm : public TDialogForm {
   Q_OBJECT
 public:
-  SQL_STATEMENT(SQL_Prices,
-                "select ID, PriceDate, MessureQuant from TBStdPrice where ObjectID=? order by PriceDate desc, ID desc");
   explicit TExchangePriceListFm(int currency, QWidget *parent = nullptr);
   ~TExchangePriceListFm() override;
 

@@ -2,6 +2,7 @@
 
 #include "ChildToolButton.h"
 #include "Clock.h"
+#include "DicList.h"
 #include "GridModel.h"
 #include "GridView.h"
 #include "PracDlg.h"
@@ -155,11 +156,11 @@ void TPracListFm::RefreshData()
 void TPracListFm::LoadKinds()
 {
   m_loadingKinds = true;
-  Fill(KindModel, KindGrid, SQL_Kinds, {}, CurrentKind());
+  Fill(KindModel, KindGrid, TDicList::SQL_PracKinds, {}, CurrentKind());
   m_loadingKinds = false;
 }
 
-void TPracListFm::LoadItems() { Fill(ItemModel, ItemGrid, SQL_Items, {CurrentKind()}, CurrentItem()); }
+void TPracListFm::LoadItems() { Fill(ItemModel, ItemGrid, TDicList::SQL_PracItems, {CurrentKind()}, CurrentItem()); }
 
 int TPracListFm::CurrentKind() const { return KeyOfCurrent(KindGrid, KindModel); }
 int TPracListFm::CurrentItem() const { return KeyOfCurrent(ItemGrid, ItemModel); }

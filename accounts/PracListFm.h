@@ -5,7 +5,6 @@
 // "<所有物品>" are never changed or deleted, nor is a kind or an item in use.
 
 #include "ChildForm.h"
-#include "SqlCatalog.h"
 
 class QTabWidget;
 class QToolButton;
@@ -15,14 +14,6 @@ class TKVGridModel;
 class TPracListFm : public TChildForm {
   Q_OBJECT
 public:
-  SQL_STATEMENT(SQL_Kinds,
-                "select 0 as ID, '<所有物品>' as TypeName union all select ID, TypeName from TBPracType order by 1");
-  SQL_STATEMENT(SQL_Items,
-                "select a.TransObjID as ID, a.PracName||'|'||coalesce(c.TypeName,'') as Name, "
-                "case when d.CashOrBill=1 then d.ChineseName||'(汇)' else d.ChineseName end as CurrName, "
-                "a.InitValue, a.Value, a.Description from (TBPracObj as a left join TBPracType as c on c.ID=a.Type) "
-                "left join TBCurrency as d on d.TransObjID=a.MessureObjID where (?1=0 or a.Type=?1) "
-                "order by c.TypeName collate GBK, a.PracName collate GBK");
   explicit TPracListFm(QWidget *parent = nullptr);
   ~TPracListFm() override;
 

@@ -171,12 +171,10 @@ bool TNewFixedDepositAcct::StartDateAcceptable(const QDate &start, int months)
 
 std::optional<double> TNewFixedDepositAcct::LookupRatePercent(int months, int depositType, int currency)
 {
-  TKvQuery q;
-  if (!q.OpenSQL(QString::fromUtf8(TFixedDepositAcct::SQL_DepositRate),
-                 {currency, TFixedDepositAcct::DepoTypeOf(depositType), months})
-      || q.Eof())
+  const std::optional<double> rate = TFixedDepositAcct::StoredRate(months, depositType, currency);
+  if (!rate)
     return std::nullopt;
-  return q.FieldByName(QStringLiteral("ARate")).AsFloat() / TFixedDepositAcct::RateScale * 100.0;
+  return *rate / TFixedDepositAcct::RateScale * 100.0;
 }
 
 Money TNewFixedDepositAcct::InstalmentBalance(int depositType, Money monthly, int months, const QDate &start,

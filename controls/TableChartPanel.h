@@ -3,8 +3,7 @@
 // menu starts with "显示表格" and "显示图形", which show or hide either part; the owner
 // adds its own items after them. After each such toggle PartToggled is emitted, and
 // the owner decides what a panel with neither part shown does (close, or come back
-// with both). The center pages use it for their figure panels; a report window takes
-// it the same way, outside a center.
+// with both). The center pages use it for their figure panels.
 
 #include "HeaderPanel.h"
 

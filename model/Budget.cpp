@@ -156,6 +156,20 @@ bool TBudget::Exists(int id)
   return q.HasRows(Text(SQL_Exists), {id});
 }
 
+QString TBudget::NameOf(int id, TDBConnect *connect)
+{
+  TBaseQuery q(connect);
+  return q.GetValue(Text(SQL_NameOf), QStringLiteral("Name"), {id});
+}
+
+std::optional<int> TBudget::IdOfName(const QString &name, TDBConnect *connect)
+{
+  TBaseQuery q(connect);
+  bool isNumber = false;
+  const int id = q.GetValue(Text(SQL_ByName), QStringLiteral("ID"), {name}).toInt(&isNumber);
+  return isNumber ? std::optional<int>(id) : std::nullopt;
+}
+
 // ---- TBudgetItem ------------------------------------------------------------------------
 
 TBudgetItem::TBudgetItem() { Clear(); }

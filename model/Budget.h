@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 
 class TBudget : public TBaseObject {
 public:
@@ -32,6 +33,8 @@ public:
   SQL_STATEMENT(SQL_ItemIDs, "select ID from TBBudgetItem where BudgetID=? order by ID");
   SQL_STATEMENT(SQL_Count, "select count(*) as A from TBBudget");
   SQL_STATEMENT(SQL_Exists, "select ID from TBBudget where ID=?");
+  SQL_STATEMENT(SQL_NameOf, "select Name from TBBudget where ID=?");
+  SQL_STATEMENT(SQL_ByName, "select ID from TBBudget where Name=?");
 
   static constexpr int NameLimit = 50;         // bytes of GBK text
   static constexpr int DescriptionLimit = 50;  // bytes of GBK text
@@ -54,6 +57,10 @@ public:
   // Number of budgets of the open book; 0 when the count cannot be read.
   static int BudgetCount();
   static bool Exists(int id);
+  // The name of a budget (empty when there is none) and the budget of a name (none
+  // when there is no such budget), in the book of connect.
+  static QString NameOf(int id, TDBConnect *connect);
+  static std::optional<int> IdOfName(const QString &name, TDBConnect *connect);
 
   quint8 GetBudgetWay() const { return BudgetWay; }
   void SetBudgetWay(quint8 way) { BudgetWay = way & 0x7F; }

@@ -266,3 +266,15 @@ bool TIncExpCaption::NameExists(const QString &name)
 {
   return Query().HasRows(QString::fromLatin1(SQL_NameExists), {name, ID});
 }
+
+bool TCategory::WriteHouseholdSet(TDBConnect &connect, int household, QString *error)
+{
+  TDbTransaction t(&connect);
+  TBaseQuery q(&connect);
+  if (q.ExecSQL(QString::fromLatin1(SQL_DeleteUserCategories))
+      && q.ExecSQL(QString::fromLatin1(SQL_InsertStoredCategories), {household}) && t.Commit())
+    return true;
+  if (error)
+    *error = connect.LastError();
+  return false;
+}

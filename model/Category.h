@@ -25,6 +25,11 @@ public:
   SQL_STATEMENT(SQL_SetFreq, "update TBCategory set Freq=? where ID=?");
   SQL_STATEMENT(SQL_SetHidden, "update TBCategory set HideFlag=? where ID=?");
   SQL_STATEMENT(SQL_SetChildrenHidden, "update TBCategory set HideFlag=? where ID1=?");
+  SQL_STATEMENT(SQL_DeleteUserCategories, "delete from TBCategory where id>=100");
+  SQL_STATEMENT(SQL_InsertStoredCategories,
+                "insert into TBCategory(id,id1,cname,ctype,freq,mandatory,description,hideflag) "
+                "select id,id1,cname,ctype,freq,mandatory,description,hideflag from TBCategoryStored "
+                "where persontype=?");
 
   static constexpr int SystemLimit = 100;  // categories below are built in
 
@@ -53,6 +58,10 @@ public:
   // Hides or shows the category: a top category takes its children along, a child
   // made visible shows its parent.
   bool ToggleHidden(int id);
+  // The stored set of a household type in place of the user categories (those from
+  // SystemLimit on) of the book of connect, in one transaction; false with the
+  // database's error when it fails.
+  static bool WriteHouseholdSet(TDBConnect &connect, int household, QString *error);
 
   QString Name;
   int ParentID = 0;

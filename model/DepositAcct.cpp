@@ -53,10 +53,15 @@ bool TFixedDepositAcct::HasMaturityReminder(int kind)
 
 double TFixedDepositAcct::GetDepositRate(int termMonths, int kind, int currency)
 {
+  return StoredRate(termMonths, kind, currency).value_or(0) / 1000000.0;
+}
+
+std::optional<double> TFixedDepositAcct::StoredRate(int termMonths, int kind, int currency)
+{
   TKvQuery q;
   if (!q.OpenSQL(Sql(SQL_DepositRate), {currency, DepoTypeOf(kind), termMonths}) || q.Eof())
-    return 0;
-  return q.FieldByName(QStringLiteral("ARate")).AsFloat() / 1000000.0;
+    return std::nullopt;
+  return q.FieldByName(QStringLiteral("ARate")).AsFloat();
 }
 
 Money TFixedDepositAcct::CalcEndAmount(int kind, bool taxDeduct, const QDate &beginDate, double principal,

@@ -9,6 +9,7 @@
 #include "StdAcct.h"
 
 #include <QDate>
+#include <optional>
 #include <utility>
 
 // Deposit kinds (column type of TBDepositAcct).
@@ -44,6 +45,9 @@ public:
   // The yearly rate as a fraction for a term, from the longest rate period not above
   // it of the kind's rate table in the currency; 0 when there is none.
   static double GetDepositRate(int termMonths, int kind, int currency);
+  // The rate of that rate period as the rate table stores it (ARate); none when the
+  // table has none.
+  static std::optional<double> StoredRate(int termMonths, int kind, int currency);
   // The kind's rate table (DepoType of HBRate).
   static int DepoTypeOf(int kind);
   // The amount due at maturity, rounded to the cent. principal is the monthly

@@ -161,6 +161,32 @@ public:
   SQL_STATEMENT(SQL_BondTable,
                 "select a.*, cast(a.PayType as text) as PayTypeStr, b.ChineseName from TBDebtObject as a "
                 "left join TBCurrency as b on a.CurrType=b.TransObjID");
+  // The currency window's lists: the currencies, the local one (the first value) with "√", of one
+  // kind (CashOrBill; -1 for all); the exchange rate of each currency pair: its newest quote.
+  SQL_STATEMENT(SQL_CurrencyList,
+                "select TransObjID as ID, case when TransObjID=? then '√' else '' end as Local, ChineseName, "
+                "EnglishAbbr, RMBPrice from TBCurrency where (?=-1 or CashOrBill=?) order by TransObjID");
+  SQL_STATEMENT(SQL_CurrencyRateList,
+                "select p.ID, p.ObjectID, p.MessureObjectID, a.ChineseName as Name1, ' / ' as Bi, "
+                "b.ChineseName as Name2, trim(a.EnglishAbbr)||'/'||trim(b.EnglishAbbr) as Quote, p.MessureQuant "
+                "from TBStdPrice as p join TBCurrency as a on a.TransObjID=p.ObjectID "
+                "join TBCurrency as b on b.TransObjID=p.MessureObjectID "
+                "where not exists (select 1 from TBStdPrice as n where n.ObjectID=p.ObjectID "
+                "and n.MessureObjectID=p.MessureObjectID and n.PriceDate>p.PriceDate) "
+                "order by p.MessureObjectID, p.ObjectID");
+  // The stored prices of one currency, newest first.
+  SQL_STATEMENT(SQL_CurrencyPrices,
+                "select ID, PriceDate, MessureQuant from TBStdPrice where ObjectID=? order by PriceDate desc, ID desc");
+  // The household-goods window's lists: the kinds, "<所有物品>" first; the items of one
+  // kind (0: of all).
+  SQL_STATEMENT(SQL_PracKinds,
+                "select 0 as ID, '<所有物品>' as TypeName union all select ID, TypeName from TBPracType order by 1");
+  SQL_STATEMENT(SQL_PracItems,
+                "select a.TransObjID as ID, a.PracName||'|'||coalesce(c.TypeName,'') as Name, "
+                "case when d.CashOrBill=1 then d.ChineseName||'(汇)' else d.ChineseName end as CurrName, "
+                "a.InitValue, a.Value, a.Description from (TBPracObj as a left join TBPracType as c on c.ID=a.Type) "
+                "left join TBCurrency as d on d.TransObjID=a.MessureObjID where (?1=0 or a.Type=?1) "
+                "order by c.TypeName collate GBK, a.PracName collate GBK");
   // Kind 3 securities (of one type when secuType is not 0), 4 funds, 5 bonds; other
   // kinds open nothing (false).
   bool OpenObjectTable(int objectKind, int secuType = 0);

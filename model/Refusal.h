@@ -5,8 +5,8 @@
 // outside its range, not a number, an invalid date, a result no amount can hold)
 // raises ERefusedValue; its header says so and its callers catch it where the user
 // can be told. A save or setter that refuses a value answers false, writes nothing,
-// logs the reason and remembers it: the caller clears the reason before it asks and
-// shows LastRefusal() when the answer is false.
+// logs the reason and remembers it: the caller clears the reason before it asks
+// (Refusal::Clear) and shows Refusal::Last() when the answer is false.
 
 #include "Money.h"
 

@@ -101,9 +101,9 @@ std::unique_ptr<TStdAcct> TStdAcct::CreateByID(int id)
   return acct;
 }
 
-bool TStdAcct::AcctExists(int id)
+bool TStdAcct::AcctExists(int id, TDBConnect *connect)
 {
-  TKvQuery q;
+  TBaseQuery q(connect ? connect : CurrentConnection());
   return q.HasRows(QString::fromLatin1(SQL_AcctExists), {id});
 }
 

@@ -60,7 +60,8 @@ public:
   // The stored account of this id, made as its kind and loaded; nullptr when there is
   // no such account or its stored kind is unknown.
   static std::unique_ptr<TStdAcct> CreateByID(int id);
-  static bool AcctExists(int id);
+  // On the current connection, or on connect when given.
+  static bool AcctExists(int id, TDBConnect *connect = nullptr);
   static QString AcctTypeName(int kind);     // "现金账户"...; empty for other values
   static QString DefaultAcctName(int kind);  // "我的现金"...; empty for other values
   static QString GetAcctName(int id);        // empty when there is no such account

@@ -249,6 +249,14 @@ QString TCurrencyObj::DisplayName(const QString &name, int cashOrBill)
   return name;
 }
 
+std::optional<int> TCurrencyObj::IdOfName(const QString &name, TDBConnect *connect)
+{
+  TBaseQuery q(connect);
+  bool isNumber = false;
+  const int id = q.GetValue(QString::fromUtf8(SQL_ByName), QStringLiteral("TransObjID"), {name}).toInt(&isNumber);
+  return isNumber ? std::optional<int>(id) : std::nullopt;
+}
+
 QString TCurrencyObj::StoredName(const QString &name, int cashOrBill)
 {
   const QString cut = Cut(name, ChineseNameMaxLen);

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QString>
 #include <memory>
+#include <optional>
 
 enum TTransObjKind : int { okCurrency = 1, okPrac = 2, okSecurity = 3, okFund = 4, okBond = 5 };
 
@@ -117,6 +118,7 @@ public:
   SQL_STATEMENT(SQL_Delete, "delete from TBCurrency where TransObjID=?");
   SQL_STATEMENT(SQL_NameExists, "select * from TBCurrency where ChineseName=? and CashOrBill=? and TransObjID<>?");
   SQL_STATEMENT(SQL_AbbrExists, "select * from TBCurrency where EnglishAbbr=? and CashOrBill=? and TransObjID<>?");
+  SQL_STATEMENT(SQL_ByName, "select TransObjID from TBCurrency where ChineseName=?");
   SQL_STATEMENT(SQL_Uses,
                 "select (select count(*) from TBBudget where CurrTypeID=?)"
                 "+(select count(*) from TBOldStatement where TransObjectID=?)"
@@ -143,6 +145,8 @@ public:
   static QString DisplayName(const QString &name, int cashOrBill);
   // The name as it is stored: trimmed, cut to its limit so that "(汇)" still fits.
   static QString StoredName(const QString &name, int cashOrBill);
+  // The currency of a stored name in the book of connect; none when there is no such one.
+  static std::optional<int> IdOfName(const QString &name, TDBConnect *connect);
   bool NameExists(const QString &name, int cashOrBill);
   bool AbbrExists(const QString &abbr, int cashOrBill);
   // The currency's rate in currency object 1 as its book price.

@@ -82,3 +82,21 @@ Money TTranslList::BalanceBefore(int acct, int obj, const QDate &date)
     return Money();
   return q.FieldByName(QStringLiteral("Bala")).AsCurrency();
 }
+
+std::unique_ptr<TRowCursor> TTranslList::OpenSteps(TRegisterList kind, int acct, int currency, const QDate &begin,
+                                                   const QDate &end)
+{
+  if (kind == TRegisterList::Cash || kind == TRegisterList::Invest)
+    return std::make_unique<TRowCursor>(
+        CurrentConnection(), QString::fromUtf8(kind == TRegisterList::Cash ? SQL_CashSteps : SQL_InvestSteps),
+        QVariantList{acct, begin, end, currency});
+  return OpenCursor(kind, acct, currency, begin, end);
+}
+
+Money TTranslList::MoneyMoved(int acct, const QDate &begin, const QDate &end)
+{
+  TKvQuery q;
+  const bool read = begin.isValid() ? q.OpenSQL(QString::fromUtf8(SQL_MoneyMoved), {acct, begin, end})
+                                    : q.OpenSQL(QString::fromUtf8(SQL_MoneyMovedEver), {acct});
+  return read && !q.Eof() ? q.FieldByName(QStringLiteral("TheSum")).AsCurrency() : Money();
+}

@@ -91,6 +91,24 @@ public:
                 "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
                 "and a.TransType in (select ID from TBTransType)");
 
+  // The running balance's reading of a money register: the key and the signed amount
+  // (IterBala) of every row of SQL_CashList, with the same values bound, without the
+  // names, the other columns and the order (TIterBalance puts its steps in key order).
+  // The rows of the account's first side, then those of its second side alone, each
+  // read from its account index without a visit to the table (the indexes hold every
+  // column read here).
+#define KV_CASH_STEP_ROWS                                                                         \
+  "select a.TDate as TransDate, a.ID, "                                                           \
+  "coalesce(nullif(case when a.AcctNo1 = ?1 and a.AssetID1 = ?4 and a.Sum1 > 0 then a.Sum1 "      \
+  "when a.AcctNo2 = ?1 and a.AssetID2 = ?4 and a.Sum2 > 0 then a.Sum2 end, 0), "                  \
+  "-(case when a.AcctNo1 = ?1 and a.AssetID1 = ?4 and a.Sum1 < 0 then -a.Sum1 "                   \
+  "when a.AcctNo2 = ?1 and a.AssetID2 = ?4 and a.Sum2 < 0 then -a.Sum2 end)) as IterBala "        \
+  "from TBTransaction as a where a.TDate >= ?2 and a.TDate < ?3 || '~' "                          \
+  "and a.TransType in (select ID from TBTransType) "
+  SQL_STATEMENT(SQL_CashSteps, KV_CASH_STEP_ROWS "and a.AcctNo1 = ?1 union all " KV_CASH_STEP_ROWS
+                                                 "and a.AcctNo2 = ?1 and a.AcctNo1 is not ?1");
+#undef KV_CASH_STEP_ROWS
+
   // Fixed deposit register. Corpus is the principal moved on the deposit (Inc in, Decr
   // out), Interest |Sum2| - |Sum1| when Sum2 is not 0, Iterbala the sum of the
   // account's own statement rows of the transaction within the range; a transaction
@@ -194,36 +212,52 @@ public:
 
   // Foreign exchange register: OutCurr, OutSum, InCurr, InSum are the currency and the
   // absolute amount leaving and entering the account, CAcct the other account when the
-  // two differ, absPrice = |Price|, IterBala the sum of the account's own statement
-  // rows of the transaction within the range (in the currencies they move).
-  SQL_STATEMENT(SQL_ExchangeList,
-                "select a.ID, ?1 as AcctID, a.TDate as TransDate, "
-                "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "
-                "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "
-                "else a.AcctNo2 end as XX, "
-                "case when a.AcctNo1 = ?1 and a.Sum1 < 0 then a.AssetID1 "
-                "when a.AcctNo2 = ?1 and a.Sum2 < 0 then a.AssetID2 end as OutCurr, "
-                "case when a.AcctNo1 = ?1 and a.Sum1 > 0 then a.AssetID1 "
-                "when a.AcctNo2 = ?1 and a.Sum2 > 0 then a.AssetID2 end as InCurr, "
-                "case when a.AcctNo1 = ?1 and a.Sum1 < 0 then -a.Sum1 "
-                "when a.AcctNo2 = ?1 and a.Sum2 < 0 then -a.Sum2 end as OutSum, "
-                "case when a.AcctNo1 = ?1 and a.Sum1 > 0 then a.Sum1 "
-                "when a.AcctNo2 = ?1 and a.Sum2 > 0 then a.Sum2 end as InSum, "
-                "case when a.AcctNo1 = ?1 and a.AcctNo2 <> ?1 then a.AcctNo2 "
-                "when a.AcctNo2 = ?1 and a.AcctNo1 <> ?1 then a.AcctNo1 end as CAcct, "
-                "a.Price, abs(a.Price) as absPrice, a.Description, a.PersonID, b.Name as TransName, "
-                "c.ASum as IterBala "
-                "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "
-                "left join (select TransID, sum(Amount) as ASum from TBStatement "
-                "where AcctID = ?1 and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID "
-                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
-                "order by a.TDate, a.ID");
+  // two differ, absPrice = |Price|, Rate = |Price| in ten-thousandths (as amounts are
+  // kept), IterBala the sum of the account's own statement rows of the transaction
+  // within the range (in the currencies they move).
+#define KV_EXCHANGE_ROWS                                                                                        \
+  "select a.ID, ?1 as AcctID, a.TDate as TransDate, "                                                           \
+  "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "                   \
+  "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "                      \
+  "else a.AcctNo2 end as XX, "                                                                                  \
+  "case when a.AcctNo1 = ?1 and a.Sum1 < 0 then a.AssetID1 "                                                    \
+  "when a.AcctNo2 = ?1 and a.Sum2 < 0 then a.AssetID2 end as OutCurr, "                                         \
+  "case when a.AcctNo1 = ?1 and a.Sum1 > 0 then a.AssetID1 "                                                    \
+  "when a.AcctNo2 = ?1 and a.Sum2 > 0 then a.AssetID2 end as InCurr, "                                          \
+  "case when a.AcctNo1 = ?1 and a.Sum1 < 0 then -a.Sum1 "                                                       \
+  "when a.AcctNo2 = ?1 and a.Sum2 < 0 then -a.Sum2 end as OutSum, "                                             \
+  "case when a.AcctNo1 = ?1 and a.Sum1 > 0 then a.Sum1 "                                                        \
+  "when a.AcctNo2 = ?1 and a.Sum2 > 0 then a.Sum2 end as InSum, "                                               \
+  "case when a.AcctNo1 = ?1 and a.AcctNo2 <> ?1 then a.AcctNo2 "                                                \
+  "when a.AcctNo2 = ?1 and a.AcctNo1 <> ?1 then a.AcctNo1 end as CAcct, "                                       \
+  "a.Price, abs(a.Price) as absPrice, round(abs(a.Price) * 10000) as Rate, a.Description, a.PersonID, "         \
+  "b.Name as TransName, c.ASum as IterBala "                                                                    \
+  "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "                                        \
+  "left join (select TransID, sum(Amount) as ASum from TBStatement "                                            \
+  "where AcctID = ?1 and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID " \
+  "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
+  SQL_STATEMENT(SQL_ExchangeList, KV_EXCHANGE_ROWS "order by a.TDate, a.ID");
+  // The rows of the foreign exchange register's grid: SQL_ExchangeList with
+  // CategoryName "counter account|type name", or the type name without one.
+  SQL_STATEMENT(SQL_ExchangeRows,
+                "select e.*, case when e.XX > 0 then f.Name || '|' || e.TransName else e.TransName end "
+                "as CategoryName from (" KV_EXCHANGE_ROWS ") as e "
+                "left join TBStdAcct as f on e.XX = f.ID "
+                "order by e.TransDate, e.ID");
+#undef KV_EXCHANGE_ROWS
 
   // The sum of an account's statement rows dated before a date: of one object, or of
   // all of them (object 0). A register's opening balance.
   SQL_STATEMENT(SQL_BalanceBefore,
                 "select coalesce(sum(Amount), 0) as Bala from TBStatement "
                 "where AcctID = ?1 and (?2 = 0 or TransObjectID = ?2) and TransDate < ?3");
+
+  // The money moved by an account's entries (the sum of their Sum2; negative: put in):
+  // within ?2..?3 (both inclusive), or over all dates (SQL_MoneyMovedEver).
+  SQL_STATEMENT(SQL_MoneyMoved, "select coalesce(sum(Sum2),0) as TheSum from TBTransaction "
+                                "where (AcctNo1=?1 or AcctNo2=?1) and TDate >= ?2 and TDate < ?3 || '~'");
+  SQL_STATEMENT(SQL_MoneyMovedEver,
+                "select coalesce(sum(Sum2),0) as TheSum from TBTransaction where AcctNo1=?1 or AcctNo2=?1");
 
   // Borrows query when given, else makes and owns one (OwnsQuery).
   explicit TTranslList(TBaseQuery *query = nullptr) : TBaseListQ(query) {}
@@ -244,12 +278,22 @@ public:
   // LoadFromCursor gives its running balance). currency is used by the money list only.
   static std::unique_ptr<TRowCursor> OpenCursor(TRegisterList kind, int acct, int currency, const QDate &begin,
                                                 const QDate &end);
+  // What a register's running balance is read from: the key and IterBala of each row
+  // of the list of kind, forward only. The money and investment lists have a reading of
+  // their own that leaves the other columns out (SQL_CashSteps, SQL_InvestSteps, with the
+  // currency of the money or the account as ?4); the others read their whole list.
+  static std::unique_ptr<TRowCursor> OpenSteps(TRegisterList kind, int acct, int currency, const QDate &begin,
+                                               const QDate &end);
   // The list of kind opened on Query(), as the Open... operations do.
   bool Open(TRegisterList kind, int acct, int currency, const QDate &begin, const QDate &end);
 
   // The account's balance before date: the sum of its statement rows dated earlier, of
   // the object obj (0: of every object). Zero when the query fails (logged).
   static Money BalanceBefore(int acct, int obj, const QDate &date);
+
+  // The money moved by the account's entries within begin..end (both inclusive), or
+  // over all dates when begin is invalid; 0 when it cannot be read (logged).
+  static Money MoneyMoved(int acct, const QDate &begin = QDate(), const QDate &end = QDate());
 
 private:
   static const char *SqlOf(TRegisterList kind);

@@ -158,10 +158,7 @@ void TAssetRegisterFm::UpdateFooterTotals()
   EditInc->hide();
   EditEXp->hide();
   m_valueTotal = RunningBalance().InTotal - RunningBalance().OutTotal;
-  TKvQuery q;
-  m_moneyTotal = q.OpenSQL(QString::fromUtf8(SQL_MoneyFlow), {AcctID(), DateFilter().Begin, DateFilter().End}) && !q.Eof()
-                     ? q.FieldByName(QStringLiteral("TheSum")).AsCurrency()
-                     : Money();
+  m_moneyTotal = TTranslList::MoneyMoved(AcctID(), DateFilter().Begin, DateFilter().End);
   editsum->setText(Amount(m_valueTotal.Abs()));
   editBaba->setText(Amount(m_moneyTotal.Abs()));
   ShowCaptions();

@@ -9,15 +9,11 @@
 //
 // The footer sums the rows shown: the money put in or taken out and the value added or
 // lost, each captioned by its sign.
-#include "SqlCatalog.h"
 #include "ValueRegisterFm.h"
 
 class TAssetRegisterFm : public TValueRegisterFm {
   Q_OBJECT
 public:
-  // The money moved by the account's entries in the range (negative: put in).
-  SQL_STATEMENT(SQL_MoneyFlow, "select coalesce(sum(Sum2),0) as TheSum from TBTransaction "
-                               "where (AcctNo1=?1 or AcctNo2=?1) and TDate >= ?2 and TDate < ?3 || '~'");
   explicit TAssetRegisterFm(QWidget *parent = nullptr);
 
   // The footer's totals as last shown: the value change and the money flow.

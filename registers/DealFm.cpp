@@ -741,16 +741,8 @@ bool TDealFm::LoadRunningBalance(TRegisterList kind, int currency)
   if (!m_acct)
     return false;
   const Money opening = OpeningBalance(m_filter.Begin);
-  // The money and investment lists have a reading of their keys and amounts alone.
-  std::unique_ptr<TRowCursor> cursor;
-  if (kind == TRegisterList::Cash)
-    cursor = std::make_unique<TRowCursor>(CurrentConnection(), QString::fromUtf8(TRegisterGridModel::SQL_CashSteps),
-                                          QVariantList{ObjectID, m_filter.Begin, m_filter.End, currency});
-  else if (kind == TRegisterList::Invest)
-    cursor = std::make_unique<TRowCursor>(CurrentConnection(), QString::fromUtf8(TTranslList::SQL_InvestSteps),
-                                          QVariantList{ObjectID, m_filter.Begin, m_filter.End, currency});
-  else
-    cursor = TTranslList::OpenCursor(kind, ObjectID, currency, m_filter.Begin, m_filter.End);
+  const std::unique_ptr<TRowCursor> cursor =
+      TTranslList::OpenSteps(kind, ObjectID, currency, m_filter.Begin, m_filter.End);
   const bool loaded = cursor && m_iter.LoadFromCursor(*cursor, opening);
   TAcctObjBalance *cache = AcctObjBalance();
   m_iter.Balance = cache ? cache->GetAcctBalance(ObjectID, true) : Money();

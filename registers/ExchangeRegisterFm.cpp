@@ -221,7 +221,7 @@ void TExchangeRegisterFm::OpenGridQuery()
 {
   // The row keys come from one forward reading; the grid reads only the rows it shows.
   // (The steps' sums mix currencies: they are never shown.)
-  OpenListWithBalance(TRegisterList::Exchange, 0, SQL_ExchangeRows);
+  OpenListWithBalance(TRegisterList::Exchange, 0, TTranslList::SQL_ExchangeRows);
 }
 
 int TExchangeRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)

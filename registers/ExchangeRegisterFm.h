@@ -8,7 +8,6 @@
 // currency to run it in.
 
 #include "DealFm.h"
-#include "SqlCatalog.h"
 
 class QTreeWidget;
 class TAmountPanel;
@@ -36,35 +35,6 @@ struct TCurrencyHoldings {
 class TExchangeRegisterFm : public TDealFm {
   Q_OBJECT
 public:
-  // The rows of the grid: the account's list (TTranslList::SQL_ExchangeList, values ?1
-  // the account, ?2 and ?3 the first and last date) with Rate = |Price| in
-  // ten-thousandths (as amounts are kept) and CategoryName "counter account|type name"
-  // or the type name.
-  SQL_STATEMENT(SQL_ExchangeRows,
-                "select e.*, case when e.XX > 0 then f.Name || '|' || e.TransName else e.TransName end "
-                "as CategoryName from (select a.ID, ?1 as AcctID, a.TDate as TransDate, "
-                "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "
-                "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "
-                "else a.AcctNo2 end as XX, "
-                "case when a.AcctNo1 = ?1 and a.Sum1 < 0 then a.AssetID1 "
-                "when a.AcctNo2 = ?1 and a.Sum2 < 0 then a.AssetID2 end as OutCurr, "
-                "case when a.AcctNo1 = ?1 and a.Sum1 > 0 then a.AssetID1 "
-                "when a.AcctNo2 = ?1 and a.Sum2 > 0 then a.AssetID2 end as InCurr, "
-                "case when a.AcctNo1 = ?1 and a.Sum1 < 0 then -a.Sum1 "
-                "when a.AcctNo2 = ?1 and a.Sum2 < 0 then -a.Sum2 end as OutSum, "
-                "case when a.AcctNo1 = ?1 and a.Sum1 > 0 then a.Sum1 "
-                "when a.AcctNo2 = ?1 and a.Sum2 > 0 then a.Sum2 end as InSum, "
-                "case when a.AcctNo1 = ?1 and a.AcctNo2 <> ?1 then a.AcctNo2 "
-                "when a.AcctNo2 = ?1 and a.AcctNo1 <> ?1 then a.AcctNo1 end as CAcct, "
-                "a.Price, round(abs(a.Price) * 10000) as Rate, a.Description, a.PersonID, b.Name as TransName, "
-                "c.ASum as IterBala "
-                "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "
-                "left join (select TransID, sum(Amount) as ASum from TBStatement "
-                "where AcctID = ?1 and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID "
-                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~') as e "
-                "left join TBStdAcct as f on e.XX = f.ID "
-                "order by e.TransDate, e.ID");
-
   explicit TExchangeRegisterFm(QWidget *parent = nullptr);
 
   // The quote caption of an exchange: the currency quoted first ("卖出/买入" for a price

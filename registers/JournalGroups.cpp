@@ -3,6 +3,7 @@
 #include "BusinessUT.h"
 #include "DBAccess.h"
 #include "GridModel.h"
+#include "JournalList.h"
 #include "PriceMemory.h"
 
 #include <QFont>
@@ -69,21 +70,11 @@ void TJournalGroupModel::SetGrouping(TDBConnect *connect, const QString &sql, co
   if (!m_fields.isEmpty()) {
     // One reading gives every group of every level with its sums per currency; the
     // outer groups add up their inner ones.
-    QStringList keys;
-    for (int i = 0; i < m_fields.size(); ++i)
-      keys << QStringLiteral("%1 as G%2").arg(m_fields[i]).arg(i);
-    QStringList order;
-    for (int i = 1; i <= m_fields.size(); ++i)
-      order << QString::number(i);
-    const QString text = QStringLiteral("select %1, CurrType, count(*) as N, sum(Inc) as Inc, sum(Exp) as Exp "
-                                        "from (%2) group by %3, CurrType order by %3")
-                             .arg(keys.join(u','), m_sql, order.join(u','));
     const int base = BookBaseCurrency();
     QHash<int, double> rates;
-    TRowCursor q(m_connect, text, m_params);
     const int levels = int(m_fields.size());
     std::vector<Node *> path(levels, nullptr);
-    while (q.Next()) {
+    TJournalList::ForEachGroupSum(m_connect, m_sql, m_params, m_fields, [&](const TRowCursor &q) {
       Node *parentNode = m_root.get();
       for (int level = 0; level < levels; ++level) {
         const QVariant value = q.Field(level).Value();
@@ -113,7 +104,7 @@ void TJournalGroupModel::SetGrouping(TDBConnect *connect, const QString &sql, co
         node->exp += exp;
         node->count += n;
       }
-    }
+    });
   }
   endResetModel();
 }
@@ -185,25 +176,19 @@ TKVGridModel *TJournalGroupModel::RowsOf(Node *node, int upTo) const
     node->rows->SetColumns(m_journal->Columns());
     node->rows->SetKeyField(m_journal->KeyField());
     QVariantList params = m_params;
-    const QString where = PathWhere(node, params);
-    node->rows->SetQuery(m_connect,
-                         QStringLiteral("select * from (%1) where %2 order by TransDate, TransId").arg(m_sql, where),
-                         params);
+    QStringList fields;
+    const int firstValue = int(params.size()) + 1;
+    // The statement's values, then the values of the groups from the outermost down to node.
+    for (const Node *n = node; n && n->level >= 0; n = n->parent) {
+      fields.prepend(m_fields[n->level]);
+      params.insert(firstValue - 1, n->value);
+    }
+    node->rows->SetQuery(m_connect, TJournalList::GroupRowsSql(m_sql, fields, firstValue), params);
   }
   TKVGridModel *rows = node->rows.get();
   while (upTo >= rows->rowCount() && rows->canFetchMore())
     rows->fetchMore();
   return rows;
-}
-
-QString TJournalGroupModel::PathWhere(const Node *node, QVariantList &params) const
-{
-  QStringList parts;
-  for (const Node *n = node; n && n->level >= 0; n = n->parent) {
-    params << n->value;
-    parts.prepend(QStringLiteral("%1 is ?%2").arg(m_fields[n->level]).arg(params.size()));
-  }
-  return parts.isEmpty() ? QStringLiteral("1=1") : parts.join(QStringLiteral(" and "));
 }
 
 QString TJournalGroupModel::GroupName(const QModelIndex &index) const

@@ -64,8 +64,6 @@ private:
   Node *NodeOf(const QModelIndex &index) const;  // the group an index of a child row lies in
   // Reads the groups below node (one level further in).
   void LoadGroups(Node *node);
-  // The statement's values followed by the values of the groups down to node.
-  QString PathWhere(const Node *node, QVariantList &params) const;
   // The leaf group's rows, read up to row.
   TKVGridModel *RowsOf(Node *node, int upTo) const;
 

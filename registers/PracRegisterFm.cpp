@@ -100,13 +100,7 @@ void TPracRegisterFm::OpenGridQuery()
   OpenList(TTranslList::SQL_PracList, {AcctID(), DateFilter().Begin, DateFilter().End});
 }
 
-Money TPracRegisterFm::GoodsCost(int acctID)
-{
-  TKvQuery q;
-  if (!q.OpenSQL(QString::fromUtf8(SQL_Cost), {acctID}) || q.Eof())
-    return Money();
-  return -q.FieldByName(QStringLiteral("TheSum")).AsCurrency();
-}
+Money TPracRegisterFm::GoodsCost(int acctID) { return -TTranslList::MoneyMoved(acctID); }
 
 Money TPracRegisterFm::GoodsValue(int acctID, int currency)
 {

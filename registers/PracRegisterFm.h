@@ -5,12 +5,10 @@
 // ("物品清单"); the footer shows what the goods cost and what they are worth, over the
 // whole account whatever the date filter.
 #include "ValueRegisterFm.h"
-#include "SqlCatalog.h"
 
 class TPracRegisterFm : public TValueRegisterFm {
   Q_OBJECT
 public:
-  SQL_STATEMENT(SQL_Cost, "select coalesce(sum(Sum2),0) as TheSum from TBTransaction where AcctNo1=?1 or AcctNo2=?1");
   explicit TPracRegisterFm(QWidget *parent = nullptr);
 
   // The money spent less the money received on the account's entries (0 when it

@@ -8,7 +8,6 @@
 #include "GridModel.h"
 #include "IterBalance.h"
 #include "RegisterColumns.h"
-#include "SqlCatalog.h"
 
 // What only the register knows of its rows (the register gives itself to its model).
 class TRegisterRows {
@@ -48,24 +47,6 @@ class TRegisterGridModel : public TKVGridModel {
   Q_OBJECT
 public:
   explicit TRegisterGridModel(QObject *parent = nullptr) : TKVGridModel(parent) {}
-
-  // The running balance's reading of a money register: the key and the signed amount
-  // (IterBala) of every row of TTranslList::SQL_CashList, with the same values bound,
-  // without the names, the other columns and the order (TIterBalance puts its steps in
-  // key order). The rows of the account's first side, then those of its second side
-  // alone, each read from its account index without a visit to the table (the indexes
-  // hold every column read here).
-#define KV_CASH_STEP_ROWS                                                                         \
-  "select a.TDate as TransDate, a.ID, "                                                           \
-  "coalesce(nullif(case when a.AcctNo1 = ?1 and a.AssetID1 = ?4 and a.Sum1 > 0 then a.Sum1 "      \
-  "when a.AcctNo2 = ?1 and a.AssetID2 = ?4 and a.Sum2 > 0 then a.Sum2 end, 0), "                  \
-  "-(case when a.AcctNo1 = ?1 and a.AssetID1 = ?4 and a.Sum1 < 0 then -a.Sum1 "                   \
-  "when a.AcctNo2 = ?1 and a.AssetID2 = ?4 and a.Sum2 < 0 then -a.Sum2 end)) as IterBala "        \
-  "from TBTransaction as a where a.TDate >= ?2 and a.TDate < ?3 || '~' "                          \
-  "and a.TransType in (select ID from TBTransType) "
-  SQL_STATEMENT(SQL_CashSteps, KV_CASH_STEP_ROWS "and a.AcctNo1 = ?1 union all " KV_CASH_STEP_ROWS
-                                                 "and a.AcctNo2 = ?1 and a.AcctNo1 is not ?1");
-#undef KV_CASH_STEP_ROWS
 
   // Shows the rows of iter's steps, in their order, reading the values of the rows shown
   // from the register's list statement sql (its values ?2 and ?3 the first and last

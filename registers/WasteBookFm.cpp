@@ -12,6 +12,7 @@
 #include "GridModel.h"
 #include "GridView.h"
 #include "JournalGroups.h"
+#include "JournalList.h"
 #include "KVIniFile.h"
 #include "PriceMemory.h"
 #include "PrintGrid.h"
@@ -406,15 +407,14 @@ void TWasteBookFm::OpenSteps(const QVariantList &params)
 {
   QVector<TGridRowRef> refs;
   QHash<int, std::pair<Money, Money>> flows;  // money in and out per account currency
-  {
-    TRowCursor q(CurrentConnection(), QString::fromUtf8(SQL_Steps), params);
-    while (q.Next()) {
-      refs.append(TGridRowRef{q.Field(0).Value(), q.Field(1).Value()});
-      std::pair<Money, Money> &flow = flows[q.Field(2).AsInteger()];
-      flow.first += q.Field(3).AsCurrency();
-      flow.second += q.Field(4).AsCurrency();
-    }
-  }
+  TJournalList::ForEachStep(
+      CurrentConnection(), params,
+      [&](const QVariant &transId, const QVariant &transDate, int currency, const Money &inc, const Money &exp) {
+        refs.append(TGridRowRef{transId, transDate});
+        std::pair<Money, Money> &flow = flows[currency];
+        flow.first += inc;
+        flow.second += exp;
+      });
   m_inc = m_exp = Money();
   const int base = BookBaseCurrency();
   for (auto f = flows.cbegin(); f != flows.cend(); ++f) {
@@ -425,7 +425,7 @@ void TWasteBookFm::OpenSteps(const QVariantList &params)
   ShowTotals();
   // A run of rows is read through the journal's own statement over the days from its
   // first row's to its last one's.
-  const QString sql = QString::fromUtf8(SQL_Journal);
+  const QString sql = QString::fromUtf8(TJournalList::SQL_Journal);
   const int count = int(refs.size());
   Journal->SetKeyedRows(CurrentConnection(), sql, params, count,
                         [refs = std::move(refs)](int i) { return refs[i]; },
@@ -442,7 +442,7 @@ void TWasteBookFm::OpenSteps(const QVariantList &params)
 
 void TWasteBookFm::LoadGroups(const QVariantList &params)
 {
-  Groups->SetGrouping(CurrentConnection(), QString::fromUtf8(SQL_Rows), params, Grouping());
+  Groups->SetGrouping(CurrentConnection(), QString::fromUtf8(TJournalList::SQL_Rows), params, Grouping());
   for (int c = 0; c < Journal->columnCount(); ++c) {
     GroupTree->setColumnHidden(c, Grid->isColumnHidden(c));
     GroupTree->setColumnWidth(c, Grid->columnWidth(c));
@@ -515,10 +515,10 @@ void TWasteBookFm::ResetSearchPanel()
   SelPerson->SetKey(0);
   // Categories by name: the user's visible ones and the names of the other types.
   LoadUserCategoryDropDown(SelCategory->Items());
-  TKvQuery q;
-  if (q.OpenSQL(QStringLiteral("select ID, Name from TBTransType where ID not in (1,2) order by ID")))
-    for (; !q.Eof(); q.Next())
-      SelCategory->PutItem(q.FieldByName(QStringLiteral("Name")).AsString(), -1000 - q.FieldByName(QStringLiteral("ID")).AsInteger());
+  TKeyStrings types;
+  LoadOtherTransTypes(types);
+  for (const TKeyItem &type : types)
+    SelCategory->PutItem(type.Text, -1000 - type.Key);
   SelCategory->InsertNoneEntry();
   SelCategory->SetKey(0);
   LoadAcctDropDown(0x3FFE, SelAcct->Items());

@@ -4,7 +4,7 @@
 #include "BookSchema.h"
 #include "DBAccess.h"
 #include "SettingUT.h"
-#include "SqlCatalog.h"
+#include "Category.h"
 #include "Themes.h"
 #include "WizardBar.h"
 #include "sdObject.h"
@@ -22,12 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-SQL_STATEMENT(SQL_DeleteUserCategories, "delete from TBCategory where id>=100");
-SQL_STATEMENT(SQL_InsertStoredCategories,
-              "insert into TBCategory(id,id1,cname,ctype,freq,mandatory,description,hideflag) "
-              "select id,id1,cname,ctype,freq,mandatory,description,hideflag from TBCategoryStored "
-              "where persontype=?");
 
 constexpr int NavStyles = 2;
 constexpr int StartChoices = 3;
@@ -321,19 +315,6 @@ QString ThemeOfHousehold(int type)
   return name.isEmpty() ? ThemeNameOfHousehold(0) : name;
 }
 
-// The household's stored set in place of the user categories, in one transaction.
-static bool WriteHouseholdCategories(TDBConnect &connect, int household, QString *error)
-{
-  TDbTransaction t(&connect);
-  TBaseQuery q(&connect);
-  if (q.ExecSQL(QString::fromLatin1(SQL_DeleteUserCategories))
-      && q.ExecSQL(QString::fromLatin1(SQL_InsertStoredCategories), {household}) && t.Commit())
-    return true;
-  if (error)
-    *error = connect.LastError();
-  return false;
-}
-
 bool ReloadTemplateCategories(const QString &dataDir, int household, QString *error)
 {
   const auto fail = [error](const QString &why) {
@@ -349,7 +330,7 @@ bool ReloadTemplateCategories(const QString &dataDir, int household, QString *er
     TDBConnect connect;
     connect.SetBookPath(path);
     connect.Open();
-    return WriteHouseholdCategories(connect, household, error);
+    return TCategory::WriteHouseholdSet(connect, household, error);
   } catch (const std::exception &e) {
     return fail(QString::fromUtf8(e.what()));
   }
@@ -360,7 +341,7 @@ void KeepCategoriesInTemplate()
   BookSchema::SetTemplateFinisher([](TDBConnect &connect, QString *error) {
     const TSettings *s = Settings();
     try {
-      return WriteHouseholdCategories(connect, s ? s->UserCharacter : 0, error);
+      return TCategory::WriteHouseholdSet(connect, s ? s->UserCharacter : 0, error);
     } catch (const std::exception &e) {
       if (error)
         *error = QString::fromUtf8(e.what());

@@ -4,12 +4,15 @@
 #include "BookContext.h"
 #include "BookExchange.h"
 #include "BookUpgrade.h"
+#include "Budget.h"
 #include "BusinessUT.h"
 #include "DBAccess.h"
 #include "DurableFile.h"
 #include "ErrProcess.h"
 #include "Schedule.h"
 #include "SettingUT.h"
+#include "StdAcct.h"
+#include "TransObject.h"
 #include "sdUtils.h"
 
 #include <QDir>
@@ -216,8 +219,7 @@ bool TShellBook::ShowStartPage()
   if (className.isEmpty())
     return m_hooks.ShowChild(center, 0, false, 0);
   if (isAccount) {
-    TBaseQuery q(&m_book.Connection());
-    if (!q.HasRows(QString::fromLatin1(SQL_AcctExists), {number}))
+    if (!TStdAcct::AcctExists(number, &m_book.Connection()))
       return m_hooks.ShowChild(center, 0, false, -1);
   }
   return m_hooks.ShowChild(className, number, false, -1);
@@ -309,8 +311,7 @@ TShellBook::TKeptSettings TShellBook::KeepSettings()
   kept.passwordHash = setting.GetPasswordHash();
   setting.GetHomePage(kept.homeClass, kept.homeNumber, kept.homeIsAccount);
   kept.currencyName = setting.BaseCurrencyName();
-  TBaseQuery q(&m_book.Connection());
-  kept.budgetName = q.GetValue(QString::fromLatin1(SQL_BudgetName), QStringLiteral("Name"), {setting.GetCurBudgetID()});
+  kept.budgetName = TBudget::NameOf(setting.GetCurBudgetID(), &m_book.Connection());
   return kept;
 }
 
@@ -319,14 +320,8 @@ TShellBook::TKeptSettings TShellBook::KeepSettings()
 bool TShellBook::CarrySettings(const TKeptSettings &kept)
 {
   TDBConnect *connect = &m_book.Connection();
-  TBaseQuery q(connect);
-  const auto idOrOne = [&q](const char *sql, const QString &name, const char *field) {
-    bool isNumber = false;
-    const int id = q.GetValue(QString::fromLatin1(sql), QString::fromLatin1(field), {name}).toInt(&isNumber);
-    return isNumber ? id : 1;
-  };
-  const int currency = idOrOne(SQL_CurrencyByName, kept.currencyName, "TransObjID");
-  const int budget = idOrOne(SQL_BudgetByName, kept.budgetName, "ID");
+  const int currency = TCurrencyObj::IdOfName(kept.currencyName, connect).value_or(1);
+  const int budget = TBudget::IdOfName(kept.budgetName, connect).value_or(1);
   TBusiSetting local;
   TBusiSetting *found = BookContext::Find<TBusiSetting>();
   TBusiSetting &setting = found ? *found : local;
@@ -359,9 +354,7 @@ bool TShellBook::BackUpOldBook(TRebuild &r)
     check.SetBookPath(backup);
     check.Open();
     QStringList tables;
-    TBaseQuery q(&check);
-    return check.TableExists(QStringLiteral("TbSystem"), &tables) &&
-           q.GetValue(QString::fromLatin1(SQL_IntegrityCheck), QStringLiteral("integrity_check")) == u"ok";
+    return check.TableExists(QStringLiteral("TbSystem"), &tables) && TBook::IntegrityOk(check);
   } catch (const std::exception &e) {
     TErrProcess::LogException(e, backup);
     return false;

@@ -8,7 +8,6 @@
 // hooks, which the main window sets. Without them (a test that runs the sequence
 // alone) no window vetoes, nothing is shown, no window is saved or reopened.
 
-#include "SqlCatalog.h"
 #include "WindowClasses.h"
 
 #include <QString>
@@ -75,12 +74,6 @@ public:
   TBook &Book() { return m_book; }
 
   static constexpr const char *FinanceCenter = WindowClass::FinanceCenter;
-
-  SQL_STATEMENT(SQL_AcctExists, "select 1 from TBStdAcct where ID=?");
-  SQL_STATEMENT(SQL_BudgetName, "select Name from TBBudget where ID=?");
-  SQL_STATEMENT(SQL_BudgetByName, "select ID from TBBudget where Name=?");
-  SQL_STATEMENT(SQL_CurrencyByName, "select TransObjID from TBCurrency where ChineseName=?");
-  SQL_STATEMENT(SQL_IntegrityCheck, "PRAGMA integrity_check");
 
 private:
   // What the rebuild carries from the old book into the new one.

@@ -997,6 +997,12 @@ bool TBook::BackupBook(QString fileName, QString backupName, bool overwrite, QSt
   return ok;
 }
 
+bool TBook::IntegrityOk(TDBConnect &connect)
+{
+  TBaseQuery q(&connect);
+  return q.GetValue(QString::fromLatin1(SQL_IntegrityCheck), QStringLiteral("integrity_check")) == u"ok";
+}
+
 QString TBook::BackupDamage(const QString &backupFile)
 {
   QString damage;

@@ -208,6 +208,8 @@ public:
   // Folders, from the settings object when there is one.
   static QString DataDir();
   static QString BackupPath();
+  // Whether the whole database of connect passes SQLite's integrity check.
+  static bool IntegrityOk(TDBConnect &connect);
 
   TClipBoardRecord ClipboardRecord;
   QString FileName;
@@ -245,6 +247,7 @@ private:
   static QString BackupDamage(const QString &backupFile);
 
   SQL_STATEMENT(SQL_QuickCheck, "PRAGMA quick_check");
+  SQL_STATEMENT(SQL_IntegrityCheck, "PRAGMA integrity_check");
   SQL_STATEMENT(SQL_FreePages,
                 "select page_count, freelist_count, page_size from pragma_page_count, pragma_freelist_count, pragma_page_size");
   SQL_STATEMENT(SQL_SharedFile, "select file from pragma_database_list where name='link'");

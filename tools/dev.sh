@@ -23,7 +23,7 @@ missing_of() {
 install_packages() {
   local missing tools
   mapfile -t missing < <(missing_of "${packages[@]}")
-  mapfile -t tools < <(missing_of "${toolchain[@]}")
+  mapfile -t tools < <(missing_of "${toolchain[@]}" "$@")
   [ ${#missing[@]} -eq 0 ] && [ ${#tools[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]} ${tools[*]}"
   local sudo=()
@@ -53,10 +53,19 @@ case "${1:-}" in
     exec "$build/app/korvane" "$@"
     ;;
   test)
+    # Options after "test" go to cmake, e.g. CI's -DKORVANE_WERROR=ON.
     install_packages
-    build_all
+    shift
+    build_all "$@"
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+    ;;
+  format)
+    # Checks the formatting of the lines changed since a commit (tools/check-format.py),
+    # with Debian's clang-format-14: bash tools/dev.sh format [base commit]
+    install_packages clang-format-14
+    shift
+    exec python3 "$here/tools/check-format.py" "$@"
     ;;
   build)
     # Another tree, e.g. KORVANE_BUILD_DIR=build-asan tools/dev.sh build -DKORVANE_SANITIZE=ON
@@ -65,7 +74,7 @@ case "${1:-}" in
     build_all "$@"
     ;;
   *)
-    echo "usage: $0 run|test|build [cmake options...]" >&2
+    echo "usage: $0 run|test|build [cmake options...] | format [base commit]" >&2
     exit 2
     ;;
 esac

@@ -471,7 +471,7 @@ void TestRegisters::stepsReadTheListsRows()
                         q.FieldByName(QStringLiteral("Iterbala")).AsString()}
                 .join(u'|');
   const QVariantList params{Cash, begin, end, Rmb};
-  const QString text = QString::fromUtf8(TRegisterGridModel::SQL_CashSteps);
+  const QString text = QString::fromUtf8(TTranslList::SQL_CashSteps);
   TRowCursor rows(CurrentConnection(), text, params);
   while (rows.Next())
     steps << QStringList{rows.Field(1).AsString(), rows.Field(0).AsString(), rows.Field(2).AsString()}.join(u'|');

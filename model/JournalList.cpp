@@ -1,0 +1,39 @@
+#include "JournalList.h"
+
+#include "DBAccess.h"
+
+void TJournalList::ForEachStep(
+    TDBConnect *connect, const QVariantList &params,
+    const std::function<void(const QVariant &, const QVariant &, int, const Money &, const Money &)> &step)
+{
+  TRowCursor q(connect, QString::fromUtf8(SQL_Steps), params);
+  while (q.Next())
+    step(q.Field(0).Value(), q.Field(1).Value(), q.Field(2).AsInteger(), q.Field(3).AsCurrency(),
+         q.Field(4).AsCurrency());
+}
+
+void TJournalList::ForEachGroupSum(TDBConnect *connect, const QString &rows, const QVariantList &params,
+                                   const QStringList &fields, const std::function<void(const TRowCursor &)> &group)
+{
+  QStringList keys;
+  for (int i = 0; i < fields.size(); ++i)
+    keys << QStringLiteral("%1 as G%2").arg(fields[i]).arg(i);
+  QStringList order;
+  for (int i = 1; i <= fields.size(); ++i)
+    order << QString::number(i);
+  const QString text = QStringLiteral("select %1, CurrType, count(*) as N, sum(Inc) as Inc, sum(Exp) as Exp "
+                                      "from (%2) group by %3, CurrType order by %3")
+                           .arg(keys.join(u','), rows, order.join(u','));
+  TRowCursor q(connect, text, params);
+  while (q.Next())
+    group(q);
+}
+
+QString TJournalList::GroupRowsSql(const QString &rows, const QStringList &fields, int firstValue)
+{
+  QStringList parts;
+  for (int i = 0; i < fields.size(); ++i)
+    parts << QStringLiteral("%1 is ?%2").arg(fields[i]).arg(firstValue + i);
+  const QString where = parts.isEmpty() ? QStringLiteral("1=1") : parts.join(QStringLiteral(" and "));
+  return QStringLiteral("select * from (%1) where %2 order by TransDate, TransId").arg(rows, where);
+}

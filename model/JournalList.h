@@ -1,0 +1,72 @@
+#pragma once
+// The rows of the income and expense journal ("收支流水账"), read for its window: every
+// transaction of a visible account over a range of dates, narrowed by what the search
+// panel asks, with its money in and out; the reading of the rows' keys and totals, the
+// groups of "分组统计" with their sums, and the rows of one group.
+
+#include "Money.h"
+#include "SqlCatalog.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+
+class TDBConnect;
+class TRowCursor;
+
+// Every transaction of a visible account (its first account when set, else its second)
+// dated within ?1..?2, with its flow class Cacct (1 only the first account, 2 only the
+// second, 0 a transfer), its signed amount and its money in and out; with ?3 set, only
+// the rows the search panel's values ?4..?13 let through; in no order.
+#define KV_JOURNAL_ROWS \
+  "select e.*, case when e.Cacct in (1,2) and e.SumAmount>0 then e.SumAmount else 0 end as Inc, " \
+  "case when e.Cacct in (1,2) and e.SumAmount<0 then -e.SumAmount else 0 end as Exp from (" \
+  "select d.*, case when d.TransType=9 then coalesce(d.Sum1,0)+coalesce(d.Sum2,0) " \
+  "when d.Cacct=2 then coalesce(d.Sum2,0) else coalesce(d.Sum1,0) end as SumAmount from (" \
+  "select a.ID as TransId, substr(a.TDate,1,10) as TransDate, a.TransType, a.PersonID, a.Description, " \
+  "a.Sum1, a.Sum2, f.ID as XX, f.Name as AcctName, f.CurrType, c.ChineseName as CurrName, " \
+  "p.Name as Person, case when a.TransType in (1,2) then g.CName else b.Name end as CategoryName, " \
+  "case when a.TransType<11 or a.TransType=52 then (case when coalesce(a.AcctNo2,0)=0 then 1 " \
+  "when coalesce(a.AcctNo1,0)=0 then 2 else 0 end) else (case when coalesce(a.Sum2,0)=0 then 0 " \
+  "else 2 end) end as Cacct " \
+  "from TBTransaction as a join TBTransType as b on b.ID=a.TransType " \
+  "join TBStdAcct as f on f.ID=(case when coalesce(a.AcctNo1,0)<>0 then a.AcctNo1 else a.AcctNo2 end) " \
+  "left join TBCategory as g on g.ID=a.CategoryID left join TBPerson as p on p.ID=a.PersonID " \
+  "left join TBCurrency as c on c.TransObjID=f.CurrType " \
+  "where a.TDate>=?1 and a.TDate" KV_UP_TO_DAY("?2") " and f.HideFlag=0 and f.WriteOff=0) as d) as e " \
+  "where (?3=0 or ((?4='' or e.TransDate like ?4 escape '\\' or e.AcctName like ?4 escape '\\' " \
+  "or e.CategoryName like ?4 escape '\\' or e.CurrName like ?4 escape '\\' " \
+  "or e.Person like ?4 escape '\\' or e.Description like ?4 escape '\\' " \
+  "or (?5=1 and abs(e.SumAmount)=?6)) " \
+  "and (?7=0 or e.XX=?7) and (?8=0 or e.PersonID=?8) " \
+  "and (?9='' or instr(lower(?9), lower(e.CategoryName))>0) " \
+  "and (?10=0 or e.SumAmount>=?11) and (?12=0 or e.SumAmount<=?13)))"
+
+class TJournalList {
+public:
+  // The rows in the journal's order.
+  SQL_STATEMENT(SQL_Journal, KV_JOURNAL_ROWS " order by e.TransDate, e.TransId");
+  // The journal's rows in order, with only what finds a row again and what the totals add.
+  SQL_STATEMENT(SQL_Steps,
+                "select TransId, TransDate, CurrType, Inc, Exp from (" KV_JOURNAL_ROWS ") order by TransDate, TransId");
+  // The rows in no order, for the groups.
+  SQL_STATEMENT(SQL_Rows, KV_JOURNAL_ROWS);
+
+  // Calls step for each row of SQL_Steps with params, in the journal's order: its key
+  // (TransId), its date, its account's currency and its money in and out.
+  static void ForEachStep(TDBConnect *connect, const QVariantList &params,
+                          const std::function<void(const QVariant &transId, const QVariant &transDate, int currency,
+                                                   const Money &inc, const Money &exp)> &step);
+
+  // Every group of the rows of the statement rows (with params) by fields, the outermost
+  // first (columns of the journal's rows, checked by the caller), per account currency:
+  // each row of the reading holds the fields' values G0, G1..., CurrType, the count N and
+  // the sums Inc and Exp, ordered by the fields.
+  static void ForEachGroupSum(TDBConnect *connect, const QString &rows, const QVariantList &params,
+                              const QStringList &fields, const std::function<void(const TRowCursor &)> &group);
+  // The statement of the rows of one group in the journal's order: the rows of rows
+  // whose fields hold the values bound from ?firstValue on, in the order of fields.
+  static QString GroupRowsSql(const QString &rows, const QStringList &fields, int firstValue);
+};
+#undef KV_JOURNAL_ROWS
