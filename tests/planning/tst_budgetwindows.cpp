@@ -7,6 +7,9 @@
 #include "Commands.h"
 #include "DebtBudgetGuidFm.h"
 #include "KeyDropDown.h"
+#include "LoanAcct.h"
+#include "Clock.h"
+#include "DicTableUT.h"
 #include "ModelFixture.h"
 #include "PlanningForms.h"
 #include "Prompt.h"
@@ -64,6 +67,34 @@ int Lines(int budget)
   return KvTest::Count(QStringLiteral("select count(*) from TBBudgetItem where BudgetID=%1").arg(budget));
 }
 
+// A loan of principal (negative: borrowed) at 12 % a year, paid back in equal monthly
+// instalments from February 2024 on.
+int NewLoan(double principal, int payments)
+{
+  TDebtAcct loan;
+  loan.Name = principal < 0 ? QStringLiteral("借款") : QStringLiteral("借出");
+  loan.CurrType = Rmb;
+  loan.CAcct = Cash;
+  loan.BeginDate = QDate(2024, 1, 10);
+  loan.SetPayMode(1);
+  loan.SetCorpusSum(M(principal));
+  loan.SetRemainSum(M(principal));
+  loan.SetAnnualRate(0.12);
+  loan.SetTimesRemain(payments, payments);
+  if (!loan.Save() || !loan.RefreshPaySum(true))
+    qFatal("cannot save a fixture loan");
+  RecreateDicTableList();  // the account lists offer it
+  return loan.ID;
+}
+
+QString RowText(const TDebtBudgetGuidfm::Months &months)
+{
+  QStringList parts;
+  for (qint64 v : months)
+    parts << QString::number(v);
+  return parts.join(u' ');
+}
+
 struct Fixture {
   Fixture()
   {
@@ -105,6 +136,9 @@ private slots:
   void editorOpensFromItsCommand();
 
   void wizardWithoutAccounts();
+  void wizardLoans_data();
+  void wizardLoans();
+  void wizardAsksBeforeAddingAgain();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -349,6 +383,67 @@ void TestBudgetWindows::wizardWithoutAccounts()
   QCOMPARE(Stored(f.Budget, TDebtBudgetGuidfm::InterestExpense), QStringLiteral("-7 -7 -7 -7 -7 -7 -7 -7 -7 -7 -7 -7"));
   QCOMPARE(Stored(f.Budget, TDebtBudgetGuidfm::InterestIncome), QStringLiteral("0 0 0 0 0 0 0 0 0 0 0 0"));
   QCOMPARE(Stored(f.Budget, TDebtBudgetGuidfm::Principal), QStringLiteral("0 0 0 0 0 0 0 0 0 0 0 0"));
+}
+
+void TestBudgetWindows::wizardLoans_data()
+{
+  QTest::addColumn<double>("principal");
+  QTest::addColumn<QDate>("today");
+  QTest::addColumn<QString>("income");    // row 1 of each group
+  QTest::addColumn<QString>("expense");
+  QTest::addColumn<QString>("repaid");
+  // Two instalments of 5075.12 (interest 100.00 and 50.25) in February and March.
+  QTest::newRow("a loan lent out") << 10000.0 << QDate(2024, 6, 1) << "0 100 50 0 0 0 0 0 0 0 0 0"
+                                   << "0 0 0 0 0 0 0 0 0 0 0 0" << "0 4975 5025 0 0 0 0 0 0 0 0 0";
+  QTest::newRow("a loan taken") << -10000.0 << QDate(2024, 6, 1) << "0 0 0 0 0 0 0 0 0 0 0 0"
+                                << "0 -100 -50 0 0 0 0 0 0 0 0 0" << "0 -4975 -5025 0 0 0 0 0 0 0 0 0";
+  QTest::newRow("payments of another year") << -10000.0 << QDate(2025, 3, 1) << "0 0 0 0 0 0 0 0 0 0 0 0"
+                                            << "0 0 0 0 0 0 0 0 0 0 0 0" << "0 0 0 0 0 0 0 0 0 0 0 0";
+}
+
+void TestBudgetWindows::wizardLoans()
+{
+  QFETCH(double, principal);
+  QFETCH(QDate, today);
+  QFETCH(QString, income);
+  QFETCH(QString, expense);
+  QFETCH(QString, repaid);
+  Fixture f;
+  const int loan = NewLoan(principal, 2);
+  Clock::SetFixed(QDateTime(today, QTime(9, 0)));
+  TDebtBudgetGuidfm wizard(f.Budget);
+  wizard.SetTicked(loan, true);
+  Clock::SetFixed(QDateTime());
+  QCOMPARE(RowText(wizard.Row(TDebtBudgetGuidfm::IncomeGroup, 1)), income);
+  QCOMPARE(RowText(wizard.Row(TDebtBudgetGuidfm::ExpenseGroup, 1)), expense);
+  QCOMPARE(RowText(wizard.Row(TDebtBudgetGuidfm::PrincipalGroup, 1)), repaid);
+}
+
+void TestBudgetWindows::wizardAsksBeforeAddingAgain()
+{
+  Fixture f;
+  const int loan = NewLoan(-10000, 2);
+  Clock::SetFixed(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
+  {
+    TDebtBudgetGuidfm wizard(f.Budget);
+    wizard.SetTicked(loan, true);
+    ScriptedPrompter prompter;
+    QVERIFY(wizard.SaveLines());
+    QVERIFY(prompter.Texts().isEmpty());
+  }
+  const QString once = Stored(f.Budget, TDebtBudgetGuidfm::Principal);
+  QCOMPARE(once, QStringLiteral("0 -4975 -5025 0 0 0 0 0 0 0 0 0"));
+  TDebtBudgetGuidfm again(f.Budget);
+  again.SetTicked(loan, true);
+  ScriptedPrompter prompter;
+  prompter.Queue(ID::NO);
+  QVERIFY(!again.SaveLines());
+  QCOMPARE(prompter.Texts(), QStringList{QStringLiteral("预算表中已经包含所选账户的还款，是否再次加入？")});
+  QCOMPARE(Stored(f.Budget, TDebtBudgetGuidfm::Principal), once);
+  prompter.Queue(ID::YES);
+  QVERIFY(again.SaveLines());
+  QCOMPARE(Stored(f.Budget, TDebtBudgetGuidfm::Principal), QStringLiteral("0 -9950 -10050 0 0 0 0 0 0 0 0 0"));
+  Clock::SetFixed(QDateTime());
 }
 
 int main(int argc, char **argv)
