@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
+#include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -67,10 +69,17 @@ void SetStored(QTreeWidgetItem *parent, const Months &months)
   parent->setData(0, StoredRole, stored);
 }
 
+// An amount cell: red when negative, blue otherwise.
+void SetCell(QTreeWidgetItem *item, int column, qint64 value)
+{
+  item->setText(column, QString::number(value));
+  item->setForeground(column, value < 0 ? QColor(Qt::red) : QColor(Qt::blue));
+}
+
 void SetMonths(QTreeWidgetItem *item, const Months &months)
 {
   for (int m = 0; m < 12; ++m)
-    item->setText(TBudgetFM::FirstMonthColumn + m, QString::number(months[size_t(m)]));
+    SetCell(item, TBudgetFM::FirstMonthColumn + m, months[size_t(m)]);
 }
 
 int KindOf(const QTreeWidgetItem *item) { return item ? item->data(0, KindRole).toInt() : 0; }
@@ -393,10 +402,10 @@ void TBudgetFM::Recompute(QTreeWidgetItem *item)
     qint64 quarter = 0;
     for (int m = 3 * q; m < 3 * q + 3; ++m)
       quarter += Cell(item, FirstMonthColumn + m);
-    item->setText(FirstQuarterColumn + q, QString::number(quarter));
+    SetCell(item, FirstQuarterColumn + q, quarter);
     year += quarter;
   }
-  item->setText(YearColumn, QString::number(year));
+  SetCell(item, YearColumn, year);
 }
 
 void TBudgetFM::ComputeTotals()
@@ -576,9 +585,11 @@ void TBudgetFM::ArrangeColumns()
 {
   const int way = m_budget.BudgetWay == 3 || m_budget.BudgetWay == 12 ? m_budget.BudgetWay : 1;
   const int shown = way == 1 ? 6 : way == 3 ? 4 : 1;
-  const int width = BudgetTreeList->viewport()->width();
-  const int amount = qMax(70, (width - 200) / shown);
-  const int caption = qMax(160, width - shown * amount);
+  // The width beside the vertical scroll bar, whether it shows yet or not.
+  const int width = BudgetTreeList->maximumViewportSize().width()
+                    - BudgetTreeList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, BudgetTreeList);
+  const int amount = qMax(60, (width - 220) / shown);
+  const int caption = qMax(120, width - shown * amount);
   for (QTreeWidget *tree : {BudgetTreeList, TolTreeList}) {
     tree->setColumnWidth(CategoryColumn, caption);
     for (int c = 1; c < ColumnCount; ++c)
@@ -591,7 +602,8 @@ void TBudgetFM::ArrangeColumns()
 void TBudgetFM::resizeEvent(QResizeEvent *event)
 {
   TChildForm::resizeEvent(event);
-  ArrangeColumns();
+  // The tree's viewport takes its new width with the layout: arranged after it.
+  QTimer::singleShot(0, this, [this] { ArrangeColumns(); });
 }
 
 bool TBudgetFM::eventFilter(QObject *watched, QEvent *event)

@@ -63,9 +63,9 @@ TDebtBudgetGuidfm::TDebtBudgetGuidfm(int budgetID, QWidget *parent) : TDialogFor
   dxTreeBudget->setEditTriggers(QAbstractItemView::NoEditTriggers);
   dxTreeBudget->setAlternatingRowColors(true);
   dxTreeBudget->header()->setStretchLastSection(false);
-  dxTreeBudget->setColumnWidth(0, 170);
+  dxTreeBudget->setColumnWidth(0, 215);
   for (int c = 1; c <= 12; ++c) {
-    dxTreeBudget->setColumnWidth(c, 62);
+    dxTreeBudget->setColumnWidth(c, 56);
     dxTreeBudget->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
   }
   for (int g = 0; g < 3; ++g) {

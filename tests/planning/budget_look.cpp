@@ -1,0 +1,119 @@
+// Pictures of the budget windows on a household book of a few months (not a test):
+// budget_look <folder> [hold ms] writes budget-editor.png (the month view with a parent
+// category's remainder line and the totals), budget-new.png (the new budget dialog),
+// budget-wizard.png (the debt budget wizard) and budget-report.png (the budget report).
+// With a hold time each window stays on the screen that long.
+
+#include "AddBudgetFm.h"
+#include "Budget.h"
+#include "BudgetFm.h"
+#include "DebtBudgetGuidFm.h"
+#include "IncExpFixture.h"
+#include "LookShot.h"
+#include "LookStart.h"
+#include "ReportPeriodFrame.h"
+#include "RptBudgetFm.h"
+#include "SettingUT.h"
+#include "WindowClasses.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTreeWidget>
+
+using namespace IncExpTest;
+
+int main(int argc, char *argv[])
+{
+  KvLook::TStart<IncExpBook> look(argc, argv);
+  const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath());
+  const int hold = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
+  {
+    TDbTransaction transaction(&look.Book.Connection());
+    int id = 300;
+    for (const char *m : {"2024-03", "2024-04", "2024-05"}) {
+      const QString month = QString::fromLatin1(m);
+      IncExp(id++, month + QStringLiteral("-05"), 1, Bank, Salary, 7500, QStringLiteral("月工资"));
+      IncExp(id++, month + QStringLiteral("-07"), 2, Cash, Breakfast, -186.5, QStringLiteral("早点"));
+      IncExp(id++, month + QStringLiteral("-09"), 2, Cash, Lunch, -1100.5, QStringLiteral("工作日午饭"));
+      IncExp(id++, month + QStringLiteral("-15"), 2, Bank, Transport, -260, QStringLiteral("公交卡充值"));
+    }
+    transaction.Commit();
+  }
+  TBudget budget;
+  budget.Name = QStringLiteral("家庭预算");
+  budget.CurrTypeID = Rmb;
+  budget.Save();
+  const auto line = [](int category, int perMonth) {
+    TBudgetLine l;
+    l.CategoryID = category;
+    l.Sums.fill(Money::FromInt(perMonth));
+    return l;
+  };
+  SaveBudgetLines(budget.ID, {line(Salary, 8000), line(Meals, -1500), line(Lunch, -1000), line(Breakfast, -200),
+                              line(Transport, -300)});
+  TBusiSetting setting;
+  setting.SetCurBudgetID(budget.ID);
+  TReportTypeSet styles;
+  styles.SetDefaults();
+  styles.Save();
+
+  auto editor = std::make_unique<Planning::TBudgetFM>();
+  editor->resize(1100, 700);
+  editor->ApplyTheme(5);
+  editor->show();
+  editor->RefreshData();
+  editor->ShowMonthsFrom(3);
+  editor->BudgetTreeList->scrollToItem(editor->ItemOf(Meals, true), QAbstractItemView::PositionAtCenter);
+  KvLook::RunLoop(300);
+  KvLook::Save(editor.get(), out, QStringLiteral("budget-editor.png"));
+  if (hold > 0)
+    KvLook::RunLoop(hold);
+
+  {
+    TBudget fresh;
+    fresh.Load(budget.ID);
+    Planning::TAddBudgetFm dlg(fresh, true);
+    dlg.show();
+    KvLook::RunLoop(200);
+    KvLook::Save(&dlg, out, QStringLiteral("budget-new.png"));
+    if (hold > 0)
+      KvLook::RunLoop(hold);
+  }
+  {
+    Planning::TDebtBudgetGuidfm wizard(budget.ID);
+    wizard.show();
+    KvLook::RunLoop(200);
+    KvLook::Save(&wizard, out, QStringLiteral("budget-wizard.png"));
+    if (hold > 0)
+      KvLook::RunLoop(hold);
+  }
+  editor->hide();
+
+  {
+    TReportSet s;
+    s.SectionName = QString::fromLatin1(WindowClass::RptBudget);
+    s.IniFile().FileName = TReportSet::SettingsFileName(look.Book.Path());
+    s.SetReportTitle(QStringLiteral("预算收支对比表"));
+    s.DateSectIndex = DateSectCustom;
+    s.SetBeginDate(QDate(2024, 3, 1));
+    s.SetEndDate(QDate(2024, 5, 31));
+    s.AcctTypeSetStr = QStringLiteral("1,2,12");
+    s.GroupByCategory = s.ListChild = s.ListDetail = true;
+    s.Save();
+  }
+  auto report = std::make_unique<TRptBudgetFm>();
+  report->ClassName = QString::fromLatin1(WindowClass::RptBudget);
+  report->FormCreate();
+  report->resize(1100, 800);
+  report->ApplyTheme(6);
+  report->show();
+  report->RefreshData();
+  KvLook::RunLoop(300);
+  KvLook::Save(report.get(), out, QStringLiteral("budget-report.png"));
+  if (hold > 0)
+    KvLook::RunLoop(hold);
+  report->SetPage(1);
+  KvLook::RunLoop(300);
+  KvLook::Save(report.get(), out, QStringLiteral("budget-chart.png"));
+  return 0;
+}
