@@ -325,6 +325,7 @@ void TBudgetFM::BuildTree()
     item->setData(0, KindRole, LineRow);
     item->setData(0, IdRole, r.ID);
     item->setData(0, GroupRole, r.CType);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
     SetMonths(item, r.Sums);
     for (int c = 1; c < ColumnCount; ++c)
       item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
@@ -348,6 +349,7 @@ void TBudgetFM::BuildTree()
     rest->setData(0, KindRole, RemainderRow);
     rest->setData(0, IdRole, top->data(0, IdRole));
     rest->setData(0, GroupRole, top->data(0, GroupRole));
+    rest->setFlags(rest->flags() | Qt::ItemIsEditable);
     for (int c = 1; c < ColumnCount; ++c)
       rest->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     FillRemainder(top);

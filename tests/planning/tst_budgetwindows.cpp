@@ -129,6 +129,7 @@ private slots:
   void cellEdits_data();
   void cellEdits();
   void notANumberIsRefused();
+  void typingIntoACell();
   void childAndParentTogether();
   void remainderAndTotals();
   void singleBudgetCannotBeDeleted();
@@ -270,6 +271,28 @@ void TestBudgetWindows::notANumberIsRefused()
   QCOMPARE(prompter.Texts().size(), 1);
   QCOMPARE(Lines(f.Budget), 0);
   QCOMPARE(item->text(TBudgetFM::FirstMonthColumn), QStringLiteral("0"));
+}
+
+void TestBudgetWindows::typingIntoACell()
+{
+  // The way a user types: the cell's editor opens with the amount as typed (an expense
+  // positive), takes the new amount and Enter stores it.
+  Fixture f;
+  TBudgetFM editor;
+  editor.show();
+  editor.RefreshData();
+  QTreeWidgetItem *dining = editor.ItemOf(Dining);
+  QVERIFY(editor.CellEdited(dining, TBudgetFM::FirstMonthColumn + 4, QStringLiteral("20")));
+  editor.BudgetTreeList->setCurrentItem(dining, TBudgetFM::FirstMonthColumn + 4);
+  editor.BudgetTreeList->editItem(dining, TBudgetFM::FirstMonthColumn + 4);
+  auto *edit = editor.BudgetTreeList->findChild<QLineEdit *>();
+  QVERIFY(edit);
+  QCOMPARE(edit->text(), QStringLiteral("20"));
+  edit->setText(QStringLiteral("35"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the view commits the editor's text queued
+  QCOMPARE(Stored(f.Budget, Dining), QStringLiteral("0 0 0 0 -35 0 0 0 0 0 0 0"));
+  QCOMPARE(dining->text(TBudgetFM::FirstMonthColumn + 4), QStringLiteral("-35"));
 }
 
 void TestBudgetWindows::childAndParentTogether()
