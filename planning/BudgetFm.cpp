@@ -616,6 +616,19 @@ bool TBudgetFM::eventFilter(QObject *watched, QEvent *event)
     const int column = BudgetTreeList->currentColumn();
     const int month = column - FirstMonthColumn + 1;
     switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Enter moves on to the next amount cell; on the caption column it does nothing.
+      if (column != CategoryColumn && BudgetTreeList->currentItem()) {
+        int next = column + 1;
+        while (next < ColumnCount && BudgetTreeList->isColumnHidden(next))
+          ++next;
+        if (monthView && month == m_firstMonth + 5 && month < 12)
+          ShowMonthsFrom(m_firstMonth + 1);
+        if (next < ColumnCount)
+          BudgetTreeList->setCurrentItem(BudgetTreeList->currentItem(), next);
+      }
+      return true;
     case Qt::Key_Home:
       if (monthView)
         ShowMonthsFrom(1);

@@ -375,6 +375,12 @@ void TestBudgetWindows::monthNavigation()
   QCOMPARE(editor.BudgetTreeList->currentColumn(), TBudgetFM::FirstMonthColumn + 6);
   QVERIFY(editor.BudgetTreeList->isColumnHidden(TBudgetFM::FirstMonthColumn + 5));
   QVERIFY(!editor.BudgetTreeList->isColumnHidden(TBudgetFM::FirstMonthColumn + 11));
+  // Home shows January on; Enter moves on to the next month.
+  QTest::keyClick(editor.BudgetTreeList, Qt::Key_Home);
+  QCOMPARE(editor.FirstShownMonth(), 1);
+  QCOMPARE(editor.BudgetTreeList->currentColumn(), TBudgetFM::FirstMonthColumn);
+  QTest::keyClick(editor.BudgetTreeList, Qt::Key_Return);
+  QCOMPARE(editor.BudgetTreeList->currentColumn(), TBudgetFM::FirstMonthColumn + 1);
 }
 
 void TestBudgetWindows::editorOpensFromItsCommand()
