@@ -362,26 +362,28 @@ void TBudgetFM::BuildTree()
   ComputeTotals();
 }
 
+TBudgetFM::Months TBudgetFM::SubCategoryMonths(QTreeWidgetItem *parent) const
+{
+  Months total{};
+  for (int i = 0; i < parent->childCount(); ++i)
+    if (KindOf(parent->child(i)) != RemainderRow) {
+      const Months months = MonthsOf(parent->child(i));
+      for (size_t m = 0; m < 12; ++m)
+        total[m] += months[m];
+    }
+  return total;
+}
+
 void TBudgetFM::FillRemainder(QTreeWidgetItem *parent)
 {
   if (!parent || KindOf(parent) != ParentRow)
     return;
-  Months rest = StoredOf(parent);
-  QTreeWidgetItem *remainder = nullptr;
-  for (int i = 0; i < parent->childCount(); ++i) {
-    QTreeWidgetItem *child = parent->child(i);
-    if (KindOf(child) == RemainderRow) {
-      remainder = child;
-      continue;
+  // The parent's own line is what its sub-categories leave.
+  for (int i = 0; i < parent->childCount(); ++i)
+    if (KindOf(parent->child(i)) == RemainderRow) {
+      SetMonths(parent->child(i), StoredOf(parent));
+      Recompute(parent->child(i));
     }
-    const Months months = MonthsOf(child);
-    for (size_t m = 0; m < 12; ++m)
-      rest[m] -= months[m];
-  }
-  if (remainder) {
-    SetMonths(remainder, rest);
-    Recompute(remainder);
-  }
 }
 
 void TBudgetFM::ShowParentRow(QTreeWidgetItem *parent)
@@ -392,7 +394,12 @@ void TBudgetFM::ShowParentRow(QTreeWidgetItem *parent)
     for (int c = 1; c < ColumnCount; ++c)
       parent->setText(c, QString());
   } else {
-    SetMonths(parent, StoredOf(parent));
+    // Collapsed: the parent's whole budget, its own line and its sub-categories'.
+    Months total = SubCategoryMonths(parent);
+    const Months own = StoredOf(parent);
+    for (size_t m = 0; m < 12; ++m)
+      total[m] += own[m];
+    SetMonths(parent, total);
     Recompute(parent);
   }
 }
@@ -461,28 +468,6 @@ QString TBudgetFM::EditText(QTreeWidgetItem *item, int column) const
   return QString::number(SignOf(item) * Cell(item, column));
 }
 
-QList<TBudgetLine> TBudgetFM::LinesOf(QTreeWidgetItem *item) const
-{
-  QTreeWidgetItem *parent = item->parent();
-  if (KindOf(item) == RemainderRow)
-    return {LineOfChildren(parent)};
-  QList<TBudgetLine> lines{LineOf(item->data(0, IdRole).toInt(), MonthsOf(item))};
-  if (KindOf(parent) == ParentRow)
-    lines << LineOfChildren(parent);
-  return lines;
-}
-
-TBudgetLine TBudgetFM::LineOfChildren(QTreeWidgetItem *parent) const
-{
-  Months total{};
-  for (int i = 0; i < parent->childCount(); ++i) {
-    const Months months = MonthsOf(parent->child(i));
-    for (size_t m = 0; m < 12; ++m)
-      total[m] += months[m];
-  }
-  return LineOf(parent->data(0, IdRole).toInt(), total);
-}
-
 bool TBudgetFM::CellEdited(QTreeWidgetItem *item, int column, const QString &text)
 {
   if (!item || column <= CategoryColumn || column >= ColumnCount || KindOf(item) == GroupRow)
@@ -493,8 +478,7 @@ bool TBudgetFM::CellEdited(QTreeWidgetItem *item, int column, const QString &tex
     return false;
   }
   const qint64 amount = SignOf(item) * typed;
-  const Months before = MonthsOf(item);
-  Months months = before;
+  Months months = MonthsOf(item);
   if (column == YearColumn) {
     months = BudgetCells::SpreadYear(amount);
   } else if (column >= FirstQuarterColumn) {
@@ -505,33 +489,29 @@ bool TBudgetFM::CellEdited(QTreeWidgetItem *item, int column, const QString &tex
   } else {
     months[size_t(column - FirstMonthColumn)] = amount;
   }
-  // The new amounts go into the tree for the lines to be read from it; a refused save
-  // takes them back.
-  SetMonths(item, months);
+  // What is written: a remainder line is its parent's own line; a collapsed parent's
+  // whole budget leaves its own line what the sub-categories do not take.
   QTreeWidgetItem *parent = KindOf(item) == ParentRow ? item : item->parent();
-  const bool collapsedParent = KindOf(item) == ParentRow;
-  const QList<TBudgetLine> lines = collapsedParent ? QList<TBudgetLine>{LineOf(item->data(0, IdRole).toInt(), months)}
-                                                   : LinesOf(item);
+  Months line = months;
+  if (KindOf(item) == ParentRow) {
+    const Months children = SubCategoryMonths(item);
+    for (size_t m = 0; m < 12; ++m)
+      line[m] -= children[m];
+  }
+  const bool ownLine = KindOf(item) == ParentRow || KindOf(item) == RemainderRow;
   Refusal::Clear();
-  if (m_budget.ID == 0 || !SaveBudgetLines(m_budget.ID, lines)) {
-    SetMonths(item, before);
-    Recompute(item);
+  if (m_budget.ID == 0 || !SaveBudgetLines(m_budget.ID, {LineOf(item->data(0, IdRole).toInt(), line)})) {
     const QString why = Refusal::Last();
     ShowMsg(why.isEmpty() ? QStringLiteral("预算没有保存：账本拒绝了这次修改（原因已记入错误日志）。")
                           : QStringLiteral("预算没有保存：%1。").arg(why),
             QStringLiteral("提示"), MB::ICONWARNING);
     return false;
   }
+  SetMonths(item, months);
   Recompute(item);
   if (KindOf(parent) == ParentRow) {
-    // The parent's stored line is what was just written for it.
-    for (const TBudgetLine &line : lines)
-      if (line.CategoryID == parent->data(0, IdRole).toInt()) {
-        Months stored{};
-        for (size_t m = 0; m < 12; ++m)
-          stored[m] = Whole(line.Sums[m]);
-        SetStored(parent, stored);
-      }
+    if (ownLine)
+      SetStored(parent, line);
     FillRemainder(parent);
     ShowParentRow(parent);
   }

@@ -3,11 +3,11 @@
 // their categories and sub-categories) against the twelve months, the four quarters
 // or the whole year. Amounts are typed straight into the cells in whole units, outflows
 // as positive numbers; a quarter's or the year's amount is spread over its months. A
-// parent category's own line holds its total; the remainder line under it ("_其它")
-// shows what its sub-categories do not take. Under the tree the totals of income,
-// expense and their difference. Every line written is written with its parent's total
-// in one transaction; a cell that is no number, or a line the book refuses, is told
-// and nothing of it is kept.
+// parent category's stored line is what its sub-categories do not take, as the budget
+// comparisons and reminders count it: the remainder line under it ("_其它") shows and
+// edits it, the collapsed parent shows its whole budget. Under the tree the totals of
+// income, expense and their difference. A cell that is no number, or a line the book
+// refuses, is told and nothing of it is kept; several lines are written together.
 
 #include "Budget.h"
 #include "ChildForm.h"
@@ -95,9 +95,9 @@ private:
   void ApplyView();
   void RebuildBudgetMenu();
   void CopyLinesTo(int budgetID);
-  // The line that saving item writes, and its parent's total when item is a child.
-  QList<TBudgetLine> LinesOf(QTreeWidgetItem *item) const;
-  TBudgetLine LineOfChildren(QTreeWidgetItem *parent) const;
+  using Months = std::array<qint64, 12>;
+  // The months of a parent's sub-category lines, summed.
+  Months SubCategoryMonths(QTreeWidgetItem *parent) const;
 
   TBudget m_budget;
   int m_firstMonth = 1;

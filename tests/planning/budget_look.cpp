@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
     l.Sums.fill(Money::FromInt(perMonth));
     return l;
   };
-  SaveBudgetLines(budget.ID, {line(Salary, 8000), line(Meals, -1500), line(Lunch, -1000), line(Breakfast, -200),
+  SaveBudgetLines(budget.ID, {line(Salary, 8000), line(Meals, -300), line(Lunch, -1000), line(Breakfast, -200),
                               line(Transport, -300)});
   TBusiSetting setting;
   setting.SetCurBudgetID(budget.ID);

@@ -301,18 +301,22 @@ void TestBudgetWindows::childAndParentTogether()
   TBudgetFM editor;
   editor.RefreshData();
   QTreeWidgetItem *dining = editor.ItemOf(Dining);
-  // The parent's line cannot be written: the child's is not kept either, and told.
-  Trigger(QStringLiteral("TBBudgetItem"), QStringLiteral("new.CategoryID=%1").arg(Food));
+  // A line the book refuses is told and not kept as if stored.
+  Trigger(QStringLiteral("TBBudgetItem"));
   ScriptedPrompter prompter;
   QVERIFY(!editor.CellEdited(dining, TBudgetFM::FirstMonthColumn, QStringLiteral("30")));
   DropTrigger();
   QCOMPARE(prompter.Texts().size(), 1);
   QCOMPARE(Lines(f.Budget), 0);
   QCOMPARE(dining->text(TBudgetFM::FirstMonthColumn), QStringLiteral("0"));
-  // Without the fault both lines are written: the parent's total grows by as much.
+  // A sub-category's amount is its own; the parent's own line is not touched, and the
+  // collapsed parent shows both.
   QVERIFY(editor.CellEdited(dining, TBudgetFM::FirstMonthColumn, QStringLiteral("30")));
   QCOMPARE(Stored(f.Budget, Dining), QStringLiteral("-30 0 0 0 0 0 0 0 0 0 0 0"));
-  QCOMPARE(Stored(f.Budget, Food), QStringLiteral("-30 0 0 0 0 0 0 0 0 0 0 0"));
+  QCOMPARE(Stored(f.Budget, Food), QString());
+  QTreeWidgetItem *food = editor.ItemOf(Food);
+  food->setExpanded(false);
+  QCOMPARE(food->text(TBudgetFM::FirstMonthColumn), QStringLiteral("-30"));
 }
 
 void TestBudgetWindows::remainderAndTotals()
@@ -334,17 +338,25 @@ void TestBudgetWindows::remainderAndTotals()
   QTreeWidgetItem *rest = editor.ItemOf(Food, true);
   QVERIFY(rest);
   QCOMPARE(rest->text(0), QStringLiteral("餐饮_其它"));
-  QCOMPARE(rest->text(TBudgetFM::FirstMonthColumn), QStringLiteral("-60"));
+  QCOMPARE(rest->text(TBudgetFM::FirstMonthColumn), QStringLiteral("-100"));  // the parent's own line
   QTreeWidgetItem *stocks = editor.ItemOf(Stocks);
   QVERIFY(editor.CellEdited(stocks, TBudgetFM::FirstMonthColumn, QStringLiteral("-5")));  // an inflow of 5
   QVERIFY(editor.CellEdited(editor.ItemOf(Salary), TBudgetFM::FirstMonthColumn, QStringLiteral("1000")));
   QCOMPARE(editor.TolTreeList->topLevelItem(0)->text(TBudgetFM::FirstMonthColumn), QStringLiteral("1005"));
-  QCOMPARE(editor.TolTreeList->topLevelItem(1)->text(TBudgetFM::FirstMonthColumn), QStringLiteral("-100"));
-  QCOMPARE(editor.TolTreeList->topLevelItem(2)->text(TBudgetFM::FirstMonthColumn), QStringLiteral("905"));
-  // The remainder typed: the parent's total follows, the sub-category stays.
+  QCOMPARE(editor.TolTreeList->topLevelItem(1)->text(TBudgetFM::FirstMonthColumn), QStringLiteral("-140"));
+  QCOMPARE(editor.TolTreeList->topLevelItem(2)->text(TBudgetFM::FirstMonthColumn), QStringLiteral("865"));
+  // The remainder typed is the parent's own line; the sub-category stays.
   QVERIFY(editor.CellEdited(rest, TBudgetFM::FirstMonthColumn + 1, QStringLiteral("10")));
-  QCOMPARE(Stored(f.Budget, Food).section(u' ', 0, 1), QStringLiteral("-100 -50"));
+  QCOMPARE(Stored(f.Budget, Food).section(u' ', 0, 1), QStringLiteral("-100 -10"));
   QCOMPARE(Stored(f.Budget, Dining).section(u' ', 0, 1), QStringLiteral("-40 -40"));
+  // The collapsed parent's whole budget typed: its own line takes what the
+  // sub-category does not.
+  QTreeWidgetItem *food = editor.ItemOf(Food);
+  food->setExpanded(false);
+  QCOMPARE(food->text(TBudgetFM::FirstMonthColumn + 1), QStringLiteral("-50"));
+  QVERIFY(editor.CellEdited(food, TBudgetFM::FirstMonthColumn + 2, QStringLiteral("100")));
+  QCOMPARE(Stored(f.Budget, Food).section(u' ', 0, 2), QStringLiteral("-100 -10 -60"));
+  QCOMPARE(rest->text(TBudgetFM::FirstMonthColumn + 2), QStringLiteral("-60"));
 }
 
 void TestBudgetWindows::singleBudgetCannotBeDeleted()
