@@ -247,6 +247,7 @@ void TRptBudgetFm::BuildChart()
   auto *axisY = new QValueAxis;
   chart->addAxis(axisY, Qt::AlignLeft);
   series->attachAxis(axisY);
+  axisY->applyNiceNumbers();
   ApplyChartFonts(chart);
   QChart *old = ChartView->chart();
   ChartView->setChart(chart);
