@@ -11,6 +11,7 @@
 #include "IncExpFixture.h"
 #include "LookShot.h"
 #include "LookStart.h"
+#include "ReportLook.h"
 #include "ReportPeriodFrame.h"
 #include "RptBudgetFm.h"
 #include "SettingUT.h"
@@ -82,31 +83,10 @@ int main(int argc, char *argv[])
   }
   editor->hide();
 
-  {
-    TReportSet s;
-    s.SectionName = QString::fromLatin1(WindowClass::RptBudget);
-    s.IniFile().FileName = TReportSet::SettingsFileName(look.Book.Path());
-    s.SetReportTitle(QStringLiteral("预算收支对比表"));
-    s.DateSectIndex = DateSectCustom;
-    s.SetBeginDate(QDate(2024, 3, 1));
-    s.SetEndDate(QDate(2024, 5, 31));
-    s.AcctTypeSetStr = QStringLiteral("1,2,12");
-    s.GroupByCategory = s.ListChild = s.ListDetail = true;
-    s.Save();
-  }
-  auto report = std::make_unique<TRptBudgetFm>();
-  report->ClassName = QString::fromLatin1(WindowClass::RptBudget);
-  report->FormCreate();
-  report->resize(1100, 800);
-  report->ApplyTheme(6);
-  report->show();
-  report->RefreshData();
-  KvLook::RunLoop(300);
-  KvLook::Save(report.get(), out, QStringLiteral("budget-report.png"));
-  if (hold > 0)
-    KvLook::RunLoop(hold);
-  report->SetPage(1);
-  KvLook::RunLoop(300);
-  KvLook::Save(report.get(), out, QStringLiteral("budget-chart.png"));
+  KvLook::StoreReportSettings(WindowClass::RptBudget, look.Book.Path(), QStringLiteral("预算收支对比表"),
+                              QDate(2024, 3, 1), QDate(2024, 5, 31),
+                              [](TReportSet &s) { s.GroupByCategory = s.ListChild = s.ListDetail = true; });
+  KvLook::PictureReport<TRptBudgetFm>(WindowClass::RptBudget, out, QStringLiteral("budget-report.png"),
+                                      QStringLiteral("budget-chart.png"), hold);
   return 0;
 }

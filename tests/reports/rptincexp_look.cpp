@@ -6,6 +6,7 @@
 
 #include "IncExpFixture.h"
 #include "LookShot.h"
+#include "ReportLook.h"
 #include "RptIncExpFm.h"
 #include "RptIncExpTideFm.h"
 #include "ReportPeriodFrame.h"
@@ -38,37 +39,14 @@ int main(int argc, char *argv[])
   styles.SetDefaults();
   styles.Save();
 
-  {
-    // The report's settings as the options dialog leaves them.
-    TReportSet s;
-    s.SectionName = QString::fromLatin1(WindowClass::RptIncExp);
-    s.IniFile().FileName = TReportSet::SettingsFileName(look.Book.Path());
-    s.SetReportTitle(QStringLiteral("日常收支表"));
-    s.DateSectIndex = DateSectCustom;
-    s.SetBeginDate(QDate(2024, 3, 1));
-    s.SetEndDate(QDate(2024, 6, 30));
-    s.AcctTypeSetStr = QStringLiteral("1,2,12");
-    s.GroupByCategory = s.ListChild = s.ListDetail = s.Showdescribe = s.DateOrderAscending = true;
-    s.AllowOrderByDate = true;
-    s.Save();
-  }
-  auto report = std::make_unique<TRptIncExpFm>();
-  report->ClassName = QString::fromLatin1(WindowClass::RptIncExp);
-  report->FormCreate();
-  report->resize(1100, 800);
-  report->ApplyTheme(6);
-  report->show();
-  report->RefreshData();
-  KvLook::RunLoop(300);
-  KvLook::Save(report.get(), out, QStringLiteral("incexp-report.png"));
-  if (hold > 0)
-    KvLook::RunLoop(hold);
-  report->SetPage(1);
-  KvLook::RunLoop(300);
-  KvLook::Save(report.get(), out, QStringLiteral("incexp-chart.png"));
-  if (hold > 0)
-    KvLook::RunLoop(hold);
-  report->hide();
+  // The report's settings as the options dialog leaves them.
+  KvLook::StoreReportSettings(WindowClass::RptIncExp, look.Book.Path(), QStringLiteral("日常收支表"),
+                              QDate(2024, 3, 1), QDate(2024, 6, 30), [](TReportSet &s) {
+                                s.GroupByCategory = s.ListChild = s.ListDetail = s.Showdescribe = true;
+                                s.DateOrderAscending = s.AllowOrderByDate = true;
+                              });
+  auto report = KvLook::PictureReport<TRptIncExpFm>(WindowClass::RptIncExp, out, QStringLiteral("incexp-report.png"),
+                                                    QStringLiteral("incexp-chart.png"), hold);
 
   auto trend = std::make_unique<TRptIncExpTideFm>();
   trend->ClassName = QString::fromLatin1(WindowClass::RptIncExpTide);
