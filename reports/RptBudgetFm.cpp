@@ -2,6 +2,7 @@
 
 #include "Budget.h"
 #include "BusinessUT.h"
+#include "ChartPager.h"
 #include "DicList.h"
 #include "ReportForms.h"
 #include "ReportSet.h"
@@ -64,6 +65,10 @@ TRptBudgetFm::TRptBudgetFm() : TReportFormFm(ReportRow(WindowClass::RptBudget))
   CmBudgetList->setToolTip(QStringLiteral("请选择预算表"));
   CmBudgetList->setMinimumWidth(120);
   AddQuickOption(CmBudgetList);
+  // 上一页 and 下一页 of the pager page the categories ten at a time; its other two
+  // buttons shift the value axis.
+  Pager = new TChartPager(BarsPerPage, TabSheet2);
+  ChartLayout()->addWidget(Pager, 0, Qt::AlignLeft);
   ChartView = new QChartView(TabSheet2);
   ChartView->setRenderHint(QPainter::Antialiasing);
   auto *chart = new QChart;
@@ -253,6 +258,7 @@ void TRptBudgetFm::BuildChart()
   ChartView->setChart(chart);
   delete old;
   HintChart(ChartView);
+  Pager->SetChart(chart);
   SetHasData(!names.isEmpty());
 }
 

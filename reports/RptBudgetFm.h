@@ -15,10 +15,13 @@ class QBarSeries;
 class QBarSet;
 class QChartView;
 class QComboBox;
+class TChartPager;
 
 class TRptBudgetFm : public TReportFormFm {
   Q_OBJECT
 public:
+  static constexpr int BarsPerPage = 10;
+
   TRptBudgetFm();
   ~TRptBudgetFm() override;
   static void Defaults(TReportSet &s);
@@ -37,6 +40,7 @@ public:
 
   QComboBox *CmBudgetList;
   QChartView *ChartView;
+  TChartPager *Pager;
   QBarSet *Series1;  // 预算值
   QBarSet *Series2;  // 实际收支值
 

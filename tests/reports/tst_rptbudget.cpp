@@ -12,7 +12,11 @@
 #include "WindowClasses.h"
 
 #include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
 #include <QComboBox>
+#include <QTabBar>
 #include <QtTest>
 
 using namespace IncExpTest;
@@ -67,6 +71,7 @@ private slots:
   void page_data();
   void page();
   void deletedBudgetGivesWay();
+  void chartBars();
   void reportOpensFromItsCommand();
 
 private:
@@ -137,6 +142,26 @@ void TestRptBudget::deletedBudgetGivesWay()
   QCOMPARE(form->CmBudgetList->count(), 1);
   QVERIFY(PageLines(*form).contains(QStringLiteral("4 交通|-500.00|-300.00|200.00"))
           || PageLines(*form).contains(QStringLiteral("4 交通|-500.00|-200.00|300.00")));
+}
+
+void TestRptBudget::chartBars()
+{
+  // One pair of bars per category over the range: an expense budget plotted negative
+  // beside what was spent.
+  IncExpBook book;
+  const int budget = SaveBudget(QStringLiteral("家庭"), Transport, -500);
+  TBusiSetting setting;
+  setting.SetCurBudgetID(budget);
+  auto form = MakeReport(true);
+  form->ReloadBudgets();
+  form->RzTabControl->setCurrentIndex(1);
+  QCOMPARE(form->Series1->label(), QStringLiteral("预算值"));
+  QStringList bars;
+  auto *axis = qobject_cast<QBarCategoryAxis *>(form->GetBarChart()->axes(Qt::Horizontal).value(0));
+  QVERIFY(axis);
+  for (int i = 0; i < form->Series1->count(); ++i)
+    bars << QStringLiteral("%1 %2/%3").arg(axis->at(i)).arg(form->Series1->at(i)).arg(form->Series2->at(i));
+  QCOMPARE(bars, QStringList({QStringLiteral("交通 -500/-200"), QStringLiteral("工资 0/8000")}));
 }
 
 void TestRptBudget::reportOpensFromItsCommand()
