@@ -30,6 +30,7 @@
 #include "QtChinese.h"
 #include "RegisterForms.h"
 #include "ReportForms.h"
+#include "PlanningForms.h"
 #include "RefDataForms.h"
 #include "sdUtils.h"
 #include "SecurityForms.h"
@@ -109,6 +110,7 @@ int main(int argc, char *argv[])
   InstallAcctWizards();
   RegisterCurrencyForms();
   RegisterRefDataForms();
+  RegisterPlanningForms();
 
   // The book object and the main window live between the window's creation and the
   // end of the run, inside the settings' lifetime.

@@ -2,6 +2,7 @@
 
 #include "BookContext.h"
 #include "Clock.h"
+#include "DicTableUT.h"
 #include "ErrProcess.h"
 #include "Gbk.h"
 #include "PriceMemory.h"
@@ -10,6 +11,8 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 QString Text(const char *sql) { return QString::fromUtf8(sql); }
@@ -134,6 +137,13 @@ bool TBudget::Delete()
   return true;
 }
 
+bool TBudget::NameTaken(const QString &name, int exceptID)
+{
+  TKvQuery q;
+  return q.OpenSQL(Text(SQL_NameTaken), {name.trimmed(), exceptID}) && !q.Eof()
+         && q.FieldByName(QStringLiteral("A")).AsInteger() > 0;
+}
+
 QList<int> TBudget::GetItemIDs()
 {
   QList<int> ids;
@@ -248,6 +258,65 @@ bool TBudgetItem::Save()
   Sums = oldSums;
   return false;
 }
+
+bool SaveBudgetLines(int budgetID, const QList<TBudgetLine> &lines, QList<int> *ids)
+{
+  QList<int> saved;
+  try {
+    TKvQuery q;
+    TDbTransaction tx(q.Connection());
+    if (!tx.Begun())
+      return false;
+    TBudgetItem item;
+    for (const TBudgetLine &line : lines) {
+      item.Clear();
+      item.BudgetID = budgetID;
+      item.categoryID = line.CategoryID;
+      item.Sums = line.Sums;
+      if (!item.Save())
+        return false;
+      saved.append(item.ID);
+    }
+    if (!tx.Commit())
+      return false;
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("SaveBudgetLines"));
+    return false;
+  }
+  if (ids)
+    *ids = saved;
+  return true;
+}
+
+namespace BudgetCells {
+std::array<qint64, 12> SpreadYear(qint64 amount)
+{
+  std::array<qint64, 12> months;
+  months.fill(amount / 12);
+  months[11] = amount - 11 * (amount / 12);
+  return months;
+}
+
+std::array<qint64, 3> SpreadQuarter(qint64 amount)
+{
+  return {amount / 3, amount / 3, amount - 2 * (amount / 3)};
+}
+
+bool ReadWhole(const QString &text, qint64 &value)
+{
+  const QString t = text.trimmed();
+  if (t.isEmpty() || t == QStringLiteral("-")) {
+    value = 0;
+    return true;
+  }
+  bool ok = false;
+  const double d = t.toDouble(&ok);
+  if (!ok || !std::isfinite(d) || std::fabs(d) >= 1e15)
+    return false;
+  value = qint64(std::trunc(d));
+  return true;
+}
+}  // namespace BudgetCells
 
 bool TBudgetItem::Delete()
 {
@@ -430,6 +499,13 @@ QString AmountText(Money m) { return m.ShortText(); }
 
 TBudgetQuery::TBudgetQuery(TBaseQuery *query) : TStatistic(query) {}
 
+QString TBudgetQuery::CurrencyName(int object)
+{
+  TDicTableList *dic = DicTableList();
+  const QString name = dic ? dic->TransObjectTable().Currencies().NameOf(object) : QString();
+  return name.isEmpty() ? QString::number(object) : name;
+}
+
 int TBudgetQuery::BudgetCurrency(int budgetID)
 {
   int currency = 0;
@@ -466,16 +542,25 @@ bool TBudgetQuery::ReadActualSide(int currency, const QDate &begin, const QDate 
   const TSqlCall call = Bind(SQL_ActualSide, values);
   if (!call.Valid())
     return false;
-  QHash<int, double> rates;
+  // An amount of a currency without a known rate adds to no sum; its currency is
+  // named in Unrated instead.
+  QHash<int, std::optional<double>> rates;
   return Query().ForEachRow(call.Sql, call.Params, [&](const TRowCursor &row) {
     const int category = row.Field(0).AsInteger();
     const int object = row.Field(1).AsInteger();
     const QString ym = row.Field(2).AsString();
     const int key = ym.left(4).toInt() * 100 + ym.mid(5, 2).toInt();
-    if (!rates.contains(object))
-      rates.insert(object, GetRate(object, currency));
-    const Money amount = row.Field(3).AsCurrency().MulDouble(rates.value(object), RoundMode::HalfUp);
-    side.Actual[category][key] += amount;
+    auto rate = rates.constFind(object);
+    if (rate == rates.constEnd()) {
+      double r = 1;
+      const bool known = KnownRate(object, currency, r);
+      rate = rates.insert(object, known ? std::optional<double>(r) : std::nullopt);
+      if (!known)
+        Unrated << CurrencyName(object);
+    }
+    if (!rate->has_value())
+      return;
+    side.Actual[category][key] += row.Field(3).AsCurrency().MulDouble(**rate, RoundMode::HalfUp);
   });
 }
 
@@ -529,6 +614,7 @@ void TBudgetQuery::PeriodRecords(const Side &side, const QList<TSectPeriod> &per
 int TBudgetQuery::QueryRange(int budgetID, const TReportSet &options, TBudgetActualList &list)
 {
   const int currency = BudgetCurrency(budgetID);
+  Unrated.clear();
   try {
     const QDate begin = options.BeginDate(), end = options.EndDate();
     if (!begin.isValid() || !end.isValid() || end < begin)
@@ -560,6 +646,7 @@ int TBudgetQuery::QueryMonth(int budgetID, int year, int month, TBudgetActualLis
 int TBudgetQuery::QueryByPeriods(int budgetID, const TReportSet &options, TBudgetActualList &list)
 {
   const int currency = BudgetCurrency(budgetID);
+  Unrated.clear();
   try {
     QDate begin, end;
     QList<TSectPeriod> periods;
@@ -592,22 +679,10 @@ bool TBudgetQuery::BuildSectIndex(const TReportSet &options, QDate &begin, QDate
   if (begin.isValid() && end.isValid() && !(end < begin)) {
     begin = periodStart(begin);
     end = MonthEnd(periodStart(end).addMonths(step - 1));
-    for (QDate d = begin; d <= end; d = d.addMonths(step))
+    for (QDate d = begin; d.isValid() && d <= end; d = d.addMonths(step))
       periods.append({d.year(), step == 12 ? 0 : QuarterOf(d.month()), step == 1 ? d.month() : 0});
   }
-  try {
-    TBaseQuery &q = Query();
-    TDbTransaction tx(q.Connection());
-    if (!tx.Begun() || !q.ExecSQL(Text(SQL_ClearSects)))
-      return false;
-    for (const TSectPeriod &p : periods)
-      if (!q.ExecSQL(Text(SQL_InsertSect), {p.Year, p.Quarter, p.Month}))
-        return false;
-    return tx.Commit();
-  } catch (const std::exception &e) {
-    TErrProcess::LogException(e, QStringLiteral("TBudgetQuery.BuildSectIndex"));
-  }
-  return false;
+  return !periods.isEmpty();
 }
 
 QString TBudgetQuery::PeriodCaption(int groupDateSect, int year, int quarter, int month)

@@ -35,6 +35,7 @@ public:
   SQL_STATEMENT(SQL_Exists, "select ID from TBBudget where ID=?");
   SQL_STATEMENT(SQL_NameOf, "select Name from TBBudget where ID=?");
   SQL_STATEMENT(SQL_ByName, "select ID from TBBudget where Name=?");
+  SQL_STATEMENT(SQL_NameTaken, "select count(*) as A from TBBudget where Name=? and ID<>?");
 
   static constexpr int NameLimit = 50;         // bytes of GBK text
   static constexpr int DescriptionLimit = 50;  // bytes of GBK text
@@ -61,6 +62,9 @@ public:
   // when there is no such budget), in the book of connect.
   static QString NameOf(int id, TDBConnect *connect);
   static std::optional<int> IdOfName(const QString &name, TDBConnect *connect);
+  // Whether a budget other than exceptID is named name (trimmed); the name is bound,
+  // quotes and all.
+  static bool NameTaken(const QString &name, int exceptID);
 
   quint8 GetBudgetWay() const { return BudgetWay; }
   void SetBudgetWay(quint8 way) { BudgetWay = way & 0x7F; }
@@ -111,6 +115,28 @@ public:
   int CType = 2;  // 1 income, 2 expense
   std::array<Money, 12> Sums{};
 };
+
+// One line of a budget to save: a category and its twelve months.
+struct TBudgetLine {
+  int CategoryID = 0;
+  std::array<Money, 12> Sums{};
+};
+// Saves the lines into budgetID together in one transaction (each updating the row of
+// its category, else inserted): all of them are written or none. ids, when given,
+// receives the row id of each line.
+bool SaveBudgetLines(int budgetID, const QList<TBudgetLine> &lines, QList<int> *ids = nullptr);
+
+// The whole-unit arithmetic of the budget editor's cells.
+namespace BudgetCells {
+// A year's amount over the months: January to November amount / 12 (toward zero),
+// December the rest.
+std::array<qint64, 12> SpreadYear(qint64 amount);
+// A quarter's amount over its three months: the first two amount / 3, the third the rest.
+std::array<qint64, 3> SpreadQuarter(qint64 amount);
+// A cell's text as a whole amount, cut toward zero ("12.9" is 12); false when the
+// text is no number (an empty text is 0).
+bool ReadWhole(const QString &text, qint64 &value);
+}  // namespace BudgetCells
 
 // Makes the budget "我的预算" in the book's base currency and makes it the current
 // budget, when the book has no budget at all. A current budget that names no budget
@@ -168,8 +194,6 @@ public:
                 KV_FILTER("c.AcctType", "kind") " and a.CategoryID<>0 and " KV_FILTER("a.CategoryID", "cate")
                 " and d.ObjectTypeID=1 and a.TransDate>=:begin and a.TransDate" KV_UP_TO_DAY(":last") " "
                 "group by a.CategoryID, a.TransObjectID, YM");
-  SQL_STATEMENT(SQL_ClearSects, "delete from TBSectIndex");
-  SQL_STATEMENT(SQL_InsertSect, "insert into TBSectIndex (SectY, SectQ, SectM) values (?, ?, ?)");
 
   explicit TBudgetQuery(TBaseQuery *query = nullptr);
 
@@ -190,18 +214,22 @@ public:
                  const TBudgetProgress &progress = {});
 
   // The periods of options from the one holding the begin date to the one holding the
-  // end date, written to TBSectIndex; begin and end become the first and last day of
-  // those periods. False when the work table could not be written (periods are still
-  // given).
+  // end date, in memory only (a report writes nothing into the book); begin and end
+  // become the first and last day of those periods. False when there is none.
   bool BuildSectIndex(const TReportSet &options, QDate &begin, QDate &end, QList<TSectPeriod> &periods);
 
   // The caption of a period: "2024年03月", "2024年第1季度", "2024年".
   static QString PeriodCaption(int groupDateSect, int year, int quarter, int month);
 
+  // The currencies of the last query whose amounts had no known rate to the budget's
+  // currency and were left out of every sum, in the order met.
+  QStringList Unrated;
+
 private:
   struct Category;
   struct Side;
   int BudgetCurrency(int budgetID);
+  static QString CurrencyName(int object);
   bool ReadBudgetSide(int budgetID, Side &side);
   bool ReadActualSide(int currency, const QDate &begin, const QDate &end, Side &side);
   void RangeRecords(const Side &side, const QDate &first, const QDate &last, bool listChild, TBudgetActualList &list);

@@ -413,6 +413,12 @@ std::shared_ptr<TBandReport> TReportFormFm::NewReport()
   return report;
 }
 
+QString TReportFormFm::FromToLine() const
+{
+  return QStringLiteral("从%1到%2").arg(m_set->BeginDate().toString(QStringLiteral("yyyy-MM-dd")),
+                                       m_set->EndDate().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
 void TReportFormFm::ShowReport(std::shared_ptr<TBandReport> report)
 {
   const bool rows = report && !report->Rows.isEmpty();

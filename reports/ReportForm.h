@@ -150,6 +150,8 @@ protected:
 
   // A new report with the title and the period line of the settings.
   std::shared_ptr<TBandReport> NewReport();
+  // The period line "从<begin>到<end>" of the settings' dates.
+  QString FromToLine() const;
   // Shows a built report; HasData follows whether it has rows.
   void ShowReport(std::shared_ptr<TBandReport> report);
   // The report's query failed: the reason in an error box, an empty page, and no

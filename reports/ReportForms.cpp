@@ -2,6 +2,7 @@
 
 #include "ReportForm.h"
 #include "ReportPeriodFrame.h"
+#include "RptBudgetFm.h"
 #include "RptIncExpFm.h"
 #include "RptIncExpTideFm.h"
 #include "WindowClasses.h"
@@ -53,11 +54,25 @@ TReportDescriptor IncExpTideRow()
           {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::MonthRangeMode)},
           TReportPages::ChartOnly, false, {}};
 }
+// 预算收支对比: the period and how it is divided; the budget is chosen beside them.
+TReportDescriptor BudgetRow()
+{
+  return {WindowClass::RptBudget, Make<TRptBudgetFm>, QString(),
+          TReportScope::IncomeExpense(16, DateSectThisMonth), TRptBudgetFm::Defaults,
+          {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::DateRangeMode,
+                     {QStringLiteral("开始"), QStringLiteral("结束")}),
+           Q::Choice(QStringLiteral("RadBoxDateGroupKind"),
+                     {QStringLiteral("按月"), QStringLiteral("按季度"), QStringLiteral("按年")},
+                     &TReportSet::GroupDateSect),
+           Q::Check(QStringLiteral("ckbChild"), QStringLiteral("列出二级收支项目"), &TReportSet::ListChild),
+           Q::Check(QStringLiteral("ckbDetail"), QStringLiteral("列出交易明细"), &TReportSet::ListDetail)},
+          TReportPages::ReportAndChart, true, TRptBudgetFm::Columns()};
+}
 }  // namespace
 
 const QList<TReportDescriptor> &ReportTable()
 {
-  static const QList<TReportDescriptor> table = {IncExpRow(), IncExpTideRow()};
+  static const QList<TReportDescriptor> table = {IncExpRow(), IncExpTideRow(), BudgetRow()};
   return table;
 }
 

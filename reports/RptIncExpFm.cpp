@@ -261,8 +261,7 @@ void TRptIncExpFm::BuildReport()
 {
   TReportFormFm::BuildReport();
   std::shared_ptr<TBandReport> report = NewReport();
-  report->PageHead = QStringLiteral("从%1到%2").arg(ReportSet().BeginDate().toString(QStringLiteral("yyyy-MM-dd")),
-                                                   ReportSet().EndDate().toString(QStringLiteral("yyyy-MM-dd")));
+  report->PageHead = FromToLine();
   report->GrandTotal = false;
   report->Columns = PageColumns();
   if (!m_items.Read(m_stat, ReportSet())) {

@@ -120,7 +120,17 @@ private slots:
   void rangeLinesShowExpenseBudgetsPositive();
   void linesWithoutAListGiveNothing();
   void periodsWithoutTheWorkTable();
+  void currencyWithoutARateAddsToNoSum_data();
+  void currencyWithoutARateAddsToNoSum();
   void overflowingBudgetEndsTheList();
+
+  void spreading_data();
+  void spreading();
+  void cellTexts_data();
+  void cellTexts();
+  void linesAreSavedTogetherOrNotAtAll();
+  void nameTakenBindsTheName_data();
+  void nameTakenBindsTheName();
 
 private:
   std::unique_ptr<Book> m_book;
@@ -440,21 +450,20 @@ void TestBudgets::periods_data()
   QTest::addColumn<int>("sect");
   QTest::addColumn<QDate>("begin");
   QTest::addColumn<QDate>("end");
-  QTest::addColumn<QString>("index");  // TBSectIndex rows
   QTest::addColumn<QString>("records");
   QTest::newRow("quarters from mid-February to mid-May")
-      << 1 << QDate(2024, 2, 15) << QDate(2024, 5, 10) << "2024/1/0 2024/2/0"
+      << 1 << QDate(2024, 2, 15) << QDate(2024, 5, 10)
       << "2024/1/0 1010:6000.00/5000.00 | 2024/1/0 1001:-360.00/-95.00 | 2024/1/0 +1002:-60.00/-40.00 | "
          "2024/1/0 +1003:0.00/-25.00 | 2024/1/0 1030:-150.00/0.00 | "
          "2024/2/0 1010:15000.00/0.00 | 2024/2/0 1001:-450.00/-70.00 | 2024/2/0 +1002:-150.00/-70.00 | "
          "2024/2/0 1030:-150.00/0.00";
   QTest::newRow("months across a year end")
-      << 0 << QDate(2024, 12, 20) << QDate(2025, 1, 5) << "2024/4/12 2025/1/1"
+      << 0 << QDate(2024, 12, 20) << QDate(2025, 1, 5)
       << "2024/4/12 1010:12000.00/0.00 | 2024/4/12 1001:-220.00/0.00 | 2024/4/12 +1002:-120.00/0.00 | "
          "2024/4/12 1030:-50.00/0.00 | "
          "2025/1/1 1010:1000.00/0.00 | 2025/1/1 1001:-110.00/0.00 | 2025/1/1 +1002:-10.00/0.00 | "
          "2025/1/1 1030:-50.00/0.00";
-  QTest::newRow("years") << 2 << QDate(2024, 11, 1) << QDate(2025, 3, 1) << "2024/0/0 2025/0/0"
+  QTest::newRow("years") << 2 << QDate(2024, 11, 1) << QDate(2025, 3, 1)
                          << "2024/0/0 1010:78000.00/5000.00 | 2024/0/0 1001:-1980.00/-225.00 | "
                             "2024/0/0 +1002:-780.00/-170.00 | 2024/0/0 +1003:0.00/-25.00 | "
                             "2024/0/0 1030:-600.00/0.00 | "
@@ -467,27 +476,22 @@ void TestBudgets::periods()
   QFETCH(int, sect);
   QFETCH(QDate, begin);
   QFETCH(QDate, end);
-  QFETCH(QString, index);
   QFETCH(QString, records);
   TReportSet options;
   options.SetBeginDate(begin);
   options.SetEndDate(end);
   options.GroupDateSect = quint8(sect);
   options.ListChild = true;
-  Exec(QStringLiteral("insert into TBSectIndex (SectY, SectQ, SectM) values (1999, 1, 1)"));  // an earlier query's
+  Exec(QStringLiteral("insert into TBSectIndex (SectY, SectQ, SectM) values (1999, 1, 1)"));  // the user's
+  const int version = DataVersion();
   TBudgetQuery query;
   TBudgetActualList list;
   QCOMPARE(query.QueryByPeriods(m_budget, options, list), Rmb);
   QCOMPARE(ListText(list), records);
-  TKvQuery q;
-  QVERIFY(q.OpenSQL(QStringLiteral("select * from TBSectIndex order by SectY, SectQ, SectM")));
-  QStringList rows;
-  for (q.First(); !q.Eof(); q.Next())
-    rows << QStringLiteral("%1/%2/%3")
-                .arg(q.FieldByName(QStringLiteral("SectY")).AsInteger())
-                .arg(q.FieldByName(QStringLiteral("SectQ")).AsInteger())
-                .arg(q.FieldByName(QStringLiteral("SectM")).AsInteger());
-  QCOMPARE(rows.join(u' '), index);
+  // A report writes nothing into the book.
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBSectIndex")), 1);
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBSectIndex where SectY=1999")), 1);
+  QCOMPARE(DataVersion(), version);
 }
 
 void TestBudgets::periodLinesShowWhatIsTheParentsOwn()
@@ -550,13 +554,39 @@ void TestBudgets::periodsWithoutTheWorkTable()
   TBudgetActualList list;
   QDate begin, end;
   QList<TSectPeriod> periods;
-  QVERIFY(!query.BuildSectIndex(options, begin, end, periods));
+  QVERIFY(query.BuildSectIndex(options, begin, end, periods));
   QCOMPARE(periods, QList<TSectPeriod>({{2024, 1, 1}}));
   QCOMPARE(query.QueryByPeriods(m_budget, options, list), Rmb);
   DropTrigger();
   QCOMPARE(ListText(list), QStringLiteral("2024/1/1 1010:1000.00/0.00 | 2024/1/1 1001:-110.00/-70.00 | "
                                           "2024/1/1 1030:-50.00/0.00"));
   QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBSectIndex where SectY=1999")), 1);  // untouched
+}
+
+void TestBudgets::currencyWithoutARateAddsToNoSum_data()
+{
+  QTest::addColumn<bool>("rated");
+  QTest::addColumn<QString>("records");
+  QTest::addColumn<QStringList>("unrated");
+  QTest::newRow("dollars at their rate") << true << "1001:-150.00/-70.00" << QStringList();
+  QTest::newRow("dollars without a rate") << false << "1001:-150.00/0.00" << QStringList{QStringLiteral("美元")};
+}
+
+void TestBudgets::currencyWithoutARateAddsToNoSum()
+{
+  QFETCH(bool, rated);
+  QFETCH(QString, records);
+  QFETCH(QStringList, unrated);
+  if (!rated)
+    BookContext::Ensure<TPriceMemory>().Clear();
+  TBudgetQuery query;
+  TBudgetActualList list;
+  QCOMPARE(query.QueryMonth(m_budget, 2024, 5, list), Rmb);
+  QCOMPARE(ListText(list.mid(0, 1)), records);
+  QCOMPARE(query.Unrated.size(), unrated.size());
+  if (!unrated.isEmpty())
+    QVERIFY2(query.Unrated.first() == unrated.first() || query.Unrated.first() == QString::number(Usd),
+             qPrintable(query.Unrated.join(u',')));
 }
 
 void TestBudgets::overflowingBudgetEndsTheList()
@@ -573,6 +603,102 @@ void TestBudgets::overflowingBudgetEndsTheList()
   QCOMPARE(query.QueryRange(m_budget, options, list), Rmb);
   QCOMPARE(ListText(list), QStringLiteral("1001:-2090.00/-225.00"));  // the lines before it
   QVERIFY(KvTest::LogEntryCount() > 0);
+}
+
+// ---- the editor's arithmetic and its writes ------------------------------------------------
+
+void TestBudgets::spreading_data()
+{
+  QTest::addColumn<qint64>("amount");
+  QTest::addColumn<int>("kind");  // 12 a year's amount, 3 a quarter's
+  QTest::addColumn<QString>("months");
+  QTest::newRow("a year of 100") << qint64(100) << 12 << "8 8 8 8 8 8 8 8 8 8 8 12";
+  QTest::newRow("a year of -100") << qint64(-100) << 12 << "-8 -8 -8 -8 -8 -8 -8 -8 -8 -8 -8 -12";
+  QTest::newRow("a year of 11") << qint64(11) << 12 << "0 0 0 0 0 0 0 0 0 0 0 11";
+  QTest::newRow("a quarter of 10") << qint64(10) << 3 << "3 3 4";
+  QTest::newRow("a quarter of 2") << qint64(2) << 3 << "0 0 2";
+  QTest::newRow("a quarter of -10") << qint64(-10) << 3 << "-3 -3 -4";
+}
+
+void TestBudgets::spreading()
+{
+  QFETCH(qint64, amount);
+  QFETCH(int, kind);
+  QFETCH(QString, months);
+  QStringList parts;
+  qint64 sum = 0;
+  const auto add = [&](qint64 v) { parts << QString::number(v); sum += v; };
+  if (kind == 12)
+    for (qint64 v : BudgetCells::SpreadYear(amount))
+      add(v);
+  else
+    for (qint64 v : BudgetCells::SpreadQuarter(amount))
+      add(v);
+  QCOMPARE(parts.join(u' '), months);
+  QCOMPARE(sum, amount);  // nothing lost or made up
+}
+
+void TestBudgets::cellTexts_data()
+{
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("number");
+  QTest::addColumn<qint64>("value");
+  QTest::newRow("a fraction is cut") << "12.9" << true << qint64(12);
+  QTest::newRow("a negative fraction toward zero") << "-12.9" << true << qint64(-12);
+  QTest::newRow("empty is 0") << "" << true << qint64(0);
+  QTest::newRow("a lone minus is 0") << "-" << true << qint64(0);
+  QTest::newRow("two points") << "1.2.3" << false << qint64(0);
+  QTest::newRow("letters") << "abc" << false << qint64(0);
+  QTest::newRow("beyond any amount") << "1e30" << false << qint64(0);
+}
+
+void TestBudgets::cellTexts()
+{
+  QFETCH(QString, text);
+  QFETCH(bool, number);
+  QFETCH(qint64, value);
+  qint64 read = -1;
+  QCOMPARE(BudgetCells::ReadWhole(text, read), number);
+  if (number)
+    QCOMPARE(read, value);
+}
+
+void TestBudgets::linesAreSavedTogetherOrNotAtAll()
+{
+  const int budget = SaveBudget(QStringLiteral("一起"));
+  QList<TBudgetLine> lines{{Dining, Flat(-10)}, {Food, Flat(-30)}};
+  // The parent's line cannot be written: the child's is not kept either.
+  Trigger(QStringLiteral("TBBudgetItem"), QStringLiteral("new.CategoryID=%1").arg(Food));
+  QVERIFY(!SaveBudgetLines(budget, lines));
+  DropTrigger();
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBBudgetItem where BudgetID=%1").arg(budget)), 0);
+  QList<int> ids;
+  QVERIFY(SaveBudgetLines(budget, lines, &ids));
+  QCOMPARE(ids.size(), 2);
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBBudgetItem where BudgetID=%1").arg(budget)), 2);
+}
+
+void TestBudgets::nameTakenBindsTheName_data()
+{
+  QTest::addColumn<QString>("name");
+  QTest::newRow("double quotes") << "我的\"预算\"";
+  QTest::newRow("single quotes") << "it's";
+  QTest::newRow("both") << "a' or \"1\"=\"1";
+}
+
+void TestBudgets::nameTakenBindsTheName()
+{
+  QFETCH(QString, name);
+  TBudget budget;
+  budget.Name = QStringLiteral("  ") + name + QStringLiteral(" ");
+  budget.CurrTypeID = Rmb;
+  QVERIFY(budget.Save());
+  TBudget stored;
+  QVERIFY(stored.Load(budget.ID));
+  QCOMPARE(stored.Name, name);  // as typed, trimmed
+  QVERIFY(TBudget::NameTaken(name, m_budget));
+  QVERIFY(!TBudget::NameTaken(name, budget.ID));  // its own name
+  QVERIFY(!TBudget::NameTaken(name + QStringLiteral("x"), 0));
 }
 
 KV_TEST_MAIN(TestBudgets)

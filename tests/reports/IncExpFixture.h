@@ -48,6 +48,20 @@ inline void Category(int id, int parent, const QString &name, int ctype)
        {id, parent, name, ctype});
 }
 
+// Three months of a household (March to May 2024) from transaction id on: the salary,
+// breakfast, lunch, transport and a family dinner booked on 餐饮 itself.
+inline void HouseholdMonths(int id)
+{
+  for (const char *m : {"2024-03", "2024-04", "2024-05"}) {
+    const QString month = QString::fromLatin1(m);
+    IncExp(id++, month + QStringLiteral("-05"), 1, Bank, Salary, 7500, QStringLiteral("月工资"));
+    IncExp(id++, month + QStringLiteral("-07"), 2, Cash, Breakfast, -186.5, QStringLiteral("早点"));
+    IncExp(id++, month + QStringLiteral("-09"), 2, Cash, Lunch, -1100.5, QStringLiteral("工作日午饭"));
+    IncExp(id++, month + QStringLiteral("-15"), 2, Bank, Transport, -260, QStringLiteral("公交卡充值"));
+    IncExp(id++, month + QStringLiteral("-21"), 2, Cash, Meals, -640, QStringLiteral("家庭聚餐"));
+  }
+}
+
 class IncExpBook : public Book {
 public:
   enum TExtra { None, UnratedHkd, TenExpenses };

@@ -6,6 +6,7 @@
 
 #include "IncExpFixture.h"
 #include "LookShot.h"
+#include "ReportLook.h"
 #include "RptIncExpFm.h"
 #include "RptIncExpTideFm.h"
 #include "ReportPeriodFrame.h"
@@ -27,14 +28,8 @@ int main(int argc, char *argv[])
   {
     TDbTransaction transaction(&look.Book.Connection());
     int id = 300;
-    for (const char *m : {"2024-03", "2024-04", "2024-05"}) {
-      const QString month = QString::fromLatin1(m);
-      IncExp(id++, month + QStringLiteral("-05"), 1, Bank, Salary, 7500, QStringLiteral("月工资"));
-      IncExp(id++, month + QStringLiteral("-07"), 2, Cash, Breakfast, -186.5, QStringLiteral("早点"));
-      IncExp(id++, month + QStringLiteral("-09"), 2, Cash, Lunch, -1100.5, QStringLiteral("工作日午饭"));
-      IncExp(id++, month + QStringLiteral("-15"), 2, Bank, Transport, -260, QStringLiteral("公交卡充值"));
-      IncExp(id++, month + QStringLiteral("-21"), 2, Cash, Meals, -640, QStringLiteral("家庭聚餐"));
-    }
+    HouseholdMonths(id);
+    id += 15;
     IncExp(id++, QStringLiteral("2024-04-18"), 1, Cash, Refund, -150, QStringLiteral("退回多收的押金"));
     IncExp(id++, QStringLiteral("2024-05-02"), 2, Forex, Trip, -320, QStringLiteral("五一出游"), Usd);
     transaction.Commit();
@@ -44,37 +39,14 @@ int main(int argc, char *argv[])
   styles.SetDefaults();
   styles.Save();
 
-  {
-    // The report's settings as the options dialog leaves them.
-    TReportSet s;
-    s.SectionName = QString::fromLatin1(WindowClass::RptIncExp);
-    s.IniFile().FileName = TReportSet::SettingsFileName(look.Book.Path());
-    s.SetReportTitle(QStringLiteral("日常收支表"));
-    s.DateSectIndex = DateSectCustom;
-    s.SetBeginDate(QDate(2024, 3, 1));
-    s.SetEndDate(QDate(2024, 6, 30));
-    s.AcctTypeSetStr = QStringLiteral("1,2,12");
-    s.GroupByCategory = s.ListChild = s.ListDetail = s.Showdescribe = s.DateOrderAscending = true;
-    s.AllowOrderByDate = true;
-    s.Save();
-  }
-  auto report = std::make_unique<TRptIncExpFm>();
-  report->ClassName = QString::fromLatin1(WindowClass::RptIncExp);
-  report->FormCreate();
-  report->resize(1100, 800);
-  report->ApplyTheme(6);
-  report->show();
-  report->RefreshData();
-  KvLook::RunLoop(300);
-  KvLook::Save(report.get(), out, QStringLiteral("incexp-report.png"));
-  if (hold > 0)
-    KvLook::RunLoop(hold);
-  report->SetPage(1);
-  KvLook::RunLoop(300);
-  KvLook::Save(report.get(), out, QStringLiteral("incexp-chart.png"));
-  if (hold > 0)
-    KvLook::RunLoop(hold);
-  report->hide();
+  // The report's settings as the options dialog leaves them.
+  KvLook::StoreReportSettings(WindowClass::RptIncExp, look.Book.Path(), QStringLiteral("日常收支表"),
+                              QDate(2024, 3, 1), QDate(2024, 6, 30), [](TReportSet &s) {
+                                s.GroupByCategory = s.ListChild = s.ListDetail = s.Showdescribe = true;
+                                s.DateOrderAscending = s.AllowOrderByDate = true;
+                              });
+  auto report = KvLook::PictureReport<TRptIncExpFm>(WindowClass::RptIncExp, out, QStringLiteral("incexp-report.png"),
+                                                    QStringLiteral("incexp-chart.png"), hold);
 
   auto trend = std::make_unique<TRptIncExpTideFm>();
   trend->ClassName = QString::fromLatin1(WindowClass::RptIncExpTide);

@@ -8,6 +8,7 @@
 #include "LinkCmd.h"
 #include "Prompt.h"
 #include "ReportForms.h"
+#include "ReportPage.h"
 #include "RptIncExpFm.h"
 #include "RptIncExpTideFm.h"
 #include "ReportPeriodFrame.h"
@@ -61,31 +62,6 @@ std::unique_ptr<TRptIncExpFm> MakeReport(const QString &flags, const QDate &from
     }
   }
   return form;
-}
-
-// The page's rows: the style tag, then the texts of the cells that have one, joined by
-// "|"; an amount printed red has "-" before it.
-QStringList PageLines(const TRptIncExpFm &form)
-{
-  const std::shared_ptr<TBandLayout> layout = form.ReportView->Layout();
-  if (!layout)
-    return {QStringLiteral("<no page>")};
-  const TBandReport &r = layout->Report();
-  QStringList lines;
-  for (int i = 0; i < r.Rows.size(); ++i) {
-    QStringList cells;
-    for (int c = 0; c < r.Columns.size(); ++c) {
-      const QVariant v = r.Rows[i].value(c);
-      QString text = TBandReport::CellText(v, r.Columns[c].Amount);
-      if (text.isEmpty())
-        continue;
-      if (TBandReport::IsNegative(v, r.Columns[c].Amount))
-        text.prepend(u'-');
-      cells << text;
-    }
-    lines << r.Looks.value(i).Tag + u' ' + cells.join(u'|');
-  }
-  return lines;
 }
 
 QStringList Lines(const char *text) { return QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts); }
@@ -436,6 +412,7 @@ void TestRptIncExp::controllerOpensThem_data()
   QTest::addColumn<QString>("title");
   QTest::newRow("income and expense report") << QString::fromLatin1(WindowClass::RptIncExp) << "日常收支";
   QTest::newRow("monthly trend") << QString::fromLatin1(WindowClass::RptIncExpTide) << "月收支走势图";
+  QTest::newRow("budget report") << QString::fromLatin1(WindowClass::RptBudget) << "预算收支对比";
 }
 
 void TestRptIncExp::controllerOpensThem()
@@ -467,6 +444,7 @@ void TestRptIncExp::controllerOpensThem()
       QVERIFY(trend->PageControl->currentWidget() == trend->TabSheet2);
     ChildForms::Unregister(QString::fromLatin1(WindowClass::RptIncExp));
     ChildForms::Unregister(QString::fromLatin1(WindowClass::RptIncExpTide));
+    ChildForms::Unregister(QString::fromLatin1(WindowClass::RptBudget));
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -1,0 +1,3 @@
+#pragma once
+// The planning windows' factories: the budget editor.
+void RegisterPlanningForms();
