@@ -20,6 +20,7 @@
 #include "FileWork.h"
 #include "KvTest.h"
 #include "MainForm.h"
+#include "LinkCmd.h"
 #include "OpenBookUFM.h"
 #include "Prompt.h"
 #include "ProgressForm.h"
@@ -933,7 +934,8 @@ void TestBookDialogs::menuHandOvers()
                                                        {"mmiCheckBook", "TCheckBookDlg"},
                                                        {"mmiBackupBook", "TBackupBookFm"},
                                                        {"mmiRestoreBook", "TRestoreBookFm"},
-                                                       {"mmiSetBookPassword", "TPwdChangeFm"}};
+                                                       {"mmiSetBookPassword", "TPwdChangeFm"},
+                                                       {"mmiExportData", "TExportDataFm"}};
   for (const auto &[action, dialog] : items) {
     QAction *a = form.Action(QString::fromLatin1(action));
     QVERIFY2(a && a->isEnabled(), action);
@@ -941,6 +943,15 @@ void TestBookDialogs::menuHandOvers()
     a->trigger();
     QCOMPARE(m_shown, QStringList{QString::fromLatin1(dialog)});
   }
+  // the link of a page of the program's own
+  QTemporaryDir pages;
+  LinkCmd::SetOwnPageRoots({pages.path()});
+  m_shown.clear();
+  QCOMPARE(LinkCmd::FollowLink(form.CommandContext(), QUrl::fromLocalFile(pages.filePath(QStringLiteral("p.html"))),
+                               QStringLiteral("$_ExportData")),
+           TLinkAction::Handled);
+  QCOMPARE(m_shown, QStringList{QStringLiteral("TExportDataFm")});
+  LinkCmd::SetOwnPageRoots({});
   m_shown.clear();
   form.Action(QStringLiteral("mmiOpenBook"))->trigger();
   QTRY_COMPARE(m_shown, QStringList{QStringLiteral("TOpenBookFm")});
