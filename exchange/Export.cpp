@@ -1,6 +1,7 @@
 #include "Export.h"
 
 #include "Budget.h"
+#include "DicList.h"
 #include "Diary.h"
 #include "ErrProcess.h"
 #include "ExportRefs.h"
@@ -66,7 +67,7 @@ bool TExport::WriteDocument()
   if (HasSection(Prac))
     WritePracs();
   if (HasSection(Category))
-    WriteAll(SQL_Categories, &TExportRefs::WriteCategory);
+    WriteCategories();
   if (HasSection(Security))
     WriteAll(SQL_Securities, &TExportRefs::WriteSecurity);
   if (HasSection(Fund))
@@ -121,6 +122,20 @@ void TExport::WritePracs()
   for (int id : IDs(SQL_Pracs)) {
     if (TXmlElement *e = m_refs->WritePrac(id))
       e->Remove(QStringLiteral("INITPRICE"));
+    StepProgress();
+  }
+}
+
+// In the order of the book's category list: each parent before its children.
+void TExport::WriteCategories()
+{
+  TDicList list;
+  if (!list.OpenCategories(0, 0))
+    throw std::runtime_error("categories not readable");
+  TBaseQuery &q = list.Query();
+  SetProgressMax(q.RecordCount());
+  for (q.First(); !q.Eof(); q.Next()) {
+    m_refs->WriteCategory(q.FieldByName(QStringLiteral("ID")).AsInteger());
     StepProgress();
   }
 }

@@ -29,13 +29,6 @@ public:
   SQL_STATEMENT(SQL_Currencies, "select TransObjID as ID from TBCurrency order by TransObjID");
   SQL_STATEMENT(SQL_Pracs, "select p.TransObjID as ID from TBPracObj p left join TBPracType t on t.ID=p.Type "
                            "order by t.TypeName, p.PracName, p.TransObjID");
-  // Each parent before its children: by type, the parent's frequency, the parent, then
-  // the children by frequency and name.
-  SQL_STATEMENT(SQL_Categories,
-                "select c.ID from TBCategory c left join TBCategory p on p.ID=c.ID1 and c.ID1>0 "
-                "where coalesce(c.CName, '')<>'' and c.CType between 1 and 4 "
-                "order by c.CType desc, coalesce(p.Freq, c.Freq) desc, coalesce(p.CName, c.CName), coalesce(p.ID, c.ID), "
-                "case when p.ID is null then 0 else 1 end, c.Freq desc, c.CName");
   SQL_STATEMENT(SQL_Securities, "select TransObjID as ID from TBSecurities order by TransObjID");
   SQL_STATEMENT(SQL_Funds, "select TransObjID as ID from TBOpenFund order by TransObjID");
   SQL_STATEMENT(SQL_Bonds, "select TransObjID as ID from TBDebtObject order by TransObjID");
@@ -83,6 +76,7 @@ private:
   void WritePersons();
   void WriteAll(const char *sql, TXmlElement *(TExportRefs::*writer)(int));
   void WritePracs();
+  void WriteCategories();
   void WriteFeeRates();
   void WriteAccounts();
   void WriteBudgets();

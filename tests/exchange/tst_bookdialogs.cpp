@@ -930,6 +930,14 @@ void TestBookDialogs::menuHandOvers()
   AnsweringPrompter p;
   const QString path = NewBook(QStringLiteral("我的家.kv4"));
   QVERIFY(form.OpenBook(path));
+  // the rebuild of an old book exports through the exporter (on the book of the form:
+  // replacing the fixture's book object released its binding)
+  BindConnection(&m_book->Connection());
+  TExportRequest request;
+  request.file = DataDir() + QStringLiteral("book.xml");
+  QCOMPARE(BookExchange().ExportToFile(request), 0);
+  ReleaseConnection(&m_book->Connection());
+  QVERIFY(QFileInfo(request.file).size() > 0);
   const QList<QPair<const char *, const char *>> items{{"mmiCompactBook", "TCompactBookFm"},
                                                        {"mmiCheckBook", "TCheckBookDlg"},
                                                        {"mmiBackupBook", "TBackupBookFm"},

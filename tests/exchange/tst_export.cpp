@@ -193,7 +193,7 @@ private slots:
   void dialogRefusals();
   void dialogExport();
   void dialogProgressCountsOn();
-  void handOvers();
+  void wholeBook();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -456,24 +456,30 @@ void TestExport::dialogProgressCountsOn()
   QCOMPARE(form.P->value(), 4);
 }
 
-// The menu command and link find the dialog, and the rebuild of an old book exports
-// through the exporter.
-void TestExport::handOvers()
+// The whole book as the rebuild of an old book asks for it: every section, each parent
+// category before its children, the full person list without icons of persons.
+void TestExport::wholeBook()
 {
-  ResetBookExchange();
-  QVERIFY(!BookExchange().ShowExportDataDialog);
-  TBookExchangeServices &services = BookExchange();
-  services.ShowExportDataDialog = ShowExportDataDialog;
-  services.ExportToFile = ExportBookToFile;
   TExportRequest request;
   request.file = m_dir.filePath(QStringLiteral("rebuild.xml"));
   request.sourceVersion = QStringLiteral("4.50");
-  QCOMPARE(services.ExportToFile(request), 0);
-  const QByteArray bytes = ReadAll(request.file);
-  for (const char *section : {"ACCTLIST", "TRANSLIST", "PERSONS", "CATEGORYLIST", "BUDGETS", "REMINDSET"})
-    QVERIFY2(bytes.contains(section), section);
-  QCOMPARE(bytes.count("<TRANS "), 5);
-  ResetBookExchange();
+  QCOMPARE(ExportBookToFile(request), 0);
+  TXmlDocument doc;
+  TXmlSafeReader reader;
+  QCOMPARE(reader.Read(ReadAll(request.file), QStringLiteral("INOUTDATA"), doc), TXmlSafeReader::Ok);
+  for (const char *section : {"ACCTLIST", "TRANSLIST", "PERSONS", "CURRENCYS", "CATEGORYLIST", "BUDGETS", "REMINDSET"})
+    QVERIFY2(doc.Root()->Child(QString::fromLatin1(section)), section);
+  QCOMPARE(doc.Root()->Child(QStringLiteral("TRANSLIST"))->ChildCount(), 5);
+  QStringList seen;
+  for (const TXmlElement *c : doc.Root()->Child(QStringLiteral("CATEGORYLIST"))->Children()) {
+    const QString parent = c->Get(QStringLiteral("FNAME"));
+    QVERIFY2(parent.isEmpty() || seen.contains(parent), qPrintable(c->Get(QStringLiteral("NAME"))));
+    seen << c->Get(QStringLiteral("NAME"));
+  }
+  QVERIFY(seen.contains(QStringLiteral("午餐")));
+  for (const TXmlElement *p : doc.Root()->Child(QStringLiteral("PERSONS"))->Children())
+    if (p->Get(QStringLiteral("TYPE")) != u"2")
+      QCOMPARE(p->Get(QStringLiteral("THEICON")), QStringLiteral("-1"));
 }
 
 int main(int argc, char **argv)
