@@ -278,7 +278,10 @@ bool TExportDataFm::event(QEvent *event)
       else if (m->WParam > 0)
         m_total = int(m->WParam);
       ShowProgressParts();
-      ForwardProgressMessage(m->Msg(), m->WParam);
+      // the progress window shows the same parts: its total never below what is done
+      ForwardProgressMessage(KvMsg::ImportTotal, qMax(m_total, m_done));
+      if (m->Msg() == KvMsg::ImportStep)
+        ForwardProgressMessage(KvMsg::ImportStep, 0);
       return true;
     }
   }

@@ -15,6 +15,7 @@
 #include "ExportDataFm.h"
 #include "KvMessages.h"
 #include "KvTest.h"
+#include "ProgressForm.h"
 #include "Prompt.h"
 #include "SettingUT.h"
 #include "StockTrans.h"
@@ -440,20 +441,30 @@ void TestExport::dialogExport()
   QFile::remove(inBookFolder);
 }
 
-// The bar's done parts count on when a section sets a new total.
+// The bar's done parts count on when a section sets a new total, in the dialog and in the
+// progress window.
 void TestExport::dialogProgressCountsOn()
 {
   TExportDataFm form;
+  ShowProgress(1, 0);
   const auto send = [&form](int msg, int w) { SendKvMessage(&form, msg, w); };
   send(KvMsg::ImportTotal, 3);
   for (int i = 0; i < 3; ++i)
     send(KvMsg::ImportStep, 0);
+  send(KvMsg::ImportTotal, 2);  // a section shorter than what is done
+  send(KvMsg::ImportStep, 0);
+  send(KvMsg::ImportStep, 0);
   send(KvMsg::ImportTotal, 10);
   send(KvMsg::ImportStep, 0);
   send(KvMsg::ImportTotal, 0);
-  QCOMPARE(form.ProgressDone(), 4);
+  QCOMPARE(form.ProgressDone(), 6);
   QCOMPARE(form.ProgressTotal(), 10);
-  QCOMPARE(form.P->value(), 4);
+  QCOMPARE(form.P->value(), 6);
+  // the progress window shows the same
+  QVERIFY(TProgressForm::Instance());
+  QCOMPARE(TProgressForm::Instance()->Done(), 6);
+  QCOMPARE(TProgressForm::Instance()->Total(), 10);
+  CloseProgress();
 }
 
 // The whole book as the rebuild of an old book asks for it: every section, each parent
