@@ -17,6 +17,7 @@
 #include "KvTest.h"
 #include "ProgressForm.h"
 #include "Prompt.h"
+#include "Schedule.h"
 #include "SettingUT.h"
 #include "StockTrans.h"
 #include "XmlSafeReader.h"
@@ -62,6 +63,13 @@ void Fixture()
        {Lunch, Dining});
   Exec(QStringLiteral("insert into TBRemindSetting (RemindType, ObjectID, MinValue, MaxValue) values (1, ?, 0, 10000000)"),
        {UsdCash});
+  Exec(QStringLiteral("insert into TBAcctTransFee (AcctID, Type, YJFL, YHSL, JSFL, JYGF, ZDYJ, GHF, FJF, JSFSX) "
+                      "values (?, 1, 0.0003, 0.001, 0, 0, 5, 0, 0, 0)"),
+       {Broker});
+  Exec(QStringLiteral("insert into TBDiary (Content, TheDate) values ('第一次导出', '2024-06-01 08:30:00')"));
+  Exec(QStringLiteral("insert into TBSchedule (AcctID, Describe, BeginDate, Cyc, Frequency, Type, RepeatTimes, "
+                      "AheadDays, PlanTransId, AutoExecute, ExcutedTimes, EndFlag) "
+                      "values (0, '交房租提醒', '2024-08-10', 1, 1, 2, 12, 3, 0, 0, 0, 0)"));
   Exec(QStringLiteral("insert into TBBudget (ID, Name, Description, CurrTypeID, BeginDate, EndDate, BudgetWay) "
                       "values (1, '年度预算', '', 1, '2024-01-01', '2024-12-31', 1)"));
   Exec(QStringLiteral("insert into TBBudgetItem (BudgetID, CategoryID, Sum1, Sum2, Sum3, Sum4, Sum5, Sum6, Sum7, "
@@ -98,6 +106,20 @@ void Transactions()
   if (!t->Save())
     qFatal("transfer not saved: %s", qPrintable(KvTest::ReadLog()));
   IncExp(TTT_Exp, QDate(2024, 6, 20), Purse, Dining, "20", QStringLiteral("零食"));
+  TPlanTrans plan;
+  plan.Type = SchedulePlan;
+  plan.Describe = QStringLiteral("午饭计划");
+  plan.BeginDate = QDate(2024, 8, 5);
+  plan.SetCyc(CycMonth);
+  plan.Frequency = 1;
+  plan.RepeatTimes = 12;
+  auto *planned = dynamic_cast<TIncExp *>(plan.CreateTransaction(TTT_Exp));
+  planned->SetTransDate(plan.BeginDate);
+  planned->SetAccount(Cash);
+  planned->SetCategory(Dining);
+  planned->SetAmount(M("30"));
+  if (!plan.Save())
+    qFatal("plan not saved: %s", qPrintable(KvTest::ReadLog()));
   std::unique_ptr<TStdTransaction> fee = TStdTransaction::CreateByType(TTT_InvestFee);
   auto *f = dynamic_cast<TInvestFee *>(fee.get());
   fee->SetTransDate(QDate(2024, 6, 5));
@@ -113,7 +135,7 @@ void Transactions()
 // description.
 QString KeyOf(const TXmlElement &e)
 {
-  for (const char *attr : {"NAME", "CODE", "SHORTNAME", "CNNAME", "ITEMNAME", "DESCRIPTION"})
+  for (const char *attr : {"NAME", "CODE", "SHORTNAME", "CNNAME", "ITEMNAME", "DESCRIPTION", "CONTENT"})
     if (e.Has(QString::fromLatin1(attr)))
       return e.Get(QString::fromLatin1(attr));
   return QString();
@@ -252,6 +274,10 @@ void TestExport::sections_data()
   QTest::newRow("one account: it, its linked cash account, its group, its transactions")
       << (bit(TInOut::AcctInfo) | bit(TInOut::TransInfo)) << Broker << QDate(2024, 12, 31)
       << QStringList{"ACCOUNT:工资卡", "ACCOUNT:证券账户", "ACCTGROUP:招行", "CURRENCY:人民币", "TRANS:账户费"};
+  QTest::newRow("plans and diary: the household's plans with what they name")
+      << bit(TInOut::PlanDiary) << 0 << QDate(2024, 12, 31)
+      << QStringList{"ACCOUNT:现金", "CATEGORY:餐饮", "CURRENCY:人民币", "DIARY:第一次导出", "PERSON:小明",
+                     "PLAN:交房租提醒", "PLAN:午饭计划"};
   QTest::newRow("a reminder writes its account with the accounts off")
       << bit(TInOut::RemindSet) << 0 << QDate(2024, 12, 31)
       << QStringList{"ACCOUNT:美元现金", "CURRENCY:美元", "REMINDITEM:美元现金"};
@@ -481,6 +507,18 @@ void TestExport::wholeBook()
   for (const char *section : {"ACCTLIST", "TRANSLIST", "PERSONS", "CURRENCYS", "CATEGORYLIST", "BUDGETS", "REMINDSET"})
     QVERIFY2(doc.Root()->Child(QString::fromLatin1(section)), section);
   QCOMPARE(doc.Root()->Child(QStringLiteral("TRANSLIST"))->ChildCount(), 5);
+  // the account's own fee rates follow the book's default ones
+  const QList<TXmlElement *> fees = doc.Root()->Child(QStringLiteral("TRANSFEES"))->Children();
+  QCOMPARE(fees.last()->Get(QStringLiteral("NAME")), QStringLiteral("证券账户"));
+  QCOMPARE(fees.last()->Children().first()->Get(QStringLiteral("YJFL")), QStringLiteral("0.0003"));
+  QCOMPARE(fees.first()->Get(QStringLiteral("NAME")), QString());
+  // a planned expense carries its amount negative
+  const TXmlElement *plan = doc.Root()->Child(QStringLiteral("PLANS"))->Children().last();
+  QCOMPARE(plan->Get(QStringLiteral("NAME")), QStringLiteral("午饭计划"));
+  QCOMPARE(plan->Get(QStringLiteral("ACCTNAME")), QStringLiteral("现金"));
+  QCOMPARE(plan->Get(QStringLiteral("CategoryName")), QStringLiteral("餐饮"));
+  QCOMPARE(plan->Get(QStringLiteral("Amount")), QStringLiteral("-30"));
+  QCOMPARE(plan->Get(QStringLiteral("TransType")), QStringLiteral("2"));
   QStringList seen;
   for (const TXmlElement *c : doc.Root()->Child(QStringLiteral("CATEGORYLIST"))->Children()) {
     const QString parent = c->Get(QStringLiteral("FNAME"));
