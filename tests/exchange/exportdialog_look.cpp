@@ -11,9 +11,9 @@
 #include "CashTrans.h"
 #include "DatetimePicker.h"
 #include "ExportDataFm.h"
+#include "KvTest.h"
 #include "Prompt.h"
 #include "SettingUT.h"
-#include "ShellBook.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,15 +71,12 @@ void SaveScreen(const QString &file) { QGuiApplication::primaryScreen()->grabWin
 int main(int argc, char **argv)
 {
   QApplication app(argc, argv);
+  TSettings settings;
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
   QDir().mkpath(folder);
-  TSettings settings;
-  TBook book(&settings.Connection());
-  TShellBook shell(book);
-  const QString path = TBook::DataDir() + QStringLiteral("我的家.kv4");
-  QDir().mkpath(TBook::DataDir());
-  if (!book.CreateBook(path) || !shell.OpenBook(path))
-    return 1;
+  KvTest::TemplateBook file(QStringLiteral("我的家.kv4"));
+  TBook book(&file.Connection());
+  book.FileName = file.Path();
   AddDays(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 180);
   BookDialogHost().Book = &book;
   ScriptedPrompter answers;
@@ -101,7 +98,6 @@ int main(int argc, char **argv)
   }
   for (const QString &text : answers.Texts())
     qInfo("%s", qPrintable(text));
-  shell.CloseBook();
   ResetBookDialogHost();
   return 0;
 }

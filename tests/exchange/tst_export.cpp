@@ -158,23 +158,12 @@ QByteArray ReadAll(const QString &path)
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Answers every question from a queue; records the texts.
-class Answers : public IPrompter {
-public:
-  Answers() : m_previous(Prompt::Installed()) { Prompt::Install(this); }
-  ~Answers() override { Prompt::Install(m_previous); }
-  int Ask(const PromptRequest &r) override
-  {
-    texts << r.text;
-    return queue.isEmpty() ? Prompt::DefaultAnswer(r.flags) : queue.takeFirst();
-  }
-  int AskPassword(const QString &, QString &) override { return 2; }
-  QStringList texts;
-  QList<int> queue;
-
-private:
-  IPrompter *m_previous;
-};
+// The exchange document in file, read through the safe reader; false when it is none.
+bool ReadDocument(const QString &file, TXmlDocument &doc)
+{
+  TXmlSafeReader reader;
+  return reader.Read(ReadAll(file), QStringLiteral("INOUTDATA"), doc) == TXmlSafeReader::Ok;
+}
 
 // A progress window that tries a write of another connection at its first message.
 class Intruder : public QObject {
@@ -297,8 +286,7 @@ void TestExport::sections()
   const QString file = m_dir.filePath(QStringLiteral("sections.xml"));
   QCOMPARE(exporter.ExportToFile(file, nullptr), 0);
   TXmlDocument doc;
-  TXmlSafeReader reader;
-  QCOMPARE(reader.Read(ReadAll(file), QStringLiteral("INOUTDATA"), doc), TXmlSafeReader::Ok);
+  QVERIFY(ReadDocument(file, doc));
   QCOMPARE(Records(doc), records);
 }
 
@@ -321,8 +309,7 @@ void TestExport::budgetOfOlderBook()
   const QString file = m_dir.filePath(QStringLiteral("budget.xml"));
   QCOMPARE(exporter.ExportToFile(file, nullptr), 0);
   TXmlDocument doc;
-  TXmlSafeReader reader;
-  QCOMPARE(reader.Read(ReadAll(file), QStringLiteral("INOUTDATA"), doc), TXmlSafeReader::Ok);
+  QVERIFY(ReadDocument(file, doc));
   const TXmlElement *item = doc.Root()->Child(QStringLiteral("BUDGETS"))->Children().first()->Children().first();
   QCOMPARE(item->Get(QStringLiteral("CATEGORYNAME")), QStringLiteral("餐饮"));
   QCOMPARE(item->Get(QStringLiteral("SUM1")), january);
@@ -407,7 +394,7 @@ void TestExport::dialogRefusals()
   QFETCH(QDate, begin);
   QFETCH(bool, noSections);
   QFETCH(QString, message);
-  Answers answers;
+  ScriptedPrompter answers;
   TExportDataFm form;
   form.edName->setText(name);
   form.dpkBeginDate->setDate(begin);
@@ -415,7 +402,7 @@ void TestExport::dialogRefusals()
     for (int s = 0; s < TInOut::SectionCount; ++s)
       form.SectionBox(s)->setChecked(s == TInOut::ExchangePrice);
   QVERIFY(!form.BtnOkClick());
-  QCOMPARE(answers.texts, QStringList{message});
+  QCOMPARE(answers.Texts(), QStringList{message});
   QCOMPARE(form.edName->text(), name);
   QVERIFY(form.result() != QDialog::Accepted);
   QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("refused.xml"))));
@@ -427,18 +414,18 @@ void TestExport::dialogExport()
 {
   const QString inBookFolder = QFileInfo(m_book->Path()).absolutePath() + QStringLiteral("/导出.xml");
   {
-    Answers answers;
+    ScriptedPrompter answers;
     TExportDataFm form;
     form.edName->setText(QStringLiteral("导出.xml"));
     for (int s = 0; s < TInOut::SectionCount; ++s)
       form.SectionBox(s)->setChecked(s == TInOut::TransInfo);
     QVERIFY(form.BtnOkClick());
-    QCOMPARE(answers.texts, QStringList{QStringLiteral("导出成功")});
+    QCOMPARE(answers.Texts(), QStringList{QStringLiteral("导出成功")});
     QVERIFY(ReadAll(inBookFolder).contains("TRANSLIST"));
   }
   {
-    Answers answers;
-    answers.queue = {ID::NO};
+    ScriptedPrompter answers;
+    answers.Queue(ID::NO);
     TExportDataFm form;
     for (int s = 0; s < TInOut::SectionCount; ++s)
       QCOMPARE(form.SectionBox(s)->isChecked(), s == TInOut::TransInfo);
@@ -446,20 +433,20 @@ void TestExport::dialogExport()
     form.edName->setText(inBookFolder);
     form.SectionBox(TInOut::Person)->setChecked(true);
     QVERIFY(!form.BtnOkClick());
-    QCOMPARE(answers.texts, QStringList{QStringLiteral("文件已经存在，是否覆盖？")});
+    QCOMPARE(answers.Texts(), QStringList{QStringLiteral("文件已经存在，是否覆盖？")});
     QCOMPARE(ReadAll(inBookFolder), before);
   }
   {
-    Answers answers;
+    ScriptedPrompter answers;
     TExportDataFm form;
     form.SectionBox(TInOut::Person)->setChecked(true);
     form.edName->setText(m_dir.filePath(QStringLiteral("bad.xml")));
     Exec(QStringLiteral("insert into TBTransaction (ID, TransType, TDate, AcctNo1, AcctNo2) values (9002, 60, '2024-06-16', 0, 0)"));
     QVERIFY(form.BtnOkClick());
     Exec(QStringLiteral("delete from TBTransaction where ID=9002"));
-    QCOMPARE(answers.texts.size(), 1);
-    QVERIFY2(answers.texts.first().contains(QStringLiteral("导出失败！")), qPrintable(answers.texts.first()));
-    QVERIFY(answers.texts.first().contains(QStringLiteral("9002")));
+    QCOMPARE(answers.Texts().size(), 1);
+    QVERIFY2(answers.Texts().first().contains(QStringLiteral("导出失败！")), qPrintable(answers.Texts().first()));
+    QVERIFY(answers.Texts().first().contains(QStringLiteral("9002")));
   }
   TExportDataFm again;
   QVERIFY(!again.SectionBox(TInOut::Person)->isChecked());
@@ -502,8 +489,7 @@ void TestExport::wholeBook()
   request.sourceVersion = QStringLiteral("4.50");
   QCOMPARE(ExportBookToFile(request), 0);
   TXmlDocument doc;
-  TXmlSafeReader reader;
-  QCOMPARE(reader.Read(ReadAll(request.file), QStringLiteral("INOUTDATA"), doc), TXmlSafeReader::Ok);
+  QVERIFY(ReadDocument(request.file, doc));
   for (const char *section : {"ACCTLIST", "TRANSLIST", "PERSONS", "CURRENCYS", "CATEGORYLIST", "BUDGETS", "REMINDSET"})
     QVERIFY2(doc.Root()->Child(QString::fromLatin1(section)), section);
   QCOMPARE(doc.Root()->Child(QStringLiteral("TRANSLIST"))->ChildCount(), 5);
