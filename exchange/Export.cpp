@@ -43,7 +43,8 @@ int TExport::ExportToFile(const QString &fileName, QObject *progressWnd)
   RunningScope running;
   bool ok = false;
   try {
-    ok = WriteDocument() && (SaveToFile(fileName, &m_error) || Fail(QStringLiteral("文件不能写入")));
+    QString why;
+    ok = WriteDocument() && (SaveToFile(fileName, &why) || Fail(QStringLiteral("文件不能写入：") + why));
   } catch (const std::exception &e) {
     ok = Fail(QString::fromUtf8(e.what()));
   }
@@ -94,7 +95,7 @@ QList<int> TExport::IDs(const char *sql)
 {
   QList<int> ids;
   if (!Query().ForEachRow(Sql(sql), {}, [&ids](const TRowCursor &row) { ids.append(row.Field(0).AsInteger()); }))
-    throw std::runtime_error("book not readable");
+    throw std::runtime_error(QStringLiteral("账簿数据不能读取").toStdString());
   SetProgressMax(int(ids.size()));
   return ids;
 }
@@ -131,7 +132,7 @@ void TExport::WriteCategories()
 {
   TDicList list;
   if (!list.OpenCategories(0, 0))
-    throw std::runtime_error("categories not readable");
+    throw std::runtime_error(QStringLiteral("收支项目不能读取").toStdString());
   TBaseQuery &q = list.Query();
   SetProgressMax(q.RecordCount());
   for (q.First(); !q.Eof(); q.Next()) {

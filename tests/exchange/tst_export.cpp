@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -379,13 +380,14 @@ void TestExport::dialogRefusals_data()
   QTest::addColumn<QDate>("begin");
   QTest::addColumn<bool>("noSections");
   QTest::addColumn<QString>("message");
+  QTest::addColumn<int>("page");  // the page shown with the message
   const QString target = m_dir.filePath(QStringLiteral("refused.xml"));
-  QTest::newRow("empty file name") << "  " << QDate(2024, 1, 1) << false << "请输入导出文件名！";
+  QTest::newRow("empty file name") << "  " << QDate(2024, 1, 1) << false << "请输入导出文件名！" << 0;
   QTest::newRow("end before begin") << target << QDate(2024, 9, 1) << false
-                                    << "请输入正确的时间段，结束日期不能小于开始日期！";
-  QTest::newRow("only the hidden exchange-rate box") << target << QDate(2024, 1, 1) << true << "请至少选择一种导出数据！";
+                                    << "请输入正确的时间段，结束日期不能小于开始日期！" << 0;
+  QTest::newRow("only the hidden exchange-rate box") << target << QDate(2024, 1, 1) << true << "请至少选择一种导出数据！" << 1;
   QTest::newRow("a folder that cannot be made") << "/proc/kv-no/refused.xml" << QDate(2024, 1, 1) << false
-                                                << "不能创建输入的路径，请重新输入！";
+                                                << "不能创建输入的路径，请重新输入！" << 0;
 }
 
 void TestExport::dialogRefusals()
@@ -394,8 +396,10 @@ void TestExport::dialogRefusals()
   QFETCH(QDate, begin);
   QFETCH(bool, noSections);
   QFETCH(QString, message);
+  QFETCH(int, page);
   ScriptedPrompter answers;
   TExportDataFm form;
+  form.RzPageControl1->setCurrentIndex(1 - page);
   form.edName->setText(name);
   form.dpkBeginDate->setDate(begin);
   if (noSections)
@@ -403,6 +407,7 @@ void TestExport::dialogRefusals()
       form.SectionBox(s)->setChecked(s == TInOut::ExchangePrice);
   QVERIFY(!form.BtnOkClick());
   QCOMPARE(answers.Texts(), QStringList{message});
+  QCOMPARE(form.RzPageControl1->currentIndex(), page);
   QCOMPARE(form.edName->text(), name);
   QVERIFY(form.result() != QDialog::Accepted);
   QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("refused.xml"))));
