@@ -372,8 +372,8 @@ void TestExport::dialogOpening()
   QVERIFY(form.P->isHidden());
 }
 
-// Bad input shows its message, keeps the dialog open with what was typed and writes
-// nothing.
+// Bad input shows its message on the page of its field, keeps the dialog open with what
+// was typed and leaves an earlier file as it was.
 void TestExport::dialogRefusals_data()
 {
   QTest::addColumn<QString>("name");
@@ -397,6 +397,12 @@ void TestExport::dialogRefusals()
   QFETCH(bool, noSections);
   QFETCH(QString, message);
   QFETCH(int, page);
+  const QString earlier = m_dir.filePath(QStringLiteral("refused.xml"));
+  {
+    QFile f(earlier);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("earlier");
+  }
   ScriptedPrompter answers;
   TExportDataFm form;
   form.RzPageControl1->setCurrentIndex(1 - page);
@@ -410,7 +416,7 @@ void TestExport::dialogRefusals()
   QCOMPARE(form.RzPageControl1->currentIndex(), page);
   QCOMPARE(form.edName->text(), name);
   QVERIFY(form.result() != QDialog::Accepted);
-  QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("refused.xml"))));
+  QCOMPARE(ReadAll(earlier), QByteArray("earlier"));
 }
 
 // A name without a folder goes into the book's folder; an existing file answered No
