@@ -194,15 +194,7 @@ bool TExportDataFm::BtnOkClick()
 {
   if (!CheckInput())
     return false;
-  SetWorking(true);
-  m_failure.clear();
-  int result = -2;
-  try {
-    result = DoExport();
-  } catch (const std::exception &e) {
-    m_failure = QString::fromUtf8(e.what());
-  }
-  SetWorking(false);
+  const int result = DoExport();
   if (result == -1)
     return false;
   if (result < 0)
@@ -255,11 +247,19 @@ int TExportDataFm::DoExport()
   exporter.AccountFilter = index >= 0 ? cbAccount->itemData(index).toInt() : 0;
   exporter.BeginDate = dpkBeginDate->date();
   exporter.EndDate = dpkEndDate->date();
-  const int result = exporter.ExportToFile(target, this);
+  // the controls are off and the progress shown only while the export runs
+  SetWorking(true);
+  m_failure.clear();
+  int result = -2;
+  try {
+    result = exporter.ExportToFile(target, this);
+    m_failure = exporter.ErrorText();
+  } catch (const std::exception &e) {
+    m_failure = QString::fromUtf8(e.what());
+  }
+  SetWorking(false);
   if (result >= 0)
     exporter.SaveOptions();
-  else
-    m_failure = exporter.ErrorText();
   return result;
 }
 
