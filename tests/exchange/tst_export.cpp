@@ -498,7 +498,9 @@ void TestExport::wholeBook()
   TExportRequest request;
   request.file = m_dir.filePath(QStringLiteral("rebuild.xml"));
   request.sourceVersion = QStringLiteral("4.50");
+  KvTest::ClearLog();
   QCOMPARE(ExportBookToFile(request), 0);
+  QCOMPARE(KvTest::ReadLog(), QString());  // nothing refused inside the snapshot
   TXmlDocument doc;
   QVERIFY(ReadDocument(request.file, doc));
   for (const char *section : {"ACCTLIST", "TRANSLIST", "PERSONS", "CURRENCYS", "CATEGORYLIST", "BUDGETS", "REMINDSET"})
