@@ -291,7 +291,8 @@ void TestExport::sections()
   QCOMPARE(Records(doc), records);
 }
 
-// Books before 4.06 kept an expense budget negative: the file carries it positive.
+// Books before 4.06 kept an expense budget negative: the file carries it positive. Their
+// transactions are all read.
 void TestExport::budgetOfOlderBook_data()
 {
   QTest::addColumn<QString>("version");
@@ -306,6 +307,8 @@ void TestExport::budgetOfOlderBook()
   QFETCH(QString, january);
   TExport exporter;
   exporter.SetSection(TInOut::Budget, true);
+  exporter.SetSection(TInOut::TransInfo, true);
+  exporter.EndDate = QDate(2024, 12, 31);
   exporter.SetSourceBookVersion(version);
   const QString file = m_dir.filePath(QStringLiteral("budget.xml"));
   QCOMPARE(exporter.ExportToFile(file, nullptr), 0);
@@ -315,6 +318,8 @@ void TestExport::budgetOfOlderBook()
   QCOMPARE(item->Get(QStringLiteral("CATEGORYNAME")), QStringLiteral("餐饮"));
   QCOMPARE(item->Get(QStringLiteral("SUM1")), january);
   QCOMPARE(item->Get(QStringLiteral("SUM2")), QStringLiteral("0"));
+  // the transactions of an older book are read through its own load
+  QCOMPARE(doc.Root()->Child(QStringLiteral("TRANSLIST"))->ChildCount(), 5);
 }
 
 // A folder that does not exist, and a transaction that cannot be read, fail the export
