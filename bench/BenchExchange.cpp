@@ -4,6 +4,8 @@
 // safe reader (checked whole, then read) into transaction records, one at a time.
 // Beside each time, the peak memory of that step above what the process held before
 // it: the records stream, so it stays the same for 10,000 and 100,000 transactions.
+// Last the whole book through the exporter (every section) with the progress window,
+// which must move throughout: the longest wait between two of its steps is printed.
 // The floor: one plain walk of the transactions' statement rows.
 //
 //   kv_bench_exchange [--dir <folder>] [<transactions>]
@@ -11,13 +13,16 @@
 // The book is kv-household-<N>.kv4 in the folder (default $TMPDIR/korvane-bench),
 // generated when missing.
 #include "BenchOpen.h"
+#include "Export.h"
 #include "InOut.h"
+#include "KvMessages.h"
+#include "ProgressForm.h"
 #include "RefWriter.h"
 #include "TransRecordReader.h"
 #include "TransRecordWriter.h"
 #include "XmlSafeReader.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -42,11 +47,36 @@ void ResetPeak()
     refs.write("5");
 }
 QString MiB(long kib) { return QString::number(double(kib) / 1024.0, 'f', 1); }
+
+// Stands between the exporter and the progress window: hands each message on and keeps
+// how often the window moved and the longest wait between two moves.
+class TProgressWatch : public QObject {
+public:
+  TProgressWatch() { m_since.start(); }
+  bool event(QEvent *e) override
+  {
+    TKvMessage *m = AsKvMessage(e);
+    if (!m)
+      return QObject::event(e);
+    ForwardProgressMessage(m->Msg(), m->WParam);
+    if (m->Msg() == KvMsg::ImportStep) {
+      ++Steps;
+      LongestMs = qMax(LongestMs, BenchOpen::Ms(m_since));
+      m_since.restart();
+    }
+    return true;
+  }
+  qint64 Steps = 0;
+  double LongestMs = 0;
+
+private:
+  QElapsedTimer m_since;
+};
 } // namespace
 
 int main(int argc, char **argv)
 {
-  QCoreApplication app(argc, argv);
+  QApplication app(argc, argv);
   QTextStream out(stdout);
   int n = 0;
   const QString path = BenchOpen::GeneratedBook(app.arguments().mid(1), QStringLiteral("kv_bench_exchange"),
@@ -110,6 +140,27 @@ int main(int argc, char **argv)
   const double readMs = BenchOpen::Ms(t);
   const long readPeak = StatusKiB("VmHWM:") - beforeRead;
 
+  // the whole book through the exporter, with the progress window
+  const long beforeExport = StatusKiB("VmRSS:");
+  ResetPeak();
+  t.restart();
+  TProgressWatch watch;
+  const QString exportFile = dir.filePath(QStringLiteral("book.xml"));
+  int exported = -2;
+  QString exportError;
+  {
+    TExport exporter;
+    exporter.SelectAllSections();
+    exporter.EndDate = QDate(3000, 1, 1);
+    ShowProgress(1, 0, QStringLiteral("正在导出数据..."));
+    exported = exporter.ExportToFile(exportFile, &watch);
+    exportError = exporter.ErrorText();
+  }
+  const int shownDone = TProgressForm::Instance() ? TProgressForm::Instance()->Done() : -1;
+  CloseProgress();
+  const double exportMs = BenchOpen::Ms(t);
+  const long exportPeak = StatusKiB("VmHWM:") - beforeExport;
+
   out << "book of " << n << " transactions (" << statements << " statement rows), opened in "
       << QString::number(book.OpenMs, 'f', 0) << " ms, process at " << MiB(beforeWrite) << " MiB\n"
       << "floor (walk of the statement rows): " << QString::number(floorMs, 'f', 0) << " ms\n"
@@ -117,6 +168,10 @@ int main(int argc, char **argv)
       << MiB(QFileInfo(file).size() / 1024) << " MiB, peak +" << MiB(writePeak) << " MiB" << (ok ? "" : " FAILED")
       << "\n"
       << "read:  " << read << " records, " << QString::number(readMs / 1000.0, 'f', 2) << " s, peak +"
-      << MiB(readPeak) << " MiB" << (result == TXmlSafeReader::Ok ? "" : " FAILED") << Qt::endl;
-  return ok && result == TXmlSafeReader::Ok && read == written ? 0 : 1;
+      << MiB(readPeak) << " MiB" << (result == TXmlSafeReader::Ok ? "" : " FAILED") << "\n"
+      << "export (every section, progress window): " << QString::number(exportMs / 1000.0, 'f', 2) << " s, file "
+      << MiB(QFileInfo(exportFile).size() / 1024) << " MiB, peak +" << MiB(exportPeak) << " MiB, " << watch.Steps
+      << " progress steps, longest wait between two " << QString::number(watch.LongestMs, 'f', 0)
+      << " ms, the window at " << shownDone << (exported == 0 ? "" : " FAILED: " + exportError) << Qt::endl;
+  return ok && result == TXmlSafeReader::Ok && read == written && exported == 0 ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "ChildForm.h"
 #include "CompactBookUFM.h"
 #include "ExitDialog.h"
+#include "ExportDataFm.h"
 #include "MainForm.h"
 #include "OpenBookUFM.h"
 #include "PwdChangeUFm.h"
@@ -59,6 +60,8 @@ void InstallBookFileDialogs(TMainForm &form)
   services.ShowRestoreDialog = ShowRestoreDialog;
   services.ShowPasswordDialog = [] { ShowBookPasswordDialog(); };
   services.ShowCheckBookDialog = ShowCheckBookDialog;
+  services.ShowExportDataDialog = ShowExportDataDialog;
+  services.ExportToFile = ExportBookToFile;
   form.Hooks().OpenBookDialog = OpenOrCreateBook;
   form.Hooks().AskExit = ConfirmExit;
   form.UpdateCommandStates();

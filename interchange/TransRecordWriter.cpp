@@ -21,7 +21,7 @@ bool TTransRecordWriter::Load(int id, int transType, TTransRecord &rec)
   auto &object = m_objects[std::size_t(transType)];
   if (!object)
     object = TStdTransaction::CreateByType(transType);
-  return object && object->Load(id) && Fill(*object, rec);
+  return object && (LoadForAccountZero ? object->LoadForAcct(id, 0) : object->Load(id)) && Fill(*object, rec);
 }
 
 namespace {
@@ -223,10 +223,13 @@ bool TTransRecordWriter::WriteTransList(const QDate &begin, const QDate &end, in
         || rows.FieldByName(QStringLiteral("AcctNo2")).AsInteger() == accountFilter) {
       TXmlElement trans(QStringLiteral("TRANS"));
       TTransRecord rec;
+      const int id = rows.FieldByName(QStringLiteral("ID")).AsInteger();
       if (!TTransLayout::Of(type))
         TErrProcess::LogText(QStringLiteral("不支持的数据格式TransType"));
-      else if (Load(rows.FieldByName(QStringLiteral("ID")).AsInteger(), type, rec))
+      else if (Load(id, type, rec))
         Write(rec, trans);
+      if (rec.Empty)
+        m_unreadable.append(id);
       kept = doc.StreamRecord(trans);
     }
     m_io.StepProgress();

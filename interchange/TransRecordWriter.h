@@ -42,9 +42,15 @@ public:
   // type without a record leave an empty TRANS (the latter with a log line). False
   // when the transactions could not be read or the records not be kept.
   bool WriteTransList(const QDate &begin, const QDate &end, int accountFilter = 0);
+  // The IDs of the transactions WriteTransList left empty, in the order met.
+  const QList<int> &Unreadable() const { return m_unreadable; }
+
+  // Books before version 4.06 are read through the load for account 0.
+  bool LoadForAccountZero = false;
 
 private:
   TRefWriter &m_refs;
   TInOut &m_io;
   std::array<std::unique_ptr<TStdTransaction>, 53> m_objects;
+  QList<int> m_unreadable;
 };

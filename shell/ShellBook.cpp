@@ -9,6 +9,7 @@
 #include "DBAccess.h"
 #include "DurableFile.h"
 #include "ErrProcess.h"
+#include "Paths.h"
 #include "Schedule.h"
 #include "SettingUT.h"
 #include "StdAcct.h"
@@ -236,7 +237,8 @@ bool TShellBook::UpgradeBetaBook()
   TRebuild r;
   r.path = m_book.FileName;
   RemoveRebuildLeftovers(r.path);
-  QTemporaryFile exportFile(QDir::tempPath() + QStringLiteral("/~SD265C-XXXXXX.TMP"));
+  // the book's data passes through a file of the user's own folder, under a name of its own
+  QTemporaryFile exportFile(Paths::UserPath(QStringLiteral("~SD265C-XXXXXX.TMP")));
   bool ok = false;
   if (exportFile.open()) {
     exportFile.close();

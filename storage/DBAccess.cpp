@@ -548,6 +548,25 @@ void TDBConnect::RunAfterCommit(std::function<void()> action)
     m_afterCommit.append(std::move(action));
 }
 
+// ---- TReadTransaction ---------------------------------------------------------------
+
+TReadTransaction::TReadTransaction(TDBConnect *connect) : m_connect(connect)
+{
+  if (!m_connect || !m_connect->Connected() || m_connect->TransactionDepth() > 0)
+    return;
+  if (sqlite3_get_autocommit(m_connect->Handle()) == 0)
+    return;  // a transaction of someone else's is open
+  m_begun = m_connect->ExecSimple("BEGIN");
+  // the first read takes the snapshot
+  m_held = m_begun && m_connect->ExecSimple("SELECT count(*) FROM main.sqlite_schema");
+}
+
+TReadTransaction::~TReadTransaction()
+{
+  if (m_begun && sqlite3_get_autocommit(m_connect->Handle()) == 0)
+    sqlite3_exec(m_connect->Handle(), "COMMIT", nullptr, nullptr, nullptr);
+}
+
 // ---- TDbTransaction -----------------------------------------------------------------
 
 TDbTransaction::TDbTransaction(TDBConnect *connect) : m_connect(connect)

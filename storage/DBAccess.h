@@ -122,6 +122,7 @@ public:
 
 private:
   friend class TDbTransaction;
+  friend class TReadTransaction;
   friend class TBaseQuery;
   friend class TRowCursor;
   struct Level {
@@ -190,6 +191,25 @@ private:
   int m_level = -1;
   bool m_begun = false;
   bool m_done = false;
+};
+
+// A read transaction: every read of the connection while it lives sees the book as it
+// was when it began, and other connections cannot change the book meanwhile (their
+// writes wait, then fail). Inside a write transaction it does nothing: that one holds
+// the book already. A write transaction of this connection cannot begin while it lives.
+class TReadTransaction {
+public:
+  explicit TReadTransaction(TDBConnect *connect);
+  ~TReadTransaction();
+  TReadTransaction(const TReadTransaction &) = delete;
+  TReadTransaction &operator=(const TReadTransaction &) = delete;
+  // False when the snapshot could not be taken (the reads then see the book as it is).
+  bool Held() const { return m_held; }
+
+private:
+  TDBConnect *m_connect;
+  bool m_begun = false;
+  bool m_held = false;
 };
 
 // What a TField reads its value from: the current row of a query or a cursor.

@@ -21,6 +21,7 @@
 #include "FileWork.h"
 #include "KvTest.h"
 #include "MainForm.h"
+#include "LinkCmd.h"
 #include "OpenBookUFM.h"
 #include "Prompt.h"
 #include "ProgressForm.h"
@@ -1017,11 +1018,20 @@ void TestBookDialogs::menuHandOvers()
   AnsweringPrompter p;
   const QString path = NewBook(QStringLiteral("我的家.kv4"));
   QVERIFY(form.OpenBook(path));
+  // the rebuild of an old book exports through the exporter (on the book of the form:
+  // replacing the fixture's book object released its binding)
+  BindConnection(&m_book->Connection());
+  TExportRequest request;
+  request.file = DataDir() + QStringLiteral("book.xml");
+  QCOMPARE(BookExchange().ExportToFile(request), 0);
+  ReleaseConnection(&m_book->Connection());
+  QVERIFY(QFileInfo(request.file).size() > 0);
   const QList<QPair<const char *, const char *>> items{{"mmiCompactBook", "TCompactBookFm"},
                                                        {"mmiCheckBook", "TCheckBookDlg"},
                                                        {"mmiBackupBook", "TBackupBookFm"},
                                                        {"mmiRestoreBook", "TRestoreBookFm"},
-                                                       {"mmiSetBookPassword", "TPwdChangeFm"}};
+                                                       {"mmiSetBookPassword", "TPwdChangeFm"},
+                                                       {"mmiExportData", "TExportDataFm"}};
   for (const auto &[action, dialog] : items) {
     QAction *a = form.Action(QString::fromLatin1(action));
     QVERIFY2(a && a->isEnabled(), action);
@@ -1029,6 +1039,15 @@ void TestBookDialogs::menuHandOvers()
     a->trigger();
     QCOMPARE(m_shown, QStringList{QString::fromLatin1(dialog)});
   }
+  // the link of a page of the program's own
+  QTemporaryDir pages;
+  LinkCmd::SetOwnPageRoots({pages.path()});
+  m_shown.clear();
+  QCOMPARE(LinkCmd::FollowLink(form.CommandContext(), QUrl::fromLocalFile(pages.filePath(QStringLiteral("p.html"))),
+                               QStringLiteral("$_ExportData")),
+           TLinkAction::Handled);
+  QCOMPARE(m_shown, QStringList{QStringLiteral("TExportDataFm")});
+  LinkCmd::SetOwnPageRoots({});
   m_shown.clear();
   form.Action(QStringLiteral("mmiOpenBook"))->trigger();
   QTRY_COMPARE(m_shown, QStringList{QStringLiteral("TOpenBookFm")});

@@ -1,6 +1,6 @@
 // The transaction records of the exchange file: a small book holding one transaction
-// of every type is written as a document that must equal the golden file byte for
-// byte, and read back through the safe reader it gives the same names and values.
+// of every type is exported (transactions only) into a file that must equal the golden
+// file byte for byte, and read back through the safe reader it gives the same names and values.
 // Set KV_UPDATE_GOLDEN=1 to write the golden file anew (then look at its difference).
 
 #include "AcctObjBalance.h"
@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "DepositTrans.h"
 #include "ErrProcess.h"
+#include "Export.h"
 #include "Gbk.h"
 #include "GoodsTrans.h"
 #include "InOut.h"
@@ -25,6 +26,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using KvTest::Exec;
 
@@ -310,14 +312,17 @@ void TestTransRecords::initTestCase()
   Exec(QStringLiteral("update TBTransaction set AcctNo2=0 where AcctNo2=?"), {Gone});
   Exec(QStringLiteral("delete from TBStdAcct where ID=?"), {Gone});
 
-  TInOut io;
-  io.SetSection(TInOut::TransInfo, true);  // every record named is written on demand
-  io.WriteRootParameters();
-  TRefWriter refs(io);
-  QVERIFY(refs.LoadNames());
-  TTransRecordWriter writer(io, refs);
-  QVERIFY(writer.WriteTransList(QDate(2000, 1, 1), QDate(2100, 1, 1)));
-  m_bytes = io.Document().ToBytes();
+  // the file as the exporter writes it
+  TExport exporter;
+  exporter.SetSection(TInOut::TransInfo, true);  // every record named is written on demand
+  exporter.BeginDate = QDate(2000, 1, 1);
+  exporter.EndDate = QDate(2100, 1, 1);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("out.xml"));
+  QCOMPARE(exporter.ExportToFile(file, nullptr), 0);
+  QFile written(file);
+  QVERIFY(written.open(QIODevice::ReadOnly));
+  m_bytes = written.readAll();
 
   // the same records as values, names resolved, for comparing with what is read
   TInOut scratch;

@@ -4,6 +4,7 @@
 #include "BookFixture.h"
 #include "BusinessUT.h"
 #include "KvTest.h"
+#include "Paths.h"
 #include "Prompt.h"
 #include "ShellBook.h"
 #include "sdUtils.h"
@@ -449,6 +450,9 @@ void TestShellBook::rebuildBetaBook()
   QCOMPARE(exports[0].endDate, QDate(3000, 1, 1));
   QCOMPARE(exports[0].sourceVersion, version);
   QVERIFY(!QFileInfo::exists(exports[0].file));
+  // the book's data passed through a private file in the user's own folder
+  QCOMPARE(QFileInfo(exports[0].file).absolutePath(), QFileInfo(Paths::UserRoot()).absoluteFilePath());
+  QVERIFY(exports[0].file.contains(QStringLiteral("~SD265C-")));
   QCOMPARE(p.requests.size(), 1);
   QVERIFY(p.requests[0].text.startsWith(QStringLiteral("账簿升级完成！\n\n升级前的账簿已自动备份到Backup\\Upgrade目录下")));
   QVERIFY(log.contains(QStringLiteral("MainEnabled:0")) && log.contains(QStringLiteral("MainEnabled:1")));

@@ -1,0 +1,314 @@
+#include "ExportDataFm.h"
+
+#include "Book.h"
+#include "BookDialogHost.h"
+#include "BookExchange.h"
+#include "Clock.h"
+#include "DatetimePicker.h"
+#include "DialogPlace.h"
+#include "DicList.h"
+#include "ErrProcess.h"
+#include "Export.h"
+#include "KvMessages.h"
+#include "ProgressForm.h"
+#include "SettingUT.h"
+#include "sdUtils.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+struct TSectionBox {
+  int section;
+  const char *name;
+  const char *caption;
+};
+// The page "数据选项", in its order.
+const TSectionBox SectionBoxes[] = {
+  {TInOut::AcctInfo, "chkAcctInfo", "账户信息"},  {TInOut::TransInfo, "chkTransInfo", "交易信息"},
+  {TInOut::Person, "chkPersons", "人员机构"},     {TInOut::Currency, "chkCurrency", "货币信息"},
+  {TInOut::Category, "chkCategory", "收支项目"},  {TInOut::Budget, "chkBudget", "收支预算"},
+  {TInOut::PlanDiary, "chkPlanDiary", "计划日记"}, {TInOut::Prac, "chkPrac", "物品信息"},
+  {TInOut::Security, "chkSecurity", "证券列表"},  {TInOut::Fund, "chkFund", "基金列表"},
+  {TInOut::Debt, "chkDebt", "债券列表"},          {TInOut::TransFee, "chkTransFee", "交易费率"},
+  {TInOut::RemindSet, "chkRemindSet", "提醒设置"}};
+
+QString WithSlash(const QString &folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
+}
+
+TExportDataFm::TExportDataFm(QWidget *parent) : TOkCancelDialogFm(parent)
+{
+  setObjectName(QStringLiteral("TExportDataFm"));
+  setWindowTitle(QStringLiteral("数据导出"));
+  RzPageControl1 = new QTabWidget(pnlDlgClient);
+  RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
+
+  auto *basic = new QWidget(RzPageControl1);
+  auto *form = new QFormLayout(basic);
+  form->addRow(QStringLiteral("导出文件："), PathRow(edName, btnBrowser, "edName", "btnBrowser"));
+  cbAddTransType = new QComboBox(basic);
+  cbAddTransType->setObjectName(QStringLiteral("cbAddTransType"));
+  cbAddTransType->addItems({QStringLiteral("增加"), QStringLiteral("删除并覆盖")});
+  form->addRow(QStringLiteral("导入时时间段内数据："), cbAddTransType);
+  cbAccount = new QComboBox(basic);
+  cbAccount->setObjectName(QStringLiteral("cbAccount"));
+  form->addRow(QStringLiteral("导出账户："), cbAccount);
+  dpkBeginDate = new TKVDatetimePicker(basic);
+  dpkBeginDate->setObjectName(QStringLiteral("dpkBeginDate"));
+  dpkEndDate = new TKVDatetimePicker(basic);
+  dpkEndDate->setObjectName(QStringLiteral("dpkEndDate"));
+  auto *dates = new QHBoxLayout;
+  dates->addWidget(dpkBeginDate);
+  dates->addWidget(new QLabel(QStringLiteral("至"), basic));
+  dates->addWidget(dpkEndDate);
+  dates->addStretch();
+  form->addRow(QStringLiteral("交易日期："), dates);
+  chkUpdateAcctBala = new QCheckBox(QStringLiteral("导入时更新账户余额"), basic);
+  chkUpdateAcctBala->setObjectName(QStringLiteral("chkUpdateAcctBala"));
+  chkUpdateAcctBala->hide();
+  RzPageControl1->addTab(basic, QStringLiteral("基本"));
+
+  m_options = new QWidget(RzPageControl1);
+  auto *grid = new QGridLayout(m_options);
+  int i = 0;
+  for (const TSectionBox &s : SectionBoxes) {
+    auto *box = new QCheckBox(QString::fromUtf8(s.caption), m_options);
+    box->setObjectName(QString::fromLatin1(s.name));
+    m_sections[s.section] = box;
+    grid->addWidget(box, i / 3, i % 3);
+    ++i;
+  }
+  RzPageControl1->addTab(m_options, QStringLiteral("数据选项"));
+  chkExchangePrice = new QCheckBox(QStringLiteral("货币兑换率"), pnlDlgClient);
+  chkExchangePrice->setObjectName(QStringLiteral("chkExchangePrice"));
+  chkExchangePrice->hide();
+  m_sections[TInOut::ExchangePrice] = chkExchangePrice;
+
+  P = new QProgressBar(pnlDlgClient);
+  P->setObjectName(QStringLiteral("P"));
+  ClientLayout()->addWidget(RzPageControl1);
+  ClientLayout()->addWidget(P);
+  connect(BtnOk, &QPushButton::clicked, this, &TExportDataFm::BtnOkClick);
+  connect(btnBrowser, &QPushButton::clicked, this, [this] {
+    QFileDialog dialog(this, QString(), edName->text().trimmed(), QStringLiteral("XML文件(*.xml)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("xml"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+      edName->setText(dialog.selectedFiles().first());
+  });
+  AddButtonRow();
+  setMinimumWidth(520);
+  InitControls();
+}
+
+void TExportDataFm::InitControls()
+{
+  const QDate today = Clock::Today();
+  const TSettings *settings = Settings();
+  const QString folder = settings ? WithSlash(settings->DataDir()) : QString();
+  edName->setText(folder + QStringLiteral("%1年%2月%3日.xml").arg(today.year()).arg(today.month()).arg(today.day()));
+  cbAddTransType->setCurrentIndex(0);
+  chkUpdateAcctBala->setChecked(false);
+  FillAccounts();
+  dpkEndDate->setDate(today);
+  dpkBeginDate->setDate(QDate(today.year(), 1, 1));
+  TExport options;
+  options.OptionSection = objectName();
+  options.LoadOptions();
+  for (int s = 0; s < TInOut::SectionCount; ++s)
+    m_sections[s]->setChecked(options.HasSection(s));
+  P->hide();
+}
+
+void TExportDataFm::FillAccounts()
+{
+  cbAccount->clear();
+  cbAccount->addItem(QStringLiteral("<所有账户>"), 0);
+  TDicList accts;
+  if (accts.OpenAccts(0, QString(), false, nullptr, false, true, true))
+    for (TBaseQuery &q = accts.Query(); !q.Eof(); q.Next())
+      cbAccount->addItem(q.FieldByName(QStringLiteral("Name")).AsString(), q.FieldByName(QStringLiteral("ID")).AsInteger());
+  cbAccount->setCurrentIndex(0);
+}
+
+quint16 TExportDataFm::ReadSections() const
+{
+  quint16 sections = 0;
+  for (int s = 0; s < TInOut::SectionCount; ++s)
+    if (m_sections[s]->isChecked())
+      sections |= quint16(1u << s);
+  return sections;
+}
+
+bool TExportDataFm::CheckInput()
+{
+  if (edName->text().trimmed().isEmpty()) {
+    Refuse(QStringLiteral("请输入导出文件名！"), edName);
+    edName->selectAll();
+    return false;
+  }
+  if (cbAccount->currentIndex() < 0)
+    return Refuse(QStringLiteral("请选择需要导出数据的账户！"), cbAccount);
+  if (!dpkBeginDate->HasValidDate())
+    return Refuse(QStringLiteral("请输入正确的日期格式！"), dpkBeginDate);
+  if (!dpkEndDate->HasValidDate())
+    return Refuse(QStringLiteral("请输入正确的日期格式！"), dpkEndDate);
+  if (dpkBeginDate->date() > dpkEndDate->date())
+    return Refuse(QStringLiteral("请输入正确的时间段，结束日期不能小于开始日期！"), dpkEndDate);
+  // the hidden exchange-rate choice does not count
+  if ((ReadSections() & ~quint16(1u << TInOut::ExchangePrice)) == 0)
+    return Refuse(QStringLiteral("请至少选择一种导出数据！"), m_sections[TInOut::AcctInfo]);
+  return true;
+}
+
+void TExportDataFm::SetWorking(bool on)
+{
+  EnableControls(!on);
+  RzPageControl1->setEnabled(!on);
+  chkExchangePrice->setEnabled(!on);
+  P->setVisible(on);
+  if (on) {
+    m_done = 0;
+    m_total = 0;
+    ShowProgressParts();
+    ShowProgress(1, 0, QStringLiteral("正在导出数据..."));
+  } else {
+    CloseProgress();
+    BtnOk->setFocus();
+  }
+}
+
+bool TExportDataFm::BtnOkClick()
+{
+  if (!CheckInput())
+    return false;
+  const int result = DoExport();
+  if (result == -1)
+    return false;
+  if (result < 0)
+    ShowErrorMsg(m_failure.isEmpty() ? QStringLiteral("导出失败！") : QStringLiteral("导出失败！\n") + m_failure,
+                 QStringLiteral("E_00902"));
+  else
+    ShowMsg(QStringLiteral("导出成功"), QString(), MB::ICONWARNING);
+  accept();
+  return true;
+}
+
+int TExportDataFm::DoExport()
+{
+  const QString text = QDir::fromNativeSeparators(edName->text().trimmed());
+  const qsizetype slash = text.lastIndexOf(u'/');
+  const QString file = text.mid(slash + 1).trimmed();
+  if (file.isEmpty()) {
+    Refuse(QStringLiteral("请在路径后输入文件名！"), edName);
+    return -1;
+  }
+  QString folder = slash >= 0 ? text.left(slash + 1) : QString();
+  if (folder.trimmed().isEmpty()) {
+    const TBookDialogHost &host = BookDialogHost();
+    folder = host.Book ? QFileInfo(host.Book->FileName).absolutePath() : QDir::currentPath();
+  }
+  if (!QDir().mkpath(folder)) {
+    Refuse(QStringLiteral("不能创建输入的路径，请重新输入！"), edName);
+    return -1;
+  }
+  const QString target = WithSlash(folder) + file;
+  if (!QFileInfo::exists(target)) {
+    QFile probe(target);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+      RzPageControl1->setCurrentIndex(0);
+      edName->setFocus();
+      ShowErrorMsg(QStringLiteral("创建导出文件出现错误，请重新输入导出文件名！"), QStringLiteral("E_00901"));
+      return -1;
+    }
+    probe.close();
+    probe.remove();
+  } else if (ShowMsg(QStringLiteral("文件已经存在，是否覆盖？"), QString(), MB::YESNO | MB::ICONQUESTION) != ID::YES) {
+    return -1;
+  }
+  TExport exporter;
+  exporter.OptionSection = objectName();
+  exporter.Sections = ReadSections();
+  exporter.AddTransType = cbAddTransType->currentIndex() + 1;
+  exporter.KeepAcctOnlineBala = !chkUpdateAcctBala->isChecked();
+  const int index = cbAccount->findText(cbAccount->currentText());
+  exporter.AccountFilter = index >= 0 ? cbAccount->itemData(index).toInt() : 0;
+  exporter.BeginDate = dpkBeginDate->date();
+  exporter.EndDate = dpkEndDate->date();
+  // the controls are off and the progress shown only while the export runs
+  SetWorking(true);
+  m_failure.clear();
+  int result = -2;
+  try {
+    result = exporter.ExportToFile(target, this);
+    m_failure = exporter.ErrorText();
+  } catch (const std::exception &e) {
+    m_failure = QString::fromUtf8(e.what());
+  }
+  SetWorking(false);
+  if (result >= 0)
+    exporter.SaveOptions();
+  return result;
+}
+
+void TExportDataFm::ShowProgressParts()
+{
+  P->setRange(0, qMax(1, qMax(m_total, m_done)));
+  P->setValue(m_done);
+}
+
+bool TExportDataFm::event(QEvent *event)
+{
+  if (TKvMessage *m = AsKvMessage(event)) {
+    if (m->Msg() == KvMsg::ImportStep || m->Msg() == KvMsg::ImportTotal) {
+      if (m->Msg() == KvMsg::ImportStep)
+        ++m_done;
+      else if (m->WParam > 0)
+        m_total = int(m->WParam);
+      ShowProgressParts();
+      // the progress window shows the same parts: its total never below what is done
+      ForwardProgressMessage(KvMsg::ImportTotal, qMax(m_total, m_done));
+      if (m->Msg() == KvMsg::ImportStep)
+        ForwardProgressMessage(KvMsg::ImportStep, 0);
+      return true;
+    }
+  }
+  return TOkCancelDialogFm::event(event);
+}
+
+void ShowExportDataDialog(QWidget *parent)
+{
+  TBookDialogHost &host = BookDialogHost();
+  if (!host.Book || !host.MayLeaveCurrent())
+    return;
+  TExportDataFm form(parent ? parent : DialogPlace::Owner());
+  RunBookDialog(form);
+}
+
+int ExportBookToFile(const TExportRequest &request)
+{
+  TExport exporter;
+  exporter.Sections = 0;
+  exporter.SelectAllSections();
+  exporter.AccountFilter = 0;
+  exporter.BeginDate = request.startDate.isValid() ? request.startDate : QDate(1899, 12, 30);
+  exporter.EndDate = request.endDate;
+  exporter.SetSourceBookVersion(request.sourceVersion);
+  exporter.SetUpgradeMode(request.upgradeMode);
+  const int result = exporter.ExportToFile(request.file, TProgressForm::Instance());
+  if (result != 0)
+    TErrProcess::LogText(QStringLiteral("导出失败：") + exporter.ErrorText());
+  return result;
+}
