@@ -24,7 +24,7 @@ namespace Planning {
 namespace {
 constexpr int Categories[3] = {TDebtBudgetGuidfm::InterestIncome, TDebtBudgetGuidfm::InterestExpense,
                                TDebtBudgetGuidfm::Principal};
-const char *const GroupCaptions[3] = {"利息收入", "利息支出", "本金"};
+const char *const DebtLineCaptions[3] = {"利息收入", "利息支出", "本金"};
 const char *const RowCaptions[3][3] = {{"当前利息收入预算值", "所选账户利息收入总计值", "利息收入合计值"},
                                        {"当前利息支出预算值", "所选账户利息支出总计值", "利息支出合计值"},
                                        {"当前本金预算值", "所选账户本金总计值", "本金合计值"}};
@@ -69,7 +69,7 @@ TDebtBudgetGuidfm::TDebtBudgetGuidfm(int budgetID, QWidget *parent) : TDialogFor
     dxTreeBudget->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
   }
   for (int g = 0; g < 3; ++g) {
-    auto *group = new QTreeWidgetItem(dxTreeBudget, {QString::fromUtf8(GroupCaptions[g])});
+    auto *group = new QTreeWidgetItem(dxTreeBudget, {QString::fromUtf8(DebtLineCaptions[g])});
     for (int r = 0; r < 3; ++r) {
       auto *row = new QTreeWidgetItem(group, {QString::fromUtf8(RowCaptions[g][r])});
       for (int c = 1; c <= 12; ++c) {

@@ -2,9 +2,9 @@
 // What the shell needs of the account and reference-data windows: the new-account
 // wizards, the account-kind picker and the dialogs that add one dictionary entry.
 // They are installed here at start-up (AcctServices()): the wizards, the kind picker,
-// the group and saving-rate dialogs and the online-bank account by acctwiz/, the
-// description list and editor by transdlg/, categories and persons by refdata/, the
-// currency, security and fee-rate dialogs by accounts/, and the short new-entry dialogs
+// the group and saving-rate dialogs and the online-bank account by accounts/, the
+// description list and editor by transdlg/, categories, persons and the currency,
+// security and fee-rate dialogs by refdata/, and the short new-entry dialogs
 // by shell/NewEntryDlg where no full editor replaces them. An entry not installed (as in
 // a test) answers as a cancelled dialog: no wizard, an id of 0, false, or nothing at all.
 
