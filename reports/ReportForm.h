@@ -178,6 +178,11 @@ private:
   bool ChartOnly() const { return m_desc && m_desc->Pages == TReportPages::ChartOnly; }
   void BuildQuickOptions();
   void LoadReportSet();
+  // The second period's dates from its preset: "去年同期" from the first period, the
+  // custom preset keeps them, the others on today.
+  void ApplySecondPreset();
+  // Whether no period of the settings ends before it begins.
+  bool PeriodsInOrder() const;
   void BuildToolBar();
   void UpdateTabButtons();
   void UpdateCanPrint();

@@ -51,7 +51,7 @@ TReportDescriptor IncExpTideRow()
   return {WindowClass::RptIncExpTide, Make<TRptIncExpTideFm>, QStringLiteral("月收支走势图"),
           TReportScope::IncomeExpense(1, DateSectThisMonth), TRptIncExpTideFm::Defaults,
           {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::MonthRangeMode)},
-          TReportPages::ChartOnly, false, {}};
+          TReportPages::ChartOnly, false, {}, true};
 }
 }  // namespace
 

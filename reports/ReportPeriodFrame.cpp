@@ -105,6 +105,12 @@ void TReportPeriodFrame::SetMode(int mode)
   cbDateSectType->setCurrentIndex(DateSectCustom);
 }
 
+void TReportPeriodFrame::OfferSamePeriodLastYear()
+{
+  if (cbDateSectType->count() == DateSectLastYear)
+    cbDateSectType->addItem(LastYearPresetName());
+}
+
 void TReportPeriodFrame::ApplyPreset(int index)
 {
   cbDateSectType->setCurrentIndex(index >= 0 && index < cbDateSectType->count() ? index : -1);

@@ -101,15 +101,6 @@ void TRptIncExpTideFm::Defaults(TReportSet &s)
   s.ShowMonthRange = true;
 }
 
-void TRptIncExpTideFm::KvMessage(TKvMessage &msg)
-{
-  if (msg.Msg() == KvMsg::DeferredRefresh) {
-    RefreshData();
-    return;
-  }
-  TReportFormFm::KvMessage(msg);
-}
-
 QVector<TIncExpTidePoint> TRptIncExpTideFm::PointsOf(const QVector<RIncExpItem> &items)
 {
   TIncExpGraphList months;
