@@ -4,6 +4,9 @@
 #include "ReportPeriodFrame.h"
 #include "RptIncExpFm.h"
 #include "RptIncExpTideFm.h"
+#include "RptYearIncExpFm.h"
+#include "RptCompareIncExpFm.h"
+#include "RptMonthIncExpFm.h"
 #include "WindowClasses.h"
 
 #include <cstring>
@@ -53,11 +56,57 @@ TReportDescriptor IncExpTideRow()
           {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::MonthRangeMode)},
           TReportPages::ChartOnly, false, {}, true};
 }
+// 年度收支统计表: the year, and with the report page the sub-categories and the columns.
+TReportDescriptor YearIncExpRow()
+{
+  const auto report = [](Q option) { return option.On(TPage::Report); };
+  return {WindowClass::RptYearIncExp, Make<TRptYearIncExpFm>, QString(),
+          TReportScope::IncomeExpense(2, 3 /* 本年 */), TRptYearIncExpFm::Defaults,
+          {Q::Period(QStringLiteral("edtStatYear"), TReportPeriodFrame::YearMode),
+           report(Q::Check(QStringLiteral("ckbListChild"), QStringLiteral("列出二级收支项目"), &TReportSet::ListChild)),
+           report(Q::Choice(QStringLiteral("RadBoxDateGroupKind"),
+                            {QStringLiteral("按月分组"), QStringLiteral("按季分组"), QStringLiteral("按年分组")},
+                            &TReportSet::GroupDateSect))},
+          TReportPages::ReportAndChart, true, {}};
+}
+// 两段时间收支对比: the first period, the second with "去年同期", the sub-categories.
+TReportDescriptor CompareIncExpRow()
+{
+  const auto period = [](const char *label, Q option) {
+    return QVector<Q>{Q::Label(option.Name + QStringLiteral("Label"), QString::fromUtf8(label)).OnRow(option.Row), option};
+  };
+  QVector<Q> options = period("把", Q::Period(QStringLiteral("CbDateSect"), TReportPeriodFrame::DateRangeMode,
+                                             {QStringLiteral("开始"), QStringLiteral("结束")}));
+  options << Q::Check(QStringLiteral("ckbListChild"), QStringLiteral("列二级收支"), &TReportSet::ListChild);
+  options << period("与", Q::Period(QStringLiteral("CbDateSect2"), TReportPeriodFrame::DateRangeMode,
+                                   {QStringLiteral("开始"), QStringLiteral("结束")})
+                             .ForSecondPeriod()
+                             .OnRow(1));
+  return {WindowClass::RptCompareIncExp, Make<TRptCompareIncExpFm>, QString(),
+          TReportScope::IncomeExpense(18, DateSectThisMonth), TRptCompareIncExpFm::Defaults,
+          options, TReportPages::ReportAndChart, true, {}};
+}
+
+// 月平均收支: the period, the person grouping and the sub-categories; with the chart page
+// which side its bars and pie show.
+TReportDescriptor MonthIncExpRow()
+{
+  return {WindowClass::RptMonthIncExp, Make<TRptMonthIncExpFm>, QString(),
+          TReportScope::IncomeExpense(19, DateSectThisMonth), TRptMonthIncExpFm::Defaults,
+          {Q::Check(QStringLiteral("CkPerson"), QStringLiteral("按人员分组"), &TReportSet::GroupByPerson),
+           Q::Check(QStringLiteral("ckbListChild"), QStringLiteral("列二级收支"), &TReportSet::ListChild).On(TPage::Report),
+           Q::Choice(QStringLiteral("RzRB"), {QStringLiteral("收入"), QStringLiteral("支出")})
+               .On(TPage::Chart)
+               .RebuildsAtOnce(),
+           Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::DateRangeMode,
+                     {QStringLiteral("开始"), QStringLiteral("结束")})},
+          TReportPages::ReportAndChart, true, {}};
+}
 }  // namespace
 
 const QList<TReportDescriptor> &ReportTable()
 {
-  static const QList<TReportDescriptor> table = {IncExpRow(), IncExpTideRow()};
+  static const QList<TReportDescriptor> table = {IncExpRow(), IncExpTideRow(), YearIncExpRow(), CompareIncExpRow(), MonthIncExpRow()};
   return table;
 }
 
