@@ -7,6 +7,7 @@
 #include "RptYearIncExpFm.h"
 #include "RptCompareIncExpFm.h"
 #include "RptMonthIncExpFm.h"
+#include "RptAssetTideFm.h"
 #include "WindowClasses.h"
 
 #include <cstring>
@@ -102,11 +103,21 @@ TReportDescriptor MonthIncExpRow()
                      {QStringLiteral("开始"), QStringLiteral("结束")})},
           TReportPages::ReportAndChart, true, {}};
 }
+// 月资产变化走势图: the chart alone, its months taken when it is rebuilt; built again
+// when shown after the book changed.
+TReportDescriptor AssetTideRow()
+{
+  return {WindowClass::RptAssetTide, Make<TRptAssetTideFm>, QStringLiteral("月资产变化走势图"),
+          TRptAssetTideFm::Scope(), TRptAssetTideFm::Defaults,
+          {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::MonthRangeMode)},
+          TReportPages::ChartOnly, false, {}, true};
+}
 }  // namespace
 
 const QList<TReportDescriptor> &ReportTable()
 {
-  static const QList<TReportDescriptor> table = {IncExpRow(), IncExpTideRow(), YearIncExpRow(), CompareIncExpRow(), MonthIncExpRow()};
+  static const QList<TReportDescriptor> table = {IncExpRow(), IncExpTideRow(), YearIncExpRow(), CompareIncExpRow(), MonthIncExpRow(),
+                                                     AssetTideRow()};
   return table;
 }
 

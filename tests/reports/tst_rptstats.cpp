@@ -11,6 +11,8 @@
 #include "RptCompareIncExpFm.h"
 #include "RptMonthIncExpFm.h"
 #include "RptYearIncExpFm.h"
+#include "RptAssetTideFm.h"
+#include "KvMessages.h"
 #include "SettingUT.h"
 #include "WindowClasses.h"
 
@@ -114,6 +116,10 @@ private slots:
   void failedQuery();
   void periodEndBeforeBegin_data();
   void periodEndBeforeBegin();
+  void unratedCurrencyIsNamed();
+  void assetPoints_data();
+  void assetPoints();
+  void assetTrendBuildsAgain();
 
 private:
   QStringList Prompts() const
@@ -466,6 +472,102 @@ void TestRptStats::periodEndBeforeBegin()
   QCOMPARE(Prompts(), QStringList{QStringLiteral("结束日期不能早于开始日期，请重新选择统计期间。")});
   QCOMPARE(PageLines(*form), QStringList{QStringLiteral("<no page>")});
   QVERIFY(!form->CanPrint());
+}
+
+void TestRptStats::unratedCurrencyIsNamed()
+{
+  // Five Hong Kong dollars without a rate add to no average; the note names the currency.
+  IncExpBook book(IncExpBook::UnratedHkd);
+  auto form = Make<TRptMonthIncExpFm>(WindowClass::RptMonthIncExp, QDate(2024, 6, 1), QDate(2024, 6, 30));
+  form->ReportSet().CategorySetStr = QString::number(Transport);
+  form->RefreshData();
+  const QStringList lines = PageLines(*form);
+  QCOMPARE(lines.mid(0, 4), (QStringList{"5 支出", "4 交通|-200.00", "5 小计|-200.00", "6 总计|-200.00"}));
+  QCOMPARE(lines.size(), 5);
+  QVERIFY2(lines.last().startsWith(QStringLiteral("4 注：")) && lines.last().contains(QStringLiteral("没有汇率")),
+           qPrintable(lines.last()));
+}
+
+// ---- the monthly asset trend -------------------------------------------------------------------
+
+namespace {
+void DollarPrice(const QString &day, double yuan)
+{
+  Exec(QStringLiteral("insert into TBStdPrice (PriceDate, ObjectID, MessureQuant, MessureObjectID, ObjectQuant) "
+                      "values (?, ?, ?, ?, ?)"),
+       {day, Usd, M(yuan), Rmb, M(1)});
+}
+
+QStringList PointTexts(const TRptAssetTideFm &form)
+{
+  QStringList out;
+  for (const TAssetMonthPoint &p : form.Points())
+    out << QStringLiteral("%1 %2 %3 %4%5")
+               .arg(p.Month)
+               .arg(p.Assets.ToString(), p.Liabilities.ToString(), p.Net.ToString(), p.Priced ? QString() : QStringLiteral(" 缺价"));
+  return out;
+}
+
+std::unique_ptr<TRptAssetTideFm> MakeAssetTrend(const QDate &from, const QDate &to)
+{
+  auto form = std::make_unique<TRptAssetTideFm>();
+  form->ClassName = QString::fromLatin1(WindowClass::RptAssetTide);
+  form->FormCreate();
+  form->ReportDateSelOption->SetStartDate(from);
+  form->ReportDateSelOption->SetEndDate(to);
+  form->ReportDateSelOption->cbDateSectType->setCurrentIndex(DateSectCustom);
+  return form;
+}
+}  // namespace
+
+void TestRptStats::assetPoints_data()
+{
+  QTest::addColumn<QDate>("from");
+  QTest::addColumn<QDate>("to");
+  QTest::addColumn<QStringList>("prices");  // dollar prices "yyyy-MM-dd=yuan"
+  QTest::addColumn<QStringList>("points");
+  // Cash spends 999 in May and 1,800 in June (a liability), the bank receives 8,520 in
+  // June, the dollar account spends 10 dollars in June.
+  QTest::newRow("months without movements have no point")
+      << QDate(2024, 3, 1) << QDate(2024, 6, 30) << QStringList{"2024-01-01=7"}
+      << QStringList{"202405 0.00 999.00 -999.00", "202406 8520.00 2869.00 5651.00"};
+  QTest::newRow("after the last movement: one closing point at the month-end price")
+      << QDate(2024, 8, 1) << QDate(2024, 9, 30) << QStringList{"2024-01-01=7", "2024-09-15=7.5", "2024-10-01=9"}
+      << QStringList{"202409 8520.00 2874.00 5646.00"};
+  QTest::newRow("no price on or before the month end: missing")
+      << QDate(2024, 5, 1) << QDate(2024, 6, 30) << QStringList{"2024-07-01=7"}
+      << QStringList{"202405 0.00 999.00 -999.00", "202406 8520.00 2799.00 5721.00 缺价"};
+}
+
+void TestRptStats::assetPoints()
+{
+  QFETCH(QDate, from);
+  QFETCH(QDate, to);
+  QFETCH(QStringList, prices);
+  QFETCH(QStringList, points);
+  IncExpBook book;
+  Exec(QStringLiteral("delete from TBStdPrice where ObjectID=? or MessureObjectID=?"), {Usd, Usd});
+  for (const QString &p : prices)
+    DollarPrice(p.section(u'=', 0, 0), p.section(u'=', 1).toDouble());
+  auto form = MakeAssetTrend(from, to);
+  QVERIFY(!form->ReportSet().AcctTypeSetStr.split(u',').contains(QStringLiteral("11")));  // no household goods
+  form->RefreshClicked();
+  QCOMPARE(PointTexts(*form), points);
+  QCOMPARE(form->lblNote->text().isEmpty(), !points.last().endsWith(QStringLiteral("缺价")));
+}
+
+void TestRptStats::assetTrendBuildsAgain()
+{
+  // Shown again after the book changed, the trend builds again.
+  IncExpBook book;
+  DollarPrice(QStringLiteral("2024-01-01"), 7);
+  auto form = MakeAssetTrend(QDate(2024, 6, 1), QDate(2024, 6, 30));
+  form->RefreshClicked();
+  QCOMPARE(PointTexts(*form), QStringList{"202406 8520.00 2869.00 5651.00"});
+  IncExp(200, QStringLiteral("2024-06-14"), 2, Cash, Transport, -80);
+  PostKvMessage(form.get(), KvMsg::DeferredRefresh);
+  QCoreApplication::sendPostedEvents();
+  QCOMPARE(PointTexts(*form), QStringList{"202406 8520.00 2949.00 5571.00"});
 }
 
 int main(int argc, char **argv)
