@@ -7,7 +7,9 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QBoxLayout>
 #include <QChartView>
+#include <QLineSeries>
 #include <QPieSeries>
 #include <QValueAxis>
 #include <algorithm>
@@ -50,21 +52,49 @@ QChart *NewBarChart(const QStringList &names, const QVector<TBarSetDecl> &sets, 
     }
     series->append(set);
   }
-  chart->addSeries(series);
-  auto *axisX = new QBarCategoryAxis(chart);
-  axisX->append(names);
-  auto *axisY = new QValueAxis(chart);
-  axisY->setLabelFormat(QStringLiteral("%.0f"));
-  chart->addAxis(axisX, Qt::AlignBottom);
-  chart->addAxis(axisY, Qt::AlignLeft);
-  series->attachAxis(axisX);
-  series->attachAxis(axisY);
+  QValueAxis *axisY = AddOnAxes(chart, {series}, names);
   axisY->setMin(lowest);
   axisY->applyNiceNumbers();
   chart->setTitle(title);
   chart->legend()->setAlignment(Qt::AlignBottom);
   TChildForm::ApplyChartFonts(chart);
   return chart;
+}
+
+QValueAxis *AddOnAxes(QChart *chart, const QList<QAbstractSeries *> &series, const QStringList &names)
+{
+  auto *axisX = new QBarCategoryAxis(chart);
+  axisX->append(names);
+  auto *axisY = new QValueAxis(chart);
+  axisY->setLabelFormat(QStringLiteral("%.0f"));
+  chart->addAxis(axisX, Qt::AlignBottom);
+  chart->addAxis(axisY, Qt::AlignLeft);
+  for (QAbstractSeries *s : series) {
+    chart->addSeries(s);
+    s->attachAxis(axisX);
+    s->attachAxis(axisY);
+  }
+  return axisY;
+}
+
+QLineSeries *NewLineSeries(QChart *chart, const QString &name, const QColor &color, double marker)
+{
+  auto *series = new QLineSeries(chart);
+  series->setName(name);
+  QPen pen(color);
+  pen.setWidth(3);
+  series->setPen(pen);
+  series->setPointsVisible(true);
+  series->setMarkerSize(marker);
+  return series;
+}
+
+QChartView *NewChartView(QWidget *parent, QBoxLayout *layout)
+{
+  auto *view = new QChartView(parent);
+  view->setRenderHint(QPainter::Antialiasing);
+  layout->addWidget(view, 1);
+  return view;
 }
 
 void ReplaceChart(QChartView *view, QChart *chart)

@@ -33,10 +33,8 @@ TRptAssetTideFm::TRptAssetTideFm() : TReportFormFm(ReportRow(WindowClass::RptAss
   top->addWidget(lblNote);
   top->addWidget(Pager);
   ChartLayout()->addLayout(top);
-  Bar = new QChartView(TabSheet2);
-  Bar->setRenderHint(QPainter::Antialiasing);
+  Bar = NewChartView(TabSheet2, ChartLayout());
   HookChartView(Bar, false);
-  ChartLayout()->addWidget(Bar, 1);
 }
 
 TRptAssetTideFm::~TRptAssetTideFm() = default;
@@ -77,18 +75,9 @@ void TRptAssetTideFm::BuildChart()
     return;
   }
   auto *chart = new QChart;
-  const auto line = [chart](const QString &name, const QColor &color) {
-    auto *series = new QLineSeries(chart);
-    series->setName(name);
-    QPen pen(color);
-    pen.setWidth(3);
-    series->setPen(pen);
-    series->setPointsVisible(true);
-    return series;
-  };
-  QLineSeries *assets = line(QStringLiteral("资产"), QColor(0x00, 0xA0, 0x00));
-  QLineSeries *liabilities = line(QStringLiteral("负债"), Qt::red);
-  QLineSeries *net = line(QStringLiteral("净资产"), QColor(0x33, 0x66, 0xCC));
+  QLineSeries *assets = NewLineSeries(chart, QStringLiteral("资产"), QColor(0x00, 0xA0, 0x00));
+  QLineSeries *liabilities = NewLineSeries(chart, QStringLiteral("负债"), Qt::red);
+  QLineSeries *net = NewLineSeries(chart, QStringLiteral("净资产"), QColor(0x33, 0x66, 0xCC), 5);
   QStringList months, unpriced;
   double low = 0, high = 0;
   for (int i = 0; i < m_points.size(); ++i) {
@@ -105,17 +94,7 @@ void TRptAssetTideFm::BuildChart()
     low = std::min({low, p.Net.ToDouble(), p.Liabilities.ToDouble()});
     high = std::max({high, p.Assets.ToDouble(), p.Net.ToDouble(), p.Liabilities.ToDouble()});
   }
-  auto *axisX = new QBarCategoryAxis(chart);
-  axisX->append(months);
-  auto *axisY = new QValueAxis(chart);
-  axisY->setLabelFormat(QStringLiteral("%.0f"));
-  chart->addAxis(axisX, Qt::AlignBottom);
-  chart->addAxis(axisY, Qt::AlignLeft);
-  for (QLineSeries *series : {assets, liabilities, net}) {
-    chart->addSeries(series);
-    series->attachAxis(axisX);
-    series->attachAxis(axisY);
-  }
+  QValueAxis *axisY = AddOnAxes(chart, {assets, liabilities, net}, months);
   axisY->setRange(low, high > low ? high : low + 1);
   axisY->applyNiceNumbers();
   chart->legend()->setAlignment(Qt::AlignBottom);

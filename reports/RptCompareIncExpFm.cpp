@@ -29,10 +29,8 @@ TRptCompareIncExpFm::TRptCompareIncExpFm() : TReportFormFm(ReportRow(WindowClass
   top->addStretch();
   top->addWidget(Pager);
   ChartLayout()->addLayout(top);
-  Bar = new QChartView(TabSheet2);
-  Bar->setRenderHint(QPainter::Antialiasing);
+  Bar = NewChartView(TabSheet2, ChartLayout());
   HookChartView(Bar, false);
-  ChartLayout()->addWidget(Bar, 1);
 }
 
 TRptCompareIncExpFm::~TRptCompareIncExpFm() = default;

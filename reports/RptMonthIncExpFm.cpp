@@ -29,12 +29,8 @@ TRptMonthIncExpFm::TRptMonthIncExpFm() : TReportFormFm(ReportRow(WindowClass::Rp
   top->addWidget(Pager);
   ChartLayout()->addLayout(top);
   auto *charts = new QHBoxLayout;
-  BarView = new QChartView(TabSheet2);
-  PieView = new QChartView(TabSheet2);
-  for (QChartView *view : {BarView, PieView}) {
-    view->setRenderHint(QPainter::Antialiasing);
-    charts->addWidget(view, 1);
-  }
+  BarView = NewChartView(TabSheet2, charts);
+  PieView = NewChartView(TabSheet2, charts);
   HookChartView(BarView, false);
   HookChartView(PieView, true);
   ChartLayout()->addLayout(charts, 1);

@@ -225,12 +225,8 @@ void TRptYearIncExpFm::BuildChartPage()
   top->addWidget(btnChangePieType);
   ChartLayout()->addLayout(top);
   auto *charts = new QHBoxLayout;
-  BarView = new QChartView(TabSheet2);
-  PieView = new QChartView(TabSheet2);
-  for (QChartView *view : {BarView, PieView}) {
-    view->setRenderHint(QPainter::Antialiasing);
-    charts->addWidget(view, 1);
-  }
+  BarView = NewChartView(TabSheet2, charts);
+  PieView = NewChartView(TabSheet2, charts);
   HookChartView(BarView, false);
   HookChartView(PieView, true);
   ChartLayout()->addLayout(charts, 1);

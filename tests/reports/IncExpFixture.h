@@ -91,4 +91,23 @@ public:
     RecreateDicTableList();
   }
 };
+
+// Three months of a household on top of the June book (March to May 2024): a salary, meals
+// at home and out, transport, a deposit given back, a trip paid in dollars.
+inline void AddHouseholdMonths(Book &book)
+{
+  TDbTransaction transaction(&book.Connection());
+  int id = 300;
+  for (const char *m : {"2024-03", "2024-04", "2024-05"}) {
+    const QString month = QString::fromLatin1(m);
+    IncExp(id++, month + QStringLiteral("-05"), 1, Bank, Salary, 7500, QStringLiteral("月工资"));
+    IncExp(id++, month + QStringLiteral("-07"), 2, Cash, Breakfast, -186.5, QStringLiteral("早点"));
+    IncExp(id++, month + QStringLiteral("-09"), 2, Cash, Lunch, -1100.5, QStringLiteral("工作日午饭"));
+    IncExp(id++, month + QStringLiteral("-15"), 2, Bank, Transport, -260, QStringLiteral("公交卡充值"));
+    IncExp(id++, month + QStringLiteral("-21"), 2, Cash, Meals, -640, QStringLiteral("家庭聚餐"));
+  }
+  IncExp(id++, QStringLiteral("2024-04-18"), 1, Cash, Refund, -150, QStringLiteral("退回多收的押金"));
+  IncExp(id++, QStringLiteral("2024-05-02"), 2, Forex, Trip, -320, QStringLiteral("五一出游"), Usd);
+  transaction.Commit();
+}
 }

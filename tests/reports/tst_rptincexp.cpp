@@ -5,6 +5,7 @@
 
 #include "Commands.h"
 #include "IncExpFixture.h"
+#include "ReportPageLines.h"
 #include "LinkCmd.h"
 #include "Prompt.h"
 #include "ReportForms.h"
@@ -26,6 +27,7 @@
 #include <QValueAxis>
 
 using namespace IncExpTest;
+using namespace ReportTest;
 
 namespace {
 // A report window made the way the controller's factory makes it, with the options of
@@ -63,32 +65,6 @@ std::unique_ptr<TRptIncExpFm> MakeReport(const QString &flags, const QDate &from
   return form;
 }
 
-// The page's rows: the style tag, then the texts of the cells that have one, joined by
-// "|"; an amount printed red has "-" before it.
-QStringList PageLines(const TRptIncExpFm &form)
-{
-  const std::shared_ptr<TBandLayout> layout = form.ReportView->Layout();
-  if (!layout)
-    return {QStringLiteral("<no page>")};
-  const TBandReport &r = layout->Report();
-  QStringList lines;
-  for (int i = 0; i < r.Rows.size(); ++i) {
-    QStringList cells;
-    for (int c = 0; c < r.Columns.size(); ++c) {
-      const QVariant v = r.Rows[i].value(c);
-      QString text = TBandReport::CellText(v, r.Columns[c].Amount);
-      if (text.isEmpty())
-        continue;
-      if (TBandReport::IsNegative(v, r.Columns[c].Amount))
-        text.prepend(u'-');
-      cells << text;
-    }
-    lines << r.Looks.value(i).Tag + u' ' + cells.join(u'|');
-  }
-  return lines;
-}
-
-QStringList Lines(const char *text) { return QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts); }
 }
 
 class TestRptIncExp : public QObject {
@@ -434,8 +410,15 @@ void TestRptIncExp::controllerOpensThem_data()
 {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("title");
-  QTest::newRow("income and expense report") << QString::fromLatin1(WindowClass::RptIncExp) << "日常收支";
-  QTest::newRow("monthly trend") << QString::fromLatin1(WindowClass::RptIncExpTide) << "月收支走势图";
+  QTest::addColumn<int>("page");  // the page asked for; -1 none
+  QTest::newRow("income and expense report") << QString::fromLatin1(WindowClass::RptIncExp) << "日常收支" << -1;
+  QTest::newRow("monthly trend") << QString::fromLatin1(WindowClass::RptIncExpTide) << "月收支走势图" << -1;
+  QTest::newRow("yearly statistics") << QString::fromLatin1(WindowClass::RptYearIncExp) << "年度收支统计" << -1;
+  // The cash register overview's "查看图表详情" asks for the chart page.
+  QTest::newRow("yearly statistics' chart") << QString::fromLatin1(WindowClass::RptYearIncExp) << "年度收支统计" << 1;
+  QTest::newRow("comparison") << QString::fromLatin1(WindowClass::RptCompareIncExp) << "两段时间收支对比" << -1;
+  QTest::newRow("monthly averages") << QString::fromLatin1(WindowClass::RptMonthIncExp) << "月平均收支" << -1;
+  QTest::newRow("asset trend") << QString::fromLatin1(WindowClass::RptAssetTide) << "月资产变化走势图" << -1;
 }
 
 void TestRptIncExp::controllerOpensThem()
@@ -444,6 +427,7 @@ void TestRptIncExp::controllerOpensThem()
   // their class names through the controller.
   QFETCH(QString, name);
   QFETCH(QString, title);
+  QFETCH(int, page);
   IncExpBook book;
   SetDataVersion(1);
   TFakeMainWindow main;
@@ -458,15 +442,18 @@ void TestRptIncExp::controllerOpensThem()
     QVERIFY(WindowClasses::CanOpen(name));
     QVERIFY(Commands::Available(command));
     QVERIFY(LinkCmd::LinkAvailable(QStringLiteral("page$") + name));  // the reports center's link
-    QVERIFY(ctrl.ShowChild(name, 0));
-    QVERIFY(qobject_cast<TReportFormFm *>(ctrl.Current.data()));
+    QVERIFY(ctrl.ShowChild(name, 0, false, page));
+    auto *opened = qobject_cast<TReportFormFm *>(ctrl.Current.data());
+    QVERIFY(opened);
+    if (page == 1)
+      QVERIFY(opened->PageControl->currentWidget() == opened->TabSheet2);
     QCOMPARE(ctrl.Current->ClassName, name);
     QCOMPARE(ctrl.Current->GetTitle(), title);
     // The trend opens on its chart, not on an empty report page.
     if (auto *trend = qobject_cast<TRptIncExpTideFm *>(ctrl.Current.data()))
       QVERIFY(trend->PageControl->currentWidget() == trend->TabSheet2);
-    ChildForms::Unregister(QString::fromLatin1(WindowClass::RptIncExp));
-    ChildForms::Unregister(QString::fromLatin1(WindowClass::RptIncExpTide));
+    for (const TReportDescriptor &row : ReportTable())
+      ChildForms::Unregister(QString::fromLatin1(row.ClassName));
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -4,6 +4,7 @@
 // refused builds; the hand-overs that open the yearly statistics.
 
 #include "IncExpFixture.h"
+#include "ReportPageLines.h"
 #include "Prompt.h"
 #include "QuickOptionPanel.h"
 #include "ReportForms.h"
@@ -26,6 +27,7 @@
 #include "DatetimePicker.h"
 
 using namespace IncExpTest;
+using namespace ReportTest;
 
 namespace {
 constexpr int Books = 930;  // a category of the average cases
@@ -45,30 +47,6 @@ template <class T> std::unique_ptr<T> Make(const char *className, const QDate &f
   return form;
 }
 
-// The page's rows: the style tag, then the trimmed texts of the cells that have one,
-// joined by "|"; an amount printed red has "-" before it.
-QStringList PageLines(const TReportFormFm &form)
-{
-  const std::shared_ptr<TBandLayout> layout = form.ReportView->Layout();
-  if (!layout)
-    return {QStringLiteral("<no page>")};
-  const TBandReport &r = layout->Report();
-  QStringList lines;
-  for (int i = 0; i < r.Rows.size(); ++i) {
-    QStringList cells;
-    for (int c = 0; c < r.Columns.size(); ++c) {
-      const QVariant v = r.Rows[i].value(c);
-      QString text = TBandReport::CellText(v, r.Columns[c].Amount).trimmed();
-      if (text.isEmpty())
-        continue;
-      if (TBandReport::IsNegative(v, r.Columns[c].Amount))
-        text.prepend(u'-');
-      cells << text;
-    }
-    lines << r.Looks.value(i).Tag + u' ' + cells.join(u'|');
-  }
-  return lines;
-}
 
 QStringList ColumnHeads(const TReportFormFm &form)
 {
@@ -77,8 +55,6 @@ QStringList ColumnHeads(const TReportFormFm &form)
     heads << c.Caption;
   return heads;
 }
-
-QStringList Lines(const char *text) { return QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts); }
 
 void AddRows(Book &book, const QString &extra)
 {
