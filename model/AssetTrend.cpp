@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 
 bool TDatedPrices::Load()
 {
@@ -100,40 +99,43 @@ TAssetMonthPoint ValueOn(int month, const QDate &day, const std::map<THolding, M
 }
 }  // namespace
 
-bool ReadAssetTrend(TStatistic &stat, const TReportSet &options, QVector<TAssetMonthPoint> &points)
+namespace {
+// Adds the rows of call to the holdings: into changes by month, or into held when
+// changes is null. False when the query failed.
+bool ReadHoldings(const TSqlCall &call, std::map<THolding, Money> *held,
+                  std::map<int, std::map<THolding, Money>> *changes)
 {
-  points.clear();
-  TDatedPrices prices;
-  if (!prices.Load())
-    return false;
-  const TDateRange span = TTransDateSpan::Read();
-  const QDate first = span.Begin.isValid() ? std::min(span.Begin, options.BeginDate()) : options.BeginDate();
-  const TSqlCall call = stat.MonthlyBalancesSQL(options, first);
   if (!call.Valid())
     return false;
-  // The changes of each holding by month, in month order.
-  std::map<int, std::map<THolding, Money>> changes;
   TRowCursor rows(CurrentConnection(), call.Sql, call.Params);
   const auto field = [&rows](const char *name) { return rows.FieldByName(QString::fromLatin1(name)); };
   const int base = BookBaseCurrency();
   while (rows.Next()) {
     const int currency = field("LocalCurr").AsInteger();
     const THolding h{field("AcctId").AsInteger(), field("TransObjectID").AsInteger(), currency > 0 ? currency : base};
-    changes[field("TransMonth").AsInteger()][h] += field("Bala").AsCurrency();
+    (changes ? (*changes)[field("TransMonth").AsInteger()] : *held)[h] += field("Bala").AsCurrency();
   }
-  if (rows.Failed())
+  return !rows.Failed();
+}
+}  // namespace
+
+bool ReadAssetTrend(TStatistic &stat, const TReportSet &options, QVector<TAssetMonthPoint> &points)
+{
+  points.clear();
+  TDatedPrices prices;
+  std::map<THolding, Money> held;  // at the end of the month before the begin
+  std::map<int, std::map<THolding, Money>> changes;  // by month
+  if (!prices.Load() || !ReadHoldings(stat.OpeningHoldingsSQL(options), &held, nullptr)
+      || !ReadHoldings(stat.MonthlyHoldingsSQL(options), nullptr, &changes))
     return false;
-  const int beginMonth = MonthOf(options.BeginDate()), endMonth = MonthOf(options.EndDate());
-  std::map<THolding, Money> held;
+  const int base = BookBaseCurrency();
+  const int endMonth = MonthOf(options.EndDate());
   int last = 0;
   for (const auto &[month, moved] : changes) {
-    if (month > endMonth)
-      break;
     for (const auto &[h, amount] : moved)
       held[h] += amount;
     last = month;
-    if (month >= beginMonth)
-      points << ValueOn(month, std::min(MonthEnd(month), options.EndDate()), held, prices, base);
+    points << ValueOn(month, std::min(MonthEnd(month), options.EndDate()), held, prices, base);
   }
   if (last < endMonth)
     points << ValueOn(endMonth, options.EndDate(), held, prices, base);

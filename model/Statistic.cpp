@@ -249,6 +249,22 @@ struct Sql {
                 "cast(substr(a.TransDate,1,4) as integer)*100+cast(substr(a.TransDate,6,2) as integer) as TransMonth,"
                 "sum(a.Amount) as Bala " KV_BALANCE_ROWS KV_SAVING_ONLY " and " KV_IN_PERIOD " "
                 "group by 1,2,3,4,5,6,7 order by 7");
+  // The holdings of the asset trend: per account (its currency) and object, what moved
+  // before :begin, and what moved in each month from :begin to :end. The rows are summed
+  // before the accounts are joined, and the person filter asks the transactions only when
+  // it is set, so that all of a book's history is summed from the statement rows alone.
+#define KV_HOLDING_ROWS(OUTER, INNER, DATES, GROUP)                                                        \
+  "select c.ID as AcctId,c.CurrType as LocalCurr,m.TransObjectID," OUTER "m.Bala from "                    \
+  "(select a.AcctID,a.TransObjectID," INNER "sum(a.Amount) as Bala from TBStatement a where "              \
+  KV_FILTER("a.TransObjectID", "obj") " and (:personAll=1 or a.TransID in (select ID from TBTransaction "   \
+  "where PersonID in (select value from json_each(:person)))) and " DATES " group by " GROUP ") m "         \
+  "join TBStdAcct c on c.ID=m.AcctID where " KV_VISIBLE_ACCTS " and " KV_SAVING_ONLY
+  SQL_STATEMENT(OpeningHoldings, KV_HOLDING_ROWS("", "", "a.TransDate<:begin", "1,2"));
+  SQL_STATEMENT(MonthlyHoldings,
+                KV_HOLDING_ROWS("m.TransMonth,",
+                                "cast(substr(a.TransDate,1,4) as integer)*100+"
+                                "cast(substr(a.TransDate,6,2) as integer) as TransMonth,",
+                                KV_IN_PERIOD, "1,2,3") " order by m.TransMonth");
 
   SQL_STATEMENT(AcctOwners,
                 "select c.ID as AcctID,c.AcctType as AType,c.Owner as PersonID,c.CurrType as LocalCurr "
@@ -380,6 +396,16 @@ TSqlCall TStatistic::MonthlyBalancesSQL(const TReportSet &options, const QDate &
   QVariantMap values = PeriodValues(options, false);
   values.insert(QStringLiteral("begin"), DateText(from));
   return Bind(Sql::MonthlyBalances, values);
+}
+
+TSqlCall TStatistic::OpeningHoldingsSQL(const TReportSet &options)
+{
+  return Bind(Sql::OpeningHoldings, PeriodValues(options, false));
+}
+
+TSqlCall TStatistic::MonthlyHoldingsSQL(const TReportSet &options)
+{
+  return Bind(Sql::MonthlyHoldings, PeriodValues(options, false));
 }
 
 TSqlCall TStatistic::DebtRightsSQL(const TReportSet &options)

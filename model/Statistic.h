@@ -120,6 +120,12 @@ public:
   // Balance changes per month from from to EndDate, ordered by TransMonth (year x 100
   // + month): the columns of AcctBalancesSQL with TransMonth.
   TSqlCall MonthlyBalancesSQL(const TReportSet &options, const QDate &from);
+  // What each account holds of each object before BeginDate (insurance only when held as
+  // saving): AcctId, LocalCurr, TransObjectID, Bala.
+  TSqlCall OpeningHoldingsSQL(const TReportSet &options);
+  // What moved in each month from BeginDate to EndDate, ordered by TransMonth: the
+  // columns of OpeningHoldingsSQL with TransMonth (year x 100 + month).
+  TSqlCall MonthlyHoldingsSQL(const TReportSet &options);
   // Rows of loans and claims up to EndDate: TransID, TransType, PersonID, TransDate,
   // AcctID, TransObjectID, quant, fundid, fee, AcctType, Description, TransName, LocalCurr.
   TSqlCall DebtRightsSQL(const TReportSet &options);

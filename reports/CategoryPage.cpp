@@ -59,7 +59,7 @@ void WriteCategoryPage(TBandReport &report, const QVector<TCategoryPageLine> &li
     report.Columns << TBandColumn{QStringLiteral("收支人"), 80};
   report.Columns << TBandColumn{QStringLiteral("收支项目"), 150};
   for (const QString &head : layout.ValueHeads)
-    report.Columns << TBandColumn{head, 100, true};
+    report.Columns << TBandColumn{head, layout.Difference ? 130.0 : 100.0, true};  // a period's head is long
   if (layout.Difference)
     report.Columns << TBandColumn{QStringLiteral("差额"), 100, true};
   double used = 0;

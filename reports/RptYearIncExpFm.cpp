@@ -80,7 +80,7 @@ void TRptYearIncExpFm::WritePage(TBandReport &report, const QVector<RIncExpItem>
   // Months on landscape paper, quarters and the year on portrait.
   report.PageSize = grouping == 0 ? QSizeF(841.9, 595.3) : QSizeF(595.3, 841.9);
   const double width = report.PageSize.width() - 2 * report.Margin;
-  const double label = grouping == 0 ? 118 : grouping == 1 ? 143 : 343;
+  const double label = grouping == 0 ? 100 : grouping == 1 ? 143 : 343;
   report.Columns = {{QStringLiteral("收支项目"), label}};
   const double amount = (width - label) / (periods + 1);
   for (int p = 1; p <= periods; ++p)
@@ -264,7 +264,7 @@ void TRptYearIncExpFm::BuildChart()
     m_parts << part;
   QStringList months;
   for (int m = 1; m <= Periods; ++m)
-    months << QStringLiteral("第%1月").arg(m);
+    months << QStringLiteral("%1月").arg(m);  // "第n月" would not fit under a pair of bars
   const int year = ReportSet().BeginDate().year();
   QChart *bars = NewBarChart(months,
                              {{QStringLiteral("收入"), QColor(0x33, 0x99, 0x33), m_monthIncome},

@@ -6,6 +6,7 @@
 #include "IncExpFixture.h"
 #include "LookShot.h"
 #include "LookStart.h"
+#include "QuickOptionPanel.h"
 #include "ReportPeriodFrame.h"
 #include "RptAssetTideFm.h"
 #include "RptCompareIncExpFm.h"
@@ -25,6 +26,7 @@ namespace {
 // <name>-chart.png.
 void Pictures(TReportFormFm &form, const QDir &out, const QString &name, int hold, bool report = true)
 {
+  form.QuickOptions()->ShowSettings(form.ReportSet());  // as the settings were set before
   form.resize(1100, 800);
   form.ApplyTheme(6);
   form.show();
@@ -91,10 +93,9 @@ int main(int argc, char *argv[])
   auto assets = std::make_unique<TRptAssetTideFm>();
   assets->ClassName = QString::fromLatin1(WindowClass::RptAssetTide);
   assets->FormCreate();
-  assets->ReportDateSelOption->SetStartDate(QDate(2024, 1, 1));
-  assets->ReportDateSelOption->SetEndDate(QDate(2024, 6, 1));
-  assets->ReportDateSelOption->cbDateSectType->setCurrentIndex(DateSectCustom);
-  assets->RefreshClicked();
+  assets->ReportSet().DateSectIndex = DateSectCustom;
+  assets->ReportSet().SetBeginDate(QDate(2024, 1, 1));
+  assets->ReportSet().SetEndDate(QDate(2024, 6, 30));
   Pictures(*assets, out, QStringLiteral("assets"), hold, false);
   return 0;
 }
