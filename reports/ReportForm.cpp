@@ -6,6 +6,7 @@
 #include "KVIniFile.h"
 #include "MainCtrl.h"
 #include "QuickOptionPanel.h"
+#include "ReportCharts.h"
 #include "ReportOptionDlg.h"
 #include "SettingUT.h"
 #include "StdAcct.h"
@@ -645,6 +646,16 @@ bool TReportFormFm::eventFilter(QObject *watched, QEvent *event)
     return true;
   }
   return TChildForm::eventFilter(watched, event);
+}
+
+void TReportFormFm::AddBarAndPieViews(QChartView *&bar, QChartView *&pie)
+{
+  auto *charts = new QHBoxLayout;
+  bar = NewChartView(TabSheet2, charts);
+  pie = NewChartView(TabSheet2, charts);
+  HookChartView(bar, false);
+  HookChartView(pie, true);
+  m_chartLayout->addLayout(charts, 1);
 }
 
 void TReportFormFm::HintChart(QChartView *view)

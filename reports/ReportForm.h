@@ -165,6 +165,9 @@ protected:
   // rotates), and the mouse shows a hand over a slice, bar or point. Called once per
   // view; the chart it shows may change from build to build (HintChart then).
   void HookChartView(QChartView *view, bool rotates);
+  // A bar chart view and a pie chart view (whose right click turns the pie) side by side,
+  // below what the chart page holds so far.
+  void AddBarAndPieViews(QChartView *&bar, QChartView *&pie);
   // The hand cursor over the data points of the view's current chart.
   void HintChart(QChartView *view);
 

@@ -290,14 +290,9 @@ void TRptIncExpFm::BuildChartPage()
   top->addWidget(m_unratedNote);
   top->addWidget(m_totals);
   ChartLayout()->addLayout(top);
-  auto *charts = new QHBoxLayout;
-  BarView = NewChartView(TabSheet2, charts);
-  PieView = NewChartView(TabSheet2, charts);
+  AddBarAndPieViews(BarView, PieView);
   for (QChartView *view : {BarView, PieView})
     view->viewport()->installEventFilter(this);
-  HookChartView(BarView, false);
-  HookChartView(PieView, true);
-  ChartLayout()->addLayout(charts, 1);
 }
 
 QChart *TRptIncExpFm::GetBarChart()

@@ -28,12 +28,7 @@ TRptMonthIncExpFm::TRptMonthIncExpFm() : TReportFormFm(ReportRow(WindowClass::Rp
   top->addStretch();
   top->addWidget(Pager);
   ChartLayout()->addLayout(top);
-  auto *charts = new QHBoxLayout;
-  BarView = NewChartView(TabSheet2, charts);
-  PieView = NewChartView(TabSheet2, charts);
-  HookChartView(BarView, false);
-  HookChartView(PieView, true);
-  ChartLayout()->addLayout(charts, 1);
+  AddBarAndPieViews(BarView, PieView);
 }
 
 TRptMonthIncExpFm::~TRptMonthIncExpFm() = default;

@@ -224,12 +224,7 @@ void TRptYearIncExpFm::BuildChartPage()
   top->addWidget(m_unratedNote);
   top->addWidget(btnChangePieType);
   ChartLayout()->addLayout(top);
-  auto *charts = new QHBoxLayout;
-  BarView = NewChartView(TabSheet2, charts);
-  PieView = NewChartView(TabSheet2, charts);
-  HookChartView(BarView, false);
-  HookChartView(PieView, true);
-  ChartLayout()->addLayout(charts, 1);
+  AddBarAndPieViews(BarView, PieView);
 }
 
 QChart *TRptYearIncExpFm::GetBarChart()

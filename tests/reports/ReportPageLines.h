@@ -1,9 +1,15 @@
 #pragma once
 // The rows of a report window's page as the tests compare them.
 
+#include "Clock.h"
+#include "Prompt.h"
 #include "ReportForm.h"
+#include "SettingUT.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <memory>
 
 namespace ReportTest {
 // The page's rows: the style tag, then the trimmed texts of the cells that have one,
@@ -33,4 +39,34 @@ inline QStringList PageLines(const TReportFormFm &form)
 
 // The lines of a text, empty ones left out.
 inline QStringList Lines(const char *text) { return QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts); }
+
+// The program settings (from a fresh ini file) and a prompter that records the messages,
+// for the time of one test function: Start in init, Stop in cleanup.
+class TPromptedTest {
+public:
+  void Start()
+  {
+    QFile::remove(QDir(qEnvironmentVariable("KORVANE_HOME")).filePath(QStringLiteral("Program/Korvane.ini")));
+    m_settings = std::make_unique<TSettings>();
+    m_prompter = std::make_unique<ScriptedPrompter>();
+  }
+  void Stop()
+  {
+    m_prompter.reset();
+    m_settings.reset();
+    Clock::SetFixed(QDateTime());
+  }
+  // The texts of the messages shown so far.
+  QStringList Prompts() const
+  {
+    QStringList texts;
+    for (const PromptRequest &r : m_prompter->requests)
+      texts << r.text;
+    return texts;
+  }
+
+private:
+  std::unique_ptr<TSettings> m_settings;
+  std::unique_ptr<ScriptedPrompter> m_prompter;
+};
 }  // namespace ReportTest

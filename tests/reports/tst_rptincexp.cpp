@@ -87,29 +87,18 @@ private slots:
   void staleTrendBuildsAgain();
 
 private:
-  QStringList Prompts() const
-  {
-    QStringList texts;
-    for (const PromptRequest &r : m_prompter->requests)
-      texts << r.text;
-    return texts;
-  }
-  std::unique_ptr<TSettings> m_settings;
-  std::unique_ptr<ScriptedPrompter> m_prompter;
+  QStringList Prompts() const { return m_prompted.Prompts(); }
+  TPromptedTest m_prompted;
 };
 
 void TestRptIncExp::init()
 {
-  QFile::remove(QDir(qEnvironmentVariable("KORVANE_HOME")).filePath(QStringLiteral("Program/Korvane.ini")));
-  m_settings = std::make_unique<TSettings>();
-  m_prompter = std::make_unique<ScriptedPrompter>();
+  m_prompted.Start();
 }
 
 void TestRptIncExp::cleanup()
 {
-  m_prompter.reset();
-  m_settings.reset();
-  Clock::SetFixed(QDateTime());
+  m_prompted.Stop();
 }
 
 void TestRptIncExp::pageRows_data()

@@ -98,29 +98,18 @@ private slots:
   void assetTrendBuildsAgain();
 
 private:
-  QStringList Prompts() const
-  {
-    QStringList texts;
-    for (const PromptRequest &r : m_prompter->requests)
-      texts << r.text;
-    return texts;
-  }
-  std::unique_ptr<TSettings> m_settings;
-  std::unique_ptr<ScriptedPrompter> m_prompter;
+  QStringList Prompts() const { return m_prompted.Prompts(); }
+  TPromptedTest m_prompted;
 };
 
 void TestRptStats::init()
 {
-  QFile::remove(QDir(qEnvironmentVariable("KORVANE_HOME")).filePath(QStringLiteral("Program/Korvane.ini")));
-  m_settings = std::make_unique<TSettings>();
-  m_prompter = std::make_unique<ScriptedPrompter>();
+  m_prompted.Start();
 }
 
 void TestRptStats::cleanup()
 {
-  m_prompter.reset();
-  m_settings.reset();
-  Clock::SetFixed(QDateTime());
+  m_prompted.Stop();
 }
 
 // ---- the yearly statistics ----------------------------------------------------------------
@@ -383,9 +372,11 @@ void TestRptStats::nothingSelected_data()
 {
   QTest::addColumn<int>("which");
   QTest::addColumn<bool>("warned");
-  QTest::newRow("yearly: nothing found") << 0 << true;
-  QTest::newRow("comparison: the title alone") << 1 << false;
-  QTest::newRow("averages: the title alone") << 2 << false;
+  QTest::addColumn<bool>("emptyYear");  // else no category
+  QTest::newRow("yearly: nothing found") << 0 << true << false;
+  QTest::newRow("yearly, a year without income or expense: nothing found") << 0 << true << true;
+  QTest::newRow("comparison: the title alone") << 1 << false << false;
+  QTest::newRow("averages: the title alone") << 2 << false << false;
 }
 
 void TestRptStats::nothingSelected()
@@ -393,11 +384,17 @@ void TestRptStats::nothingSelected()
   // Options that select no category never leave the rows of the build before.
   QFETCH(int, which);
   QFETCH(bool, warned);
+  QFETCH(bool, emptyYear);
   IncExpBook book;
   std::unique_ptr<TReportFormFm> form = MakeWindow(which);
   form->RefreshData();
   QVERIFY(!PageLines(*form).isEmpty());
-  form->ReportSet().CategorySetStr = QStringLiteral("999");
+  if (emptyYear) {
+    form->ReportSet().SetBeginDate(QDate(2023, 1, 1));
+    form->ReportSet().SetEndDate(QDate(2023, 12, 31));
+  } else {
+    form->ReportSet().CategorySetStr = QStringLiteral("999");
+  }
   form->RefreshClicked();
   QCOMPARE(PageLines(*form), QStringList());
   QCOMPARE(Prompts(), warned ? QStringList{QStringLiteral("本次查询没有记录！")} : QStringList());
@@ -405,7 +402,10 @@ void TestRptStats::nothingSelected()
 
 void TestRptStats::failedQuery_data()
 {
-  nothingSelected_data();
+  QTest::addColumn<int>("which");
+  QTest::newRow("yearly") << 0;
+  QTest::newRow("comparison") << 1;
+  QTest::newRow("averages") << 2;
 }
 
 void TestRptStats::failedQuery()
