@@ -31,6 +31,7 @@ using namespace ReportTest;
 
 namespace {
 constexpr int Books = 930;  // a category of the average cases
+constexpr int Commuting = 931;  // a category with a comma in its name
 
 // A window of class T made as the controller's factory makes it, on the period from to,
 // counting the accounts of cash, deposits and foreign exchange.
@@ -65,6 +66,11 @@ void AddRows(Book &book, const QString &extra)
     Category(Books, 0, QStringLiteral("书报"), 2);
     IncExp(31, QStringLiteral("2024-02-01"), 2, Cash, Books, -100);
   }
+  if (extra.contains(u"comma")) {
+    Category(Commuting, 0, QStringLiteral("通勤,出行"), 2);
+    IncExp(32, QStringLiteral("2024-06-03"), 2, Cash, Commuting, -30);
+    IncExp(33, QStringLiteral("2024-05-03"), 2, Cash, Commuting, -45);
+  }
   if (!transaction.Commit())
     qFatal("cannot add the rows");
   RecreateDicTableList();
@@ -93,6 +99,7 @@ private slots:
   void periodEndBeforeBegin_data();
   void periodEndBeforeBegin();
   void unratedCurrencyIsNamed();
+  void commaInANameShiftsNothing();
   void assetPoints_data();
   void assetPoints();
   void assetTrendBuildsAgain();
@@ -462,6 +469,22 @@ void TestRptStats::unratedCurrencyIsNamed()
   QCOMPARE(lines.size(), 5);
   QVERIFY2(lines.last().startsWith(QStringLiteral("4 注：")) && lines.last().contains(QStringLiteral("没有汇率")),
            qPrintable(lines.last()));
+}
+
+void TestRptStats::commaInANameShiftsNothing()
+{
+  // Lines are kept by ids: a comma in a category's name shifts no amount (the name shows
+  // as the dictionaries show it, up to the comma).
+  IncExpBook book;
+  AddRows(book, QStringLiteral("comma"));
+  auto form = Make<TRptCompareIncExpFm>(WindowClass::RptCompareIncExp, QDate(2024, 6, 1), QDate(2024, 6, 30));
+  form->ReportSet().DateSectIndex2 = DateSectCustom;
+  form->ReportSet().SetBeginDate2(QDate(2024, 5, 1));
+  form->ReportSet().SetEndDate2(QDate(2024, 5, 31));
+  form->ReportSet().CategorySetStr = QString::number(Commuting);
+  form->RefreshData();
+  QCOMPARE(PageLines(*form), (QStringList{"5 支出", "4 通勤|-30.00|-45.00|15.00", "5 小计|-30.00|-45.00|15.00",
+                                          "6 总计|-30.00|-45.00|15.00"}));
 }
 
 // ---- the monthly asset trend -------------------------------------------------------------------
