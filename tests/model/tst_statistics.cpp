@@ -199,6 +199,7 @@ private slots:
   void builders_data();
   void builders();
   void failingQueryLeavesListsEmpty();
+  void unratedAmountAddsToNoSum();
   void amountBeyondRangeLeavesAveragesEmpty();
 };
 
@@ -644,6 +645,18 @@ void TestStatistics::failingQueryLeavesListsEmpty()
   QVERIFY(statistic.CategoryAmounts(options).isEmpty());
   QVERIFY(!statistic.Open(statistic.IncExpSQL(options)));
   QVERIFY(KvTest::LogEntryCount() > 0);
+}
+
+void TestStatistics::unratedAmountAddsToNoSum()
+{
+  // 100.00 in Hong Kong dollars (no rate in the book) is not taken for 100 yuan.
+  StatBook book;
+  TKvQuery rows;
+  QVERIFY(rows.OpenSQL(QStringLiteral("select 1000000 as A, 3 as C union all select 200000, ?"), {Rmb}));
+  TStatistic statistic;
+  double sum = 0, none = 0;
+  statistic.SumInBaseCurrency(rows, QStringLiteral("A"), QString(), QStringLiteral("C"), QString(), sum, none);
+  QCOMPARE(sum, 20.0);
 }
 
 void TestStatistics::amountBeyondRangeLeavesAveragesEmpty()
