@@ -16,12 +16,13 @@ TMonthIncExpChart FillMonthIncExpChart(int kind)
   QList<TChartPoint> income, expense;
   for (const TCategoryAmount &c : statistic.CategoryAmounts(options)) {
     const QString label = c.Name.trimmed();
-    if (c.Amount >= 0) {
-      out.Income += c.Amount;
-      income.append({label, c.Amount});
+    const double amount = c.Amount.ToDouble();
+    if (amount >= 0) {
+      out.Income += amount;
+      income.append({label, amount});
     } else {
-      out.Expense -= c.Amount;
-      expense.append({label, -c.Amount});
+      out.Expense -= amount;
+      expense.append({label, -amount});
     }
   }
 

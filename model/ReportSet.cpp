@@ -290,6 +290,13 @@ const QStringList &DateSectNames()
 
 // ---- date presets -----------------------------------------------------------------------
 
+TDateRange SamePeriodLastYear(const TDateRange &period)
+{
+  return {period.Begin.addYears(-1), period.End.addYears(-1)};  // addYears makes 29 February the 28th
+}
+
+QString LastYearPresetName() { return QStringLiteral("去年同期"); }
+
 namespace {
 QDate QuarterStart(const QDate &d) { return QDate(d.year(), (d.month() - 1) / 3 * 3 + 1, 1); }
 QDate QuarterEnd(const QDate &d) { return MonthEnd(QuarterStart(d).addMonths(2)); }

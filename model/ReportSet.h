@@ -149,6 +149,8 @@ const QStringList &DateSectNames();
 constexpr int DateSectAll = 0;
 constexpr int DateSectThisMonth = 1;
 constexpr int DateSectCustom = 11;
+// A second period's own preset beyond the others: "去年同期", the first period a year back.
+constexpr int DateSectLastYear = 13;
 
 struct TDateRange {
   QDate Begin;
@@ -162,6 +164,11 @@ struct TDateRange {
 // Nothing for the custom preset (11) and for an index outside 0-12: the caller keeps
 // its dates (or, where it must have a period, asks for preset 1).
 std::optional<TDateRange> DateSectRange(int index, const QDate &today, const TDateRange &bookSpan = {});
+
+// The period a year before period; a 29 February becomes the 28th.
+TDateRange SamePeriodLastYear(const TDateRange &period);
+// The name of the second period's own preset (DateSectLastYear).
+QString LastYearPresetName();
 
 // The dates of the open book's first and last transaction (smallest and largest
 // TDate), read in one statement; null dates when it has none.

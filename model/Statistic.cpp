@@ -6,6 +6,7 @@
 #include "PriceMemory.h"
 #include "SqlCatalog.h"
 
+#include <QMap>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -105,7 +106,9 @@ void TStatistic::SumInBaseCurrency(TBaseQuery &query, const QString &field1, con
       return;
     const double amount = query.FieldByName(field).AsCurrency().ToDouble();
     const int currency = currField.isEmpty() ? base : query.FieldByName(currField).AsInteger();
-    sum += amount * GetRate(currency, base);
+    double rate = 1;
+    if (KnownRate(currency, base, rate))  // an amount without a known rate adds to no sum
+      sum += amount * rate;
   };
   for (query.First(); !query.Eof(); query.Next()) {
     add(field1, currField1, sum1);
@@ -245,6 +248,22 @@ struct Sql {
                 "cast(substr(a.TransDate,1,4) as integer)*100+cast(substr(a.TransDate,6,2) as integer) as TransMonth,"
                 "sum(a.Amount) as Bala " KV_BALANCE_ROWS KV_SAVING_ONLY " and " KV_IN_PERIOD " "
                 "group by 1,2,3,4,5,6,7 order by 7");
+  // The holdings of the asset trend: per account (its currency) and object, what moved
+  // before :begin, and what moved in each month from :begin to :end. The rows are summed
+  // before the accounts are joined, and the person filter asks the transactions only when
+  // it is set, so that all of a book's history is summed from the statement rows alone.
+#define KV_HOLDING_ROWS(OUTER, INNER, DATES, GROUP)                                                        \
+  "select c.ID as AcctId,c.CurrType as LocalCurr,m.TransObjectID," OUTER "m.Bala from "                    \
+  "(select a.AcctID,a.TransObjectID," INNER "sum(a.Amount) as Bala from TBStatement a where "              \
+  KV_FILTER("a.TransObjectID", "obj") " and (:personAll=1 or a.TransID in (select ID from TBTransaction "   \
+  "where PersonID in (select value from json_each(:person)))) and " DATES " group by " GROUP ") m "         \
+  "join TBStdAcct c on c.ID=m.AcctID where " KV_VISIBLE_ACCTS " and " KV_SAVING_ONLY
+  SQL_STATEMENT(OpeningHoldings, KV_HOLDING_ROWS("", "", "a.TransDate<:begin", "1,2"));
+  SQL_STATEMENT(MonthlyHoldings,
+                KV_HOLDING_ROWS("m.TransMonth,",
+                                "cast(substr(a.TransDate,1,4) as integer)*100+"
+                                "cast(substr(a.TransDate,6,2) as integer) as TransMonth,",
+                                KV_IN_PERIOD, "1,2,3") " order by m.TransMonth");
 
   SQL_STATEMENT(AcctOwners,
                 "select c.ID as AcctID,c.AcctType as AType,c.Owner as PersonID,c.CurrType as LocalCurr "
@@ -378,6 +397,16 @@ TSqlCall TStatistic::MonthlyBalancesSQL(const TReportSet &options, const QDate &
   return Bind(Sql::MonthlyBalances, values);
 }
 
+TSqlCall TStatistic::OpeningHoldingsSQL(const TReportSet &options)
+{
+  return Bind(Sql::OpeningHoldings, PeriodValues(options, false));
+}
+
+TSqlCall TStatistic::MonthlyHoldingsSQL(const TReportSet &options)
+{
+  return Bind(Sql::MonthlyHoldings, PeriodValues(options, false));
+}
+
 TSqlCall TStatistic::DebtRightsSQL(const TReportSet &options)
 {
   return Bind(Sql::DebtRights, PeriodValues(options, false));
@@ -436,72 +465,96 @@ QString TStatistic::CategoryName(int categoryID, int fatherID, const QString &cc
 
 int TStatistic::AcctCurrency(int stored, int base) { return stored > 0 ? stored : base; }
 
-namespace {
-QString CategoryKey(int ctype, int fatherID, int categoryID, const QString &name)
+bool TStatistic::AcctRate(int acct, int acctCurr, double &rate)
 {
-  return QString::number(ctype) + u',' + TStatistic::PadLeft(u'0', QString::number(fatherID), 10) + u','
-         + TStatistic::PadLeft(u'0', QString::number(categoryID), 10) + u',' + name + u',';
+  auto at = m_acctRates.constFind(acct);
+  if (at == m_acctRates.constEnd()) {
+    const int base = BookBaseCurrency();
+    const int currency = AcctCurrency(acctCurr, base);
+    double r = 1;
+    const bool known = KnownRate(currency, base, r);
+    if (!known) {
+      QString name;
+      if (TDicTableList *dics = DicTableList())
+        name = dics->TransObjectTable().Currencies().NameOf(currency);
+      if (name.isEmpty())
+        name = QString::number(currency);
+      if (!m_unrated.contains(name))
+        m_unrated << name;
+    }
+    at = m_acctRates.insert(acct, {known, r});
+  }
+  rate = at->second;
+  return at->first;
 }
 
-bool KeyLess(const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); }
-} // namespace
-
-QList<TCategoryAmount> TStatistic::CategoryAmounts(const TReportSet &options, bool secondPeriod)
+bool TStatistic::ReadCategories(const TReportSet &options, bool secondPeriod, bool hundredths,
+                                QList<TCategoryAmount> &lines)
 {
-  QList<TCategoryAmount> lines;
   const TSqlCall call = IncExpByCategorySQL(options, secondPeriod);
   if (!call.Valid())
-    return lines;
-  const int base = BookBaseCurrency();
-  QHash<QString, qsizetype> index;
-  QHash<int, double> rates;  // per account
+    return false;
+  QMap<TCategoryKey, qsizetype> index;
   TRowCursor rows(CurrentConnection(), call.Sql, call.Params);
   const auto field = [&rows](const char *name) { return rows.FieldByName(QString::fromLatin1(name)); };
   while (rows.Next()) {
-    const int categoryID = field("CategoryID").AsInteger();
-    const int fatherID = field("Fatherid").AsInteger();
-    const int ctype = field("ctype").AsInteger();
-    const int acct = field("Acctid").AsInteger();
-    auto rate = rates.find(acct);
-    if (rate == rates.end())
-      rate = rates.insert(acct, GetRate(AcctCurrency(field("AcctCurr").AsInteger(), base), base));
-    const double value = field("Cquant").AsCurrency().ToDouble() * rate.value();
-    const QString name = CategoryName(categoryID, fatherID, field("ccname").AsString());
-    const QString key = CategoryKey(ctype, fatherID, categoryID, name);
+    const Money quant = field("Cquant").AsCurrency();
+    double rate = 1;
+    if (quant.IsZero() || !AcctRate(field("Acctid").AsInteger(), field("AcctCurr").AsInteger(), rate))
+      continue;
+    TCategoryKey key;
+    key.PersonID = options.GroupByPerson ? field("personid").AsInteger() : 0;
+    key.CType = field("ctype").AsInteger();
+    key.FatherID = field("Fatherid").AsInteger();
+    key.CategoryID = field("CategoryID").AsInteger();
+    const Money value = hundredths ? Money::FromRaw(HundredthsOf(quant, rate)) : quant.MulDouble(rate);
     const auto at = index.constFind(key);
     if (at != index.constEnd()) {
       lines[at.value()].Amount += value;
       continue;
     }
     index.insert(key, lines.size());
-    lines.append({key, name, ctype, value});
+    lines.append({key, CategoryName(key.CategoryID, key.FatherID, field("ccname").AsString()), value});
   }
   if (rows.Failed())
-    return {};
+    return false;
   std::stable_sort(lines.begin(), lines.end(),
-                   [](const TCategoryAmount &a, const TCategoryAmount &b) { return KeyLess(a.Key, b.Key); });
-  return lines;
+                   [](const TCategoryAmount &a, const TCategoryAmount &b) { return a.Id < b.Id; });
+  return true;
+}
+
+QList<TCategoryAmount> TStatistic::CategoryAmounts(const TReportSet &options, bool secondPeriod)
+{
+  m_acctRates.clear();
+  m_unrated.clear();
+  QList<TCategoryAmount> lines;
+  m_failed = !ReadCategories(options, secondPeriod, false, lines);
+  return m_failed ? QList<TCategoryAmount>() : lines;
 }
 
 QList<TCompareIncExpLine> TStatistic::CompareIncExp(const TReportSet &options)
 {
-  const QList<TCategoryAmount> first = CategoryAmounts(options, false);
-  const QList<TCategoryAmount> second = CategoryAmounts(options, true);
+  m_acctRates.clear();
+  m_unrated.clear();
+  QList<TCategoryAmount> first, second;
+  m_failed = !ReadCategories(options, false, false, first) || !ReadCategories(options, true, false, second);
+  if (m_failed)
+    return {};
   QList<TCompareIncExpLine> lines;
-  QHash<QString, qsizetype> index;
+  QMap<TCategoryKey, qsizetype> index;
   for (const TCategoryAmount &c : first) {
-    index.insert(c.Key, lines.size());
-    lines.append({c.Key, c.Amount, 0});
+    index.insert(c.Id, lines.size());
+    lines.append({c.Id, c.Name, c.Amount, Money()});
   }
   for (const TCategoryAmount &c : second) {
-    const auto at = index.constFind(c.Key);
+    const auto at = index.constFind(c.Id);
     if (at != index.constEnd())
       lines[at.value()].Amount2 += c.Amount;
     else
-      lines.append({c.Key, 0, c.Amount});
+      lines.append({c.Id, c.Name, Money(), c.Amount});
   }
   std::stable_sort(lines.begin(), lines.end(),
-                   [](const TCompareIncExpLine &a, const TCompareIncExpLine &b) { return KeyLess(a.Key, b.Key); });
+                   [](const TCompareIncExpLine &a, const TCompareIncExpLine &b) { return a.Id < b.Id; });
   return lines;
 }
 
@@ -524,50 +577,24 @@ qint64 TStatistic::HundredthsOf(Money amount, double rate)
 
 QList<TMonthIncExpLine> TStatistic::MonthIncExp(const TReportSet &options)
 {
-  QList<TMonthIncExpLine> lines;
-  const TSqlCall call = IncExpByCategorySQL(options, false);
+  m_acctRates.clear();
+  m_unrated.clear();
+  m_failed = false;
   const int months = MonthsOfPeriod(options.BeginDate(), options.EndDate());
-  if (!call.Valid() || months <= 0)
-    return lines;
-  const int base = BookBaseCurrency();
-  QHash<QString, qsizetype> index;
-  QHash<int, double> rates;
-  TRowCursor rows(CurrentConnection(), call.Sql, call.Params);
-  const auto field = [&rows](const char *name) { return rows.FieldByName(QString::fromLatin1(name)); };
+  if (months <= 0)
+    return {};
+  QList<TCategoryAmount> sums;  // in whole hundredths
   try {
-    while (rows.Next()) {
-      const Money quant = field("Cquant").AsCurrency();
-      if (quant.IsZero())
-        continue;
-      const int categoryID = field("CategoryID").AsInteger();
-      const int fatherID = field("Fatherid").AsInteger();
-      const int acct = field("Acctid").AsInteger();
-      auto rate = rates.find(acct);
-      if (rate == rates.end())
-        rate = rates.insert(acct, GetRate(AcctCurrency(field("AcctCurr").AsInteger(), base), base));
-      const QString person = options.GroupByPerson
-                                 ? PadLeft(u'0', QString::number(field("personid").AsInteger()), 10) + u','
-                                 : QStringLiteral("0,");
-      const QString key = person + CategoryKey(field("ctype").AsInteger(), fatherID, categoryID,
-                                               CategoryName(categoryID, fatherID, field("ccname").AsString()));
-      const qint64 value = HundredthsOf(quant, rate.value());
-      const auto at = index.constFind(key);
-      if (at != index.constEnd()) {
-        lines[at.value()].Hundredths += value;
-        continue;
-      }
-      index.insert(key, lines.size());
-      lines.append({key, value});
-    }
+    m_failed = !ReadCategories(options, false, true, sums);
   } catch (const std::range_error &) {
     TErrProcess::LogText(QStringLiteral("monthly income and expense: an amount is out of range"));
-    return {};
+    m_failed = true;
   }
-  if (rows.Failed())
+  if (m_failed)
     return {};
-  for (TMonthIncExpLine &line : lines)
-    line.Hundredths /= months;
-  std::stable_sort(lines.begin(), lines.end(),
-                   [](const TMonthIncExpLine &a, const TMonthIncExpLine &b) { return KeyLess(a.Key, b.Key); });
+  QList<TMonthIncExpLine> lines;
+  for (const TCategoryAmount &c : sums)
+    if (!c.Amount.IsZero())  // the money of a category that cancels out is no average
+      lines.append({c.Id, c.Name, Money::FromRaw(c.Amount.Raw() / months * (Money::Scale / 100))});
   return lines;
 }

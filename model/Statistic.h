@@ -30,27 +30,41 @@ struct TSqlCall {
   bool Valid() const { return !Sql.isEmpty(); }
 };
 
-// One income or expense category of a period in the base currency (the rows of
-// IncExpByCategorySQL added up over the accounts). Key: CType "," Fatherid padded to
-// 10 "," CategoryID padded to 10 "," name ",".
-struct TCategoryAmount {
-  QString Key;
-  QString Name;  // display name; four blanks before a child category's
+// The ids a line of the category statistics is kept by, in the order lines are sorted:
+// the person (0 unless grouped by person), the kind (1 income, 2 expense), the parent
+// category and the category (both 0 for loan instalments, the parent for a top-level
+// category).
+struct TCategoryKey {
+  int PersonID = 0;
   int CType = 0;
-  double Amount = 0;
+  int FatherID = 0;
+  int CategoryID = 0;
+  bool IsChild() const { return CategoryID != FatherID; }
+  auto operator<=>(const TCategoryKey &) const = default;
+};
+
+// One income or expense category of a period in the base currency (the rows of
+// IncExpByCategorySQL added up over the accounts).
+struct TCategoryAmount {
+  TCategoryKey Id;
+  QString Name;  // display name; four blanks before a child category's
+  Money Amount;
 };
 
 // A line of CompareIncExp: the amounts of both periods in the base currency.
 struct TCompareIncExpLine {
-  QString Key;
-  double Amount1 = 0;
-  double Amount2 = 0;
+  TCategoryKey Id;
+  QString Name;
+  Money Amount1;
+  Money Amount2;
 };
 
-// A line of MonthIncExp: the monthly average in hundredths of the base currency.
+// A line of MonthIncExp: the monthly average in the base currency, whole hundredths cut
+// toward zero.
 struct TMonthIncExpLine {
-  QString Key;
-  qint64 Hundredths = 0;
+  TCategoryKey Id;
+  QString Name;
+  Money Average;
 };
 
 class TStatistic : public TBaseListQ {
@@ -108,6 +122,12 @@ public:
   // Balance changes per month from from to EndDate, ordered by TransMonth (year x 100
   // + month): the columns of AcctBalancesSQL with TransMonth.
   TSqlCall MonthlyBalancesSQL(const TReportSet &options, const QDate &from);
+  // What each account holds of each object before BeginDate (insurance only when held as
+  // saving): AcctId, LocalCurr, TransObjectID, Bala.
+  TSqlCall OpeningHoldingsSQL(const TReportSet &options);
+  // What moved in each month from BeginDate to EndDate, ordered by TransMonth: the
+  // columns of OpeningHoldingsSQL with TransMonth (year x 100 + month).
+  TSqlCall MonthlyHoldingsSQL(const TReportSet &options);
   // Rows of loans and claims up to EndDate: TransID, TransType, PersonID, TransDate,
   // AcctID, TransObjectID, quant, fundid, fee, AcctType, Description, TransName, LocalCurr.
   TSqlCall DebtRightsSQL(const TReportSet &options);
@@ -130,14 +150,17 @@ public:
   // The income and expense rows of one account (kinds 1-4) from from to to.
   TSqlCall CashRegisterSQL(int acctID, const QDate &from, const QDate &to);
 
-  // ---- aggregations (a failing query leaves the answer empty) ----
+  // ---- aggregations (a failing query leaves the answer empty and LastFailed set) ----
+  // Amounts in a currency without a known rate add to no line; the currencies are named
+  // in Unrated, for the note a report prints under its total.
   // The categories of one period in the base currency, sorted by key.
   QList<TCategoryAmount> CategoryAmounts(const TReportSet &options, bool secondPeriod = false);
   // Both periods per category, sorted by key; a category of one period only has 0 in
   // the other.
   QList<TCompareIncExpLine> CompareIncExp(const TReportSet &options);
   // Monthly averages of the first period per category (and person with GroupByPerson),
-  // sorted by key ("<person padded to 10>," or "0," before the category key).
+  // sorted by key: each category's sum in whole hundredths (cut toward zero), divided by
+  // the months of the period (cut toward zero); nothing for a period without months.
   QList<TMonthIncExpLine> MonthIncExp(const TReportSet &options);
   // The calendar months the period touches: Jan 15 to Feb 14 are 2; 0 (no period)
   // when a date is invalid or the end lies before the begin.
@@ -152,6 +175,11 @@ public:
   // field. An empty field name skips that sum; both sums start at 0.
   void SumInBaseCurrency(TBaseQuery &query, const QString &field1, const QString &field2,
                          const QString &currField1, const QString &currField2, double &sum1, double &sum2);
+
+  // Whether the last aggregation's query failed, and the currencies it met without a
+  // known rate to the base currency.
+  bool LastFailed() const { return m_failed; }
+  const QStringList &Unrated() const { return m_unrated; }
 
   // text with c put in front until it is at least length long.
   static QString PadLeft(QChar c, const QString &text, int length);
@@ -171,7 +199,18 @@ private:
   // the base when the account has none.
   static int AcctCurrency(int stored, int base);
 
+  // The factor from an account's currency (AcctCurr of a row) to the base currency; false
+  // (and the currency in Unrated) when no rate is known.
+  bool AcctRate(int acct, int acctCurr, double &rate);
+  // Reads the categories of one period into lines, each amount in whole hundredths when
+  // hundredths (the averages), else in ten-thousandths; false when the query failed.
+  bool ReadCategories(const TReportSet &options, bool secondPeriod, bool hundredths,
+                      QList<TCategoryAmount> &lines);
+
   std::unique_ptr<TReportSet> m_options;
+  QHash<int, std::pair<bool, double>> m_acctRates;
+  QStringList m_unrated;
+  bool m_failed = false;
   TIdFilter m_accts, m_kinds, m_objs, m_cates, m_persons;
   QString m_secuType;
 };

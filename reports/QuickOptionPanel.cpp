@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QSet>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,11 @@ TReportScope TReportScope::IncomeExpense(int reportKind, int dateSect)
   scope.AcctTypes = QStringLiteral("1,2,3,4,5");
   scope.DateSect = dateSect;
   return scope;
+}
+
+bool TReportDescriptor::HasSecondPeriod() const
+{
+  return std::any_of(QuickOptions.begin(), QuickOptions.end(), [](const TQuickOption &o) { return o.SecondPeriod; });
 }
 
 QVector<TBandColumn> ColumnsFor(const QVector<TColumnDecl> &decls, const TReportSet &set)
@@ -132,6 +138,8 @@ QWidget *TQuickOptionPanel::Make(const TQuickOption &option, QList<QAbstractButt
   case TQuickOption::TKind::Period: {
     auto *frame = new TReportPeriodFrame(this);
     frame->SetMode(option.PeriodMode);
+    if (option.SecondPeriod)
+      frame->OfferSamePeriodLastYear();
     if (option.Captions.size() == 2)
       frame->SetInRow(option.Captions[0], option.Captions[1]);
     return frame;
@@ -163,7 +171,13 @@ void TQuickOptionPanel::Connect(const TControl &control)
   QWidget *widget = control.Widget;
   const TQuickOption &o = control.Option;
   if (auto *frame = qobject_cast<TReportPeriodFrame *>(widget)) {
-    connect(frame, &TReportPeriodFrame::Edited, this, [this, frame] { emit Edited(frame); });
+    connect(frame, &TReportPeriodFrame::Edited, this, [this, frame, second = o.SecondPeriod] {
+      if (!second)
+        FollowFirstPeriod(frame);
+      else if (frame->PresetIndex() == DateSectLastYear)
+        FollowFirstPeriod(FirstPeriod());
+      emit Edited(frame);
+    });
   } else if (auto *box = qobject_cast<QCheckBox *>(widget)) {
     connect(box, &QCheckBox::toggled, this, [this, box, bound = o.Flag != nullptr, rebuilds = o.Rebuilds] {
       UpdateEnabled();
@@ -193,9 +207,20 @@ void TQuickOptionPanel::ShowSettings(const TReportSet &set)
   for (const TControl &c : m_controls) {
     const TQuickOption &o = c.Option;
     if (auto *frame = qobject_cast<TReportPeriodFrame *>(c.Widget)) {
-      frame->SetStartDate(set.BeginDate());
-      frame->SetEndDate(set.EndDate());
-      frame->ApplyPreset(std::max(set.DateSectIndex, 0));
+      if (o.SecondPeriod) {
+        const TDateRange shown = set.DateSectIndex2 == DateSectLastYear
+                                     ? SamePeriodLastYear({set.BeginDate(), set.EndDate()})
+                                     : TDateRange{set.BeginDate2(), set.EndDate2()};
+        frame->SetStartDate(shown.Begin);
+        frame->SetEndDate(shown.End);
+        frame->ApplyPreset(std::max(set.DateSectIndex2, 0));
+      } else {
+        frame->SetStartDate(set.BeginDate());
+        frame->SetEndDate(set.EndDate());
+        // A year shows the year of the settings; its preset served when they were read.
+        if (frame->Mode() != TReportPeriodFrame::YearMode)
+          frame->ApplyPreset(std::max(set.DateSectIndex, 0));
+      }
     } else if (o.Flag) {
       static_cast<QCheckBox *>(c.Widget)->setChecked(set.*o.Flag);
     } else if (o.GetIndex) {
@@ -213,11 +238,27 @@ void TQuickOptionPanel::StoreOne(QObject *control, TReportSet &set) const
     return;
   const TQuickOption &o = c->Option;
   if (auto *frame = qobject_cast<TReportPeriodFrame *>(c->Widget)) {
-    set.DateSectIndex = frame->PresetIndex();
+    if (o.SecondPeriod) {
+      set.DateSectIndex2 = frame->PresetIndex();
+      if (frame->PeriodStart().isValid())
+        set.SetBeginDate2(frame->PeriodStart());
+      if (frame->PeriodEnd().isValid())
+        set.SetEndDate2(frame->PeriodEnd());
+      return;
+    }
+    // A year changes the dates only: the preset stays, and a window opened later starts
+    // from it again.
+    if (frame->Mode() != TReportPeriodFrame::YearMode)
+      set.DateSectIndex = frame->PresetIndex();
     if (frame->PeriodStart().isValid())
       set.SetBeginDate(frame->PeriodStart());
     if (frame->PeriodEnd().isValid())
       set.SetEndDate(frame->PeriodEnd());
+    if (set.DateSectIndex2 == DateSectLastYear) {
+      const TDateRange second = SamePeriodLastYear({set.BeginDate(), set.EndDate()});
+      set.SetBeginDate2(second.Begin);
+      set.SetEndDate2(second.End);
+    }
   } else if (o.Flag) {
     set.*o.Flag = static_cast<QCheckBox *>(c->Widget)->isChecked();
   } else if (o.SetIndex) {
@@ -239,6 +280,28 @@ void TQuickOptionPanel::ShowPage(int page)
     const TQuickOption::TPage p = c.Option.Page;
     c.Widget->setVisible(p == TQuickOption::TPage::Both || (p == TQuickOption::TPage::Report) == (page == 0));
   }
+}
+
+TReportPeriodFrame *TQuickOptionPanel::FirstPeriod() const
+{
+  for (const TControl &c : m_controls)
+    if (c.Option.Kind == TQuickOption::TKind::Period && !c.Option.SecondPeriod)
+      return qobject_cast<TReportPeriodFrame *>(c.Widget);
+  return nullptr;
+}
+
+void TQuickOptionPanel::FollowFirstPeriod(TReportPeriodFrame *first)
+{
+  if (!first)
+    return;
+  const TDateRange shown = SamePeriodLastYear({first->PeriodStart(), first->PeriodEnd()});
+  for (const TControl &c : m_controls)
+    if (c.Option.SecondPeriod)
+      if (auto *second = qobject_cast<TReportPeriodFrame *>(c.Widget);
+          second && second->PresetIndex() == DateSectLastYear) {
+        second->SetStartDate(shown.Begin);
+        second->SetEndDate(shown.End);
+      }
 }
 
 void TQuickOptionPanel::UpdateEnabled()

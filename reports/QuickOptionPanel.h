@@ -47,6 +47,10 @@ private:
   QWidget *Make(const TQuickOption &option, QList<QAbstractButton *> &buttons);
   void Connect(const TControl &control);
   void UpdateEnabled();
+  // The period bound to the first period of the settings; null without one.
+  TReportPeriodFrame *FirstPeriod() const;
+  // A second period showing "去年同期" takes first's dates a year back.
+  void FollowFirstPeriod(TReportPeriodFrame *first);
   const TControl *ControlOf(QObject *control) const;
   const TControl *Named(const QString &name) const;
   QVector<TControl> m_controls;

@@ -55,6 +55,9 @@ struct TQuickOption {
   QString EnabledBy;   // the check box that enables it while checked
   QString Group;       // options of one group stand together, apart as one piece of the row
   bool Rebuilds = false;  // its change rebuilds the shown page at once
+  // A period bound to the second period of the settings (BeginDate2, EndDate2,
+  // DateSectIndex2), offering "去年同期" besides the presets.
+  bool SecondPeriod = false;
 
   static TQuickOption Period(const QString &name, int mode, const QStringList &labels = {});
   static TQuickOption Check(const QString &name, const QString &caption, bool TReportSet::*flag = nullptr);
@@ -75,6 +78,7 @@ struct TQuickOption {
   TQuickOption &RebuildsAtOnce() { Rebuilds = true; return *this; }
   TQuickOption &StartsChecked(int state) { Checked = state; return *this; }
   TQuickOption &InGroup(const QString &group) { Group = group; return *this; }
+  TQuickOption &ForSecondPeriod() { SecondPeriod = true; return *this; }
 };
 
 // What a report's query covers by default.
@@ -111,6 +115,12 @@ struct TReportDescriptor {
   // report is rebuilt (刷新, 选项).
   bool StoreAtOnce = true;
   QVector<TColumnDecl> Columns;
+  // Shown again after the book changed, the window builds again (else it keeps its last
+  // build until it is refreshed).
+  bool RebuildsWhenBookChanged = false;
+
+  // Whether one of its quick options is a second period.
+  bool HasSecondPeriod() const;
 };
 
 // The columns of decls for the settings, the hidden ones with no width.

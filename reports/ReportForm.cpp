@@ -6,6 +6,7 @@
 #include "KVIniFile.h"
 #include "MainCtrl.h"
 #include "QuickOptionPanel.h"
+#include "ReportCharts.h"
 #include "ReportOptionDlg.h"
 #include "SettingUT.h"
 #include "StdAcct.h"
@@ -311,6 +312,34 @@ void TReportFormFm::LoadReportSet()
     if (!s.EndDate().isValid())
       s.SetEndDate(month.End);
   }
+  if (m_desc && m_desc->HasSecondPeriod())
+    ApplySecondPreset();
+}
+
+void TReportFormFm::ApplySecondPreset()
+{
+  TReportSet &s = *m_set;
+  if (s.DateSectIndex2 < 0 || s.DateSectIndex2 > DateSectLastYear)
+    s.DateSectIndex2 = DateSectThisMonth;
+  TDateRange range{s.BeginDate2(), s.EndDate2()};
+  if (s.DateSectIndex2 == DateSectLastYear)
+    range = SamePeriodLastYear({s.BeginDate(), s.EndDate()});
+  else if (s.DateSectIndex2 != DateSectCustom)
+    range = GetDateRangePreset(s.DateSectIndex2);
+  else if (!range.Begin.isValid() || !range.End.isValid())
+    range = GetDateRangePreset(DateSectThisMonth);
+  s.SetBeginDate2(range.Begin);
+  s.SetEndDate2(range.End);
+}
+
+bool TReportFormFm::PeriodsInOrder() const
+{
+  const TReportSet &s = *m_set;
+  const auto inOrder = [](const QDate &begin, const QDate &end) {
+    return !begin.isValid() || !end.isValid() || begin <= end;
+  };
+  return inOrder(s.BeginDate(), s.EndDate())
+         && (!m_desc || !m_desc->HasSecondPeriod() || inOrder(s.BeginDate2(), s.EndDate2()));
 }
 
 QString TReportFormFm::GetTitle()
@@ -389,6 +418,14 @@ void TReportFormFm::RefreshData()
 void TReportFormFm::Rebuild()
 {
   m_failed = false;
+  if (!PeriodsInOrder()) {
+    // Refused before any query: nothing of an earlier build stays shown.
+    m_failed = true;
+    ReportView->Clear();
+    SetHasData(false);
+    ShowMsg(QStringLiteral("结束日期不能早于开始日期，请重新选择统计期间。"), QString(), MB::ICONWARNING);
+    return;
+  }
   if (HasChart && RzTabControl->currentIndex() == 1)
     BuildChart();
   else
@@ -575,8 +612,12 @@ void TReportFormFm::KvMessage(TKvMessage &msg)
       ShowMsg(QStringLiteral("本次查询没有记录！"), QString(), MB::ICONWARNING);
     return;
   }
-  if (msg.Msg() == KvMsg::DeferredRefresh)
-    return;  // a report keeps its last build until it is refreshed
+  if (msg.Msg() == KvMsg::DeferredRefresh) {
+    // A report keeps its last build until it is refreshed, unless its row says otherwise.
+    if (m_desc && m_desc->RebuildsWhenBookChanged)
+      RefreshData();
+    return;
+  }
   TChildForm::KvMessage(msg);
 }
 
@@ -611,6 +652,16 @@ bool TReportFormFm::eventFilter(QObject *watched, QEvent *event)
     return true;
   }
   return TChildForm::eventFilter(watched, event);
+}
+
+void TReportFormFm::AddBarAndPieViews(QChartView *&bar, QChartView *&pie)
+{
+  auto *charts = new QHBoxLayout;
+  bar = NewChartView(TabSheet2, charts);
+  pie = NewChartView(TabSheet2, charts);
+  HookChartView(bar, false);
+  HookChartView(pie, true);
+  m_chartLayout->addLayout(charts, 1);
 }
 
 void TReportFormFm::HintChart(QChartView *view)

@@ -167,6 +167,9 @@ protected:
   // rotates), and the mouse shows a hand over a slice, bar or point. Called once per
   // view; the chart it shows may change from build to build (HintChart then).
   void HookChartView(QChartView *view, bool rotates);
+  // A bar chart view and a pie chart view (whose right click turns the pie) side by side,
+  // below what the chart page holds so far.
+  void AddBarAndPieViews(QChartView *&bar, QChartView *&pie);
   // The hand cursor over the data points of the view's current chart.
   void HintChart(QChartView *view);
 
@@ -180,6 +183,11 @@ private:
   bool ChartOnly() const { return m_desc && m_desc->Pages == TReportPages::ChartOnly; }
   void BuildQuickOptions();
   void LoadReportSet();
+  // The second period's dates from its preset: "去年同期" from the first period, the
+  // custom preset keeps them, the others on today.
+  void ApplySecondPreset();
+  // Whether no period of the settings ends before it begins.
+  bool PeriodsInOrder() const;
   void BuildToolBar();
   void UpdateTabButtons();
   void UpdateCanPrint();

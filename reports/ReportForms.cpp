@@ -5,6 +5,10 @@
 #include "RptBudgetFm.h"
 #include "RptIncExpFm.h"
 #include "RptIncExpTideFm.h"
+#include "RptYearIncExpFm.h"
+#include "RptCompareIncExpFm.h"
+#include "RptMonthIncExpFm.h"
+#include "RptAssetTideFm.h"
 #include "WindowClasses.h"
 
 #include <cstring>
@@ -52,7 +56,62 @@ TReportDescriptor IncExpTideRow()
   return {WindowClass::RptIncExpTide, Make<TRptIncExpTideFm>, QStringLiteral("月收支走势图"),
           TReportScope::IncomeExpense(1, DateSectThisMonth), TRptIncExpTideFm::Defaults,
           {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::MonthRangeMode)},
-          TReportPages::ChartOnly, false, {}};
+          TReportPages::ChartOnly, false, {}, true};
+}
+// 年度收支统计表: the year, and with the report page the sub-categories and the columns.
+TReportDescriptor YearIncExpRow()
+{
+  const auto report = [](Q option) { return option.On(TPage::Report); };
+  return {WindowClass::RptYearIncExp, Make<TRptYearIncExpFm>, QString(),
+          TReportScope::IncomeExpense(2, 3 /* 本年 */), TRptYearIncExpFm::Defaults,
+          {Q::Period(QStringLiteral("edtStatYear"), TReportPeriodFrame::YearMode),
+           report(Q::Check(QStringLiteral("ckbListChild"), QStringLiteral("列出二级收支项目"), &TReportSet::ListChild)),
+           report(Q::Choice(QStringLiteral("RadBoxDateGroupKind"),
+                            {QStringLiteral("按月分组"), QStringLiteral("按季分组"), QStringLiteral("按年分组")},
+                            &TReportSet::GroupDateSect))},
+          TReportPages::ReportAndChart, true, {}};
+}
+// 两段时间收支对比: the first period, the second with "去年同期", the sub-categories.
+TReportDescriptor CompareIncExpRow()
+{
+  const auto period = [](const char *label, Q option) {
+    return QVector<Q>{Q::Label(option.Name + QStringLiteral("Label"), QString::fromUtf8(label)).OnRow(option.Row), option};
+  };
+  QVector<Q> options = period("把", Q::Period(QStringLiteral("CbDateSect"), TReportPeriodFrame::DateRangeMode,
+                                             {QStringLiteral("开始"), QStringLiteral("结束")}));
+  options << Q::Check(QStringLiteral("ckbListChild"), QStringLiteral("列二级收支"), &TReportSet::ListChild);
+  options << period("与", Q::Period(QStringLiteral("CbDateSect2"), TReportPeriodFrame::DateRangeMode,
+                                   {QStringLiteral("开始"), QStringLiteral("结束")})
+                             .ForSecondPeriod()
+                             .OnRow(1));
+  return {WindowClass::RptCompareIncExp, Make<TRptCompareIncExpFm>, QString(),
+          TReportScope::IncomeExpense(18, DateSectThisMonth), TRptCompareIncExpFm::Defaults,
+          options, TReportPages::ReportAndChart, true, {}};
+}
+
+// 月平均收支: the period, the person grouping and the sub-categories; with the chart page
+// which side its bars and pie show.
+TReportDescriptor MonthIncExpRow()
+{
+  return {WindowClass::RptMonthIncExp, Make<TRptMonthIncExpFm>, QString(),
+          TReportScope::IncomeExpense(19, DateSectThisMonth), TRptMonthIncExpFm::Defaults,
+          {Q::Check(QStringLiteral("CkPerson"), QStringLiteral("按人员分组"), &TReportSet::GroupByPerson),
+           Q::Check(QStringLiteral("ckbListChild"), QStringLiteral("列二级收支"), &TReportSet::ListChild).On(TPage::Report),
+           Q::Choice(QStringLiteral("RzRB"), {QStringLiteral("收入"), QStringLiteral("支出")})
+               .On(TPage::Chart)
+               .RebuildsAtOnce(),
+           Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::DateRangeMode,
+                     {QStringLiteral("开始"), QStringLiteral("结束")})},
+          TReportPages::ReportAndChart, true, {}};
+}
+// 月资产变化走势图: the chart alone, its months taken when it is rebuilt; built again
+// when shown after the book changed.
+TReportDescriptor AssetTideRow()
+{
+  return {WindowClass::RptAssetTide, Make<TRptAssetTideFm>, QStringLiteral("月资产变化走势图"),
+          TRptAssetTideFm::Scope(), TRptAssetTideFm::Defaults,
+          {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::MonthRangeMode)},
+          TReportPages::ChartOnly, false, {}, true};
 }
 // 预算收支对比: the period and how it is divided; the budget is chosen beside them.
 TReportDescriptor BudgetRow()
@@ -72,7 +131,8 @@ TReportDescriptor BudgetRow()
 
 const QList<TReportDescriptor> &ReportTable()
 {
-  static const QList<TReportDescriptor> table = {IncExpRow(), IncExpTideRow(), BudgetRow()};
+  static const QList<TReportDescriptor> table = {IncExpRow(),        IncExpTideRow(),  BudgetRow(),   YearIncExpRow(),
+                                                     CompareIncExpRow(), MonthIncExpRow(), AssetTideRow()};
   return table;
 }
 

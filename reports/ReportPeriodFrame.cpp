@@ -74,7 +74,7 @@ TReportPeriodFrame::TReportPeriodFrame(QWidget *parent) : QWidget(parent)
   });
   for (TKVDatetimePicker *picker : {edtDateTypeBegin, edtDateTypeEnd})
     connect(picker, &QLineEdit::textChanged, this, [this] { ControlChanged(); });
-  for (QSpinBox *spin : {edtMonthTypeBeginYear, edtMonthTypeEndYear})
+  for (QSpinBox *spin : {edtYearTypeValue, edtMonthTypeBeginYear, edtMonthTypeEndYear})
     connect(spin, &QSpinBox::valueChanged, this, [this] { ControlChanged(); });
   for (QComboBox *box : {cbMonthTypeBeginMonth, cbMonthTypeEndMonth})
     connect(box, &QComboBox::currentIndexChanged, this, [this] { ControlChanged(); });
@@ -103,6 +103,12 @@ void TReportPeriodFrame::SetMode(int mode)
   cbDateSectType->clear();
   cbDateSectType->addItems(names);
   cbDateSectType->setCurrentIndex(DateSectCustom);
+}
+
+void TReportPeriodFrame::OfferSamePeriodLastYear()
+{
+  if (cbDateSectType->count() == DateSectLastYear)
+    cbDateSectType->addItem(LastYearPresetName());
 }
 
 void TReportPeriodFrame::ApplyPreset(int index)

@@ -26,6 +26,9 @@ public:
   // Lays the controls out in one row that takes the width it is given (a report's option
   // panel), the begin and end of a range of dates labelled begin and end.
   void SetInRow(const QString &begin, const QString &end);
+  // Offers "去年同期" (DateSectLastYear) after the presets of a range of dates; choosing it
+  // leaves the dates to the window, which follows its first period (SetStartDate, SetEndDate).
+  void OfferSamePeriodLastYear();
   // Selects the preset (no item when the list has no such index) and sets the dates
   // of presets 0-10 and 12 on today (Clock); other indexes leave the dates.
   void ApplyPreset(int index);

@@ -1,5 +1,6 @@
 #include "ReportPreview.h"
 
+#include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QResizeEvent>
@@ -27,10 +28,15 @@ void PaintBandPage(QPainter &painter, const TBandPage &page, double scale, const
     if (cell.Framed)
       painter.fillRect(cell.Rect, look.Back);
     font.setBold(look.Bold);
+    const QRectF box = cell.Rect.adjusted(3 + ((cell.Align & Qt::AlignLeft) ? cell.Indent : 0), 0, -3, 0);
     font.setPointSizeF(cell.Tag == u"1" ? 14 : 9);
+    // A text wider than its cell is drawn smaller rather than cut (a narrow amount column).
+    const double width = QFontMetricsF(font).horizontalAdvance(cell.Text);
+    if (width > box.width() && box.width() > 0)
+      font.setPointSizeF(std::max(font.pointSizeF() * box.width() / width, 5.0));
     painter.setFont(font);
     painter.setPen(look.Font);
-    painter.drawText(cell.Rect.adjusted(3 + ((cell.Align & Qt::AlignLeft) ? cell.Indent : 0), 0, -3, 0), int(cell.Align) | Qt::TextSingleLine, cell.Text);
+    painter.drawText(box, int(cell.Align) | Qt::TextSingleLine, cell.Text);
     if (cell.Framed) {
       painter.setPen(frame);
       painter.drawRect(cell.Rect);

@@ -5,6 +5,7 @@
 #include "Gbk.h"
 #include "KVIniFile.h"
 #include "QuickOptionPanel.h"
+#include "ReportCharts.h"
 #include "ReportForms.h"
 #include "ReportSet.h"
 #include "Themes.h"
@@ -288,17 +289,9 @@ void TRptIncExpFm::BuildChartPage()
   top->addWidget(m_unratedNote);
   top->addWidget(m_totals);
   ChartLayout()->addLayout(top);
-  auto *charts = new QHBoxLayout;
-  BarView = new QChartView(TabSheet2);
-  PieView = new QChartView(TabSheet2);
-  for (QChartView *view : {BarView, PieView}) {
-    view->setRenderHint(QPainter::Antialiasing);
+  AddBarAndPieViews(BarView, PieView);
+  for (QChartView *view : {BarView, PieView})
     view->viewport()->installEventFilter(this);
-    charts->addWidget(view, 1);
-  }
-  HookChartView(BarView, false);
-  HookChartView(PieView, true);
-  ChartLayout()->addLayout(charts, 1);
 }
 
 QChart *TRptIncExpFm::GetBarChart()
@@ -346,37 +339,17 @@ void TRptIncExpFm::BuildChart()
 
 void TRptIncExpFm::FillBars(const TIncExpGraphList &list)
 {
-  auto *chart = new QChart;
-  auto *income = new QBarSet(QStringLiteral("收入"));
-  auto *expense = new QBarSet(QStringLiteral("支出"));
-  income->setColor(QColor(0x33, 0x99, 0x33));
-  expense->setColor(QColor(0xCC, 0x33, 0x33));
   QStringList names;
+  TBarSetDecl income{QStringLiteral("收入"), QColor(0x33, 0x99, 0x33), {}};
+  TBarSetDecl expense{QStringLiteral("支出"), QColor(0xCC, 0x33, 0x33), {}};
   for (int i = 0; i < list.Count(); ++i) {
     names << list.Items(i).Name;
-    *income << list.Items(i).Income.ToDouble();
-    *expense << list.Items(i).Expense.ToDouble();
+    income.Values << list.Items(i).Income;
+    expense.Values << list.Items(i).Expense;
   }
-  auto *series = new QBarSeries(chart);
-  series->append(income);
-  series->append(expense);
-  chart->addSeries(series);
-  auto *axisX = new QBarCategoryAxis(chart);
-  axisX->append(names);
-  auto *axisY = new QValueAxis(chart);
-  axisY->setLabelFormat(QStringLiteral("%.0f"));
-  chart->addAxis(axisX, Qt::AlignBottom);
-  chart->addAxis(axisY, Qt::AlignLeft);
-  series->attachAxis(axisX);
-  series->attachAxis(axisY);
-  axisY->setMin(0);
-  axisY->applyNiceNumbers();
-  chart->setTitle(rzGpperchart->isChecked() ? QStringLiteral("收支对比（按人员）") : QStringLiteral("月收支对比"));
-  chart->legend()->setAlignment(Qt::AlignBottom);
-  ApplyChartFonts(chart);
-  QChart *old = BarView->chart();
-  BarView->setChart(chart);
-  delete old;
+  QChart *chart = NewBarChart(names, {income, expense},
+                              rzGpperchart->isChecked() ? QStringLiteral("收支对比（按人员）") : QStringLiteral("月收支对比"));
+  ReplaceChart(BarView, chart);
   Pager->SetChart(chart);
   HintChart(BarView);
 }

@@ -4,6 +4,7 @@
 #include "IncExpGraphList.h"
 #include "KVIniFile.h"
 #include "QuickOptionPanel.h"
+#include "ReportCharts.h"
 #include "ReportForms.h"
 #include "ReportPeriodFrame.h"
 #include "ReportSet.h"
@@ -79,10 +80,8 @@ TRptIncExpTideFm::TRptIncExpTideFm() : TReportFormFm(ReportRow(WindowClass::RptI
   top->addStretch();
   top->addWidget(Pager);
   ChartLayout()->addLayout(top);
-  Bar = new QChartView(TabSheet2);
-  Bar->setRenderHint(QPainter::Antialiasing);
+  Bar = NewChartView(TabSheet2, ChartLayout());
   HookChartView(Bar, false);
-  ChartLayout()->addWidget(Bar, 1);
 }
 
 TRptIncExpTideFm::~TRptIncExpTideFm() = default;
@@ -99,15 +98,6 @@ void TRptIncExpTideFm::Defaults(TReportSet &s)
   s.ShowCategoryPage = s.ShowObjectPage = s.ShowPersonPage = true;
   s.ShowSumPage = false;
   s.ShowMonthRange = true;
-}
-
-void TRptIncExpTideFm::KvMessage(TKvMessage &msg)
-{
-  if (msg.Msg() == KvMsg::DeferredRefresh) {
-    RefreshData();
-    return;
-  }
-  TReportFormFm::KvMessage(msg);
 }
 
 QVector<TIncExpTidePoint> TRptIncExpTideFm::PointsOf(const QVector<RIncExpItem> &items)
@@ -145,19 +135,9 @@ void TRptIncExpTideFm::BuildChart()
                                                     .arg(GetTitle(), m_items.Unrated.join(u'、')));
 
   auto *chart = new QChart;
-  const auto line = [chart](const QString &name, const QColor &color, qreal marker) {
-    auto *series = new QLineSeries(chart);
-    series->setName(name);
-    QPen pen(color);
-    pen.setWidth(3);
-    series->setPen(pen);
-    series->setPointsVisible(true);
-    series->setMarkerSize(marker);
-    return series;
-  };
-  QLineSeries *income = line(QStringLiteral("收入"), QColor(0x00, 0xC0, 0x00), 6);
-  QLineSeries *expense = line(QStringLiteral("支出"), Qt::red, 6);
-  QLineSeries *balance = line(QStringLiteral("节余"), QColor(0x33, 0x66, 0xCC), 5);
+  QLineSeries *income = NewLineSeries(chart, QStringLiteral("收入"), QColor(0x00, 0xC0, 0x00));
+  QLineSeries *expense = NewLineSeries(chart, QStringLiteral("支出"), Qt::red);
+  QLineSeries *balance = NewLineSeries(chart, QStringLiteral("节余"), QColor(0x33, 0x66, 0xCC), 5);
   QStringList months;
   QVector<Money> incomes, expenses, balances;
   double lowest = std::numeric_limits<double>::max(), highest = std::numeric_limits<double>::lowest();
@@ -173,17 +153,7 @@ void TRptIncExpTideFm::BuildChart()
     lowest = std::min({lowest, p.Income.ToDouble(), p.Expense.ToDouble(), p.Balance.ToDouble()});
     highest = std::max({highest, p.Income.ToDouble(), p.Expense.ToDouble(), p.Balance.ToDouble()});
   }
-  auto *axisX = new QBarCategoryAxis(chart);
-  axisX->append(months);
-  auto *axisY = new QValueAxis(chart);
-  axisY->setLabelFormat(QStringLiteral("%.0f"));
-  chart->addAxis(axisX, Qt::AlignBottom);
-  chart->addAxis(axisY, Qt::AlignLeft);
-  for (QLineSeries *series : {income, expense, balance}) {
-    chart->addSeries(series);
-    series->attachAxis(axisX);
-    series->attachAxis(axisY);
-  }
+  QValueAxis *axisY = AddOnAxes(chart, {income, expense, balance}, months);
   // One scale for the three lines, 0 included.
   const double low = std::min(lowest, 0.0), high = std::max(highest, 0.0);
   axisY->setRange(low, high > low ? high : low + 1);
@@ -195,9 +165,7 @@ void TRptIncExpTideFm::BuildChart()
   LabelPoints(chart, income, incomes);
   LabelPoints(chart, expense, expenses);
   LabelPoints(chart, balance, balances);
-  QChart *old = Bar->chart();
-  Bar->setChart(chart);
-  delete old;
+  ReplaceChart(Bar, chart);
   Pager->SetChart(chart);
   HintChart(Bar);
   // An empty period shows an empty chart; no "nothing found" warning.

@@ -5,8 +5,8 @@
 // report. The period is chosen in the month-range frame beside 刷新 and taken when the
 // chart is rebuilt.
 //
-// Unlike the other reports it does not keep a chart the book has outgrown: shown again
-// after the book changed, it builds again.
+// Unlike most reports it does not keep a chart the book has outgrown: shown again after
+// the book changed, it builds again (its row says so).
 
 #include "IncExpItems.h"
 #include "ReportForm.h"
@@ -46,7 +46,6 @@ public:
 
 protected:
   void BuildChart() override;
-  void KvMessage(TKvMessage &msg) override;
 
 private:
   TStatistic m_stat;

@@ -162,6 +162,15 @@ QString LoanTypeName()
   return q.GetValue(QStringLiteral("select Name from TBTransType where ID=37"), QStringLiteral("Name"));
 }
 
+// A line's ids and name as the lines were once keyed: [person,]kind,parent,category,name,
+QString KeyText(const TCategoryKey &id, const QString &name, bool withPerson)
+{
+  const auto pad = [](int v) { return TStatistic::PadLeft(u'0', QString::number(v), 10); };
+  QString text = QString::number(id.CType) + u',' + pad(id.FatherID) + u',' + pad(id.CategoryID) + u',' + name + u',';
+  if (withPerson)
+    text.prepend(id.PersonID != 0 ? pad(id.PersonID) + u',' : QStringLiteral("0,"));
+  return text;
+}
 QString I(const TRowCursor &r, const char *name) { return QString::number(r.FieldByName(QString::fromLatin1(name)).AsInteger()); }
 QString A(const TRowCursor &r, const char *name) { return r.FieldByName(QString::fromLatin1(name)).AsCurrency().Format(2); }
 } // namespace
@@ -190,6 +199,7 @@ private slots:
   void builders_data();
   void builders();
   void failingQueryLeavesListsEmpty();
+  void unratedAmountAddsToNoSum();
   void amountBeyondRangeLeavesAveragesEmpty();
 };
 
@@ -383,7 +393,7 @@ void TestStatistics::compareIncExp()
   TStatistic statistic;
   QStringList lines;
   for (const TCompareIncExpLine &line : statistic.CompareIncExp(options))
-    lines << QStringLiteral("%1 %2 %3").arg(line.Key).arg(line.Amount1, 0, 'f', 2).arg(line.Amount2, 0, 'f', 2);
+    lines << QStringLiteral("%1 %2 %3").arg(KeyText(line.Id, line.Name, false), line.Amount1.ToString(), line.Amount2.ToString());
   const QStringList expected{
       QStringLiteral("1,0000000901,0000000901,工资, 1500.50 0.00"),
       QStringLiteral("2,0000000000,0000000000,%1, -30.00 0.00").arg(loanName),
@@ -430,7 +440,7 @@ void TestStatistics::monthIncExp()
   TStatistic statistic;
   QStringList lines;
   for (const TMonthIncExpLine &line : statistic.MonthIncExp(options))
-    lines << line.Key + u'=' + QString::number(line.Hundredths);
+    lines << KeyText(line.Id, line.Name, true) + u'=' + QString::number(line.Average.Raw() / 100);
   expected.replaceInStrings(QStringLiteral("<loan>"), LoanTypeName());
   QCOMPARE(lines, expected);
 }
@@ -635,6 +645,18 @@ void TestStatistics::failingQueryLeavesListsEmpty()
   QVERIFY(statistic.CategoryAmounts(options).isEmpty());
   QVERIFY(!statistic.Open(statistic.IncExpSQL(options)));
   QVERIFY(KvTest::LogEntryCount() > 0);
+}
+
+void TestStatistics::unratedAmountAddsToNoSum()
+{
+  // 100.00 in Hong Kong dollars (no rate in the book) is not taken for 100 yuan.
+  StatBook book;
+  TKvQuery rows;
+  QVERIFY(rows.OpenSQL(QStringLiteral("select 1000000 as A, 3 as C union all select 200000, ?"), {Rmb}));
+  TStatistic statistic;
+  double sum = 0, none = 0;
+  statistic.SumInBaseCurrency(rows, QStringLiteral("A"), QString(), QStringLiteral("C"), QString(), sum, none);
+  QCOMPARE(sum, 20.0);
 }
 
 void TestStatistics::amountBeyondRangeLeavesAveragesEmpty()

@@ -105,4 +105,17 @@ public:
     RecreateDicTableList();
   }
 };
+
+// Three months of a household on top of the June book (March to May 2024): a salary, meals
+// at home and out, transport, a deposit given back, a trip paid in dollars.
+inline void AddHouseholdMonths(Book &book)
+{
+  TDbTransaction transaction(&book.Connection());
+  int id = 300;
+  HouseholdMonths(id);
+  id += 15;
+  IncExp(id++, QStringLiteral("2024-04-18"), 1, Cash, Refund, -150, QStringLiteral("退回多收的押金"));
+  IncExp(id++, QStringLiteral("2024-05-02"), 2, Forex, Trip, -320, QStringLiteral("五一出游"), Usd);
+  transaction.Commit();
+}
 }

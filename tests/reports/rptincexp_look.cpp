@@ -25,15 +25,7 @@ int main(int argc, char *argv[])
   KvLook::TStart<IncExpBook> look(argc, argv);
   const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath());
   const int hold = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
-  {
-    TDbTransaction transaction(&look.Book.Connection());
-    int id = 300;
-    HouseholdMonths(id);
-    id += 15;
-    IncExp(id++, QStringLiteral("2024-04-18"), 1, Cash, Refund, -150, QStringLiteral("退回多收的押金"));
-    IncExp(id++, QStringLiteral("2024-05-02"), 2, Forex, Trip, -320, QStringLiteral("五一出游"), Usd);
-    transaction.Commit();
-  }
+  AddHouseholdMonths(look.Book);
   BuildAcctObjBalance();
   TReportTypeSet styles;
   styles.SetDefaults();

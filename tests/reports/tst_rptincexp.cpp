@@ -5,6 +5,7 @@
 
 #include "Commands.h"
 #include "IncExpFixture.h"
+#include "ReportPageLines.h"
 #include "LinkCmd.h"
 #include "Prompt.h"
 #include "ReportForms.h"
@@ -27,6 +28,7 @@
 #include <QValueAxis>
 
 using namespace IncExpTest;
+using namespace ReportTest;
 
 namespace {
 // A report window made the way the controller's factory makes it, with the options of
@@ -87,29 +89,18 @@ private slots:
   void staleTrendBuildsAgain();
 
 private:
-  QStringList Prompts() const
-  {
-    QStringList texts;
-    for (const PromptRequest &r : m_prompter->requests)
-      texts << r.text;
-    return texts;
-  }
-  std::unique_ptr<TSettings> m_settings;
-  std::unique_ptr<ScriptedPrompter> m_prompter;
+  QStringList Prompts() const { return m_prompted.Prompts(); }
+  TPromptedTest m_prompted;
 };
 
 void TestRptIncExp::init()
 {
-  QFile::remove(QDir(qEnvironmentVariable("KORVANE_HOME")).filePath(QStringLiteral("Program/Korvane.ini")));
-  m_settings = std::make_unique<TSettings>();
-  m_prompter = std::make_unique<ScriptedPrompter>();
+  m_prompted.Start();
 }
 
 void TestRptIncExp::cleanup()
 {
-  m_prompter.reset();
-  m_settings.reset();
-  Clock::SetFixed(QDateTime());
+  m_prompted.Stop();
 }
 
 void TestRptIncExp::pageRows_data()
@@ -410,9 +401,16 @@ void TestRptIncExp::controllerOpensThem_data()
 {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("title");
-  QTest::newRow("income and expense report") << QString::fromLatin1(WindowClass::RptIncExp) << "日常收支";
-  QTest::newRow("monthly trend") << QString::fromLatin1(WindowClass::RptIncExpTide) << "月收支走势图";
-  QTest::newRow("budget report") << QString::fromLatin1(WindowClass::RptBudget) << "预算收支对比";
+  QTest::addColumn<int>("page");  // the page asked for; -1 none
+  QTest::newRow("income and expense report") << QString::fromLatin1(WindowClass::RptIncExp) << "日常收支" << -1;
+  QTest::newRow("monthly trend") << QString::fromLatin1(WindowClass::RptIncExpTide) << "月收支走势图" << -1;
+  QTest::newRow("budget report") << QString::fromLatin1(WindowClass::RptBudget) << "预算收支对比" << -1;
+  QTest::newRow("yearly statistics") << QString::fromLatin1(WindowClass::RptYearIncExp) << "年度收支统计" << -1;
+  // The cash register overview's "查看图表详情" asks for the chart page.
+  QTest::newRow("yearly statistics' chart") << QString::fromLatin1(WindowClass::RptYearIncExp) << "年度收支统计" << 1;
+  QTest::newRow("comparison") << QString::fromLatin1(WindowClass::RptCompareIncExp) << "两段时间收支对比" << -1;
+  QTest::newRow("monthly averages") << QString::fromLatin1(WindowClass::RptMonthIncExp) << "月平均收支" << -1;
+  QTest::newRow("asset trend") << QString::fromLatin1(WindowClass::RptAssetTide) << "月资产变化走势图" << -1;
 }
 
 void TestRptIncExp::controllerOpensThem()
@@ -421,6 +419,7 @@ void TestRptIncExp::controllerOpensThem()
   // their class names through the controller.
   QFETCH(QString, name);
   QFETCH(QString, title);
+  QFETCH(int, page);
   IncExpBook book;
   SetDataVersion(1);
   TFakeMainWindow main;
@@ -435,16 +434,18 @@ void TestRptIncExp::controllerOpensThem()
     QVERIFY(WindowClasses::CanOpen(name));
     QVERIFY(Commands::Available(command));
     QVERIFY(LinkCmd::LinkAvailable(QStringLiteral("page$") + name));  // the reports center's link
-    QVERIFY(ctrl.ShowChild(name, 0));
-    QVERIFY(qobject_cast<TReportFormFm *>(ctrl.Current.data()));
+    QVERIFY(ctrl.ShowChild(name, 0, false, page));
+    auto *opened = qobject_cast<TReportFormFm *>(ctrl.Current.data());
+    QVERIFY(opened);
+    if (page == 1)
+      QVERIFY(opened->PageControl->currentWidget() == opened->TabSheet2);
     QCOMPARE(ctrl.Current->ClassName, name);
     QCOMPARE(ctrl.Current->GetTitle(), title);
     // The trend opens on its chart, not on an empty report page.
     if (auto *trend = qobject_cast<TRptIncExpTideFm *>(ctrl.Current.data()))
       QVERIFY(trend->PageControl->currentWidget() == trend->TabSheet2);
-    ChildForms::Unregister(QString::fromLatin1(WindowClass::RptIncExp));
-    ChildForms::Unregister(QString::fromLatin1(WindowClass::RptIncExpTide));
-    ChildForms::Unregister(QString::fromLatin1(WindowClass::RptBudget));
+    for (const TReportDescriptor &row : ReportTable())
+      ChildForms::Unregister(QString::fromLatin1(row.ClassName));
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

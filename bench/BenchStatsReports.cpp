@@ -1,0 +1,107 @@
+// Times the statistics reports on a generated book:
+//
+//   kv_bench_statreports [--dir <folder>] [N]      N defaults to 1000000
+//
+// The book (kv-home-<N>.kv4 in the folder, default $TMPDIR/korvane-bench, see GenBook.h) is
+// generated when missing and opened once as the program opens it. Then, Runs times, each
+// of the yearly statistics, the comparison of that year with the year before, the
+// monthly averages of the year and the monthly asset trend of the year is built as 刷新
+// builds it, to its first page (the trend to its chart).
+#include "BenchOpen.h"
+#include "GenBook.h"
+#include "ReportPeriodFrame.h"
+#include "ReportPreview.h"
+#include "RptAssetTideFm.h"
+#include "RptCompareIncExpFm.h"
+#include "RptMonthIncExpFm.h"
+#include "RptYearIncExpFm.h"
+#include "WindowClasses.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QTextStream>
+#include <functional>
+
+namespace {
+const int Runs = qEnvironmentVariableIntValue("KV_BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("KV_BENCH_RUNS") : 5;
+
+// The window of class T on the year, counting the dollar accounts too.
+template <class T> std::unique_ptr<T> Window(const char *className, int year)
+{
+  auto form = std::make_unique<T>();
+  form->ClassName = QString::fromLatin1(className);
+  form->FormCreate();
+  TReportSet &s = form->ReportSet();
+  s.DateSectIndex = DateSectCustom;
+  s.SetBeginDate(QDate(year, 1, 1));
+  s.SetEndDate(QDate(year, 12, 31));
+  s.AcctTypeSetStr = QStringLiteral("1,2,3,12");
+  return form;
+}
+
+// Milliseconds of one 刷新 of the window that make makes, and its page lines.
+double Time(const std::function<std::unique_ptr<TReportFormFm>()> &make, qsizetype &lines)
+{
+  std::unique_ptr<TReportFormFm> form = make();
+  QElapsedTimer t;
+  t.start();
+  form->RefreshClicked();
+  const double ms = double(t.nsecsElapsed()) / 1e6;
+  lines = form->ReportView->Layout() ? form->ReportView->Layout()->Report().Rows.size() : 0;
+  return ms;
+}
+}  // namespace
+
+int main(int argc, char **argv)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTextStream out(stdout);
+  int n = 0;
+  const QString path = BenchOpen::GeneratedBook(app.arguments().mid(1), QStringLiteral("kv_bench_statreports"),
+                                                QStringLiteral("kv-home"), 1000000, BenchBook::TShape::Household, out, n);
+  if (path.isEmpty())
+    return 2;
+  BenchOpen::TOpenBook book;
+  if (!book.Open(path, out))
+    return 1;
+
+  const int year = QDate::currentDate().year() - 1;
+  const QList<QPair<QString, std::function<std::unique_ptr<TReportFormFm>()>>> reports = {
+      {QStringLiteral("yearly statistics, months, sub-categories"),
+       [year] {
+         auto form = Window<TRptYearIncExpFm>(WindowClass::RptYearIncExp, year);
+         form->ReportSet().ListChild = true;
+         return std::unique_ptr<TReportFormFm>(std::move(form));
+       }},
+      {QStringLiteral("comparison with the year before"),
+       [year] {
+         auto form = Window<TRptCompareIncExpFm>(WindowClass::RptCompareIncExp, year);
+         form->ReportSet().DateSectIndex2 = DateSectCustom;
+         form->ReportSet().SetBeginDate2(QDate(year - 1, 1, 1));
+         form->ReportSet().SetEndDate2(QDate(year - 1, 12, 31));
+         return std::unique_ptr<TReportFormFm>(std::move(form));
+       }},
+      {QStringLiteral("monthly averages"),
+       [year] { return std::unique_ptr<TReportFormFm>(Window<TRptMonthIncExpFm>(WindowClass::RptMonthIncExp, year)); }},
+      {QStringLiteral("asset trend (chart)"), [year] {
+         auto form = std::make_unique<TRptAssetTideFm>();
+         form->ClassName = QString::fromLatin1(WindowClass::RptAssetTide);
+         form->FormCreate();
+         form->ReportDateSelOption->SetStartDate(QDate(year, 1, 1));
+         form->ReportDateSelOption->SetEndDate(QDate(year, 12, 31));
+         form->ReportDateSelOption->cbDateSectType->setCurrentIndex(DateSectCustom);
+         return std::unique_ptr<TReportFormFm>(std::move(form));
+       }}};
+  out << QStringLiteral("book %1 transactions, year %2").arg(n).arg(year) << Qt::endl;
+  for (const auto &[name, make] : reports) {
+    QList<double> ms;
+    qsizetype lines = 0;
+    for (int run = 0; run < Runs; ++run)
+      ms << Time(make, lines);
+    out << name << " ms: " << BenchOpen::MedianRange(ms) << " (" << lines << " page lines)" << Qt::endl;
+  }
+  return 0;
+}
