@@ -26,6 +26,7 @@
 #include "NavPane.h"
 #include "NewItems.h"
 #include "NewEntryDlg.h"
+#include "PlanningForms.h"
 #include "PracForms.h"
 #include "QtChinese.h"
 #include "RegisterForms.h"
@@ -109,6 +110,7 @@ int main(int argc, char *argv[])
   InstallAcctWizards();
   RegisterCurrencyForms();
   RegisterRefDataForms();
+  RegisterPlanningForms();
 
   // The book object and the main window live between the window's creation and the
   // end of the run, inside the settings' lifetime.
