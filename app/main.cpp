@@ -145,6 +145,7 @@ int main(int argc, char *argv[])
     SetReportController(&mainForm->Ctrl());
     SecurityForms::SetController(&mainForm->Ctrl());
     SetRefDataController(&mainForm->Ctrl());
+    SetPlanningController(&mainForm->Ctrl());
     TCenterFm::SetCommandContext(&mainForm->CommandContext());
     CommandServices().ShowAbout = [&] { ShowAbout(mainForm.get()); };
     CommandServices().ShowThemeManager = [&] { ShowThemeManager(mainForm.get()); };
@@ -172,6 +173,7 @@ int main(int argc, char *argv[])
     SetReportController(nullptr);
     SecurityForms::SetController(nullptr);
     SetRefDataController(nullptr);
+    SetPlanningController(nullptr);
     TCenterFm::SetCommandContext(nullptr);
     ResetCommandServices();
     ResetBookDialogHost();
