@@ -2,6 +2,7 @@
 
 #include "ChildForm.h"
 #include "EditDiaryFm.h"
+#include "FinancialCalendarFm.h"
 #include "PlanDlg.h"
 #include "PlanListFm.h"
 #include "PlanningServices.h"
@@ -13,6 +14,7 @@ TMainCtrl *g_ctrl = nullptr;
 void RegisterPlanningForms()
 {
   ChildForms::Register(WindowClass::PlanList, [] { return new TPlanListFm; });
+  ChildForms::Register(WindowClass::FinancialCalendar, [] { return new TFinancialCalendarFm; });
   // The other planning entries (budgets, calculators, pages) keep what they hold.
   TPlanningServices services = PlanningServices::Installed();
   services.NewPlan = [] { return TPlanDlg::NewPlan(); };
