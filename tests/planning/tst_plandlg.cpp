@@ -15,6 +15,7 @@
 #include "Prompt.h"
 #include "Schedule.h"
 #include "SettingUT.h"
+#include "ShellBook.h"
 #include "TransDlgRegistry.h"
 
 #include <QCheckBox>
@@ -103,6 +104,7 @@ private slots:
   void automaticIncomeCatchesUp();
   void catchUpCounts_data();
   void catchUpCounts();
+  void plansNotEnteredAtOpeningAreNamed();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -299,6 +301,23 @@ void TestPlanDlg::catchUpCounts()
   QTEST(last, "last");
   QVERIFY(plan.ExecuteDue());
   QTEST(Transactions(), "due");
+}
+
+void TestPlanDlg::plansNotEnteredAtOpeningAreNamed()
+{
+  Fixture book;
+  AddPlan(QStringLiteral("房租"), Today().addDays(-3), CycMonth, 5, 0, true);
+  AddPlan(QStringLiteral("以后的"), Today().addDays(3), CycMonth, 5, 0, true);
+  ScriptedPrompter prompter;
+  Trigger(QStringLiteral("TBTransaction"));
+  ExecuteAutoPlansAndReport();
+  DropTrigger();
+  QCOMPARE(prompter.requests.size(), 1);
+  QVERIFY(prompter.requests[0].text.endsWith(QStringLiteral("：\r房租")));
+  QCOMPARE(Transactions(), 0);
+  ExecuteAutoPlansAndReport();
+  QCOMPARE(prompter.requests.size(), 1);
+  QCOMPARE(Transactions(), 1);
 }
 
 QTEST_MAIN(TestPlanDlg)
