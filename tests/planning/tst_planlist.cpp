@@ -1,6 +1,13 @@
 // The plan and diary list: the order of plans and notes, what each row may do, and the
 // search by a keyword.
 #include "BookServices.h"
+#include "Commands.h"
+#include "DlgDriver.h"
+#include "EditDiaryFm.h"
+#include "FinancialCalendarFm.h"
+#include "PlanDlg.h"
+#include "PlanningForms.h"
+#include "PlanningServices.h"
 #include "CashTrans.h"
 #include "DicTableUT.h"
 #include "ModelFixture.h"
@@ -72,6 +79,7 @@ private slots:
   void noteActionsFollowTheBox();
   void accountPlanIsRunHereOnly();
   void keywordMatchesItself();
+  void handOvers();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -157,6 +165,30 @@ void TestPlanList::keywordMatchesItself()
   QCOMPARE(prompter.Texts(), QStringList{QStringLiteral("对不起，没有找到满足条件的记录！")});
   list.btnSearch->setChecked(false);
   QCOMPARE(list.Rows().size(), size_t(2));
+}
+
+void TestPlanList::handOvers()
+{
+  Book book;
+  ChildForms::Clear();
+  PlanningServices::Clear();
+  const QStringList names{"PlanList", "FinancialCalendar", "_NewPlan", "_WriteNote"};
+  for (const QString &name : names)
+    QVERIFY2(!Commands::Available(*Commands::Find(name)), qPrintable(name));
+  RegisterPlanningForms();
+  for (const QString &name : names)
+    QVERIFY2(Commands::Available(*Commands::Find(name)), qPrintable(name));
+  std::unique_ptr<TChildForm> list(ChildForms::Find(QStringLiteral("TPlanListFm"))());
+  QVERIFY(qobject_cast<TPlanListFm *>(list.get()));
+  std::unique_ptr<TChildForm> calendar(ChildForms::Find(QStringLiteral("TFinancialCalendarFm"))());
+  QVERIFY(qobject_cast<TFinancialCalendarFm *>(calendar.get()));
+  QString opened;
+  WhenModal<QDialog>([&](QDialog &dlg) { opened = dlg.metaObject()->className(); }, [](QDialog &dlg) { dlg.reject(); });
+  QCOMPARE(PlanningServices::NewPlan(), -1);
+  QCOMPARE(opened, QStringLiteral("TPlanDlg"));
+  WhenModal<QDialog>([&](QDialog &dlg) { opened = dlg.metaObject()->className(); }, [](QDialog &dlg) { dlg.reject(); });
+  QVERIFY(!PlanningServices::EditDiaryOfDate(Today()));
+  QCOMPARE(opened, QStringLiteral("TEditDiaryFm"));
 }
 
 QTEST_MAIN(TestPlanList)
