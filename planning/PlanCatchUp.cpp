@@ -1,6 +1,7 @@
 #include "PlanCatchUp.h"
 
 #include "Clock.h"
+#include "ProgressForm.h"
 #include "Prompt.h"
 #include "Schedule.h"
 #include "TransDlgFm.h"
@@ -9,6 +10,24 @@
 namespace {
 QString Caption() { return QStringLiteral("财务计划"); }
 
+// Some steps of the progress window a catch-up of total entries shows.
+constexpr int kProgressSteps = 100;
+
+}  // namespace
+
+bool EnterWithProgress(TPlanTrans &plan, int total)
+{
+  const int every = qMax(1, total / kProgressSteps);
+  ShowProgress(total, 0, QStringLiteral("正在插入计划“%1”的交易……").arg(plan.Describe));
+  const bool ok = plan.ExecuteDue([total, every](int entered) {
+    if (entered % every == 0 && entered < total)
+      ShowProgress(total, entered, QString());
+  });
+  ShowProgress(total, total, QString());
+  return ok;
+}
+
+namespace {
 // The automatic plan's due occurrences, entered when the user agrees.
 void CatchUpAutomatic(TPlanTrans &plan, const QDate &today)
 {
@@ -24,7 +43,8 @@ void CatchUpAutomatic(TPlanTrans &plan, const QDate &today)
   if (Prompt::Ask({question, Caption(), MB::YESNO | MB::ICONQUESTION}) != ID::YES)
     return;
   const int before = plan.ExcutedTimes;
-  if (!plan.ExecuteDue()) {
+  const bool entered = EnterWithProgress(plan, due);
+  if (!entered) {
     ShowMsg(QStringLiteral("计划“%1”的交易未能入账，没有插入任何交易。").arg(plan.Describe), Caption(),
             MB::ICONWARNING);
     return;

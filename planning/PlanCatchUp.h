@@ -6,6 +6,7 @@
 
 #include <QDate>
 
+class TPlanTrans;
 class TSchedule;
 
 // The occurrences of schedule from its next due one up to and including today, never
@@ -13,6 +14,10 @@ class TSchedule;
 // occurrence that does not fall after the one before it ends the count, as entering
 // does.
 int DueOccurrences(const TSchedule &schedule, const QDate &today, QDate *last = nullptr);
+
+// Enters the due occurrences of an automatic plan (total of them) with the progress
+// window moving; false when nothing could be entered.
+bool EnterWithProgress(TPlanTrans &plan, int total);
 
 // After a plan was saved: when it has a planned transaction whose next occurrence is
 // not after today, an automatic plan asks and enters every due occurrence, another plan
