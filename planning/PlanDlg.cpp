@@ -82,6 +82,16 @@ TKVCalcuEdit *PlanAmountEdit(QWidget *parent, const char *name)
   return edit;
 }
 
+// A page of labelled fields, in the order given (the page takes them).
+QWidget *FieldPage(const QList<QPair<QString, QWidget *>> &rows)
+{
+  auto *page = new QWidget;
+  auto *form = new QFormLayout(page);
+  for (const auto &[caption, field] : rows)
+    form->addRow(caption, field);
+  return page;
+}
+
 // The first entry of a list chosen, when it has one.
 void ChooseFirst(TKVDropDownList *list)
 {
@@ -214,48 +224,39 @@ QWidget *TPlanDlg::BuildTransPanel()
 
 QWidget *TPlanDlg::BuildIncExpPage()
 {
-  auto *page = new QWidget;
-  auto *form = new QFormLayout(page);
-  SelTrans = KeyDropDown(page, "SelTrans");
-  SelAcct = KeyDropDown(page, "SelAcct");
-  SelPerson = KeyDropDown(page, "SelPerson");
-  edAmount = PlanAmountEdit(page, "edAmount");
-  form->addRow(QStringLiteral("收支项目"), SelTrans);
-  form->addRow(QStringLiteral("资金账户"), SelAcct);
-  form->addRow(QStringLiteral("人员"), SelPerson);
-  form->addRow(QStringLiteral("金额"), edAmount);
-  return page;
+  SelTrans = KeyDropDown(nullptr, "SelTrans");
+  SelAcct = KeyDropDown(nullptr, "SelAcct");
+  SelPerson = KeyDropDown(nullptr, "SelPerson");
+  edAmount = PlanAmountEdit(nullptr, "edAmount");
+  return FieldPage({{QStringLiteral("收支项目"), SelTrans},
+                    {QStringLiteral("资金账户"), SelAcct},
+                    {QStringLiteral("人员"), SelPerson},
+                    {QStringLiteral("金额"), edAmount}});
 }
 
 QWidget *TPlanDlg::BuildXferPage()
 {
-  auto *page = new QWidget;
-  auto *form = new QFormLayout(page);
-  SelOutAcct = KeyDropDown(page, "SelOutAcct");
-  SelInAcct = KeyDropDown(page, "SelInAcct");
-  edAmountXfer = PlanAmountEdit(page, "edAmountXfer");
-  SelPersonXfer = KeyDropDown(page, "SelPersonXfer");
-  form->addRow(QStringLiteral("转出账户"), SelOutAcct);
-  form->addRow(QStringLiteral("转入账户"), SelInAcct);
-  form->addRow(QStringLiteral("金额"), edAmountXfer);
-  form->addRow(QStringLiteral("人员"), SelPersonXfer);
-  return page;
+  SelOutAcct = KeyDropDown(nullptr, "SelOutAcct");
+  SelInAcct = KeyDropDown(nullptr, "SelInAcct");
+  edAmountXfer = PlanAmountEdit(nullptr, "edAmountXfer");
+  SelPersonXfer = KeyDropDown(nullptr, "SelPersonXfer");
+  return FieldPage({{QStringLiteral("转出账户"), SelOutAcct},
+                    {QStringLiteral("转入账户"), SelInAcct},
+                    {QStringLiteral("金额"), edAmountXfer},
+                    {QStringLiteral("人员"), SelPersonXfer}});
 }
 
 QWidget *TPlanDlg::BuildFundPage()
 {
-  auto *page = new QWidget;
-  auto *form = new QFormLayout(page);
-  SelFundAccount = KeyDropDown(page, "SelFundAccount");
-  SelFund = KeyDropDown(page, "SelFund");
-  SelFinAccount = KeyDropDown(page, "SelFinAccount");
-  edAmtFund = PlanAmountEdit(page, "edAmtFund");
-  form->addRow(QStringLiteral("基金账户"), SelFundAccount);
-  form->addRow(QStringLiteral("申购基金"), SelFund);
-  form->addRow(QStringLiteral("资金账户"), SelFinAccount);
-  form->addRow(QStringLiteral("基金申购定额"), edAmtFund);
+  SelFundAccount = KeyDropDown(nullptr, "SelFundAccount");
+  SelFund = KeyDropDown(nullptr, "SelFund");
+  SelFinAccount = KeyDropDown(nullptr, "SelFinAccount");
+  edAmtFund = PlanAmountEdit(nullptr, "edAmtFund");
   SelFundAccount->OnCloseUp = [this] { FundAccountChosen(); };
-  return page;
+  return FieldPage({{QStringLiteral("基金账户"), SelFundAccount},
+                    {QStringLiteral("申购基金"), SelFund},
+                    {QStringLiteral("资金账户"), SelFinAccount},
+                    {QStringLiteral("基金申购定额"), edAmtFund}});
 }
 
 void TPlanDlg::WireAddNew()
