@@ -1,11 +1,12 @@
 // Pictures of the financial calendar, the plan and diary list and the plan editor on a
 // book with a few months of household data, notes and plans (not a test):
-// plans_look <folder> writes calendar.png, planlist.png and plandlg.png there and
+// plans_look <folder> writes calendar.png, planlist.png, plandlg.png and diary.png there and
 // keeps each window up for a moment so that a screen shot can be taken too.
 #include "BookServices.h"
 #include "CashTrans.h"
 #include "Diary.h"
 #include "DicTableUT.h"
+#include "EditDiaryFm.h"
 #include "FinancialCalendarFm.h"
 #include "LookStart.h"
 #include "ModelFixture.h"
@@ -116,5 +117,8 @@ int main(int argc, char **argv)
   TPlanDlg dlg;
   dlg.LoadPlan(2);
   Shoot(dlg, dlg.sizeHint(), folder + QStringLiteral("/plandlg.png"));
+  TEditDiaryFm diary;
+  diary.ShowNote(FindDiaryId(QDate(2024, 6, 15)), QDate(2024, 6, 15));
+  Shoot(diary, diary.size(), folder + QStringLiteral("/diary.png"));
   return 0;
 }

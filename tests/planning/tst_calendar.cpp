@@ -6,6 +6,7 @@
 #include "DatetimePicker.h"
 #include "DicTableUT.h"
 #include "FinancialCalendarFm.h"
+#include "KvMessages.h"
 #include "ModelFixture.h"
 #include "Remind.h"
 #include "Schedule.h"
@@ -72,6 +73,7 @@ private slots:
   void enteredOccurrencesAreGrey();
   void maturingDepositIsListedOnly();
   void invalidPickerDateKeepsTheMonth();
+  void refreshShowsANewNote();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -167,6 +169,19 @@ void TestCalendar::invalidPickerDateKeepsTheMonth()
   calendar.RzDTPicker->setText(QStringLiteral("3000-01-01"));
   QMetaObject::invokeMethod(calendar.RzDTPicker, "editingFinished");
   QCOMPARE(calendar.sdCalendar->CalendarDate(), QDate(2024, 3, 5));
+}
+
+// The main window's "写日记" tells the calendar on show to refresh.
+void TestCalendar::refreshShowsANewNote()
+{
+  Book book;
+  TFinancialCalendarFm calendar;
+  const int index = int(calendar.sdCalendar->IndexDate(0).daysTo(Today()));
+  const int column = index % 7, row = index / 7 + 1;
+  QCOMPARE(calendar.sdCalendar->GetCellNote(column, row), QString());
+  Exec(QStringLiteral("insert into TBDiary (Content, TheDate) values ('今天记账', ?)"), {QDateTime(Today(), QTime(0, 0))});
+  SendKvMessage(&calendar, KvMsg::RefreshData);
+  QCOMPARE(calendar.sdCalendar->GetCellNote(column, row), QStringLiteral("今天记账"));
 }
 
 QTEST_MAIN(TestCalendar)
