@@ -8,6 +8,7 @@
 #include "MainCtrl.h"
 #include "PlanDlg.h"
 #include "PlanningForms.h"
+#include "PrintGrid.h"
 #include "Prompt.h"
 #include "Schedule.h"
 #include "SettingUT.h"
@@ -201,6 +202,8 @@ void TPlanListFm::RefreshData()
   Reload();
   TChildForm::RefreshData();
 }
+
+void TPlanListFm::PrintView() { PrintTreeList(DBGrid, GetTitle(), {PrintDateNote()}, {}); }
 
 bool TPlanListFm::Reload()
 {

@@ -48,6 +48,8 @@ public:
   // TChildForm
   bool GetCanPrint() override;
   void RefreshData() override;
+  // Prints the list under its title with today's date.
+  void PrintView() override;
   QString GetTitle() override { return QStringLiteral("财务计划与日记"); }
 
   // Reloads the rows, keeping the current one when it is still there; false when the

@@ -12,6 +12,7 @@
 #include "DicTableUT.h"
 #include "ModelFixture.h"
 #include "PlanListFm.h"
+#include "PrintGrid.h"
 #include "Prompt.h"
 #include "Schedule.h"
 #include "SettingUT.h"
@@ -80,6 +81,7 @@ private slots:
   void accountPlanIsRunHereOnly();
   void keywordMatchesItself();
   void handOvers();
+  void printsTheList();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -189,6 +191,21 @@ void TestPlanList::handOvers()
   WhenModal<QDialog>([&](QDialog &dlg) { opened = dlg.metaObject()->className(); }, [](QDialog &dlg) { dlg.reject(); });
   QVERIFY(!PlanningServices::EditDiaryOfDate(Today()));
   QCOMPARE(opened, QStringLiteral("TEditDiaryFm"));
+}
+
+void TestPlanList::printsTheList()
+{
+  Book book;
+  TPlanListFm list;
+  list.Reload();
+  QVERIFY(!list.GetCanPrint());
+  AddSchedule(QStringLiteral("交电费"), Today(), ScheduleRemind);
+  list.Reload();
+  QVERIFY(list.GetCanPrint());
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+  QCOMPARE(PrintTreeListToPdf(list.DBGrid, list.GetTitle(), {PrintDateNote()}, {}, pdf), 1);
+  QVERIFY(QFileInfo(pdf).size() > 0);
 }
 
 QTEST_MAIN(TestPlanList)
