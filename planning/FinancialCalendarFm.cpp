@@ -14,6 +14,7 @@
 #include "TransDlgFm.h"
 #include "sdUtils.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -118,6 +119,18 @@ TFinancialCalendarFm::TFinancialCalendarFm(QWidget *parent) : TChildForm(parent)
   });
   connect(RzDTPicker, &QLineEdit::editingFinished, this, [this] { PickerChanged(); });
   connect(RzDTPicker, &QLineEdit::returnPressed, this, [this] { PickerChanged(); });
+  // The calendar's pop-up menu: the diary (its default item) and the months.
+  auto *miDiary = new QAction(QStringLiteral("日记"), sdCalendar);
+  QFont bold = miDiary->font();
+  bold.setBold(true);
+  miDiary->setFont(bold);
+  auto *miPrevMonth = new QAction(QStringLiteral("上一月"), sdCalendar);
+  auto *miNextMonth = new QAction(QStringLiteral("下一月"), sdCalendar);
+  sdCalendar->addActions({miDiary, miPrevMonth, miNextMonth});
+  sdCalendar->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(miDiary, &QAction::triggered, this, [this] { EditDiary(); });
+  connect(miPrevMonth, &QAction::triggered, this, [this] { sdCalendar->PrevMonth(); });
+  connect(miNextMonth, &QAction::triggered, this, [this] { sdCalendar->NextMonth(); });
   connect(sbPrevMonth, &QToolButton::clicked, this, [this] { sdCalendar->PrevMonth(); });
   connect(sbNextMonth, &QToolButton::clicked, this, [this] { sdCalendar->NextMonth(); });
   connect(sbNote, &QToolButton::clicked, this, [this] { EditDiary(); });
