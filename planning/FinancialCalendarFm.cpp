@@ -11,6 +11,7 @@
 #include "Prompt.h"
 #include "Remind.h"
 #include "Schedule.h"
+#include "Themes.h"
 #include "TransDlgFm.h"
 #include "sdUtils.h"
 
@@ -191,6 +192,19 @@ void TFinancialCalendarFm::RefreshData()
   sdCalendar->update();
   DateChanged();
   TChildForm::RefreshData();
+}
+
+void TFinancialCalendarFm::ApplyTheme(int kind)
+{
+  TChildForm::ApplyTheme(kind);
+  const TCalendarTheme &theme = Themes::Scheme().Calendar;
+  TsdCalendar::TColors colors = sdCalendar->Colors();
+  colors.Header = Themes::ToQColor(theme.HeaderColor);
+  colors.Today = Themes::ToQColor(theme.TodayColor);
+  colors.Highlight = Themes::ToQColor(theme.HighlightColor);
+  colors.Cell = Themes::ToQColor(theme.CellColor);
+  colors.Cell2 = Themes::ToQColor(theme.CellColor2);
+  sdCalendar->SetColors(colors);
 }
 
 void TFinancialCalendarFm::RefreshCalendarMonth()

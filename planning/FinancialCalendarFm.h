@@ -44,6 +44,8 @@ public:
   // TChildForm
   void RefreshData() override;
   QString GetTitle() override { return QStringLiteral("财务日历"); }
+  // The base, then the month grid in the scheme's calendar colours.
+  void ApplyTheme(int kind) override;
 
   // Reloads the notes, plan lines and maturities of every cell of the shown month.
   void RefreshCalendarMonth();
