@@ -26,6 +26,7 @@
 #include "NavPane.h"
 #include "NewItems.h"
 #include "NewEntryDlg.h"
+#include "PlanningForms.h"
 #include "PracForms.h"
 #include "QtChinese.h"
 #include "RegisterForms.h"
@@ -145,6 +146,7 @@ int main(int argc, char *argv[])
     SetReportController(&mainForm->Ctrl());
     SecurityForms::SetController(&mainForm->Ctrl());
     SetRefDataController(&mainForm->Ctrl());
+    SetPlanningController(&mainForm->Ctrl());
     TCenterFm::SetCommandContext(&mainForm->CommandContext());
     CommandServices().ShowAbout = [&] { ShowAbout(mainForm.get()); };
     CommandServices().ShowThemeManager = [&] { ShowThemeManager(mainForm.get()); };
@@ -172,6 +174,7 @@ int main(int argc, char *argv[])
     SetReportController(nullptr);
     SecurityForms::SetController(nullptr);
     SetRefDataController(nullptr);
+    SetPlanningController(nullptr);
     TCenterFm::SetCommandContext(nullptr);
     ResetCommandServices();
     ResetBookDialogHost();

@@ -424,8 +424,9 @@ bool TPlanTrans::Delete()
   }
 }
 
-bool TPlanTrans::EnterDueOccurrences()
+bool TPlanTrans::EnterDueOccurrences(const std::function<void(int entered)> &progress)
 {
+  int entered = 0;
   TDbTransaction tx(m_query->Connection());
   if (!tx.Begun())
     return false;
@@ -441,11 +442,13 @@ bool TPlanTrans::EnterDueOccurrences()
     m_trans->SetTransDate(next);
     if (!m_trans->SaveAsBookTransaction() || !MarkExecuted())
       return false;
+    if (progress)
+      progress(++entered);
   }
   return tx.Commit();
 }
 
-bool TPlanTrans::ExecuteDue()
+bool TPlanTrans::ExecuteDue(const std::function<void(int entered)> &progress)
 {
   if (!m_trans || !AutoExecute)
     return false;
@@ -456,7 +459,7 @@ bool TPlanTrans::ExecuteDue()
   const QDate oldLast = LastDate;
   bool ok = false;
   try {
-    ok = EnterDueOccurrences();
+    ok = EnterDueOccurrences(progress);
   } catch (...) {
     TErrProcess::LogException(QStringLiteral("TPlanTrans.ExecuteDue"));
   }

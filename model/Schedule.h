@@ -163,12 +163,12 @@ public:
   // 0) is never entered: such a plan enters its first occurrence only. False when the plan has no transaction, does not execute
   // automatically, or a copy could not be saved (logged; then nothing is entered).
   // A plan whose transaction is built afresh (a loan's) enters nothing and answers
-  // true.
-  bool ExecuteDue();
+  // true. progress (when given) hears the number entered so far after each entry.
+  bool ExecuteDue(const std::function<void(int entered)> &progress = {});
 
 private:
   bool SaveTransaction(int replacedPlanID);
-  bool EnterDueOccurrences();
+  bool EnterDueOccurrences(const std::function<void(int entered)> &progress);
   void ReleaseTransaction();
 
   std::unique_ptr<TStdTransaction> m_trans;

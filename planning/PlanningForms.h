@@ -1,3 +1,12 @@
 #pragma once
-// The planning windows' factories: the budget editor.
+// The planning windows: the budget editor, the plan and diary list, the financial
+// calendar, and the plan and diary dialogs behind the shell's planning
+// services. The program registers them once at start-up and hands them the main
+// controller, through which one of them opens the other.
+
+class TMainCtrl;
+
 void RegisterPlanningForms();
+// The controller of the run (none in tests, where nothing is opened).
+void SetPlanningController(TMainCtrl *ctrl);
+TMainCtrl *PlanningController();

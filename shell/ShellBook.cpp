@@ -82,7 +82,17 @@ TShellBook::TShellBook(TBook &book, TShellBookHooks hooks) : m_book(book), m_hoo
   if (!m_hooks.KeepOpenWindows)
     m_hooks.KeepOpenWindows = [] { return Settings() && Settings()->KeepOpenWindows; };
   if (!m_hooks.ExecuteAutoPlans)
-    m_hooks.ExecuteAutoPlans = [] { ::ExecuteAutoPlans(); };
+    m_hooks.ExecuteAutoPlans = ExecuteAutoPlansAndReport;
+}
+
+void ExecuteAutoPlansAndReport()
+{
+  const QStringList failed = ::ExecuteAutoPlans();
+  if (failed.isEmpty())
+    return;
+  ShowMsg(QStringLiteral("以下自动执行的计划未能入账，下次打开账簿时将再次尝试，您也可以在财务计划中手动执行：\r")
+            + failed.join(QStringLiteral("、")),
+          QStringLiteral("财务计划"), MB::ICONWARNING);
 }
 
 bool TShellBook::IsBookOpenElsewhere(const QString &path) { return m_hooks.IsBookOpenElsewhere(path); }

@@ -49,9 +49,13 @@ struct TShellBookHooks {
   std::function<void(bool locked)> LockViewBar = [](bool) {};
   std::function<void()> ReleaseViewBarEntries = [] {};
   std::function<void(bool enabled)> SetMainEnabled = [](bool) {};
-  // The due automatic plans; by default the model's.
+  // The due automatic plans; by default ExecuteAutoPlansAndReport.
   std::function<void()> ExecuteAutoPlans;
 };
+
+// Enters the due occurrences of the automatic plans and names to the user the plans
+// whose transactions could not be entered (they are tried again at the next opening).
+void ExecuteAutoPlansAndReport();
 
 class TShellBook {
 public:
