@@ -31,7 +31,6 @@
 #include "QtChinese.h"
 #include "RegisterForms.h"
 #include "ReportForms.h"
-#include "PlanningForms.h"
 #include "RefDataForms.h"
 #include "sdUtils.h"
 #include "SecurityForms.h"

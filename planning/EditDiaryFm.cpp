@@ -15,10 +15,10 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kSection = QStringLiteral("TEditDiaryFm");
+const QString kDiarySection = QStringLiteral("TEditDiaryFm");
 constexpr int kWidth = 520, kHeight = 380;
 
-QString Caption() { return QStringLiteral("日记"); }
+QString DiaryCaption() { return QStringLiteral("日记"); }
 
 // The memo keeps at most MemoMax characters, however the text arrives.
 void LimitLength(QPlainTextEdit *memo, int max)
@@ -38,7 +38,7 @@ void LimitLength(QPlainTextEdit *memo, int max)
 TEditDiaryFm::TEditDiaryFm(QWidget *parent) : TDialogForm(parent)
 {
   setObjectName(QStringLiteral("EditDiaryFm"));
-  setWindowTitle(Caption());
+  setWindowTitle(DiaryCaption());
   auto *body = new QVBoxLayout;
   body->setContentsMargins(12, 12, 12, 12);
   auto *dateRow = new QHBoxLayout;
@@ -87,8 +87,8 @@ TEditDiaryFm::TEditDiaryFm(QWidget *parent) : TDialogForm(parent)
   SetResizable(true);
   setMinimumSize(401, 301);
   if (TSettings *settings = Settings())
-    resize(qMax(401, settings->IniFile().ReadInteger(kSection, QStringLiteral("Width"), kWidth)),
-           qMax(301, settings->IniFile().ReadInteger(kSection, QStringLiteral("Height"), kHeight)));
+    resize(qMax(401, settings->IniFile().ReadInteger(kDiarySection, QStringLiteral("Width"), kWidth)),
+           qMax(301, settings->IniFile().ReadInteger(kDiarySection, QStringLiteral("Height"), kHeight)));
   else
     resize(kWidth, kHeight);
 }
@@ -97,10 +97,10 @@ TEditDiaryFm::~TEditDiaryFm()
 {
   if (TSettings *settings = Settings()) {
     TKVIniFile &ini = settings->IniFile();
-    ini.WriteInteger(kSection, QStringLiteral("Width"), width());
-    ini.WriteInteger(kSection, QStringLiteral("Height"), height());
-    ini.WriteInteger(kSection, QStringLiteral("Top"), y());
-    ini.WriteInteger(kSection, QStringLiteral("Left"), x());
+    ini.WriteInteger(kDiarySection, QStringLiteral("Width"), width());
+    ini.WriteInteger(kDiarySection, QStringLiteral("Height"), height());
+    ini.WriteInteger(kDiarySection, QStringLiteral("Top"), y());
+    ini.WriteInteger(kDiarySection, QStringLiteral("Left"), x());
   }
 }
 
@@ -176,7 +176,7 @@ void TEditDiaryFm::SaveClick()
 
 void TEditDiaryFm::DeleteClick()
 {
-  if (Prompt::Ask({QStringLiteral("您是否确定要删除该日记？"), Caption(), MB::YESNO | MB::ICONQUESTION}) != ID::YES)
+  if (Prompt::Ask({QStringLiteral("您是否确定要删除该日记？"), DiaryCaption(), MB::YESNO | MB::ICONQUESTION}) != ID::YES)
     return;
   if (m_noteID > 0) {
     if (!m_note.Delete()) {

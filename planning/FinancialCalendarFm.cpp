@@ -33,7 +33,7 @@ const QColor kGrey(128, 128, 128);
 enum { RoleID = Qt::UserRole, RoleType };
 
 QString DateText(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
-QString Caption() { return QStringLiteral("财务日历"); }
+QString CalendarCaption() { return QStringLiteral("财务日历"); }
 }  // namespace
 
 TScheduleLine TPlanOccurrences::LineOn(const QDate &date) const
@@ -341,13 +341,13 @@ void TFinancialCalendarFm::DeletePlan()
     return;
   const bool withTrans = RowType() == SchedulePlan;
   const QString question = withTrans ? QStringLiteral("您是否真的要删除此计划？") : QStringLiteral("您是否真的要删除此提醒？");
-  if (Prompt::Ask({question, Caption(), MB::YESNO | MB::ICONQUESTION}) != ID::YES)
+  if (Prompt::Ask({question, CalendarCaption(), MB::YESNO | MB::ICONQUESTION}) != ID::YES)
     return;
   std::unique_ptr<TSchedule> plan = withTrans ? std::make_unique<TPlanTrans>() : std::make_unique<TSchedule>();
   if (plan->Load(RowID()) && plan->Delete())
     AfterChange();
   else
-    ShowMsg(QStringLiteral("删除失败！"), Caption(), MB::ICONWARNING);
+    ShowMsg(QStringLiteral("删除失败！"), CalendarCaption(), MB::ICONWARNING);
 }
 
 void TFinancialCalendarFm::ExecutePlan()

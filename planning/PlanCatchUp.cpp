@@ -8,7 +8,7 @@
 #include "sdUtils.h"
 
 namespace {
-QString Caption() { return QStringLiteral("财务计划"); }
+QString CatchUpCaption() { return QStringLiteral("财务计划"); }
 
 // Some steps of the progress window a catch-up of total entries shows.
 constexpr int kProgressSteps = 100;
@@ -40,16 +40,16 @@ void CatchUpAutomatic(TPlanTrans &plan, const QDate &today)
                    "如果您不希望系统自动执行过去的交易，请选\"否\"，并修改该计划的起始日期。")
       .arg(due)
       .arg(plan.GetNextDate().toString(QStringLiteral("yyyy-MM-dd")), last.toString(QStringLiteral("yyyy-MM-dd")));
-  if (Prompt::Ask({question, Caption(), MB::YESNO | MB::ICONQUESTION}) != ID::YES)
+  if (Prompt::Ask({question, CatchUpCaption(), MB::YESNO | MB::ICONQUESTION}) != ID::YES)
     return;
   const int before = plan.ExcutedTimes;
   const bool entered = EnterWithProgress(plan, due);
   if (!entered) {
-    ShowMsg(QStringLiteral("计划“%1”的交易未能入账，没有插入任何交易。").arg(plan.Describe), Caption(),
+    ShowMsg(QStringLiteral("计划“%1”的交易未能入账，没有插入任何交易。").arg(plan.Describe), CatchUpCaption(),
             MB::ICONWARNING);
     return;
   }
-  ShowMsg(QStringLiteral("已插入%1条交易。").arg(plan.ExcutedTimes - before), Caption(), MB::ICONINFORMATION);
+  ShowMsg(QStringLiteral("已插入%1条交易。").arg(plan.ExcutedTimes - before), CatchUpCaption(), MB::ICONINFORMATION);
 }
 }  // namespace
 
@@ -91,6 +91,6 @@ void RunPlanCatchUp(int planID, bool hasTransaction)
   }
   const QString question = QStringLiteral("您当前的计算机日期为[") + today.toString(QStringLiteral("yyyy-MM-dd"))
                            + QStringLiteral("]，该计划需要执行\r您确定要执行吗？");
-  if (Prompt::Ask({question, Caption(), MB::YESNO | MB::ICONQUESTION}) == ID::YES)
+  if (Prompt::Ask({question, CatchUpCaption(), MB::YESNO | MB::ICONQUESTION}) == ID::YES)
     TransDlg::TTransDlgFm::ExecutePlannedTransaction(planID);
 }

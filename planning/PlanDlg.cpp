@@ -56,7 +56,7 @@ int ItemOfCyc(int cyc)
   return 2;
 }
 
-QString Caption() { return QStringLiteral("财务计划"); }
+QString PlanCaption() { return QStringLiteral("财务计划"); }
 
 // A whole number typed into a field, or -1 when it is none.
 int NumberOf(const QLineEdit *edit)
@@ -106,7 +106,7 @@ void ChooseFirst(TKVDropDownList *list)
 TPlanDlg::TPlanDlg(QWidget *parent) : TDialogForm(parent), m_kinds(new QButtonGroup(this))
 {
   setObjectName(QStringLiteral("PlanDlg"));
-  setWindowTitle(Caption());
+  setWindowTitle(PlanCaption());
   auto *body = new QVBoxLayout;
   body->setContentsMargins(12, 12, 12, 12);
   auto *name = new QFormLayout;
@@ -396,7 +396,7 @@ bool TPlanDlg::LoadPlan(int planID)
   TPlanTrans plan;
   if (!plan.Load(planID) || (plan.Type != ScheduleRemind && plan.Type != SchedulePlan)) {
     TErrProcess::LogText(QStringLiteral("读取失败"));
-    ShowMsg(QStringLiteral("计划读取失败，不能修改。"), Caption(), MB::ICONWARNING);
+    ShowMsg(QStringLiteral("计划读取失败，不能修改。"), PlanCaption(), MB::ICONWARNING);
     return false;
   }
   m_planID = planID;
@@ -444,7 +444,7 @@ bool TPlanDlg::ValidateInput()
   if (Kind() != pkNone && chkAutoExecute->isChecked() && start < Clock::Today()) {
     const QString question =
       QStringLiteral("该计划的执行日期早于当前日期，可能会自动插入多条交易记录\r您是否确定保存？");
-    if (Prompt::Ask({question, Caption(), MB::YESNO | MB::ICONQUESTION}) != ID::YES)
+    if (Prompt::Ask({question, PlanCaption(), MB::YESNO | MB::ICONQUESTION}) != ID::YES)
       return false;
   }
   return true;

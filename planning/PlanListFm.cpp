@@ -28,7 +28,7 @@
 #include <algorithm>
 
 namespace {
-const QString kSection = QStringLiteral("TPlanListFm");
+const QString kListSection = QStringLiteral("TPlanListFm");
 constexpr int kShowDiary = 1, kShowFinished = 2;
 constexpr int kMarginFinished = 100000, kMarginStopped = 100001, kMarginPastNote = 99999;
 enum Column { colIcon, colDescription, colFreq, colBegin, colEnd, colCount };
@@ -53,7 +53,7 @@ QString FreqText(const TSchedule &plan)
   return QStringLiteral("每") + QString::number(plan.Frequency) + UnitOf(plan.Cyc);
 }
 
-QString Caption() { return QStringLiteral("财务计划与日记"); }
+QString ListCaption() { return QStringLiteral("财务计划与日记"); }
 }  // namespace
 
 TPlanListRow PlanRow(const TSchedule &plan, const QDate &today)
@@ -138,7 +138,7 @@ TPlanListFm::TPlanListFm(QWidget *parent) : TChildForm(parent)
   ClientLayout()->addLayout(bottom);
 
   const int options =
-    Settings() ? Settings()->IniFile().ReadInteger(kSection, QStringLiteral("Options"), 3) : kShowDiary | kShowFinished;
+    Settings() ? Settings()->IniFile().ReadInteger(kListSection, QStringLiteral("Options"), 3) : kShowDiary | kShowFinished;
   chkShowDiary->setChecked(options & kShowDiary);
   chkShowFinished->setChecked(options & kShowFinished);
 
@@ -285,7 +285,7 @@ void TPlanListFm::UpdateActions()
 void TPlanListFm::StoreOptions()
 {
   if (Settings())
-    Settings()->IniFile().WriteInteger(kSection, QStringLiteral("Options"),
+    Settings()->IniFile().WriteInteger(kListSection, QStringLiteral("Options"),
                                        (chkShowDiary->isChecked() ? kShowDiary : 0)
                                          | (chkShowFinished->isChecked() ? kShowFinished : 0));
 }
@@ -323,7 +323,7 @@ void TPlanListFm::DeleteCurrent()
   if (!row || !btnDel->isEnabled())
     return;
   const QString what = row->Type == ScheduleDiary ? QStringLiteral("日记") : QStringLiteral("计划");
-  if (Prompt::Ask({QStringLiteral("您是否确定要删除该%1？").arg(what), Caption(), MB::YESNO | MB::ICONQUESTION})
+  if (Prompt::Ask({QStringLiteral("您是否确定要删除该%1？").arg(what), ListCaption(), MB::YESNO | MB::ICONQUESTION})
       != ID::YES)
     return;
   bool deleted = false;
@@ -338,7 +338,7 @@ void TPlanListFm::DeleteCurrent()
     deleted = plan.Load(row->ID) && plan.Delete();
   }
   if (!deleted) {
-    ShowMsg(QStringLiteral("删除失败！"), Caption(), MB::ICONWARNING);
+    ShowMsg(QStringLiteral("删除失败！"), ListCaption(), MB::ICONWARNING);
     return;
   }
   Reload();
@@ -358,11 +358,11 @@ void TPlanListFm::SkipCurrent()
     return;
   TSchedule plan;
   if (!plan.Load(row->ID)) {
-    ShowMsg(QStringLiteral("跳过失败！"), Caption(), MB::ICONWARNING);
+    ShowMsg(QStringLiteral("跳过失败！"), ListCaption(), MB::ICONWARNING);
     return;
   }
   if (!plan.MarkExecuted())
-    ShowMsg(QStringLiteral("跳过失败！"), Caption(), MB::ICONWARNING);
+    ShowMsg(QStringLiteral("跳过失败！"), ListCaption(), MB::ICONWARNING);
   Reload();
 }
 
@@ -379,7 +379,7 @@ void TPlanListFm::SetCurrentEnded(bool ended)
     saved = plan->Save();
   }
   if (!saved)
-    ShowMsg(QStringLiteral("计划没有保存到账本（写入失败），请检查后再试。"), Caption(), MB::ICONWARNING);
+    ShowMsg(QStringLiteral("计划没有保存到账本（写入失败），请检查后再试。"), ListCaption(), MB::ICONWARNING);
   Reload();
 }
 
@@ -412,5 +412,5 @@ void TPlanListFm::Find()
   lblInfo->setText(QStringLiteral("以下为包含关键字\"%1\"的记录").arg(m_keyword));
   Reload();
   if (m_rows.empty())
-    ShowMsg(QStringLiteral("对不起，没有找到满足条件的记录！"), Caption(), MB::ICONWARNING);
+    ShowMsg(QStringLiteral("对不起，没有找到满足条件的记录！"), ListCaption(), MB::ICONWARNING);
 }

@@ -6,7 +6,7 @@
 #include "IncExpFixture.h"
 #include "Prompt.h"
 #include "ReportForms.h"
-#include "ReportPage.h"
+#include "ReportPageLines.h"
 #include "RptBudgetFm.h"
 #include "SettingUT.h"
 #include "WindowClasses.h"
@@ -20,6 +20,7 @@
 #include <QtTest>
 
 using namespace IncExpTest;
+using ReportTest::PageLines;
 
 namespace {
 int SaveBudget(const QString &name, int category, double perMonth)

@@ -9,7 +9,6 @@
 #include "LinkCmd.h"
 #include "Prompt.h"
 #include "ReportForms.h"
-#include "ReportPage.h"
 #include "RptIncExpFm.h"
 #include "RptIncExpTideFm.h"
 #include "ReportPeriodFrame.h"
@@ -66,7 +65,6 @@ std::unique_ptr<TRptIncExpFm> MakeReport(const QString &flags, const QDate &from
   return form;
 }
 
-QStringList Lines(const char *text) { return QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts); }
 }
 
 class TestRptIncExp : public QObject {
