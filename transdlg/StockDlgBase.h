@@ -72,11 +72,11 @@ protected:
   bool ShowTransaction(TStdTransaction &trans) override;
   std::unique_ptr<TStdTransaction> MakeTransaction() override;
 
-  // The dialog's own fields.
-  virtual void ShowAmounts(TStdTransaction &trans) = 0;
-  virtual void ClearAmounts() = 0;
-  virtual bool ValidateAmounts() = 0;
-  virtual void FillAmounts(TStdTransaction &trans) = 0;
+  // The dialog's own fields: the declared ones (DeclareField), and what a dialog adds.
+  virtual void ShowAmounts(TStdTransaction &trans) { ShowFields(trans); }
+  virtual void ClearAmounts() { ClearFields(); }
+  virtual bool ValidateAmounts() { return CheckFields(); }
+  virtual void FillAmounts(TStdTransaction &trans) { FillFields(trans); }
   // Runs after the account list closed on another account.
   virtual void AccountChanged() { ReloadAccountLists(); }
   // The account kind of the dialog, its captions and refusals.
