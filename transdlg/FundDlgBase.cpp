@@ -156,7 +156,8 @@ void TFundTradeDlgBase::DeclareRate(const char *caption)
 {
   // A rate left at 0 is computed with the fund's own rate; that rate is stored.
   DeclareField({.Edit = edFee, .Caption = caption, .Kind = TFieldKind::Rate, .Decimals = 4, .Empty = "请输入费率",
-                .Refused = "费率不能为负数", .ZeroAllowed = true, .Max = 100, .OutOfRange = "费率必须在0到100%之间",
+                .Refused = "费率不能为负数", .Rule = TFieldRule::NotNegative, .Max = 100,
+                .OutOfRange = "费率必须在0到100%之间",
                 .KeptForNew = TransType() == TTT_FundBuy, .Percent = true,
                 .Get = [](const TStdTransaction &t) { return t.Commission.ToDouble(); },
                 .Set = [this](TStdTransaction &t, const TFieldValue &v) {

@@ -16,7 +16,7 @@ TFundInDlgFm::TFundInDlgFm(QWidget *parent) : TFundDlgBase(TTT_FundIn, TCodeList
                 .Get = MoneyOf(&TAcctBalaAdjust::GetAmount),
                 .Set = MoneyInto(&TAcctBalaAdjust::SetAmount)});
   DeclareField({.Edit = edAmount, .Caption = "成本金额", .Empty = "请输入成本金额", .Refused = "成本金额不能为负数",
-                .ZeroAllowed = true,
+                .Rule = TFieldRule::NotNegative,
                 .Get = MoneyOf(&TAcctBalaAdjust::GetCost),
                 .Set = MoneyInto(&TAcctBalaAdjust::SetCost)});
   AddAccountRows();

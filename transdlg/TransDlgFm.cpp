@@ -344,7 +344,7 @@ bool TTransDlgFm::CheckFields()
       return false;
     const TFieldValue v = FieldValue(field);
     const double value = field.AsTyped ? v.Amount.ToDouble() : v.Value;
-    if (value < 0 || (!field.ZeroAllowed && value == 0))
+    if ((field.Rule == TFieldRule::Positive && value <= 0) || (field.Rule == TFieldRule::NotNegative && value < 0))
       return Refuse(QString::fromUtf8(field.Refused), edit);
     if (field.Max > 0 && value > field.Max)
       return Refuse(QString::fromUtf8(field.OutOfRange), edit);

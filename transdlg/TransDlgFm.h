@@ -58,10 +58,13 @@ struct TFieldValue {
   Money Amount;
 };
 
+// Which values of a field a save takes: above 0, 0 and above, or any.
+enum class TFieldRule { Positive, NotNegative, Any };
+
 // One amount, quantity, price or rate field of an entry dialog. Checked in the order
-// declared: an empty field is refused with Empty (none: it reads 0), a value below 0,
-// or 0 unless ZeroAllowed, with Refused, a value above Max (when above 0) with
-// OutOfRange; each refusal puts the focus on the field.
+// declared: an empty field is refused with Empty (none: it reads 0), a value outside
+// Rule with Refused, a value above Max (when above 0) with OutOfRange; each refusal
+// puts the focus on the field.
 struct TEntryField {
   TKVCalcuEdit *Edit = nullptr;
   const char *Caption = nullptr;
@@ -69,7 +72,7 @@ struct TEntryField {
   int Decimals = 2;  // the places the value is kept to
   const char *Empty = nullptr;
   const char *Refused = nullptr;
-  bool ZeroAllowed = false;
+  TFieldRule Rule = TFieldRule::Positive;
   double Max = 0;
   const char *OutOfRange = nullptr;
   bool AsTyped = false;     // read as typed and stored (ReadAmount), not at Decimals
@@ -92,6 +95,17 @@ auto MoneyInto(void (T::*set)(Money))
   return [set](TStdTransaction &t, const TFieldValue &v) { (dynamic_cast<T &>(t).*set)(v.Amount); };
 }
 
+// The same for a Money member of T.
+template <class T>
+auto MoneyOf(Money T::*member)
+{
+  return [member](const TStdTransaction &t) { return (dynamic_cast<const T &>(t).*member).ToDouble(); };
+}
+template <class T>
+auto MoneyInto(Money T::*member)
+{
+  return [member](TStdTransaction &t, const TFieldValue &v) { dynamic_cast<T &>(t).*member = v.Amount; };
+}
 // The same for a number member of T (a price).
 template <class T>
 auto ValueOf(double T::*member)
