@@ -40,7 +40,7 @@ constexpr std::array<TAssetDlgText, 4> AssetDlgTexts{{
 const TAssetDlgText &TextOf(TAssetDlgBase::TKind kind) { return AssetDlgTexts.at(size_t(kind)); }
 
 // The money of an investment or an encashment, or the change of value of a rise or fall.
-double MoneyOfEntry(const TStdTransaction &t)
+double MoneyOfEntry(TStdTransaction &t)
 {
   if (const auto *encash = dynamic_cast<const TAssetEncash *>(&t))
     return encash->GetMoney().ToDouble();
@@ -60,7 +60,7 @@ void SetMoneyOfEntry(TStdTransaction &t, const TFieldValue &v)
     dynamic_cast<TAcctBalaAdjust &>(t).SetAmount(v.Amount);
 }
 
-double ValueOfEntry(const TStdTransaction &t)
+double ValueOfEntry(TStdTransaction &t)
 {
   if (const auto *encash = dynamic_cast<const TAssetEncash *>(&t))
     return encash->GetValue().ToDouble();

@@ -159,7 +159,7 @@ void TFundTradeDlgBase::DeclareRate(const char *caption)
                 .Refused = "费率不能为负数", .Rule = TFieldRule::NotNegative, .Max = 100,
                 .OutOfRange = "费率必须在0到100%之间",
                 .KeptForNew = TransType() == TTT_FundBuy, .Percent = true,
-                .Get = [](const TStdTransaction &t) { return t.Commission.ToDouble(); },
+                .Get = [](TStdTransaction &t) { return t.Commission.ToDouble(); },
                 .Set = [this](TStdTransaction &t, const TFieldValue &v) {
                   t.Commission = Money::FromDouble(v.Value > 0 ? v.Value : m_usedRate);
                 }});

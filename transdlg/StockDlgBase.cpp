@@ -268,7 +268,7 @@ void TStockDlgBase::DeclareUnitsMoved(TKVCalcuEdit *edit, const char *caption)
 {
   DeclareField({.Edit = edit, .Caption = caption, .Kind = TFieldKind::Quantity, .Decimals = 0, .Empty = "请输入数量",
                 .Refused = "数量不能为零和负数",
-                .Get = [](const TStdTransaction &t) {
+                .Get = [](TStdTransaction &t) {
                   const TAcctBalaAdjust *move = AsMove(&t);
                   return (move ? move->GetAmount() : dynamic_cast<const TStockTrans &>(t).GetQuantity()).ToDouble();
                 },

@@ -314,7 +314,7 @@ void TTransDlgFm::AddFieldRows(std::initializer_list<TKVCalcuEdit *> edits)
   }
 }
 
-void TTransDlgFm::ShowFields(const TStdTransaction &trans)
+void TTransDlgFm::ShowFields(TStdTransaction &trans)
 {
   for (const TEntryField &field : m_fields)
     field.Edit->SetValue(field.Get(trans));

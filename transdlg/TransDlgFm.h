@@ -79,7 +79,7 @@ struct TEntryField {
   bool Derived = false;     // follows other fields: brought up to date before its check
   bool KeptForNew = false;  // a new entry keeps the value
   bool Percent = false;     // its row shows "%" behind the field
-  std::function<double(const TStdTransaction &)> Get;
+  std::function<double(TStdTransaction &)> Get;
   std::function<void(TStdTransaction &, const TFieldValue &)> Set;
 };
 
@@ -87,7 +87,12 @@ struct TEntryField {
 template <class T>
 auto MoneyOf(Money (T::*get)() const)
 {
-  return [get](const TStdTransaction &t) { return (dynamic_cast<const T &>(t).*get)().ToDouble(); };
+  return [get](TStdTransaction &t) { return (dynamic_cast<const T &>(t).*get)().ToDouble(); };
+}
+template <class T>
+auto MoneyOf(Money (T::*get)())
+{
+  return [get](TStdTransaction &t) { return (dynamic_cast<T &>(t).*get)().ToDouble(); };
 }
 template <class T>
 auto MoneyInto(void (T::*set)(Money))
@@ -99,7 +104,7 @@ auto MoneyInto(void (T::*set)(Money))
 template <class T>
 auto MoneyOf(Money T::*member)
 {
-  return [member](const TStdTransaction &t) { return (dynamic_cast<const T &>(t).*member).ToDouble(); };
+  return [member](TStdTransaction &t) { return (dynamic_cast<const T &>(t).*member).ToDouble(); };
 }
 template <class T>
 auto MoneyInto(Money T::*member)
@@ -110,7 +115,7 @@ auto MoneyInto(Money T::*member)
 template <class T>
 auto ValueOf(double T::*member)
 {
-  return [member](const TStdTransaction &t) { return dynamic_cast<const T &>(t).*member; };
+  return [member](TStdTransaction &t) { return dynamic_cast<const T &>(t).*member; };
 }
 template <class T>
 auto ValueInto(double T::*member)
@@ -210,7 +215,7 @@ public:
   bool CheckAmount(TKVCalcuEdit *edit, Money &amount);
   // The table of amount fields (declaration order is check order) and its loops.
   void DeclareField(TEntryField field);
-  void ShowFields(const TStdTransaction &trans);
+  void ShowFields(TStdTransaction &trans);
   void ClearFields();
   bool CheckFields();
   void FillFields(TStdTransaction &trans);
