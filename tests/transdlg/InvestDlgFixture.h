@@ -47,6 +47,19 @@ inline QStringList RefusalOrder(TransDlg::TTransDlgFm &dlg, const ScriptedPrompt
   return seen;
 }
 
+// RefusalOrder of the dialog of a new entry of type on acct and obj.
+inline QStringList RefusalOrderOfNew(int type, int acct, int obj, const QStringList &emptied,
+                                     const std::function<QString(const QString &)> &goodFor)
+{
+  using TransDlg::TTransDlgFm;
+  ScriptedPrompter prompter;
+  QStringList seen;
+  WhenModal<TTransDlgFm>([&](TTransDlgFm &dlg) { seen = RefusalOrder(dlg, prompter, emptied, goodFor); },
+                         CancelDialog<TTransDlgFm>);
+  TTransDlgFm::NewTransaction(type, acct, obj, 0);
+  return seen;
+}
+
 template <class D> D *Field(TransDlg::TTransDlgFm &dlg, const char *name)
 {
   return dlg.findChild<D *>(QLatin1String(name));

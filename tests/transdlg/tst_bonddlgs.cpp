@@ -304,17 +304,9 @@ void TestBondDlgs::checkOrder()
   QFETCH(int, type);
   QFETCH(QStringList, refusals);
   Fixture f;
-  ScriptedPrompter prompter;
-  QStringList seen;
-  WhenModal<TDlg>(
-      [&](TDlg &dlg) {
-        seen = RefusalOrder(dlg, prompter, {"edPrice", "edInterest", "edQuantity", "edFee", "edCashSum", "edCost"},
-                            [](const QString &name) {
-                              return name == QLatin1String("edPrice") ? QStringLiteral("99") : QStringLiteral("1000");
-                            });
-      },
-      CancelDialog<TDlg>);
-  TransDlgs::NewTransaction(type, BondAcct, Held, 0);
+  const QStringList seen = RefusalOrderOfNew(
+      type, BondAcct, Held, {"edPrice", "edInterest", "edQuantity", "edFee", "edCashSum", "edCost"},
+      [](const QString &name) { return name == QLatin1String("edPrice") ? QStringLiteral("99") : QStringLiteral("1000"); });
   QCOMPARE(seen, refusals);
 }
 

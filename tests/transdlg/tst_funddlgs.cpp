@@ -288,16 +288,10 @@ void TestFundDlgs::checkOrder()
   QFETCH(int, type);
   QFETCH(QStringList, refusals);
   Fixture f;
-  ScriptedPrompter prompter;
-  QStringList seen;
-  WhenModal<TDlg>(
-      [&](TDlg &dlg) {
-        seen = RefusalOrder(dlg, prompter, {"edPrice", "edFee", "edAmount", "edQuantity"}, [](const QString &name) {
-          return name == QLatin1String("edFee") ? QStringLiteral("1") : QStringLiteral("500");
-        });
-      },
-      CancelDialog<TDlg>);
-  TDlg::NewTransaction(type, Funds, BondFund, 0);
+  const QStringList seen =
+      RefusalOrderOfNew(type, Funds, BondFund, {"edPrice", "edFee", "edAmount", "edQuantity"}, [](const QString &name) {
+        return name == QLatin1String("edFee") ? QStringLiteral("1") : QStringLiteral("500");
+      });
   QCOMPARE(seen, refusals);
 }
 
