@@ -338,16 +338,16 @@ bool TTransDlgFm::CheckFields()
       derivedCurrent = true;
     }
     if (field.Empty && edit->text().trimmed().isEmpty())
-      return Refuse(QString::fromUtf8(field.Empty), edit);
+      return RefuseField(QString::fromUtf8(field.Empty), edit);
     Money typed;
     if ((field.Kind == TFieldKind::Amount || field.Kind == TFieldKind::Quantity) && !CheckAmount(edit, typed))
       return false;
     const TFieldValue v = FieldValue(field);
     const double value = field.AsTyped ? v.Amount.ToDouble() : v.Value;
     if ((field.Rule == TFieldRule::Positive && value <= 0) || (field.Rule == TFieldRule::NotNegative && value < 0))
-      return Refuse(QString::fromUtf8(field.Refused), edit);
+      return RefuseField(QString::fromUtf8(field.Refused), edit);
     if (field.Max > 0 && value > field.Max)
-      return Refuse(QString::fromUtf8(field.OutOfRange), edit);
+      return RefuseField(QString::fromUtf8(field.OutOfRange), edit);
   }
   return true;
 }

@@ -266,6 +266,8 @@ protected:
   // Brings the fields that follow others up to date before the first of them is checked;
   // false (having refused) when it cannot.
   virtual bool DerivedCurrent() { return true; }
+  // How CheckFields refuses a field: Refuse, unless a dialog tells it its own way.
+  virtual bool RefuseField(const QString &message, QWidget *field) { return Refuse(message, field); }
 
 private:
   void btnSaveNewClick();
