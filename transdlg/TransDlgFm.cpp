@@ -344,7 +344,10 @@ bool TTransDlgFm::CheckFields()
       return false;
     const TFieldValue v = FieldValue(field);
     const double value = field.AsTyped ? v.Amount.ToDouble() : v.Value;
-    if ((field.Rule == TFieldRule::Positive && value <= 0) || (field.Rule == TFieldRule::NotNegative && value < 0))
+    const bool refused = (field.Rule == TFieldRule::Positive && value <= 0)
+                         || (field.Rule == TFieldRule::NotNegative && value < 0)
+                         || (field.Rule == TFieldRule::NotZero && value == 0);
+    if (refused)
       return RefuseField(QString::fromUtf8(field.Refused), edit);
     if (field.Max > 0 && value > field.Max)
       return RefuseField(QString::fromUtf8(field.OutOfRange), edit);

@@ -58,8 +58,8 @@ struct TFieldValue {
   Money Amount;
 };
 
-// Which values of a field a save takes: above 0, 0 and above, or any.
-enum class TFieldRule { Positive, NotNegative, Any };
+// Which values of a field a save takes: above 0, 0 and above, any but 0, or any.
+enum class TFieldRule { Positive, NotNegative, NotZero, Any };
 
 // One amount, quantity, price or rate field of an entry dialog. Checked in the order
 // declared: an empty field is refused with Empty (none: it reads 0), a value outside
