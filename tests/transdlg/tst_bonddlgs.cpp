@@ -306,7 +306,9 @@ void TestBondDlgs::checkOrder()
   Fixture f;
   const QStringList seen = RefusalOrderOfNew(
       type, BondAcct, Held, {"edPrice", "edInterest", "edQuantity", "edFee", "edCashSum", "edCost"},
-      [](const QString &name) { return name == QLatin1String("edPrice") ? QStringLiteral("99") : QStringLiteral("1000"); });
+      [](const QString &name) {
+        return name == QLatin1String("edPrice") ? QStringLiteral("99") : QStringLiteral("1000");
+      });
   QCOMPARE(seen, refusals);
 }
 
