@@ -18,7 +18,7 @@
 // Its amount, quantity, price and rate fields are rows of one table (DeclareField): the
 // edit, its caption, its rule and how it is read from and written to the transaction.
 // ShowFields, ClearFields, CheckFields and FillFields are loops over that table; a
-// dialog lays a declared field out with AddFieldRow and checks its other fields itself.
+// dialog lays declared fields out with AddFieldRows and checks its other fields itself.
 //
 // Tab goes through the fields as the input panel shows them, row by row and left to
 // right, then through the buttons; the base sets it when the dialog first shows, so a
