@@ -317,7 +317,8 @@ void TTransDlgFm::AddFieldRows(std::initializer_list<TKVCalcuEdit *> edits)
 void TTransDlgFm::ShowFields(TStdTransaction &trans)
 {
   for (const TEntryField &field : m_fields)
-    field.Edit->SetValue(field.Get(trans));
+    if (field.Get)
+      field.Edit->SetValue(field.Get(trans));
 }
 
 void TTransDlgFm::ClearFields()
@@ -358,7 +359,8 @@ bool TTransDlgFm::CheckFields()
 void TTransDlgFm::FillFields(TStdTransaction &trans)
 {
   for (const TEntryField &field : m_fields)
-    field.Set(trans, FieldValue(field));
+    if (field.Set)
+      field.Set(trans, FieldValue(field));
 }
 
 Money TTransDlgFm::HeldBeforeEntry(int acct, int obj) const

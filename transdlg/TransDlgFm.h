@@ -79,8 +79,8 @@ struct TEntryField {
   bool Derived = false;     // follows other fields: brought up to date before its check
   bool KeptForNew = false;  // a new entry keeps the value
   bool Percent = false;     // its row shows "%" behind the field
-  std::function<double(TStdTransaction &)> Get;
-  std::function<void(TStdTransaction &, const TFieldValue &)> Set;
+  std::function<double(TStdTransaction &)> Get;                  // none: not shown from the entry
+  std::function<void(TStdTransaction &, const TFieldValue &)> Set;  // none: not written to it
 };
 
 // The get and set of a field bound to a Money value of the transaction class T.
