@@ -39,6 +39,42 @@ constexpr std::array<TAssetDlgText, 4> AssetDlgTexts{{
 
 const TAssetDlgText &TextOf(TAssetDlgBase::TKind kind) { return AssetDlgTexts.at(size_t(kind)); }
 
+// The money of an investment or an encashment, or the change of value of a rise or fall.
+double MoneyOfEntry(TStdTransaction &t)
+{
+  if (const auto *encash = dynamic_cast<const TAssetEncash *>(&t))
+    return encash->GetMoney().ToDouble();
+  if (const auto *invest = dynamic_cast<const TAssetInvest *>(&t))
+    return invest->GetMoney().ToDouble();
+  return dynamic_cast<const TAcctBalaAdjust &>(t).GetAmount().ToDouble();
+}
+
+// A rise or fall takes the amount in its direction, set before.
+void SetMoneyOfEntry(TStdTransaction &t, const TFieldValue &v)
+{
+  if (auto *encash = dynamic_cast<TAssetEncash *>(&t))
+    encash->SetMoney(v.Amount);
+  else if (auto *invest = dynamic_cast<TAssetInvest *>(&t))
+    invest->SetMoney(v.Amount);
+  else
+    dynamic_cast<TAcctBalaAdjust &>(t).SetAmount(v.Amount);
+}
+
+double ValueOfEntry(TStdTransaction &t)
+{
+  if (const auto *encash = dynamic_cast<const TAssetEncash *>(&t))
+    return encash->GetValue().ToDouble();
+  return dynamic_cast<const TAssetInvest &>(t).GetValue().ToDouble();
+}
+
+void SetValueOfEntry(TStdTransaction &t, const TFieldValue &v)
+{
+  if (auto *encash = dynamic_cast<TAssetEncash *>(&t))
+    encash->SetValue(v.Amount);
+  else
+    dynamic_cast<TAssetInvest &>(t).SetValue(v.Amount);
+}
+
 bool IsAssetAcct(int acctID)
 {
   const std::unique_ptr<TStdAcct> acct = acctID > 0 ? TStdAcct::CreateByID(acctID) : nullptr;
@@ -66,11 +102,17 @@ TAssetDlgBase::TAssetDlgBase(TKind kind, QWidget *parent)
   }
   edAmount = AmountEdit(RzPanel1, "edAmount");
   edAmount->setMaxLength(12);
-  AddInputRow(QString::fromUtf8(text.AmountCaption), edAmount);
+  // A change of value is above 0; money may be 0.
+  DeclareField({.Edit = edAmount, .Caption = text.AmountCaption, .Empty = text.NoAmount, .Refused = text.BadAmount,
+                .Rule = HasMoney() ? TFieldRule::NotNegative : TFieldRule::Positive, .AsTyped = true,
+                .Get = MoneyOfEntry, .Set = SetMoneyOfEntry});
+  AddFieldRows({edAmount});
   if (text.ValueCaption) {
     edValue = AmountEdit(RzPanel1, "edValue");
     edValue->setMaxLength(12);
-    AddInputRow(QString::fromUtf8(text.ValueCaption), edValue);
+    DeclareField({.Edit = edValue, .Caption = text.ValueCaption, .Empty = text.NoValue, .Refused = text.BadValue,
+                  .Rule = TFieldRule::NotNegative, .AsTyped = true, .Get = ValueOfEntry, .Set = SetValueOfEntry});
+    AddFieldRows({edValue});
   }
   selPerson = KeyDropDown(RzPanel1, "selPerson");
   selPerson->AllowNone = true;
@@ -108,21 +150,14 @@ bool TAssetDlgBase::ShowTransaction(TStdTransaction &trans)
       return false;
     SelAcct->SetKey(invest->AssetAcct);
     SelCAcct->SetKey(invest->CashAcct);
-    if (auto *encash = dynamic_cast<TAssetEncash *>(&trans)) {
-      edAmount->SetValue(encash->GetMoney().ToDouble());
-      edValue->SetValue(encash->GetValue().ToDouble());
-    } else {
-      edAmount->SetValue(invest->GetMoney().ToDouble());
-      edValue->SetValue(invest->GetValue().ToDouble());
-    }
     AcctID = invest->AssetAcct;
   } else if (auto *adjust = dynamic_cast<TAcctBalaAdjust *>(&trans)) {
     SelAcct->SetKey(adjust->AcctID);
-    edAmount->SetValue(adjust->GetAmount().ToDouble());
     AcctID = adjust->AcctID;
   } else {
     return false;
   }
+  ShowFields(trans);
   selPerson->SetKey(trans.PersonID);
   return true;
 }
@@ -146,22 +181,8 @@ void TAssetDlgBase::ResetForNew()
   SelAcct->SetKey(AcctID);
   if (SelCAcct)
     SelCAcct->SetKey(0);
-  edAmount->SetValue(0);
-  if (edValue)
-    edValue->SetValue(0);
+  ClearFields();
   selPerson->SetKey(0);
-}
-
-bool TAssetDlgBase::CheckFigure(TKVCalcuEdit *edit, const char *emptyText, const char *badText, bool zeroRefused)
-{
-  if (edit->text().trimmed().isEmpty())
-    return Refuse(QString::fromUtf8(emptyText), edit);
-  Money amount;
-  if (!CheckAmount(edit, amount))
-    return false;
-  if (amount < Money() || (zeroRefused && amount.IsZero()))
-    return Refuse(QString::fromUtf8(badText), edit);
-  return true;
 }
 
 bool TAssetDlgBase::ValidateInput()
@@ -172,23 +193,12 @@ bool TAssetDlgBase::ValidateInput()
     return Refuse(QStringLiteral("请选择一个资产账户"), SelAcct);
   if (SelCAcct && !SameAcctCurrency(SelAcct, SelCAcct))
     return Refuse(QStringLiteral("账户的币种不一样，不能保存"), SelCAcct);
-  const TAssetDlgText &text = TextOf(m_kind);
-  if (!CheckFigure(edAmount, text.NoAmount, text.BadAmount, !HasMoney()))
-    return false;
-  return !edValue || CheckFigure(edValue, text.NoValue, text.BadValue, false);
+  return CheckFields();
 }
 
 bool TAssetDlgBase::FillTransaction()
 {
   const int asset = SelAcct->Key();
-  const Money amount = AmountOf(*edAmount);
-  if (auto *encash = dynamic_cast<TAssetEncash *>(Transaction)) {
-    encash->SetMoney(amount);
-    encash->SetValue(AmountOf(*edValue));
-  } else if (auto *invest = dynamic_cast<TAssetInvest *>(Transaction)) {
-    invest->SetMoney(amount);
-    invest->SetValue(AmountOf(*edValue));
-  }
   if (auto *invest = dynamic_cast<TAssetInvest *>(Transaction)) {
     invest->AssetAcct = asset;
     invest->CashAcct = qMax(0, SelCAcct->Key());
@@ -197,8 +207,8 @@ bool TAssetDlgBase::FillTransaction()
     adjust.SetAccount(asset);
     // A rise is stored positive, a fall negative.
     adjust.Direction = m_kind == TKind::Devaluate ? -1 : 1;
-    adjust.SetAmount(amount);
   }
+  FillFields(*Transaction);
   Transaction->PersonID = qMax(0, selPerson->Key());
   AcctID = asset;
   return true;

@@ -40,8 +40,6 @@ protected:
   std::unique_ptr<TStdTransaction> MakeTransaction() override;
 
 private:
-  // An amount field's check: empty, below 0 (or, for a change of value, 0 too).
-  bool CheckFigure(TKVCalcuEdit *edit, const char *emptyText, const char *badText, bool zeroRefused);
   bool HasMoney() const { return m_kind == TKind::Invest || m_kind == TKind::Encash; }
   TKind m_kind;
 };

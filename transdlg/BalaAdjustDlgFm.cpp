@@ -27,6 +27,9 @@ TBalaAdjustDlgFm::TBalaAdjustDlgFm(const TLayout &layout, QWidget *parent)
   selPerson->AllowNone = true;
   edAmount = AmountEdit(RzPanel1, layout.AmountName);
   edAmount->setMaxLength(12);
+  DeclareField({.Edit = edAmount, .Caption = layout.AmountCaption, .Empty = layout.NoAmount,
+                .Refused = "金额不能为零和负数", .Rule = layout.AmountRule, .AsTyped = true, .Get = layout.GetAmount,
+                .Set = layout.SetAmount});
   auto *radios = new QWidget(RzPanel1);
   RdFirst = new QRadioButton(layout.First, radios);
   RdFirst->setObjectName(QLatin1String(layout.FirstName));
@@ -46,7 +49,7 @@ TBalaAdjustDlgFm::TBalaAdjustDlgFm(const TLayout &layout, QWidget *parent)
     LbOrigin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     AddInputRow(QStringLiteral("账面余额"), LbOrigin);
   }
-  AddInputRow(layout.AmountCaption, edAmount);
+  AddFieldRows({edAmount});
   AddInputRow(QString(), radios);
   AddInputRow(QStringLiteral("人员"), selPerson);
   AddDescriptionRow();
@@ -85,7 +88,7 @@ void TBalaAdjustDlgFm::ResetForNew()
   if (Transaction)
     Transaction->Clear();
   selAcct->SetKey(AcctID);
-  edAmount->SetValue(0);
+  ClearFields();
   selPerson->SetKey(0);
   FollowAccount();
 }
@@ -107,7 +110,7 @@ void TBalaAdjustDlgFm::FollowAccount()
     ShowCurrency(BookBaseCurrency(), true);
 }
 
-bool TBalaAdjustDlgFm::CheckCommon(const QString &noAcctText, const QString &noAmountText)
+bool TBalaAdjustDlgFm::CheckCommon(const QString &noAcctText)
 {
   if (!TTransDlgFm::ValidateInput())
     return false;
@@ -115,23 +118,7 @@ bool TBalaAdjustDlgFm::CheckCommon(const QString &noAcctText, const QString &noA
     return Refuse(noAcctText, selAcct);
   if (selCurr->Key() <= 0)
     return Refuse(QStringLiteral("请选择货币"), selCurr);
-  if (edAmount->text().trimmed().isEmpty())
-    return Refuse(noAmountText, edAmount);
-  return true;
-}
-
-bool TBalaAdjustDlgFm::TypedAmount(Money &amount) { return CheckAmount(edAmount, amount); }
-
-bool TBalaAdjustDlgFm::CheckPositiveAmount(const QString &noAcctText)
-{
-  if (!CheckCommon(noAcctText, QStringLiteral("请输入金额")))
-    return false;
-  Money amount;
-  if (!TypedAmount(amount))
-    return false;
-  if (amount <= Money())
-    return Refuse(QStringLiteral("金额不能为零和负数"), edAmount);
-  return true;
+  return CheckFields();
 }
 
 }  // namespace TransDlg

@@ -24,14 +24,19 @@ public:
   struct TLayout {
     QString Caption;
     QString CurrencyCaption;
-    QString AmountCaption;
+    const char *AmountCaption;
     const char *AmountName;
     QString First;   // the radio button selected in a new dialog
     QString Second;
     const char *FirstName;
     const char *SecondName;
     quint16 AcctKinds;
+    // How the amount is read from and written to the entry.
+    std::function<double(TStdTransaction &)> GetAmount;
+    std::function<void(TStdTransaction &, const TFieldValue &)> SetAmount;
     bool BookBalanceRow = false;  // "账面余额" above the amount
+    const char *NoAmount = "请输入金额";
+    TFieldRule AmountRule = TFieldRule::Positive;  // refused with "金额不能为零和负数"
   };
   TBalaAdjustDlgFm(const TLayout &layout, QWidget *parent = nullptr);
 
@@ -49,13 +54,9 @@ public:
 protected:
   void LoadLists(const TStdTransaction *trans) override;
   void ResetForNew() override;
-  // Date, account, currency and an amount typed: the checks the three share.
-  bool CheckCommon(const QString &noAcctText, const QString &noAmountText);
-  // The amount typed (two decimals); false (told) when it is beyond what an entry holds.
-  bool TypedAmount(Money &amount);
-  // CheckCommon with "请输入金额", then an amount above 0: the checks of the adjustment
-  // and the bad debt, whose direction is given by the radio buttons.
-  bool CheckPositiveAmount(const QString &noAcctText);
+  // Date, account, currency and the amount as the layout rules it: the checks the
+  // three share.
+  bool CheckCommon(const QString &noAcctText);
   // Sets the currency and whether the user may choose another one.
   void ShowCurrency(int currency, bool choosable);
   int AcctCurrencyOf(int acct) const;

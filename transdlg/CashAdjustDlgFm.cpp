@@ -9,8 +9,9 @@
 namespace TransDlg {
 
 TCashAdjustDlgFm::TCashAdjustDlgFm(QWidget *parent)
-  : TBalaAdjustDlgFm({QStringLiteral("资金开户/余额调整"), QStringLiteral("货币"), QStringLiteral("金额"), "edAmount",
-                      QStringLiteral("增加"), QStringLiteral("减少"), "RdAdd", "RdDec", AdjustAcctKinds},
+  : TBalaAdjustDlgFm({QStringLiteral("资金开户/余额调整"), QStringLiteral("货币"), "金额", "edAmount", QStringLiteral("增加"),
+                      QStringLiteral("减少"), "RdAdd", "RdDec", AdjustAcctKinds, MoneyOf(&TAcctBalaAdjust::GetAmount),
+                      MoneyInto(&TAcctBalaAdjust::SetAmount)},
                      parent)
   , RdAdd(RdFirst)
   , RdDec(RdSecond)
@@ -36,7 +37,7 @@ bool TCashAdjustDlgFm::ShowTransaction(TStdTransaction &trans)
   selAcct->SetKey(adjust->AcctID);
   selPerson->SetKey(adjust->PersonID);
   (adjust->Direction == 1 ? RdAdd : RdDec)->setChecked(true);
-  edAmount->SetValue(adjust->GetAmount().ToDouble());
+  ShowFields(trans);
   AcctID = adjust->AcctID;
   FollowAccount();
   selCurr->SetKey(adjust->TransObjectID);
@@ -47,7 +48,7 @@ std::unique_ptr<TStdTransaction> TCashAdjustDlgFm::MakeTransaction() { return st
 
 bool TCashAdjustDlgFm::ValidateInput()
 {
-  return CheckPositiveAmount(QStringLiteral("请输入调整账户"));
+  return CheckCommon(QStringLiteral("请输入调整账户"));
 }
 
 bool TCashAdjustDlgFm::FillTransaction()
@@ -58,7 +59,7 @@ bool TCashAdjustDlgFm::FillTransaction()
   adjust.PersonID = qMax(0, selPerson->Key());
   // The stored amount takes the sign of the direction.
   adjust.Direction = RdAdd->isChecked() ? 1 : -1;
-  adjust.SetAmount(DialogFields::AmountOf(*edAmount));
+  FillFields(adjust);
   return true;
 }
 

@@ -33,7 +33,9 @@ TCashXferDlgFm::TCashXferDlgFm(QWidget *parent)
   AddInputRow(QStringLiteral("转出账户"), selAcctOut);
   AddInputRow(QStringLiteral("转入账户"), selAcctIn);
   AddInputRow(LBCurr, SelCurrType);
-  AddInputRow(QStringLiteral("转账金额"), edAmount);
+  DeclareField({.Edit = edAmount, .Caption = "转账金额", .Empty = "请输入转账金额", .Refused = XferAmountRefusedText,
+                .AsTyped = true, .Get = MoneyOf(&TXfer::GetAmount), .Set = MoneyInto(&TXfer::SetAmount)});
+  AddFieldRows({edAmount});
   AddInputRow(QStringLiteral("人员"), selPerson);
   AddDescriptionRow();
   for (TKVDropDownList *acct : {selAcctOut, selAcctIn}) {
@@ -63,7 +65,7 @@ bool TCashXferDlgFm::ShowTransaction(TStdTransaction &trans)
   selAcctIn->SetKey(xfer->GetToAcct());
   selPerson->SetKey(xfer->PersonID);
   SelCurrType->SetKey(xfer->GetToCurrency());
-  edAmount->SetValue(xfer->GetAmount().ToDouble());
+  ShowFields(trans);
   AcctID = xfer->GetFromAcct();
   UpdateCurrencyState();
   return true;
@@ -80,7 +82,7 @@ void TCashXferDlgFm::ResetForNew()
     AcctID = selAcctOut->Items().KeyAt(0);
   selAcctOut->SetKey(AcctID);
   selAcctIn->SetKey(AcctID);
-  edAmount->SetValue(0);
+  ClearFields();
   selPerson->SetKey(0);
   SelCurrType->SetKey(0);
   UpdateCurrencyState();
@@ -120,14 +122,7 @@ bool TCashXferDlgFm::ValidateInput()
     return Refuse(QStringLiteral("转出转入账户货币不相同，不能转账"), selAcctIn);
   if (SelCurrType->isEnabled() && SelCurrType->Key() <= 0)
     return Refuse(QStringLiteral("请选择转账货币"), SelCurrType);
-  if (edAmount->text().trimmed().isEmpty())
-    return Refuse(QStringLiteral("请输入转账金额"), edAmount);
-  Money amount;
-  if (!CheckAmount(edAmount, amount))
-    return false;
-  if (amount <= Money())
-    return Refuse(QString::fromUtf8(XferAmountRefusedText), edAmount);
-  return true;
+  return CheckFields();
 }
 
 bool TCashXferDlgFm::FillTransaction()
@@ -137,7 +132,7 @@ bool TCashXferDlgFm::FillTransaction()
   xfer.SetToAcct(qMax(0, selAcctIn->Key()));
   xfer.SetCurrency(SelCurrType->Key());
   xfer.PersonID = qMax(0, selPerson->Key());
-  xfer.SetAmount(AmountOf(*edAmount));
+  FillFields(xfer);
   return true;
 }
 

@@ -13,9 +13,9 @@ constexpr quint16 LoanKinds = 1 << 6;
 }
 
 TDebtAdjustDlgFm::TDebtAdjustDlgFm(QWidget *parent)
-  : TBalaAdjustDlgFm({QStringLiteral("坏账"), QStringLiteral("币种"), QStringLiteral("本金"), "edAmount",
+  : TBalaAdjustDlgFm({QStringLiteral("坏账"), QStringLiteral("币种"), "本金", "edAmount",
                       QStringLiteral("不能收回的债权本金"), QStringLiteral("不必支付的债务本金"), "RdDec", "RdAdd",
-                      LoanKinds},
+                      LoanKinds, MoneyOf(&TAcctBalaAdjust::GetAmount), MoneyInto(&TAcctBalaAdjust::SetAmount)},
                      parent)
   , RdDec(RdFirst)
   , RdAdd(RdSecond)
@@ -33,7 +33,7 @@ bool TDebtAdjustDlgFm::ShowTransaction(TStdTransaction &trans)
   FollowAccount();
   selPerson->SetKey(adjust->PersonID);
   (adjust->Direction == 1 ? RdAdd : RdDec)->setChecked(true);
-  edAmount->SetValue(adjust->GetAmount().ToDouble());
+  ShowFields(trans);
   return true;
 }
 
@@ -41,9 +41,9 @@ std::unique_ptr<TStdTransaction> TDebtAdjustDlgFm::MakeTransaction() { return st
 
 bool TDebtAdjustDlgFm::ValidateInput()
 {
-  Money amount;
-  if (!CheckPositiveAmount(QStringLiteral("请选择账户")) || !TypedAmount(amount))
+  if (!CheckCommon(QStringLiteral("请选择账户")))
     return false;
+  const Money amount = DialogFields::AmountOf(*edAmount);
   // Only what is still owed can be written off: a claim's balance is above 0, a debt's
   // below.
   const Money balance = HeldBeforeEntry(selAcct->Key(), selCurr->Key());
@@ -62,7 +62,7 @@ bool TDebtAdjustDlgFm::FillTransaction()
   adjust.TransObjectID = selCurr->Key();
   adjust.PersonID = qMax(0, selPerson->Key());
   adjust.SetDirection(1);
-  adjust.SetAmount(DialogFields::AmountOf(*edAmount));
+  FillFields(adjust);
   adjust.SetDirection(RdAdd->isChecked() ? 1 : -1);
   return true;
 }

@@ -32,10 +32,11 @@ protected:
   void AddAccountRows();
   // Fills the three lists; a stored transaction's accounts stay selectable.
   void LoadAccountLists(int loanAcct, int moneyAcct);
-  // The checks of the amounts (after the date, the loan and the currencies).
-  virtual bool ValidateAmounts() = 0;
+  // The checks of the amounts (after the date, the loan and the currencies): those of
+  // the declared fields (DeclareField), and what a dialog adds.
+  virtual bool ValidateAmounts() { return CheckFields(); }
   // Resets the amounts of a new entry.
-  virtual void ClearAmounts() = 0;
+  virtual void ClearAmounts() { ClearFields(); }
 };
 
 }  // namespace TransDlg

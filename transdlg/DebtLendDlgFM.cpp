@@ -63,8 +63,10 @@ TDebtLendDlgFM::TDebtLendDlgFM(int transType, QWidget *parent)
   setWindowTitle(QString::fromUtf8(texts.Caption));
   edAmount = AmountEdit(RzPanel1, "edAmount");
   edAmount->setMaxLength(12);
+  DeclareField({.Edit = edAmount, .Caption = texts.Amount, .Empty = texts.NoAmount, .Refused = texts.BadAmount,
+                .AsTyped = true, .Get = MoneyOf(&TDebtLend::GetAmount), .Set = MoneyInto(&TDebtLend::SetAmount)});
   AddAccountRows();
-  AddInputRow(QString::fromUtf8(texts.Amount), edAmount);
+  AddFieldRows({edAmount});
   AddDescriptionRow();
 
   // The reminder panel under the input fields, hidden at first.
@@ -143,7 +145,7 @@ bool TDebtLendDlgFM::ShowTransaction(TStdTransaction &trans)
   SelDebtAcct->SetKey(lend->LoanAcct);
   SelAcct->SetKey(lend->CashAcct);
   selPerson->SetKey(lend->PersonID);
-  edAmount->SetValue(lend->GetAmount().ToDouble());
+  ShowFields(trans);
   dpkDate->setDate(Clock::Today());
   edFreq->setText(QStringLiteral("1"));
   TSchedule reminder;
@@ -168,18 +170,10 @@ std::unique_ptr<TStdTransaction> TDebtLendDlgFM::MakeTransaction()
   return std::make_unique<TDebtLend>(Mode);
 }
 
-void TDebtLendDlgFM::ClearAmounts() { edAmount->SetValue(0); }
-
 bool TDebtLendDlgFM::ValidateAmounts()
 {
-  const TLendTexts &texts = LendTextsOf(m_type);
-  if (edAmount->text().trimmed().isEmpty())
-    return Refuse(QString::fromUtf8(texts.NoAmount), edAmount);
-  Money amount;
-  if (!CheckAmount(edAmount, amount))
+  if (!CheckFields())
     return false;
-  if (amount <= Money())
-    return Refuse(QString::fromUtf8(texts.BadAmount), edAmount);
   if (!m_scheduleShown)
     return true;
   if (!dpkDate->date().isValid() || dpkDate->date() < TKVDatetimePicker::MinDate()
@@ -200,7 +194,7 @@ bool TDebtLendDlgFM::FillTransaction()
   m_itemBefore = lend.ItemID;
   lend.LoanAcct = SelDebtAcct->Key();
   lend.CashAcct = qMax(0, SelAcct->Key());
-  lend.SetAmount(AmountOf(*edAmount));
+  FillFields(lend);
   lend.PersonID = qMax(0, selPerson->Key());
   AcctID = lend.LoanAcct;
   return true;

@@ -38,7 +38,6 @@ protected:
   bool ShowTransaction(TStdTransaction &trans) override;
   std::unique_ptr<TStdTransaction> MakeTransaction() override;
   bool ValidateAmounts() override;
-  void ClearAmounts() override;
 
 private:
   void ShowSchedulePanel(bool shown);

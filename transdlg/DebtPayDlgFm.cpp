@@ -51,9 +51,14 @@ TDebtPayDlgFm::TDebtPayDlgFm(int transType, QWidget *parent)
   edInterest = AmountEdit(RzPanel1, "edInterest");
   edAmount->setMaxLength(12);
   edInterest->setMaxLength(12);
+  DeclareField({.Edit = edAmount, .Caption = texts.Principal, .Empty = texts.NoPrincipal,
+                .Refused = texts.BadPrincipal, .Rule = TFieldRule::NotNegative, .AsTyped = true,
+                .Get = MoneyOf(&TDebtwithdrawal::GetPrincipal), .Set = MoneyInto(&TDebtwithdrawal::SetPrincipal)});
+  DeclareField({.Edit = edInterest, .Caption = texts.Interest, .Empty = texts.NoInterest, .Refused = texts.BadInterest,
+                .Rule = TFieldRule::NotNegative, .AsTyped = true, .Get = MoneyOf(&TDebtwithdrawal::GetInterest),
+                .Set = MoneyInto(&TDebtwithdrawal::SetInterest)});
   AddAccountRows();
-  AddInputRow(QString::fromUtf8(texts.Principal), edAmount);
-  AddInputRow(QString::fromUtf8(texts.Interest), edInterest);
+  AddFieldRows({edAmount, edInterest});
   AddDescriptionRow();
 }
 
@@ -72,8 +77,7 @@ bool TDebtPayDlgFm::ShowTransaction(TStdTransaction &trans)
   SelDebtAcct->SetKey(pay->LoanAcct);
   SelAcct->SetKey(pay->CashAcct);
   selPerson->SetKey(pay->PersonID);
-  edAmount->SetValue(pay->GetPrincipal().ToDouble());
-  edInterest->SetValue(pay->GetInterest().ToDouble());
+  ShowFields(trans);
   return true;
 }
 
@@ -87,39 +91,12 @@ std::unique_ptr<TStdTransaction> TDebtPayDlgFm::MakeTransaction()
   }
 }
 
-void TDebtPayDlgFm::ClearAmounts()
-{
-  edAmount->SetValue(0);
-  edInterest->SetValue(0);
-}
-
-bool TDebtPayDlgFm::ValidateAmounts()
-{
-  const TPayTexts &texts = PayTextsOf(m_type);
-  if (edAmount->text().trimmed().isEmpty())
-    return Refuse(QString::fromUtf8(texts.NoPrincipal), edAmount);
-  Money principal;
-  if (!CheckAmount(edAmount, principal))
-    return false;
-  if (principal < Money())
-    return Refuse(QString::fromUtf8(texts.BadPrincipal), edAmount);
-  if (edInterest->text().trimmed().isEmpty())
-    return Refuse(QString::fromUtf8(texts.NoInterest), edInterest);
-  Money interest;
-  if (!CheckAmount(edInterest, interest))
-    return false;
-  if (interest < Money())
-    return Refuse(QString::fromUtf8(texts.BadInterest), edInterest);
-  return true;
-}
-
 bool TDebtPayDlgFm::FillTransaction()
 {
   auto &pay = dynamic_cast<TDebtwithdrawal &>(*Transaction);
   pay.LoanAcct = SelDebtAcct->Key();
   pay.CashAcct = qMax(0, SelAcct->Key());
-  pay.SetPrincipal(AmountOf(*edAmount));
-  pay.SetInterest(AmountOf(*edInterest));
+  FillFields(pay);
   pay.PersonID = qMax(0, selPerson->Key());
   AcctID = pay.LoanAcct;
   return true;

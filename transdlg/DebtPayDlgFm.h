@@ -24,8 +24,6 @@ protected:
   void LoadLists(const TStdTransaction *trans) override;
   bool ShowTransaction(TStdTransaction &trans) override;
   std::unique_ptr<TStdTransaction> MakeTransaction() override;
-  bool ValidateAmounts() override;
-  void ClearAmounts() override;
   int TransType() const { return m_type; }
 
 private:

@@ -61,6 +61,11 @@ QLabel *TExchangeDlgBase::AddExchangeRows()
   row->addWidget(LbInCurr);
   row->addWidget(edAmountIn, 1);
   AddInputRow(QStringLiteral("金额"), amounts);
+  // The two amounts share the row "金额".
+  DeclareField({.Edit = edAmountOut, .Empty = "请输入卖出金额", .Refused = "卖出金额不能为零和负数", .AsTyped = true,
+                .Get = MoneyOf(&TXfer::GetFromAmount), .Set = MoneyInto(&TXfer::SetFromAmount)});
+  DeclareField({.Edit = edAmountIn, .Empty = "请输入买入金额", .Refused = "买入金额不能为零和负数", .AsTyped = true,
+                .Get = MoneyOf(&TXfer::ToAmount), .Set = MoneyInto(&TXfer::ToAmount)});
 
   RateLine = new TRateLine(QStringLiteral("兑换比率为"), RzPanel1);
   AddInputRow(QString(), RateLine);
@@ -100,8 +105,7 @@ bool TExchangeDlgBase::ShowTransaction(TStdTransaction &trans)
   AcctID = xfer->GetFromAcct();
   ShowChoices(*xfer);
   selPerson->SetKey(xfer->PersonID);
-  edAmountOut->SetValue(xfer->GetFromAmount().ToDouble());
-  edAmountIn->SetValue(xfer->ToAmount.ToDouble());
+  ShowFields(trans);
   UpdateRateLine();
   RateLine->ShowStored(xfer->Price);
   m_typed = false;
@@ -116,8 +120,7 @@ void TExchangeDlgBase::ResetForNew()
   ResetChoices();
   UpdateRateLine();
   RateLine->edRate->SetValue(0);
-  edAmountOut->SetValue(0);
-  edAmountIn->SetValue(0);
+  ClearFields();
   selPerson->SetKey(0);
   m_typed = false;
 }
@@ -127,28 +130,14 @@ bool TExchangeDlgBase::ValidateInput()
   return TTransDlgFm::ValidateInput() && ValidateChoices() && CheckExchangeFields();
 }
 
-// The rate, then each amount: present, readable and above 0.
+// The rate, then each amount (CheckFields).
 bool TExchangeDlgBase::CheckExchangeFields()
 {
   if (RateLine->edRate->text().trimmed().isEmpty())
     return Refuse(QString::fromUtf8(m_texts.rateEmpty), RateLine->edRate);
   if (RateLine->Rate() <= 0)
     return Refuse(QString::fromUtf8(m_texts.rateRefused), RateLine->edRate);
-  const struct {
-    TKVCalcuEdit *edit;
-    const char *empty, *refused;
-  } amounts[] = {{edAmountOut, "请输入卖出金额", "卖出金额不能为零和负数"},
-                 {edAmountIn, "请输入买入金额", "买入金额不能为零和负数"}};
-  for (const auto &a : amounts) {
-    if (a.edit->text().trimmed().isEmpty())
-      return Refuse(QString::fromUtf8(a.empty), a.edit);
-    Money amount;
-    if (!CheckAmount(a.edit, amount))
-      return false;
-    if (amount <= Money())
-      return Refuse(QString::fromUtf8(a.refused), a.edit);
-  }
-  return true;
+  return CheckFields();
 }
 
 bool TExchangeDlgBase::FillTransaction()
@@ -156,8 +145,7 @@ bool TExchangeDlgBase::FillTransaction()
   auto &xfer = dynamic_cast<TXfer &>(*Transaction);
   FillChoices(xfer);
   xfer.Price = RateLine->StoredPrice();
-  xfer.SetFromAmount(AmountOf(*edAmountOut));
-  xfer.ToAmount = AmountOf(*edAmountIn);
+  FillFields(xfer);
   xfer.PersonID = qMax(0, selPerson->Key());
   return true;
 }

@@ -22,8 +22,13 @@ TFixDepMatureDlgFm::TFixDepMatureDlgFm(QWidget *parent) : TFixDepDlgBase(parent)
   edInterest = AmountEdit(RzPanel1, "edInterest");
   for (TKVCalcuEdit *e : {edAmount, edInterest})
     e->setMaxLength(12);
-  AddInputRow(QStringLiteral("到期本金"), edAmount);
-  AddInputRow(QStringLiteral("利息"), edInterest);
+  DeclareField({.Edit = edAmount, .Caption = "到期本金", .Empty = "请输入到期本金", .Refused = "到期本金不能为零和负数",
+                .AsTyped = true, .Get = MoneyOf(&TFixedDepositMature::Principal),
+                .Set = MoneyInto(&TFixedDepositMature::Principal)});
+  DeclareField({.Edit = edInterest, .Caption = "利息", .Empty = "请输入利息", .Refused = "利息不能为负数",
+                .Rule = TFieldRule::NotNegative, .AsTyped = true, .Get = MoneyOf(&TFixedDepositMature::Interest),
+                .Set = MoneyInto(&TFixedDepositMature::Interest)});
+  AddFieldRows({edAmount, edInterest});
   AddPersonRow();
   RzCbContinue = new QCheckBox(QStringLiteral("到期续存"), RzPanel1);
   RzCbContinue->setObjectName(QStringLiteral("RzCbContinue"));
@@ -50,8 +55,7 @@ bool TFixDepMatureDlgFm::ShowTransaction(TStdTransaction &trans)
   selFixedAcct->SetKey(AcctID);
   selCashInAcct->SetKey(m->Renew ? 0 : m->ToAcct);
   selPerson->SetKey(m->PersonID);
-  edAmount->SetValue(m->Principal.ToDouble());
-  edInterest->SetValue(m->Interest.ToDouble());
+  ShowFields(trans);
   RzCbContinue->setChecked(m->Renew);
   return true;
 }
@@ -68,8 +72,7 @@ void TFixDepMatureDlgFm::ResetForNew()
     Transaction->Clear();
   selFixedAcct->SetKey(AcctID);
   selCashInAcct->SetKey(0);
-  edAmount->SetValue(0);
-  edInterest->SetValue(0);
+  ClearFields();
   selPerson->SetKey(0);
   RzCbContinue->setChecked(false);
   ProposeDefaults();
@@ -92,20 +95,7 @@ bool TFixDepMatureDlgFm::ValidateInput()
 {
   if (!TTransDlgFm::ValidateInput() || !CheckAccounts())
     return false;
-  Money principal, interest;
-  if (edAmount->text().trimmed().isEmpty())
-    return Refuse(QStringLiteral("请输入到期本金"), edAmount);
-  if (!CheckAmount(edAmount, principal))
-    return false;
-  if (principal <= Money())
-    return Refuse(QStringLiteral("到期本金不能为零和负数"), edAmount);
-  if (edInterest->text().trimmed().isEmpty())
-    return Refuse(QStringLiteral("请输入利息"), edInterest);
-  if (!CheckAmount(edInterest, interest))
-    return false;
-  if (interest < Money())
-    return Refuse(QStringLiteral("利息不能为负数"), edInterest);
-  return true;
+  return CheckFields();
 }
 
 bool TFixDepMatureDlgFm::FillTransaction()
@@ -114,8 +104,7 @@ bool TFixDepMatureDlgFm::FillTransaction()
   m.FromAcct = selFixedAcct->Key();
   m.Renew = RzCbContinue->isChecked();
   m.ToAcct = m.Renew ? m.FromAcct : qMax(0, selCashInAcct->Key());
-  m.Principal = AmountOf(*edAmount);
-  m.Interest = AmountOf(*edInterest);
+  FillFields(m);
   m.PersonID = qMax(0, selPerson->Key());
   m.CurrencyID = DepositCurrency();
   return true;

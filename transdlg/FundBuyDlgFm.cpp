@@ -10,11 +10,12 @@ namespace TransDlg {
 TFundBuyDlgFm::TFundBuyDlgFm(QWidget *parent) : TFundTradeDlgBase(TTT_FundBuy, TCodeList::Market, true, true, parent)
 {
   setWindowTitle(QStringLiteral("基金申购"));
+  DeclareNav();
+  DeclareRate("申购费率");
+  DeclareAmount("申购金额", "请输入交易金额", "交易金额不能为零和负数", false);
+  DeclareUnits("申购份数", "请输入交易数量", "交易数量不能为零和负数", true);
   AddAccountRows();
-  AddInputRow(QStringLiteral("单位净值"), edPrice);
-  AddPercentRow(QStringLiteral("申购费率"), edFee);
-  AddInputRow(QStringLiteral("申购金额"), edAmount);
-  AddInputRow(QStringLiteral("申购份数"), edQuantity);
+  AddFieldRows({edPrice, edFee, edAmount, edQuantity});
   AddPersonRow();
   AddDescriptionRow();
   DeriveFrom({edPrice, edFee, edAmount});
@@ -39,14 +40,6 @@ bool TFundBuyDlgFm::RecalcAmounts()
   edQuantity->SetValue(units.ToDouble());
   m_usedRate = rate;
   return true;
-}
-
-bool TFundBuyDlgFm::ValidateAmounts()
-{
-  double amount = 0, units = 0;
-  return CheckNav() && CheckRate()
-         && CheckNumber(edAmount, 2, "请输入交易金额", "交易金额不能为零和负数", false, amount) && AmountsCurrent()
-         && CheckNumber(edQuantity, 2, "请输入交易数量", "交易数量不能为零和负数", false, units);
 }
 
 }  // namespace TransDlg

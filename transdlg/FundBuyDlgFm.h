@@ -11,9 +11,6 @@ class TFundBuyDlgFm : public TFundTradeDlgBase {
 public:
   explicit TFundBuyDlgFm(QWidget *parent = nullptr);
   bool RecalcAmounts() override;
-
-protected:
-  bool ValidateAmounts() override;
 };
 
 }  // namespace TransDlg

@@ -61,16 +61,6 @@ TKVCalcuEdit *TFundDlgBase::NumberEdit(const char *name, const char *format)
   return edit;
 }
 
-void TFundDlgBase::AddPercentRow(const QString &caption, TKVCalcuEdit *edit)
-{
-  auto *box = new QWidget(RzPanel1);
-  auto *row = new QHBoxLayout(box);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(edit, 1);
-  row->addWidget(new QLabel(QStringLiteral("%"), box));
-  AddInputRow(caption, box);
-}
-
 void TFundDlgBase::AddCostChoice(QRadioButton *&rdCost, const char *costText, QRadioButton *&rdProfit,
                                  const char *profitText, bool costFirst)
 {
@@ -85,22 +75,6 @@ void TFundDlgBase::AddCostChoice(QRadioButton *&rdCost, const char *costText, QR
   column->addWidget(costFirst ? rdCost : rdProfit);
   column->addWidget(costFirst ? rdProfit : rdCost);
   InputLayout()->addWidget(box, InputLayout()->rowCount(), 1);
-}
-
-bool TFundDlgBase::CheckNumber(TKVCalcuEdit *edit, int decimals, const char *empty, const char *refused,
-                               bool zeroAllowed, double &value)
-{
-  if (edit->text().trimmed().isEmpty())
-    return Refuse(QString::fromUtf8(empty), edit);
-  if (decimals <= 2) {
-    Money amount;
-    if (!CheckAmount(edit, amount))
-      return false;
-  }
-  value = ValueAt(*edit, decimals);
-  if (value < 0 || (!zeroAllowed && value == 0))
-    return Refuse(QString::fromUtf8(refused), edit);
-  return true;
 }
 
 // ---- subscription, redemption and reinvestment ---------------------------------------------
@@ -160,7 +134,7 @@ void TFundTradeDlgBase::SelBondCodeCloseUp()
   AmountsDirty = true;
 }
 
-bool TFundTradeDlgBase::AmountsCurrent()
+bool TFundTradeDlgBase::DerivedCurrent()
 {
   if (!m_inputsChanged)
     return true;
@@ -171,43 +145,50 @@ bool TFundTradeDlgBase::AmountsCurrent()
   return true;
 }
 
-bool TFundTradeDlgBase::CheckNav()
+void TFundTradeDlgBase::DeclareNav()
 {
-  double nav = 0;
-  return CheckNumber(edPrice, 4, "请输入单位净值", "单位净值不能为零和负数", false, nav);
+  DeclareField({.Edit = edPrice, .Caption = "单位净值", .Kind = TFieldKind::Price, .Decimals = 4,
+                .Empty = "请输入单位净值", .Refused = "单位净值不能为零和负数",
+                .Get = ValueOf(&TStockTrans::Price), .Set = ValueInto(&TStockTrans::Price)});
 }
 
-bool TFundTradeDlgBase::CheckRate()
+void TFundTradeDlgBase::DeclareRate(const char *caption)
 {
-  double rate = 0;
-  if (!CheckNumber(edFee, 4, "请输入费率", "费率不能为负数", true, rate))
-    return false;
-  if (rate > 100)
-    return Refuse(QStringLiteral("费率必须在0到100%之间"), edFee);
-  return true;
+  // A rate left at 0 is computed with the fund's own rate; that rate is stored.
+  DeclareField({.Edit = edFee, .Caption = caption, .Kind = TFieldKind::Rate, .Decimals = 4, .Empty = "请输入费率",
+                .Refused = "费率不能为负数", .Rule = TFieldRule::NotNegative, .Max = 100,
+                .OutOfRange = "费率必须在0到100%之间",
+                .KeptForNew = TransType() == TTT_FundBuy, .Percent = true,
+                .Get = [](TStdTransaction &t) { return t.Commission.ToDouble(); },
+                .Set = [this](TStdTransaction &t, const TFieldValue &v) {
+                  t.Commission = Money::FromDouble(v.Value > 0 ? v.Value : m_usedRate);
+                }});
+}
+
+void TFundTradeDlgBase::DeclareUnits(const char *caption, const char *empty, const char *refused, bool derived)
+{
+  DeclareField({.Edit = edQuantity, .Caption = caption, .Kind = TFieldKind::Quantity, .Empty = empty,
+                .Refused = refused, .Derived = derived, .Get = MoneyOf(&TStockTrans::GetQuantity),
+                .Set = MoneyInto(&TStockTrans::SetQuantity)});
+}
+
+void TFundTradeDlgBase::DeclareAmount(const char *caption, const char *empty, const char *refused, bool derived)
+{
+  DeclareField({.Edit = edAmount, .Caption = caption, .Empty = empty, .Refused = refused, .Derived = derived,
+                .Get = MoneyOf(&TStockTrans::GetMoney), .Set = MoneyInto(&TStockTrans::SetMoney)});
 }
 
 void TFundTradeDlgBase::ShowAmounts(TStdTransaction &trans)
 {
-  const auto &trade = dynamic_cast<const TStockTrans &>(trans);
-  edPrice->SetValue(trade.Price);
-  if (edFee)
-    edFee->SetValue(trade.Commission.ToDouble());
-  edQuantity->SetValue(trade.GetQuantity().ToDouble());
-  edAmount->SetValue(trade.GetMoney().ToDouble());
-  m_usedRate = trade.Commission.ToDouble();
+  ShowFields(trans);
+  m_usedRate = trans.Commission.ToDouble();
   AmountsDirty = false;
   m_inputsChanged = false;
 }
 
 void TFundTradeDlgBase::ClearAmounts()
 {
-  edPrice->SetValue(0);
-  // A subscription keeps its rate for the next entry.
-  if (edFee && TransType() != TTT_FundBuy)
-    edFee->SetValue(0);
-  edQuantity->SetValue(0);
-  edAmount->SetValue(0);
+  ClearFields();
   m_usedRate = 0;
   AmountsDirty = false;
   m_inputsChanged = false;
@@ -215,19 +196,12 @@ void TFundTradeDlgBase::ClearAmounts()
 
 void TFundTradeDlgBase::FillAmounts(TStdTransaction &trans)
 {
-  auto &trade = dynamic_cast<TStockTrans &>(trans);
-  const double nav = NavOf();
-  const Money units = UnitsOf(), amount = AmountOfField();
-  trade.Price = nav;
-  trade.SetQuantity(units);
-  trade.SetMoney(amount);
+  FillFields(trans);
   if (!edFee)
     return;
-  // A rate left at 0 is computed with the fund's own rate; that rate is stored.
-  const double rate = RateOf() > 0 ? RateOf() : m_usedRate;
-  trade.Commission = Money::FromDouble(rate);
-  const Money gross = Money::FromDouble(units.ToDouble() * nav);
-  trade.TotalFee = TransType() == TTT_FundBuy ? amount - gross : gross - amount;
+  const Money gross = Money::FromDouble(UnitsOf().ToDouble() * NavOf());
+  const Money amount = AmountOfField();
+  trans.TotalFee = TransType() == TTT_FundBuy ? amount - gross : gross - amount;
 }
 
 }  // namespace TransDlg

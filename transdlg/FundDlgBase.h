@@ -30,13 +30,6 @@ protected:
   void ReloadCodeList() override;
   // A number field with at most 12 characters in the given display format.
   TKVCalcuEdit *NumberEdit(const char *name, const char *format);
-  // Refuses an empty field with empty and a value below 0 (or 0 unless zeroAllowed)
-  // with refused, both with the focus on the field; value is what the field holds at
-  // decimals. Amount fields (two decimals) also refuse what no entry carries.
-  bool CheckNumber(TKVCalcuEdit *edit, int decimals, const char *empty, const char *refused, bool zeroAllowed,
-                   double &value);
-  // A row with "%" behind the field.
-  void AddPercentRow(const QString &caption, TKVCalcuEdit *edit);
   // The row of the choice between income (RdProfit, checked) and a lower cost (RdCost).
   void AddCostChoice(QRadioButton *&rdCost, const char *costText, QRadioButton *&rdProfit, const char *profitText,
                      bool costFirst);
@@ -67,6 +60,13 @@ public:
   Money UnitsOut() const override { return UnitsOf(); }
   QWidget *UnitsField() const override;
 
+  // Declare the trade's fields in the order they are checked: the NAV, the fee rate
+  // (in percent, 0 to 100), the units and the amount; derived: computed from the others.
+  void DeclareNav();
+  void DeclareRate(const char *caption);
+  void DeclareUnits(const char *caption, const char *empty, const char *refused, bool derived);
+  void DeclareAmount(const char *caption, const char *empty, const char *refused, bool derived);
+
   // Computes the derived figure: true when done or when nothing is to be computed,
   // false when the computation failed (fields unchanged, the flag stays set).
   virtual bool RecalcAmounts() = 0;
@@ -84,10 +84,7 @@ protected:
   void FillAmounts(TStdTransaction &trans) override;
   // A save whose derived figure follows earlier inputs computes it first; refuses when
   // it cannot.
-  bool AmountsCurrent();
-  // The checks of the NAV and of the fee rate.
-  bool CheckNav();
-  bool CheckRate();
+  bool DerivedCurrent() override;
   // The rate the last computation used, in percent (the fund's own when none was typed).
   double m_usedRate = 0;
 

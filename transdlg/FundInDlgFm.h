@@ -12,12 +12,6 @@ public:
 
   TKVCalcuEdit *edQuantity;
   TKVCalcuEdit *edAmount;
-
-protected:
-  void ShowAmounts(TStdTransaction &trans) override;
-  void ClearAmounts() override;
-  bool ValidateAmounts() override;
-  void FillAmounts(TStdTransaction &trans) override;
 };
 
 }  // namespace TransDlg

@@ -12,8 +12,10 @@ TFundInterestDlgFm::TFundInterestDlgFm(QWidget *parent)
 {
   setWindowTitle(QStringLiteral("基金现金分红"));
   edAmount = NumberEdit("edAmount", UnitsFormat);
+  DeclareField({.Edit = edAmount, .Caption = "金额", .Empty = "请输入金额", .Refused = "金额不能为零和负数",
+                .Get = MoneyOf(&TStockInterest::GetMoney), .Set = MoneyInto(&TStockInterest::SetMoney)});
   AddAccountRows();
-  AddInputRow(QStringLiteral("金额"), edAmount);
+  AddFieldRows({edAmount});
   AddPersonRow();
   AddDescriptionRow();
   AddCostChoice(RdCost, "本次收入用于摊薄成本", RdProfit, "本次收入计提为利润", false);
@@ -21,25 +23,16 @@ TFundInterestDlgFm::TFundInterestDlgFm(QWidget *parent)
 
 void TFundInterestDlgFm::ShowAmounts(TStdTransaction &trans)
 {
-  const auto &interest = dynamic_cast<const TStockInterest &>(trans);
-  edAmount->SetValue(interest.GetMoney().ToDouble());
-  RdCost->setChecked(interest.ReduceCost);
-  RdProfit->setChecked(!interest.ReduceCost);
-}
-
-void TFundInterestDlgFm::ClearAmounts() { edAmount->SetValue(0); }
-
-bool TFundInterestDlgFm::ValidateAmounts()
-{
-  double amount = 0;
-  return CheckNumber(edAmount, 2, "请输入金额", "金额不能为零和负数", false, amount);
+  ShowFields(trans);
+  const bool reduceCost = dynamic_cast<const TStockInterest &>(trans).ReduceCost;
+  RdCost->setChecked(reduceCost);
+  RdProfit->setChecked(!reduceCost);
 }
 
 void TFundInterestDlgFm::FillAmounts(TStdTransaction &trans)
 {
-  auto &interest = dynamic_cast<TStockInterest &>(trans);
-  interest.SetMoney(Money::FromDouble(ValueAt(*edAmount, 2)));
-  interest.ReduceCost = RdCost->isChecked();
+  FillFields(trans);
+  dynamic_cast<TStockInterest &>(trans).ReduceCost = RdCost->isChecked();
 }
 
 }  // namespace TransDlg

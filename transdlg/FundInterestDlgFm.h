@@ -19,8 +19,6 @@ public:
 
 protected:
   void ShowAmounts(TStdTransaction &trans) override;
-  void ClearAmounts() override;
-  bool ValidateAmounts() override;
   void FillAmounts(TStdTransaction &trans) override;
 };
 

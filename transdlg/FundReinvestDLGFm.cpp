@@ -11,10 +11,11 @@ TFundReinvestDLGFm::TFundReinvestDLGFm(QWidget *parent)
   : TFundTradeDlgBase(TTT_FundReInvest, TCodeList::Held, false, false, parent)
 {
   setWindowTitle(QStringLiteral("基金再投资"));
+  DeclareAmount("分红金额", "请输入分红金额", "交易金额不能为零和负数", false);
+  DeclareUnits("再投资数量", "请输入再投资数量", "再投资数量不能为零和负数", true);
+  DeclareNav();
   AddAccountRows();
-  AddInputRow(QStringLiteral("分红金额"), edAmount);
-  AddInputRow(QStringLiteral("单位净值"), edPrice);
-  AddInputRow(QStringLiteral("再投资数量"), edQuantity);
+  AddFieldRows({edAmount, edPrice, edQuantity});
   AddPersonRow();
   AddDescriptionRow();
   AddCostChoice(RdCost, "利息仅用于摊薄成本", RdProfit, "利息先计提为利润", true);
@@ -35,14 +36,6 @@ void TFundReinvestDLGFm::ShowAmounts(TStdTransaction &trans)
   const bool noCost = dynamic_cast<const TFundReInvest &>(trans).NoCost;
   RdCost->setChecked(noCost);
   RdProfit->setChecked(!noCost);
-}
-
-bool TFundReinvestDLGFm::ValidateAmounts()
-{
-  double amount = 0, units = 0, nav = 0;
-  return CheckNumber(edAmount, 2, "请输入分红金额", "交易金额不能为零和负数", false, amount) && AmountsCurrent()
-         && CheckNumber(edQuantity, 2, "请输入再投资数量", "再投资数量不能为零和负数", false, units)
-         && CheckNumber(edPrice, 4, "请输入单位净值", "单位净值不能为零和负数", false, nav);
 }
 
 void TFundReinvestDLGFm::FillAmounts(TStdTransaction &trans)

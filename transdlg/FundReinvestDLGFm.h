@@ -19,7 +19,6 @@ public:
 
 protected:
   void ShowAmounts(TStdTransaction &trans) override;
-  bool ValidateAmounts() override;
   void FillAmounts(TStdTransaction &trans) override;
 };
 

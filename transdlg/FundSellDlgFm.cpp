@@ -10,11 +10,12 @@ namespace TransDlg {
 TFundSellDlgFm::TFundSellDlgFm(QWidget *parent) : TFundTradeDlgBase(TTT_FundSell, TCodeList::Held, false, true, parent)
 {
   setWindowTitle(QStringLiteral("基金赎回"));
+  DeclareNav();
+  DeclareRate("费率");
+  DeclareUnits("赎回份数", "请输入交易数量", "交易数量不能为零和负数", false);
+  DeclareAmount("赎回金额", "请输入交易金额", "交易金额不能为零和负数", true);
   AddAccountRows();
-  AddInputRow(QStringLiteral("单位净值"), edPrice);
-  AddPercentRow(QStringLiteral("费率"), edFee);
-  AddInputRow(QStringLiteral("赎回份数"), edQuantity);
-  AddInputRow(QStringLiteral("赎回金额"), edAmount);
+  AddFieldRows({edPrice, edFee, edQuantity, edAmount});
   AddPersonRow();
   AddDescriptionRow();
   DeriveFrom({edPrice, edFee, edQuantity});
@@ -39,14 +40,6 @@ bool TFundSellDlgFm::RecalcAmounts()
   }
   edAmount->SetValue(money.ToDouble());
   return true;
-}
-
-bool TFundSellDlgFm::ValidateAmounts()
-{
-  double amount = 0, units = 0;
-  return CheckNav() && CheckRate()
-         && CheckNumber(edQuantity, 2, "请输入交易数量", "交易数量不能为零和负数", false, units) && AmountsCurrent()
-         && CheckNumber(edAmount, 2, "请输入交易金额", "交易金额不能为零和负数", false, amount);
 }
 
 }  // namespace TransDlg

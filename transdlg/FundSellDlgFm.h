@@ -11,9 +11,6 @@ class TFundSellDlgFm : public TFundTradeDlgBase {
 public:
   explicit TFundSellDlgFm(QWidget *parent = nullptr);
   bool RecalcAmounts() override;
-
-protected:
-  bool ValidateAmounts() override;
 };
 
 }  // namespace TransDlg

@@ -30,7 +30,10 @@ TIncExpDlgFm::TIncExpDlgFm(QWidget *parent)
   AddInputRow(QStringLiteral("收支项目"), SelCategory);
   AddInputRow(QStringLiteral("收支账户"), SelAcct);
   AddInputRow(QStringLiteral("人员"), SelPerson);
-  AddInputRow(QStringLiteral("收支金额"), edAmount);
+  // An entry of nothing can only be a slip; a negative amount is kept (a refund).
+  DeclareField({.Edit = edAmount, .Caption = "收支金额", .Refused = NoAmountText, .Rule = TFieldRule::NotZero,
+                .AsTyped = true, .Get = MoneyOf(&TIncExp::GetAmount), .Set = MoneyInto(&TIncExp::SetAmount)});
+  AddFieldRows({edAmount});
 
   auto *descRow = new QWidget(RzPanel1);
   auto *descLayout = new QHBoxLayout(descRow);
@@ -83,7 +86,7 @@ bool TIncExpDlgFm::ShowTransaction(TStdTransaction &trans)
   SelCategory->SetKey(incExp->GetCategory());
   SelPerson->SetKey(incExp->PersonID);
   // Signed as it was typed: a refund entered as a negative expense stays one when saved.
-  edAmount->SetValue(incExp->GetAmount().ToDouble());
+  ShowFields(trans);
   AcctID = incExp->AcctID;
   return true;
 }
@@ -96,7 +99,7 @@ void TIncExpDlgFm::ResetForNew()
   if (Transaction)
     Transaction->Clear();
   SelCategory->SetKey(0);
-  edAmount->SetValue(0);
+  ClearFields();
   SelPerson->SetKey(0);
   if (AcctID <= 0 && SelAcct->Items().Count() > 0)
     AcctID = SelAcct->Items().KeyAt(0);
@@ -111,13 +114,7 @@ bool TIncExpDlgFm::ValidateInput()
     return Refuse(QStringLiteral("请选择收支项目"), SelCategory);
   if (SelAcct->Key() <= 0)
     return Refuse(QStringLiteral("请选择收支账户"), SelAcct);
-  Money amount;
-  if (!CheckAmount(edAmount, amount))
-    return false;
-  // An entry of nothing can only be a slip; a negative amount is kept (a refund).
-  if (amount == Money())
-    return Refuse(QString::fromUtf8(NoAmountText), edAmount);
-  return true;
+  return CheckFields();
 }
 
 bool TIncExpDlgFm::FillTransaction()
@@ -126,7 +123,7 @@ bool TIncExpDlgFm::FillTransaction()
   incExp.SetAccount(SelAcct->Key());
   incExp.SetCategory(SelCategory->Key());
   incExp.PersonID = qMax(0, SelPerson->Key());
-  incExp.SetAmount(AmountOf(*edAmount));
+  FillFields(incExp);
   return true;
 }
 

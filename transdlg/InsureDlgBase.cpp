@@ -14,7 +14,23 @@ using namespace DialogFields;
 
 namespace {
 constexpr int InsureKind = 13;
+
+// A premium or benefit, or the change of the cash value.
+double AmountOfEntry(TStdTransaction &t)
+{
+  if (const auto *fee = dynamic_cast<const TInsurePayFee *>(&t))
+    return fee->GetAmount().Abs().ToDouble();
+  return dynamic_cast<const TAcctBalaAdjust &>(t).GetAmount().ToDouble();
 }
+
+void SetAmountOfEntry(TStdTransaction &t, const TFieldValue &v)
+{
+  if (auto *fee = dynamic_cast<TInsurePayFee *>(&t))
+    fee->SetAmount(v.Amount);
+  else
+    dynamic_cast<TAcctBalaAdjust &>(t).SetAmount(v.Amount);
+}
+}  // namespace
 
 TInsureDlgBase::TInsureDlgBase(const TLayout &layout, QWidget *parent)
   : TTransDlgFm(parent)
@@ -33,7 +49,12 @@ TInsureDlgBase::TInsureDlgBase(const TLayout &layout, QWidget *parent)
   }
   edAmount = AmountEdit(RzPanel1, "edAmount");
   edAmount->setMaxLength(12);
-  AddInputRow(QStringLiteral("金额"), edAmount);
+  // A surrender may be of 0.
+  DeclareField({.Edit = edAmount, .Caption = "金额", .Empty = NoAmountText,
+                .Refused = layout.ZeroAllowed ? "金额不能为负数" : "金额不能为零和负数",
+                .Rule = layout.ZeroAllowed ? TFieldRule::NotNegative : TFieldRule::Positive, .AsTyped = true,
+                .Get = AmountOfEntry, .Set = SetAmountOfEntry});
+  AddFieldRows({edAmount});
   AddDescriptionRow();
   if (layout.ValueCheck) {
     chkAffectBala = new QCheckBox(QStringLiteral("不影响保险账户的现金价值"), RzPanel1);
@@ -66,7 +87,7 @@ bool TInsureDlgBase::ShowTransaction(TStdTransaction &trans)
     SelAcct->SetKey(fee->InsureAcct);
     if (SelFundAcct)
       SelFundAcct->SetKey(fee->CashAcct);
-    edAmount->SetValue(fee->GetAmount().Abs().ToDouble());
+    ShowFields(trans);
     if (chkAffectBala)
       chkAffectBala->setChecked(fee->NoSaving);
     return true;
@@ -76,7 +97,7 @@ bool TInsureDlgBase::ShowTransaction(TStdTransaction &trans)
     return false;
   AcctID = adjust->AcctID;
   SelAcct->SetKey(adjust->AcctID);
-  edAmount->SetValue(adjust->GetAmount().ToDouble());
+  ShowFields(trans);
   return true;
 }
 
@@ -93,10 +114,10 @@ void TInsureDlgBase::ResetForNew()
   SelAcct->SetKey(AcctID);
   if (SelFundAcct)
     SelFundAcct->SetKey(0);
-  edAmount->SetValue(0);
+  ClearFields();
 }
 
-bool TInsureDlgBase::Deny(const QString &message, QWidget *field)
+bool TInsureDlgBase::RefuseField(const QString &message, QWidget *field)
 {
   if (!m_layout.PlainMessages)
     return Refuse(message, field);
@@ -111,38 +132,28 @@ bool TInsureDlgBase::ValidateInput()
   if (!TTransDlgFm::ValidateInput())
     return false;
   if (SelAcct->Key() <= 0)
-    return Deny(QStringLiteral("请选择一个保险账户"), SelAcct);
+    return RefuseField(QStringLiteral("请选择一个保险账户"), SelAcct);
   if (SelFundAcct && SelFundAcct->Key() > 0) {
     const int own = AcctCurrency(SelAcct->Key(), false), other = AcctCurrency(SelFundAcct->Key(), false);
     if (own != other)
-      return Deny(QStringLiteral("账户的币种不一样，不能保存"), SelFundAcct);
+      return RefuseField(QStringLiteral("账户的币种不一样，不能保存"), SelFundAcct);
   }
-  if (edAmount->text().trimmed().isEmpty())
-    return Deny(QString::fromUtf8(NoAmountText), edAmount);
-  Money amount;
-  if (!CheckAmount(edAmount, amount))
-    return false;
-  if (m_layout.ZeroAllowed && amount < Money())
-    return Deny(QStringLiteral("金额不能为负数"), edAmount);
-  if (!m_layout.ZeroAllowed && amount <= Money())
-    return Deny(QStringLiteral("金额不能为零和负数"), edAmount);
-  return true;
+  return CheckFields();
 }
 
 bool TInsureDlgBase::FillTransaction()
 {
-  const Money amount = AmountOf(*edAmount);
   if (auto *fee = dynamic_cast<TInsurePayFee *>(Transaction)) {
     fee->InsureAcct = SelAcct->Key();
     fee->CashAcct = SelFundAcct ? qMax(0, SelFundAcct->Key()) : 0;
-    fee->SetAmount(amount);
+    FillFields(*fee);
     if (chkAffectBala)
       fee->NoSaving = chkAffectBala->isChecked();
     return true;
   }
   auto &adjust = dynamic_cast<TAcctBalaAdjust &>(*Transaction);
   adjust.SetAccount(SelAcct->Key());
-  adjust.SetAmount(amount);
+  FillFields(adjust);
   return true;
 }
 

@@ -42,8 +42,10 @@ protected:
   bool ShowTransaction(TStdTransaction &trans) override;
   std::unique_ptr<TStdTransaction> MakeTransaction() override;
 
+  // Refusals in the plain message box when the layout asks for it.
+  bool RefuseField(const QString &message, QWidget *field) override;
+
 private:
-  bool Deny(const QString &message, QWidget *field);
   TLayout m_layout;
 };
 

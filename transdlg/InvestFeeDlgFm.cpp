@@ -32,7 +32,9 @@ TInvestFeeDlgFm::TInvestFeeDlgFm(QWidget *parent)
   kindLayout->addStretch(1);
   AddInputRow(QStringLiteral("资金账户"), selInvestAcct);
   AddInputRow(QStringLiteral("人员"), selPerson);
-  AddInputRow(QStringLiteral("金额"), edAmount);
+  DeclareField({.Edit = edAmount, .Caption = "金额", .Refused = NoAmountText, .Rule = TFieldRule::NotNegative,
+                .AsTyped = true, .Get = MoneyOf(&TInvestFee::GetAmount), .Set = MoneyInto(&TInvestFee::SetAmount)});
+  AddFieldRows({edAmount});
   AddInputRow(QString(), kinds);
   AddDescriptionRow();
   selPerson->OnAddNew = AddNewOfKind(QStringLiteral("FAMILY"), selPerson->Items());
@@ -64,7 +66,7 @@ bool TInvestFeeDlgFm::ShowTransaction(TStdTransaction &trans)
     return false;
   AcctID = fee->AcctID;
   selInvestAcct->SetKey(fee->AcctID);
-  edAmount->SetValue(fee->GetAmount().ToDouble());
+  ShowFields(trans);
   selPerson->SetKey(fee->PersonID);
   RdDec->setChecked(fee->IsFee);
   RdAdd->setChecked(!fee->IsFee);
@@ -80,7 +82,7 @@ void TInvestFeeDlgFm::ResetForNew()
     Transaction->Clear();
   selInvestAcct->SetKey(AcctID);
   selPerson->SetKey(0);
-  edAmount->SetValue(0);
+  ClearFields();
   RdDec->setChecked(true);
 }
 
@@ -90,12 +92,7 @@ bool TInvestFeeDlgFm::ValidateInput()
     return false;
   if (selInvestAcct->Key() <= 0)
     return Refuse(QStringLiteral("请选择一个资金账户"), selInvestAcct);
-  Money amount;
-  if (!CheckAmount(edAmount, amount))
-    return false;
-  if (amount < Money())
-    return Refuse(QString::fromUtf8(NoAmountText), edAmount);
-  return true;
+  return CheckFields();
 }
 
 bool TInvestFeeDlgFm::FillTransaction()
@@ -103,7 +100,7 @@ bool TInvestFeeDlgFm::FillTransaction()
   auto &fee = dynamic_cast<TInvestFee &>(*Transaction);
   fee.SetAccount(selInvestAcct->Key());
   fee.SetFeeKind(RdDec->isChecked());
-  fee.SetAmount(AmountOf(*edAmount));
+  FillFields(fee);
   fee.PersonID = qMax(0, selPerson->Key());
   AcctID = selInvestAcct->Key();
   return true;

@@ -16,7 +16,9 @@ TLZCashDepDlgFm::TLZCashDepDlgFm(QWidget *parent) : TFixDepDlgBase(parent)
   SelCAcct = m_otherList;
   edAmount = AmountEdit(RzPanel1, "edAmount");
   edAmount->setMaxLength(12);
-  AddInputRow(QStringLiteral("金额"), edAmount);
+  DeclareField({.Edit = edAmount, .Caption = "金额", .Empty = NoAmountText, .Refused = "金额不能为零和负数",
+                .AsTyped = true, .Get = MoneyOf(&TFixedLZDeposit::GetAmount), .Set = MoneyInto(&TXfer::SetAmount)});
+  AddFieldRows({edAmount});
   AddPersonRow();
   AddDescriptionRow();
 }
@@ -36,7 +38,7 @@ bool TLZCashDepDlgFm::ShowTransaction(TStdTransaction &trans)
   selAcct->SetKey(AcctID);
   SelCAcct->SetKey(xfer->GetFromAcct());
   selPerson->SetKey(xfer->PersonID);
-  edAmount->SetValue(xfer->GetAmount().ToDouble());
+  ShowFields(trans);
   return true;
 }
 
@@ -49,7 +51,7 @@ void TLZCashDepDlgFm::ResetForNew()
     Transaction->Clear();
   selAcct->SetKey(AcctID);
   SelCAcct->SetKey(0);
-  edAmount->SetValue(0);
+  ClearFields();
   selPerson->SetKey(0);
 }
 
@@ -57,14 +59,7 @@ bool TLZCashDepDlgFm::ValidateInput()
 {
   if (!TTransDlgFm::ValidateInput() || !CheckAccounts())
     return false;
-  if (edAmount->text().trimmed().isEmpty())
-    return Refuse(QString::fromUtf8(NoAmountText), edAmount);
-  Money amount;
-  if (!CheckAmount(edAmount, amount))
-    return false;
-  if (amount <= Money())
-    return Refuse(QStringLiteral("金额不能为零和负数"), edAmount);
-  return true;
+  return CheckFields();
 }
 
 bool TLZCashDepDlgFm::FillTransaction()
@@ -72,7 +67,7 @@ bool TLZCashDepDlgFm::FillTransaction()
   auto &xfer = dynamic_cast<TXfer &>(*Transaction);
   xfer.SetToAcct(selAcct->Key());
   xfer.SetFromAcct(qMax(0, SelCAcct->Key()));
-  xfer.SetAmount(AmountOf(*edAmount));
+  FillFields(xfer);
   xfer.SetCurrency(DepositCurrency());
   xfer.PersonID = qMax(0, selPerson->Key());
   return true;

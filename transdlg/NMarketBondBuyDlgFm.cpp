@@ -7,7 +7,7 @@ namespace TransDlg {
 TNMarketBondBuyDlgFm::TNMarketBondBuyDlgFm(QWidget *parent) : TNMarketBondTradeDlgBase(TTT_NMarketBondBuy, TCodeList::Market, Interest | Fee, parent)
 {
   setWindowTitle(QStringLiteral("国债买入"));
-  AddBondRows(QStringLiteral("净价"));
+  AddBondRows("净价");
 }
 
 }  // namespace TransDlg

@@ -7,7 +7,7 @@ namespace TransDlg {
 TNMarketBondCashAheadDlgFm::TNMarketBondCashAheadDlgFm(QWidget *parent) : TNMarketBondTradeDlgBase(TTT_NMarketBondCashAhead, TCodeList::Held, Interest, parent)
 {
   setWindowTitle(QStringLiteral("国债提前兑取"));
-  AddBondRows(QStringLiteral("净价"));
+  AddBondRows("净价");
 }
 
 }  // namespace TransDlg

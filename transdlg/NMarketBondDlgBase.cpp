@@ -69,16 +69,24 @@ TNMarketBondTradeDlgBase::TNMarketBondTradeDlgBase(int transType, TCodeList code
 
 bool TNMarketBondTradeDlgBase::IsSale() const { return TransType() == TTT_NMarketBondSell; }
 
-void TNMarketBondTradeDlgBase::AddBondRows(const QString &priceCaption)
+void TNMarketBondTradeDlgBase::AddBondRows(const char *priceCaption)
 {
-  AddAccountRows();
-  AddInputRow(priceCaption, edPrice);
+  DeclarePrice(priceCaption, "请输入全价", "全价不能为零和负数");
   if (edInterest)
-    AddInputRow(QStringLiteral("应计利息"), edInterest);
-  AddInputRow(QStringLiteral("总面值"), edQuantity);
+    DeclareField({.Edit = edInterest, .Caption = "应计利息", .Empty = "请输入应计利息", .Refused = "应计利息不能为负数",
+                  .Rule = TFieldRule::NotNegative, .AsTyped = true, .Get = MoneyOf(&TStockTrans::Commission),
+                  .Set = MoneyInto(&TStockTrans::Commission)});
+  DeclareQuantity("总面值", "请输入总面值", "总面值不能为零和负数");
+  const bool trade = TransType() == TTT_NMarketBondBuy || IsSale();
+  DeclareCashSum("请输入金额", trade ? "金额不能为零和负数" : "金额不能为负数",
+                 trade ? TFieldRule::Positive : TFieldRule::NotNegative);
+  // A sale may carry a negative fee (a rebate).
   if (edFee)
-    AddInputRow(QStringLiteral("总费用"), edFee);
-  AddAmountRow(QStringLiteral("金额"));
+    DeclareField({.Edit = edFee, .Caption = "总费用", .Empty = "请输入总费用", .Refused = "总费用不能为负数",
+                  .Rule = IsSale() ? TFieldRule::Any : TFieldRule::NotNegative, .AsTyped = true,
+                  .Get = MoneyOf(&TStockTrans::TotalFee), .Set = MoneyInto(&TStockTrans::TotalFee)});
+  AddAccountRows();
+  AddFieldRows({edPrice, edInterest, edQuantity, edFee, edCashSum});
   AddPersonRow();
   AddDescriptionRow();
 }
@@ -111,69 +119,14 @@ bool TNMarketBondTradeDlgBase::RecalcAmounts()
   return true;
 }
 
-void TNMarketBondTradeDlgBase::ShowAmounts(TStdTransaction &trans)
-{
-  if (edInterest)
-    edInterest->SetValue(trans.Commission.ToDouble());
-  if (edFee)
-    edFee->SetValue(trans.TotalFee.ToDouble());
-  TStockTradeDlgBase::ShowAmounts(trans);
-}
-
-void TNMarketBondTradeDlgBase::ClearAmounts()
-{
-  for (TKVCalcuEdit *e : {edInterest, edFee})
-    if (e)
-      e->SetValue(0);
-  TStockTradeDlgBase::ClearAmounts();
-}
-
-bool TNMarketBondTradeDlgBase::CheckPositive(TKVCalcuEdit *edit, const char *empty, const char *refused, bool zeroAllowed)
-{
-  if (edit->text().trimmed().isEmpty())
-    return Refuse(QString::fromUtf8(empty), edit);
-  Money value;
-  if (!CheckAmount(edit, value))
-    return false;
-  if (value < Money() || (!zeroAllowed && value.IsZero()))
-    return Refuse(QString::fromUtf8(refused), edit);
-  return true;
-}
-
-bool TNMarketBondTradeDlgBase::ValidateAmounts()
-{
-  // The messages say "全价" while the trades label the field "净价"; they stand as the
-  // users know them.
-  if (edPrice->text().trimmed().isEmpty())
-    return Refuse(QStringLiteral("请输入全价"), edPrice);
-  if (PriceOf() <= 0)
-    return Refuse(QStringLiteral("全价不能为零和负数"), edPrice);
-  if (edInterest && !CheckPositive(edInterest, "请输入应计利息", "应计利息不能为负数", true))
-    return false;
-  if (edQuantity->text().trimmed().isEmpty())
-    return Refuse(QStringLiteral("请输入总面值"), edQuantity);
-  if (QuantityOf() <= Money())
-    return Refuse(QStringLiteral("总面值不能为零和负数"), edQuantity);
-  if (!AmountsCurrent())
-    return false;
-  const bool trade = TransType() == TTT_NMarketBondBuy || IsSale();
-  if (!CheckPositive(edCashSum, "请输入金额", trade ? "金额不能为零和负数" : "金额不能为负数", !trade))
-    return false;
-  if (edFee) {
-    if (edFee->text().trimmed().isEmpty())
-      return Refuse(QStringLiteral("请输入总费用"), edFee);
-    // A sale may carry a negative fee (a rebate).
-    if (!IsSale() && !CheckPositive(edFee, "请输入总费用", "总费用不能为负数", true))
-      return false;
-  }
-  return true;
-}
-
 void TNMarketBondTradeDlgBase::FillAmounts(TStdTransaction &trans)
 {
-  TStockTradeDlgBase::FillAmounts(trans);
-  trans.Commission = edInterest ? AmountOf(*edInterest) : Money();
-  trans.TotalFee = edFee ? AmountOf(*edFee) : Money();
+  FillFields(trans);
+  // A dialog without the interest or fee field stores none.
+  if (!edInterest)
+    trans.Commission = Money();
+  if (!edFee)
+    trans.TotalFee = Money();
 }
 
 }  // namespace TransDlg

@@ -49,19 +49,16 @@ public:
 protected:
   const TInvestDlgKind &Kind() const override { return BondDlgKind; }
   void ReloadCodeList() override;
-  // The rows in their order: accounts, bond, price, interest, face value, fee, amount,
-  // person, description.
-  void AddBondRows(const QString &priceCaption);
+  // Declares the fields and lays out the rows in their order: accounts, bond, price,
+  // interest, face value, fee, amount, person, description. The refusals of the price
+  // say "全价" while the trades label the field "净价"; they stand as the users know them.
+  void AddBondRows(const char *priceCaption);
   bool eventFilter(QObject *watched, QEvent *event) override;
   bool RecalcAmounts() override;
-  void ShowAmounts(TStdTransaction &trans) override;
-  void ClearAmounts() override;
-  bool ValidateAmounts() override;
   void FillAmounts(TStdTransaction &trans) override;
 
 private:
   bool IsSale() const;
-  bool CheckPositive(TKVCalcuEdit *edit, const char *empty, const char *refused, bool zeroAllowed);
 };
 
 }  // namespace TransDlg

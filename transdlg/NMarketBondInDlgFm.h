@@ -13,12 +13,6 @@ public:
 
   TKVCalcuEdit *edQuantity;
   TKVCalcuEdit *edCost;
-
-protected:
-  void ShowAmounts(TStdTransaction &trans) override;
-  void ClearAmounts() override;
-  bool ValidateAmounts() override;
-  void FillAmounts(TStdTransaction &trans) override;
 };
 
 }  // namespace TransDlg

@@ -13,34 +13,12 @@ TNMarketBondInterestDlgFm::TNMarketBondInterestDlgFm(QWidget *parent)
   setWindowTitle(QStringLiteral("国债利息"));
   edInterSum = AmountEdit(RzPanel1, "edInterSum");
   edInterSum->setMaxLength(12);
+  DeclareField({.Edit = edInterSum, .Caption = "金额", .Empty = "请输入金额", .Refused = "金额不能为零和负数",
+                .AsTyped = true, .Get = MoneyOf(&TStockTrans::GetMoney), .Set = MoneyInto(&TStockTrans::SetMoney)});
   AddAccountRows();
-  AddInputRow(QStringLiteral("金额"), edInterSum);
+  AddFieldRows({edInterSum});
   AddPersonRow();
   AddDescriptionRow();
-}
-
-void TNMarketBondInterestDlgFm::ShowAmounts(TStdTransaction &trans)
-{
-  edInterSum->SetValue(dynamic_cast<const TStockTrans &>(trans).GetMoney().ToDouble());
-}
-
-void TNMarketBondInterestDlgFm::ClearAmounts() { edInterSum->SetValue(0); }
-
-bool TNMarketBondInterestDlgFm::ValidateAmounts()
-{
-  Money amount;
-  if (edInterSum->text().trimmed().isEmpty())
-    return Refuse(QStringLiteral("请输入金额"), edInterSum);
-  if (!CheckAmount(edInterSum, amount))
-    return false;
-  if (amount <= Money())
-    return Refuse(QStringLiteral("金额不能为零和负数"), edInterSum);
-  return true;
-}
-
-void TNMarketBondInterestDlgFm::FillAmounts(TStdTransaction &trans)
-{
-  dynamic_cast<TStockTrans &>(trans).SetMoney(AmountOf(*edInterSum));
 }
 
 }  // namespace TransDlg

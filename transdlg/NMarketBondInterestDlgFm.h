@@ -12,12 +12,6 @@ public:
   explicit TNMarketBondInterestDlgFm(QWidget *parent = nullptr);
 
   TKVCalcuEdit *edInterSum;
-
-protected:
-  void ShowAmounts(TStdTransaction &trans) override;
-  void ClearAmounts() override;
-  bool ValidateAmounts() override;
-  void FillAmounts(TStdTransaction &trans) override;
 };
 
 }  // namespace TransDlg

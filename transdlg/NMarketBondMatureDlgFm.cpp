@@ -7,7 +7,7 @@ namespace TransDlg {
 TNMarketBondMatureDlgFm::TNMarketBondMatureDlgFm(QWidget *parent) : TNMarketBondTradeDlgBase(TTT_NMarketBondMature, TCodeList::Held, NoField, parent)
 {
   setWindowTitle(QStringLiteral("国债到期"));
-  AddBondRows(QStringLiteral("全价"));
+  AddBondRows("全价");
 }
 
 }  // namespace TransDlg

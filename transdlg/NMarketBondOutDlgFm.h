@@ -13,10 +13,6 @@ public:
   TKVCalcuEdit *edQuantity;
 
 protected:
-  void ShowAmounts(TStdTransaction &trans) override;
-  void ClearAmounts() override;
-  bool ValidateAmounts() override;
-  void FillAmounts(TStdTransaction &trans) override;
   Money UnitsOut() const override;
   QWidget *UnitsField() const override;
 };

@@ -54,7 +54,7 @@ bool TPracAssetBuyDlgFm::ShowTransaction(TStdTransaction &trans)
   SelPracAcct->SetKey(buy->GoodsAcct);
   SelAcct->SetKey(buy->CashAcct);
   Picker()->ShowItem(buy->ItemObjectID);
-  ShowFigures(buy->Price, buy->GetQuantity().ToDouble(), buy->GetMoney().ToDouble());
+  ShowFigures(&trans);
   return true;
 }
 
@@ -64,9 +64,7 @@ bool TPracAssetBuyDlgFm::FillTransaction()
 {
   auto &buy = dynamic_cast<TPracAssetBuy &>(*Transaction);
   buy.GoodsAcct = SelPracAcct->Key();
-  buy.SetQuantity(AmountOf(*edQuantity));
-  buy.SetMoney(AmountOf(*edAmount));
-  buy.Price = TypedPrice().ToDouble();
+  FillFields(buy);
   buy.CashAcct = qMax(0, SelAcct->Key());
   return true;
 }

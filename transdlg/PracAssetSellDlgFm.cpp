@@ -59,7 +59,7 @@ bool TPracAssetSellDlgFm::ShowTransaction(TStdTransaction &trans)
   SelPracAcct->SetKey(sell->GoodsAcct);
   SelAcct->SetKey(sell->CashAcct);
   SelObject->SetKey(sell->ItemObjectID);
-  ShowFigures(sell->Price, sell->GetQuantity().ToDouble(), sell->GetMoney().ToDouble());
+  ShowFigures(&trans);
   return true;
 }
 
@@ -87,9 +87,7 @@ bool TPracAssetSellDlgFm::FillTransaction()
   auto &sell = dynamic_cast<TPracAssetSell &>(*Transaction);
   sell.GoodsAcct = SelPracAcct->Key();
   sell.ItemObjectID = SelObject->Key();
-  sell.Price = TypedPrice().ToDouble();
-  sell.SetQuantity(AmountOf(*edQuantity));
-  sell.SetMoney(AmountOf(*edAmount));
+  FillFields(sell);
   sell.CashAcct = qMax(0, SelAcct->Key());
   return true;
 }

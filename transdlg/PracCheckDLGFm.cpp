@@ -41,7 +41,7 @@ bool TPracCheckDLGFm::ShowTransaction(TStdTransaction &trans)
   AcctID = check->AcctID;
   SelPracAcct->SetKey(check->AcctID);
   Picker()->ShowItem(check->TransObjectID);
-  ShowFigures(ItemValue(check->TransObjectID).ToDouble(), check->GetAmount().ToDouble(), 0);
+  ShowFigures(&trans);
   return true;
 }
 
@@ -57,7 +57,7 @@ void TPracCheckDLGFm::PutItem(TStdTransaction &trans, int itemID)
   // entry: item and account first.
   check.TransObjectID = itemID;
   check.SetAccount(SelPracAcct->Key());
-  check.SetAmount(AmountOf(*edQuantity));
+  FillFields(check);
 }
 
 }  // namespace TransDlg

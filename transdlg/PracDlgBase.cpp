@@ -49,6 +49,7 @@ TPracDlgBase::TPracDlgBase(TKind kind, QWidget *parent)
     for (TKVCalcuEdit *edit : {EdPrice, edQuantity})
       connect(edit, &QLineEdit::editingFinished, this, [this] { EdPriceExit(); });
   }
+  DeclareFigures();
   if (kind != TKind::Sell) {
     m_picker = std::make_unique<TPracItemPicker>(RzPanel1);
     connect(m_picker->SelObjectClass, &QComboBox::activated, this, [this] { m_picker->KindPicked(); });
@@ -118,15 +119,15 @@ void TPracDlgBase::ResetForNew()
     m_picker->KindPicked();
     m_picker->SelectItem(-1);
   }
-  ShowFigures(0, 0, 0);
+  ShowFigures(nullptr);
 }
 
-void TPracDlgBase::ShowFigures(double price, double quantity, double amount)
+void TPracDlgBase::ShowFigures(TStdTransaction *trans)
 {
-  EdPrice->SetValue(price);
-  edQuantity->SetValue(quantity);
-  if (edAmount)
-    edAmount->SetValue(amount);
+  if (trans)
+    ShowFields(*trans);
+  else
+    ClearFields();
   AmountsDirty = false;
 }
 
@@ -171,7 +172,7 @@ bool TPracDlgBase::ValidateInput()
     if (own > 0 && other > 0 && own != other)
       return Refuse(QStringLiteral("账户的币种不一样，不能保存"), SelAcct);
   }
-  return CheckItem() && CheckFigures();
+  return CheckItem() && CheckFields();
 }
 
 bool TPracDlgBase::CheckItem()
@@ -181,41 +182,37 @@ bool TPracDlgBase::CheckItem()
   return why.isEmpty() || Refuse(why, field);
 }
 
-bool TPracDlgBase::CheckFigures()
+// Price, count, then the amount that follows them. A purchase or sale keeps the price
+// as typed; a stock-taking shows the item's value and stores the count found.
+void TPracDlgBase::DeclareFigures()
 {
-  auto empty = [](const TKVCalcuEdit *edit) { return edit->text().trimmed().isEmpty(); };
-  Money price, quantity, amount;
-  if (empty(EdPrice))
-    return Refuse(QStringLiteral("请输入价格"), EdPrice);
-  if (!CheckAmount(EdPrice, price))
-    return false;
-  if (price <= Money())
-    return Refuse(QStringLiteral("价格不能为零和负数"), EdPrice);
-  if (m_kind == TKind::Check) {
-    if (empty(edQuantity))
-      return Refuse(QStringLiteral("请输入实际数量"), edQuantity);
-    if (!CheckAmount(edQuantity, quantity))
-      return false;
-    if (quantity < Money())
-      return Refuse(QStringLiteral("实际数量不能为负数"), edQuantity);
-    return true;
+  const bool check = m_kind == TKind::Check;
+  DeclareField({.Edit = EdPrice, .Empty = "请输入价格", .Refused = "价格不能为零和负数", .AsTyped = true,
+                .Get = check ? std::function<double(TStdTransaction &)>([](TStdTransaction &t) {
+                  return ItemValue(dynamic_cast<const TPracInOut &>(t).TransObjectID).ToDouble();
+                })
+                             : [](TStdTransaction &t) { return t.Price; },
+                .Set = check ? nullptr
+                             : std::function<void(TStdTransaction &, const TFieldValue &)>(
+                                 [](TStdTransaction &t, const TFieldValue &v) { t.Price = v.Amount.ToDouble(); })});
+  if (check) {
+    DeclareField({.Edit = edQuantity, .Kind = TFieldKind::Quantity, .Empty = "请输入实际数量",
+                  .Refused = "实际数量不能为负数", .Rule = TFieldRule::NotNegative, .AsTyped = true,
+                  .Get = MoneyOf(&TPracInOut::GetAmount), .Set = MoneyInto(&TPracInOut::SetAmount)});
+    return;
   }
-  if (empty(edQuantity))
-    return Refuse(QStringLiteral("请输入数量"), edQuantity);
-  if (!CheckAmount(edQuantity, quantity))
-    return false;
-  if (quantity <= Money())
-    return Refuse(QStringLiteral("数量不能为零和负数"), edQuantity);
-  // An amount computed from an earlier price or count is computed again first.
+  DeclareField({.Edit = edQuantity, .Kind = TFieldKind::Quantity, .Empty = "请输入数量", .Refused = "数量不能为零和负数",
+                .AsTyped = true, .Get = MoneyOf(&TPracAssetBuy::GetQuantity),
+                .Set = MoneyInto(&TPracAssetBuy::SetQuantity)});
+  DeclareField({.Edit = edAmount, .Empty = NoAmountText, .Refused = "金额不能为零和负数", .AsTyped = true,
+                .Derived = true, .Get = MoneyOf(&TPracAssetBuy::GetMoney), .Set = MoneyInto(&TPracAssetBuy::SetMoney)});
+}
+
+bool TPracDlgBase::DerivedCurrent()
+{
   EdPriceExit();
   if (AmountsDirty)
     return Refuse(QString::fromUtf8(RecalcFailedText), EdPrice);
-  if (empty(edAmount))
-    return Refuse(QString::fromUtf8(NoAmountText), edAmount);
-  if (!CheckAmount(edAmount, amount))
-    return false;
-  if (amount <= Money())
-    return Refuse(QStringLiteral("金额不能为零和负数"), edAmount);
   return true;
 }
 

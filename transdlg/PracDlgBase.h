@@ -55,8 +55,10 @@ protected:
   virtual int MoneyAcctOf(const TStdTransaction &) const { return 0; }
   // Puts the item made or picked into the transaction (purchase, stock-taking).
   virtual void PutItem(TStdTransaction &trans, int itemID) { Q_UNUSED(trans); Q_UNUSED(itemID); }
-  // The price, count and amount fields from code: AmountsDirty ends cleared.
-  void ShowFigures(double price, double quantity, double amount);
+  // The price, count and amount of the entry (none: cleared); AmountsDirty ends cleared.
+  void ShowFigures(TStdTransaction *trans);
+  // An amount computed from an earlier price or count is computed again first.
+  bool DerivedCurrent() override;
   // After an item was picked: its current value as the price.
   void ItemPicked(int itemID);
   Money TypedPrice() const;
@@ -71,7 +73,7 @@ protected:
   TKind m_kind;
 
 private:
-  bool CheckFigures();
+  void DeclareFigures();
   void WatchFigure(TKVCalcuEdit *edit, double &last);
   std::unique_ptr<TPracItemPicker> m_picker;
   double m_lastPrice = 0;

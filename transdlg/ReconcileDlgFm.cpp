@@ -11,9 +11,10 @@
 namespace TransDlg {
 
 TReconcileDlgFm::TReconcileDlgFm(QWidget *parent)
-  : TBalaAdjustDlgFm({QStringLiteral("对账"), QStringLiteral("货币"), QStringLiteral("真实余额"), "edNewBalance",
+  : TBalaAdjustDlgFm({QStringLiteral("对账"), QStringLiteral("货币"), "真实余额", "edNewBalance",
                       QStringLiteral("差额记为余额调整"), QStringLiteral("差额记为收支"), "RdBala", "RdIncExp",
-                      AdjustAcctKinds, true},
+                      AdjustAcctKinds, MoneyOf(&TReconcile::GetNewBalance), MoneyInto(&TReconcile::SetNewBalance),
+                      true, "请输入真实余额", TFieldRule::Any},
                      parent)
   , RdBala(RdFirst)
   , RdIncExp(RdSecond)
@@ -58,7 +59,7 @@ bool TReconcileDlgFm::ShowTransaction(TStdTransaction &trans)
   FollowAccount();
   selCurr->SetKey(reconcile->TransObjectID);
   ShowBookBalance();
-  edAmount->SetValue(reconcile->GetNewBalance().ToDouble());
+  ShowFields(trans);
   return true;
 }
 
@@ -73,11 +74,9 @@ void TReconcileDlgFm::ResetForNew()
 
 bool TReconcileDlgFm::ValidateInput()
 {
-  if (!CheckCommon(QStringLiteral("请输入调整账户"), QStringLiteral("请输入真实余额")))
+  if (!CheckCommon(QStringLiteral("请输入调整账户")))
     return false;
-  Money balance;
-  if (!TypedAmount(balance))
-    return false;
+  const Money balance = DialogFields::AmountOf(*edAmount);
   ShowBookBalance();
   if (balance == m_bookBalance)
     return Refuse(QStringLiteral("账面余额与真实余额相同，不能添加对账记录!"), edAmount);
@@ -91,7 +90,7 @@ bool TReconcileDlgFm::FillTransaction()
   reconcile.TransObjectID = selCurr->Key();
   reconcile.PersonID = qMax(0, selPerson->Key());
   reconcile.PostAsIncExp = RdIncExp->isChecked();
-  reconcile.SetNewBalance(DialogFields::AmountOf(*edAmount));
+  FillFields(reconcile);
   return true;
 }
 

@@ -13,7 +13,6 @@ public:
   explicit TStockBondMatureDlgFm(QWidget *parent = nullptr);
 
 protected:
-  bool ValidateAmounts() override;
   int PriceUnit() const override { return 100; }
 };
 

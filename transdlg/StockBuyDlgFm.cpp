@@ -25,10 +25,15 @@ TStockBuyDlgFm::TStockBuyDlgFm(int transType, TCodeList codeList, bool codeAddNe
   edFee = AmountEdit(RzPanel1, "edFee");
   edComm->setMaxLength(12);
   edFee->setMaxLength(12);
-  AddTradeRows(QStringLiteral("价格/债券全价"));
-  AddInputRow(QStringLiteral("佣金"), edComm);
-  AddInputRow(QStringLiteral("费用"), edFee);
-  AddAmountRow(QStringLiteral("金额"));
+  DeclareStockTrade("价格/债券全价", "请输入成本金额", "成本金额不能为零和负数", TFieldRule::Positive);
+  DeclareField({.Edit = edComm, .Caption = "佣金", .Empty = "请输入佣金", .Refused = "佣金不能为负数",
+                .Rule = TFieldRule::NotNegative, .AsTyped = true, .Get = MoneyOf(&TStockTrans::Commission),
+                .Set = MoneyInto(&TStockTrans::Commission)});
+  DeclareField({.Edit = edFee, .Caption = "费用", .Empty = "请输入费用", .Refused = "费用不能为负数",
+                .Rule = TFieldRule::NotNegative, .AsTyped = true, .Get = MoneyOf(&TStockTrans::TotalFee),
+                .Set = MoneyInto(&TStockTrans::TotalFee)});
+  AddAccountRows();
+  AddFieldRows({edPrice, edQuantity, edComm, edFee, edCashSum});
   AddPersonRow();
   AddDescriptionRow();
   for (TKVCalcuEdit *e : {edComm, edFee}) {
@@ -113,42 +118,6 @@ void TStockBuyDlgFm::edFeeExit()
   edCashSum->SetValue(double(amount) / 10000);
   FeeOnEnter = TenThousandths(*edFee);
   AmountsDirty = false;
-}
-
-void TStockBuyDlgFm::ShowAmounts(TStdTransaction &trans)
-{
-  edComm->SetValue(trans.Commission.ToDouble());
-  edFee->SetValue(trans.TotalFee.ToDouble());
-  TStockTradeDlgBase::ShowAmounts(trans);
-}
-
-void TStockBuyDlgFm::ClearAmounts()
-{
-  edComm->SetValue(0);
-  edFee->SetValue(0);
-  TStockTradeDlgBase::ClearAmounts();
-}
-
-bool TStockBuyDlgFm::ValidateAmounts()
-{
-  if (!ValidateTrade("请输入成本金额", "成本金额不能为零和负数", false))
-    return false;
-  if (edComm->text().trimmed().isEmpty())
-    return Refuse(QStringLiteral("请输入佣金"), edComm);
-  if (AmountOf(*edComm) < Money())
-    return Refuse(QStringLiteral("佣金不能为负数"), edComm);
-  if (edFee->text().trimmed().isEmpty())
-    return Refuse(QStringLiteral("请输入费用"), edFee);
-  if (AmountOf(*edFee) < Money())
-    return Refuse(QStringLiteral("费用不能为负数"), edFee);
-  return true;
-}
-
-void TStockBuyDlgFm::FillAmounts(TStdTransaction &trans)
-{
-  TStockTradeDlgBase::FillAmounts(trans);
-  trans.Commission = AmountOf(*edComm);
-  trans.TotalFee = AmountOf(*edFee);
 }
 
 }  // namespace TransDlg

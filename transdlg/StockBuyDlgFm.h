@@ -32,10 +32,6 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
   void AccountChanged() override;
   bool RecalcAmounts() override;
-  void ShowAmounts(TStdTransaction &trans) override;
-  void ClearAmounts() override;
-  bool ValidateAmounts() override;
-  void FillAmounts(TStdTransaction &trans) override;
 
 private:
   // The amount after the fee moved by delta ten-thousandths.

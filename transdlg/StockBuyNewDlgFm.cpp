@@ -9,15 +9,11 @@ namespace TransDlg {
 TStockBuyNewDlgFm::TStockBuyNewDlgFm(QWidget *parent) : TStockTradeDlgBase(TTT_StockBuyNew, TCodeList::Market, true, parent)
 {
   setWindowTitle(QStringLiteral("买新股"));
-  AddTradeRows(QStringLiteral("价格"));
-  AddAmountRow(QStringLiteral("金额"));
+  DeclareStockTrade("价格", nullptr, "金额不能负数", TFieldRule::NotNegative);
+  AddAccountRows();
+  AddFieldRows({edPrice, edQuantity, edCashSum});
   AddPersonRow();
   AddDescriptionRow();
-}
-
-bool TStockBuyNewDlgFm::ValidateAmounts()
-{
-  return ValidateTrade(nullptr, "金额不能负数", true);
 }
 
 }  // namespace TransDlg

@@ -9,9 +9,6 @@ class TStockBuyNewDlgFm : public TStockTradeDlgBase {
   Q_OBJECT
 public:
   explicit TStockBuyNewDlgFm(QWidget *parent = nullptr);
-
-protected:
-  bool ValidateAmounts() override;
 };
 
 }  // namespace TransDlg

@@ -264,15 +264,20 @@ void TStockDlgBase::OnValueChange(TKVCalcuEdit *edit, int decimals, std::functio
 
 double TStockDlgBase::ValueAt(const TKVCalcuEdit &edit, int decimals) { return Rounded(edit, decimals); }
 
-Money TStockDlgBase::WholeUnits(const TKVCalcuEdit &edit) { return Money::FromDouble(Rounded(edit, 0)); }
-
-bool TStockDlgBase::CheckQuantity(TKVCalcuEdit *edit)
+void TStockDlgBase::DeclareUnitsMoved(TKVCalcuEdit *edit, const char *caption)
 {
-  if (edit->text().trimmed().isEmpty())
-    return Refuse(QStringLiteral("请输入数量"), edit);
-  if (WholeUnits(*edit) <= Money())
-    return Refuse(QStringLiteral("数量不能为零和负数"), edit);
-  return true;
+  DeclareField({.Edit = edit, .Caption = caption, .Kind = TFieldKind::Quantity, .Decimals = 0, .Empty = "请输入数量",
+                .Refused = "数量不能为零和负数",
+                .Get = [](TStdTransaction &t) {
+                  const TAcctBalaAdjust *move = AsMove(&t);
+                  return (move ? move->GetAmount() : dynamic_cast<const TStockTrans &>(t).GetQuantity()).ToDouble();
+                },
+                .Set = [](TStdTransaction &t, const TFieldValue &v) {
+                  if (auto *move = dynamic_cast<TAcctBalaAdjust *>(&t))
+                    move->SetAmount(v.Amount);
+                  else
+                    dynamic_cast<TStockTrans &>(t).SetQuantity(v.Amount);
+                }});
 }
 
 // ---- trades with price, quantity and amount -------------------------------------------------
@@ -299,14 +304,33 @@ TStockTradeDlgBase::TStockTradeDlgBase(int transType, TCodeList codeList, bool c
     connect(e, &QLineEdit::editingFinished, this, [this] { edPriceExit(); });
 }
 
-void TStockTradeDlgBase::AddTradeRows(const QString &priceCaption)
+void TStockTradeDlgBase::DeclarePrice(const char *caption, const char *empty, const char *refused)
 {
-  AddAccountRows();
-  AddInputRow(priceCaption, edPrice);
-  AddInputRow(QStringLiteral("数量/总面值"), edQuantity);
+  DeclareField({.Edit = edPrice, .Caption = caption, .Kind = TFieldKind::Price, .Decimals = 3, .Empty = empty,
+                .Refused = refused, .Get = ValueOf(&TStockTrans::Price), .Set = ValueInto(&TStockTrans::Price)});
 }
 
-void TStockTradeDlgBase::AddAmountRow(const QString &caption) { AddInputRow(caption, edCashSum); }
+void TStockTradeDlgBase::DeclareQuantity(const char *caption, const char *empty, const char *refused)
+{
+  DeclareField({.Edit = edQuantity, .Caption = caption, .Kind = TFieldKind::Quantity, .Decimals = m_quantityDecimals,
+                .Empty = empty, .Refused = refused, .Get = MoneyOf(&TStockTrans::GetQuantity),
+                .Set = MoneyInto(&TStockTrans::SetQuantity)});
+}
+
+void TStockTradeDlgBase::DeclareCashSum(const char *empty, const char *refused, TFieldRule rule)
+{
+  DeclareField({.Edit = edCashSum, .Caption = "金额", .Empty = empty, .Refused = refused, .Rule = rule,
+                .AsTyped = true, .Derived = true, .Get = MoneyOf(&TStockTrans::GetMoney),
+                .Set = MoneyInto(&TStockTrans::SetMoney)});
+}
+
+void TStockTradeDlgBase::DeclareStockTrade(const char *priceCaption, const char *amountEmpty,
+                                           const char *amountRefused, TFieldRule rule)
+{
+  DeclarePrice(priceCaption, "请输入单价", "单价不能为零和负数");
+  DeclareQuantity("数量/总面值", "请输入数量", "数量不能为零和负数");
+  DeclareCashSum(amountEmpty, amountRefused, rule);
+}
 
 double TStockTradeDlgBase::PriceOf() const { return Rounded(*edPrice, 3); }
 Money TStockTradeDlgBase::QuantityOf() const
@@ -338,7 +362,7 @@ bool TStockTradeDlgBase::RecalcAmounts()
   return true;
 }
 
-bool TStockTradeDlgBase::AmountsCurrent()
+bool TStockTradeDlgBase::DerivedCurrent()
 {
   if (!m_priceDirty)
     return true;
@@ -351,29 +375,16 @@ bool TStockTradeDlgBase::AmountsCurrent()
 
 void TStockTradeDlgBase::ShowAmounts(TStdTransaction &trans)
 {
-  const auto &trade = dynamic_cast<const TStockTrans &>(trans);
-  edPrice->SetValue(trade.Price);
-  edQuantity->SetValue(trade.GetQuantity().ToDouble());
-  edCashSum->SetValue(trade.GetMoney().ToDouble());
+  ShowFields(trans);
   AmountsDirty = false;
   m_priceDirty = false;
 }
 
 void TStockTradeDlgBase::ClearAmounts()
 {
-  edPrice->SetValue(0);
-  edQuantity->SetValue(0);
-  edCashSum->SetValue(0);
+  ClearFields();
   AmountsDirty = false;
   m_priceDirty = false;
-}
-
-void TStockTradeDlgBase::FillAmounts(TStdTransaction &trans)
-{
-  auto &trade = dynamic_cast<TStockTrans &>(trans);
-  trade.Price = PriceOf();
-  trade.SetQuantity(QuantityOf());
-  trade.SetMoney(AmountOf(*edCashSum));
 }
 
 bool TStockTradeDlgBase::ValidateInput() { return TStockDlgBase::ValidateInput(); }
@@ -388,26 +399,6 @@ bool TStockTradeDlgBase::MoveAmountByFee(const TKVCalcuEdit &fee, qint64 feeOnEn
     return false;
   edCashSum->SetValue(double(amount) / 10000);
   AmountsDirty = false;
-  return true;
-}
-
-bool TStockTradeDlgBase::ValidateTrade(const char *amountEmpty, const char *amountRefused, bool zeroAllowed)
-{
-  if (edPrice->text().trimmed().isEmpty())
-    return Refuse(QStringLiteral("请输入单价"), edPrice);
-  if (PriceOf() <= 0)
-    return Refuse(QStringLiteral("单价不能为零和负数"), edPrice);
-  if (!CheckQuantity(edQuantity))
-    return false;
-  if (!AmountsCurrent())
-    return false;
-  if (amountEmpty && edCashSum->text().trimmed().isEmpty())
-    return Refuse(QString::fromUtf8(amountEmpty), edCashSum);
-  Money amount;
-  if (!CheckAmount(edCashSum, amount))
-    return false;
-  if (amount < Money() || (!zeroAllowed && amount.IsZero()))
-    return Refuse(QString::fromUtf8(amountRefused), edCashSum);
   return true;
 }
 

@@ -72,11 +72,11 @@ protected:
   bool ShowTransaction(TStdTransaction &trans) override;
   std::unique_ptr<TStdTransaction> MakeTransaction() override;
 
-  // The dialog's own fields.
-  virtual void ShowAmounts(TStdTransaction &trans) = 0;
-  virtual void ClearAmounts() = 0;
-  virtual bool ValidateAmounts() = 0;
-  virtual void FillAmounts(TStdTransaction &trans) = 0;
+  // The dialog's own fields: the declared ones (DeclareField), and what a dialog adds.
+  virtual void ShowAmounts(TStdTransaction &trans) { ShowFields(trans); }
+  virtual void ClearAmounts() { ClearFields(); }
+  virtual bool ValidateAmounts() { return CheckFields(); }
+  virtual void FillAmounts(TStdTransaction &trans) { FillFields(trans); }
   // Runs after the account list closed on another account.
   virtual void AccountChanged() { ReloadAccountLists(); }
   // The account kind of the dialog, its captions and refusals.
@@ -89,10 +89,9 @@ protected:
 
   // The value of a field's text at the given number of decimals.
   static double ValueAt(const TKVCalcuEdit &edit, int decimals);
-  // A quantity field's value in whole units, as the field shows it once left.
-  static Money WholeUnits(const TKVCalcuEdit &edit);
-  // The checks of a quantity: "请输入数量" when empty, "数量不能为零和负数" when not above 0.
-  bool CheckQuantity(TKVCalcuEdit *edit);
+  // Declares edit as the whole units an entry moves in or out (of a transfer or a trade):
+  // "请输入数量" when empty, "数量不能为零和负数" when not above 0.
+  void DeclareUnitsMoved(TKVCalcuEdit *edit, const char *caption);
 
   // Runs changed when the value of edit, at decimals, differs from the one before: a
   // text that only shows the same value in the field's format is no change.
@@ -141,12 +140,17 @@ public:
   QWidget *UnitsField() const override;
 
 protected:
-  // The rows of price and quantity; the amount row is added by AddAmountRow.
-  void AddTradeRows(const QString &priceCaption);
-  void AddAmountRow(const QString &caption);
+  // Declare the trade's fields in the order they are checked: the price (three
+  // decimals) and the quantity, both above 0, then the amount "金额" that follows them
+  // (empty: none, an empty amount reads 0).
+  void DeclarePrice(const char *caption, const char *empty, const char *refused);
+  void DeclareQuantity(const char *caption, const char *empty, const char *refused);
+  void DeclareCashSum(const char *empty, const char *refused, TFieldRule rule);
+  // Those of a stock trade: price, "数量/总面值" and the amount.
+  void DeclareStockTrade(const char *priceCaption, const char *amountEmpty, const char *amountRefused,
+                         TFieldRule rule);
   void ShowAmounts(TStdTransaction &trans) override;
   void ClearAmounts() override;
-  void FillAmounts(TStdTransaction &trans) override;
   // Recomputes the derived amounts from price and quantity: true when done or when
   // nothing is to be computed, false when the computation failed (fields unchanged).
   // Here: amount := price x quantity / PriceUnit, written when not negative.
@@ -157,9 +161,7 @@ protected:
   // Marks the amounts dirty on a change the user or the code made.
   void edPriceChange();
   // A save whose amounts follow an earlier price or quantity recomputes first.
-  bool AmountsCurrent();
-  // The common checks of price, quantity and amount with the amount's messages.
-  bool ValidateTrade(const char *amountEmpty, const char *amountRefused, bool zeroAllowed);
+  bool DerivedCurrent() override;
   // A fee typed by hand moves the amount by the difference to feeOnEnter (ten-
   // thousandths): up on a purchase, down on a sale, only while the amounts are dirty and
   // the result stays above 0. True when the amount was moved.

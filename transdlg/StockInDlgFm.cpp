@@ -15,45 +15,14 @@ TStockInDlgFm::TStockInDlgFm(QWidget *parent) : TStockDlgBase(TTT_StockIn, TCode
   edCost = AmountEdit(RzPanel1, "edCost");
   edAmount->setMaxLength(8);
   edCost->setMaxLength(12);
+  DeclareUnitsMoved(edAmount, "数量/总面值");
+  DeclareField({.Edit = edCost, .Caption = "成本金额", .Empty = "请输入成本金额", .Refused = "成本金额不能为负数",
+                .Rule = TFieldRule::NotNegative, .AsTyped = true, .Get = MoneyOf(&TAcctBalaAdjust::GetCost),
+                .Set = MoneyInto(&TAcctBalaAdjust::SetCost)});
   AddAccountRows();
-  AddInputRow(QStringLiteral("数量/总面值"), edAmount);
-  AddInputRow(QStringLiteral("成本金额"), edCost);
+  AddFieldRows({edAmount, edCost});
   AddPersonRow();
   AddDescriptionRow();
-}
-
-void TStockInDlgFm::ShowAmounts(TStdTransaction &trans)
-{
-  const auto &move = dynamic_cast<const TAcctBalaAdjust &>(trans);
-  edAmount->SetValue(move.GetAmount().ToDouble());
-  edCost->SetValue(move.GetCost().ToDouble());
-}
-
-void TStockInDlgFm::ClearAmounts()
-{
-  edAmount->SetValue(0);
-  edCost->SetValue(0);
-}
-
-bool TStockInDlgFm::ValidateAmounts()
-{
-  if (!CheckQuantity(edAmount))
-    return false;
-  if (edCost->text().trimmed().isEmpty())
-    return Refuse(QStringLiteral("请输入成本金额"), edCost);
-  Money cost;
-  if (!CheckAmount(edCost, cost))
-    return false;
-  if (cost < Money())
-    return Refuse(QStringLiteral("成本金额不能为负数"), edCost);
-  return true;
-}
-
-void TStockInDlgFm::FillAmounts(TStdTransaction &trans)
-{
-  auto &move = dynamic_cast<TAcctBalaAdjust &>(trans);
-  move.SetAmount(WholeUnits(*edAmount));
-  move.SetCost(AmountOf(*edCost));
 }
 
 }  // namespace TransDlg

@@ -14,12 +14,6 @@ public:
 
   TKVCalcuEdit *edAmount;
   TKVCalcuEdit *edCost;
-
-protected:
-  void ShowAmounts(TStdTransaction &trans) override;
-  void ClearAmounts() override;
-  bool ValidateAmounts() override;
-  void FillAmounts(TStdTransaction &trans) override;
 };
 
 }  // namespace TransDlg

@@ -28,39 +28,27 @@ TStockInterestDlgFm::TStockInterestDlgFm(QWidget *parent)
   InputLayout()->addWidget(kinds, InputLayout()->rowCount(), 0, 1, 2);
   edInterSum = AmountEdit(RzPanel1, "edInterSum");
   edInterSum->setMaxLength(12);
+  DeclareField({.Edit = edInterSum, .Caption = "金额", .Empty = "请输入金额", .Refused = "金额不能为零和负数",
+                .AsTyped = true, .Get = MoneyOf(&TStockInterest::GetMoney),
+                .Set = MoneyInto(&TStockInterest::SetMoney)});
   AddAccountRows();
-  AddInputRow(QStringLiteral("金额"), edInterSum);
+  AddFieldRows({edInterSum});
   AddPersonRow();
   AddDescriptionRow();
 }
 
 void TStockInterestDlgFm::ShowAmounts(TStdTransaction &trans)
 {
-  const auto &interest = dynamic_cast<const TStockInterest &>(trans);
-  edInterSum->SetValue(interest.GetMoney().ToDouble());
-  RdCost->setChecked(interest.ReduceCost);
-  RdProfit->setChecked(!interest.ReduceCost);
-}
-
-void TStockInterestDlgFm::ClearAmounts() { edInterSum->SetValue(0); }
-
-bool TStockInterestDlgFm::ValidateAmounts()
-{
-  if (edInterSum->text().trimmed().isEmpty())
-    return Refuse(QStringLiteral("请输入金额"), edInterSum);
-  Money amount;
-  if (!CheckAmount(edInterSum, amount))
-    return false;
-  if (amount <= Money())
-    return Refuse(QStringLiteral("金额不能为零和负数"), edInterSum);
-  return true;
+  ShowFields(trans);
+  const bool reduceCost = dynamic_cast<const TStockInterest &>(trans).ReduceCost;
+  RdCost->setChecked(reduceCost);
+  RdProfit->setChecked(!reduceCost);
 }
 
 void TStockInterestDlgFm::FillAmounts(TStdTransaction &trans)
 {
-  auto &interest = dynamic_cast<TStockInterest &>(trans);
-  interest.SetMoney(AmountOf(*edInterSum));
-  interest.ReduceCost = RdCost->isChecked();
+  FillFields(trans);
+  dynamic_cast<TStockInterest &>(trans).ReduceCost = RdCost->isChecked();
 }
 
 }  // namespace TransDlg

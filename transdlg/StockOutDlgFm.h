@@ -16,10 +16,6 @@ public:
 
 protected:
   TStockOutDlgFm(int transType, QWidget *parent);
-  void ShowAmounts(TStdTransaction &trans) override;
-  void ClearAmounts() override;
-  bool ValidateAmounts() override;
-  void FillAmounts(TStdTransaction &trans) override;
   Money UnitsOut() const override;
   QWidget *UnitsField() const override;
 };

@@ -10,9 +10,6 @@ class TStockQuotaDlgFm : public TStockTradeDlgBase {
   Q_OBJECT
 public:
   explicit TStockQuotaDlgFm(QWidget *parent = nullptr);
-
-protected:
-  bool ValidateAmounts() override;
 };
 
 }  // namespace TransDlg

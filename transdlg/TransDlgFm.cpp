@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace TransDlg {
@@ -269,6 +271,96 @@ bool TTransDlgFm::CheckAmount(TKVCalcuEdit *edit, Money &amount)
   if (!DialogFields::ReadAmount(*edit, amount))
     return Refuse(QString::fromUtf8(AmountTooLargeText), edit);
   return true;
+}
+
+// ---- the table of amount fields -----------------------------------------------------------
+
+namespace {
+double AtDecimals(const TKVCalcuEdit &edit, int decimals)
+{
+  const double scale = std::pow(10.0, decimals);
+  return std::round(edit.Value() * scale) / scale;
+}
+}  // namespace
+
+void TTransDlgFm::DeclareField(TEntryField field) { m_fields.push_back(std::move(field)); }
+
+TFieldValue TTransDlgFm::FieldValue(const TEntryField &field) const
+{
+  TFieldValue v;
+  v.Value = AtDecimals(*field.Edit, field.Decimals);
+  v.Amount = field.AsTyped ? DialogFields::AmountOf(*field.Edit) : Money::FromDouble(v.Value);
+  return v;
+}
+
+void TTransDlgFm::AddFieldRows(std::initializer_list<TKVCalcuEdit *> edits)
+{
+  for (TKVCalcuEdit *edit : edits) {
+    const auto field =
+      std::find_if(m_fields.begin(), m_fields.end(), [edit](const TEntryField &f) { return f.Edit == edit; });
+    if (field == m_fields.end())
+      continue;
+    const QString caption = QString::fromUtf8(field->Caption);
+    if (!field->Percent) {
+      AddInputRow(caption, edit);
+      continue;
+    }
+    auto *box = new QWidget(RzPanel1);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(edit, 1);
+    row->addWidget(new QLabel(QStringLiteral("%"), box));
+    AddInputRow(caption, box);
+  }
+}
+
+void TTransDlgFm::ShowFields(TStdTransaction &trans)
+{
+  for (const TEntryField &field : m_fields)
+    if (field.Get)
+      field.Edit->SetValue(field.Get(trans));
+}
+
+void TTransDlgFm::ClearFields()
+{
+  for (const TEntryField &field : m_fields)
+    if (!field.KeptForNew)
+      field.Edit->SetValue(0);
+}
+
+bool TTransDlgFm::CheckFields()
+{
+  bool derivedCurrent = false;
+  for (const TEntryField &field : m_fields) {
+    TKVCalcuEdit *edit = field.Edit;
+    if (field.Derived && !derivedCurrent) {
+      if (!DerivedCurrent())
+        return false;
+      derivedCurrent = true;
+    }
+    if (field.Empty && edit->text().trimmed().isEmpty())
+      return RefuseField(QString::fromUtf8(field.Empty), edit);
+    Money typed;
+    if ((field.Kind == TFieldKind::Amount || field.Kind == TFieldKind::Quantity) && !CheckAmount(edit, typed))
+      return false;
+    const TFieldValue v = FieldValue(field);
+    const double value = field.AsTyped ? v.Amount.ToDouble() : v.Value;
+    const bool refused = (field.Rule == TFieldRule::Positive && value <= 0)
+                         || (field.Rule == TFieldRule::NotNegative && value < 0)
+                         || (field.Rule == TFieldRule::NotZero && value == 0);
+    if (refused)
+      return RefuseField(QString::fromUtf8(field.Refused), edit);
+    if (field.Max > 0 && value > field.Max)
+      return RefuseField(QString::fromUtf8(field.OutOfRange), edit);
+  }
+  return true;
+}
+
+void TTransDlgFm::FillFields(TStdTransaction &trans)
+{
+  for (const TEntryField &field : m_fields)
+    if (field.Set)
+      field.Set(trans, FieldValue(field));
 }
 
 Money TTransDlgFm::HeldBeforeEntry(int acct, int obj) const

@@ -15,6 +15,11 @@
 // checks with Refuse (ValidateInput), copies the fields into the object
 // (FillTransaction), and registers itself with RegisterTransDialog.
 //
+// Its amount, quantity, price and rate fields are rows of one table (DeclareField): the
+// edit, its caption, its rule and how it is read from and written to the transaction.
+// ShowFields, ClearFields, CheckFields and FillFields are loops over that table; a
+// dialog lays declared fields out with AddFieldRows and checks its other fields itself.
+//
 // Tab goes through the fields as the input panel shows them, row by row and left to
 // right, then through the buttons; the base sets it when the dialog first shows, so a
 // dialog never orders its fields itself. Enter in the description saves with the
@@ -24,7 +29,9 @@
 #include "Money.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 class QGridLayout;
 class QLabel;
@@ -39,6 +46,83 @@ class TStdTransaction;
 namespace TransDlg {
 
 class TTransDlgFm;
+
+// What a declared field holds: an amount or a quantity is checked against what one
+// entry carries (MaxEntryAmount); a price or a rate is not.
+enum class TFieldKind { Amount, Quantity, Price, Rate };
+
+// The value of a declared field as a save reads it: Value at the field's decimals, and
+// Amount the same value as stored (or the amount as typed, for a field read AsTyped).
+struct TFieldValue {
+  double Value = 0;
+  Money Amount;
+};
+
+// Which values of a field a save takes: above 0, 0 and above, any but 0, or any.
+enum class TFieldRule { Positive, NotNegative, NotZero, Any };
+
+// One amount, quantity, price or rate field of an entry dialog. Checked in the order
+// declared: an empty field is refused with Empty (none: it reads 0), a value outside
+// Rule with Refused, a value above Max (when above 0) with OutOfRange; each refusal
+// puts the focus on the field.
+struct TEntryField {
+  TKVCalcuEdit *Edit = nullptr;
+  const char *Caption = nullptr;
+  TFieldKind Kind = TFieldKind::Amount;
+  int Decimals = 2;  // the places the value is kept to
+  const char *Empty = nullptr;
+  const char *Refused = nullptr;
+  TFieldRule Rule = TFieldRule::Positive;
+  double Max = 0;
+  const char *OutOfRange = nullptr;
+  bool AsTyped = false;     // read as typed and stored (ReadAmount), not at Decimals
+  bool Derived = false;     // follows other fields: brought up to date before its check
+  bool KeptForNew = false;  // a new entry keeps the value
+  bool Percent = false;     // its row shows "%" behind the field
+  std::function<double(TStdTransaction &)> Get;                  // none: not shown from the entry
+  std::function<void(TStdTransaction &, const TFieldValue &)> Set;  // none: not written to it
+};
+
+// The get and set of a field bound to a Money value of the transaction class T.
+template <class T>
+auto MoneyOf(Money (T::*get)() const)
+{
+  return [get](TStdTransaction &t) { return (dynamic_cast<const T &>(t).*get)().ToDouble(); };
+}
+template <class T>
+auto MoneyOf(Money (T::*get)())
+{
+  return [get](TStdTransaction &t) { return (dynamic_cast<T &>(t).*get)().ToDouble(); };
+}
+template <class T>
+auto MoneyInto(void (T::*set)(Money))
+{
+  return [set](TStdTransaction &t, const TFieldValue &v) { (dynamic_cast<T &>(t).*set)(v.Amount); };
+}
+
+// The same for a Money member of T.
+template <class T>
+auto MoneyOf(Money T::*member)
+{
+  return [member](TStdTransaction &t) { return (dynamic_cast<const T &>(t).*member).ToDouble(); };
+}
+template <class T>
+auto MoneyInto(Money T::*member)
+{
+  return [member](TStdTransaction &t, const TFieldValue &v) { dynamic_cast<T &>(t).*member = v.Amount; };
+}
+// The same for a number member of T (a price).
+template <class T>
+auto ValueOf(double T::*member)
+{
+  return [member](TStdTransaction &t) { return dynamic_cast<const T &>(t).*member; };
+}
+template <class T>
+auto ValueInto(double T::*member)
+{
+  return [member](TStdTransaction &t, const TFieldValue &v) { dynamic_cast<T &>(t).*member = v.Value; };
+}
+
 using TTransDlgCreator = std::function<TTransDlgFm *()>;
 
 // The dialog class of a type; a later registration replaces an earlier one. The type
@@ -129,6 +213,17 @@ public:
 
   // The amount of edit as stored (ReadAmount); refuses one beyond what an entry carries.
   bool CheckAmount(TKVCalcuEdit *edit, Money &amount);
+  // The table of amount fields (declaration order is check order) and its loops.
+  void DeclareField(TEntryField field);
+  void ShowFields(TStdTransaction &trans);
+  void ClearFields();
+  bool CheckFields();
+  void FillFields(TStdTransaction &trans);
+  // The value of a declared field as a save reads it.
+  TFieldValue FieldValue(const TEntryField &field) const;
+  // The rows of declared fields in the order given: each its caption and the field (with
+  // "%" behind it when Percent).
+  void AddFieldRows(std::initializer_list<TKVCalcuEdit *> edits);
   // What acct holds of obj over all dates (the balance cache), less what the stored
   // transaction being edited put there: what this entry may take out.
   Money HeldBeforeEntry(int acct, int obj) const;
@@ -168,6 +263,11 @@ protected:
   // Puts the description row at the end of the input panel; subclasses call it after
   // adding their own rows (or add a widget holding the description themselves).
   void AddDescriptionRow(QWidget *descriptionField = nullptr);
+  // Brings the fields that follow others up to date before the first of them is checked;
+  // false (having refused) when it cannot.
+  virtual bool DerivedCurrent() { return true; }
+  // How CheckFields refuses a field: Refuse, unless a dialog tells it its own way.
+  virtual bool RefuseField(const QString &message, QWidget *field) { return Refuse(message, field); }
 
 private:
   void btnSaveNewClick();
@@ -177,6 +277,7 @@ private:
   QGridLayout *m_input;
   bool m_tabChained = false;
   std::unique_ptr<TStdTransaction> m_owned;
+  std::vector<TEntryField> m_fields;
 };
 
 }  // namespace TransDlg

@@ -3,12 +3,14 @@
 // check that a type opens its dialog through the registry.
 
 #include "DlgDriver.h"
+#include "Prompt.h"
 #include "ModelFixture.h"
 #include "TransDlgRegistry.h"
 #include "TransDlgFm.h"
 
 #include <QLineEdit>
 #include <QtTest>
+#include <functional>
 
 namespace InvestDlgTest {
 
@@ -23,6 +25,41 @@ inline void TypeAndLeave(QLineEdit *edit, const QString &text)
 inline QString Shown(const QLineEdit *edit) { return Money::Parse(edit->text().remove(u',')).Format(2); }
 inline QString Cents(const QString &text) { return Money::Parse(text).Format(2); }
 inline int Trades() { return ModelTest::Count(QStringLiteral("TBTransaction")); }
+// The refusals a dialog gives in turn with the figures named left empty: each save
+// records the field that has the focus and the message, then the field gets the good
+// value goodFor names it, until a save asks nothing or closes the dialog.
+inline QStringList RefusalOrder(TransDlg::TTransDlgFm &dlg, const ScriptedPrompter &prompter,
+                                const QStringList &emptied, const std::function<QString(const QString &)> &goodFor)
+{
+  for (const QString &name : emptied)
+    if (auto *edit = dlg.findChild<QLineEdit *>(name))
+      TypeAndLeave(edit, QString());
+  QStringList seen;
+  for (int i = 0; i < 8 && dlg.isVisible(); ++i) {
+    const qsizetype asked = prompter.requests.size();
+    QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
+    auto *edit = qobject_cast<QLineEdit *>(dlg.focusWidget());
+    if (prompter.requests.size() == asked || !edit)
+      break;
+    seen << edit->objectName() + u' ' + prompter.requests.last().text;
+    TypeAndLeave(edit, goodFor(edit->objectName()));
+  }
+  return seen;
+}
+
+// RefusalOrder of the dialog of a new entry of type on acct and obj.
+inline QStringList RefusalOrderOfNew(int type, int acct, int obj, const QStringList &emptied,
+                                     const std::function<QString(const QString &)> &goodFor)
+{
+  using TransDlg::TTransDlgFm;
+  ScriptedPrompter prompter;
+  QStringList seen;
+  WhenModal<TTransDlgFm>([&](TTransDlgFm &dlg) { seen = RefusalOrder(dlg, prompter, emptied, goodFor); },
+                         CancelDialog<TTransDlgFm>);
+  TTransDlgFm::NewTransaction(type, acct, obj, 0);
+  return seen;
+}
+
 template <class D> D *Field(TransDlg::TTransDlgFm &dlg, const char *name)
 {
   return dlg.findChild<D *>(QLatin1String(name));

@@ -77,6 +77,8 @@ private slots:
   void bondListsFollowTheAccount();
   void badInput_data();
   void badInput();
+  void checkOrder_data();
+  void checkOrder();
   void dirtyAmountsRecomputedAtSave();
 
 private:
@@ -278,6 +280,36 @@ void TestBondDlgs::badInput()
   QCOMPARE(prompter.Texts(), QStringList{message});
   QCOMPARE(focused, focus);
   QCOMPARE(Trades(), 1);
+}
+
+void TestBondDlgs::checkOrder_data()
+{
+  QTest::addColumn<int>("type");
+  QTest::addColumn<QStringList>("refusals");
+  // The fee is shown above the amount and checked after it.
+  QTest::newRow("purchase") << int(TTT_NMarketBondBuy)
+                            << QStringList{"edPrice 请输入全价", "edInterest 请输入应计利息", "edQuantity 请输入总面值",
+                                           "edFee 请输入总费用"};
+  QTest::newRow("early encashment") << int(TTT_NMarketBondCashAhead)
+                                    << QStringList{"edPrice 请输入全价", "edInterest 请输入应计利息",
+                                                   "edQuantity 请输入总面值"};
+  QTest::newRow("transfer in") << int(TTT_NMarketBondIn)
+                               << QStringList{"edQuantity 请输入面值", "edCost 请输入成本金额"};
+}
+
+// Every figure left empty: each save refuses the first empty field in the dialog's order
+// of checks, with the focus on it; a good value typed there, the next save goes on.
+void TestBondDlgs::checkOrder()
+{
+  QFETCH(int, type);
+  QFETCH(QStringList, refusals);
+  Fixture f;
+  const QStringList seen = RefusalOrderOfNew(
+      type, BondAcct, Held, {"edPrice", "edInterest", "edQuantity", "edFee", "edCashSum", "edCost"},
+      [](const QString &name) {
+        return name == QLatin1String("edPrice") ? QStringLiteral("99") : QStringLiteral("1000");
+      });
+  QCOMPARE(seen, refusals);
 }
 
 // Price, interest and face value typed but never left: the save computes the amount

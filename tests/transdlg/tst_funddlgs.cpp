@@ -84,6 +84,8 @@ private slots:
   void choosingFundFillsItsRate();
   void badInput_data();
   void badInput();
+  void checkOrder_data();
+  void checkOrder();
   void inputChangedAfterComputingIsComputedAgain();
 
 private:
@@ -262,6 +264,35 @@ void TestFundDlgs::badInput()
   QCOMPARE(prompter.requests.first().text, message);
   QCOMPARE(focused, field);
   QCOMPARE(Trades(), before);
+}
+
+void TestFundDlgs::checkOrder_data()
+{
+  QTest::addColumn<int>("type");
+  QTest::addColumn<QStringList>("refusals");
+  QTest::newRow("subscription") << int(TTT_FundBuy)
+                                << QStringList{"edPrice 请输入单位净值", "edFee 请输入费率", "edAmount 请输入交易金额"};
+  QTest::newRow("redemption") << int(TTT_FundSell)
+                              << QStringList{"edPrice 请输入单位净值", "edFee 请输入费率", "edQuantity 请输入交易数量"};
+  // Checked in another order than shown: the dividend, the units, the NAV.
+  QTest::newRow("reinvestment") << int(TTT_FundReInvest)
+                                << QStringList{"edAmount 请输入分红金额", "edQuantity 请输入再投资数量",
+                                               "edPrice 请输入单位净值"};
+  QTest::newRow("transfer in") << int(TTT_FundIn) << QStringList{"edQuantity 请输入划入数量", "edAmount 请输入成本金额"};
+}
+
+// Every figure left empty: each save refuses the first empty field in the dialog's order
+// of checks, with the focus on it; a good value typed there, the next save goes on.
+void TestFundDlgs::checkOrder()
+{
+  QFETCH(int, type);
+  QFETCH(QStringList, refusals);
+  Fixture f;
+  const QStringList seen =
+      RefusalOrderOfNew(type, Funds, BondFund, {"edPrice", "edFee", "edAmount", "edQuantity"}, [](const QString &name) {
+        return name == QLatin1String("edFee") ? QStringLiteral("1") : QStringLiteral("500");
+      });
+  QCOMPARE(seen, refusals);
 }
 
 // A NAV typed after the units were computed and never left: the save computes the units
