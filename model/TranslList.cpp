@@ -90,6 +90,9 @@ std::unique_ptr<TRowCursor> TTranslList::OpenSteps(TRegisterList kind, int acct,
     return std::make_unique<TRowCursor>(
         CurrentConnection(), QString::fromUtf8(kind == TRegisterList::Cash ? SQL_CashSteps : SQL_InvestSteps),
         QVariantList{acct, begin, end, currency});
+  if (kind == TRegisterList::Exchange)
+    return std::make_unique<TRowCursor>(CurrentConnection(), QString::fromUtf8(SQL_ExchangeSteps),
+                                        QVariantList{acct, begin, end});
   return OpenCursor(kind, acct, currency, begin, end);
 }
 

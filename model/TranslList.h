@@ -245,6 +245,17 @@ public:
                 "left join TBStdAcct as f on e.XX = f.ID "
                 "order by e.TransDate, e.ID");
 #undef KV_EXCHANGE_ROWS
+  // The running balance's reading of SQL_ExchangeList, with its values bound: the key and
+  // IterBala of every row, nothing else and in no order (TIterBalance puts its steps in
+  // key order). The account's statement rows of a transaction are found through the
+  // transaction, as in SQL_InvestSteps, in every currency.
+  SQL_STATEMENT(SQL_ExchangeSteps,
+                "select a.TDate as TransDate, a.ID, "
+                "(select sum(s.Amount) from TBStatement as s where s.TransID = a.ID and +s.AcctID = ?1 "
+                "and s.TransDate >= ?2 and s.TransDate < ?3 || '~') as IterBala "
+                "from TBTransaction as a "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
+                "and a.TransType in (select ID from TBTransType)");
 
   // The sum of an account's statement rows dated before a date: of one object, or of
   // all of them (object 0). A register's opening balance.
@@ -279,9 +290,10 @@ public:
   static std::unique_ptr<TRowCursor> OpenCursor(TRegisterList kind, int acct, int currency, const QDate &begin,
                                                 const QDate &end);
   // What a register's running balance is read from: the key and IterBala of each row
-  // of the list of kind, forward only. The money and investment lists have a reading of
-  // their own that leaves the other columns out (SQL_CashSteps, SQL_InvestSteps, with the
-  // currency of the money or the account as ?4); the others read their whole list.
+  // of the list of kind, forward only. The money, investment and foreign exchange lists
+  // have a reading of their own that leaves the other columns out (SQL_CashSteps,
+  // SQL_InvestSteps with the currency of the money or the account as ?4,
+  // SQL_ExchangeSteps); the others read their whole list.
   static std::unique_ptr<TRowCursor> OpenSteps(TRegisterList kind, int acct, int currency, const QDate &begin,
                                                const QDate &end);
   // The list of kind opened on Query(), as the Open... operations do.

@@ -131,6 +131,8 @@ private slots:
   void longRegisterMatchesTheWholeList();
   void stepsReadTheListsRows_data();
   void stepsReadTheListsRows();
+  void exchangeStepsMatchTheList_data();
+  void exchangeStepsMatchTheList();
   void lastColumnFillsTheWidth();
   void commandsFromTheKeyboard();
   void commandKeysDistinct();
@@ -492,6 +494,65 @@ void TestRegisters::stepsReadTheListsRows()
     QVERIFY2(search.contains(QLatin1String("USING COVERING INDEX IX_TBTransaction_AcctNo")), qPrintable(search));
 }
 
+// The foreign exchange register's running balance reads its own statement: every row of
+// the list once, with the list's date and the sum of the account's rows in every
+// currency, for exchanges on one day in three currencies, money transferred in, a row of
+// a type the book does not know, over all dates and from a day within the history.
+void TestRegisters::exchangeStepsMatchTheList_data()
+{
+  QTest::addColumn<QDate>("begin");
+  QTest::newRow("all records") << TDateFilter::AllBegin();
+  QTest::newRow("from a day within") << QDate(2024, 3, 2);
+}
+
+void TestRegisters::exchangeStepsMatchTheList()
+{
+  QFETCH(QDate, begin);
+  constexpr int Hkd = 3;
+  const auto exchange = [](const QDate &date, int from, int to, int amount, int received) {
+    TCurrExchange x;
+    x.SetTransDate(date);
+    x.SetAccount(Forex);
+    x.FromCurrencyID = from;
+    x.ToCurrencyID = to;
+    x.SetFromAmount(Money::FromInt(amount));
+    x.ToAmount = Money::FromInt(received);
+    x.Price = double(received) / amount;
+    QVERIFY(x.Save());
+  };
+  exchange(QDate(2024, 3, 1), Rmb, Usd, 710, 100);
+  exchange(QDate(2024, 3, 2), Usd, Hkd, 50, 390);
+  exchange(QDate(2024, 3, 2), Hkd, Rmb, 100, 92);
+  exchange(QDate(2024, 3, 2), Usd, Rmb, 10, 71);
+  TCurrChgXfer in;
+  in.SetTransDate(QDate(2024, 3, 3));
+  in.SetFromAcct(Bank);
+  in.SetToAcct(Forex);
+  in.SetFromAmount(Money::FromInt(720));
+  in.ToAmount = Money::FromInt(100);
+  QVERIFY(in.Save());
+  KvTest::Exec(QStringLiteral("insert into TBTransaction (TransType, TDate, AcctNo1, Sum1, AssetID1) "
+                              "values (99, '2024-03-02', ?1, -10000, ?2)"),
+               {Forex, Usd});
+  const QDate end = TDateFilter::AllEnd();
+  QStringList list, steps;
+  TTranslList whole;
+  QVERIFY(whole.OpenExchangeList(Forex, begin, end));
+  TBaseQuery &q = whole.Query();
+  for (q.First(); !q.Eof(); q.Next())
+    list << QStringList{q.FieldByName(QStringLiteral("ID")).AsString(),
+                        q.FieldByName(QStringLiteral("TransDate")).AsString(),
+                        q.FieldByName(QStringLiteral("IterBala")).AsString()}
+                .join(u'|');
+  const std::unique_ptr<TRowCursor> rows = TTranslList::OpenSteps(TRegisterList::Exchange, Forex, 0, begin, end);
+  while (rows->Next())
+    steps << QStringList{rows->Field(1).AsString(), rows->Field(0).AsString(), rows->Field(2).AsString()}.join(u'|');
+  QVERIFY(!rows->Failed());
+  QCOMPARE(list.size(), begin.year() < 2024 ? 5 : 4);
+  steps.sort();
+  list.sort();
+  QCOMPARE(steps, list);
+}
 
 void TestRegisters::longRegisterMatchesTheWholeList_data()
 {
