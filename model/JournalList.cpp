@@ -6,7 +6,8 @@ void TJournalList::ForEachStep(
     TDBConnect *connect, const QVariantList &params,
     const std::function<void(const QVariant &, const QVariant &, int, const Money &, const Money &)> &step)
 {
-  TRowCursor q(connect, QString::fromUtf8(SQL_Steps), params);
+  const bool plain = params.size() > 2 && params[2].toInt() == 0;
+  TRowCursor q(connect, QString::fromUtf8(plain ? SQL_PlainSteps : SQL_Steps), plain ? params.mid(0, 2) : params);
   while (q.Next())
     step(q.Field(0).Value(), q.Field(1).Value(), q.Field(2).AsInteger(), q.Field(3).AsCurrency(),
          q.Field(4).AsCurrency());

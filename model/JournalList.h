@@ -15,32 +15,46 @@
 class TDBConnect;
 class TRowCursor;
 
-// Every transaction of a visible account (its first account when set, else its second)
-// dated within ?1..?2, with its flow class Cacct (1 only the first account, 2 only the
-// second, 0 a transfer), its signed amount and its money in and out; with ?3 set, only
-// the rows the search panel's values ?4..?13 let through; in no order.
-#define KV_JOURNAL_ROWS \
-  "select e.*, case when e.Cacct in (1,2) and e.SumAmount>0 then e.SumAmount else 0 end as Inc, " \
-  "case when e.Cacct in (1,2) and e.SumAmount<0 then -e.SumAmount else 0 end as Exp from (" \
-  "select d.*, case when d.TransType=9 then coalesce(d.Sum1,0)+coalesce(d.Sum2,0) " \
-  "when d.Cacct=2 then coalesce(d.Sum2,0) else coalesce(d.Sum1,0) end as SumAmount from (" \
-  "select a.ID as TransId, substr(a.TDate,1,10) as TransDate, a.TransType, a.PersonID, a.Description, " \
-  "a.Sum1, a.Sum2, f.ID as XX, f.Name as AcctName, f.CurrType, c.ChineseName as CurrName, " \
-  "p.Name as Person, case when a.TransType in (1,2) then g.CName else b.Name end as CategoryName, " \
-  "case when a.TransType<11 or a.TransType=52 then (case when coalesce(a.AcctNo2,0)=0 then 1 " \
+// The flow class Cacct of a transaction a: 1 only the first account, 2 only the second,
+// 0 a transfer.
+#define KV_JOURNAL_CACCT                                                                         \
+  "case when a.TransType<11 or a.TransType=52 then (case when coalesce(a.AcctNo2,0)=0 then 1 "   \
   "when coalesce(a.AcctNo1,0)=0 then 2 else 0 end) else (case when coalesce(a.Sum2,0)=0 then 0 " \
-  "else 2 end) end as Cacct " \
-  "from TBTransaction as a join TBTransType as b on b.ID=a.TransType " \
-  "join TBStdAcct as f on f.ID=(case when coalesce(a.AcctNo1,0)<>0 then a.AcctNo1 else a.AcctNo2 end) " \
+  "else 2 end) end as Cacct "
+// The transactions a of a visible account f (a's first account when set, else its second)
+// dated within ?1..?2, read with the columns Columns (Cacct among them).
+#define KV_JOURNAL_OF_VISIBLE(Columns)                                                    \
+  "select " Columns " from TBTransaction as a join TBTransType as b on b.ID=a.TransType " \
+  "join TBStdAcct as f on f.ID=(case when coalesce(a.AcctNo1,0)<>0 then a.AcctNo1 else a.AcctNo2 end) "
+#define KV_JOURNAL_VISIBLE_DAYS "where a.TDate>=?1 and a.TDate" KV_UP_TO_DAY("?2") " and f.HideFlag=0 and f.WriteOff=0"
+// The rows of Inner (TransType, Sum1, Sum2 and Cacct among their columns) with their
+// signed amount and their money in and out.
+#define KV_JOURNAL_FLOWS(Inner)                                                                   \
+  "select e.*, case when e.Cacct in (1,2) and e.SumAmount>0 then e.SumAmount else 0 end as Inc, " \
+  "case when e.Cacct in (1,2) and e.SumAmount<0 then -e.SumAmount else 0 end as Exp from ("       \
+  "select d.*, case when d.TransType=9 then coalesce(d.Sum1,0)+coalesce(d.Sum2,0) "               \
+  "when d.Cacct=2 then coalesce(d.Sum2,0) else coalesce(d.Sum1,0) end as SumAmount from (" Inner ") as d) as e "
+
+// Every transaction of a visible account (its first account when set, else its second)
+// dated within ?1..?2, with its flow class Cacct, its signed amount and its money in and
+// out; with ?3 set, only the rows the search panel's values ?4..?13 let through; in no
+// order.
+#define KV_JOURNAL_COLUMNS                                                                       \
+  "a.ID as TransId, substr(a.TDate,1,10) as TransDate, a.TransType, a.PersonID, a.Description, " \
+  "a.Sum1, a.Sum2, f.ID as XX, f.Name as AcctName, f.CurrType, c.ChineseName as CurrName, "      \
+  "p.Name as Person, case when a.TransType in (1,2) then g.CName else b.Name end as CategoryName, "
+#define KV_JOURNAL_NAMES                                                                       \
   "left join TBCategory as g on g.ID=a.CategoryID left join TBPerson as p on p.ID=a.PersonID " \
-  "left join TBCurrency as c on c.TransObjID=f.CurrType " \
-  "where a.TDate>=?1 and a.TDate" KV_UP_TO_DAY("?2") " and f.HideFlag=0 and f.WriteOff=0) as d) as e " \
+  "left join TBCurrency as c on c.TransObjID=f.CurrType "
+#define KV_JOURNAL_ROWS                                                                          \
+  KV_JOURNAL_FLOWS(KV_JOURNAL_OF_VISIBLE(KV_JOURNAL_COLUMNS KV_JOURNAL_CACCT)                    \
+                       KV_JOURNAL_NAMES KV_JOURNAL_VISIBLE_DAYS)                                 \
   "where (?3=0 or ((?4='' or e.TransDate like ?4 escape '\\' or e.AcctName like ?4 escape '\\' " \
-  "or e.CategoryName like ?4 escape '\\' or e.CurrName like ?4 escape '\\' " \
-  "or e.Person like ?4 escape '\\' or e.Description like ?4 escape '\\' " \
-  "or (?5=1 and abs(e.SumAmount)=?6)) " \
-  "and (?7=0 or e.XX=?7) and (?8=0 or e.PersonID=?8) " \
-  "and (?9='' or instr(lower(?9), lower(e.CategoryName))>0) " \
+  "or e.CategoryName like ?4 escape '\\' or e.CurrName like ?4 escape '\\' "                     \
+  "or e.Person like ?4 escape '\\' or e.Description like ?4 escape '\\' "                        \
+  "or (?5=1 and abs(e.SumAmount)=?6)) "                                                          \
+  "and (?7=0 or e.XX=?7) and (?8=0 or e.PersonID=?8) "                                           \
+  "and (?9='' or instr(lower(?9), lower(e.CategoryName))>0) "                                    \
   "and (?10=0 or e.SumAmount>=?11) and (?12=0 or e.SumAmount<=?13)))"
 
 class TJournalList {
@@ -50,10 +64,16 @@ public:
   // The journal's rows in order, with only what finds a row again and what the totals add.
   SQL_STATEMENT(SQL_Steps,
                 "select TransId, TransDate, CurrType, Inc, Exp from (" KV_JOURNAL_ROWS ") order by TransDate, TransId");
+  // The same of the journal unfiltered, with only ?1 and ?2 bound: no names are read.
+  SQL_STATEMENT(SQL_PlainSteps, "select TransId, TransDate, CurrType, Inc, Exp from (" KV_JOURNAL_FLOWS(
+                                    KV_JOURNAL_OF_VISIBLE("a.ID as TransId, substr(a.TDate,1,10) as TransDate, "
+                                                          "a.TransType, a.Sum1, a.Sum2, f.CurrType, " KV_JOURNAL_CACCT)
+                                        KV_JOURNAL_VISIBLE_DAYS) ") order by TransDate, TransId");
   // The rows in no order, for the groups.
   SQL_STATEMENT(SQL_Rows, KV_JOURNAL_ROWS);
 
-  // Calls step for each row of SQL_Steps with params, in the journal's order: its key
+  // Calls step for each row of SQL_Steps with params (of SQL_PlainSteps when params set
+  // no filter: ?3 is 0), in the journal's order: its key
   // (TransId), its date, its account's currency and its money in and out.
   static void ForEachStep(TDBConnect *connect, const QVariantList &params,
                           const std::function<void(const QVariant &transId, const QVariant &transDate, int currency,
@@ -70,3 +90,9 @@ public:
   static QString GroupRowsSql(const QString &rows, const QStringList &fields, int firstValue);
 };
 #undef KV_JOURNAL_ROWS
+#undef KV_JOURNAL_FLOWS
+#undef KV_JOURNAL_COLUMNS
+#undef KV_JOURNAL_NAMES
+#undef KV_JOURNAL_VISIBLE_DAYS
+#undef KV_JOURNAL_OF_VISIBLE
+#undef KV_JOURNAL_CACCT
