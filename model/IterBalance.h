@@ -29,6 +29,8 @@ struct TIterBalanceKey {
   QString ToString() const;
 };
 TIterBalanceKey IterBalanceKey(qint64 id, const QDate &date);
+// The date of a key's Day (invalid for 0).
+inline QDate DateOfDay(qint32 day) { return QDate(day / 10000, day / 100 % 100, day % 100); }
 
 // One row's amount and the balance after it.
 class TSumIter : public TsdObject {

@@ -2,14 +2,13 @@
 
 #include "DBAccess.h"
 
-void TJournalList::ForEachStep(
-    TDBConnect *connect, const QVariantList &params,
-    const std::function<void(const QVariant &, const QVariant &, int, const Money &, const Money &)> &step)
+void TJournalList::ForEachStep(TDBConnect *connect, const QVariantList &params,
+                               const std::function<void(qint64, qint32, int, const Money &, const Money &)> &step)
 {
   const bool plain = params.size() > 2 && params[2].toInt() == 0;
   TRowCursor q(connect, QString::fromUtf8(plain ? SQL_PlainSteps : SQL_Steps), plain ? params.mid(0, 2) : params);
   while (q.Next())
-    step(q.Field(0).Value(), q.Field(1).Value(), q.Field(2).AsInteger(), q.Field(3).AsCurrency(),
+    step(q.Field(0).AsLargeInt(), q.Field(1).AsInteger(), q.Field(2).AsInteger(), q.Field(3).AsCurrency(),
          q.Field(4).AsCurrency());
 }
 

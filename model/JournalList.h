@@ -61,11 +61,12 @@ class TJournalList {
 public:
   // The rows in the journal's order.
   SQL_STATEMENT(SQL_Journal, KV_JOURNAL_ROWS " order by e.TransDate, e.TransId");
-  // The journal's rows in order, with only what finds a row again and what the totals add.
-  SQL_STATEMENT(SQL_Steps,
-                "select TransId, TransDate, CurrType, Inc, Exp from (" KV_JOURNAL_ROWS ") order by TransDate, TransId");
+  // The journal's rows in order, with only what finds a row again (the key and the day as
+  // the number yyyymmdd) and what the totals add.
+#define KV_JOURNAL_STEP "select TransId, cast(replace(TransDate,'-','') as integer) as Day, CurrType, Inc, Exp from ("
+  SQL_STATEMENT(SQL_Steps, KV_JOURNAL_STEP KV_JOURNAL_ROWS ") order by TransDate, TransId");
   // The same of the journal unfiltered, with only ?1 and ?2 bound: no names are read.
-  SQL_STATEMENT(SQL_PlainSteps, "select TransId, TransDate, CurrType, Inc, Exp from (" KV_JOURNAL_FLOWS(
+  SQL_STATEMENT(SQL_PlainSteps, KV_JOURNAL_STEP KV_JOURNAL_FLOWS(
                                     KV_JOURNAL_OF_VISIBLE("a.ID as TransId, substr(a.TDate,1,10) as TransDate, "
                                                           "a.TransType, a.Sum1, a.Sum2, f.CurrType, " KV_JOURNAL_CACCT)
                                         KV_JOURNAL_VISIBLE_DAYS) ") order by TransDate, TransId");
@@ -73,11 +74,11 @@ public:
   SQL_STATEMENT(SQL_Rows, KV_JOURNAL_ROWS);
 
   // Calls step for each row of SQL_Steps with params (of SQL_PlainSteps when params set
-  // no filter: ?3 is 0), in the journal's order: its key
-  // (TransId), its date, its account's currency and its money in and out.
-  static void ForEachStep(TDBConnect *connect, const QVariantList &params,
-                          const std::function<void(const QVariant &transId, const QVariant &transDate, int currency,
-                                                   const Money &inc, const Money &exp)> &step);
+  // no filter: ?3 is 0), in the journal's order: its key (TransId), its date as the
+  // number yyyymmdd, its account's currency and its money in and out.
+  static void ForEachStep(
+      TDBConnect *connect, const QVariantList &params,
+      const std::function<void(qint64 transId, qint32 day, int currency, const Money &inc, const Money &exp)> &step);
 
   // Every group of the rows of the statement rows (with params) by fields, the outermost
   // first (columns of the journal's rows, checked by the caller), per account currency:
@@ -90,6 +91,7 @@ public:
   static QString GroupRowsSql(const QString &rows, const QStringList &fields, int firstValue);
 };
 #undef KV_JOURNAL_ROWS
+#undef KV_JOURNAL_STEP
 #undef KV_JOURNAL_FLOWS
 #undef KV_JOURNAL_COLUMNS
 #undef KV_JOURNAL_NAMES

@@ -43,10 +43,6 @@ QString TRegisterGridModel::CategoryText(int row) const
   return ValueAt(row, listed).toString();
 }
 
-namespace {
-QDate DateOfDay(qint32 day) { return QDate(day / 10000, day / 100 % 100, day % 100); }
-}  // namespace
-
 void TRegisterGridModel::OpenSteps(TDBConnect *connect, const char *sql, const QVariantList &params,
                                    const TIterBalance &iter)
 {

@@ -11,6 +11,7 @@
 #include "FindDlgFM.h"
 #include "GridModel.h"
 #include "GridView.h"
+#include "IterBalance.h"
 #include "JournalGroups.h"
 #include "JournalList.h"
 #include "KVIniFile.h"
@@ -405,16 +406,20 @@ void TWasteBookFm::LoadJournal(bool filtered)
 
 void TWasteBookFm::OpenSteps(const QVariantList &params)
 {
-  QVector<TGridRowRef> refs;
+  // Each row is kept as its key and day alone; its reference is made when it is asked for.
+  struct TStep {
+    qint64 id;
+    qint32 day;
+  };
+  QVector<TStep> steps;
   QHash<int, std::pair<Money, Money>> flows;  // money in and out per account currency
-  TJournalList::ForEachStep(
-      CurrentConnection(), params,
-      [&](const QVariant &transId, const QVariant &transDate, int currency, const Money &inc, const Money &exp) {
-        refs.append(TGridRowRef{transId, transDate});
-        std::pair<Money, Money> &flow = flows[currency];
-        flow.first += inc;
-        flow.second += exp;
-      });
+  TJournalList::ForEachStep(CurrentConnection(), params,
+                            [&](qint64 transId, qint32 day, int currency, const Money &inc, const Money &exp) {
+                              steps.append(TStep{transId, day});
+                              std::pair<Money, Money> &flow = flows[currency];
+                              flow.first += inc;
+                              flow.second += exp;
+                            });
   m_inc = m_exp = Money();
   const int base = BookBaseCurrency();
   for (auto f = flows.cbegin(); f != flows.cend(); ++f) {
@@ -426,18 +431,21 @@ void TWasteBookFm::OpenSteps(const QVariantList &params)
   // A run of rows is read through the journal's own statement over the days from its
   // first row's to its last one's.
   const QString sql = QString::fromUtf8(TJournalList::SQL_Journal);
-  const int count = int(refs.size());
-  Journal->SetKeyedRows(CurrentConnection(), sql, params, count,
-                        [refs = std::move(refs)](int i) { return refs[i]; },
-                        [sql, params](const TGridRowRef &first, const TGridRowRef &last) {
-                          QVariantList days = params;
-                          const QDate to = QDate::fromString(last.Seek.toString(), Qt::ISODate);
-                          if (first.Seek.isValid() && to.isValid()) {
-                            days[0] = first.Seek.toString();
-                            days[1] = DateBoundText(to, true);
-                          }
-                          return TGridWindow{sql, days};
-                        });
+  const int count = int(steps.size());
+  Journal->SetKeyedRows(
+      CurrentConnection(), sql, params, count,
+      [steps = std::move(steps)](int i) {
+        return TGridRowRef{QVariant(qlonglong(steps[i].id)), QVariant(int(steps[i].day))};
+      },
+      [sql, params](const TGridRowRef &first, const TGridRowRef &last) {
+        QVariantList days = params;
+        const QDate from = DateOfDay(first.Seek.toInt()), to = DateOfDay(last.Seek.toInt());
+        if (from.isValid() && to.isValid()) {
+          days[0] = DateBoundText(from);
+          days[1] = DateBoundText(to, true);
+        }
+        return TGridWindow{sql, days};
+      });
 }
 
 void TWasteBookFm::LoadGroups(const QVariantList &params)
