@@ -156,5 +156,6 @@ int main(int argc, char **argv)
       holdings = form.dxTreeList->topLevelItemCount();
     }));
   out << "total " << total << ", holdings rows " << holdings << "; " << Summary(list, true) << Qt::endl;
+  out << RegisterFigure(QStringLiteral("bondregister"), list, acct) << Qt::endl;
   return 0;
 }

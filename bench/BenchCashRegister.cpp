@@ -52,6 +52,8 @@ int main(int argc, char **argv)
       }));
     out << (gridEdit ? "grid entry on:  " : "grid entry off: ") << "balance " << balance << " (last row " << lastRow
         << "); " << Summary(list, false) << Qt::endl;
+    if (!gridEdit)
+      out << RegisterFigure(QStringLiteral("cashregister"), list, 1) << Qt::endl;
   }
   return 0;
 }

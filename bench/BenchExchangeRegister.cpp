@@ -88,6 +88,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < runs; ++i)
       list.append(Time<TExchangeRegisterFm>(acct, QSize(1000, 700), false));
     out << (gridEdit ? "grid entry on:  " : "grid entry off: ") << Summary(list, false) << Qt::endl;
+    if (!gridEdit)
+      out << RegisterFigure(QStringLiteral("fxregister"), list, acct) << Qt::endl;
   }
   return 0;
 }

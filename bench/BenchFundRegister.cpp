@@ -168,5 +168,6 @@ int main(int argc, char **argv)
     list.append(Time<TOpenFundsRegisterFm>(FundAcct, QSize(1000, 700), true,
                                            [&total](TOpenFundsRegisterFm &form) { total = form.editBaba->text(); }));
   out << "account total " << total << "; " << Summary(list, true) << Qt::endl;
+  out << RegisterFigure(QStringLiteral("fundregister"), list, FundAcct) << Qt::endl;
   return 0;
 }

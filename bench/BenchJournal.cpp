@@ -162,5 +162,10 @@ int main(int argc, char **argv)
       << ", rows read " << first.groupRead << Qt::endl;
   out << "list: scroll to top " << Med(list, &TJournalRun::top) << ", to the middle " << Med(list, &TJournalRun::middle)
       << ", back to the end " << Med(list, &TJournalRun::end) << ", rows read " << first.read << Qt::endl;
+  // The floor: the year's rows with their keys, accounts and amounts in the journal's order.
+  const double floor = FloorMs(QStringLiteral("select ID, TDate, AcctNo1, AcctNo2, Sum1, Sum2 from TBTransaction "
+                                              "where TDate >= ?1 and TDate < ?2 order by TDate, ID"),
+                               {QDate(year, 1, 1).toString(Qt::ISODate), QDate(year + 1, 1, 1).toString(Qt::ISODate)});
+  out << FigureLine(QStringLiteral("journal"), first.rows, first.openCpu, floor) << Qt::endl;
   return 0;
 }

@@ -179,5 +179,6 @@ int main(int argc, char **argv)
     }));
   out << "total " << total << ", holdings tree rows " << tree << ", holdings table rows " << held << " (" << note
       << "); " << Summary(list, true) << Qt::endl;
+  out << RegisterFigure(QStringLiteral("securityregister"), list, acct) << Qt::endl;
   return 0;
 }
