@@ -87,5 +87,12 @@ int main(int argc, char **argv)
   out << "rows read (query, conversion, names, sort) ms: " << BenchOpen::MedianRange(read) << Qt::endl;
   out << "report built to its first page ms:           " << BenchOpen::MedianRange(page) << Qt::endl;
   out << "chart page (bars and pie) ms:                " << BenchOpen::MedianRange(chart) << Qt::endl;
+  // The floor: the year's statement rows with their accounts, categories and amounts.
+  const double floor =
+      BenchOpen::FloorMs(QStringLiteral("select TransID, AcctID, CategoryID, TransObjectID, Amount from TBStatement "
+                                        "where TransDate >= ?1 and TransDate < ?2"),
+                         {QDate(year, 1, 1).toString(Qt::ISODate), QDate(year + 1, 1, 1).toString(Qt::ISODate)});
+  std::sort(page.begin(), page.end());
+  out << BenchOpen::FigureLine(QStringLiteral("incexpreport"), n, page[page.size() / 2], floor) << Qt::endl;
   return 0;
 }

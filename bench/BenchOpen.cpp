@@ -2,6 +2,7 @@
 
 #include "Book.h"
 #include "BookServices.h"
+#include "DBAccess.h"
 #include "Schedule.h"
 
 #include <QDir>
@@ -109,6 +110,30 @@ QString MedianRange(QList<double> ms, int decimals)
       .arg(ms[ms.size() / 2], 0, 'f', decimals)
       .arg(ms.first(), 0, 'f', decimals)
       .arg(ms.last(), 0, 'f', decimals);
+}
+
+double FloorMs(const QString &sql, const QVariantList &params)
+{
+  QList<double> v;
+  for (int i = 0; i < 5; ++i) {
+    QElapsedTimer t;
+    t.start();
+    TRowCursor rows(CurrentConnection(), sql, params);
+    while (rows.Next()) {}
+    v.append(Ms(t));
+  }
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+QString FigureLine(const QString &what, qsizetype rows, double figure, double floor)
+{
+  return QStringLiteral("figure %1 rows %2 ms %3 floor %4 ratio %5")
+      .arg(what)
+      .arg(rows)
+      .arg(figure, 0, 'f', 1)
+      .arg(floor, 0, 'f', 1)
+      .arg(floor > 0 ? figure / floor : 0, 0, 'f', 2);
 }
 
 } // namespace BenchOpen

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QElapsedTimer>
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 class QTextStream;
@@ -60,4 +61,11 @@ inline double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6
 
 // "median (min a, max b)" of timings in ms.
 QString MedianRange(QList<double> ms, int decimals = 1);
+
+// The floor of a reading: sql with params, one plain SQLite query walked to its end on
+// the book's connection; the median of five runs in ms.
+double FloorMs(const QString &sql, const QVariantList &params);
+// The line a benchmark gives for the table of figures: "figure <what> rows <n> ms <figure>
+// floor <floor> ratio <figure / floor>".
+QString FigureLine(const QString &what, qsizetype rows, double figure, double floor);
 }

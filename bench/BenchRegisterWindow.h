@@ -8,7 +8,6 @@
 
 #include "BenchOpen.h"
 #include "BusinessUT.h"
-#include "DBAccess.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -24,6 +23,8 @@
 #include <sys/resource.h>
 
 namespace BenchRegister {
+using BenchOpen::FigureLine;
+using BenchOpen::FloorMs;
 using BenchOpen::Ms;
 
 // The processor time of the calling thread, in ms.
@@ -170,21 +171,6 @@ inline QString Summary(const QList<TRun> &runs, bool overview)
     line += QStringLiteral(", third page ") + Median(runs, &TRun::third);
   return line + QStringLiteral("; rows read %1").arg(first.read);
 }
-// The floor of a reading: sql with params, one plain SQLite query walked to its end on
-// the book's connection, the median of five runs in ms.
-inline double FloorMs(const QString &sql, const QVariantList &params)
-{
-  QList<double> v;
-  for (int i = 0; i < 5; ++i) {
-    QElapsedTimer t;
-    t.start();
-    TRowCursor rows(CurrentConnection(), sql, params);
-    while (rows.Next()) {}
-    v.append(Ms(t));
-  }
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 // The floor of a register of acct: the account's rows with their keys, dates and amounts
 // in the register's order.
@@ -193,18 +179,6 @@ inline double RegisterFloorMs(int acct)
   return FloorMs(QStringLiteral("select ID, TDate, Sum1, Sum2 from TBTransaction "
                                 "where AcctNo1 = ?1 or AcctNo2 = ?1 order by TDate, ID"),
                  {acct});
-}
-
-// The line a benchmark gives for the table of figures: "figure <what> rows <n> ms <figure>
-// floor <floor> ratio <figure / floor>".
-inline QString FigureLine(const QString &what, int rows, double figure, double floor)
-{
-  return QStringLiteral("figure %1 rows %2 ms %3 floor %4 ratio %5")
-      .arg(what)
-      .arg(rows)
-      .arg(figure, 0, 'f', 1)
-      .arg(floor, 0, 'f', 1)
-      .arg(floor > 0 ? figure / floor : 0, 0, 'f', 2);
 }
 
 // The figure of a register's openings, its first opening's processor time, against the
