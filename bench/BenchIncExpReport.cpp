@@ -46,7 +46,7 @@ int main(int argc, char **argv)
     return 1;
 
   const int year = QDate::currentDate().year() - 1;
-  QList<double> open, read, page, chart;
+  QList<double> open, read, page, pageCpu, chart;
   qsizetype rows = 0, lines = 0;
   for (int run = 0; run < Runs; ++run) {
     TRptIncExpFm form;
@@ -60,8 +60,10 @@ int main(int argc, char **argv)
     s.GroupByCategory = s.ListChild = s.ListDetail = s.Showdescribe = true;
     QElapsedTimer t;
     t.start();
+    const double cpu = BenchOpen::ThreadCpuMs();
     form.RefreshClicked();  // query, rows, page and its first page
     page << double(t.nsecsElapsed()) / 1e6;
+    pageCpu << BenchOpen::ThreadCpuMs() - cpu;
     rows = form.Items().Items.size();
     lines = form.ReportView->Layout() ? form.ReportView->Layout()->Report().Rows.size() : 0;
     TStatistic statistic;
@@ -85,14 +87,15 @@ int main(int argc, char **argv)
       << Qt::endl;
   out << "statement alone, walked forward ms:           " << BenchOpen::MedianRange(open) << Qt::endl;
   out << "rows read (query, conversion, names, sort) ms: " << BenchOpen::MedianRange(read) << Qt::endl;
-  out << "report built to its first page ms:           " << BenchOpen::MedianRange(page) << Qt::endl;
+  out << "report built to its first page ms:           " << BenchOpen::MedianRange(page) << ", cpu "
+      << BenchOpen::MedianRange(pageCpu) << Qt::endl;
   out << "chart page (bars and pie) ms:                " << BenchOpen::MedianRange(chart) << Qt::endl;
   // The floor: the year's statement rows with their accounts, categories and amounts.
   const double floor =
       BenchOpen::FloorMs(QStringLiteral("select TransID, AcctID, CategoryID, TransObjectID, Amount from TBStatement "
                                         "where TransDate >= ?1 and TransDate < ?2"),
                          {QDate(year, 1, 1).toString(Qt::ISODate), QDate(year + 1, 1, 1).toString(Qt::ISODate)});
-  std::sort(page.begin(), page.end());
-  out << BenchOpen::FigureLine(QStringLiteral("incexpreport"), n, page[page.size() / 2], floor) << Qt::endl;
+  std::sort(pageCpu.begin(), pageCpu.end());
+  out << BenchOpen::FigureLine(QStringLiteral("incexpreport"), n, pageCpu[pageCpu.size() / 2], floor) << Qt::endl;
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <ctime>
 #include <QTextStream>
 
 namespace BenchOpen {
@@ -112,15 +113,21 @@ QString MedianRange(QList<double> ms, int decimals)
       .arg(ms.last(), 0, 'f', decimals);
 }
 
+double ThreadCpuMs()
+{
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double FloorMs(const QString &sql, const QVariantList &params)
 {
   QList<double> v;
   for (int i = 0; i < 5; ++i) {
-    QElapsedTimer t;
-    t.start();
+    const double start = ThreadCpuMs();
     TRowCursor rows(CurrentConnection(), sql, params);
     while (rows.Next()) {}
-    v.append(Ms(t));
+    v.append(ThreadCpuMs() - start);
   }
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];

@@ -62,10 +62,12 @@ inline double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6
 // "median (min a, max b)" of timings in ms.
 QString MedianRange(QList<double> ms, int decimals = 1);
 
+// The processor time of the calling thread, in ms.
+double ThreadCpuMs();
 // The floor of a reading: sql with params, one plain SQLite query walked to its end on
-// the book's connection; the median of five runs in ms.
+// the book's connection; the median of five runs, in ms of the thread's processor time.
 double FloorMs(const QString &sql, const QVariantList &params);
 // The line a benchmark gives for the table of figures: "figure <what> rows <n> ms <figure>
-// floor <floor> ratio <figure / floor>".
+// floor <floor> ratio <figure / floor>", both in ms of the thread's processor time.
 QString FigureLine(const QString &what, qsizetype rows, double figure, double floor);
 }

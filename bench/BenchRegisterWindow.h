@@ -27,13 +27,7 @@ using BenchOpen::FigureLine;
 using BenchOpen::FloorMs;
 using BenchOpen::Ms;
 
-// The processor time of the calling thread, in ms.
-inline double CpuMs()
-{
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
+inline double CpuMs() { return BenchOpen::ThreadCpuMs(); }
 
 // The page faults of the calling thread so far (memory it touched for the first time).
 inline long PageFaults()
