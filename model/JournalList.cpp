@@ -2,14 +2,32 @@
 
 #include "DBAccess.h"
 
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 void TJournalList::ForEachStep(TDBConnect *connect, const QVariantList &params,
                                const std::function<void(qint64, qint32, int, const Money &, const Money &)> &step)
 {
   const bool plain = params.size() > 2 && params[2].toInt() == 0;
   TRowCursor q(connect, QString::fromUtf8(plain ? SQL_PlainSteps : SQL_Steps), plain ? params.mid(0, 2) : params);
+  struct TRow {
+    qint64 id;
+    qint32 day;
+    int currency;
+    Money inc, exp;
+  };
+  std::vector<TRow> rows;
   while (q.Next())
-    step(q.Field(0).AsLargeInt(), q.Field(1).AsInteger(), q.Field(2).AsInteger(), q.Field(3).AsCurrency(),
-         q.Field(4).AsCurrency());
+    rows.push_back(TRow{q.Field(0).AsLargeInt(), q.Field(1).AsInteger(), q.Field(2).AsInteger(),
+                        q.Field(3).AsCurrency(), q.Field(4).AsCurrency()});
+  // The date index gives the rows of a day by their time of day when they have one; the
+  // journal lists a day's rows by id.
+  const auto before = [](const TRow &a, const TRow &b) { return std::tie(a.day, a.id) < std::tie(b.day, b.id); };
+  if (!std::is_sorted(rows.cbegin(), rows.cend(), before))
+    std::stable_sort(rows.begin(), rows.end(), before);
+  for (const TRow &row : rows)
+    step(row.id, row.day, row.currency, row.inc, row.exp);
 }
 
 void TJournalList::ForEachGroupSum(TDBConnect *connect, const QString &rows, const QVariantList &params,

@@ -65,11 +65,14 @@ public:
   // the number yyyymmdd) and what the totals add.
 #define KV_JOURNAL_STEP "select TransId, cast(replace(TransDate,'-','') as integer) as Day, CurrType, Inc, Exp from ("
   SQL_STATEMENT(SQL_Steps, KV_JOURNAL_STEP KV_JOURNAL_ROWS ") order by TransDate, TransId");
-  // The same of the journal unfiltered, with only ?1 and ?2 bound: no names are read.
-  SQL_STATEMENT(SQL_PlainSteps, KV_JOURNAL_STEP KV_JOURNAL_FLOWS(
-                                    KV_JOURNAL_OF_VISIBLE("a.ID as TransId, substr(a.TDate,1,10) as TransDate, "
-                                                          "a.TransType, a.Sum1, a.Sum2, f.CurrType, " KV_JOURNAL_CACCT)
-                                        KV_JOURNAL_VISIBLE_DAYS) ") order by TransDate, TransId");
+  // The same of the journal unfiltered, with only ?1 and ?2 bound: no names are read, and
+  // the rows come in the order of the date index (stored date, then id), not sorted:
+  // rows of one day stored with times of day are put in the journal's order after.
+  SQL_STATEMENT(SQL_PlainSteps,
+                KV_JOURNAL_STEP KV_JOURNAL_FLOWS(
+                    KV_JOURNAL_OF_VISIBLE("a.ID as TransId, a.TDate as Stamp, substr(a.TDate,1,10) as TransDate, "
+                                          "a.TransType, a.Sum1, a.Sum2, f.CurrType, " KV_JOURNAL_CACCT)
+                        KV_JOURNAL_VISIBLE_DAYS) ") order by Stamp, TransId");
   // The rows in no order, for the groups.
   SQL_STATEMENT(SQL_Rows, KV_JOURNAL_ROWS);
 

@@ -164,6 +164,7 @@ private slots:
   void init() { RegisterBookServices(); }
   void listsVisibleAccounts();
   void defaultFilterListsEveryDay();
+  void dayRowsInIdOrder();
   void groupedViewWearsTheTheme();
   void printFollowsTheRows();
   void commandsFromTheKeyboard();
@@ -211,6 +212,19 @@ void TestJournal::defaultFilterListsEveryDay()
   QCOMPARE(fm.DateRange().Kind, TDateFilter::All);
   fm.RefreshData();
   QCOMPARE(Listed(fm), QStringList({"第一天", "五月", "六月工资", "午饭", "超市", "存钱", "红包", "咖啡", "最后一天"}));
+}
+
+// The rows of one day are listed by id, also when they were stored with times of day in
+// the other order.
+void TestJournal::dayRowsInIdOrder()
+{
+  Fixture f;
+  Exec(QStringLiteral("update TBTransaction set TDate='2024-06-02 20:00:00' where Description='午饭'"));
+  Exec(QStringLiteral("update TBTransaction set TDate='2024-06-02 08:00:00' where Description='超市'"));
+  TWasteBookFm fm;
+  OpenJune(fm);
+  QCOMPARE(Listed(fm), QStringList({"六月工资", "午饭", "超市", "存钱", "红包", "咖啡"}));
+  QCOMPARE(Totals(fm), QStringLiteral("5,088.00/315.50/4,772.50"));
 }
 
 // The grouped view shows the rows in the grid's colours.
