@@ -1,6 +1,7 @@
 #include "Goal.h"
 
 #include "Clock.h"
+#include "DicList.h"
 #include "ErrProcess.h"
 #include "PriceMemory.h"
 #include "Refusal.h"
@@ -107,11 +108,16 @@ bool TGoal::DeleteGoal(TBaseQuery &q, int goalID)
   });
 }
 
-QList<int> TGoal::GoalAccounts(TBaseQuery &q, int goalID)
+QList<int> TGoal::GoalAccounts(int goalID)
 {
   QList<int> accts;
-  q.ForEachRow(QString::fromUtf8(SQL_GoalAccts), {goalID},
-               [&](const TRowCursor &row) { accts.append(row.FieldByName(QStringLiteral("AcctID")).AsInteger()); });
+  TDicList list;
+  if (goalID < 0 || !list.OpenGoalAccts(goalID))
+    return accts;
+  TBaseQuery &q = list.Query();
+  for (q.First(); !q.Eof(); q.Next())
+    accts.append(q.FieldByName(QStringLiteral("AcctID")).AsInteger());
+  std::sort(accts.begin(), accts.end());
   return accts;
 }
 

@@ -40,7 +40,6 @@ public:
   SQL_STATEMENT(SQL_UpdateGoal,
                 "update TBGoalSetting set Name=?, BeginDate=?, EndDate=?, GoalValue=?, GoalType=? where ID=?");
   SQL_STATEMENT(SQL_DeleteGoal, "delete from TBGoalSetting where ID=?");
-  SQL_STATEMENT(SQL_GoalAccts, "select AcctID from TBGoalAcctRelation where GoalID=? order by AcctID");
 
   // Goals carry no loaded fields: the dialog edits the rows through OpenGoals.
   bool Load(int) override { return true; }
@@ -68,7 +67,7 @@ public:
   // Removes the goal with its accounts in one transaction.
   bool DeleteGoal(TBaseQuery &q, int goalID);
   // The goal's accounts (0 for all accounts), ascending.
-  QList<int> GoalAccounts(TBaseQuery &q, int goalID);
+  static QList<int> GoalAccounts(int goalID);
 };
 
 class TGoalAcctRelation : public TBaseObject {

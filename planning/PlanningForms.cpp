@@ -4,6 +4,7 @@
 #include "ChildForm.h"
 #include "EditDiaryFm.h"
 #include "FinancialCalendarFm.h"
+#include "GoalSetDlg.h"
 #include "PlanDlg.h"
 #include "PlanListFm.h"
 #include "PlanningServices.h"
@@ -26,6 +27,7 @@ void RegisterPlanningForms()
   services.NewPlan = [] { return TPlanDlg::NewPlan(); };
   services.EditDiaryOfDate = [](const QDate &date) { return EditDiaryOfDate(date); };
   services.ShowRemindSetDialog = [](int item) { return TRemindSetDlgFm::ShowRemindSetDialog(item); };
+  services.ShowGoalSetDialog = [] { TGoalSetDlgFm::ShowGoalSetDialog(); };
   PlanningServices::Register(services);
 }
 

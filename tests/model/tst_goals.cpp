@@ -345,21 +345,21 @@ void TestGoals::goalSaved()
   TGoalRow asset{0, QStringLiteral("资产"), QDate(2024, 1, 1), QDate(2024, 6, 1), M(100), gtAssetValue};
   QVERIFY(goal.SaveGoal(q, asset, {}));
   QCOMPARE(asset.ID, goal.MaxID(q));
-  QCOMPARE(goal.GoalAccounts(q, asset.ID), QList<int>{0});
+  QCOMPARE(TGoal::GoalAccounts(asset.ID), QList<int>{0});
   TGoalRow all{0, QStringLiteral("全部"), QDate(2024, 1, 1), QDate(2024, 6, 1), M(100), gtSaving};
   QVERIFY(goal.SaveGoal(q, all, {0, Cash}));
-  QCOMPARE(goal.GoalAccounts(q, all.ID), QList<int>{0});
+  QCOMPARE(TGoal::GoalAccounts(all.ID), QList<int>{0});
   TGoalRow own{0, QStringLiteral("自选"), QDate(2024, 1, 1), QDate(2024, 6, 1), M(100), gtSaving};
   QVERIFY(goal.SaveGoal(q, own, {Cash, Bank}));
   QVERIFY(own.ID != all.ID);
-  QCOMPARE(goal.GoalAccounts(q, own.ID), (QList<int>{Cash, Bank}));
+  QCOMPARE(TGoal::GoalAccounts(own.ID), (QList<int>{Cash, Bank}));
   // Editing keeps the id and replaces the accounts; its own name is no duplicate.
   own.GoalValue = M(300);
   QVERIFY(goal.SaveGoal(q, own, {Bank}));
-  QCOMPARE(goal.GoalAccounts(q, own.ID), QList<int>{Bank});
+  QCOMPARE(TGoal::GoalAccounts(own.ID), QList<int>{Bank});
   QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBGoalSetting")), 3);
   QVERIFY(goal.DeleteGoal(q, own.ID));
-  QVERIFY(goal.GoalAccounts(q, own.ID).isEmpty());
+  QVERIFY(TGoal::GoalAccounts(own.ID).isEmpty());
   QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBGoalSetting")), 2);
 }
 

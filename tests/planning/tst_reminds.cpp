@@ -1,10 +1,11 @@
-// The reminder settings, the recent reminders window and panel: what each row offers,
-// the limit checks as the user meets them, and that a refused row stays in edit with
-// its message and writes nothing.
+// The reminder settings, the recent reminders window and panel and the goal dialog:
+// what each row offers, the limit checks as the user meets them, and that a refused
+// row or goal stays in edit with its message and writes nothing.
 #include "BookContext.h"
 #include "BusinessUT.h"
 #include "Commands.h"
 #include "DlgDriver.h"
+#include "GoalSetDlg.h"
 #include "HeaderPanel.h"
 #include "KVIniFile.h"
 #include "ModelFixture.h"
@@ -107,6 +108,8 @@ private slots:
   void settingRowRefused_data();
   void settingRowRefused();
   void budgetThreshold();
+  void goalRefusedStaysInEdit();
+  void goalsStored();
 };
 
 void TestReminds::handOvers()
@@ -114,7 +117,7 @@ void TestReminds::handOvers()
   Book book;
   ChildForms::Clear();
   PlanningServices::Clear();
-  const QStringList names{"RecentReminds", "_RemindSet"};
+  const QStringList names{"RecentReminds", "_Goal", "_RemindSet"};
   for (const QString &name : names)
     QVERIFY2(!Commands::Available(*Commands::Find(name)), qPrintable(name));
   RegisterPlanningForms();
@@ -130,6 +133,10 @@ void TestReminds::handOvers()
                              [](TRemindSetDlgFm &dlg) { dlg.reject(); });
   QVERIFY(!PlanningServices::ShowRemindSetDialog(4));
   QCOMPARE(shownKind, 5);
+  QString opened;
+  WhenModal<QDialog>([&](QDialog &dlg) { opened = dlg.metaObject()->className(); }, [](QDialog &dlg) { dlg.reject(); });
+  PlanningServices::ShowGoalSetDialog();
+  QCOMPARE(opened, QStringLiteral("TGoalSetDlgFm"));
   PlanningServices::Clear();
   ChildForms::Clear();
 }
@@ -366,6 +373,64 @@ void TestReminds::budgetThreshold()
   QVERIFY(dlg.PercentLeft());
   QCOMPARE(dlg.edtPercent->text(), QStringLiteral("15.00"));
   QCOMPARE(f.reminder().GetBudgetThreshold(), 0.15);
+}
+
+// A refused goal stays in edit with its message and writes nothing.
+void TestReminds::goalRefusedStaysInEdit()
+{
+  Fixture f;
+  TGoalSetDlgFm dlg;
+  QVERIFY(dlg.AddGoal());
+  QTableWidget *grid = dlg.GoalSetGrid;
+  grid->item(0, TGoalSetDlgFm::colName)->setText(QStringLiteral("买车"));
+  grid->item(0, TGoalSetDlgFm::colValue)->setText(QStringLiteral("50,000"));
+  QVERIFY(!dlg.SaveGoal());
+  QCOMPARE(f.prompter.requests.last().text, QStringLiteral("请选择账户！"));
+  QVERIFY(dlg.InEdit());
+  QCOMPARE(grid->item(0, TGoalSetDlgFm::colName)->text(), QStringLiteral("买车"));
+  grid->item(0, TGoalSetDlgFm::colEnd)->setText(grid->item(0, TGoalSetDlgFm::colBegin)->text());
+  dlg.TickAccount(Bank, true);
+  QVERIFY(!dlg.SaveGoal());
+  QCOMPARE(f.prompter.requests.last().text, QStringLiteral("终止日期不能小于或等于起始日期，请重新进行输入！"));
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBGoalSetting")), 0);
+  // Changing the kind asks; a refused goal keeps the kind.
+  f.prompter.Queue(ID::YES);
+  QVERIFY(!dlg.SelectKind(gtAssetValue));
+  QCOMPARE(dlg.CurrentKind(), int(gtSaving));
+  QVERIFY(dlg.InEdit());
+  grid->item(0, TGoalSetDlgFm::colEnd)->setText(QStringLiteral("2024-09-30"));
+  QVERIFY(dlg.SaveGoal());
+  QCOMPARE(TGoal::GoalAccounts(dlg.Goals()[0].ID), QList<int>{Bank});
+}
+
+void TestReminds::goalsStored()
+{
+  Fixture f;
+  TGoalSetDlgFm dlg;
+  QVERIFY(dlg.AddGoal());
+  QCOMPARE(dlg.GoalSetGrid->item(0, TGoalSetDlgFm::colBegin)->text(), QStringLiteral("2024-06-01"));
+  QCOMPARE(dlg.GoalSetGrid->item(0, TGoalSetDlgFm::colEnd)->text(), QStringLiteral("2024-09-30"));
+  dlg.GoalSetGrid->item(0, TGoalSetDlgFm::colName)->setText(QStringLiteral("存款"));
+  dlg.GoalSetGrid->item(0, TGoalSetDlgFm::colValue)->setText(QStringLiteral("1000"));
+  dlg.SetAllAccounts(true);
+  QVERIFY(dlg.SaveGoal());
+  QCOMPARE(TGoal::GoalAccounts(dlg.Goals()[0].ID), QList<int>{0});
+  // An asset goal needs no account and counts all of them.
+  QVERIFY(dlg.SelectKind(gtAssetValue));
+  QVERIFY(dlg.RzPanelRight->isHidden());
+  QVERIFY(dlg.AddGoal());
+  dlg.GoalSetGrid->item(0, TGoalSetDlgFm::colName)->setText(QStringLiteral("存款"));
+  dlg.GoalSetGrid->item(0, TGoalSetDlgFm::colValue)->setText(QStringLiteral("1000"));
+  QVERIFY(!dlg.SaveGoal());
+  QCOMPARE(f.prompter.requests.last().text, QStringLiteral("目标名称重复，请重新进行输入！"));
+  dlg.GoalSetGrid->item(0, TGoalSetDlgFm::colName)->setText(QStringLiteral("资产"));
+  QVERIFY(dlg.SaveGoal());
+  QCOMPARE(TGoal::GoalAccounts(dlg.Goals()[0].ID), QList<int>{0});
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBGoalAcctRelation")), 2);
+  // Reopened: the savings goal shows every account ticked and the list disabled.
+  TGoalSetDlgFm again;
+  QVERIFY(again.RzCBAll->isChecked());
+  QVERIFY(!again.GoalAcctList->isEnabled());
 }
 
 QTEST_MAIN(TestReminds)
