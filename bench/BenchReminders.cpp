@@ -22,10 +22,7 @@ namespace {
 using BenchOpen::Ms;
 constexpr int Accounts = 1000, Plans = 500, Runs = 5, FirstAcct = 100000;
 
-void Exec(TKvQuery &q, const QString &sql, const QVariantList &params, bool &ok)
-{
-  ok = ok && q.ExecSQL(sql, params);
-}
+void Exec(TKvQuery &q, const QString &sql, const QVariantList &params, bool &ok) { ok = ok && q.ExecSQL(sql, params); }
 
 // Adds the accounts with their limits and the plans once; false when they could not be
 // written.
@@ -40,7 +37,8 @@ bool AddReminderLoad(const QDate &today)
     const int id = FirstAcct + i;
     Exec(q, QStringLiteral("insert into TBStdAcct (ID, Name, AcctType, CAcct, CurrType) values (?, ?, 2, 0, 1)"),
          {id, QStringLiteral("提醒账户%1").arg(i)}, ok);
-    Exec(q, QStringLiteral("insert into TBRemindSetting (RemindType, ObjectID, MinValue, MaxValue) values (1, ?, ?, 0)"),
+    Exec(q,
+         QStringLiteral("insert into TBRemindSetting (RemindType, ObjectID, MinValue, MaxValue) values (1, ?, ?, 0)"),
          {id, Money::FromInt(1000)}, ok);
   }
   if (!ok || !transaction.Commit())
@@ -67,8 +65,7 @@ double FloorMs()
   for (const char *sql : {"select * from TBRemindSetting s join TBStdAcct a on a.ID=s.ObjectID",
                           "select * from TBSchedule where Type>1"}) {
     TRowCursor cursor(CurrentConnection(), QString::fromUtf8(sql), {});
-    while (cursor.Next()) {
-    }
+    while (cursor.Next()) {}
   }
   return Ms(t);
 }
@@ -87,9 +84,9 @@ int main(int argc, char **argv)
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
   int n = 0;
-  const QString path = BenchOpen::GeneratedBook(app.arguments().mid(1), QStringLiteral("kv_bench_reminders"),
-                                                QStringLiteral("kv-reminders"), 20000, BenchBook::TShape::Everyday,
-                                                out, n);
+  const QString path =
+      BenchOpen::GeneratedBook(app.arguments().mid(1), QStringLiteral("kv_bench_reminders"),
+                               QStringLiteral("kv-reminders"), 20000, BenchBook::TShape::Everyday, out, n);
   if (path.isEmpty())
     return 2;
   {
@@ -121,7 +118,10 @@ int main(int argc, char **argv)
     forced << Ms(r);
   }
   out << QStringLiteral("book %1 transactions, %2 more accounts with limits, %3 plans; %4 reminders")
-             .arg(n).arg(Accounts).arg(Plans).arg(found)
+             .arg(n)
+             .arg(Accounts)
+             .arg(Plans)
+             .arg(found)
       << Qt::endl;
   out << "opening ms:                     " << QString::number(book.OpenMs, 'f', 1) << Qt::endl;
   out << "first working-out ms:           " << QString::number(first, 'f', 1) << Qt::endl;

@@ -94,8 +94,8 @@ bool TGoal::SaveGoal(TBaseQuery &q, TGoalRow &goal, const QList<int> &accounts)
     return true;
   });
   if (!written)
-    return Refusal::Refuse(QStringLiteral("理财目标保存失败：%1")
-                               .arg(q.Connection() ? q.Connection()->LastError() : QString()));
+    return Refusal::Refuse(
+        QStringLiteral("理财目标保存失败：%1").arg(q.Connection() ? q.Connection()->LastError() : QString()));
   goal.ID = id;
   return true;
 }
@@ -105,6 +105,31 @@ bool TGoal::DeleteGoal(TBaseQuery &q, int goalID)
   return WriteInTransaction(q, true, [&] {
     return q.ExecSQL(QString::fromUtf8(SQL_DeleteAcctRelations), {goalID}) &&
            q.ExecSQL(QString::fromUtf8(SQL_DeleteGoal), {goalID});
+  });
+}
+
+TGoalRow TGoal::ReadRow(const TRowCursor &row)
+{
+  TGoalRow goal;
+  goal.ID = row.FieldByName(QStringLiteral("ID")).AsInteger();
+  goal.Name = row.FieldByName(QStringLiteral("Name")).AsString();
+  goal.GoalType = row.FieldByName(QStringLiteral("GoalType")).AsInteger();
+  goal.BeginDate = row.FieldByName(QStringLiteral("BeginDate")).AsDate();
+  goal.EndDate = row.FieldByName(QStringLiteral("EndDate")).AsDate();
+  goal.GoalValue = row.FieldByName(QStringLiteral("GoalValue")).AsCurrency();
+  return goal;
+}
+
+bool TGoal::ReadGoals(int goalType, std::vector<TGoalRow> &goals)
+{
+  goals.clear();
+  TKvQuery q;
+  return q.ForEachRow(QString::fromUtf8(SQL_GoalsOfType), {goalType}, [&](const TRowCursor &row) {
+    try {
+      goals.push_back(ReadRow(row));
+    } catch (const EConvertError &e) {  // a damaged goal row is left out
+      TErrProcess::LogException(e, QStringLiteral("TGoal.ReadGoals"));
+    }
   });
 }
 
@@ -172,13 +197,14 @@ bool TGoalMeasure::Measure(TGoalResultItem &item, bool allAccts)
 
 TGoalResultItem TGoalMeasure::ReadGoal(const TRowCursor &row)
 {
+  const TGoalRow goal = TGoal::ReadRow(row);
   TGoalResultItem item;
-  item.ID = row.FieldByName(QStringLiteral("ID")).AsInteger();
-  item.Name = row.FieldByName(QStringLiteral("Name")).AsString();
-  item.GoalType = row.FieldByName(QStringLiteral("GoalType")).AsInteger();
-  item.BeginDate = row.FieldByName(QStringLiteral("BeginDate")).AsDate();
-  item.EndDate = row.FieldByName(QStringLiteral("EndDate")).AsDate();
-  item.GoalValue = row.FieldByName(QStringLiteral("GoalValue")).AsCurrency();
+  item.ID = goal.ID;
+  item.Name = goal.Name;
+  item.GoalType = goal.GoalType;
+  item.BeginDate = goal.BeginDate;
+  item.EndDate = goal.EndDate;
+  item.GoalValue = goal.GoalValue;
   return item;
 }
 

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 enum TGoalType : int { gtSaving = 0, gtAssetValue = 1, gtSecuValue = 2 };
 
@@ -66,6 +67,11 @@ public:
   bool SaveGoal(TBaseQuery &q, TGoalRow &goal, const QList<int> &accounts);
   // Removes the goal with its accounts in one transaction.
   bool DeleteGoal(TBaseQuery &q, int goalID);
+  // A goal row of TBGoalSetting; raises EConvertError for a damaged date.
+  static TGoalRow ReadRow(const TRowCursor &row);
+  // The goals of a type, by id (a damaged row is logged and left out); false when they
+  // could not be read.
+  static bool ReadGoals(int goalType, std::vector<TGoalRow> &goals);
   // The goal's accounts (0 for all accounts), ascending.
   static QList<int> GoalAccounts(int goalID);
 };

@@ -623,8 +623,8 @@ bool TReminder::SaveSetting(TRemindSetting &row)
     return newID > 0;
   });
   if (!written)
-    return Refusal::Refuse(QStringLiteral("提醒设置保存失败：%1")
-                               .arg(q.Connection() ? q.Connection()->LastError() : QString()));
+    return Refusal::Refuse(
+        QStringLiteral("提醒设置保存失败：%1").arg(q.Connection() ? q.Connection()->LastError() : QString()));
   if (row.ID <= 0)
     row.ID = int(newID);
   return true;

@@ -59,8 +59,8 @@ TGoalSetDlgFm::TGoalSetDlgFm(QWidget *parent) : TDialogForm(parent)
   auto *left = new QVBoxLayout;
   GoalSetGrid = new QTableWidget(0, colCount, pnlDlgClient);
   GoalSetGrid->setObjectName(QStringLiteral("GoalSetGrid"));
-  GoalSetGrid->setHorizontalHeaderLabels({QStringLiteral("目标名称"), QStringLiteral("目标金额"),
-                                          QStringLiteral("起始日期"), QStringLiteral("终止日期")});
+  GoalSetGrid->setHorizontalHeaderLabels(
+      {QStringLiteral("目标名称"), QStringLiteral("目标金额"), QStringLiteral("起始日期"), QStringLiteral("终止日期")});
   GoalSetGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
   GoalSetGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   GoalSetGrid->verticalHeader()->hide();
@@ -162,20 +162,7 @@ bool TGoalSetDlgFm::InEdit() const { return m_edited && m_current >= 0; }
 void TGoalSetDlgFm::LoadKind(int goalType)
 {
   m_kind = goalType;
-  m_goals.clear();
-  TGoal goal;
-  TKvQuery q;
-  if (goal.OpenGoals(q, goalType))
-    for (q.First(); !q.Eof(); q.Next()) {
-      TGoalRow row;
-      row.ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
-      row.Name = q.FieldByName(QStringLiteral("Name")).AsString();
-      row.BeginDate = q.FieldByName(QStringLiteral("BeginDate")).AsDate();
-      row.EndDate = q.FieldByName(QStringLiteral("EndDate")).AsDate();
-      row.GoalValue = q.FieldByName(QStringLiteral("GoalValue")).AsCurrency();
-      row.GoalType = goalType;
-      m_goals.push_back(row);
-    }
+  TGoal::ReadGoals(goalType, m_goals);
   RzPanelRight->setVisible(goalType != gtAssetValue);
   LoadAccountChoices();
   m_current = m_goals.empty() ? -1 : 0;
@@ -300,7 +287,8 @@ bool TGoalSetDlgFm::Post()
   if (!ok)
     return Refuse(QStringLiteral("目标金额不能小于或等于0，请重新进行输入！"), GoalSetGrid);
   for (int column : {colBegin, colEnd}) {
-    const QDate date = QDate::fromString(GoalSetGrid->item(row, column)->text().trimmed(), QStringLiteral("yyyy-MM-dd"));
+    const QDate date =
+        QDate::fromString(GoalSetGrid->item(row, column)->text().trimmed(), QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid()) {
       GoalSetGrid->setCurrentCell(row, column);
       return Refuse(QStringLiteral("请重新输入日期！"), GoalSetGrid);

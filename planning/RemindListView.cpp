@@ -53,8 +53,8 @@ void TRemindListView::Fill()
   setRowCount(int(m_rows.size()));
   for (int r = 0; r < m_rows.size(); ++r) {
     const TRemindRow &row = m_rows[r];
-    const QStringList texts = {QString::number(row.Kind), QString::number(row.ID), row.KindName, row.Name,
-                               row.Date, row.Describe, row.Amount};
+    const QStringList texts = {
+        QString::number(row.Kind), QString::number(row.ID), row.KindName, row.Name, row.Date, row.Describe, row.Amount};
     for (int c = 0; c < colCount; ++c) {
       auto *item = new QTableWidgetItem(texts[c]);
       if (c == colAmount)

@@ -117,8 +117,7 @@ QList<TRemindRow> PlanRemindRows(TReminder &reminder, TRemindScope scope)
 
 bool IsPlanRemindRow(const TRemindRow &row)
 {
-  return row.Kind == rcDuePlan || row.Kind == rcAutoExecuted || row.Kind == rcDuePlanToo ||
-         row.Kind == rcExecutedToday;
+  return row.Kind == rcDuePlan || row.Kind == rcAutoExecuted || row.Kind == rcDuePlanToo || row.Kind == rcExecutedToday;
 }
 
 bool RunRemindAction(TRemindAction action, const TRemindRow &row)

@@ -13,11 +13,11 @@ struct RRemind;
 class TSchedule;
 
 struct TRemindRow {
-  int Kind = 0;        // a TRemindCode
-  int ID = 0;          // setting row, account, bond, person or goal; the plan for plan rows
-  QString KindName;    // "账户余额", "计划执行" ...
-  QString Name;        // the object's name; a plan's account
-  QString Date;        // the day it is reminded on; empty for birthdays
+  int Kind = 0;      // a TRemindCode
+  int ID = 0;        // setting row, account, bond, person or goal; the plan for plan rows
+  QString KindName;  // "账户余额", "计划执行" ...
+  QString Name;      // the object's name; a plan's account
+  QString Date;      // the day it is reminded on; empty for birthdays
   QString Describe;
   QString Amount;      // "1,234.50"; empty where no amount belongs
   int PlanAcctID = 0;  // the plan's owning account (plan rows)

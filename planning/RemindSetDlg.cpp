@@ -70,10 +70,9 @@ void TRemindSetGrid::Load()
 {
   m_choices.clear();
   TDicList list;
-  const bool read = m_kind <= rcCreditCard
-                        ? list.OpenAccts(m_kind == rcCreditCard ? quint16(1u << 3) : 0, QString(), false, nullptr,
-                                         false, true, false)
-                        : list.OpenTransObjects(m_kind);
+  const bool read = m_kind <= rcCreditCard ? list.OpenAccts(m_kind == rcCreditCard ? quint16(1u << 3) : 0, QString(),
+                                                            false, nullptr, false, true, false)
+                                           : list.OpenTransObjects(m_kind);
   QHash<int, QString> limits;
   TReminder *reminder = Reminder();
   if (m_kind == rcCreditCard && reminder) {
@@ -133,8 +132,7 @@ void TRemindSetGrid::AddRow(const TRemindSetting &setting)
   for (int c : {MinColumn(), MaxColumn()}) {
     if (c < 0)
       continue;
-    auto *item = new QTableWidgetItem(
-        (c == MinColumn() ? setting.MinValue : setting.MaxValue).Format(decimals, true));
+    auto *item = new QTableWidgetItem((c == MinColumn() ? setting.MinValue : setting.MaxValue).Format(decimals, true));
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setItem(row, c, item);
   }
@@ -339,9 +337,8 @@ TRemindSetDlgFm::TRemindSetDlgFm(QWidget *parent) : TDialogForm(parent)
   connect(btnSave, &QPushButton::clicked, this, [this] { Save(); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
   connect(edtPercent, &QLineEdit::editingFinished, this, [this] { PercentLeft(); });
-  connect(RzComBudget, &QComboBox::activated, this, [this](int index) {
-    TBusiSetting().SetCurBudgetID(RzComBudget->itemData(index).toInt());
-  });
+  connect(RzComBudget, &QComboBox::activated, this,
+          [this](int index) { TBusiSetting().SetCurBudgetID(RzComBudget->itemData(index).toInt()); });
   SetResizable(true);
   resize(620, 400);
 }
@@ -362,8 +359,8 @@ QWidget *TRemindSetDlgFm::BuildBudgetPage()
   budgetRow->addWidget(RzComBudget);
   budgetRow->addStretch(1);
   layout->addLayout(budgetRow);
-  auto *hint = new QLabel(
-      QStringLiteral("请设置预算提醒百分比（当实际收支与预算收支差额低于或超过该百分比时进行提醒）"), page);
+  auto *hint =
+      new QLabel(QStringLiteral("请设置预算提醒百分比（当实际收支与预算收支差额低于或超过该百分比时进行提醒）"), page);
   hint->setWordWrap(true);
   layout->addWidget(hint);
   auto *percentRow = new QHBoxLayout;
