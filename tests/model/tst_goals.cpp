@@ -306,11 +306,10 @@ void TestGoals::goalRefused_data()
   QTest::addColumn<QString>("message");
   const QList<int> none, cash{Cash};
   QTest::newRow("blank name") << "  " << 0 << 10.0 << 30 << cash << "目标名称不能为空，请重新进行输入！";
-  QTest::newRow("name of another kind's goal") << "旧目标" << 0 << 10.0 << 30 << cash
-                                               << "目标名称重复，请重新进行输入！";
+  QTest::newRow("name of another kind's goal")
+      << "旧目标" << 0 << 10.0 << 30 << cash << "目标名称重复，请重新进行输入！";
   QTest::newRow("no value") << "新" << 0 << 0.0 << 30 << cash << "目标金额不能小于或等于0，请重新进行输入！";
-  QTest::newRow("end on begin") << "新" << 0 << 10.0 << 0 << cash
-                                << "终止日期不能小于或等于起始日期，请重新进行输入！";
+  QTest::newRow("end on begin") << "新" << 0 << 10.0 << 0 << cash << "终止日期不能小于或等于起始日期，请重新进行输入！";
   QTest::newRow("savings without account") << "新" << 0 << 10.0 << 30 << none << "请选择账户！";
   QTest::newRow("securities without account") << "新" << 2 << 10.0 << 30 << none << "请选择账户！";
 }

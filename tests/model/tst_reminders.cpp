@@ -769,8 +769,8 @@ void TestReminders::settingLimits_data()
   QTest::newRow("balance, limits equal") << 1 << int(Bank) << 500.0 << 500.0 << "最小值应小于最大值";
   QTest::newRow("balance, negative") << 1 << int(Bank) << -1.0 << 0.0 << "最小值和最大值不应小于0";
   QTest::newRow("balance, no account") << 1 << 0 << 0.0 << 0.0 << "请选择账户！";
-  QTest::newRow("balance, account twice") << 1 << int(Cash) << 0.0 << 10.0
-                                          << "该账户已设置过，请选择其它账户进行设置！";
+  QTest::newRow("balance, account twice")
+      << 1 << int(Cash) << 0.0 << 10.0 << "该账户已设置过，请选择其它账户进行设置！";
   QTest::newRow("card, point only") << 2 << int(Card) << 0.0 << 300.0 << "";
   QTest::newRow("card, none chosen") << 2 << 0 << 0.0 << 300.0 << "请选择信用卡账户";
   QTest::newRow("security, equal prices") << 3 << int(Share) << 12.5 << 12.5 << "";

@@ -9,6 +9,7 @@
 #include "GoalSetDlg.h"
 #include "LookStart.h"
 #include "ModelFixture.h"
+#include "PlanFixture.h"
 #include "RecentRemindsFm.h"
 #include "Remind.h"
 #include "RemindListFm.h"
@@ -17,28 +18,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
-#include <QTimer>
 
 using namespace ModelTest;
 
 namespace {
 constexpr int Food = 201, Salary = 202, Card = 21, Loan = 22, Share = 300;
-
-void AddPlan(const QString &name, const QDate &begin, int type, int acct)
-{
-  TSchedule plan;
-  plan.Describe = name;
-  plan.BeginDate = begin;
-  plan.Type = type;
-  plan.AcctID = acct;
-  plan.SetCyc(CycMonth);
-  plan.Frequency = 1;
-  plan.RepeatTimes = 9999;
-  plan.AheadDays = 3;
-  if (!plan.Save())
-    qFatal("plan not saved");
-}
 
 void Fill()
 {
@@ -75,30 +59,21 @@ void Fill()
   salary.SetAmount(Money::FromDouble(3000));
   salary.Save();
   BuildAcctObjBalance();
-  for (auto [type, object, low, high] : {std::tuple{1, int(Bank), 10000.0, 0.0}, std::tuple{1, int(Cash), 0.0, 100000.0},
-                                         std::tuple{2, int(Card), 0.0, 15000.0}, std::tuple{3, Share, 8.5, 12.5}})
+  for (auto [type, object, low, high] :
+       {std::tuple{1, int(Bank), 10000.0, 0.0}, std::tuple{1, int(Cash), 0.0, 100000.0},
+        std::tuple{2, int(Card), 0.0, 15000.0}, std::tuple{3, Share, 8.5, 12.5}})
     Exec(QStringLiteral("insert into TBRemindSetting (RemindType, ObjectID, MinValue, MaxValue) values (?, ?, ?, ?)"),
          {type, object, M(low), M(high)});
-  AddPlan(QStringLiteral("交房租"), Today(), SchedulePlan, 0);
-  AddPlan(QStringLiteral("归还住房贷款"), Today().addDays(1), SchedulePlan, Loan);
-  AddPlan(QStringLiteral("缴纳电费"), Today().addDays(2), ScheduleRemind, 0);
-  Exec(QStringLiteral("insert into TBGoalSetting (Name, BeginDate, EndDate, GoalValue, GoalType) "
-                      "values ('年底存款五万', '2024-01-01', '2024-12-31', ?, 0), ('全家资产', '2024-01-01', '2025-06-30', ?, 1)"),
+  AddSchedule(QStringLiteral("交房租"), Today(), SchedulePlan, 0, 0, 9999, 3);
+  AddSchedule(QStringLiteral("归还住房贷款"), Today().addDays(1), SchedulePlan, Loan, 0, 9999, 3);
+  AddSchedule(QStringLiteral("缴纳电费"), Today().addDays(2), ScheduleRemind, 0, 0, 9999, 3);
+  Exec(QStringLiteral(
+           "insert into TBGoalSetting (Name, BeginDate, EndDate, GoalValue, GoalType) "
+           "values ('年底存款五万', '2024-01-01', '2024-12-31', ?, 0), ('全家资产', '2024-01-01', '2025-06-30', ?, 1)"),
        {M(50000), M(1200000)});
   Exec(QStringLiteral("insert into TBGoalAcctRelation (GoalID, AcctID) values (1, ?), (1, ?), (2, 0)"), {Cash, Bank});
 }
 
-// Shows w for a moment at size, then saves its picture.
-void Show(QWidget &w, const QSize &size, const QString &file)
-{
-  w.resize(size);
-  w.show();
-  QEventLoop wait;
-  QTimer::singleShot(1500, &wait, &QEventLoop::quit);
-  wait.exec();
-  w.grab().save(file);
-  w.hide();
-}
 }  // namespace
 
 int main(int argc, char **argv)
@@ -110,19 +85,19 @@ int main(int argc, char **argv)
   TRemindSetDlgFm settings;
   for (int kind = 1; kind <= 5; ++kind) {
     settings.SelectKind(kind);
-    Show(settings, settings.size(), folder + QStringLiteral("/remindset-%1.png").arg(kind));
+    KvLook::ShowAndSave(settings, settings.size(), folder + QStringLiteral("/remindset-%1.png").arg(kind));
   }
   TRecentRemindsFm window;
   window.FinishCreate();
   window.ApplyTheme(5);
   window.RefreshData();
-  Show(window, {900, 420}, folder + QStringLiteral("/reminds.png"));
+  KvLook::ShowAndSave(window, {900, 420}, folder + QStringLiteral("/reminds.png"));
   TRemindListFm panel;
   panel.FinishCreate();
   panel.ApplyTheme(0);
   panel.RefreshData();
-  Show(panel, {520, 300}, folder + QStringLiteral("/remindpanel.png"));
+  KvLook::ShowAndSave(panel, {520, 300}, folder + QStringLiteral("/remindpanel.png"));
   TGoalSetDlgFm goals;
-  Show(goals, goals.size(), folder + QStringLiteral("/goals.png"));
+  KvLook::ShowAndSave(goals, goals.size(), folder + QStringLiteral("/goals.png"));
   return 0;
 }

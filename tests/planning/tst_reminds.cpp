@@ -9,6 +9,7 @@
 #include "HeaderPanel.h"
 #include "KVIniFile.h"
 #include "ModelFixture.h"
+#include "PlanFixture.h"
 #include "PlanningForms.h"
 #include "PlanningServices.h"
 #include "Prompt.h"
@@ -19,6 +20,10 @@
 #include "RemindSetDlg.h"
 #include "Schedule.h"
 #include "ChildForm.h"
+#include "DicTableUT.h"
+#include "MainCtrl.h"
+#include "ShellFakes.h"
+#include "WindowClasses.h"
 #include "Calculator.h"
 
 #include <QCheckBox>
@@ -35,22 +40,6 @@ using namespace ModelTest;
 
 namespace {
 constexpr int Loan = 30;
-
-int AddPlan(const QString &name, int type, int acct)
-{
-  TSchedule plan;
-  plan.Describe = name;
-  plan.BeginDate = Today();
-  plan.Type = type;
-  plan.AcctID = acct;
-  plan.SetCyc(CycMonth);
-  plan.Frequency = 1;
-  plan.RepeatTimes = 12;
-  plan.AheadDays = 3;
-  if (!plan.Save())
-    qFatal("fixture plan not saved");
-  return plan.ID;
-}
 
 void Setting(int type, int object, double minValue, double maxValue)
 {
@@ -102,6 +91,7 @@ private slots:
   void rows_data();
   void rows();
   void budgetSilencedAsAWhole();
+  void detailOpensTheAccountsRegister();
   void emptyLists();
   void snoozeForToday();
   void settingsPages();
@@ -149,13 +139,21 @@ void TestReminds::rows_data()
   QTest::addColumn<QString>("amount");
   QTest::addColumn<QString>("actions");
   const QString today = Today().toString(QStringLiteral("yyyy-MM-dd"));
-  QTest::newRow("due plan of a loan") << "loan plan" << 6 << today << "" << "执行,跳过";
-  QTest::newRow("due plan of the household") << "household plan" << 6 << today << "" << "执行,跳过,详情";
-  QTest::newRow("reminder-only plan") << "reminder plan" << 8 << today << "" << "跳过,详情";
-  QTest::newRow("birthday") << "birthday" << 10 << "" << "" << "";
-  QTest::newRow("balance") << "balance" << 1 << today << "1,234.50" << "不再提醒";
-  QTest::newRow("budget line") << "budget" << 14 << today << "" << "不再提醒";
-  QTest::newRow("maturing loan") << "loan end" << 15 << today << "0.00" << "详情";
+  QTest::newRow("due plan of a loan") << "loan plan" << 6 << today << ""
+                                      << "执行,跳过";
+  QTest::newRow("due plan of the household") << "household plan" << 6 << today << ""
+                                             << "执行,跳过,详情";
+  QTest::newRow("reminder-only plan") << "reminder plan" << 8 << today << ""
+                                      << "跳过,详情";
+  QTest::newRow("birthday") << "birthday" << 10 << ""
+                            << ""
+                            << "";
+  QTest::newRow("balance") << "balance" << 1 << today << "1,234.50"
+                           << "不再提醒";
+  QTest::newRow("budget line") << "budget" << 14 << today << ""
+                               << "不再提醒";
+  QTest::newRow("maturing loan") << "loan end" << 15 << today << "0.00"
+                                 << "详情";
 }
 
 void TestReminds::rows()
@@ -168,11 +166,11 @@ void TestReminds::rows()
   Fixture f;
   if (situation == QLatin1String("loan plan")) {
     AddAcct(Loan, 6, Rmb, QStringLiteral("房贷"));
-    AddPlan(QStringLiteral("还房贷"), SchedulePlan, Loan);
+    AddSchedule(QStringLiteral("还房贷"), Today(), SchedulePlan, Loan, 0, 12, 3);
   } else if (situation == QLatin1String("household plan")) {
-    AddPlan(QStringLiteral("交房租"), SchedulePlan, 0);
+    AddSchedule(QStringLiteral("交房租"), Today(), SchedulePlan, 0, 0, 12, 3);
   } else if (situation == QLatin1String("reminder plan")) {
-    AddPlan(QStringLiteral("交电费"), ScheduleRemind, 0);
+    AddSchedule(QStringLiteral("交电费"), Today(), ScheduleRemind, 0, 0, 12, 3);
   } else if (situation == QLatin1String("birthday")) {
     Exec(QStringLiteral("insert into TBPerson (ID, Name, Type, Birth) values (8, '小明', 0, '1990-06-16')"));
   } else if (situation == QLatin1String("balance")) {
@@ -240,8 +238,7 @@ void TestReminds::budgetSilencedAsAWhole()
     }
     return true;
   });
-  const int plan = AddPlan(QStringLiteral("交房租"), SchedulePlan, 0);
-  Exec(QStringLiteral("update TBSchedule set RepeatTimes=1 where ID=?"), {plan});
+  AddSchedule(QStringLiteral("交房租"), Today(), SchedulePlan, 0, 0, 1, 3);
   TRemindListFm panel;
   panel.RefreshData();
   QCOMPARE(panel.RemindTreeList->rowCount(), 3);
@@ -254,6 +251,45 @@ void TestReminds::budgetSilencedAsAWhole()
   panel.RunAction(raSkip);  // no further occurrence: listed as done today, no longer due
   QCOMPARE(panel.RemindTreeList->rowCount(), 1);
   QCOMPARE(panel.RemindTreeList->Rows()[0].Kind, int(rcExecutedToday));
+}
+
+namespace {
+class TFakeRegister : public TChildForm {
+public:
+  QString GetTitle() override { return QStringLiteral("账户"); }
+};
+}  // namespace
+
+// "详情" of a maturing account opens the register of that account's kind.
+void TestReminds::detailOpensTheAccountsRegister()
+{
+  Fixture f;
+  AddAcct(Loan, 6, Rmb, QStringLiteral("房贷"));
+  Exec(QStringLiteral("insert into TBDebtAcct (AcctID, EndDate, PayMode) values (?, ?, 1)"), {Loan, Today()});
+  RecreateDicTableList();
+  for (const char *name : {WindowClass::DebtRegister, WindowClass::CashRegister})
+    ChildForms::Register(QString::fromLatin1(name), [] { return new TFakeRegister; });
+  TFakeMainWindow main;
+  TFakeViewBar bar;
+  {
+    TMainCtrl ctrl(&main, &bar, main.Panel, &main);
+    main.Ctrl = &ctrl;
+    SetPlanningController(&ctrl);
+    const QList<TRemindRow> rows = AlertRemindRows(f.reminder(), TRemindScope::Window);
+    const TRemindRow *loan = RowOf(rows, rcAcctEnd);
+    QVERIFY(loan);
+    RunRemindAction(raDetail, *loan);
+    QCOMPARE(ctrl.Current->ClassName, QString::fromLatin1(WindowClass::DebtRegister));
+    QCOMPARE(ctrl.Current->ObjectID, Loan);
+    TRemindRow bank = *loan;
+    bank.ID = Bank;
+    RunRemindAction(raDetail, bank);
+    QCOMPARE(ctrl.Current->ClassName, QString::fromLatin1(WindowClass::CashRegister));
+    QCOMPARE(ctrl.Current->ObjectID, int(Bank));
+    SetPlanningController(nullptr);
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ChildForms::Clear();
 }
 
 void TestReminds::emptyLists()
@@ -319,12 +355,24 @@ void TestReminds::settingRowRefused_data()
   QTest::addColumn<QString>("minimum");
   QTest::addColumn<QString>("maximum");
   QTest::addColumn<QString>("message");
-  QTest::newRow("account, minimum only") << 1 << int(Bank) << "1,000" << "0" << "";
-  QTest::newRow("account, crossed") << 1 << int(Bank) << "1000" << "500" << "最小值应小于最大值";
-  QTest::newRow("account twice") << 1 << int(Cash) << "0" << "100" << "该账户已设置过，请选择其它账户进行设置！";
-  QTest::newRow("security, equal") << 3 << 100 << "12.5" << "12.5" << "";
-  QTest::newRow("security, crossed") << 3 << 100 << "12.5" << "10" << "低价应小于高价";
-  QTest::newRow("not a number") << 3 << 100 << "abc" << "10" << "请输入数值！";
+  QTest::newRow("account, minimum only") << 1 << int(Bank) << "1,000"
+                                         << "0"
+                                         << "";
+  QTest::newRow("account, crossed") << 1 << int(Bank) << "1000"
+                                    << "500"
+                                    << "最小值应小于最大值";
+  QTest::newRow("account twice") << 1 << int(Cash) << "0"
+                                 << "100"
+                                 << "该账户已设置过，请选择其它账户进行设置！";
+  QTest::newRow("security, equal") << 3 << 100 << "12.5"
+                                   << "12.5"
+                                   << "";
+  QTest::newRow("security, crossed") << 3 << 100 << "12.5"
+                                     << "10"
+                                     << "低价应小于高价";
+  QTest::newRow("not a number") << 3 << 100 << "abc"
+                                << "10"
+                                << "请输入数值！";
 }
 
 // A refused row stays in edit with what was typed, its page in front, and nothing is
