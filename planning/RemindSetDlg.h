@@ -19,8 +19,8 @@ class QStackedWidget;
 class TKVCalcuEdit;
 
 // The grid of one kind's watched objects: the object chosen from a list, its limits
-// typed; a row in edit is written when it is left, when a row is added, the kind
-// changes or the dialog saves.
+// typed; the rows in edit are written when a row is added, the kind changes or the
+// dialog saves.
 class TRemindSetGrid : public QTableWidget {
 public:
   TRemindSetGrid(int kind, QWidget *parent);
