@@ -30,6 +30,7 @@
 #include "PracForms.h"
 #include "QtChinese.h"
 #include "RegisterForms.h"
+#include "RemindListFm.h"
 #include "ReportForms.h"
 #include "RefDataForms.h"
 #include "sdUtils.h"
@@ -111,6 +112,8 @@ int main(int argc, char *argv[])
   RegisterCurrencyForms();
   RegisterRefDataForms();
   RegisterPlanningForms();
+  // The centers' reminder panel comes from the planning windows.
+  TFinanceCenterFm::RemindListFactory() = [] { return NewRemindListPanel(); };
 
   // The book object and the main window live between the window's creation and the
   // end of the run, inside the settings' lifetime.

@@ -1,8 +1,10 @@
 #include "Goal.h"
 
 #include "Clock.h"
+#include "DicList.h"
 #include "ErrProcess.h"
 #include "PriceMemory.h"
+#include "Refusal.h"
 
 #include <algorithm>
 
@@ -40,6 +42,110 @@ bool TGoal::NameExists(TBaseQuery &q, const QString &name, int id)
   return q.HasRows(QString::fromUtf8(SQL_NameExists), {name, id});
 }
 
+TGoalRow TGoal::NewGoal(int goalType, const QDate &today)
+{
+  TGoalRow goal;
+  goal.GoalType = goalType;
+  goal.BeginDate = QDate(today.year(), today.month(), 1);
+  const QDate later = today.addDays(90);
+  goal.EndDate = QDate(later.year(), later.month(), later.daysInMonth());
+  return goal;
+}
+
+QString TGoal::GoalRefusal(TBaseQuery &q, const TGoalRow &goal, const QList<int> &accounts)
+{
+  if (goal.Name.trimmed().isEmpty())
+    return QStringLiteral("目标名称不能为空，请重新进行输入！");
+  if (NameExists(q, goal.Name, goal.ID))
+    return QStringLiteral("目标名称重复，请重新进行输入！");
+  if (goal.GoalValue <= Money())
+    return QStringLiteral("目标金额不能小于或等于0，请重新进行输入！");
+  if (!goal.BeginDate.isValid() || !goal.EndDate.isValid() || goal.BeginDate >= goal.EndDate)
+    return QStringLiteral("终止日期不能小于或等于起始日期，请重新进行输入！");
+  if (goal.GoalType != gtAssetValue && accounts.isEmpty())
+    return QStringLiteral("请选择账户！");
+  return QString();
+}
+
+bool TGoal::SaveGoal(TBaseQuery &q, TGoalRow &goal, const QList<int> &accounts)
+{
+  const QString refused = GoalRefusal(q, goal, accounts);
+  if (!refused.isEmpty())
+    return Refusal::Refuse(refused);
+  const QList<int> rows = goal.GoalType == gtAssetValue || accounts.contains(0) ? QList<int>{0} : accounts;
+  int id = goal.ID;
+  const QVariantList fields = {goal.Name, goal.BeginDate, goal.EndDate, goal.GoalValue, goal.GoalType};
+  const bool written = WriteInTransaction(q, true, [&] {
+    if (id > 0) {
+      if (!q.ExecSQL(QString::fromUtf8(SQL_UpdateGoal), fields + QVariantList{id}) || q.RowsAffected() != 1)
+        return false;
+    } else {
+      if (!q.ExecSQL(QString::fromUtf8(SQL_InsertGoal), fields))
+        return false;
+      id = int(q.LastInsertId());
+      if (id <= 0)
+        return false;
+    }
+    if (!q.ExecSQL(QString::fromUtf8(SQL_DeleteAcctRelations), {id}))
+      return false;
+    for (int acct : rows)
+      if (!q.ExecSQL(QString::fromUtf8(TGoalAcctRelation::SQL_Insert), {id, acct}))
+        return false;
+    return true;
+  });
+  if (!written)
+    return Refusal::Refuse(
+        QStringLiteral("理财目标保存失败：%1").arg(q.Connection() ? q.Connection()->LastError() : QString()));
+  goal.ID = id;
+  return true;
+}
+
+bool TGoal::DeleteGoal(TBaseQuery &q, int goalID)
+{
+  return WriteInTransaction(q, true, [&] {
+    return q.ExecSQL(QString::fromUtf8(SQL_DeleteAcctRelations), {goalID}) &&
+           q.ExecSQL(QString::fromUtf8(SQL_DeleteGoal), {goalID});
+  });
+}
+
+TGoalRow TGoal::ReadRow(const TRowCursor &row)
+{
+  TGoalRow goal;
+  goal.ID = row.FieldByName(QStringLiteral("ID")).AsInteger();
+  goal.Name = row.FieldByName(QStringLiteral("Name")).AsString();
+  goal.GoalType = row.FieldByName(QStringLiteral("GoalType")).AsInteger();
+  goal.BeginDate = row.FieldByName(QStringLiteral("BeginDate")).AsDate();
+  goal.EndDate = row.FieldByName(QStringLiteral("EndDate")).AsDate();
+  goal.GoalValue = row.FieldByName(QStringLiteral("GoalValue")).AsCurrency();
+  return goal;
+}
+
+bool TGoal::ReadGoals(int goalType, std::vector<TGoalRow> &goals)
+{
+  goals.clear();
+  TKvQuery q;
+  return q.ForEachRow(QString::fromUtf8(SQL_GoalsOfType), {goalType}, [&](const TRowCursor &row) {
+    try {
+      goals.push_back(ReadRow(row));
+    } catch (const EConvertError &e) {  // a damaged goal row is left out
+      TErrProcess::LogException(e, QStringLiteral("TGoal.ReadGoals"));
+    }
+  });
+}
+
+QList<int> TGoal::GoalAccounts(int goalID)
+{
+  QList<int> accts;
+  TDicList list;
+  if (goalID < 0 || !list.OpenGoalAccts(goalID))
+    return accts;
+  TBaseQuery &q = list.Query();
+  for (q.First(); !q.Eof(); q.Next())
+    accts.append(q.FieldByName(QStringLiteral("AcctID")).AsInteger());
+  std::sort(accts.begin(), accts.end());
+  return accts;
+}
+
 // ---- TGoalAcctRelation -------------------------------------------------------------------
 bool TGoalAcctRelation::Save() { return WriteGoalRows(Query(), SQL_Insert, {GoalID, AcctID}); }
 
@@ -65,13 +171,20 @@ bool TGoalMeasure::Measure(TGoalResultItem &item, bool allAccts)
   const int base = BookBaseCurrency();
   const bool securities = item.GoalType == gtSecuValue;
   Money start, current;
+  item.Unpriced.clear();
   const bool ok = Query().ForEachRow(
       QString::fromUtf8(SQL_GoalSums), {item.ID, item.BeginDate, Clock::Today(), securities && allAccts, allAccts},
       [&](const TRowCursor &row) {
         const int kind = row.FieldByName(QStringLiteral("ObjKind")).AsInteger();
         if ((item.GoalType == gtSaving && kind != 1) || (securities && kind == 1))
           return;
-        const double rate = GetRate(row.FieldByName(QStringLiteral("ObjID")).AsInteger(), base);
+        double rate = 1;
+        if (!KnownRate(row.FieldByName(QStringLiteral("ObjID")).AsInteger(), base, rate)) {
+          const QString name = row.FieldByName(QStringLiteral("ObjName")).AsString();
+          if (!item.Unpriced.contains(name))
+            item.Unpriced.append(name);
+          return;
+        }
         start += row.FieldByName(QStringLiteral("StartSum")).AsCurrency().MulDouble(rate);
         current += row.FieldByName(QStringLiteral("CurrentSum")).AsCurrency().MulDouble(rate);
       });
@@ -84,13 +197,14 @@ bool TGoalMeasure::Measure(TGoalResultItem &item, bool allAccts)
 
 TGoalResultItem TGoalMeasure::ReadGoal(const TRowCursor &row)
 {
+  const TGoalRow goal = TGoal::ReadRow(row);
   TGoalResultItem item;
-  item.ID = row.FieldByName(QStringLiteral("ID")).AsInteger();
-  item.Name = row.FieldByName(QStringLiteral("Name")).AsString();
-  item.GoalType = row.FieldByName(QStringLiteral("GoalType")).AsInteger();
-  item.BeginDate = row.FieldByName(QStringLiteral("BeginDate")).AsDate();
-  item.EndDate = row.FieldByName(QStringLiteral("EndDate")).AsDate();
-  item.GoalValue = row.FieldByName(QStringLiteral("GoalValue")).AsCurrency();
+  item.ID = goal.ID;
+  item.Name = goal.Name;
+  item.GoalType = goal.GoalType;
+  item.BeginDate = goal.BeginDate;
+  item.EndDate = goal.EndDate;
+  item.GoalValue = goal.GoalValue;
   return item;
 }
 

@@ -14,8 +14,20 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 enum TGoalType : int { gtSaving = 0, gtAssetValue = 1, gtSecuValue = 2 };
+
+// One goal as the goal dialog edits it; ID 0 for a goal not yet written.
+struct TGoalRow {
+  int ID = 0;
+  QString Name;
+  QDate BeginDate;
+  QDate EndDate;
+  Money GoalValue;
+  int GoalType = gtSaving;
+};
 
 class TGoal : public TBaseObject {
 public:
@@ -24,6 +36,11 @@ public:
   SQL_STATEMENT(SQL_GoalsOfType, "select * from TBGoalSetting where GoalType=?");
   SQL_STATEMENT(SQL_MaxID, "select max(ID) as Mid from TBGoalSetting");
   SQL_STATEMENT(SQL_NameExists, "select ID from TBGoalSetting where Name=? and ID<>?");
+  SQL_STATEMENT(SQL_InsertGoal,
+                "insert into TBGoalSetting (Name, BeginDate, EndDate, GoalValue, GoalType) values (?, ?, ?, ?, ?)");
+  SQL_STATEMENT(SQL_UpdateGoal,
+                "update TBGoalSetting set Name=?, BeginDate=?, EndDate=?, GoalValue=?, GoalType=? where ID=?");
+  SQL_STATEMENT(SQL_DeleteGoal, "delete from TBGoalSetting where ID=?");
 
   // Goals carry no loaded fields: the dialog edits the rows through OpenGoals.
   bool Load(int) override { return true; }
@@ -36,6 +53,27 @@ public:
   int MaxID(TBaseQuery &q);
   // Another goal than id has this name.
   bool NameExists(TBaseQuery &q, const QString &name, int id);
+
+  // A new goal of a type made on today: from the first of this month to the last day
+  // of the month that holds today + 90 days.
+  static TGoalRow NewGoal(int goalType, const QDate &today);
+  // Why the goal may not be written ("目标名称重复，请重新进行输入！" ...), empty when it
+  // may; accounts: the ticked accounts (0 for all accounts), needed but for asset-value
+  // goals.
+  QString GoalRefusal(TBaseQuery &q, const TGoalRow &goal, const QList<int> &accounts);
+  // Writes the goal and its accounts (an asset-value goal: all accounts) in one
+  // transaction; a new goal gets the id of its own row. False with nothing written and
+  // the reason in Refusal::Last when refused or the write fails.
+  bool SaveGoal(TBaseQuery &q, TGoalRow &goal, const QList<int> &accounts);
+  // Removes the goal with its accounts in one transaction.
+  bool DeleteGoal(TBaseQuery &q, int goalID);
+  // A goal row of TBGoalSetting; raises EConvertError for a damaged date.
+  static TGoalRow ReadRow(const TRowCursor &row);
+  // The goals of a type, by id (a damaged row is logged and left out); false when they
+  // could not be read.
+  static bool ReadGoals(int goalType, std::vector<TGoalRow> &goals);
+  // The goal's accounts (0 for all accounts), ascending.
+  static QList<int> GoalAccounts(int goalID);
 };
 
 class TGoalAcctRelation : public TBaseObject {
@@ -62,6 +100,9 @@ struct TGoalResultItem {
   Money GoalValue;
   Money StartValue;       // at the begin date
   Money CurrentValue;     // today; base currency
+  // Names of holdings left out of the values because their rate or price to the base
+  // currency is not known.
+  QStringList Unpriced;
   bool Reached() const { return CurrentValue >= GoalValue; }
 };
 
@@ -89,7 +130,7 @@ public:
   // ?4 = 1 keeps only securities accounts (an all-accounts securities goal). A row
   // stored with a time of day counts on its day ('~' sorts after every time).
   SQL_STATEMENT(SQL_GoalSums,
-                "select c.TransObjectID as ObjID, d.ObjectTypeID as ObjKind, "
+                "select c.TransObjectID as ObjID, d.ObjectTypeID as ObjKind, d.ObjName as ObjName, "
                 "sum(case when c.TransDate<?2||'~' then c.Amount else 0 end) as StartSum, "
                 "sum(case when c.TransDate<?3||'~' then c.Amount else 0 end) as CurrentSum "
                 "from TBStatement c join TBStdTransObject d on d.TransObjID=c.TransObjectID "

@@ -488,6 +488,8 @@ void TReminder::BuildGoals()
     r.CurrentValue = item.CurrentValue;
     r.Message = Quoted(QStringLiteral("理财目标"), item.Name) +
                 (item.Reached() ? QStringLiteral("达到") : QStringLiteral("未达到"));
+    if (!item.Unpriced.isEmpty())
+      r.Message += QStringLiteral("（未计入没有价格的%1）").arg(item.Unpriced.join(QStringLiteral("、")));
     m_goals.append({kLabelGoal, r});
   }
 }
@@ -568,6 +570,64 @@ bool TReminder::SettingExists(int type, int objectID, int id)
 {
   TKvQuery q;
   return q.HasRows(QString::fromUtf8(SQL_SettingExists), {type, objectID, id});
+}
+
+QString TReminder::SettingRefusal(const TRemindSetting &row)
+{
+  struct Texts {
+    const char *none, *twice;
+  };
+  static const Texts texts[] = {
+      {"请选择账户！", "该账户已设置过，请选择其它账户进行设置！"},
+      {"请选择信用卡账户", "该信用卡账户已设置过，请选择其它账户进行设置！"},
+      {"请选择证券！", "该证券已设置过，请选择其它证券进行设置！"},
+      {"请选择开放式基金！", "该基金已设置过，请选择其它基金进行设置！"},
+  };
+  if (row.Kind < rcBalance || row.Kind > rcFund)
+    return QStringLiteral("提醒类型不正确");
+  const Texts &t = texts[row.Kind - 1];
+  if (row.ObjectID <= 0)
+    return QString::fromUtf8(t.none);
+  if (SettingExists(row.Kind, row.ObjectID, row.ID))
+    return QString::fromUtf8(t.twice);
+  if (row.Kind == rcCreditCard)
+    return QString();
+  const bool price = row.Kind != rcBalance;
+  if (row.MinValue < Money() || row.MaxValue < Money())
+    return price ? QStringLiteral("提醒价格不应小于0") : QStringLiteral("最小值和最大值不应小于0");
+  const bool bounded = row.MaxValue > Money() && (price || row.MinValue > Money());
+  if (!bounded)
+    return QString();
+  if (price && row.MaxValue < row.MinValue)
+    return QStringLiteral("低价应小于高价");
+  if (!price && row.MaxValue <= row.MinValue)
+    return QStringLiteral("最小值应小于最大值");
+  return QString();
+}
+
+bool TReminder::SaveSetting(TRemindSetting &row)
+{
+  const QString refused = SettingRefusal(row);
+  if (!refused.isEmpty())
+    return Refusal::Refuse(refused);
+  TKvQuery q;
+  qint64 newID = 0;
+  const bool written = WriteInTransaction(q, true, [&] {
+    if (row.ID > 0)
+      return q.ExecSQL(QString::fromUtf8(SQL_UpdateSetting),
+                       {row.Kind, row.ObjectID, row.MinValue, row.MaxValue, row.ID}) &&
+             q.RowsAffected() == 1;
+    if (!q.ExecSQL(QString::fromUtf8(SQL_InsertSetting), {row.Kind, row.ObjectID, row.MinValue, row.MaxValue}))
+      return false;
+    newID = q.LastInsertId();
+    return newID > 0;
+  });
+  if (!written)
+    return Refusal::Refuse(
+        QStringLiteral("提醒设置保存失败：%1").arg(q.Connection() ? q.Connection()->LastError() : QString()));
+  if (row.ID <= 0)
+    row.ID = int(newID);
+  return true;
 }
 
 bool TReminder::DeleteSetting(int kind, int id)

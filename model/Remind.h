@@ -59,6 +59,15 @@ struct RRemind {
   QString Name;
 };
 
+// One watched object of the reminder settings (kinds 1 to 4); ID 0 for a new row.
+struct TRemindSetting {
+  int ID = 0;
+  int Kind = rcBalance;
+  int ObjectID = 0;
+  Money MinValue;
+  Money MaxValue;
+};
+
 struct TRemindEntry {
   QString Label;
   RRemind Record;
@@ -90,6 +99,10 @@ public:
   SQL_STATEMENT(SQL_CreditCards, "select * from TBCreditCardAcct");
   SQL_STATEMENT(SQL_SettingExists, "select ID from TBRemindSetting where RemindType=? and ObjectID=? and ID<>?");
   SQL_STATEMENT(SQL_DeleteSetting, "delete from TBRemindSetting where ID=?");
+  SQL_STATEMENT(SQL_InsertSetting,
+                "insert into TBRemindSetting (RemindType, ObjectID, MinValue, MaxValue) values (?, ?, ?, ?)");
+  SQL_STATEMENT(SQL_UpdateSetting,
+                "update TBRemindSetting set RemindType=?, ObjectID=?, MinValue=?, MaxValue=? where ID=?");
   SQL_STATEMENT(SQL_CardPoint, "select ID from TBRemindSetting where RemindType=2 and ObjectID=?");
   SQL_STATEMENT(SQL_InsertCardPoint, "insert into TBRemindSetting (RemindType, ObjectID, MaxValue) values (2, ?, ?)");
   SQL_STATEMENT(SQL_UpdateCardPoint, "update TBRemindSetting set MaxValue=? where RemindType=2 and ObjectID=?");
@@ -174,6 +187,13 @@ public:
   bool OpenSettings(TBaseQuery &q, int type);
   bool OpenCreditCards(TBaseQuery &q);
   bool SettingExists(int type, int objectID, int id);
+  // Why a setting row may not be written ("最小值应小于最大值" ...), empty when it may:
+  // the object chosen, not watched twice, limits of 0 or more in order (a maximum of 0
+  // is no upper limit; equal prices are accepted). Credit cards have no limit checks.
+  QString SettingRefusal(const TRemindSetting &row);
+  // Writes the row (a new row gets its ID); false with nothing written and the reason
+  // in Refusal::Last when it is refused or the write fails.
+  bool SaveSetting(TRemindSetting &row);
   // The budget kinds (5, 13, 14) switch every budget reminder off; any other kind
   // deletes the setting row.
   bool DeleteSetting(int kind, int id);

@@ -94,3 +94,12 @@ void RunPlanCatchUp(int planID, bool hasTransaction)
   if (Prompt::Ask({question, CatchUpCaption(), MB::YESNO | MB::ICONQUESTION}) == ID::YES)
     TransDlg::TTransDlgFm::ExecutePlannedTransaction(planID);
 }
+
+bool SkipPlanOccurrence(int planID, const QString &caption)
+{
+  TSchedule plan;
+  if (plan.Load(planID) && plan.MarkExecuted())
+    return true;
+  ShowMsg(QStringLiteral("跳过失败！"), caption, MB::ICONWARNING);
+  return false;
+}

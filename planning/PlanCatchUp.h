@@ -5,6 +5,7 @@
 // were entered.
 
 #include <QDate>
+#include <QString>
 
 class TPlanTrans;
 class TSchedule;
@@ -24,3 +25,7 @@ bool EnterWithProgress(TPlanTrans &plan, int total);
 // asks and opens the entry dialog of its transaction once. Nothing for a plan without
 // transaction (hasTransaction false).
 void RunPlanCatchUp(int planID, bool hasTransaction);
+
+// Counts the plan's next occurrence as done without entering it; false, after telling
+// the user under caption, when the plan cannot be read or has nothing left.
+bool SkipPlanOccurrence(int planID, const QString &caption);

@@ -6,6 +6,7 @@
 #include "EditDiaryFm.h"
 #include "KVIniFile.h"
 #include "MainCtrl.h"
+#include "PlanCatchUp.h"
 #include "PlanDlg.h"
 #include "PlanningForms.h"
 #include "PrintGrid.h"
@@ -356,13 +357,7 @@ void TPlanListFm::SkipCurrent()
   const TPlanListRow *row = CurrentRow();
   if (!row || !btnCancel->isEnabled())
     return;
-  TSchedule plan;
-  if (!plan.Load(row->ID)) {
-    ShowMsg(QStringLiteral("跳过失败！"), ListCaption(), MB::ICONWARNING);
-    return;
-  }
-  if (!plan.MarkExecuted())
-    ShowMsg(QStringLiteral("跳过失败！"), ListCaption(), MB::ICONWARNING);
+  SkipPlanOccurrence(row->ID, ListCaption());
   Reload();
 }
 

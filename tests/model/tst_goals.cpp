@@ -2,6 +2,7 @@
 #include "Goal.h"
 #include "ModelFixture.h"
 #include "PriceMemory.h"
+#include "Refusal.h"
 #include "Remind.h"
 
 using namespace ModelTest;
@@ -57,6 +58,12 @@ private slots:
   void rowsWithATimeOfDay();
   void securitiesOverAllAccounts();
   void goalRows();
+  void unpricedHoldingsLeftOut();
+  void newGoalDates();
+  void goalRefused_data();
+  void goalRefused();
+  void goalSaved();
+  void goalWriteFailsWhole();
   void damagedGoalSkipped();
 };
 
@@ -259,6 +266,116 @@ void TestGoals::goalRows()
   rel.AcctID = Cash;
   QVERIFY(!rel.Save());
   DropTrigger();
+}
+
+// A holding whose price is not known is not counted at 1: it is left out and named.
+void TestGoals::unpricedHoldingsLeftOut()
+{
+  Book book;
+  AddAcct(StockAcct, 8, Rmb, QStringLiteral("股票"));
+  Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (?, 3, '无价股')"),
+       {Share});
+  const QDate begin(2024, 1, 1);
+  Row(StockAcct, Rmb, 1000, begin);
+  Row(StockAcct, Share, 500, begin);
+  AddGoal(QStringLiteral("资产"), gtAssetValue, begin, Today(), 2000, {0});
+  const QList<TGoalResultItem> items = Results();
+  QCOMPARE(items.size(), 1);
+  QCOMPARE(items[0].CurrentValue, M(1000));
+  QCOMPARE(items[0].Unpriced, QStringList{QStringLiteral("无价股")});
+  TReminder reminder;
+  QCOMPARE(reminder.GetGoalReminders().size(), 1);
+  QVERIFY(reminder.GetGoalReminders()[0].Record.Message.contains(QStringLiteral("无价股")));
+}
+
+void TestGoals::newGoalDates()
+{
+  const TGoalRow goal = TGoal::NewGoal(gtSecuValue, QDate(2025, 1, 15));
+  QCOMPARE(goal.BeginDate, QDate(2025, 1, 1));
+  QCOMPARE(goal.EndDate, QDate(2025, 4, 30));
+  QCOMPARE(goal.GoalType, int(gtSecuValue));
+}
+
+void TestGoals::goalRefused_data()
+{
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("type");
+  QTest::addColumn<double>("value");
+  QTest::addColumn<int>("days");
+  QTest::addColumn<QList<int>>("accts");
+  QTest::addColumn<QString>("message");
+  const QList<int> none, cash{Cash};
+  QTest::newRow("blank name") << "  " << 0 << 10.0 << 30 << cash << "目标名称不能为空，请重新进行输入！";
+  QTest::newRow("name of another kind's goal")
+      << "旧目标" << 0 << 10.0 << 30 << cash << "目标名称重复，请重新进行输入！";
+  QTest::newRow("no value") << "新" << 0 << 0.0 << 30 << cash << "目标金额不能小于或等于0，请重新进行输入！";
+  QTest::newRow("end on begin") << "新" << 0 << 10.0 << 0 << cash << "终止日期不能小于或等于起始日期，请重新进行输入！";
+  QTest::newRow("savings without account") << "新" << 0 << 10.0 << 30 << none << "请选择账户！";
+  QTest::newRow("securities without account") << "新" << 2 << 10.0 << 30 << none << "请选择账户！";
+}
+
+// A refused goal writes nothing and says why.
+void TestGoals::goalRefused()
+{
+  QFETCH(QString, name);
+  QFETCH(int, type);
+  QFETCH(double, value);
+  QFETCH(int, days);
+  QFETCH(QList<int>, accts);
+  QFETCH(QString, message);
+  Book book;
+  AddGoal(QStringLiteral("旧目标"), gtAssetValue, QDate(2024, 1, 1), QDate(2024, 6, 1), 1, {0});
+  TGoal goal;
+  TKvQuery q;
+  TGoalRow row{0, name, QDate(2024, 1, 1), QDate(2024, 1, 1).addDays(days), M(value), type};
+  Refusal::Clear();
+  QVERIFY(!goal.SaveGoal(q, row, accts));
+  QCOMPARE(Refusal::Last(), message);
+  QCOMPARE(row.ID, 0);
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBGoalSetting")), 1);
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBGoalAcctRelation")), 1);
+}
+
+void TestGoals::goalSaved()
+{
+  Book book;
+  TGoal goal;
+  TKvQuery q;
+  TGoalRow asset{0, QStringLiteral("资产"), QDate(2024, 1, 1), QDate(2024, 6, 1), M(100), gtAssetValue};
+  QVERIFY(goal.SaveGoal(q, asset, {}));
+  QCOMPARE(asset.ID, goal.MaxID(q));
+  QCOMPARE(TGoal::GoalAccounts(asset.ID), QList<int>{0});
+  TGoalRow all{0, QStringLiteral("全部"), QDate(2024, 1, 1), QDate(2024, 6, 1), M(100), gtSaving};
+  QVERIFY(goal.SaveGoal(q, all, {0, Cash}));
+  QCOMPARE(TGoal::GoalAccounts(all.ID), QList<int>{0});
+  TGoalRow own{0, QStringLiteral("自选"), QDate(2024, 1, 1), QDate(2024, 6, 1), M(100), gtSaving};
+  QVERIFY(goal.SaveGoal(q, own, {Cash, Bank}));
+  QVERIFY(own.ID != all.ID);
+  QCOMPARE(TGoal::GoalAccounts(own.ID), (QList<int>{Cash, Bank}));
+  // Editing keeps the id and replaces the accounts; its own name is no duplicate.
+  own.GoalValue = M(300);
+  QVERIFY(goal.SaveGoal(q, own, {Bank}));
+  QCOMPARE(TGoal::GoalAccounts(own.ID), QList<int>{Bank});
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBGoalSetting")), 3);
+  QVERIFY(goal.DeleteGoal(q, own.ID));
+  QVERIFY(TGoal::GoalAccounts(own.ID).isEmpty());
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBGoalSetting")), 2);
+}
+
+// When the account rows cannot be written, the goal row is not left behind.
+void TestGoals::goalWriteFailsWhole()
+{
+  Book book;
+  TGoal goal;
+  TKvQuery q;
+  Trigger(QStringLiteral("TBGoalAcctRelation"));
+  TGoalRow row{0, QStringLiteral("存钱"), QDate(2024, 1, 1), QDate(2024, 6, 1), M(100), gtSaving};
+  Refusal::Clear();
+  QVERIFY(!goal.SaveGoal(q, row, {Cash}));
+  DropTrigger();
+  QVERIFY(Refusal::Last().startsWith(QStringLiteral("理财目标保存失败")));
+  QCOMPARE(row.ID, 0);
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBGoalSetting")), 0);
 }
 
 void TestGoals::damagedGoalSkipped()

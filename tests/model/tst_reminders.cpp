@@ -3,6 +3,7 @@
 #include "KVIniFile.h"
 #include "ModelFixture.h"
 #include "PersonOrg.h"
+#include "Refusal.h"
 #include "Remind.h"
 #include "RemindNotify.h"
 #include "Schedule.h"
@@ -128,6 +129,9 @@ private slots:
   void alertDecision_data();
   void alertDecision();
   void settings();
+  void settingLimits_data();
+  void settingLimits();
+  void settingWriteFails();
   void snooze();
   void bookService();
 };
@@ -750,6 +754,81 @@ void TestReminders::settings()
   QVERIFY(!f.reminder.SetBudgetThreshold(0.5));
   DropTrigger();
   QCOMPARE(f.reminder.GetBudgetThreshold(), 0.3);
+}
+
+void TestReminders::settingLimits_data()
+{
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<int>("object");
+  QTest::addColumn<double>("minimum");
+  QTest::addColumn<double>("maximum");
+  QTest::addColumn<QString>("message");  // empty: written
+  QTest::newRow("balance, no upper limit") << 1 << int(Bank) << 1000.0 << 0.0 << "";
+  QTest::newRow("balance, no lower limit") << 1 << int(Bank) << 0.0 << 500.0 << "";
+  QTest::newRow("balance, limits crossed") << 1 << int(Bank) << 1000.0 << 500.0 << "最小值应小于最大值";
+  QTest::newRow("balance, limits equal") << 1 << int(Bank) << 500.0 << 500.0 << "最小值应小于最大值";
+  QTest::newRow("balance, negative") << 1 << int(Bank) << -1.0 << 0.0 << "最小值和最大值不应小于0";
+  QTest::newRow("balance, no account") << 1 << 0 << 0.0 << 0.0 << "请选择账户！";
+  QTest::newRow("balance, account twice")
+      << 1 << int(Cash) << 0.0 << 10.0 << "该账户已设置过，请选择其它账户进行设置！";
+  QTest::newRow("card, point only") << 2 << int(Card) << 0.0 << 300.0 << "";
+  QTest::newRow("card, none chosen") << 2 << 0 << 0.0 << 300.0 << "请选择信用卡账户";
+  QTest::newRow("security, equal prices") << 3 << int(Share) << 12.5 << 12.5 << "";
+  QTest::newRow("security, no high price") << 3 << int(Share) << 12.5 << 0.0 << "";
+  QTest::newRow("security, prices crossed") << 3 << int(Share) << 12.5 << 10.0 << "低价应小于高价";
+  QTest::newRow("security, negative") << 3 << int(Share) << -12.5 << 0.0 << "提醒价格不应小于0";
+  QTest::newRow("security, none chosen") << 3 << 0 << 1.0 << 2.0 << "请选择证券！";
+  QTest::newRow("fund, prices crossed") << 4 << int(Fund) + 1 << 1.5 << 1.2 << "低价应小于高价";
+  QTest::newRow("fund, twice") << 4 << int(Fund) << 1.0 << 2.0 << "该基金已设置过，请选择其它基金进行设置！";
+}
+
+// A setting row is written only when its limits make sense; a refused one writes
+// nothing and says why.
+void TestReminders::settingLimits()
+{
+  QFETCH(int, kind);
+  QFETCH(int, object);
+  QFETCH(double, minimum);
+  QFETCH(double, maximum);
+  QFETCH(QString, message);
+  Fixture f;
+  AddCard(1000);
+  Setting(1, Cash, 0, 100);
+  Setting(4, Fund, 1, 2);
+  const int before = KvTest::Count(QStringLiteral("select count(*) from TBRemindSetting"));
+  TRemindSetting row{0, kind, object, M(minimum), M(maximum)};
+  Refusal::Clear();
+  QCOMPARE(f.reminder.SaveSetting(row), message.isEmpty());
+  QCOMPARE(Refusal::Last(), message);
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBRemindSetting")), before + (message.isEmpty() ? 1 : 0));
+  if (message.isEmpty()) {
+    QVERIFY(row.ID > 0);
+    QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBRemindSetting where ID=? and RemindType=? and "
+                                          "ObjectID=? and MinValue=? and MaxValue=?"),
+                           {row.ID, kind, object, M(minimum), M(maximum)}),
+             1);
+  }
+}
+
+// A row whose write fails is not reported as stored.
+void TestReminders::settingWriteFails()
+{
+  Fixture f;
+  TRemindSetting row{0, 1, Bank, M(10), M(0)};
+  Trigger(QStringLiteral("TBRemindSetting"));
+  Refusal::Clear();
+  QVERIFY(!f.reminder.SaveSetting(row));
+  DropTrigger();
+  QVERIFY(Refusal::Last().startsWith(QStringLiteral("提醒设置保存失败")));
+  QCOMPARE(row.ID, 0);
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBRemindSetting")), 0);
+  // An edited row keeps its id and takes the new limits.
+  QVERIFY(f.reminder.SaveSetting(row));
+  row.MaxValue = M(20);
+  const int id = row.ID;
+  QVERIFY(f.reminder.SaveSetting(row));
+  QCOMPARE(row.ID, id);
+  QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBRemindSetting where MaxValue=?"), {M(20)}), 1);
 }
 
 void TestReminders::snooze()

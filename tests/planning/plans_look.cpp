@@ -18,8 +18,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
-#include <QTimer>
 
 using namespace ModelTest;
 
@@ -86,17 +84,6 @@ void Fill()
   AddNote(QDate(2024, 6, 21), QStringLiteral("定期存款到期后转存三年期。"));
 }
 
-// Shows w for a moment at size, then saves its picture.
-void Shoot(QWidget &w, const QSize &size, const QString &file)
-{
-  w.resize(size);
-  w.show();
-  QEventLoop wait;
-  QTimer::singleShot(1500, &wait, &QEventLoop::quit);
-  wait.exec();
-  w.grab().save(file);
-  w.hide();
-}
 }  // namespace
 
 int main(int argc, char **argv)
@@ -108,17 +95,17 @@ int main(int argc, char **argv)
   TFinancialCalendarFm calendar;
   calendar.FinishCreate();
   calendar.ApplyTheme(0);
-  Shoot(calendar, {1100, 680}, folder + QStringLiteral("/calendar.png"));
+  KvLook::ShowAndSave(calendar, {1100, 680}, folder + QStringLiteral("/calendar.png"));
   TPlanListFm list;
   list.FinishCreate();
   list.ApplyTheme(0);
   list.Reload();
-  Shoot(list, {900, 420}, folder + QStringLiteral("/planlist.png"));
+  KvLook::ShowAndSave(list, {900, 420}, folder + QStringLiteral("/planlist.png"));
   TPlanDlg dlg;
   dlg.LoadPlan(2);
-  Shoot(dlg, dlg.sizeHint(), folder + QStringLiteral("/plandlg.png"));
+  KvLook::ShowAndSave(dlg, dlg.sizeHint(), folder + QStringLiteral("/plandlg.png"));
   TEditDiaryFm diary;
   diary.ShowNote(FindDiaryId(QDate(2024, 6, 15)), QDate(2024, 6, 15));
-  Shoot(diary, diary.size(), folder + QStringLiteral("/diary.png"));
+  KvLook::ShowAndSave(diary, diary.size(), folder + QStringLiteral("/diary.png"));
   return 0;
 }

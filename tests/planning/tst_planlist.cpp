@@ -6,6 +6,7 @@
 #include "EditDiaryFm.h"
 #include "FinancialCalendarFm.h"
 #include "PlanDlg.h"
+#include "PlanFixture.h"
 #include "PlanningForms.h"
 #include "PlanningServices.h"
 #include "CashTrans.h"
@@ -27,22 +28,6 @@ using namespace ModelTest;
 
 namespace {
 constexpr int Loan = 30;
-
-int AddSchedule(const QString &name, const QDate &begin, int type, int acct = 0, int executed = 0, int times = 9999)
-{
-  TSchedule plan;
-  plan.Describe = name;
-  plan.BeginDate = begin;
-  plan.Type = type;
-  plan.AcctID = acct;
-  plan.SetCyc(CycMonth);
-  plan.Frequency = 1;
-  plan.RepeatTimes = times;
-  if (!plan.Save())
-    qFatal("fixture plan not saved");
-  Exec(QStringLiteral("update TBSchedule set ExcutedTimes=? where ID=?"), {executed, plan.ID});
-  return plan.ID;
-}
 
 void AddNote(const QDate &date, const QString &text)
 {

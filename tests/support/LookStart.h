@@ -10,9 +10,24 @@
 #include "SettingUT.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace KvLook {
+// Shows w for a moment at size, so that a screen shot can be taken too, then saves its
+// picture into file and hides it.
+inline void ShowAndSave(QWidget &w, const QSize &size, const QString &file)
+{
+  w.resize(size);
+  w.show();
+  QEventLoop wait;
+  QTimer::singleShot(1500, &wait, &QEventLoop::quit);
+  wait.exec();
+  w.grab().save(file);
+  w.hide();
+}
+
 // What a look asks of its start besides the book.
 struct TStartOptions {
   bool GridEdit = false;      // registers open for typing in the grid

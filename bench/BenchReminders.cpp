@@ -1,0 +1,131 @@
+// Times the reminders worked out when a book opens, on a generated book with 1,000
+// accounts (each with a balance limit) and 500 plans due around today, opened as the
+// program opens it (BenchOpen: the program's own RegisterBookServices, which resets the
+// reminder object):
+//   - the first working-out after the opening (every list built: due plans, alerts,
+//     budget lines, bonds, plans executed today, goals ending today);
+//   - a forced rebuild, as the recent reminders window does on each refresh.
+// Its floor is one plain SQLite query over the limits and the plans.
+//
+//   kv_bench_reminders [--dir <folder>] [N]
+#include "BenchOpen.h"
+#include "Clock.h"
+#include "DBAccess.h"
+#include "Remind.h"
+#include "Schedule.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+namespace {
+using BenchOpen::Ms;
+constexpr int Accounts = 1000, Plans = 500, Runs = 5, FirstAcct = 100000;
+
+void Exec(TKvQuery &q, const QString &sql, const QVariantList &params, bool &ok) { ok = ok && q.ExecSQL(sql, params); }
+
+// Adds the accounts with their limits and the plans once; false when they could not be
+// written.
+bool AddReminderLoad(const QDate &today)
+{
+  TKvQuery q;
+  if (q.HasRows(QStringLiteral("select ID from TBStdAcct where ID=?"), {FirstAcct}))
+    return true;
+  TDbTransaction transaction(CurrentConnection());
+  bool ok = true;
+  for (int i = 0; i < Accounts; ++i) {
+    const int id = FirstAcct + i;
+    Exec(q, QStringLiteral("insert into TBStdAcct (ID, Name, AcctType, CAcct, CurrType) values (?, ?, 2, 0, 1)"),
+         {id, QStringLiteral("提醒账户%1").arg(i)}, ok);
+    Exec(q,
+         QStringLiteral("insert into TBRemindSetting (RemindType, ObjectID, MinValue, MaxValue) values (1, ?, ?, 0)"),
+         {id, Money::FromInt(1000)}, ok);
+  }
+  if (!ok || !transaction.Commit())
+    return false;
+  for (int i = 0; i < Plans; ++i) {
+    TSchedule plan;
+    plan.Describe = QStringLiteral("月度提醒%1").arg(i);
+    plan.BeginDate = today.addMonths(-2).addDays(i % 7 - 2);
+    plan.Type = ScheduleRemind;
+    plan.SetCyc(CycMonth);
+    plan.Frequency = 1;
+    plan.RepeatTimes = 9999;
+    plan.AheadDays = 5;
+    if (!plan.Save())
+      return false;
+  }
+  return true;
+}
+
+double FloorMs()
+{
+  QElapsedTimer t;
+  t.start();
+  for (const char *sql : {"select * from TBRemindSetting s join TBStdAcct a on a.ID=s.ObjectID",
+                          "select * from TBSchedule where Type>1"}) {
+    TRowCursor cursor(CurrentConnection(), QString::fromUtf8(sql), {});
+    while (cursor.Next()) {}
+  }
+  return Ms(t);
+}
+
+// Every list of the reminder object, as the opening's idle check and the reminder
+// windows ask for them.
+int WorkOut(TReminder &reminder)
+{
+  reminder.Refresh();
+  return int(reminder.GetDuePlans().size() + reminder.GetAlerts().size() + reminder.GetGoalReminders().size());
+}
+}  // namespace
+
+int main(int argc, char **argv)
+{
+  QCoreApplication app(argc, argv);
+  QTextStream out(stdout);
+  int n = 0;
+  const QString path =
+      BenchOpen::GeneratedBook(app.arguments().mid(1), QStringLiteral("kv_bench_reminders"),
+                               QStringLiteral("kv-reminders"), 20000, BenchBook::TShape::Everyday, out, n);
+  if (path.isEmpty())
+    return 2;
+  {
+    BenchOpen::TOpenBook book;
+    if (!book.Open(path, out) || !AddReminderLoad(Clock::Today())) {
+      out << "error: the reminder load was not written" << Qt::endl;
+      return 1;
+    }
+  }
+  BenchOpen::TOpenBook book;
+  if (!book.Open(path, out))
+    return 1;
+  TReminder *reminder = Reminder();
+  if (!reminder) {
+    out << "error: the opening made no reminder object" << Qt::endl;
+    return 1;
+  }
+  QElapsedTimer t;
+  t.start();
+  const int found = WorkOut(*reminder);
+  const double first = Ms(t);
+  QList<double> forced;
+  for (int run = 0; run < Runs; ++run) {
+    QElapsedTimer r;
+    r.start();
+    reminder->SetForceRefresh(true);
+    WorkOut(*reminder);
+    reminder->SetForceRefresh(false);
+    forced << Ms(r);
+  }
+  out << QStringLiteral("book %1 transactions, %2 more accounts with limits, %3 plans; %4 reminders")
+             .arg(n)
+             .arg(Accounts)
+             .arg(Plans)
+             .arg(found)
+      << Qt::endl;
+  out << "opening ms:                     " << QString::number(book.OpenMs, 'f', 1) << Qt::endl;
+  out << "first working-out ms:           " << QString::number(first, 'f', 1) << Qt::endl;
+  out << "forced rebuild ms:              " << BenchOpen::MedianRange(forced) << Qt::endl;
+  out << "floor (limits and plans) ms:    " << QString::number(FloorMs(), 'f', 1) << Qt::endl;
+  return first < 1000 ? 0 : 1;
+}
