@@ -4,6 +4,10 @@
 #include "ChildForm.h"
 #include "EditDiaryFm.h"
 #include "FinancialCalendarFm.h"
+#include "LoanCalcFm.h"
+#include "SavingCalcFm.h"
+#include "SecuPriceCalcFm.h"
+#include "TaxCalcFm.h"
 #include "PlanDlg.h"
 #include "PlanListFm.h"
 #include "PlanningServices.h"
@@ -22,6 +26,14 @@ void RegisterPlanningForms()
   TPlanningServices services = PlanningServices::Installed();
   services.NewPlan = [] { return TPlanDlg::NewPlan(); };
   services.EditDiaryOfDate = [](const QDate &date) { return EditDiaryOfDate(date); };
+  services.ShowLoanCalculator = [](QWidget *owner) { TLoanCalcFm::ShowLoanCalculator(owner); };
+  services.ShowSavingCalculator = [](QWidget *owner) { TSavingCalcFm::ShowSavingCalculator(owner); };
+  services.ShowMonthlySavingCalculator = [](QWidget *owner) { TMonthSavingFm::ShowMonthlySavingCalculator(owner); };
+  services.ShowTaxCalculator = [](QWidget *owner) { TTaxCalcFm::ShowTaxCalculator(owner); };
+  services.ShowSecuPriceCalc = [] { TSecuPriceCalcFm::ShowSecuPriceCalc(0, 0, 0, 0); };
+  services.ShowSecuPriceCalcFor = [](int acct, int security, qint64 quantity, double cost) {
+    TSecuPriceCalcFm::ShowSecuPriceCalc(acct, security, quantity, cost);
+  };
   PlanningServices::Register(services);
 }
 
