@@ -5,6 +5,7 @@
 #include "EditDiaryFm.h"
 #include "FinancialCalendarFm.h"
 #include "LoanCalcFm.h"
+#include "NavigateFm.h"
 #include "SavingCalcFm.h"
 #include "SecuPriceCalcFm.h"
 #include "TaxCalcFm.h"
@@ -22,10 +23,16 @@ void RegisterPlanningForms()
   ChildForms::Register(WindowClass::Budget, [] { return new Planning::TBudgetFM; });
   ChildForms::Register(WindowClass::PlanList, [] { return new TPlanListFm; });
   ChildForms::Register(WindowClass::FinancialCalendar, [] { return new TFinancialCalendarFm; });
+  ChildForms::Register(WindowClass::Navigate, [] { return TNavigateFm::Instance(); });
   // The other planning entries (budgets, calculators, pages) keep what they hold.
   TPlanningServices services = PlanningServices::Installed();
   services.NewPlan = [] { return TPlanDlg::NewPlan(); };
   services.EditDiaryOfDate = [](const QDate &date) { return EditDiaryOfDate(date); };
+  services.CreateNavigateFm = [] { return TNavigateFm::Instance(); };
+  THouseInvest::DrawChart = DrawHouseCashFlowChart;
+  services.LoadHtmlIntoBrowser = [](QWidget *browser, const QString &html, const QString &title) {
+    TNavigateFm::LoadHtmlIntoBrowser(browser, html, title);
+  };
   services.ShowLoanCalculator = [](QWidget *owner) { TLoanCalcFm::ShowLoanCalculator(owner); };
   services.ShowSavingCalculator = [](QWidget *owner) { TSavingCalcFm::ShowSavingCalculator(owner); };
   services.ShowMonthlySavingCalculator = [](QWidget *owner) { TMonthSavingFm::ShowMonthlySavingCalculator(owner); };
@@ -38,5 +45,7 @@ void RegisterPlanningForms()
 }
 
 void SetPlanningController(TMainCtrl *ctrl) { g_ctrl = ctrl; }
+
+void SetPlanningCommandContext(TCommandContext *context) { TNavigateFm::SetCommandContext(context); }
 
 TMainCtrl *PlanningController() { return g_ctrl; }
