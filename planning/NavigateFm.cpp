@@ -97,8 +97,9 @@ TNavigateFm::TNavigateFm()
   FormArea = new QScrollArea(pnlChildClientArea);
   FormArea->setObjectName(QStringLiteral("FormArea"));
   FormArea->setWidgetResizable(true);
+  FormArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   FormArea->hide();
-  ClientLayout()->addWidget(WebBrowserEx, 3);
+  ClientLayout()->addWidget(WebBrowserEx, 1);
   ClientLayout()->addWidget(FormArea, 2);
 
   connect(tbBack, &QToolButton::clicked, this, [this] {
@@ -321,6 +322,7 @@ void TNavigateFm::BuildForm(const QString &html)
   m_action = AttributesOf(form.captured(1)).value(QStringLiteral("action"));
   auto *panel = new QWidget;
   panel->setObjectName(QStringLiteral("FormPanel"));
+  panel->setMaximumWidth(640);
   auto *layout = new QFormLayout(panel);
   QHash<QString, QHBoxLayout *> groups;
   static const QRegularExpression element(QStringLiteral("<input\\b([^>]*)>|<select\\b([^>]*)>(.*?)</select>"),

@@ -22,6 +22,7 @@
 #include <QTimer>
 
 using namespace ModelTest;
+using KvLook::Shoot;
 
 namespace {
 constexpr int Food = 201, Salary = 202, Rent = 203, Deposit = 20;
@@ -84,18 +85,6 @@ void Fill()
   AddNote(QDate(2024, 6, 8), QStringLiteral("端午节，全家去外婆家吃粽子。"));
   AddNote(QDate(2024, 6, 15), QStringLiteral("今天整理了上半年的账目，开支比预算少了一些。"));
   AddNote(QDate(2024, 6, 21), QStringLiteral("定期存款到期后转存三年期。"));
-}
-
-// Shows w for a moment at size, then saves its picture.
-void Shoot(QWidget &w, const QSize &size, const QString &file)
-{
-  w.resize(size);
-  w.show();
-  QEventLoop wait;
-  QTimer::singleShot(1500, &wait, &QEventLoop::quit);
-  wait.exec();
-  w.grab().save(file);
-  w.hide();
 }
 }  // namespace
 

@@ -10,7 +10,10 @@
 #include "SettingUT.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 
 namespace KvLook {
 // What a look asks of its start besides the book.
@@ -52,4 +55,17 @@ private:
 public:
   FixtureBook Book;
 };
+
+// Shows w for a moment at size (so that a screen shot can be taken), then saves its
+// picture into file and hides it.
+inline void Shoot(QWidget &w, const QSize &size, const QString &file)
+{
+  w.resize(size);
+  w.show();
+  QEventLoop wait;
+  QTimer::singleShot(1500, &wait, &QEventLoop::quit);
+  wait.exec();
+  w.grab().save(file);
+  w.hide();
+}
 }  // namespace KvLook
