@@ -65,6 +65,7 @@ private slots:
   void showingTheKindAgainLeavesTheResult();
   void notANumberWritesNoResult();
   void missingTemplate();
+  void missingPage();
   void webAddresses();
   void linkCommandsOfOwnPages();
 
@@ -228,6 +229,18 @@ void TestNavigate::missingTemplate()
   qunsetenv("KORVANE_DATA");
   QCOMPARE(prompter.Texts(), QStringList{QStringLiteral("澜衡系统文件丢失，该功能不能用！")});
   QVERIFY(window.CurrentAddress().endsWith("car.htm"));
+}
+
+// A page that is not there gives the page that says so, not an empty window.
+void TestNavigate::missingPage()
+{
+  RegisterPlanningForms();
+  TNavigateFm window;
+  ShowKind(window, 0, 1);
+  QVERIFY(!window.BeforeNavigate("nosuch.htm"));
+  QCOMPARE(window.WebBrowserEx->toPlainText().trimmed(), QStringLiteral("系统文件丢失，您可能需要重新安装软件。"));
+  QCOMPARE(window.WebBrowserEx->documentTitle(), QStringLiteral("错误"));
+  PlanningServices::Clear();
 }
 
 void TestNavigate::webAddresses()
