@@ -7,6 +7,7 @@
 #include "DicTableUT.h"
 #include "LoanCalcFm.h"
 #include "LoanScheduleFm.h"
+#include "LookMeals.h"
 #include "LookStart.h"
 #include "ModelFixture.h"
 #include "NavigateFm.h"
@@ -37,14 +38,7 @@ int Fill()
   AddAcct(Stock, 8, Rmb, QStringLiteral("股票账户"));
   RecreateDicTableList();
   BuildAcctObjBalance();
-  for (int day = 0; day < 120; day += 3) {
-    TIncExp meal;
-    meal.SetTransDate(QDate(2024, 2, 15).addDays(day));
-    meal.SetAccount(Cash);
-    meal.SetCategory(Food);
-    meal.SetAmount(Money::FromDouble(-35.5 - day));
-    meal.Save();
-  }
+  AddLookMeals(Food);
   TSecuritiesObj share;
   share.SecuCode = QStringLiteral("600036");
   share.SecuName = QStringLiteral("招商银行");
