@@ -150,6 +150,7 @@ int main(int argc, char *argv[])
     SetRefDataController(&mainForm->Ctrl());
     SetPlanningController(&mainForm->Ctrl());
     TCenterFm::SetCommandContext(&mainForm->CommandContext());
+    SetPlanningCommandContext(&mainForm->CommandContext());
     CommandServices().ShowAbout = [&] { ShowAbout(mainForm.get()); };
     CommandServices().ShowThemeManager = [&] { ShowThemeManager(mainForm.get()); };
     mainForm->Hooks().FirstSetup = [&] {
@@ -178,6 +179,7 @@ int main(int argc, char *argv[])
     SetRefDataController(nullptr);
     SetPlanningController(nullptr);
     TCenterFm::SetCommandContext(nullptr);
+    SetPlanningCommandContext(nullptr);
     ResetCommandServices();
     ResetBookDialogHost();
     ResetBookExchange();

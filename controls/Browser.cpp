@@ -171,7 +171,10 @@ void TWebBrowserEx::Follow(const QString &href)
   if (href.isEmpty())
     return;
   if (KvHtml::IsWebAddress(href)) {
-    OpenInSystemBrowser(QUrl(href));
+    if (OnWebLink)
+      OnWebLink(href);
+    else
+      OpenInSystemBrowser(QUrl(href));
     return;
   }
   emit LinkClicked(href);

@@ -46,6 +46,8 @@ public:
 
   // Replaces the context menu when set (called with the global position).
   std::function<void(const QPoint &globalPos)> OnShowContextMenu;
+  // Takes the web addresses of the page's links when set, instead of the system browser.
+  std::function<void(const QString &href)> OnWebLink;
 
 signals:
   // A click on a link that is no web address: its raw text as the page wrote it.

@@ -356,13 +356,16 @@ TRoundedPayment TLoanCalc::FirstPayment(int payMode, int count, int monthsPerPer
   BuildSchedule(payMode, count, monthsPerPeriod, yearlyRate, principal.Abs().ToDouble(), &list);
   if (list.isEmpty())
     return {};
-  const TSchedulePayment &first = list.front();
-  const bool single = list.size() == 1;
+  return RoundPayment(list.front(), list.size() == 1, principal.Abs());
+}
+
+TRoundedPayment TLoanCalc::RoundPayment(const TSchedulePayment &payment, bool last, Money remaining)
+{
   TRoundedPayment out;
-  out.Principal = single ? principal.Abs() : RoundCents(first.Principal, RoundMode::HalfEven);
-  out.Instalment = first.Interest != 0 ? RoundCents(first.Interest + first.Principal, RoundMode::UpToCent)
-                                       : out.Principal;
-  out.Interest = single ? RoundCents(first.Interest, RoundMode::UpToCent) : out.Instalment - out.Principal;
+  out.Principal = last ? remaining : RoundCents(payment.Principal, RoundMode::HalfEven);
+  out.Instalment =
+      payment.Interest != 0 ? RoundCents(payment.Interest + payment.Principal, RoundMode::UpToCent) : out.Principal;
+  out.Interest = last ? RoundCents(payment.Interest, RoundMode::UpToCent) : out.Instalment - out.Principal;
   return out;
 }
 
@@ -478,13 +481,21 @@ double TCalcSecuPrice::Solve()
 {
   PerHundred = false;
   Refusal::InRange(Cost, 0, TSavingCalc::MaxAmount, QStringLiteral("成本"));
-  Refusal::InRange(Yield, -0.99, 100, QStringLiteral("目标收益率"));
+  // Any loss short of the whole cost can be a target.
+  Refusal::InRange(Yield, -1 + 1e-9, 100, QStringLiteral("目标收益率"));
   if (Quantity <= 0)
     return 0;
   Low = std::max(0.0, (1 + Yield) * Cost / Quantity - 1);
   High = (1 + Yield) * Cost * 2 / Quantity;
   if (Cost < 2000 && High < 10)
     High += 5;
+  ReadSecurity();
+  const double x = TPowerApproach::Solve();
+  return PerHundred ? x * 100 : x;
+}
+
+void TCalcSecuPrice::ReadSecurity()
+{
   if (const auto object = TStdTransObject::CreateByID(SecurityID)) {
     if (const auto *security = dynamic_cast<const TSecuritiesObj *>(object.get())) {
       Code = security->SecuCode;
@@ -492,8 +503,16 @@ double TCalcSecuPrice::Solve()
     }
   }
   PerHundred = SecuType == 3 || SecuType == 4;
-  const double x = TPowerApproach::Solve();
-  return PerHundred ? x * 100 : x;
+}
+
+double TCalcSecuPrice::YieldOf(double price)
+{
+  Refusal::InRange(Cost, 0.0001, TSavingCalc::MaxAmount, QStringLiteral("成本"));
+  Refusal::InRange(price, 0, 1e9, QStringLiteral("卖出单价"));
+  ReadSecurity();
+  const double fee = m_fee ? m_fee(SecurityID, Quantity, price, AcctID, Code, SecuType) : 0;
+  const double unitPrice = PerHundred ? price / 100 : price;
+  return (Quantity * unitPrice - Cost - fee) / Cost;
 }
 
 // ---------------------------------------------------------------- income tax

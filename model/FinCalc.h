@@ -184,6 +184,11 @@ public:
   // interest), the interest part rounded up for one payment, else instalment - principal
   // part. All zero when the schedule is empty.
   static TRoundedPayment FirstPayment(int payMode, int count, int monthsPerPeriod, double yearlyRate, Money principal);
+  // A payment of a schedule rounded as it is charged: the principal part to the cent
+  // (halves to even), for the last payment the whole remaining balance; the instalment
+  // rounded up to the next cent (the principal part when there is no interest); the
+  // interest part rounded up for the last payment, else instalment - principal part.
+  static TRoundedPayment RoundPayment(const TSchedulePayment &payment, bool last, Money remaining);
   // The rate of a list of dated rates in effect for a payment on date: entry 0, then
   // every following entry dated strictly before date. fallback when the list is empty.
   static double RateAt(const QList<TLoanRate> &rates, const QDate &date, double fallback = 0);
@@ -240,8 +245,13 @@ public:
   // 0 for no quantity. Bonds of types 3 and 4 are quoted per 100: their fee is taken at
   // 100 x the unit price and the answer is that quote. Raises ERefusedValue for a cost
   // that is not a number from 0 to TSavingCalc::MaxAmount, a yield (a fraction) not
-  // from -0.99 to 100, and a fee the book cannot compute.
+  // above -1 up to 100, and a fee the book cannot compute.
   double Solve() override;
+  // The yield (a fraction of Cost) of selling Quantity at price (the quote per 100 for
+  // bonds of types 3 and 4), less the fee of that sale. Raises ERefusedValue for a cost
+  // that is not a number above 0 up to TSavingCalc::MaxAmount, a price not from 0 to
+  // a thousand million, and a fee the book cannot compute.
+  double YieldOf(double price);
 
   int SecurityID = 0;
   int AcctID = 0;
@@ -253,6 +263,8 @@ public:
   bool PerHundred = false;
 
 private:
+  // Code, type and PerHundred of the stored security (kept when it is not stored).
+  void ReadSecurity();
   TFeeFunc m_fee;
 };
 

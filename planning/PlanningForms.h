@@ -5,8 +5,11 @@
 // controller, through which one of them opens the other.
 
 class TMainCtrl;
+struct TCommandContext;
 
 void RegisterPlanningForms();
 // The controller of the run (none in tests, where nothing is opened).
 void SetPlanningController(TMainCtrl *ctrl);
 TMainCtrl *PlanningController();
+// The context in which the planning pages run their link commands (the main window's).
+void SetPlanningCommandContext(TCommandContext *context);

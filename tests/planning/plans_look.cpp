@@ -8,6 +8,7 @@
 #include "DicTableUT.h"
 #include "EditDiaryFm.h"
 #include "FinancialCalendarFm.h"
+#include "LookMeals.h"
 #include "LookStart.h"
 #include "ModelFixture.h"
 #include "PlanDlg.h"
@@ -67,14 +68,7 @@ void Fill()
   Exec(QStringLiteral("insert into TBDepositAcct (AcctID, EndDate, RemindFlag) values (?, '2024-06-20', 0)"), {Deposit});
   RecreateDicTableList();
   BuildAcctObjBalance();
-  for (int day = 0; day < 120; day += 3) {
-    TIncExp meal;
-    meal.SetTransDate(QDate(2024, 2, 15).addDays(day));
-    meal.SetAccount(Cash);
-    meal.SetCategory(Food);
-    meal.SetAmount(Money::FromDouble(-35.5 - day));
-    meal.Save();
-  }
+  AddLookMeals(Food);
   AddPlan(QStringLiteral("每月工资"), QDate(2024, 3, 10), CycMonth, SchedulePlan, Salary, 12345.6, true);
   AddPlan(QStringLiteral("交房租"), QDate(2024, 1, 25), CycMonth, SchedulePlan, Rent, -3200, false);
   AddPlan(QStringLiteral("周末大扫除"), QDate(2024, 6, 1), CycWeek, ScheduleRemind, 0, 0, false);

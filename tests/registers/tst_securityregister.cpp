@@ -9,6 +9,7 @@
 #include "FindDlgFM.h"
 #include "ModelFixture.h"
 #include "OverviewPage.h"
+#include "PlanningServices.h"
 #include "PieFrame.h"
 #include "PriceMemory.h"
 #include "PrintGrid.h"
@@ -87,6 +88,7 @@ private slots:
   void systemFeeRatesNeedOwnRows_data();
   void systemFeeRatesNeedOwnRows();
   void findOnHoldingsPage();
+  void calcPriceTakesTheHolding();
   void printOnHoldingsPage_data();
   void printOnHoldingsPage();
   void exportOnHoldingsPage();
@@ -301,6 +303,24 @@ void TestSecurityRegister::findOnHoldingsPage()
   QCOMPARE(form->BrowseGrid->currentIndex().row(), 1);
   QCOMPARE(form->SelectedHolding(), Share);
   QVERIFY(m_prompter->requests.isEmpty());
+}
+
+// "计算收益与价格" hands the target price calculator the account and the focused
+// holding's security, quantity and cost.
+void TestSecurityRegister::calcPriceTakesTheHolding()
+{
+  QStringList handed;
+  TPlanningServices services;
+  services.ShowSecuPriceCalcFor = [&handed](int acct, int security, qint64 quantity, double cost) {
+    handed << QStringLiteral("%1 %2 %3 %4").arg(acct).arg(security).arg(quantity).arg(cost, 0, 'f', 2);
+  };
+  PlanningServices::Register(services);
+  auto form = OpenHoldings();
+  form->BrowseGrid->setCurrentIndex(form->HoldModel->index(1, 0));
+  QCOMPARE(form->SelectedHolding(), Share);
+  form->miCalcPrice->trigger();
+  PlanningServices::Clear();
+  QCOMPARE(handed, QStringList{QStringLiteral("%1 %2 1000 10000.00").arg(Stock).arg(Share)});
 }
 
 void TestSecurityRegister::printOnHoldingsPage_data()

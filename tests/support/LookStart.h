@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 
 namespace KvLook {
 // Shows w for a moment at size, so that a screen shot can be taken too, then saves its
@@ -67,4 +68,5 @@ private:
 public:
   FixtureBook Book;
 };
+
 }  // namespace KvLook
