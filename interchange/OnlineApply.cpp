@@ -23,10 +23,12 @@ struct TOnlineCurrency {
 struct TOnlineStatements {
   SQL_STATEMENT(SQL_Currencies, "select TransObjID, ChineseName, EnglishAbbr from TBCurrency order by TransObjID");
   SQL_STATEMENT(SQL_AllSecurities, "select TransObjID, SecuCode, SecuName, SecuType from TBSecurities");
-  SQL_STATEMENT(SQL_AllFunds, "select TransObjID, Code as SecuCode, ShortName as SecuName, 0 as SecuType from TBOpenFund");
+  SQL_STATEMENT(SQL_AllFunds,
+                "select TransObjID, Code as SecuCode, ShortName as SecuName, 0 as SecuType from TBOpenFund");
   SQL_STATEMENT(SQL_QuotesOn, "select SecuCode, Price from TBSecuPrice where PriceDate=? and ObjType=?");
-  SQL_STATEMENT(SQL_IndexSecurities,
-                "select TransObjID, SecuCode, SecuName, SecuType from TBSecurities where SecuCode in ('399001','1A0001')");
+  SQL_STATEMENT(
+      SQL_IndexSecurities,
+      "select TransObjID, SecuCode, SecuName, SecuType from TBSecurities where SecuCode in ('399001','1A0001')");
 };
 
 QVector<TOnlineCurrency> LoadCurrencies()
@@ -36,7 +38,8 @@ QVector<TOnlineCurrency> LoadCurrencies()
   if (!q.OpenSQL(Sql(TOnlineStatements::SQL_Currencies)))
     return out;
   for (; !q.Eof(); q.Next())
-    out.append({q.FieldByName(QStringLiteral("TransObjID")).AsInteger(), q.FieldByName(QStringLiteral("ChineseName")).AsString(),
+    out.append({q.FieldByName(QStringLiteral("TransObjID")).AsInteger(),
+                q.FieldByName(QStringLiteral("ChineseName")).AsString(),
                 q.FieldByName(QStringLiteral("EnglishAbbr")).AsString()});
   return out;
 }
@@ -84,8 +87,9 @@ struct TKnownObject {
 void ReadKnown(TBaseQuery &q, QHash<QString, TKnownObject> &known)
 {
   for (; !q.Eof(); q.Next()) {
-    TKnownObject k{q.FieldByName(QStringLiteral("TransObjID")).AsInteger(), q.FieldByName(QStringLiteral("SecuCode")).AsString(),
-                   q.FieldByName(QStringLiteral("SecuName")).AsString(), q.FieldByName(QStringLiteral("SecuType")).AsInteger()};
+    TKnownObject k{
+        q.FieldByName(QStringLiteral("TransObjID")).AsInteger(), q.FieldByName(QStringLiteral("SecuCode")).AsString(),
+        q.FieldByName(QStringLiteral("SecuName")).AsString(), q.FieldByName(QStringLiteral("SecuType")).AsInteger()};
     known.insert(k.code.toUpper(), k);
   }
 }
@@ -224,7 +228,7 @@ int DepositRates(const QStringList &lines, TOnlineContext &ctx)
       continue;
     bool ok = false;
     const int kind = f[1].trimmed().toInt(&ok);
-    int term = f[2].trimmed().toInt(&ok) ;
+    int term = f[2].trimmed().toInt(&ok);
     if (!ok)
       term = -1;
     const double percent = f[3].trimmed().toDouble(&ok);
@@ -338,7 +342,8 @@ TQuoteResult Quotes(bool funds, const QStringList &lines, const QDate &given, bo
     return result;
   onlyHeld = onlyHeld && !funds;
   const int count = int(lines.size()) - 1;
-  ctx.Log((funds ? QStringLiteral("开始更新基金净值(共%1条记录)") : QStringLiteral("开始更新证券价格(共%1条记录)")).arg(count));
+  ctx.Log((funds ? QStringLiteral("开始更新基金净值(共%1条记录)") : QStringLiteral("开始更新证券价格(共%1条记录)"))
+              .arg(count));
   QDate date = given;
   if (!date.isValid())
     date = QDate::fromString(lines.first().section(u',', 1, 1).trimmed().left(10), Qt::ISODate);

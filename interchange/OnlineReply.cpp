@@ -115,10 +115,8 @@ int RateRecordCount(TRateKind kind, const TXmlElement &root)
     return int(Elements(root, QStringLiteral("INFORMBSAVERATE")).size() +
                Elements(root, QStringLiteral("INFOFOREIGNSAVERATE")).size() +
                Elements(root, QStringLiteral("INFOOTHERSAVERATE")).size());
-  case ExchangeRates:
-    return int(Elements(root, QStringLiteral("INFOQUOTEPRICE")).size());
-  case TradingFees:
-    return int(Elements(root, QStringLiteral("InfoDealFee")).size());
+  case ExchangeRates: return int(Elements(root, QStringLiteral("INFOQUOTEPRICE")).size());
+  case TradingFees: return int(Elements(root, QStringLiteral("InfoDealFee")).size());
   }
   return 0;
 }
@@ -182,8 +180,8 @@ QStringList QuoteLines(bool funds, const TXmlElement &root, const QDate &given)
     }
     const bool shenzhen = ChildText(*e, QStringLiteral("CS")) == QLatin1String("1");
     const int type = SecuTypeOf(shenzhen, ChildText(*e, QStringLiteral("LB1")), ChildText(*e, QStringLiteral("LB2")));
-    lines << QString(shenzhen ? u'8' : u'7') + ChildText(*e, QStringLiteral("DM")) + u',' +
-                 Joined(*e, {"JC", "JG"}) + u',' + QString::number(type);
+    lines << QString(shenzhen ? u'8' : u'7') + ChildText(*e, QStringLiteral("DM")) + u',' + Joined(*e, {"JC", "JG"}) +
+                 u',' + QString::number(type);
   }
   return lines;
 }

@@ -26,10 +26,11 @@ QDate StoredUpdateDate(const char *key)
   TSettings *settings = Settings();
   if (!settings)
     return QDate();
-  return QDate::fromString(settings->IniFile()
-                               .ReadString(QString::fromLatin1(TOnlineSettings::Section), QString::fromLatin1(key), QString())
-                               .left(10),
-                           Qt::ISODate);
+  return QDate::fromString(
+      settings->IniFile()
+          .ReadString(QString::fromLatin1(TOnlineSettings::Section), QString::fromLatin1(key), QString())
+          .left(10),
+      Qt::ISODate);
 }
 }
 
@@ -106,8 +107,9 @@ int TRateUpdate::RunKind(int kind)
   LogRule();
   Context.Log(QString::fromUtf8(starts[kind]));
   Context.Log(QStringLiteral("与服务器通讯中，请耐心等待"));
-  const QStringList methods = kind == 0 ? QStringList{QStringLiteral("RMBSaveRate?"), QStringLiteral("ForeignSaveRate?"),
-                                                      QStringLiteral("OtherSaveRate?")}
+  const QStringList methods = kind == 0
+                                  ? QStringList{QStringLiteral("RMBSaveRate?"), QStringLiteral("ForeignSaveRate?"),
+                                                QStringLiteral("OtherSaveRate?")}
                               : kind == 1 ? QStringList{QStringLiteral("ExchangeRate?")}
                                           : QStringList{QStringLiteral("GetStockDealFee?")};
   // Every reply of the kind must arrive and read before anything is written.
@@ -209,11 +211,12 @@ int TPriceUpdate::ApplyReply(const QByteArray &reply, const QDate &day, bool onl
     const QString what = m_funds ? QStringLiteral("基金") : QStringLiteral("证券");
     if (result.Added > 0)
       Context.Log(QStringLiteral("成功地添加了%1条%2记录").arg(result.Added).arg(what));
-    Context.Log(result.Updated == 0
-                    ? QStringLiteral("没有%1记录被更新").arg(m_funds ? QStringLiteral("基金净值") : QStringLiteral("证券价格"))
-                    : QStringLiteral("成功地更新了%1条%2记录")
-                          .arg(result.Updated)
-                          .arg(m_funds ? QStringLiteral("基金净值") : QStringLiteral("证券价格")));
+    Context.Log(
+        result.Updated == 0
+            ? QStringLiteral("没有%1记录被更新").arg(m_funds ? QStringLiteral("基金净值") : QStringLiteral("证券价格"))
+            : QStringLiteral("成功地更新了%1条%2记录")
+                  .arg(result.Updated)
+                  .arg(m_funds ? QStringLiteral("基金净值") : QStringLiteral("证券价格")));
   }
   const QDate date = QDate::fromString(lines.first().section(u',', 1, 1).left(10), Qt::ISODate);
   const char *key = m_funds ? "FundPrice" : "SecuPrice";
@@ -269,7 +272,8 @@ int TPriceUpdate::UpdateFile(const QString &fileName, bool onlyHeld)
   if (bytes.left(bytes.indexOf('\n')).contains("<?xml")) {
     added = ApplyReply(bytes, QDate(), onlyHeld);
   } else if (bytes.left(5).toLower() == "date,") {
-    const QStringList lines = QString::fromUtf8(bytes).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(bytes).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
     added = OnlineApply::Quotes(m_funds, lines, QDate(), onlyHeld, Context).Added;
   } else {
     Context.Log(QStringLiteral("操作终止：文件") + fileName + QStringLiteral("不可识别"));

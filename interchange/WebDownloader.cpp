@@ -69,8 +69,7 @@ bool TWebDownloader::Download(const QString &url)
   m_body.clear();
   QByteArray body;
   if (url.isEmpty() ||
-      !Http::GetSecure(url, body, TOnlineSettings::MaxReplyBytes(), TOnlineSettings::TimeoutMs(), m_stop) ||
-      m_aborted)
+      !Http::GetSecure(url, body, TOnlineSettings::MaxReplyBytes(), TOnlineSettings::TimeoutMs(), m_stop) || m_aborted)
     return false;
   if (OnComplete && !OnComplete(url, body))
     return false;

@@ -36,9 +36,8 @@ bool Fetch(const QString &url, int timeoutMs, QByteArray &body, TStop *stop, qin
       }
     };
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [cut](qint64 received, qint64) { cut(received); });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, cut] {
-      cut(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
-    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+                     [reply, cut] { cut(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()); });
   }
   timer.start(timeoutMs);
   if (stop)

@@ -17,8 +17,9 @@ const QDate kToday(2024, 6, 14);
 
 QByteArray Reply(int status, const QByteArray &body)
 {
-  return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: text/xml\r\nContent-Length: " +
-         QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  return "HTTP/1.1 " + QByteArray::number(status) +
+         " X\r\nContent-Type: text/xml\r\nContent-Length: " + QByteArray::number(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + body;
 }
 
 // A service reply: the records as escaped text of the root "string", padded past the
@@ -26,7 +27,9 @@ QByteArray Reply(int status, const QByteArray &body)
 QByteArray ServiceXml(const QString &records, int pad = 0)
 {
   QString escaped = records;
-  escaped.replace(u'&', QLatin1String("&amp;")).replace(u'<', QLatin1String("&lt;")).replace(u'>', QLatin1String("&gt;"));
+  escaped.replace(u'&', QLatin1String("&amp;"))
+      .replace(u'<', QLatin1String("&lt;"))
+      .replace(u'>', QLatin1String("&gt;"));
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<string xmlns=\"http://tempuri.org/\">" + escaped.toUtf8() +
          "</string>" + QByteArray(pad, ' ');
 }
@@ -41,7 +44,11 @@ QString Rec(const char *name, std::initializer_list<std::pair<const char *, QStr
 
 QString Spj(const QString &dm, const QString &name, const QString &price, const QString &cs = QStringLiteral("1"))
 {
-  return Rec("SPJ", {{"DM", dm}, {"JC", name}, {"CS", cs}, {"LB1", QStringLiteral("3")}, {"LB2", QStringLiteral("1")},
+  return Rec("SPJ", {{"DM", dm},
+                     {"JC", name},
+                     {"CS", cs},
+                     {"LB1", QStringLiteral("3")},
+                     {"LB2", QStringLiteral("1")},
                      {"JG", price}});
 }
 
@@ -176,7 +183,8 @@ void TestOnlineUpdate::downloaderRefusesWhatIsUnsafe()
 void TestOnlineUpdate::downloaderAbortEndsAHangingRequest()
 {
   Serve({{QStringLiteral("/slow"), QByteArray()}});
-  m_settings->IniFile().WriteString(QStringLiteral("OnlineUpdate"), QStringLiteral("TimeoutMs"), QStringLiteral("20000"));
+  m_settings->IniFile().WriteString(QStringLiteral("OnlineUpdate"), QStringLiteral("TimeoutMs"),
+                                    QStringLiteral("20000"));
   TWebDownloader d;
   QTimer::singleShot(300, [&d] { d.Abort(); });
   QElapsedTimer clock;
@@ -202,8 +210,9 @@ void TestOnlineUpdate::twoFetchesReachTheServer()
 
 void TestOnlineUpdate::depositRatesNeedAllThreeReplies()
 {
-  const QString rmb = Rec("INFORMBSAVERATE", {{"TYPEID", QStringLiteral("1")}, {"SAVEENDTERM", QStringLiteral("12")},
-                                              {"RATE", QStringLiteral("1.5")}});
+  const QString rmb =
+      Rec("INFORMBSAVERATE",
+          {{"TYPEID", QStringLiteral("1")}, {"SAVEENDTERM", QStringLiteral("12")}, {"RATE", QStringLiteral("1.5")}});
   Serve({{QStringLiteral("RMBSaveRate"), ServiceXml(rmb)},
          {QStringLiteral("ForeignSaveRate"), ServiceXml(QStringLiteral("<X/>"))},
          {QStringLiteral("OtherSaveRate"), "404"}});
@@ -212,7 +221,9 @@ void TestOnlineUpdate::depositRatesNeedAllThreeReplies()
   const QStringList log = Run(work, [&] { QCOMPARE(work.Update(TRateUpdate::DepositRates), 0); });
   QVERIFY2(log.contains(QStringLiteral("服务器没有返回数据！")), qPrintable(log.join(u'\n')));
   QCOMPARE(Count(QStringLiteral("select count(*) from HBRate")), before);
-  QCOMPARE(Count(QStringLiteral("select count(*) from HBRate where CurrType=1 and DepoType=2 and DepoTime=12 and ARate=15000")), 0);
+  QCOMPARE(Count(QStringLiteral(
+               "select count(*) from HBRate where CurrType=1 and DepoType=2 and DepoTime=12 and ARate=15000")),
+           0);
 }
 
 void TestOnlineUpdate::depositLines_data()
@@ -220,10 +231,14 @@ void TestOnlineUpdate::depositLines_data()
   QTest::addColumn<QString>("typeId");
   QTest::addColumn<QString>("rate");
   QTest::addColumn<int>("written");
-  QTest::newRow("a year's rate") << "1" << "1.2345" << 1;
-  QTest::newRow("below 0.0001 %") << "1" << "0.00009" << 0;
-  QTest::newRow("above 100 %") << "1" << "150" << 0;
-  QTest::newRow("unknown kind") << "9" << "1.3579" << 0;
+  QTest::newRow("a year's rate") << "1"
+                                 << "1.2345" << 1;
+  QTest::newRow("below 0.0001 %") << "1"
+                                  << "0.00009" << 0;
+  QTest::newRow("above 100 %") << "1"
+                               << "150" << 0;
+  QTest::newRow("unknown kind") << "9"
+                                << "1.3579" << 0;
 }
 
 void TestOnlineUpdate::depositLines()
@@ -234,16 +249,20 @@ void TestOnlineUpdate::depositLines()
   const QString rmb =
       Rec("INFORMBSAVERATE", {{"TYPEID", typeId}, {"SAVEENDTERM", QStringLiteral("12")}, {"RATE", rate}});
   const QByteArray empty = ServiceXml(QStringLiteral("<X/>"));
-  Serve({{QStringLiteral("RMBSaveRate"), ServiceXml(rmb)},
-         {QStringLiteral("ForeignSaveRate"), empty},
-         {QStringLiteral("OtherSaveRate"), empty},
-         {QStringLiteral("ServerTime"), ServiceXml(QStringLiteral("<TBSERVERTIME><TBTIME><TIME>2024-06-13 08:00:00</TIME></TBTIME></TBSERVERTIME>"))}});
+  Serve(
+      {{QStringLiteral("RMBSaveRate"), ServiceXml(rmb)},
+       {QStringLiteral("ForeignSaveRate"), empty},
+       {QStringLiteral("OtherSaveRate"), empty},
+       {QStringLiteral("ServerTime"),
+        ServiceXml(QStringLiteral("<TBSERVERTIME><TBTIME><TIME>2024-06-13 08:00:00</TIME></TBTIME></TBSERVERTIME>"))}});
   TRateUpdate work;
   const QStringList log = Run(work, [&] { QCOMPARE(work.Update(TRateUpdate::DepositRates), written); });
-  QCOMPARE(Count(QStringLiteral("select count(*) from HBRate where CurrType=1 and DepoType=2 and DepoTime=12 and ARate=?"),
-                 {int(rate.toDouble() * 10000)}),
-           written);
-  QVERIFY(log.contains(written ? QStringLiteral("成功地更新了1条存款利率记录") : QStringLiteral("没有存款利率记录被更新")));
+  QCOMPARE(
+      Count(QStringLiteral("select count(*) from HBRate where CurrType=1 and DepoType=2 and DepoTime=12 and ARate=?"),
+            {int(rate.toDouble() * 10000)}),
+      written);
+  QVERIFY(
+      log.contains(written ? QStringLiteral("成功地更新了1条存款利率记录") : QStringLiteral("没有存款利率记录被更新")));
   if (written)
     QCOMPARE(m_settings->IniFile().ReadString(QStringLiteral("OnlineUpdate"), QStringLiteral("SavingRate"), QString()),
              QStringLiteral("2024-06-13"));
@@ -254,15 +273,41 @@ void TestOnlineUpdate::exchangeLines_data()
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("symbol");
   QTest::addColumn<QString>("price");
-  QTest::addColumn<QString>("check");  // a count query that must give 1 afterwards
-  QTest::addColumn<int>("currencies"); // currencies added
-  QTest::newRow("known currency repriced") << "美元" << "USD" << "7.2512" << "select count(*) from TBCurrency where TransObjID=2 and RMBPrice=72512" << 0;
-  QTest::newRow("RMB skipped") << "人民币" << "RMB" << "2" << "select count(*) from TBCurrency where TransObjID=1 and RMBPrice=10000" << 0;
-  QTest::newRow("base currency never repriced") << "人民币" << "CNY" << "2" << "select count(*) from TBCurrency where TransObjID=1 and RMBPrice=10000" << 0;
-  QTest::newRow("empty symbol skipped") << "美元" << "" << "9" << "select count(*) from TBCurrency where TransObjID=2 and RMBPrice=71000" << 0;
-  QTest::newRow("empty name does not match the first currency") << "" << "XYZ" << "9" << "select count(*) from TBCurrency where TransObjID=1 and RMBPrice=10000" << 0;
-  QTest::newRow("new currency: cash and bill") << "泰铢" << "THB" << "0.2" << "select count(*)=2 from TBCurrency where EnglishAbbr='THB' and RMBPrice=2000" << 2;
-  QTest::newRow("negative price skipped") << "美元" << "USD" << "-7" << "select count(*) from TBCurrency where TransObjID=2 and RMBPrice=71000" << 0;
+  QTest::addColumn<QString>("check");   // a count query that must give 1 afterwards
+  QTest::addColumn<int>("currencies");  // currencies added
+  QTest::newRow("known currency repriced")
+      << "美元"
+      << "USD"
+      << "7.2512"
+      << "select count(*) from TBCurrency where TransObjID=2 and RMBPrice=72512" << 0;
+  QTest::newRow("RMB skipped") << "人民币"
+                               << "RMB"
+                               << "2"
+                               << "select count(*) from TBCurrency where TransObjID=1 and RMBPrice=10000" << 0;
+  QTest::newRow("base currency never repriced")
+      << "人民币"
+      << "CNY"
+      << "2"
+      << "select count(*) from TBCurrency where TransObjID=1 and RMBPrice=10000" << 0;
+  QTest::newRow("empty symbol skipped") << "美元"
+                                        << ""
+                                        << "9"
+                                        << "select count(*) from TBCurrency where TransObjID=2 and RMBPrice=71000" << 0;
+  QTest::newRow("empty name does not match the first currency")
+      << ""
+      << "XYZ"
+      << "9"
+      << "select count(*) from TBCurrency where TransObjID=1 and RMBPrice=10000" << 0;
+  QTest::newRow("new currency: cash and bill")
+      << "泰铢"
+      << "THB"
+      << "0.2"
+      << "select count(*)=2 from TBCurrency where EnglishAbbr='THB' and RMBPrice=2000" << 2;
+  QTest::newRow("negative price skipped")
+      << "美元"
+      << "USD"
+      << "-7"
+      << "select count(*) from TBCurrency where TransObjID=2 and RMBPrice=71000" << 0;
 }
 
 void TestOnlineUpdate::exchangeLines()
@@ -289,10 +334,14 @@ void TestOnlineUpdate::feeOfMinusOneKeepsTheRate()
     return q.Field(0).AsFloat();
   };
   const double stamp = fee(1, "YHSL");
-  const QString rec = Rec("InfoDealFee", {{"BondType", QStringLiteral("6")}, {"TypeName", QStringLiteral("A")},
-                                          {"YJ", QStringLiteral("0.25")}, {"YHS", QStringLiteral("-1")},
-                                          {"ZDYJ", QStringLiteral("5")}, {"GHF", QStringLiteral("-1")},
-                                          {"FJF", QStringLiteral("0")}, {"JSF", QStringLiteral("-1")},
+  const QString rec = Rec("InfoDealFee", {{"BondType", QStringLiteral("6")},
+                                          {"TypeName", QStringLiteral("A")},
+                                          {"YJ", QStringLiteral("0.25")},
+                                          {"YHS", QStringLiteral("-1")},
+                                          {"ZDYJ", QStringLiteral("5")},
+                                          {"GHF", QStringLiteral("-1")},
+                                          {"FJF", QStringLiteral("0")},
+                                          {"JSF", QStringLiteral("-1")},
                                           {"JYGF", QStringLiteral("-1")}});
   Serve({{QStringLiteral("GetStockDealFee"), ServiceXml(rec)}});
   TRateUpdate work;
@@ -306,15 +355,18 @@ void TestOnlineUpdate::feeOfMinusOneKeepsTheRate()
 void TestOnlineUpdate::priceReplies_data()
 {
   QTest::addColumn<QByteArray>("reply");
-  QTest::addColumn<QString>("check");   // a count query that must give 1 afterwards
+  QTest::addColumn<QString>("check");  // a count query that must give 1 afterwards
   QTest::addColumn<QString>("logLine");
   const QString d = QStringLiteral("2024-06-13");
   QTest::newRow("known security priced")
-      << ServiceXml(PriceReply(d, {Spj(QStringLiteral("000001"), QStringLiteral("平安银行"), QStringLiteral("10.5"))}), 9000)
-      << "select count(*) from TBSecuPrice where SecuCode='000001' and PriceDate='2024-06-13' and Price=105000 and ObjType=3"
+      << ServiceXml(PriceReply(d, {Spj(QStringLiteral("000001"), QStringLiteral("平安银行"), QStringLiteral("10.5"))}),
+                    9000)
+      << "select count(*) from TBSecuPrice where SecuCode='000001' and PriceDate='2024-06-13' and Price=105000 and "
+         "ObjType=3"
       << "成功地更新了1条证券价格记录";
   QTest::newRow("same price as stored is not counted")
-      << ServiceXml(PriceReply(d, {Spj(QStringLiteral("000001"), QStringLiteral("平安银行"), QStringLiteral("9.0"))}), 9000)
+      << ServiceXml(PriceReply(d, {Spj(QStringLiteral("000001"), QStringLiteral("平安银行"), QStringLiteral("9.0"))}),
+                    9000)
       << "select count(*) from TBSecuPrice where SecuCode='000001' and PriceDate='2024-06-13'"
       << "没有证券价格记录被更新";
   QTest::newRow("renamed security")
@@ -323,22 +375,31 @@ void TestOnlineUpdate::priceReplies_data()
       << "成功地更新了1条证券价格记录";
   QTest::newRow("a code twice: one security, the last price")
       << ServiceXml(PriceReply(d, {Spj(QStringLiteral("000002"), QStringLiteral("万科"), QStringLiteral("8")),
-                                   Spj(QStringLiteral("000002"), QStringLiteral("万科"), QStringLiteral("8.5"))}), 9000)
+                                   Spj(QStringLiteral("000002"), QStringLiteral("万科"), QStringLiteral("8.5"))}),
+                    9000)
       << "select count(*) from TBSecuPrice where SecuCode='000002' and Price=85000"
       << "成功地添加了1条证券记录";
   QTest::newRow("future date changes nothing")
-      << ServiceXml(PriceReply(QStringLiteral("2024-07-01"), {Spj(QStringLiteral("000001"), QStringLiteral("平安银行"), QStringLiteral("10"))}), 9000)
+      << ServiceXml(PriceReply(QStringLiteral("2024-07-01"),
+                               {Spj(QStringLiteral("000001"), QStringLiteral("平安银行"), QStringLiteral("10"))}),
+                    9000)
       << "select count(*)=0 from TBSecuPrice where Price=100000"
       << "操作终止：价格日期2024-07-01晚于今天";
-  QTest::newRow("malformed reply") << QByteArray("<?xml version=\"1.0\"?><string>&lt;PRICE&gt;<oops></string>" + QByteArray(9000, ' '))
-                                   << "select count(*)=1 from TBSecuPrice" << "解析失败";
+  QTest::newRow("malformed reply") << QByteArray("<?xml version=\"1.0\"?><string>&lt;PRICE&gt;<oops></string>" +
+                                                 QByteArray(9000, ' '))
+                                   << "select count(*)=1 from TBSecuPrice"
+                                   << "解析失败";
   QTest::newRow("reply with a DTD")
-      << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE string [<!ENTITY e \"x\">]><string>&e;</string>" + QByteArray(9000, ' '))
-      << "select count(*)=1 from TBSecuPrice" << "解析失败";
-  QTest::newRow("no price records") << ServiceXml(PriceReply(d, {}), 9000) << "select count(*)=1 from TBSecuPrice" << "解析失败";
+      << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE string [<!ENTITY e \"x\">]><string>&e;</string>" +
+                    QByteArray(9000, ' '))
+      << "select count(*)=1 from TBSecuPrice"
+      << "解析失败";
+  QTest::newRow("no price records") << ServiceXml(PriceReply(d, {}), 9000) << "select count(*)=1 from TBSecuPrice"
+                                    << "解析失败";
   QTest::newRow("too short to be a price reply")
       << ServiceXml(PriceReply(d, {Spj(QStringLiteral("000001"), QStringLiteral("平安银行"), QStringLiteral("10"))}))
-      << "select count(*)=1 from TBSecuPrice" << "服务器没有返回数据！";
+      << "select count(*)=1 from TBSecuPrice"
+      << "服务器没有返回数据！";
 }
 
 void TestOnlineUpdate::priceReplies()
@@ -364,11 +425,12 @@ void TestOnlineUpdate::onlyHeldPricesIndexCodesAndAddsNothing()
 {
   AddSecurity(QStringLiteral("399001"), QStringLiteral("深证成指"), 0);
   AddSecurity(QStringLiteral("000001"), QStringLiteral("平安银行"));
-  const QByteArray reply = ServiceXml(PriceReply(QStringLiteral("2024-06-13"),
-                                                 {Spj(QStringLiteral("399001"), QStringLiteral("深证成指"), QStringLiteral("9000")),
-                                                  Spj(QStringLiteral("000001"), QStringLiteral("平安银行"), QStringLiteral("10")),
-                                                  Spj(QStringLiteral("000009"), QStringLiteral("新的"), QStringLiteral("3"))}),
-                                      9000);
+  const QByteArray reply =
+      ServiceXml(PriceReply(QStringLiteral("2024-06-13"),
+                            {Spj(QStringLiteral("399001"), QStringLiteral("深证成指"), QStringLiteral("9000")),
+                             Spj(QStringLiteral("000001"), QStringLiteral("平安银行"), QStringLiteral("10")),
+                             Spj(QStringLiteral("000009"), QStringLiteral("新的"), QStringLiteral("3"))}),
+                 9000);
   Serve({{QStringLiteral("LatestSecuritiesPrices"), reply}});
   const int securities = Count(QStringLiteral("select count(*) from TBSecurities"));
   TPriceUpdate work(false);
@@ -393,9 +455,10 @@ void TestOnlineUpdate::rangeIsTheLast31DaysNewestFirst()
 
 void TestOnlineUpdate::dayFetchedTwiceComesFromTheCache()
 {
-  const QByteArray reply = ServiceXml(
-      PriceReply(QStringLiteral("2024-06-12"), {Spj(QStringLiteral("000001"), QStringLiteral("平安银行"), QStringLiteral("10"))}),
-      9000);
+  const QByteArray reply =
+      ServiceXml(PriceReply(QStringLiteral("2024-06-12"),
+                            {Spj(QStringLiteral("000001"), QStringLiteral("平安银行"), QStringLiteral("10"))}),
+                 9000);
   Serve({{QStringLiteral("SecuritiesPrices?ModifyDate=2024-06-12"), reply}});
   TPriceUpdate work(false);
   Run(work, [&] { work.UpdateDay(QDate(2024, 6, 12), false); });
@@ -407,17 +470,20 @@ void TestOnlineUpdate::dayFetchedTwiceComesFromTheCache()
 void TestOnlineUpdate::fundLineOfFourFieldsIsIgnored()
 {
   auto fund = [](const QString &code, const QString &name, const QString &value) {
-    return Rec("TBOPENFUNDNETVALUE", {{"CoDe", code}, {"SHORTNAME", name}, {"MARKETPLACE", QStringLiteral("1")},
-                                      {"FUNDPERNETVALUE", value}});
+    return Rec("TBOPENFUNDNETVALUE",
+               {{"CoDe", code}, {"SHORTNAME", name}, {"MARKETPLACE", QStringLiteral("1")}, {"FUNDPERNETVALUE", value}});
   };
-  const QString records = QStringLiteral("<OPENFUNDNETVALUE><TBDATE><DATE>2024-06-13</DATE></TBDATE>%1%2</OPENFUNDNETVALUE>")
-                              .arg(fund(QStringLiteral("110011"), QStringLiteral("易方达"), QStringLiteral("1.2345")),
-                                   fund(QStringLiteral("110022"), QStringLiteral("A,B"), QStringLiteral("2")));
+  const QString records =
+      QStringLiteral("<OPENFUNDNETVALUE><TBDATE><DATE>2024-06-13</DATE></TBDATE>%1%2</OPENFUNDNETVALUE>")
+          .arg(fund(QStringLiteral("110011"), QStringLiteral("易方达"), QStringLiteral("1.2345")),
+               fund(QStringLiteral("110022"), QStringLiteral("A,B"), QStringLiteral("2")));
   Serve({{QStringLiteral("LatestOpenFundNetValue"), ServiceXml(records, 3000)}});
   TPriceUpdate work(true);
   Run(work, [&] { QCOMPARE(work.UpdateDay(QDate(), false), 1); });
   QCOMPARE(Count(QStringLiteral("select count(*) from TBOpenFund where Code='110011' and ShortName='易方达'")), 1);
-  QCOMPARE(Count(QStringLiteral("select count(*) from TBSecuPrice where ObjType=4 and SecuCode='110011' and Price=12345")), 1);
+  QCOMPARE(
+      Count(QStringLiteral("select count(*) from TBSecuPrice where ObjType=4 and SecuCode='110011' and Price=12345")),
+      1);
   QCOMPARE(Count(QStringLiteral("select count(*) from TBOpenFund where Code='110022'")), 0);
 }
 

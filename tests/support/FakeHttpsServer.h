@@ -66,27 +66,25 @@ public:
 private:
   static QByteArray CertPem()
   {
-    return QByteArray(
-      "-----BEGIN CERTIFICATE-----\n"
-      "MIIBkDCCATagAwIBAgIUWGr0tuldr7JYGWDK4Rb79VD/GRAwCgYIKoZIzj0EAwIw\n"
-      "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxNjE2MDMxOVoYDzIxMjYxMTIy\n"
-      "MTYwMzE5WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
-      "PQMBBwNCAATGI/IwKMmiMud8qdTMDlfRMSmvnyZRFgfBeFfBxoC/jgiPrQHU2jbe\n"
-      "VfICEteUVaHSwHtgCxaMSntYU3AeiG1oo2QwYjAdBgNVHQ4EFgQUGePf1dqN1+o5\n"
-      "pE8Y+fO+qzjxGYkwHwYDVR0jBBgwFoAUGePf1dqN1+o5pE8Y+fO+qzjxGYkwDwYD\n"
-      "VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0gAMEUC\n"
-      "IQDpJ8LpE6bmwscIj9Qjkne9wlvbmhSLGXufN64SoQdCLgIgWRYyTNbhztNedKzI\n"
-      "vSiDMK8WY9x2FwX4BlMGuqaEbC4=\n"
-      "-----END CERTIFICATE-----\n");
+    return QByteArray("-----BEGIN CERTIFICATE-----\n"
+                      "MIIBkDCCATagAwIBAgIUWGr0tuldr7JYGWDK4Rb79VD/GRAwCgYIKoZIzj0EAwIw\n"
+                      "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxNjE2MDMxOVoYDzIxMjYxMTIy\n"
+                      "MTYwMzE5WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
+                      "PQMBBwNCAATGI/IwKMmiMud8qdTMDlfRMSmvnyZRFgfBeFfBxoC/jgiPrQHU2jbe\n"
+                      "VfICEteUVaHSwHtgCxaMSntYU3AeiG1oo2QwYjAdBgNVHQ4EFgQUGePf1dqN1+o5\n"
+                      "pE8Y+fO+qzjxGYkwHwYDVR0jBBgwFoAUGePf1dqN1+o5pE8Y+fO+qzjxGYkwDwYD\n"
+                      "VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0gAMEUC\n"
+                      "IQDpJ8LpE6bmwscIj9Qjkne9wlvbmhSLGXufN64SoQdCLgIgWRYyTNbhztNedKzI\n"
+                      "vSiDMK8WY9x2FwX4BlMGuqaEbC4=\n"
+                      "-----END CERTIFICATE-----\n");
   }
   static QByteArray KeyPem()
   {
-    return QByteArray(
-      "-----BEGIN PRIVATE KEY-----\n"
-      "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgrj+fxQ9NNr1Lcymj\n"
-      "YYADgILUZEreEN5fVaA3nlzNLN+hRANCAATGI/IwKMmiMud8qdTMDlfRMSmvnyZR\n"
-      "FgfBeFfBxoC/jgiPrQHU2jbeVfICEteUVaHSwHtgCxaMSntYU3AeiG1o\n"
-      "-----END PRIVATE KEY-----\n");
+    return QByteArray("-----BEGIN PRIVATE KEY-----\n"
+                      "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgrj+fxQ9NNr1Lcymj\n"
+                      "YYADgILUZEreEN5fVaA3nlzNLN+hRANCAATGI/IwKMmiMud8qdTMDlfRMSmvnyZR\n"
+                      "FgfBeFfBxoC/jgiPrQHU2jbeVfICEteUVaHSwHtgCxaMSntYU3AeiG1o\n"
+                      "-----END PRIVATE KEY-----\n");
   }
   QSslServer m_server;
   Responder m_responder;
