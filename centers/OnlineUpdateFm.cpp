@@ -45,6 +45,10 @@ TUpdatePageBase::TUpdatePageBase(TOnlineUpdateWork &work, QWidget *parent) : QWi
   memoLog = new QPlainTextEdit(this);
   memoLog->setObjectName(QStringLiteral("memoLog"));
   memoLog->setReadOnly(true);
+}
+
+void TUpdatePageBase::BindWork()
+{
   m_work.Context.Log = [this](const QString &line) {
     QPlainTextEdit *memo = LogTarget ? LogTarget : memoLog;
     memo->appendPlainText(line);
@@ -76,9 +80,9 @@ void TUpdatePageBase::StartLog(bool fromButton)
 
 // ---- securities and funds ---------------------------------------------------------
 
-TUpdateSecuPriceFm::TUpdateSecuPriceFm(bool funds, QWidget *parent)
-    : TUpdatePageBase(m_update, parent), m_update(funds)
+TUpdateSecuPriceFm::TUpdateSecuPriceFm(bool funds, QWidget *parent) : TUpdatePageBase(m_update, parent), m_update(funds)
 {
+  BindWork();
   setObjectName(funds ? QStringLiteral("TUpdateFundPriceFm") : QStringLiteral("TUpdateSecuPriceFm"));
   const QString what = funds ? QStringLiteral("净值") : QStringLiteral("价格");
   auto *options = new QGroupBox(QStringLiteral(" 选项 "), this);
@@ -114,7 +118,8 @@ TUpdateSecuPriceFm::TUpdateSecuPriceFm(bool funds, QWidget *parent)
     grid->addLayout(file, 3, 1);
     RzCBOnlyHave = new QCheckBox(QStringLiteral("仅获取持仓证券价格"), options);
     const TKVIniFile *ini = ProgramIni();
-    RzCBOnlyHave->setChecked(!ini || ini->ReadBool(QStringLiteral("TUpdateSecuPriceFm"), QStringLiteral("Option"), true));
+    RzCBOnlyHave->setChecked(!ini ||
+                             ini->ReadBool(QStringLiteral("TUpdateSecuPriceFm"), QStringLiteral("Option"), true));
     grid->addWidget(RzCBOnlyHave, 4, 0, 1, 2);
     connect(RzBBBrowseFile, &QPushButton::clicked, this, [this] {
       const QString folder = TOnlineSettings::CacheFolder();
@@ -167,9 +172,7 @@ void TUpdateSecuPriceFm::Update(bool fromButton)
     ini->WriteBool(QStringLiteral("TUpdateSecuPriceFm"), QStringLiteral("Option"), onlyHeld);
   StartLog(fromButton);
   switch (RGOption->checkedId()) {
-  case 1:
-    m_update.UpdateDay(RzDTESomeDay->date(), onlyHeld);
-    break;
+  case 1: m_update.UpdateDay(RzDTESomeDay->date(), onlyHeld); break;
   case 2: {
     QDate begin = RzDTEBeginDay->date();
     m_update.UpdateRange(begin, RzDTEEndDay->date(), onlyHeld);
@@ -183,8 +186,7 @@ void TUpdateSecuPriceFm::Update(bool fromButton)
       m_update.UpdateFile(file, onlyHeld);
     }
     break;
-  default:
-    m_update.UpdateDay(QDate(), onlyHeld);
+  default: m_update.UpdateDay(QDate(), onlyHeld);
   }
 }
 
@@ -192,6 +194,7 @@ void TUpdateSecuPriceFm::Update(bool fromButton)
 
 TUpdateRateFm::TUpdateRateFm(QWidget *parent) : TUpdatePageBase(m_update, parent)
 {
+  BindWork();
   setObjectName(QStringLiteral("TUpdateRateFm"));
   auto *options = new QGroupBox(QStringLiteral(" 选项 "), this);
   auto *column = new QVBoxLayout(options);
@@ -227,8 +230,7 @@ void TUpdateRateFm::SetOptions(int options)
 void TUpdateRateFm::Update(bool fromButton)
 {
   if (TKVIniFile *ini = ProgramIni())
-    ini->WriteInteger(QString::fromLatin1(IniSection), QStringLiteral("Option"),
-                      Options() & ~TRateUpdate::TradingFees);
+    ini->WriteInteger(QString::fromLatin1(IniSection), QStringLiteral("Option"), Options() & ~TRateUpdate::TradingFees);
   StartLog(fromButton);
   m_update.Update(Options());
 }
@@ -246,9 +248,10 @@ TOnlineUpdateFm::TOnlineUpdateFm(QWidget *parent) : TDialogForm(parent)
   auto *info = new QGroupBox(QStringLiteral(" 信息 "), oneStep);
   (new QVBoxLayout(info))->addWidget(memoOneStep);
   auto *about = new QGroupBox(QStringLiteral(" 说明 "), oneStep);
-  auto *text = new QLabel(QStringLiteral("一步更新将会自动联网更新公共数据，包括最新的持仓证券收盘价，最新的开放式基金净值，"
-                                         "以及最新的存款利率等信息。"),
-                          about);
+  auto *text =
+      new QLabel(QStringLiteral("一步更新将会自动联网更新公共数据，包括最新的持仓证券收盘价，最新的开放式基金净值，"
+                                "以及最新的存款利率等信息。"),
+                 about);
   text->setWordWrap(true);
   (new QVBoxLayout(about))->addWidget(text);
   auto *oneStepLayout = new QVBoxLayout(oneStep);
@@ -302,14 +305,10 @@ TOnlineUpdateFm::~TOnlineUpdateFm() = default;
 TUpdatePageBase *TOnlineUpdateFm::Page(int index) const
 {
   switch (index) {
-  case 1:
-    return SecuPage;
-  case 2:
-    return FundPage;
-  case 3:
-    return RatePage;
-  default:
-    return nullptr;
+  case 1: return SecuPage;
+  case 2: return FundPage;
+  case 3: return RatePage;
+  default: return nullptr;
   }
 }
 
@@ -388,7 +387,8 @@ void TOnlineUpdateFm::RunOneStep()
     page->LogTarget = memoOneStep;
   const int options = RatePage->Options();
   const TKVIniFile *before = ProgramIni();
-  const int stored = before ? before->ReadInteger(QString::fromLatin1(TUpdateRateFm::IniSection), QStringLiteral("Option"), 11) : 11;
+  const int stored =
+      before ? before->ReadInteger(QString::fromLatin1(TUpdateRateFm::IniSection), QStringLiteral("Option"), 11) : 11;
   const auto stage = [this](int number, TUpdatePageBase *page) {
     m_stage = number;
     page->Update(false);

@@ -43,6 +43,9 @@ public:
   void Abort() { m_work.Abort(); }
 
 protected:
+  // Connects the work's log, progress and abort to the page; called by the subclass
+  // once its work object exists (the base gets it before it is made).
+  void BindWork();
   void StartLog(bool fromButton);
   QGroupBox *InfoGroup();
 
