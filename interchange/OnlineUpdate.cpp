@@ -90,6 +90,11 @@ int TRateUpdate::Update(int options)
   for (int kind = 0; kind < 3; ++kind)
     if ((options & (1 << kind)) && !m_aborted)
       total += RunKind(kind);
+  if ((options & Magazine) && !m_aborted) {
+    LogRule();
+    Context.Log(QStringLiteral("开始下载理财周刊"));
+    Context.Log(QStringLiteral("操作终止：周刊下载尚未提供"));
+  }
   Context.Log(QString());
   if (m_aborted)
     Context.Log(QStringLiteral("操作终止：用户取消"));
