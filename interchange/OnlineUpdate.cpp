@@ -44,12 +44,13 @@ void TOnlineUpdateWork::Abort()
 
 void TOnlineUpdateWork::LogRule() { Context.Log(QString(64, u'-')); }
 
-QByteArray TOnlineUpdateWork::Fetch(const QString &method, qint64 minBytes, bool &error)
+QByteArray TOnlineUpdateWork::Fetch(const QString &method, qint64 minBytes, bool &error, bool quiet)
 {
   error = false;
   const QString url = TWebDownloader::MethodUrl(method);
   if (url.isEmpty()) {
-    Context.Log(QStringLiteral("操作终止：服务地址必须是 https 地址"));
+    if (!quiet)
+      Context.Log(QStringLiteral("操作终止：服务地址必须是 https 地址"));
     error = true;
     return QByteArray();
   }
@@ -57,11 +58,12 @@ QByteArray TOnlineUpdateWork::Fetch(const QString &method, qint64 minBytes, bool
     return body.size() > minBytes && body.toLower().contains("xml ");
   };
   if (!m_downloader.Download(url) || m_aborted) {
-    if (!m_aborted)
+    if (!m_aborted && !quiet)
       Context.Log(QStringLiteral("服务器没有返回数据！"));
     return QByteArray();
   }
-  Context.Log(QStringLiteral("成功地接收到服务器返回的数据 (%1 字节)").arg(m_downloader.Body().size()));
+  if (!quiet)
+    Context.Log(QStringLiteral("成功地接收到服务器返回的数据 (%1 字节)").arg(m_downloader.Body().size()));
   return m_downloader.Body();
 }
 
@@ -72,7 +74,7 @@ QDate TRateUpdate::ServerDate()
   if (m_serverDate.isValid())
     return m_serverDate;
   bool error = false;
-  const QByteArray reply = Fetch(QStringLiteral("ServerTime?"), 0, error);
+  const QByteArray reply = Fetch(QStringLiteral("ServerTime?"), 0, error, true);
   TXmlDocument doc;
   QString why;
   if (!reply.isEmpty() && OnlineReply::Read(reply, TOnlineSettings::MaxReplyBytes(), doc, why))

@@ -28,8 +28,9 @@ public:
 
 protected:
   // Fetches a method of the service; the reply's bytes, empty when refused. error
-  // becomes true when no request could be made at all (no service address).
-  QByteArray Fetch(const QString &method, qint64 minBytes, bool &error);
+  // becomes true when no request could be made at all (no service address). A quiet
+  // fetch logs nothing.
+  QByteArray Fetch(const QString &method, qint64 minBytes, bool &error, bool quiet = false);
   void LogRule();
   void Begin() { m_aborted = false; }
   TWebDownloader m_downloader;
