@@ -4,6 +4,8 @@
 // request with the reply its responder gives for the path (an empty reply: no answer,
 // to test a time-out) and counts the requests. Link the test with Qt6::Network.
 
+#include "FakeHttpServer.h"
+
 #include <QByteArray>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -29,24 +31,17 @@ public:
     m_server.setSslConfiguration(config);
     m_server.listen(QHostAddress::LocalHost, 0);
     connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
-      while (QTcpSocket *s = m_server.nextPendingConnection()) {
-        auto *received = new QByteArray;
-        connect(s, &QTcpSocket::destroyed, s, [received] { delete received; });
-        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        connect(s, &QTcpSocket::readyRead, s, [this, s, received] {
-          *received += s->readAll();
-          if (!received->contains("\r\n\r\n"))
-            return;
-          ++m_requests;
-          const QByteArray path = received->split(' ').value(1);
-          m_paths << QString::fromLatin1(path);
-          received->clear();
-          const QByteArray reply = m_responder(path);
-          if (reply.isEmpty())
-            return;
-          s->write(reply);  // the client ends at Content-Length; closing early could cut the TLS stream
-        });
-      }
+      // The client ends at Content-Length; closing early could cut the TLS stream.
+      while (QTcpSocket *s = m_server.nextPendingConnection())
+        ServeRequests(
+            s,
+            [this](const QByteArray &request) {
+              ++m_requests;
+              const QByteArray path = request.split(' ').value(1);
+              m_paths << QString::fromLatin1(path);
+              return m_responder(path);
+            },
+            false);
     });
   }
 
