@@ -26,6 +26,7 @@
 #include "NavPane.h"
 #include "NewItems.h"
 #include "NewEntryDlg.h"
+#include "OnlineUpdateFm.h"
 #include "PlanningForms.h"
 #include "PracForms.h"
 #include "QtChinese.h"
@@ -163,6 +164,7 @@ int main(int argc, char *argv[])
     SettingFmHooks().ApplyNavigationStyle = [&] { mainForm->NavPane()->ApplyNavigationStyle(); };
     SettingFmHooks().RunFirstSetup = [&] { return FirstSetup::RunFirstSetup(false, mainForm.get()); };
     InstallBookFileDialogs(*mainForm);
+    InstallOnlineUpdate();
   };
   hooks.Run = [&] {
     int code = 0;

@@ -118,11 +118,28 @@ void TDicTable::Add(const QString &text, int id, const QString &text1) { AddEx(t
 
 void TDicTable::AddEx(const QString &text, int id, const QString &text1, const QString &text2)
 {
-  if (!Loading)
-    RemoveAllOf(id);
   auto rec = NewRecord(text, id, text1);
   rec->Index.Text2 = text2;
+  if (!Loading) {
+    // A table read after the commit already holds what a save puts: keeping that
+    // entry spares a reindex per saved object.
+    if (HoldsOnly(*rec))
+      return;
+    RemoveAllOf(id);
+  }
   Append(std::move(rec));
+}
+
+bool TDicTable::HoldsOnly(const ADicRec &rec) const
+{
+  const int at = IndexOfID(rec.ID);
+  if (at < 0)
+    return false;
+  const ADicRec &held = *m_items[size_t(at)];
+  if (held.Text != rec.Text || !(held.Index == rec.Index) || held.Extra.has_value())
+    return false;
+  return std::none_of(m_items.begin() + at + 1, m_items.end(),
+                      [&rec](const std::unique_ptr<ADicRec> &r) { return r->ID == rec.ID; });
 }
 
 void TDicTable::Delete(int index)

@@ -108,6 +108,8 @@ public:
 protected:
   void Append(std::unique_ptr<ADicRec> rec);
   void RemoveAllOf(int id);
+  // Whether the table holds rec already, as the only entry of its ID.
+  bool HoldsOnly(const ADicRec &rec) const;
   // Rebuilds the ID index from position from on.
   void Reindex(int from);
   std::vector<std::unique_ptr<ADicRec>> m_items;

@@ -47,8 +47,14 @@ void TPriceMemory::Add(int object, int measure, Money measureQuant, Money object
 void TPriceMemory::Write(int object, int measure, bool replaceAll, Money measureQuant, Money objectQuant,
                          const QDate &date, bool force, bool raise)
 {
-  if (replaceAll)
-    RemoveObject(object);
+  if (replaceAll) {
+    // An object priced in this pair only keeps its entry, which takes the new price:
+    // a bulk of saves then never reindexes the whole cache once per price.
+    if (OnlyPairOf(object, measure))
+      force = true;
+    else
+      RemoveObject(object);
+  }
   const int i = IndexOf(object, measure);
   if (i < 0) {
     Add(object, measure, measureQuant, objectQuant, date);
@@ -71,6 +77,17 @@ void TPriceMemory::Store(int object, int measure, bool replaceAll, Money measure
                          const QDate &date)
 {
   Write(object, measure, replaceAll, measureQuant, objectQuant, date, true);
+}
+
+bool TPriceMemory::OnlyPairOf(int object, int measure) const
+{
+  const int i = IndexOf(object, measure);
+  if (i < 0 || m_firstOfObject.value(object, -1) != i)
+    return false;
+  for (qsizetype j = i + 1; j < m_entries.size(); ++j)
+    if (m_entries[j].ObjectID == object)
+      return false;
+  return true;
 }
 
 void TPriceMemory::RemoveObject(int object)

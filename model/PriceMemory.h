@@ -111,6 +111,8 @@ private:
   static qint64 PairKey(int object, int measure) { return (qint64(object) << 32) | quint32(measure); }
   void Reindex();
   void Index(int i);
+  // Whether the pair's entry is the object's only one.
+  bool OnlyPairOf(int object, int measure) const;
   void Write(int object, int measure, bool replaceAll, Money measureQuant, Money objectQuant, const QDate &date,
              bool force, bool raise = true);
 

@@ -12,7 +12,7 @@
 
 namespace Http {
 
-bool Fetch(const QString &url, int timeoutMs, QByteArray &body, TStop *stop)
+bool Fetch(const QString &url, int timeoutMs, QByteArray &body, TStop *stop, qint64 maxBytes)
 {
   const QUrl u(url);
   if (!u.isValid() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")))
@@ -27,6 +27,18 @@ bool Fetch(const QString &url, int timeoutMs, QByteArray &body, TStop *stop)
   timer.setSingleShot(true);
   QObject::connect(&timer, &QTimer::timeout, reply, &QNetworkReply::abort);
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  bool tooLarge = false;
+  if (maxBytes >= 0) {
+    const auto cut = [reply, maxBytes, &tooLarge](qint64 received) {
+      if (received > maxBytes && !tooLarge) {
+        tooLarge = true;
+        reply->abort();
+      }
+    };
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [cut](qint64 received, qint64) { cut(received); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+                     [reply, cut] { cut(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()); });
+  }
   timer.start(timeoutMs);
   if (stop)
     stop->m_abort = [reply] { reply->abort(); };
@@ -34,9 +46,13 @@ bool Fetch(const QString &url, int timeoutMs, QByteArray &body, TStop *stop)
   if (stop)
     stop->m_abort = nullptr;
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+  bool ok = !tooLarge && reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
   if (ok)
     body = reply->readAll();
+  if (maxBytes >= 0 && body.size() > maxBytes) {
+    body.clear();
+    ok = false;
+  }
   reply->deleteLater();
   return ok;
 }
@@ -44,7 +60,7 @@ bool Fetch(const QString &url, int timeoutMs, QByteArray &body, TStop *stop)
 QString GetText(const QString &url, int timeoutMs, TStop *stop)
 {
   QByteArray body;
-  if (!Fetch(url, timeoutMs, body, stop))
+  if (!Fetch(url, timeoutMs, body, stop, -1))
     return QString();
   return Gbk::DecodeFile(body);
 }
@@ -52,12 +68,20 @@ QString GetText(const QString &url, int timeoutMs, TStop *stop)
 bool DownloadToFile(const QString &url, const QString &file, int timeoutMs)
 {
   QByteArray body;
-  if (!Fetch(url, timeoutMs, body, nullptr))
+  if (!Fetch(url, timeoutMs, body, nullptr, -1))
     return false;
   QSaveFile out(file);
   if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     return false;
   return out.write(body) == body.size() && out.commit();  // a short write (full disk) keeps nothing
+}
+
+bool GetSecure(const QString &url, QByteArray &body, qint64 maxBytes, int timeoutMs, TStop *stop)
+{
+  body.clear();
+  if (QUrl(url).scheme() != QLatin1String("https"))
+    return false;
+  return Fetch(url, timeoutMs, body, stop, maxBytes);
 }
 
 } // namespace Http

@@ -1,5 +1,6 @@
 #include "SecurityCodeFm.h"
 
+#include "BookExchange.h"
 #include "ChildToolButton.h"
 #include "FindDlgFM.h"
 #include "RefListGrid.h"
@@ -27,9 +28,11 @@ TSecurityCodeFm::TSecurityCodeFm()
   btnConvert = AddChildToolButton(this, "btnConvert", QStringLiteral("代码转换"));
   btnFind = AddChildToolButton(this, "btnFind", QStringLiteral("查找"));
   btnHowTo = AddChildToolButton(this, "btnHowTo", QStringLiteral("如何做"));
-  // Online updates are not part of the program yet.
-  btnFetch->setEnabled(false);
-  btnFetch->setToolTip(QStringLiteral("在线更新尚未提供，暂时不能获取价格。"));
+  // The online update window on the page of the tab shown, alone.
+  connect(btnFetch, &QToolButton::clicked, this, [this] {
+    if (BookExchange().ShowOnlineUpdate(Tabs->currentIndex() == 1 ? 2 : 1, true) > 0)
+      RefreshData();
+  });
 
   Tabs = new QTabWidget(pnlChildClientArea);
   Tabs->setObjectName(QStringLiteral("Tabs"));

@@ -1,6 +1,7 @@
 #include "SecurityPriceFm.h"
 
 #include "SecurityForms.h"
+#include "BookExchange.h"
 #include "CleanPriceFm.h"
 #include "Clock.h"
 #include "DatetimePicker.h"
@@ -50,9 +51,6 @@ TSecurityPriceFm::TSecurityPriceFm()
   btnEdit = AddToolButton("btnEdit", QStringLiteral("修改"));
   btnDelete = AddToolButton("btnDelete", QStringLiteral("删除"));
   btnAdd = AddToolButton("btnAdd", QStringLiteral("添加"));
-  // Online updates are not part of the program yet.
-  btnFetch->setEnabled(false);
-  btnFetch->setToolTip(QStringLiteral("在线更新尚未提供，暂时不能获取价格。"));
 
   actAdd = new QAction(QStringLiteral("添加"), this);
   actEdit = new QAction(QStringLiteral("修改"), this);
@@ -66,6 +64,11 @@ TSecurityPriceFm::TSecurityPriceFm()
   connect(btnEdit, &QToolButton::clicked, actEdit, &QAction::trigger);
   connect(btnDelete, &QToolButton::clicked, actDelete, &QAction::trigger);
   connect(btnClean, &QToolButton::clicked, this, [this] { CleanClick(); });
+  // The online update window on the page of the tab shown, alone.
+  connect(btnFetch, &QToolButton::clicked, this, [this] {
+    if (BookExchange().ShowOnlineUpdate(OnFunds() ? 2 : 1, true) > 0)
+      RefreshData();
+  });
   connect(btnCodes, &QToolButton::clicked, this,
           [this] { SecurityForms::OpenChild(QLatin1String(WindowClass::SecurityCode), OnFunds() ? 1 : 0); });
 

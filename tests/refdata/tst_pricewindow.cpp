@@ -1,14 +1,18 @@
 #include "AccountsFixture.h"
+#include "BookExchange.h"
 #include "Calculator.h"
 #include "CleanPriceFm.h"
 #include "DatetimePicker.h"
 #include "EditSecurityPriceFm.h"
 #include "KeyDropDown.h"
+#include "SecurityPriceFm.h"
 #include "SettingUT.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace AccountsTest;
@@ -30,6 +34,7 @@ private slots:
   void priceCleanup();
   void cleanupRefusals_data();
   void cleanupRefusals();
+  void fetchOpensTheOnlineUpdate();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -221,6 +226,28 @@ void TestPriceWindow::cleanupRefusals()
              qPrintable(f->objectName()));
   }
   QCOMPARE(Quote(QStringLiteral("600036"), old) != QStringLiteral("-"), kept);
+}
+
+// "获取价格" and "获取净值" open the online update window on the page of the tab shown,
+// alone; the list is read again when records were updated.
+void TestPriceWindow::fetchOpensTheOnlineUpdate()
+{
+  RefBook book;
+  TSecurityPriceFm window;
+  window.show();
+  window.RefreshData();
+  QList<QPair<int, bool>> opened;
+  BookExchange().ShowOnlineUpdate = [&opened](int page, bool hide) {
+    opened.append({page, hide});
+    return 1;
+  };
+  QVERIFY(window.btnFetch->isEnabled());
+  QTest::mouseClick(window.btnFetch, Qt::LeftButton);
+  window.Tabs->setCurrentIndex(1);
+  QCOMPARE(window.btnFetch->text(), QStringLiteral("获取净值"));
+  QTest::mouseClick(window.btnFetch, Qt::LeftButton);
+  ResetBookExchange();
+  QCOMPARE(opened, (QList<QPair<int, bool>>{{1, true}, {2, true}}));
 }
 
 int main(int argc, char **argv)

@@ -1,3 +1,4 @@
+#include "BookExchange.h"
 #include "AccountsFixture.h"
 #include "AcctServices.h"
 #include "Calculator.h"
@@ -428,7 +429,18 @@ void TestSecurities::securitiesWindow()
   window.SetPage(1);
   QVERIFY(!window.btnPrices->isHidden());
   QCOMPARE(window.btnFetch->text(), QStringLiteral("获取净值"));
-  QVERIFY(!window.btnFetch->isEnabled());  // online updates are not there yet
+  // "获取净值" opens the online update window on its fund page alone.
+  QList<QPair<int, bool>> opened;
+  BookExchange().ShowOnlineUpdate = [&opened](int page, bool hide) {
+    opened.append({page, hide});
+    return 0;
+  };
+  QTest::mouseClick(window.btnFetch, Qt::LeftButton);
+  window.SetPage(0);
+  window.RefreshData();
+  QTest::mouseClick(window.btnFetch, Qt::LeftButton);
+  ResetBookExchange();
+  QCOMPARE(opened, (QList<QPair<int, bool>>{{2, true}, {1, true}}));
   // "如何做" opens the help topic of the window's class.
   QString topic;
   SetChildHelpHandler([&topic](const QString &t) { topic = t; });

@@ -19,6 +19,29 @@ inline QByteArray HttpReply(int status, const QByteArray &body)
          "\r\nConnection: close\r\n\r\n" + body;
 }
 
+// Answers the requests that reach socket: each whole request (up to its blank line) goes
+// to answer, whose reply is written back (an empty one: no answer). With closeAfter the
+// connection closes after a reply.
+inline void ServeRequests(QTcpSocket *socket, std::function<QByteArray(const QByteArray &request)> answer,
+                          bool closeAfter)
+{
+  auto *received = new QByteArray;
+  QObject::connect(socket, &QTcpSocket::destroyed, socket, [received] { delete received; });
+  QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+  QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, received, answer, closeAfter] {
+    *received += socket->readAll();
+    if (!received->contains("\r\n\r\n"))
+      return;
+    const QByteArray reply = answer(*received);
+    received->clear();
+    if (reply.isEmpty())
+      return;
+    socket->write(reply);
+    if (closeAfter)
+      socket->disconnectFromHost();
+  });
+}
+
 class FakeHttpServer : public QObject {
 public:
   using Responder = std::function<QByteArray(const QByteArray &path)>;
@@ -26,23 +49,14 @@ public:
   {
     m_server.listen(QHostAddress::LocalHost, 0);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
-      QTcpSocket *s = m_server.nextPendingConnection();
-      auto *received = new QByteArray;
-      connect(s, &QTcpSocket::destroyed, s, [received] { delete received; });
-      connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-      connect(s, &QTcpSocket::readyRead, s, [this, s, received] {
-        *received += s->readAll();
-        if (!received->contains("\r\n\r\n"))
-          return;
-        m_request = *received;
-        ++m_requests;
-        const QByteArray path = received->split(' ').value(1);
-        const QByteArray reply = m_responder(path);
-        if (reply.isEmpty())
-          return;
-        s->write(reply);
-        s->disconnectFromHost();
-      });
+      ServeRequests(
+          m_server.nextPendingConnection(),
+          [this](const QByteArray &request) {
+            m_request = request;
+            ++m_requests;
+            return m_responder(request.split(' ').value(1));
+          },
+          true);
     });
   }
   // Every request gets the same reply.

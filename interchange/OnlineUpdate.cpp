@@ -1,0 +1,290 @@
+#include "OnlineUpdate.h"
+
+#include "Clock.h"
+#include "KVIniFile.h"
+#include "OnlineReply.h"
+#include "SettingUT.h"
+#include "XmlDocument.h"
+#include "XmlElement.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace {
+QString DayText(const QDate &day) { return day.toString(QStringLiteral("yyyy年M月d日")); }
+
+void StoreUpdateDate(const char *key, const QDate &date)
+{
+  if (TSettings *settings = Settings())
+    settings->IniFile().WriteString(QString::fromLatin1(TOnlineSettings::Section), QString::fromLatin1(key),
+                                    date.toString(Qt::ISODate));
+}
+
+QDate StoredUpdateDate(const char *key)
+{
+  TSettings *settings = Settings();
+  if (!settings)
+    return QDate();
+  return QDate::fromString(
+      settings->IniFile()
+          .ReadString(QString::fromLatin1(TOnlineSettings::Section), QString::fromLatin1(key), QString())
+          .left(10),
+      Qt::ISODate);
+}
+}
+
+TOnlineUpdateWork::TOnlineUpdateWork() = default;
+
+void TOnlineUpdateWork::Abort()
+{
+  m_aborted = true;
+  m_downloader.Abort();
+}
+
+void TOnlineUpdateWork::LogRule() { Context.Log(QString(64, u'-')); }
+
+QByteArray TOnlineUpdateWork::Fetch(const QString &method, qint64 minBytes, bool &error, bool quiet)
+{
+  error = false;
+  const QString url = TWebDownloader::MethodUrl(method);
+  if (url.isEmpty()) {
+    if (!quiet)
+      Context.Log(QStringLiteral("操作终止：服务地址必须是 https 地址"));
+    error = true;
+    return QByteArray();
+  }
+  m_downloader.OnComplete = [minBytes](const QString &, const QByteArray &body) {
+    return body.size() > minBytes && body.toLower().contains("xml ");
+  };
+  if (!m_downloader.Download(url) || m_aborted) {
+    if (!m_aborted && !quiet)
+      Context.Log(QStringLiteral("服务器没有返回数据！"));
+    return QByteArray();
+  }
+  if (!quiet)
+    Context.Log(QStringLiteral("成功地接收到服务器返回的数据 (%1 字节)").arg(m_downloader.Body().size()));
+  return m_downloader.Body();
+}
+
+// ---- rates ------------------------------------------------------------------------
+
+QDate TRateUpdate::ServerDate()
+{
+  if (m_serverDate.isValid())
+    return m_serverDate;
+  bool error = false;
+  const QByteArray reply = Fetch(QStringLiteral("ServerTime?"), 0, error, true);
+  TXmlDocument doc;
+  QString why;
+  if (!reply.isEmpty() && OnlineReply::Read(reply, TOnlineSettings::MaxReplyBytes(), doc, why))
+    m_serverDate = OnlineReply::ServerDate(*doc.Root());
+  if (m_serverDate.isValid() && m_serverDate <= Clock::Today())
+    return m_serverDate;
+  m_serverDate = QDate();
+  return Clock::Today();
+}
+
+int TRateUpdate::Update(int options)
+{
+  Begin();
+  int total = 0;
+  for (int kind = 0; kind < 3; ++kind)
+    if ((options & (1 << kind)) && !m_aborted)
+      total += RunKind(kind);
+  if ((options & Magazine) && !m_aborted) {
+    LogRule();
+    Context.Log(QStringLiteral("开始下载理财周刊"));
+    Context.Log(QStringLiteral("操作终止：周刊下载尚未提供"));
+  }
+  Context.Log(QString());
+  if (m_aborted)
+    Context.Log(QStringLiteral("操作终止：用户取消"));
+  Tag += total;
+  return total;
+}
+
+int TRateUpdate::RunKind(int kind)
+{
+  static const char *const starts[] = {"开始下载存款利率", "开始下载外汇汇率", "开始下载证券交易费率"};
+  static const char *const none[] = {"没有存款利率记录被更新", "没有外汇汇率记录被更新", "没有证券交易费率记录被更新"};
+  static const char *const done[] = {"成功地更新了%1条存款利率记录", "成功地更新了%1条外汇汇率记录",
+                                     "成功地更新了%1条证券交易费率记录"};
+  static const char *const keys[] = {"SavingRate", "ExchangeRate", "TransFee"};
+  LogRule();
+  Context.Log(QString::fromUtf8(starts[kind]));
+  Context.Log(QStringLiteral("与服务器通讯中，请耐心等待"));
+  const QStringList methods = kind == 0
+                                  ? QStringList{QStringLiteral("RMBSaveRate?"), QStringLiteral("ForeignSaveRate?"),
+                                                QStringLiteral("OtherSaveRate?")}
+                              : kind == 1 ? QStringList{QStringLiteral("ExchangeRate?")}
+                                          : QStringList{QStringLiteral("GetStockDealFee?")};
+  // Every reply of the kind must arrive and read before anything is written.
+  QStringList lines;
+  int records = 0;
+  for (const QString &method : methods) {
+    bool error = false;
+    const QByteArray reply = Fetch(method, 0, error);
+    if (reply.isEmpty() || m_aborted)
+      return 0;
+    TXmlDocument doc;
+    QString why;
+    if (!OnlineReply::Read(reply, TOnlineSettings::MaxReplyBytes(), doc, why)) {
+      Context.Log(QStringLiteral("解析失败：") + why);
+      return 0;
+    }
+    const auto rateKind = OnlineReply::TRateKind(kind);
+    records += OnlineReply::RateRecordCount(rateKind, *doc.Root());
+    lines += OnlineReply::RateLines(rateKind, *doc.Root());
+  }
+  if (records == 0) {
+    Context.Log(QStringLiteral("解析失败"));
+    return 0;
+  }
+  Context.Log(QStringLiteral("开始解析数据(共%1条记录)").arg(records));
+  Context.Log(QStringLiteral("解析数据完成"));
+  const int taken = kind == 0   ? OnlineApply::DepositRates(lines, Context)
+                    : kind == 1 ? OnlineApply::ExchangeRates(lines, Context)
+                                : OnlineApply::TradingFees(lines, Context);
+  if (m_aborted)
+    return taken;
+  if (taken == 0) {
+    Context.Log(QString::fromUtf8(none[kind]));
+    return 0;
+  }
+  StoreUpdateDate(keys[kind], ServerDate());
+  Context.Log(QString::fromUtf8(done[kind]).arg(taken));
+  return taken;
+}
+
+// ---- prices -----------------------------------------------------------------------
+
+QString TPriceUpdate::CacheFile(const QDate &day) const
+{
+  return TOnlineSettings::CacheFolder() + (m_funds ? QStringLiteral("/kf") : QStringLiteral("/")) +
+         day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".xml");
+}
+
+QByteArray TPriceUpdate::FetchDay(const QDate &day, bool &error)
+{
+  error = false;
+  LogRule();
+  const QString what = m_funds ? QStringLiteral("基金净值") : QStringLiteral("证券价格");
+  if (day.isValid()) {
+    QFile cache(CacheFile(day));
+    if (cache.exists() && cache.size() <= TOnlineSettings::MaxReplyBytes() && cache.open(QIODevice::ReadOnly)) {
+      Context.Log(QStringLiteral("直接读取已下载的%1的").arg(DayText(day)) + what);
+      return cache.readAll();
+    }
+    Context.Log(QStringLiteral("开始下载%1的").arg(DayText(day)) + what);
+  } else {
+    Context.Log(QStringLiteral("开始下载最新") + what);
+  }
+  Context.Log(QStringLiteral("与服务器通讯中，请耐心等待"));
+  const QString method = m_funds ? (day.isValid() ? QStringLiteral("OpenFundNetValue?ModifyDate=")
+                                                  : QStringLiteral("LatestOpenFundNetValue?"))
+                                 : (day.isValid() ? QStringLiteral("SecuritiesPrices?ModifyDate=")
+                                                  : QStringLiteral("LatestSecuritiesPrices?"));
+  const QByteArray reply =
+      Fetch(day.isValid() ? method + day.toString(Qt::ISODate) : method, m_funds ? 2048 : 8192, error);
+  return reply;
+}
+
+int TPriceUpdate::ApplyReply(const QByteArray &reply, const QDate &day, bool onlyHeld)
+{
+  TXmlDocument doc;
+  QString why;
+  if (!OnlineReply::Read(reply, TOnlineSettings::MaxReplyBytes(), doc, why)) {
+    Context.Log(QStringLiteral("解析失败：") + why);
+    return 0;
+  }
+  const int records = OnlineReply::QuoteRecordCount(m_funds, *doc.Root());
+  if (records == 0) {
+    Context.Log(QStringLiteral("解析失败"));
+    return 0;
+  }
+  Context.Log(QStringLiteral("开始解析数据(共%1条记录)").arg(records));
+  const QStringList lines = OnlineReply::QuoteLines(m_funds, *doc.Root(), day.isValid() ? day : Clock::Today());
+  Context.Log(QStringLiteral("解析数据完成"));
+  // Only a reply that read and held prices is kept for the next fetch of its day.
+  if (day.isValid() && !QFile::exists(CacheFile(day))) {
+    QSaveFile cache(CacheFile(day));
+    Context.Log(QStringLiteral("自动保存数据 - %1").arg(CacheFile(day)));
+    if (cache.open(QIODevice::WriteOnly))
+      (void)(cache.write(reply) == reply.size() && cache.commit());
+  }
+  const OnlineApply::TQuoteResult result = OnlineApply::Quotes(m_funds, lines, day, onlyHeld, Context);
+  if (!m_aborted) {
+    const QString what = m_funds ? QStringLiteral("基金") : QStringLiteral("证券");
+    if (result.Added > 0)
+      Context.Log(QStringLiteral("成功地添加了%1条%2记录").arg(result.Added).arg(what));
+    Context.Log(
+        result.Updated == 0
+            ? QStringLiteral("没有%1记录被更新").arg(m_funds ? QStringLiteral("基金净值") : QStringLiteral("证券价格"))
+            : QStringLiteral("成功地更新了%1条%2记录")
+                  .arg(result.Updated)
+                  .arg(m_funds ? QStringLiteral("基金净值") : QStringLiteral("证券价格")));
+  }
+  const QDate date = QDate::fromString(lines.first().section(u',', 1, 1).left(10), Qt::ISODate);
+  const char *key = m_funds ? "FundPrice" : "SecuPrice";
+  if (result.Updated > 0 && date.isValid() && (!StoredUpdateDate(key).isValid() || date > StoredUpdateDate(key)))
+    StoreUpdateDate(key, date);
+  return result.Added;
+}
+
+int TPriceUpdate::UpdateDay(const QDate &day, bool onlyHeld)
+{
+  Begin();
+  bool error = false;
+  const QByteArray reply = FetchDay(day, error);
+  const int added = reply.isEmpty() || m_aborted ? 0 : ApplyReply(reply, day, onlyHeld);
+  if (m_aborted)
+    Context.Log(QStringLiteral("操作终止：用户取消"));
+  Tag += added;
+  return added;
+}
+
+int TPriceUpdate::UpdateRange(QDate &begin, const QDate &end, bool onlyHeld)
+{
+  Begin();
+  if (begin.daysTo(end) > 30)
+    begin = end.addDays(-30);
+  int added = 0;
+  for (QDate day = end; day >= begin && !m_aborted; day = day.addDays(-1)) {
+    bool error = false;
+    const QByteArray reply = FetchDay(day, error);
+    if (error)
+      break;
+    if (!reply.isEmpty() && !m_aborted)
+      added += ApplyReply(reply, day, onlyHeld);
+  }
+  if (m_aborted)
+    Context.Log(QStringLiteral("操作终止：用户取消"));
+  Tag += added;
+  return added;
+}
+
+int TPriceUpdate::UpdateFile(const QString &fileName, bool onlyHeld)
+{
+  Begin();
+  LogRule();
+  Context.Log(QStringLiteral("读取指定证券价格文件：%1").arg(fileName));
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > TOnlineSettings::MaxReplyBytes()) {
+    Context.Log(QStringLiteral("操作终止：文件") + fileName + QStringLiteral("不可识别"));
+    return 0;
+  }
+  const QByteArray bytes = file.readAll();
+  int added = 0;
+  if (bytes.left(bytes.indexOf('\n')).contains("<?xml")) {
+    added = ApplyReply(bytes, QDate(), onlyHeld);
+  } else if (bytes.left(5).toLower() == "date,") {
+    const QStringList lines =
+        QString::fromUtf8(bytes).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    added = OnlineApply::Quotes(m_funds, lines, QDate(), onlyHeld, Context).Added;
+  } else {
+    Context.Log(QStringLiteral("操作终止：文件") + fileName + QStringLiteral("不可识别"));
+  }
+  Tag += added;
+  return added;
+}
