@@ -235,13 +235,15 @@ double TimeExits(const QString &program, const QString &book, bool batched)
   QList<double> ms;
   for (int i = 0; i < Runs; ++i) {
     QProcess child;
-    child.start(program, {QStringLiteral("--exit"), batched ? QStringLiteral("batched") : QStringLiteral("plain"), book});
+    child.start(program,
+                {QStringLiteral("--exit"), batched ? QStringLiteral("batched") : QStringLiteral("plain"), book});
     child.waitForFinished(-1);
     const double end = MonotonicMs();
     bool ok = false;
     const double start = QString::fromUtf8(child.readAllStandardOutput()).trimmed().toDouble(&ok);
     if (child.exitCode() != 0 || !ok) {
-      QTextStream(stdout) << book << ": the exit failed " << QString::fromUtf8(child.readAllStandardError()) << Qt::endl;
+      QTextStream(stdout) << book << ": the exit failed " << QString::fromUtf8(child.readAllStandardError())
+                          << Qt::endl;
       return -1;
     }
     ms.append(end - start);
@@ -314,7 +316,9 @@ int Measure(const QString &path)
   }
   std::sort(times.begin(), times.end());
   out << QStringLiteral("%1 %2 %3 %4")
-             .arg(times[times.size() / 2], 0, 'f', 2).arg(double(PeakKiB()) / 1024.0, 0, 'f', 1).arg(items)
+             .arg(times[times.size() / 2], 0, 'f', 2)
+             .arg(double(PeakKiB()) / 1024.0, 0, 'f', 1)
+             .arg(items)
              .arg(first, 0, 'f', 1)
       << Qt::endl;
   book.CloseBook();
@@ -414,8 +418,10 @@ int main(int argc, char **argv)
     out << line << Qt::endl;
   out << Qt::endl;
   out << QStringLiteral("%1 %2 %3 %4")
-             .arg(QStringLiteral("transactions"), 12).arg(QStringLiteral("save ms (median)"), 17)
-             .arg(QStringLiteral("peak MiB"), 9).arg(QStringLiteral("pairs"), 6)
+             .arg(QStringLiteral("transactions"), 12)
+             .arg(QStringLiteral("save ms (median)"), 17)
+             .arg(QStringLiteral("peak MiB"), 9)
+             .arg(QStringLiteral("pairs"), 6)
       << QStringLiteral(" first save after opening ms") << Qt::endl;
   for (int n : sizes) {
     QProcess child;
@@ -426,7 +432,8 @@ int main(int argc, char **argv)
       out << n << ": " << f.join(u' ') << QString::fromUtf8(child.readAllStandardError()) << Qt::endl;
       return 1;
     }
-    out << QStringLiteral("%1 %2 %3 %4 %5").arg(n, 12).arg(f[0], 17).arg(f[1], 9).arg(f[2], 6).arg(f[3], 24) << Qt::endl;
+    out << QStringLiteral("%1 %2 %3 %4 %5").arg(n, 12).arg(f[0], 17).arg(f[1], 9).arg(f[2], 6).arg(f[3], 24)
+        << Qt::endl;
     const QString rows = QLocale(QLocale::English).toString(n);
     figures << QStringLiteral("figure: first save right after the opening, %1 rows: %2 ms").arg(rows, f[3])
             << QStringLiteral("figure: save, median, %1 rows: %2 ms").arg(rows, f[0]);
@@ -436,7 +443,8 @@ int main(int argc, char **argv)
       return 1;
     figures << QStringLiteral("figure: exit, settings and book closed to the process's end, %1 rows: %2 ms")
                    .arg(rows, QString::number(exitMs, 'f', 0))
-            << QStringLiteral("figure: the same, each key written at once and the snapshot's removal waited for, %1 rows: %2 ms")
+            << QStringLiteral(
+                   "figure: the same, each key written at once and the snapshot's removal waited for, %1 rows: %2 ms")
                    .arg(rows, QString::number(plainExitMs, 'f', 0));
   }
   out << Qt::endl;

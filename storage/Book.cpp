@@ -432,12 +432,11 @@ bool RemoveInOwnProcess(const QByteArray &file)
     ::_exit(0);
   }
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
   return true;
 }
 
-} // namespace
+}  // namespace
 
 void TBook::RemoveLeftAtEnd()
 {
