@@ -31,9 +31,11 @@ mkdir -p "$books/logs" || exit 1
 export KORVANE_HOME=${KORVANE_HOME:-$books}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
-# benchmark and its arguments after --dir <books>
+# benchmark and its arguments after --dir <books>; kv_bench_register makes the book
+# of the money register and account list benchmarks
 benchmarks=(
   "kv_bench 100000 1000000"
+  "kv_bench_register"
   "kv_bench_cashregister $size"
   "kv_bench_loanregister $size"
   "kv_bench_fxregister $size"
@@ -49,7 +51,6 @@ benchmarks=(
   "kv_bench_plans $size"
   "kv_bench_exchange $size"
   "kv_bench_stats $size"
-  "kv_bench_register"
   "kv_bench_grid"
   "kv_bench_bandreport"
   "kv_bench_prices"
