@@ -21,6 +21,7 @@
 #include "DicTableUT.h"
 #include "GenBook.h"
 #include "Schedule.h"
+#include "KVIniFile.h"
 #include "SettingUT.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTextStream>
@@ -36,6 +38,7 @@
 #include <ctime>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -183,6 +186,72 @@ QString Range(QList<double> v, int decimals)
   return QStringLiteral("%1 (%2-%3)").arg(text(v[v.size() / 2]), text(v.first()), text(v.last()));
 }
 
+double MonotonicMs()
+{
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The end of the program on a book opened as the program does, once its background
+// work ended: the settings the exit writes (the main window's placement and the five
+// recent books: ten changed keys of Korvane.ini), the book closed and freed. "batched"
+// is the program's exit (one write of the settings, the snapshot removed by a process
+// of its own); "plain" writes each key at once and removes the snapshot in a thread
+// that the end waits for. Prints the CLOCK_MONOTONIC ms at which the exit began; the
+// parent counts to the process's end.
+int MeasureExit(const QString &path, bool batched)
+{
+  QTextStream out(stdout);
+  BenchOpen::RegisterProgramServices();
+  TSettings settings;
+  auto book = std::make_unique<TBook>(&settings.Connection());
+  if (!OpenAsTheProgram(*book, path) || !book->WaitForSnapshot())
+    return 1;
+  const double start = MonotonicMs();
+  std::unique_ptr<TKVIniFile::TBatch> batch;
+  if (batched) {
+    batch = std::make_unique<TKVIniFile::TBatch>();
+    book->StopBackgroundWork();
+  }
+  TKVIniFile &ini = settings.IniFile();
+  const int stamp = int(qint64(start) % 100000);
+  for (const char *key : {"Width", "Height", "Left", "Top"})
+    ini.WriteInteger(QStringLiteral("MainForm"), QString::fromLatin1(key), stamp);
+  ini.EraseSection(QStringLiteral("Recent File List"));
+  for (int i = 1; i <= 5; ++i)
+    ini.WriteString(QStringLiteral("Recent File List"), QStringLiteral("File%1").arg(i), path + QString::number(stamp));
+  book->CloseBook();
+  batch.reset();
+  book.reset();
+  out << QString::number(start, 'f', 3) << Qt::endl;
+  return 0;
+}
+
+// Runs the exit Runs times in child processes; the median ms from the exit's start to
+// the child's end, or a negative number after printing an error.
+double TimeExits(const QString &program, const QString &book, bool batched)
+{
+  QList<double> ms;
+  for (int i = 0; i < Runs; ++i) {
+    QProcess child;
+    child.start(program,
+                {QStringLiteral("--exit"), batched ? QStringLiteral("batched") : QStringLiteral("plain"), book});
+    child.waitForFinished(-1);
+    const double end = MonotonicMs();
+    bool ok = false;
+    const double start = QString::fromUtf8(child.readAllStandardOutput()).trimmed().toDouble(&ok);
+    if (child.exitCode() != 0 || !ok) {
+      QTextStream(stdout) << book << ": the exit failed " << QString::fromUtf8(child.readAllStandardError())
+                          << Qt::endl;
+      return -1;
+    }
+    ms.append(end - start);
+  }
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
 // Runs the opening Runs times in child processes; false after printing an error.
 bool TimeOpenings(const QString &program, const QString &book, bool cold, QStringList &columns)
 {
@@ -217,27 +286,40 @@ int Measure(const QString &path)
   BenchOpen::RegisterProgramServices();
   TSettings settings;
   TBook book(&settings.Connection());
-  if (!OpenAsTheProgram(book, path) || !book.WaitForSnapshot())
+  if (!OpenAsTheProgram(book, path))
     return 1;
-  const int items = AcctObjBalance()->Count();
   QRandomGenerator rng(7);
-  QVector<double> times;
-  for (int i = 0; i < Saves; ++i) {
+  // One expense saved; its ms, or a negative number when the save failed.
+  const auto saveOne = [&rng] {
     TIncExp expense;
     expense.SetCategory(4);
     expense.SetAccount(1 + int(rng.bounded(BenchBook::AccountCount)));
     expense.SetAmount(Money::FromRaw((1 + rng.bounded(100000)) * 100));
     QElapsedTimer t;
     t.start();
-    if (!expense.Save()) {
+    return expense.Save() ? Ms(t) : -1.0;
+  };
+  // The first save right after the opening, while the background work still runs.
+  const double first = saveOne();
+  if (first < 0 || !book.WaitForSnapshot()) {
+    out << "error: saving an expense failed" << Qt::endl;
+    return 1;
+  }
+  const int items = AcctObjBalance()->Count();
+  QVector<double> times;
+  for (int i = 0; i < Saves; ++i) {
+    times.append(saveOne());
+    if (times.back() < 0) {
       out << "error: saving an expense failed" << Qt::endl;
       return 1;
     }
-    times.append(Ms(t));
   }
   std::sort(times.begin(), times.end());
-  out << QStringLiteral("%1 %2 %3")
-             .arg(times[times.size() / 2], 0, 'f', 2).arg(double(PeakKiB()) / 1024.0, 0, 'f', 1).arg(items)
+  out << QStringLiteral("%1 %2 %3 %4")
+             .arg(times[times.size() / 2], 0, 'f', 2)
+             .arg(double(PeakKiB()) / 1024.0, 0, 'f', 1)
+             .arg(items)
+             .arg(first, 0, 'f', 1)
       << Qt::endl;
   book.CloseBook();
   return 0;
@@ -278,6 +360,8 @@ int main(int argc, char **argv)
     return MeasureOpening(args[2], args[1] == u"cold");
   if (args.size() == 3 && args[0] == u"--steps")
     return MeasureSteps(args[2], args[1] == u"cold");
+  if (args.size() == 3 && args[0] == u"--exit")
+    return MeasureExit(args[2], args[1] == u"batched");
 
   QString dir = QDir::tempPath() + QStringLiteral("/korvane-bench");
   if (args.size() >= 2 && args[0] == u"--dir") {
@@ -295,6 +379,7 @@ int main(int argc, char **argv)
   QTextStream out(stdout);
   const auto bookOf = [&dir](int n) { return dir + QStringLiteral("/kv-household-%1.kv4").arg(n); };
   QStringList openings;
+  QStringList figures;  // the lines bench/run_all.sh collects
   for (int n : sizes) {
     const QString book = bookOf(n);
     if (!QFileInfo::exists(book)) {
@@ -312,6 +397,13 @@ int main(int argc, char **argv)
         !TimeOpenings(app.applicationFilePath(), book, true, columns))
       return 1;
     // columns: n, then warm open, cpu, +bg, close, entries, then cold open, cpu, +bg, close
+    const auto median = [&columns](int i) { return columns[i].section(u' ', 0, 0); };
+    const QString rows = QLocale(QLocale::English).toString(n);
+    figures << QStringLiteral("figure: whole opening, %1 rows, warm: %2 ms").arg(rows, median(1))
+            << QStringLiteral("figure: opening's processor time, %1 rows, warm: %2 ms").arg(rows, median(2))
+            << QStringLiteral("figure: opening to the end of the background copy and check, %1 rows, warm: %2 ms")
+                   .arg(rows, median(3))
+            << QStringLiteral("figure: whole opening, %1 rows, cold: %2 ms").arg(rows, median(6));
     QString line = columns[0].rightJustified(12);
     for (int i : {1, 2, 3, 4, 6, 7, 8, 9, 5})
       line += u' ' + columns[i].rightJustified(i == 5 ? 11 : 20);
@@ -326,19 +418,34 @@ int main(int argc, char **argv)
     out << line << Qt::endl;
   out << Qt::endl;
   out << QStringLiteral("%1 %2 %3 %4")
-             .arg(QStringLiteral("transactions"), 12).arg(QStringLiteral("save ms (median)"), 17)
-             .arg(QStringLiteral("peak MiB"), 9).arg(QStringLiteral("pairs"), 6)
-      << Qt::endl;
+             .arg(QStringLiteral("transactions"), 12)
+             .arg(QStringLiteral("save ms (median)"), 17)
+             .arg(QStringLiteral("peak MiB"), 9)
+             .arg(QStringLiteral("pairs"), 6)
+      << QStringLiteral(" first save after opening ms") << Qt::endl;
   for (int n : sizes) {
     QProcess child;
     child.start(app.applicationFilePath(), {QStringLiteral("--measure"), bookOf(n)});
     child.waitForFinished(-1);
     const QStringList f = QString::fromUtf8(child.readAllStandardOutput()).simplified().split(u' ');
-    if (child.exitCode() != 0 || f.size() != 3) {
+    if (child.exitCode() != 0 || f.size() != 4) {
       out << n << ": " << f.join(u' ') << QString::fromUtf8(child.readAllStandardError()) << Qt::endl;
       return 1;
     }
-    out << QStringLiteral("%1 %2 %3 %4").arg(n, 12).arg(f[0], 17).arg(f[1], 9).arg(f[2], 6) << Qt::endl;
+    out << QStringLiteral("%1 %2 %3 %4 %5").arg(n, 12).arg(f[0], 17).arg(f[1], 9).arg(f[2], 6).arg(f[3], 24)
+        << Qt::endl;
+    const QString rows = QLocale(QLocale::English).toString(n);
+    figures << QStringLiteral("figure: first save right after the opening, %1 rows: %2 ms").arg(rows, f[3])
+            << QStringLiteral("figure: save, median, %1 rows: %2 ms").arg(rows, f[0]);
+    const double exitMs = TimeExits(app.applicationFilePath(), bookOf(n), true);
+    const double plainExitMs = TimeExits(app.applicationFilePath(), bookOf(n), false);
+    if (exitMs < 0 || plainExitMs < 0)
+      return 1;
+    figures << QStringLiteral("figure: exit, settings and book closed to the process's end, %1 rows: %2 ms")
+                   .arg(rows, QString::number(exitMs, 'f', 0))
+            << QStringLiteral(
+                   "figure: the same, each key written at once and the snapshot's removal waited for, %1 rows: %2 ms")
+                   .arg(rows, QString::number(plainExitMs, 'f', 0));
   }
   out << Qt::endl;
   out << QStringLiteral("%1 %2 %3")
@@ -348,5 +455,8 @@ int main(int argc, char **argv)
     const auto ns = LookupNs(size);
     out << QStringLiteral("%1 %2 %3").arg(size, 12).arg(ns.first, 9, 'f', 1).arg(ns.second, 11, 'f', 1) << Qt::endl;
   }
+  out << Qt::endl;
+  for (const QString &figure : std::as_const(figures))
+    out << figure << Qt::endl;
   return 0;
 }

@@ -5,15 +5,29 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 
 #include <sys/stat.h>
 #include <time.h>
+#include <utility>
 
 namespace {
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
+
+// The open batch: whether one is open, and the content of each file written in it.
+struct IniBatch {
+  bool open = false;
+  QHash<QString, QByteArray> pending;
+};
+
+IniBatch &OpenBatch()
+{
+  static IniBatch batch;
+  return batch;
+}
 
 bool SameName(const QString &a, const QString &b)
 {
@@ -156,9 +170,38 @@ bool TKVIniFile::Settled(const Stamp &stamp)
   return stamp.mtimeNs < nowNs - margin && stamp.ctimeNs < nowNs - margin;
 }
 
+TKVIniFile::TBatch::TBatch() : m_outer(!OpenBatch().open) { OpenBatch().open = true; }
+
+TKVIniFile::TBatch::~TBatch()
+{
+  Commit();
+  if (m_outer)
+    OpenBatch().open = false;
+}
+
+bool TKVIniFile::TBatch::Commit()
+{
+  if (!m_outer)
+    return true;
+  const QHash<QString, QByteArray> pending = std::exchange(OpenBatch().pending, {});
+  bool ok = true;
+  for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+    ok = WriteFile(it.key(), it.value()) && ok;
+  return ok;
+}
+
 void TKVIniFile::Refresh() const
 {
   const bool sameFile = m_loaded && m_loadedName == FileName;
+  const auto batched = OpenBatch().pending.constFind(FileName);
+  if (batched != OpenBatch().pending.cend()) {
+    if (!sameFile || *batched != m_raw)
+      Parse(*batched);
+    m_loaded = true;
+    m_loadedName = FileName;
+    m_stampTrusted = false;  // the file is read again once the batch wrote it
+    return;
+  }
   const Stamp stamp = StampOf(FileName);
   if (sameFile && m_stampTrusted && stamp == m_stamp)
     return;
@@ -369,19 +412,32 @@ bool TKVIniFile::Save()
   // A file the user made read-only is not replaced behind his back.
   const QFileInfo existing(FileName);
   const bool readOnly = existing.exists() && !existing.isWritable();
-  // Unbuffered: a buffered QSaveFile loses the error of a short write on a full disk
-  // and commits a cut file.
-  QSaveFile f(FileName);
-  if (FileName.isEmpty() || readOnly || !f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-      f.write(bytes) != bytes.size() || !f.commit()) {
-    m_loaded = false;  // read the file afresh next time
+  if (FileName.isEmpty() || readOnly) {
+    m_loaded = false;
     return false;
   }
   m_raw = bytes;
   m_gbk = false;
+  if (OpenBatch().open) {
+    OpenBatch().pending.insert(FileName, bytes);
+    m_stampTrusted = false;
+    return true;
+  }
+  if (!WriteFile(FileName, bytes)) {
+    m_loaded = false;  // read the file afresh next time
+    return false;
+  }
   m_stamp = StampOf(FileName);
   m_stampTrusted = Settled(m_stamp);
   return true;
+}
+
+bool TKVIniFile::WriteFile(const QString &fileName, const QByteArray &bytes)
+{
+  // Unbuffered: a buffered QSaveFile loses the error of a short write on a full disk
+  // and commits a cut file.
+  QSaveFile f(fileName);
+  return f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && f.write(bytes) == bytes.size() && f.commit();
 }
 
 // Makes lines the content of the file; a content that did not change is not written.

@@ -17,6 +17,11 @@
 //
 // A parsed copy is kept and read again when the file changed on disk (another object
 // or process may write the same file).
+//
+// One operation that changes many keys (the program's exit saves its windows) opens a
+// TKVIniFile::TBatch: until it ends, writes of every object go to a copy in memory that
+// every object reads, and each changed file is then written once, in the same durable
+// way. A crash before the batch's end loses the batch's changes, never half a file.
 
 #include "Colors.h"
 
@@ -31,6 +36,22 @@ public:
   static constexpr int ValueBufferSize = 1024;
   static constexpr int SectionBufferSize = 16384;
   static constexpr int NoColor = -999;  // an integer colour text that counts as none
+
+  // Used on one thread, like the objects; batches may nest (the outermost one writes).
+  class TBatch {
+  public:
+    TBatch();
+    ~TBatch();  // Commit()
+    TBatch(const TBatch &) = delete;
+    TBatch &operator=(const TBatch &) = delete;
+    // Writes every file changed since the batch began (done by the outermost batch
+    // only); false when one of them could not be written. Writes after it are batched
+    // again until the batch ends.
+    bool Commit();
+
+  private:
+    bool m_outer = false;
+  };
 
   TKVIniFile() = default;
   explicit TKVIniFile(const QString &fileName) : FileName(fileName) {}
@@ -103,6 +124,7 @@ private:
   void Refresh() const;
   void Parse(const QByteArray &bytes) const;
   bool Save();
+  static bool WriteFile(const QString &fileName, const QByteArray &bytes);
   bool Replace(const QVector<Line> &lines);
   int FindKey(const QString &section, const QString &key) const;
   int SectionEnd(int header) const;

@@ -173,6 +173,11 @@ TMainForm::~TMainForm()
   TBook::SetCheckWait(nullptr);
   FileWork::SetWaiter(nullptr);
   m_ctrl.reset();
+  if (m_exitSettings) {
+    if (TSettings *s = Settings())
+      s->IniFile().Reformat();  // as the settings object leaves it: nothing to write then
+    m_exitSettings.reset();
+  }
 }
 
 // ---- the panels ----
@@ -1045,6 +1050,7 @@ bool TMainForm::ExitProcedure()
   }
   // The program ends: the window leaves the screen at once, and the book is closed,
   // backed up or compacted behind it (their messages still show).
+  m_exitSettings = std::make_unique<TKVIniFile::TBatch>();
   LeaveScreen();
   // The check of a book opened moments ago is not waited for: it would hold the saving
   // of the open windows, off the screen, for as long as it takes.

@@ -14,6 +14,7 @@
 // the commands of a dialog nobody set are disabled.
 
 #include "Commands.h"
+#include "KVIniFile.h"
 #include "MainCtrl.h"
 #include "ShellBook.h"
 
@@ -196,4 +197,7 @@ private:
   bool m_shown = false;
   bool m_closing = false;
   bool m_leaving = false;  // the exit is decided: the window has left the screen
+  // The settings the exit writes (windows, layout, recent books): each file once, when
+  // the main window goes, before the book's snapshot is removed.
+  std::unique_ptr<TKVIniFile::TBatch> m_exitSettings;
 };

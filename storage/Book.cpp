@@ -26,9 +26,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -222,6 +225,7 @@ TBook::~TBook()
 {
   if (IsOpen())
     CloseBook();
+  RemoveLeftAtEnd();
   if (m_remover.joinable())
     m_remover.join();
   BookServices::RunFree();
@@ -407,6 +411,42 @@ bool TBook::CreateTempBook()
   return true;
 }
 
+namespace {
+
+// Removes file in a process of its own that outlives this one: neither the rest of
+// the exit nor the program's end waits for the removal of a large file. Only calls
+// that are safe after a fork run in the new processes.
+bool RemoveInOwnProcess(const QByteArray &file)
+{
+  const pid_t child = ::fork();
+  if (child < 0)
+    return false;
+  if (child == 0) {
+    if (::fork() == 0) {
+      // Nothing of the program's (the book's lock, its connections) stays held.
+#ifdef SYS_close_range
+      ::syscall(SYS_close_range, 3u, ~0u, 0u);
+#endif
+      ::unlink(file.constData());
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+  return true;
+}
+
+}  // namespace
+
+void TBook::RemoveLeftAtEnd()
+{
+  if (m_leftAtEnd.isEmpty())
+    return;
+  const QByteArray file = QFile::encodeName(std::exchange(m_leftAtEnd, QString()));
+  if (!RemoveInOwnProcess(file))
+    ::unlink(file.constData());
+}
+
 bool TBook::DeleteTempBook()
 {
   if (!m_snapshotOwned)
@@ -419,6 +459,13 @@ bool TBook::DeleteTempBook()
   const QString aside = DurableFile::TempNameBeside(TempFileName);
   if (std::rename(QFile::encodeName(TempFileName).constData(), QFile::encodeName(aside).constData()) != 0)
     return QFile::remove(TempFileName);
+  if (m_ending) {
+    // The program ends: the settings are written first, then the book object goes
+    // and hands the removal to a process of its own.
+    RemoveLeftAtEnd();
+    m_leftAtEnd = aside;
+    return true;
+  }
   if (m_remover.joinable())
     m_remover.join();
   m_remover = std::thread([file = QFile::encodeName(aside)] { ::unlink(file.constData()); });
@@ -566,12 +613,15 @@ bool TBook::WaitForSnapshot() const
 
 void TBook::StopBackgroundWork()
 {
+  m_ending = true;
   if (m_snapshot)
     m_snapshot->Cancel();
 }
 
 int TBook::OpenBook(const QString &fileName, const QString &passwordHash)
 {
+  m_ending = false;
+  RemoveLeftAtEnd();
   if (IsOpen())
     CloseBook();
   SetDataVersion(1);

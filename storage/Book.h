@@ -69,7 +69,9 @@ public:
   // The program ends: the snapshot's copy and the check of the pages are stopped
   // instead of waited for, so that the last writes (the open windows) go at once. The
   // book is checked again at its next opening; a book already found damaged still takes
-  // no write.
+  // no write. The snapshot, when the book then closes, is renamed aside and removed
+  // when the book object goes (or opens a book again), by a process of its own that the
+  // program's end does not wait for.
   void StopBackgroundWork();
   // Every write into the open book asks the check of its pages first (the book's
   // connection's write gate): while the check runs, the write waits for its result;
@@ -274,6 +276,9 @@ private:
   bool m_snapshotOwned = false;  // TempFileName, when it exists, was made by this opening
   int m_writesWaiting = 0;       // writes waiting for the check (the book is not closed under them)
   std::thread m_remover;         // removes the last closed book's snapshot
+  bool m_ending = false;         // the program ends (StopBackgroundWork)
+  QString m_leftAtEnd;           // the snapshot set aside at the end, still to remove
+  void RemoveLeftAtEnd();
   QString m_restoreAside;   // the book kept aside by the restore under way here
   QString m_typedPassword;  // kept between the check and the opening to renew an old digest
 };

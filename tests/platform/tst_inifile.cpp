@@ -49,6 +49,7 @@ private slots:
   void failedWriteLeavesWhatTheFileHolds_data();
   void failedWriteLeavesWhatTheFileHolds();
   void writeThroughIsSeenByAnotherObject();
+  void batchWritesEachFileOnceAtItsEnd();
   void gbkFileIsRead();
   void deleteKeyAndEraseSection();
   void readSectionAndValueExists();
@@ -335,6 +336,35 @@ void TestIniFile::writeThroughIsSeenByAnotherObject()
   WriteBytes(other, "[S]\nk=other\n");
   a.FileName = other;
   QCOMPARE(a.ReadValue(S, K), QStringLiteral("other"));
+}
+
+void TestIniFile::batchWritesEachFileOnceAtItsEnd()
+{
+  WriteBytes(m_path, "[S]\nk=old\n");
+  const QString other = m_dir->filePath(QStringLiteral("other.ini"));
+  TKVIniFile a(m_path), b(m_path), c(other);
+  QCOMPARE(a.ReadValue(S, K), QStringLiteral("old"));  // a holds the file before the batch
+  {
+    TKVIniFile::TBatch batch;
+    QVERIFY(a.WriteString(S, K, QStringLiteral("A")));
+    QVERIFY(b.WriteString(S, QStringLiteral("fromB"), QStringLiteral("B")));
+    QVERIFY(a.WriteString(S, QStringLiteral("fromA"), QStringLiteral("A2")));
+    QVERIFY(c.WriteInteger(S, K, 3));
+    {
+      TKVIniFile::TBatch inner;  // an inner batch writes nothing at its end
+    }
+    // Nothing reached the disk; every object reads what the others wrote.
+    QCOMPARE(ReadBytes(m_path), QByteArray("[S]\nk=old\n"));
+    QVERIFY(!QFileInfo::exists(other));
+    QCOMPARE(TKVIniFile(m_path).ReadValue(S, QStringLiteral("fromA")), QStringLiteral("A2"));
+    QCOMPARE(b.ReadValue(S, K), QStringLiteral("A"));
+  }
+  QCOMPARE(ReadBytes(m_path), QByteArray("[S]\nk=A\nfromB=B\nfromA=A2\n"));
+  QCOMPARE(ReadBytes(other), QByteArray("[S]\nk=3\n"));
+  // Writes after the batch reach the disk at once again, on top of the batch's.
+  QVERIFY(b.WriteString(S, K, QStringLiteral("after")));
+  QCOMPARE(ReadBytes(m_path), QByteArray("[S]\nk=after\nfromB=B\nfromA=A2\n"));
+  QCOMPARE(a.ReadValue(S, K), QStringLiteral("after"));
 }
 
 void TestIniFile::gbkFileIsRead()

@@ -23,6 +23,9 @@
 #include <QApplication>
 #include <QtTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace KvTest;
 
 namespace {
@@ -57,6 +60,40 @@ QStringList MenuCaptions(QMenuBar *bar)
   return captions;
 }
 
+// Counts how often a file of a folder was replaced (a new content renamed into place)
+// since the counter was made.
+class TReplacements {
+public:
+  explicit TReplacements(const QString &dir) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+  {
+    // Other events too: the kernel merges an event into an identical one just before it.
+    if (m_fd >= 0)
+      inotify_add_watch(m_fd, QFile::encodeName(dir).constData(), IN_MOVED_TO | IN_CREATE | IN_CLOSE_WRITE);
+  }
+  ~TReplacements() { ::close(m_fd); }
+  TReplacements(const TReplacements &) = delete;
+  TReplacements &operator=(const TReplacements &) = delete;
+  bool Ok() const { return m_fd >= 0; }
+  int Of(const QString &fileName)
+  {
+    alignas(inotify_event) char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+      for (ssize_t at = 0; at < n;) {
+        const auto *e = reinterpret_cast<const inotify_event *>(buffer + at);
+        if (e->len > 0 && (e->mask & IN_MOVED_TO))
+          ++m_counts[QFile::decodeName(e->name)];
+        at += ssize_t(sizeof(inotify_event) + e->len);
+      }
+    }
+    return m_counts.value(fileName);
+  }
+
+private:
+  int m_fd;
+  QHash<QString, int> m_counts;
+};
+
 } // namespace
 
 class TestMainForm : public QObject, public BookFixture {
@@ -76,6 +113,7 @@ private slots:
   void refusingWindowKeepsProgramRunning();
   void messagesArriveAsEvents();
   void recentBooksAndPlacementAcrossRestart();
+  void theExitWritesTheSettingsOnce();
   void escapeOnCurrentWindow();
   void keysRelayedToCurrentWindow();
   void toolbarLayoutStoredEncoded_data();
@@ -418,6 +456,36 @@ void TestMainForm::recentBooksAndPlacementAcrossRestart()
   QCOMPARE(form->Action(QStringLiteral("mmiBookMRU1"))->text(), QStringLiteral("&1 ") + QDir::toNativeSeparators(outside));
   QVERIFY(form->Action(QStringLiteral("mmiBookMRU1"))->isChecked());
   QVERIFY(!form->Action(QStringLiteral("mmiBookMRU2"))->isChecked());
+}
+
+// The exit saves the placement, the recent books and the open windows' settings into
+// Korvane.ini in one write, made when the main window goes.
+void TestMainForm::theExitWritesTheSettingsOnce()
+{
+  ScriptedPrompter p;
+  m_settings->SetExitKind(1);
+  m_settings->SetUsedTimes(5);
+  const QString book = NewBook(QStringLiteral("乙.kv4"));
+  m_settings->SetDefaultDB(book);
+  const QString ini = m_settings->IniFile().FileName;
+  const QString name = QFileInfo(ini).fileName();
+  TReplacements writes(QFileInfo(ini).absolutePath());
+  QVERIFY(writes.Ok());
+  {
+    auto form = NewForm();
+    Start(*form);
+    QVERIFY(form->Valid());
+    QVERIFY(form->Ctrl().ShowChild(QStringLiteral("TCashRegisterFm"), 3));
+    form->showNormal();
+    form->setGeometry(40, 50, 900, 600);
+    const int before = writes.Of(name);
+    QVERIFY(Close(*form));
+    form.reset();
+    QCOMPARE(writes.Of(name) - before, 1);
+  }
+  const TKVIniFile written(ini);
+  QCOMPARE(written.ReadInteger(QStringLiteral("MainForm"), QStringLiteral("Width"), 0), 900);
+  QCOMPARE(written.ReadString(QStringLiteral("Recent File List"), QStringLiteral("File1"), QString()), book);
 }
 
 void TestMainForm::escapeOnCurrentWindow()

@@ -280,14 +280,19 @@ void TestBookOpen::theExitStopsTheCheckAndSavesAtOnce()
   QVERIFY(m_book->SaveHistory(windows));
   QVERIFY2(t.elapsed() < 30000, "the save waited for the held check");
   QCOMPARE(bool(*hold.stopped), changed);
+  const QDir::Filters all = QDir::Files | QDir::Hidden;
   m_book->CloseBook();
   QVERIFY(*hold.stopped);
+  // At the exit the snapshot is set aside at once and removed later by a process of
+  // its own (at the latest when the book object goes or opens again).
+  QCOMPARE(SnapshotsIn(DataDir()), QStringList());
   THistoryList read;
   QCOMPARE(m_book->OpenBook(path, QString()), 0);
   m_book->LoadHistory(read);
   QCOMPARE(read, windows);
   m_book->CloseBook();
   QCOMPARE(SnapshotsIn(DataDir()), QStringList());
+  QTRY_COMPARE(QDir(DataDir()).entryList({QStringLiteral(".*")}, all), QStringList());
 }
 
 void TestBookOpen::aCrashLeavesTheBookAsOpenedAsADatedBackup()
