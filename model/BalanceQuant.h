@@ -1,0 +1,84 @@
+#pragma once
+// What each account is worth at a report's end date, and the connection's work tables
+// that let one statement join those values to other rows: TbTmpAcctQuant (per account,
+// in the account's currency) and TbTmpPersonQuant (per loan account and person, in the
+// base currency). The tables are TEMP tables of the connection, never tables of the
+// book; each report fills them right before its query, in one transaction and with
+// bound values, and a failed step stops the report with its error.
+
+#include "Money.h"
+#include "SqlCatalog.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TReportSet;
+
+// A balance row valued: the account's holding in one object (and, on a loan account,
+// of one person) in the account's currency and in the base currency.
+struct TValuedBalance {
+  int AcctId = 0;
+  QString AcctName;
+  int AcctType = 0;
+  int LocalCurr = 0;  // the account's currency
+  int PersonID = 0;   // the transaction's person on loan accounts, else 0
+  int TransObjectID = 0;
+  Money Bala;         // the holding in the object's own unit
+  Money AcctQuant;    // in the account's currency
+  Money PersonQuant;  // in the base currency
+  bool Known = true;  // false: the object or the account's currency has no known rate
+};
+
+class TBalanceQuant {
+public:
+  SQL_STATEMENT(SQL_CreateAcctQuant,
+                "create temp table if not exists TbTmpAcctQuant(AcctId integer,AcctQuant integer)");
+  SQL_STATEMENT(SQL_IndexAcctQuant, "create index if not exists temp.idx_AcctQuant on TbTmpAcctQuant(AcctId)");
+  SQL_STATEMENT(SQL_CreatePersonQuant,
+                "create temp table if not exists TbTmpPersonQuant(AcctId integer,PersonId integer,"
+                "PersonAcctQuant integer)");
+  SQL_STATEMENT(SQL_IndexPersonQuant,
+                "create index if not exists temp.idx_PersonQuant on TbTmpPersonQuant(PersonId,AcctId)");
+  SQL_STATEMENT(SQL_ClearAcctQuant, "delete from temp.TbTmpAcctQuant");
+  SQL_STATEMENT(SQL_ClearPersonQuant, "delete from temp.TbTmpPersonQuant");
+  SQL_STATEMENT(SQL_InsertAcctQuant, "insert into temp.TbTmpAcctQuant(AcctId,AcctQuant) values(?,?)");
+  SQL_STATEMENT(SQL_InsertPersonQuant,
+                "insert into temp.TbTmpPersonQuant(AcctId,PersonId,PersonAcctQuant) values(?,?,?)");
+  SQL_STATEMENT(SQL_ObjectName, "select ObjName from TBStdTransObject where TransObjID=?");
+
+  // Reads the balance rows of options at its end date (AcctBalancesSQL) and values them
+  // with the known rates; false with the reason when the query failed.
+  bool Read(const TReportSet &options, QString *error);
+  const QList<TValuedBalance> &Rows() const { return m_rows; }
+  // The names of the objects and currencies that have no known rate (their holdings add
+  // to no total), each once.
+  const QStringList &Missing() const { return m_missing; }
+
+  // Per account, the sum of its AcctQuant rounded once, half away from zero, to the cent.
+  QList<QPair<int, Money>> AccountSums() const;
+  // Per person and account (persons ascending), the sum of PersonQuant to the cent.
+  struct TPersonSum {
+    int PersonID = 0;
+    int AcctId = 0;
+    Money Quant;
+  };
+  QList<TPersonSum> PersonSums() const;
+
+  // Makes the work tables when missing, on the open book's connection.
+  static bool EnsureTables(QString *error);
+  // Replaces the rows of TbTmpAcctQuant (and of TbTmpPersonQuant with persons) by the
+  // sums above, in one transaction; false with the reason when a step failed, and then
+  // nothing is changed.
+  bool FillTables(bool persons, QString *error) const;
+
+private:
+  void NoteMissing(int object);
+
+  QList<TValuedBalance> m_rows;
+  QList<int> m_missingIds;
+  QStringList m_missing;
+};
+
+// The value to the cent, rounded half away from zero.
+Money ToCent(Money value);
