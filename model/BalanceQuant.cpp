@@ -14,17 +14,27 @@ Money ToCent(Money value)
   return value.Rounded(2, RoundMode::HalfUp);
 }
 
+QString TransObjectName(int object)
+{
+  TDBConnect *connect = CurrentConnection();
+  QString name;
+  if (connect)
+    connect->ForEachRow(QString::fromUtf8(TBalanceQuant::SQL_ObjectName), {object},
+                        [&name](const TRowCursor &row) { name = row.FieldByName(QStringLiteral("ObjName")).AsString(); });
+  return name.isEmpty() ? QString::number(object) : name;
+}
+
+QString MissingRatesLine(const QStringList &names)
+{
+  return names.isEmpty() ? QString() : QStringLiteral("未计入（无汇率或价格）：") + names.join(QStringLiteral("、"));
+}
+
 void TBalanceQuant::NoteMissing(int object)
 {
   if (m_missingIds.contains(object))
     return;
   m_missingIds.append(object);
-  TDBConnect *connect = CurrentConnection();
-  QString name;
-  if (connect)
-    connect->ForEachRow(QString::fromUtf8(SQL_ObjectName), {object},
-                        [&name](const TRowCursor &row) { name = row.FieldByName(QStringLiteral("ObjName")).AsString(); });
-  m_missing.append(name.isEmpty() ? QString::number(object) : name);
+  m_missing.append(TransObjectName(object));
 }
 
 bool TBalanceQuant::Read(const TReportSet &options, QString *error)

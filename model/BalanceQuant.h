@@ -80,5 +80,11 @@ private:
   QStringList m_missing;
 };
 
+// The name of a currency, security, fund, bond or household item; its id when it has none.
+QString TransObjectName(int object);
+// The line under a total that names what has no known rate or price (and so adds to
+// no total); empty when nothing is missing.
+QString MissingRatesLine(const QStringList &names);
+
 // The value to the cent, rounded half away from zero.
 Money ToCent(Money value);

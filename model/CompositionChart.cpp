@@ -1,6 +1,7 @@
 #include "CompositionChart.h"
 
 #include "AcctObjBalance.h"
+#include "BalanceQuant.h"
 #include "BusinessUT.h"
 #include "Gbk.h"
 #include "PriceMemory.h"
@@ -61,17 +62,34 @@ void FillBalancePie(const QList<TBalanceRow> &rows, TChartData &chart, int side,
   const int base = BookBaseCurrency();
 
   // The accounts from the last row to the first, each with its rows' converted sum.
+  // A holding without a known rate or price adds to no slice; it is named under the title.
   QList<TSliceNode> nodes;
+  QList<int> missing;
+  const auto rate = [&missing](int from, int to, double &factor) {
+    if (KnownRate(from, to, factor))
+      return true;
+    if (!missing.contains(from))
+      missing.append(from);
+    return false;
+  };
   for (qsizetype i = rows.size() - 1; i >= 0;) {
     const TBalanceRow &account = rows[i];
     double amount = 0;
     for (; i >= 0 && rows[i].AcctId == account.AcctId; --i) {
       const TBalanceRow &row = rows[i];
-      const double inAcctCurrency = std::nearbyint(double(row.Bala.Raw()) * GetRate(row.TransObjectID, row.LocalCurr));
-      amount += std::nearbyint(inAcctCurrency * GetRate(row.LocalCurr, base));
+      double toAcct = 1;
+      double toBase = 1;
+      if (rate(row.TransObjectID, row.LocalCurr, toAcct) && rate(row.LocalCurr, base, toBase))
+        amount += std::round(std::round(double(row.Bala.Raw()) * toAcct) * toBase);
     }
     if (Belongs(side, account.AcctType, amount))
       nodes.append({byKind ? CompositionKindName(account.AcctType) : account.AcctName, std::fabs(amount)});
+  }
+  if (!missing.isEmpty()) {
+    QStringList names;
+    for (int object : std::as_const(missing))
+      names << TransObjectName(object);
+    chart.Title << MissingRatesLine(names);
   }
   if (nodes.isEmpty()) {
     AddNoData(chart);
