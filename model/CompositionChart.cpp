@@ -86,10 +86,7 @@ void FillBalancePie(const QList<TBalanceRow> &rows, TChartData &chart, int side,
       nodes.append({byKind ? CompositionKindName(account.AcctType) : account.AcctName, std::fabs(amount)});
   }
   if (!missing.isEmpty()) {
-    QStringList names;
-    for (int object : std::as_const(missing))
-      names << TransObjectName(object);
-    chart.Title << MissingRatesLine(names);
+    chart.Title << MissingRatesLine(TransObjectNames(missing));
   }
   if (nodes.isEmpty()) {
     AddNoData(chart);
