@@ -1,6 +1,7 @@
 #include "BalanceQuant.h"
 
 #include "BusinessUT.h"
+#include "ExchangeSetting.h"
 #include "DBAccess.h"
 #include "PriceMemory.h"
 #include "ReportSet.h"
@@ -14,14 +15,27 @@ Money ToCent(Money value)
   return value.Rounded(2, RoundMode::HalfUp);
 }
 
-QString TransObjectName(int object)
+namespace {
+// An object's stored name without the code kept after a \x04.
+QString ShownName(const QString &stored)
+{
+  return stored.section(QChar(4), 0, 0);
+}
+} // namespace
+
+QStringList TransObjectNames(const QList<int> &objects)
 {
   TDBConnect *connect = CurrentConnection();
-  QString name;
-  if (connect)
-    connect->ForEachRow(QString::fromUtf8(TBalanceQuant::SQL_ObjectName), {object},
-                        [&name](const TRowCursor &row) { name = row.FieldByName(QStringLiteral("ObjName")).AsString(); });
-  return name.isEmpty() ? QString::number(object) : name;
+  QStringList names;
+  for (int object : objects) {
+    QString name;
+    if (connect)
+      connect->ForEachRow(QString::fromUtf8(TBalanceQuant::SQL_ObjectName), {object}, [&name](const TRowCursor &row) {
+        name = ShownName(row.FieldByName(QStringLiteral("ObjName")).AsString());
+      });
+    names << (name.isEmpty() ? QString::number(object) : name);
+  }
+  return names;
 }
 
 QString MissingRatesLine(const QStringList &names)
@@ -34,7 +48,7 @@ void TBalanceQuant::NoteMissing(int object)
   if (m_missingIds.contains(object))
     return;
   m_missingIds.append(object);
-  m_missing.append(TransObjectName(object));
+  m_missing.append(TransObjectNames({object}).constFirst());
 }
 
 bool TBalanceQuant::Read(const TReportSet &options, QString *error)
@@ -153,5 +167,56 @@ bool TBalanceQuant::FillTables(bool persons, QString *error) const
         return fail();
   if (!transaction.Commit())
     return fail();
+  return true;
+}
+
+bool ReadAssetSheet(const TReportSet &options, QList<TSheetAccount> &accounts, QStringList &missing, QString *error)
+{
+  accounts.clear();
+  TBalanceQuant quant;
+  if (!quant.Read(options, error) || !quant.FillTables(false, error))
+    return false;
+  missing = quant.Missing();
+  QList<int> unrated;
+  const int base = BookBaseCurrency();
+  const int exchange = ExchangeCurrencySetting();
+  const auto convert = [&unrated](Money amount, int from, int to, bool &known) {
+    double rate = 1;
+    if (KnownRate(from, to, rate))
+      return amount.MulDouble(rate, RoundMode::HalfUp);
+    known = false;
+    if (!unrated.contains(from))
+      unrated.append(from);
+    return Money();
+  };
+  TStatistic stat;
+  const TSqlCall call = stat.AssetSheetSQL(options);
+  TDBConnect *connect = CurrentConnection();
+  const bool read = call.Valid() && connect->ForEachRow(call.Sql, call.Params, [&](const TRowCursor &row) {
+    const auto field = [&row](const char *name) { return row.FieldByName(QString::fromLatin1(name)); };
+    TSheetAccount a;
+    a.ExtraKind = field("ExtraKind").AsInteger();
+    a.AcctKind = field("AcctKind").AsInteger();
+    a.AcctId = field("AcctID").AsInteger();
+    a.AcctName = field("AcctName").AsString();
+    a.AType = field("AType").AsInteger();
+    a.PersonId = field("PersonID").AsInteger();
+    a.PersonName = field("PersonName").AsString();
+    a.LocalCurr = field("LocalCurr").AsInteger();
+    a.CurrName = ShownName(field("CurrName").AsString());
+    a.AcctQuant = Money::FromRaw(field("AcctQuant").AsLargeInt());
+    a.BaseQuant = convert(a.AcctQuant, a.LocalCurr, base, a.Known);
+    bool sumKnown = true;
+    a.SumQuant = a.AType == 12 ? convert(a.AcctQuant, a.LocalCurr, exchange, sumKnown) : a.BaseQuant;
+    accounts.append(a);
+  });
+  if (!read) {
+    *error = connect->LastError();
+    accounts.clear();
+    return false;
+  }
+  for (const QString &name : TransObjectNames(unrated))
+    if (!missing.contains(name))
+      missing << name;
   return true;
 }

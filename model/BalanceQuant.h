@@ -80,8 +80,32 @@ private:
   QStringList m_missing;
 };
 
-// The name of a currency, security, fund, bond or household item; its id when it has none.
-QString TransObjectName(int object);
+// An account of the assets and liabilities sheet at the end date.
+struct TSheetAccount {
+  int ExtraKind = 1;  // 1 assets, 2 claims, 3 debts
+  int AcctKind = 0;   // the account's kind among the assets, else 0
+  int AcctId = 0;
+  QString AcctName;
+  int AType = 0;
+  int PersonId = 0;   // the owner
+  QString PersonName;
+  int LocalCurr = 0;
+  QString CurrName;   // the account currency's name
+  Money AcctQuant;    // in the account's currency, to the cent
+  Money BaseQuant;    // in the base currency
+  Money SumQuant;     // a foreign-exchange account in the exchange currency, else BaseQuant
+  bool Known = true;  // false: no known rate from its currency to the base currency
+};
+
+// The accounts of options at its end date with a value other than 0.00, in the order
+// ExtraKind, AcctKind, owner, account: values the accounts (TBalanceQuant), fills the
+// work table and reads AssetSheetSQL. missing names what has no known rate. False with
+// the reason when a step failed.
+bool ReadAssetSheet(const TReportSet &options, QList<TSheetAccount> &accounts, QStringList &missing, QString *error);
+
+// The names of currencies, securities, funds, bonds or household items; an id for one
+// without a name.
+QStringList TransObjectNames(const QList<int> &objects);
 // The line under a total that names what has no known rate or price (and so adds to
 // no total); empty when nothing is missing.
 QString MissingRatesLine(const QStringList &names);

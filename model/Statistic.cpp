@@ -265,11 +265,23 @@ struct Sql {
                                 "cast(substr(a.TransDate,6,2) as integer) as TransMonth,",
                                 KV_IN_PERIOD, "1,2,3") " order by m.TransMonth");
 
-  SQL_STATEMENT(AcctOwners,
-                "select c.ID as AcctID,c.AcctType as AType,c.Owner as PersonID,c.CurrType as LocalCurr "
-                "from TBStdAcct c where " KV_VISIBLE_ACCTS " and " KV_FILTER("c.Owner", "person") " and "
-                KV_SAVING_ONLY " and exists (select 1 from TBStatement a where a.AcctID=c.ID and "
-                KV_FILTER("a.TransObjectID", "obj") " and " KV_UP_TO_END ") order by c.ID");
+#define KV_ACCT_OWNERS                                                                                   \
+  "select c.ID as AcctID,c.AcctType as AType,c.Owner as PersonID,c.CurrType as LocalCurr "               \
+  "from TBStdAcct c where " KV_VISIBLE_ACCTS " and " KV_FILTER("c.Owner", "person") " and "               \
+  KV_SAVING_ONLY " and exists (select 1 from TBStatement a where a.AcctID=c.ID and "                     \
+  KV_FILTER("a.TransObjectID", "obj") " and " KV_UP_TO_END ")"
+  SQL_STATEMENT(AcctOwners, KV_ACCT_OWNERS " order by c.ID");
+  // The accounts of AcctOwners with their value in the work table TbTmpAcctQuant (filled
+  // by the caller), those at 0.00 left out: ExtraKind 3 debts (a value below 0), 2 claims
+  // (loan accounts), 1 assets; AcctKind the account's kind among the assets, else 0.
+  SQL_STATEMENT(AssetSheet,
+                "select case when q.AcctQuant<0 then 3 when o.AType=6 then 2 else 1 end as ExtraKind,"
+                "case when q.AcctQuant>=0 and o.AType<>6 then o.AType else 0 end as AcctKind,"
+                "o.AcctID,o.AType,o.PersonID,o.LocalCurr,q.AcctQuant,n.Name as AcctName,"
+                "coalesce(p.Name,'') as PersonName,coalesce(u.ObjName,'') as CurrName from (" KV_ACCT_OWNERS ") o "
+                "join temp.TbTmpAcctQuant q on q.AcctId=o.AcctID join TBStdAcct n on n.ID=o.AcctID "
+                "left join TBPerson p on p.ID=o.PersonID left join TBStdTransObject u on u.TransObjID=o.LocalCurr where q.AcctQuant<>0 "
+                "order by 1,2,o.PersonID,o.AcctID");
 
   SQL_STATEMENT(DebtRights,
                 "select a.TransID,e.TransType,case when c.AcctType=6 then e.PersonID else 0 end as PersonID,"
@@ -388,6 +400,11 @@ TSqlCall TStatistic::AcctBalancesSQL(const TReportSet &options)
 TSqlCall TStatistic::AcctOwnersSQL(const TReportSet &options)
 {
   return Bind(Sql::AcctOwners, PeriodValues(options, false));
+}
+
+TSqlCall TStatistic::AssetSheetSQL(const TReportSet &options)
+{
+  return Bind(Sql::AssetSheet, PeriodValues(options, false));
 }
 
 TSqlCall TStatistic::MonthlyBalancesSQL(const TReportSet &options, const QDate &from)

@@ -9,6 +9,7 @@
 #include "RptCompareIncExpFm.h"
 #include "RptMonthIncExpFm.h"
 #include "RptAssetTideFm.h"
+#include "RptTotalAssetFm.h"
 #include "WindowClasses.h"
 
 #include <cstring>
@@ -127,12 +128,28 @@ TReportDescriptor BudgetRow()
            Q::Check(QStringLiteral("ckbDetail"), QStringLiteral("列出交易明细"), &TReportSet::ListDetail)},
           TReportPages::ReportAndChart, true, TRptBudgetFm::Columns()};
 }
+// 资产负债: the period, with the report page the groupings, with the chart page which pie
+// and whether the assets are by account kind.
+TReportDescriptor TotalAssetRow()
+{
+  const auto chart = [](Q option) { return option.On(TPage::Chart).RebuildsAtOnce(); };
+  return {WindowClass::RptTotalAsset, Make<TRptTotalAssetFm>, QString(), TRptTotalAssetFm::Scope(),
+          TRptTotalAssetFm::Defaults,
+          {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::DateRangeMode,
+                     {QStringLiteral("开始"), QStringLiteral("结束")}),
+           Q::Check(QStringLiteral("ckAcct"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct).On(TPage::Report),
+           Q::Check(QStringLiteral("CkPer"), QStringLiteral("按人员分组"), &TReportSet::GroupByPerson).On(TPage::Report),
+           chart(Q::Choice(QStringLiteral("RdoType"), {QStringLiteral("总资产"), QStringLiteral("债权"), QStringLiteral("债务")})),
+           chart(Q::Check(QStringLiteral("CkAcctType"), QStringLiteral("按账户类型")))},
+          TReportPages::ReportAndChart, true, {}, true};
+}
 }  // namespace
 
 const QList<TReportDescriptor> &ReportTable()
 {
   static const QList<TReportDescriptor> table = {IncExpRow(),        IncExpTideRow(),  BudgetRow(),   YearIncExpRow(),
-                                                     CompareIncExpRow(), MonthIncExpRow(), AssetTideRow()};
+                                                     CompareIncExpRow(), MonthIncExpRow(), AssetTideRow(),
+                                                     TotalAssetRow()};
   return table;
 }
 

@@ -1,0 +1,125 @@
+#include "BalanceSheetPage.h"
+
+#include "BusinessUT.h"
+#include "CompositionChart.h"
+#include "ExchangeSetting.h"
+
+namespace {
+constexpr int AmountColumn = 4;
+
+QString BlockName(int extraKind)
+{
+  switch (extraKind) {
+  case 1: return QStringLiteral("总资产");
+  case 2: return QStringLiteral("债权");
+  default: return QStringLiteral("债务");
+  }
+}
+
+// The rows of one page, each with its look.
+class TSheetWriter {
+public:
+  explicit TSheetWriter(TBandReport &report) : m_report(report) {}
+  void Head(const QString &text, double indent) { Add({text, {}, {}, {}, {}}, QStringLiteral("5"), indent, true); }
+  void Line(const QString &kind, const QString &person, const QString &acct, const QString &curr, Money amount,
+            const QString &tag)
+  {
+    Add({kind, person, acct, curr, TBandReport::AmountValue(amount)}, tag, 0, false);
+  }
+
+private:
+  void Add(const TBandRow &row, const QString &tag, double indent, bool span)
+  {
+    m_report.Rows << row;
+    m_report.Looks << TBandRowLook{tag, indent, span};
+  }
+  TBandReport &m_report;
+};
+
+// The accounts [from, to) that share what same compares.
+template <class Same> qsizetype GroupEnd(const QList<TSheetAccount> &a, qsizetype from, qsizetype to, Same same)
+{
+  qsizetype end = from + 1;
+  while (end < to && same(a[from], a[end]))
+    ++end;
+  return end;
+}
+} // namespace
+
+QVector<TBandColumn> BalanceSheetColumns(bool byAcct, bool byPerson)
+{
+  return {{QStringLiteral("账户类型"), 120, false},
+          {QStringLiteral("账户所有人"), byPerson ? 90.0 : 0.0, false},
+          {QStringLiteral("账户"), byAcct ? 130.0 : 0.0, false},
+          {QStringLiteral("币种"), 70, false},
+          {QStringLiteral("市值/余额"), 113, true}};
+}
+
+void WriteBalanceSheet(TBandReport &report, const QList<TSheetAccount> &accounts, bool byAcct, bool byPerson,
+                       const QStringList &missing)
+{
+  report.GrandTotal = false;
+  if (accounts.isEmpty())
+    return;
+  TSheetWriter out(report);
+  const QString base = BookBaseCurrencyName();
+  const QString exchange = TransObjectNames({ExchangeCurrencySetting()}).constFirst();
+  Money net;
+  const qsizetype n = accounts.size();
+  for (qsizetype block = 0; block < n;) {
+    const qsizetype blockEnd =
+        GroupEnd(accounts, block, n, [](const TSheetAccount &a, const TSheetAccount &b) { return a.ExtraKind == b.ExtraKind; });
+    const QString blockName = BlockName(accounts[block].ExtraKind);
+    out.Head(blockName, 0);
+    Money blockTotal;
+    for (qsizetype kind = block; kind < blockEnd;) {
+      const qsizetype kindEnd = GroupEnd(accounts, kind, blockEnd, [](const TSheetAccount &a, const TSheetAccount &b) {
+        return a.AcctKind == b.AcctKind;
+      });
+      const int acctKind = accounts[kind].AcctKind;
+      const QString kindName = CompositionKindName(acctKind);
+      if (acctKind > 0 && (byAcct || byPerson))
+        out.Head(kindName, 12);
+      Money kindSum;
+      int owners = 0;
+      for (qsizetype owner = kind; owner < kindEnd; ++owners) {
+        const qsizetype ownerEnd = byPerson ? GroupEnd(accounts, owner, kindEnd,
+                                                       [](const TSheetAccount &a, const TSheetAccount &b) {
+                                                         return a.PersonId == b.PersonId;
+                                                       })
+                                            : kindEnd;
+        const QString person = accounts[owner].PersonId > 0 ? accounts[owner].PersonName : QStringLiteral("无");
+        if (byPerson && byAcct)
+          out.Head(person, 24);
+        Money ownerTotal;
+        for (qsizetype i = owner; i < ownerEnd; ++i) {
+          const TSheetAccount &a = accounts[i];
+          if (byAcct)
+            out.Line(QString(), byPerson ? person : QString(), a.AcctName, a.CurrName, a.AcctQuant,
+                     QStringLiteral("4"));
+          ownerTotal += a.BaseQuant;
+          kindSum += a.SumQuant;
+        }
+        if (byPerson && (!byAcct || ownerEnd - owner > 1))
+          out.Line(QString(), person, QString(), base, ownerTotal, QStringLiteral("4"));
+        blockTotal += ownerTotal;
+        owner = ownerEnd;
+      }
+      const qsizetype accts = kindEnd - kind;
+      const bool kindFoot = acctKind > 0 && ((!byAcct && !byPerson) || (byAcct && byPerson) ||
+                                             (byAcct && accts > 1) || (byPerson && owners > 1));
+      if (kindFoot) {
+        const QString text = byAcct || byPerson ? kindName + QStringLiteral("小计") : kindName;
+        out.Line(text, QString(), QString(), acctKind == 12 ? exchange : base, kindSum,
+                 byAcct || byPerson ? QStringLiteral("5") : QStringLiteral("4"));
+      }
+      kind = kindEnd;
+    }
+    out.Line(blockName + QStringLiteral("小计"), QString(), QString(), base, blockTotal, QStringLiteral("5"));
+    net += blockTotal;
+    block = blockEnd;
+  }
+  out.Line(QStringLiteral("净资产"), QString(), QString(), base, net, QStringLiteral("6"));
+  if (!missing.isEmpty())
+    out.Head(MissingRatesLine(missing), 0);
+}

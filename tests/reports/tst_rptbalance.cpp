@@ -1,0 +1,147 @@
+// The assets and liabilities report: which account lands on which side, its totals in
+// the base currency, the foreign-exchange kind in the exchange currency, the net assets
+// red when negative; nothing selected and a failed query.
+
+#include "ModelFixture.h"
+#include "PriceMemory.h"
+#include "ReportForms.h"
+#include "ReportPageLines.h"
+#include "RptTotalAssetFm.h"
+#include "WindowClasses.h"
+
+#include <QApplication>
+#include <QtTest>
+
+using namespace ModelTest;
+using ReportTest::PageLines;
+
+namespace {
+constexpr int Card = 4, Loan = 5, Insure = 6, SavingInsure = 7;
+constexpr int Zhang = 201, Li = 202;
+
+// A transaction of person moving amount of obj into acct on date.
+void Row(int acct, int obj, double amount, const QString &date, int person = 0)
+{
+  Exec(QStringLiteral("insert into TBTransaction (TransType, PersonID, TDate) values (1, ?, ?)"), {person, date});
+  Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, TransDate) "
+                      "values (last_insert_rowid(), ?, 0, ?, ?, 0, ?)"),
+       {acct, obj, qlonglong(M(amount).Raw()), date});
+}
+
+// The book's accounts besides cash (1), current deposit (2) and dollars (3); the rows of
+// a case as "acct,object,amount,date[,person]" joined by ";".
+class SheetBook : public Book {
+public:
+  explicit SheetBook(const QString &rows)
+  {
+    TDbTransaction transaction(&Connection());
+    AddAcct(Card, 3, Rmb, QStringLiteral("信用卡"));
+    AddAcct(Loan, 6, Rmb, QStringLiteral("借出款"));
+    AddAcct(Insure, 13, Rmb, QStringLiteral("意外险"));
+    AddAcct(SavingInsure, 13, Rmb, QStringLiteral("储蓄险"));
+    Exec(QStringLiteral("insert into TBInsure (AcctID, AsSave) values (?, 0), (?, 1)"), {Insure, SavingInsure});
+    Exec(QStringLiteral("insert into TBPerson (ID, Name, Type) values (?, '张三', 1), (?, '李四', 1)"), {Zhang, Li});
+    for (const QString &line : rows.split(u';', Qt::SkipEmptyParts)) {
+      const QStringList f = line.split(u',');
+      Row(f[0].toInt(), f[1].toInt(), f[2].toDouble(), f[3], f.value(4).toInt());
+    }
+    if (!transaction.Commit())
+      qFatal("cannot write the fixture rows");
+    BookContext::Ensure<TPriceMemory>().Put(Usd, Rmb, false, M(7), M(1), Today());
+  }
+};
+
+std::unique_ptr<TRptTotalAssetFm> MakeReport(bool byAcct, bool byPerson)
+{
+  auto form = std::make_unique<TRptTotalAssetFm>();
+  form->ClassName = QString::fromLatin1(WindowClass::RptTotalAsset);
+  form->FormCreate();
+  TReportSet &s = form->ReportSet();
+  s.DateSectIndex = DateSectCustom;
+  s.SetBeginDate(QDate(2000, 1, 1));
+  s.SetEndDate(Today());
+  s.GroupByAcct = byAcct;
+  s.GroupByPerson = byPerson;
+  return form;
+}
+} // namespace
+
+class TestRptBalance : public QObject {
+  Q_OBJECT
+private slots:
+  void init() { m_prompted.Start(); }
+  void cleanup() { m_prompted.Stop(); }
+  void sides_data();
+  void sides();
+  void nothingSelected();
+  void failedQuery();
+
+private:
+  ReportTest::TPromptedTest m_prompted;
+};
+
+void TestRptBalance::sides_data()
+{
+  QTest::addColumn<QString>("rows");
+  QTest::addColumn<bool>("byAcct");
+  QTest::addColumn<QStringList>("lines");
+  // An amount printed red has "-" before it.
+  const QString mixed = QStringLiteral("1,1,100,2024-06-01;4,1,-50,2024-06-02;5,1,6000,2024-06-03,201;"
+                                       "5,1,4000,2024-06-04,202;3,2,100,2024-06-05;6,1,300,2024-06-06;"
+                                       "7,1,200,2024-06-15 14:30;2,1,0.004,2024-06-07");
+  QTest::newRow("kinds only: a card below zero is a debt, a loan above zero a claim")
+      << mixed << false
+      << QStringList{"5 总资产", "4 现金|人民币|100.00", "4 外汇交易|美元|100.00", "4 保险|人民币|200.00",
+                     "5 总资产小计|人民币|1,000.00", "5 债权", "5 债权小计|人民币|10,000.00", "5 债务",
+                     "5 债务小计|人民币|-50.00", "6 净资产|人民币|10,950.00"};
+  QTest::newRow("by account: the values in the accounts' own currencies")
+      << mixed << true
+      << QStringList{"5 总资产", "5 现金", "4 现金|人民币|100.00", "5 外汇交易", "4 外汇|美元|100.00", "5 保险",
+                     "4 储蓄险|人民币|200.00", "5 总资产小计|人民币|1,000.00", "5 债权", "4 借出款|人民币|10,000.00",
+                     "5 债权小计|人民币|10,000.00", "5 债务", "4 信用卡|人民币|-50.00", "5 债务小计|人民币|-50.00",
+                     "6 净资产|人民币|10,950.00"};
+  QTest::newRow("negative net assets print red")
+      << QStringLiteral("1,1,100,2024-06-01;4,1,-350.5,2024-06-02") << false
+      << QStringList{"5 总资产", "4 现金|人民币|100.00", "5 总资产小计|人民币|100.00", "5 债务",
+                     "5 债务小计|人民币|-350.50", "6 净资产|人民币|-250.50"};
+}
+
+void TestRptBalance::sides()
+{
+  QFETCH(QString, rows);
+  QFETCH(bool, byAcct);
+  QFETCH(QStringList, lines);
+  SheetBook book(rows);
+  auto form = MakeReport(byAcct, false);
+  form->Rebuild();
+  QCOMPARE(PageLines(*form), lines);
+  QCOMPARE(m_prompted.Prompts(), QStringList());
+}
+
+// Options that select nothing give the warning and no page built from earlier rows.
+void TestRptBalance::nothingSelected()
+{
+  SheetBook book(QStringLiteral("1,1,100,2024-06-01"));
+  auto form = MakeReport(true, false);
+  form->Rebuild();
+  QVERIFY(!PageLines(*form).isEmpty());
+  form->ReportSet().AcctSetString = QStringLiteral("999");
+  form->Rebuild();
+  QVERIFY(PageLines(*form).isEmpty() || PageLines(*form) == QStringList{QStringLiteral("<no page>")});
+  QVERIFY(!form->HasData());
+}
+
+// A failed query shows the error, never an empty report.
+void TestRptBalance::failedQuery()
+{
+  SheetBook book(QStringLiteral("1,1,100,2024-06-01"));
+  auto form = MakeReport(false, false);
+  Exec(QStringLiteral("alter table TBStdAcct rename to TBStdAcctGone"));
+  form->Rebuild();
+  QCOMPARE(m_prompted.Prompts().size(), 1);
+  QVERIFY(m_prompted.Prompts().constFirst().contains(QStringLiteral("报表数据读取失败")));
+  QCOMPARE(PageLines(*form), QStringList{QStringLiteral("<no page>")});
+}
+
+QTEST_MAIN(TestRptBalance)
+#include "tst_rptbalance.moc"
