@@ -75,6 +75,7 @@ private slots:
   void sides();
   void nothingSelected();
   void failedQuery();
+  void opensFromItsCommand();
 
 private:
   ReportTest::TPromptedTest m_prompted;
@@ -141,6 +142,18 @@ void TestRptBalance::failedQuery()
   QCOMPARE(m_prompted.Prompts().size(), 1);
   QVERIFY(m_prompted.Prompts().constFirst().contains(QStringLiteral("报表数据读取失败")));
   QCOMPARE(PageLines(*form), QStringList{QStringLiteral("<no page>")});
+}
+
+// 报表(&R) → 资产与债务, the reports center and the finance center's "查看资产负债表" open
+// the window by its class.
+void TestRptBalance::opensFromItsCommand()
+{
+  SheetBook book(QString());
+  RegisterReportForms();
+  const QString name = QString::fromLatin1(WindowClass::RptTotalAsset);
+  QVERIFY(WindowClasses::CanOpen(name));
+  std::unique_ptr<TChildForm> form(ChildForms::Find(name)());
+  QCOMPARE(form->GetTitle(), QStringLiteral("资产与负债表"));
 }
 
 QTEST_MAIN(TestRptBalance)
