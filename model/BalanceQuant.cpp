@@ -21,6 +21,26 @@ QString ShownName(const QString &stored)
 {
   return stored.section(QChar(4), 0, 0);
 }
+// amount of currency from in currency to, rounded half away from zero; without a known
+// rate 0, known set false and from noted in unrated.
+Money Converted(Money amount, int from, int to, QList<int> &unrated, bool &known)
+{
+  double rate = 1;
+  if (KnownRate(from, to, rate))
+    return amount.MulDouble(rate, RoundMode::HalfUp);
+  known = false;
+  if (!unrated.contains(from))
+    unrated.append(from);
+  return Money();
+}
+
+// Adds the names of unrated to missing, each once.
+void NoteUnrated(QStringList &missing, const QList<int> &unrated)
+{
+  for (const QString &name : TransObjectNames(unrated))
+    if (!missing.contains(name))
+      missing << name;
+}
 } // namespace
 
 QStringList TransObjectNames(const QList<int> &objects)
@@ -180,15 +200,6 @@ bool ReadAssetSheet(const TReportSet &options, QList<TSheetAccount> &accounts, Q
   QList<int> unrated;
   const int base = BookBaseCurrency();
   const int exchange = ExchangeCurrencySetting();
-  const auto convert = [&unrated](Money amount, int from, int to, bool &known) {
-    double rate = 1;
-    if (KnownRate(from, to, rate))
-      return amount.MulDouble(rate, RoundMode::HalfUp);
-    known = false;
-    if (!unrated.contains(from))
-      unrated.append(from);
-    return Money();
-  };
   TStatistic stat;
   const TSqlCall call = stat.AssetSheetSQL(options);
   TDBConnect *connect = CurrentConnection();
@@ -205,9 +216,9 @@ bool ReadAssetSheet(const TReportSet &options, QList<TSheetAccount> &accounts, Q
     a.LocalCurr = field("LocalCurr").AsInteger();
     a.CurrName = ShownName(field("CurrName").AsString());
     a.AcctQuant = Money::FromRaw(field("AcctQuant").AsLargeInt());
-    a.BaseQuant = convert(a.AcctQuant, a.LocalCurr, base, a.Known);
+    a.BaseQuant = Converted(a.AcctQuant, a.LocalCurr, base, unrated, a.Known);
     bool sumKnown = true;
-    a.SumQuant = a.AType == 12 ? convert(a.AcctQuant, a.LocalCurr, exchange, sumKnown) : a.BaseQuant;
+    a.SumQuant = a.AType == 12 ? Converted(a.AcctQuant, a.LocalCurr, exchange, unrated, sumKnown) : a.BaseQuant;
     accounts.append(a);
   });
   if (!read) {
@@ -215,8 +226,43 @@ bool ReadAssetSheet(const TReportSet &options, QList<TSheetAccount> &accounts, Q
     accounts.clear();
     return false;
   }
-  for (const QString &name : TransObjectNames(unrated))
-    if (!missing.contains(name))
-      missing << name;
+  NoteUnrated(missing, unrated);
+  return true;
+}
+
+bool ReadDebtSheet(const TReportSet &options, bool byPerson, QList<TDebtLine> &lines, QStringList &missing,
+                   QString *error)
+{
+  lines.clear();
+  TBalanceQuant quant;
+  if (!quant.Read(options, error) || !quant.FillTables(byPerson, error))
+    return false;
+  missing = quant.Missing();
+  QList<int> unrated;
+  const int base = BookBaseCurrency();
+  TDBConnect *connect = CurrentConnection();
+  const bool read = connect->ForEachRow(QString::fromUtf8(TBalanceQuant::SQL_DebtSheet), {byPerson ? 1 : 0},
+                                        [&](const TRowCursor &row) {
+    const auto field = [&row](const char *name) { return row.FieldByName(QString::fromLatin1(name)); };
+    TDebtLine d;
+    d.AcctKind = field("AcctKind").AsInteger();
+    d.PersonId = field("PersonID").AsInteger();
+    d.PersonName = field("PersonName").AsString();
+    d.AcctId = field("AcctId").AsInteger();
+    d.AcctName = field("AcctName").AsString();
+    d.LocalCurr = field("LocalCurr").AsInteger();
+    d.CurrName = ShownName(field("CurrName").AsString());
+    d.AcctQuant = Money::FromRaw(field("AcctQuant").AsLargeInt());
+    d.PersonQuant = Money::FromRaw(field("PersonAcctQuant").AsLargeInt());
+    bool known = true;
+    d.BaseQuant = Converted(d.AcctQuant, d.LocalCurr, base, unrated, known);
+    lines.append(d);
+  });
+  if (!read) {
+    *error = connect->LastError();
+    lines.clear();
+    return false;
+  }
+  NoteUnrated(missing, unrated);
   return true;
 }

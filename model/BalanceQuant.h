@@ -46,6 +46,16 @@ public:
   SQL_STATEMENT(SQL_InsertPersonQuant,
                 "insert into temp.TbTmpPersonQuant(AcctId,PersonId,PersonAcctQuant) values(?,?,?)");
   SQL_STATEMENT(SQL_ObjectName, "select ObjName from TBStdTransObject where TransObjID=?");
+  // The claims (loan accounts above 0, AcctKind 1) and debts (any account below 0,
+  // AcctKind 2) of the filled work tables; with persons (? = 1) one row per person's part.
+  SQL_STATEMENT(SQL_DebtSheet,
+                "select case when q.AcctQuant<0 then 2 else 1 end as AcctKind,coalesce(r.PersonId,0) as PersonID,"
+                "coalesce(p.Name,'') as PersonName,q.AcctId,n.Name as AcctName,n.CurrType as LocalCurr,"
+                "coalesce(u.ObjName,'') as CurrName,q.AcctQuant,coalesce(r.PersonAcctQuant,0) as PersonAcctQuant "
+                "from temp.TbTmpAcctQuant q join TBStdAcct n on n.ID=q.AcctId "
+                "left join temp.TbTmpPersonQuant r on ?=1 and r.AcctId=q.AcctId "
+                "left join TBPerson p on p.ID=r.PersonId left join TBStdTransObject u on u.TransObjID=n.CurrType "
+                "where q.AcctQuant<0 or (q.AcctQuant>0 and n.AcctType=6) order by 1,2,4");
 
   // Reads the balance rows of options at its end date (AcctBalancesSQL) and values them
   // with the known rates; false with the reason when the query failed.
@@ -102,6 +112,26 @@ struct TSheetAccount {
 // work table and reads AssetSheetSQL. missing names what has no known rate. False with
 // the reason when a step failed.
 bool ReadAssetSheet(const TReportSet &options, QList<TSheetAccount> &accounts, QStringList &missing, QString *error);
+
+// A claim or debt at the end date: an account, or with persons a person's part of it.
+struct TDebtLine {
+  int AcctKind = 1;  // 1 claims, 2 debts
+  int PersonId = 0;
+  QString PersonName;
+  int AcctId = 0;
+  QString AcctName;
+  int LocalCurr = 0;
+  QString CurrName;
+  Money AcctQuant;    // the account's value in its currency
+  Money BaseQuant;    // the same in the base currency
+  Money PersonQuant;  // with persons: the person's part in the base currency
+};
+
+// The claims and debts of options at its end date, in the order kind, person, account:
+// values the accounts, fills the work tables (the person table with byPerson) and reads
+// them. missing names what has no known rate. False with the reason when a step failed.
+bool ReadDebtSheet(const TReportSet &options, bool byPerson, QList<TDebtLine> &lines, QStringList &missing,
+                   QString *error);
 
 // The names of currencies, securities, funds, bonds or household items; an id for one
 // without a name.

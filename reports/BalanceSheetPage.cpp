@@ -5,7 +5,11 @@
 #include "ExchangeSetting.h"
 
 namespace {
-constexpr int AmountColumn = 4;
+
+QString DebtBlockName(int acctKind)
+{
+  return acctKind == 1 ? QStringLiteral("债权") : QStringLiteral("债务");
+}
 
 QString BlockName(int extraKind)
 {
@@ -26,6 +30,16 @@ public:
   {
     Add({kind, person, acct, curr, TBandReport::AmountValue(amount)}, tag, 0, false);
   }
+  // A line of the claims and debts page, whose columns lack the first one.
+  void DebtLine(const QString &person, const QString &acct, const QString &curr, Money amount, const QString &tag)
+  {
+    Add({person, acct, curr, TBandReport::AmountValue(amount)}, tag, 0, false);
+  }
+  void Missing(const QStringList &missing)
+  {
+    if (!missing.isEmpty())
+      Head(MissingRatesLine(missing), 0);
+  }
 
 private:
   void Add(const TBandRow &row, const QString &tag, double indent, bool span)
@@ -36,8 +50,8 @@ private:
   TBandReport &m_report;
 };
 
-// The accounts [from, to) that share what same compares.
-template <class Same> qsizetype GroupEnd(const QList<TSheetAccount> &a, qsizetype from, qsizetype to, Same same)
+// The end of the group of rows from from on (before to) that share what same compares.
+template <class T, class Same> qsizetype GroupEnd(const QList<T> &a, qsizetype from, qsizetype to, Same same)
 {
   qsizetype end = from + 1;
   while (end < to && same(a[from], a[end]))
@@ -120,6 +134,56 @@ void WriteBalanceSheet(TBandReport &report, const QList<TSheetAccount> &accounts
     block = blockEnd;
   }
   out.Line(QStringLiteral("净资产"), QString(), QString(), base, net, QStringLiteral("6"));
-  if (!missing.isEmpty())
-    out.Head(MissingRatesLine(missing), 0);
+  out.Missing(missing);
+}
+
+QVector<TBandColumn> DebtSheetColumns(bool byAcct, bool byPerson)
+{
+  // The first column also holds the blocks' names and totals: it stays, captioned only
+  // with the persons.
+  return {{byPerson ? QStringLiteral("人员") : QString(), 120, false},
+          {QStringLiteral("账户"), byAcct ? 160.0 : 0.0, false},
+          {QStringLiteral("币种"), 90, false},
+          {QStringLiteral("本金余额"), 130, true}};
+}
+
+void WriteDebtSheet(TBandReport &report, const QList<TDebtLine> &lines, bool byAcct, bool byPerson,
+                    const QStringList &missing)
+{
+  report.GrandTotal = false;
+  if (lines.isEmpty())
+    return;
+  TSheetWriter out(report);
+  const QString base = BookBaseCurrencyName();
+  const qsizetype n = lines.size();
+  for (qsizetype block = 0; block < n;) {
+    const qsizetype blockEnd =
+        GroupEnd(lines, block, n, [](const TDebtLine &a, const TDebtLine &b) { return a.AcctKind == b.AcctKind; });
+    const QString blockName = DebtBlockName(lines[block].AcctKind);
+    out.Head(blockName, 0);
+    Money blockTotal;
+    for (qsizetype person = block; person < blockEnd;) {
+      const qsizetype personEnd =
+          byPerson ? GroupEnd(lines, person, blockEnd, [](const TDebtLine &a, const TDebtLine &b) { return a.PersonId == b.PersonId; })
+                   : blockEnd;
+      const QString name = lines[person].PersonId > 0 ? lines[person].PersonName : QStringLiteral("无");
+      if (byPerson && byAcct)
+        out.Head(name, 12);
+      Money personTotal;
+      for (qsizetype i = person; i < personEnd; ++i) {
+        const TDebtLine &d = lines[i];
+        if (byAcct)
+          out.DebtLine(QString(), d.AcctName, byPerson ? base : d.CurrName, byPerson ? d.PersonQuant : d.AcctQuant,
+                       QStringLiteral("4"));
+        personTotal += byPerson ? d.PersonQuant : d.BaseQuant;
+      }
+      if (byPerson && (byAcct || !personTotal.IsZero()))
+        out.DebtLine(name, QString(), base, personTotal, byAcct ? QStringLiteral("5") : QStringLiteral("4"));
+      blockTotal += personTotal;
+      person = personEnd;
+    }
+    out.DebtLine(blockName + QStringLiteral("本金合计"), QString(), base, blockTotal, QStringLiteral("5"));
+    block = blockEnd;
+  }
+  out.Missing(missing);
 }

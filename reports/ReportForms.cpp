@@ -10,6 +10,7 @@
 #include "RptMonthIncExpFm.h"
 #include "RptAssetTideFm.h"
 #include "RptTotalAssetFm.h"
+#include "RptDebtRightsFm.h"
 #include "WindowClasses.h"
 
 #include <cstring>
@@ -143,13 +144,24 @@ TReportDescriptor TotalAssetRow()
            chart(Q::Check(QStringLiteral("CkAcctType"), QStringLiteral("按账户类型")))},
           TReportPages::ReportAndChart, true, {}, true};
 }
+// 债务债权: the period, and with the report page the groupings.
+TReportDescriptor DebtRightsRow()
+{
+  return {WindowClass::RptDebtRights, Make<TRptDebtRightsFm>, QString(), TRptDebtRightsFm::Scope(),
+          TRptDebtRightsFm::Defaults,
+          {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::DateRangeMode,
+                     {QStringLiteral("开始"), QStringLiteral("结束")}),
+           Q::Check(QStringLiteral("ckAcct"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct).On(TPage::Report),
+           Q::Check(QStringLiteral("CkPer"), QStringLiteral("按人员分组"), &TReportSet::GroupByPerson).On(TPage::Report)},
+          TReportPages::ReportAndChart, true, {}, true};
+}
 }  // namespace
 
 const QList<TReportDescriptor> &ReportTable()
 {
   static const QList<TReportDescriptor> table = {IncExpRow(),        IncExpTideRow(),  BudgetRow(),   YearIncExpRow(),
                                                      CompareIncExpRow(), MonthIncExpRow(), AssetTideRow(),
-                                                     TotalAssetRow()};
+                                                     TotalAssetRow(),    DebtRightsRow()};
   return table;
 }
 

@@ -6,6 +6,7 @@
 #include "PriceMemory.h"
 #include "ReportForms.h"
 #include "ReportPageLines.h"
+#include "RptDebtRightsFm.h"
 #include "RptTotalAssetFm.h"
 #include "WindowClasses.h"
 
@@ -51,10 +52,11 @@ public:
   }
 };
 
-std::unique_ptr<TRptTotalAssetFm> MakeReport(bool byAcct, bool byPerson)
+template <class T = TRptTotalAssetFm>
+std::unique_ptr<T> MakeReport(bool byAcct, bool byPerson, const char *className = WindowClass::RptTotalAsset)
 {
-  auto form = std::make_unique<TRptTotalAssetFm>();
-  form->ClassName = QString::fromLatin1(WindowClass::RptTotalAsset);
+  auto form = std::make_unique<T>();
+  form->ClassName = QString::fromLatin1(className);
   form->FormCreate();
   TReportSet &s = form->ReportSet();
   s.DateSectIndex = DateSectCustom;
@@ -73,6 +75,8 @@ private slots:
   void cleanup() { m_prompted.Stop(); }
   void sides_data();
   void sides();
+  void debts_data();
+  void debts();
   void nothingSelected();
   void failedQuery();
   void opensFromItsCommand();
@@ -119,6 +123,43 @@ void TestRptBalance::sides()
   QCOMPARE(m_prompted.Prompts(), QStringList());
 }
 
+void TestRptBalance::debts_data()
+{
+  QTest::addColumn<bool>("byAcct");
+  QTest::addColumn<bool>("byPerson");
+  QTest::addColumn<QStringList>("lines");
+  QTest::newRow("by person: each person's part of the loan; the card's debt under 无")
+      << false << true
+      << QStringList{"5 债权", "4 张三|人民币|6,000.00", "4 李四|人民币|4,000.00", "5 债权本金合计|人民币|10,000.00",
+                     "5 债务", "4 无|人民币|-50.00", "5 债务本金合计|人民币|-50.00"};
+  QTest::newRow("no grouping: the totals only")
+      << false << false
+      << QStringList{"5 债权", "5 债权本金合计|人民币|10,000.00", "5 债务", "5 债务本金合计|人民币|-50.00"};
+  QTest::newRow("by account") << true << false
+                              << QStringList{"5 债权", "4 借出款|人民币|10,000.00", "5 债权本金合计|人民币|10,000.00",
+                                             "5 债务", "4 信用卡|人民币|-50.00", "5 债务本金合计|人民币|-50.00"};
+  QTest::newRow("by person and account")
+      << true << true
+      << QStringList{"5 债权", "5 张三", "4 借出款|人民币|6,000.00", "5 张三|人民币|6,000.00", "5 李四",
+                     "4 借出款|人民币|4,000.00", "5 李四|人民币|4,000.00", "5 债权本金合计|人民币|10,000.00",
+                     "5 债务", "5 无", "4 信用卡|人民币|-50.00", "5 无|人民币|-50.00", "5 债务本金合计|人民币|-50.00"};
+}
+
+// A credit card below zero is a debt, a loan above zero a claim; cash above zero and an
+// account at 0.00 are not listed.
+void TestRptBalance::debts()
+{
+  QFETCH(bool, byAcct);
+  QFETCH(bool, byPerson);
+  QFETCH(QStringList, lines);
+  SheetBook book(QStringLiteral("1,1,100,2024-06-01;4,1,-50,2024-06-02;5,1,6000,2024-06-03,201;"
+                                "5,1,4000,2024-06-04,202;3,2,100,2024-06-05;2,1,0.004,2024-06-07"));
+  auto form = MakeReport<TRptDebtRightsFm>(byAcct, byPerson, WindowClass::RptDebtRights);
+  form->Rebuild();
+  QCOMPARE(PageLines(*form), lines);
+  QCOMPARE(m_prompted.Prompts(), QStringList());
+}
+
 // Options that select nothing give the warning and no page built from earlier rows.
 void TestRptBalance::nothingSelected()
 {
@@ -150,10 +191,13 @@ void TestRptBalance::opensFromItsCommand()
 {
   SheetBook book(QString());
   RegisterReportForms();
-  const QString name = QString::fromLatin1(WindowClass::RptTotalAsset);
-  QVERIFY(WindowClasses::CanOpen(name));
-  std::unique_ptr<TChildForm> form(ChildForms::Find(name)());
-  QCOMPARE(form->GetTitle(), QStringLiteral("资产与负债表"));
+  for (const auto &[className, title] : {std::pair{WindowClass::RptTotalAsset, "资产与负债表"},
+                                          std::pair{WindowClass::RptDebtRights, "债务债权"}}) {
+    const QString name = QString::fromLatin1(className);
+    QVERIFY(WindowClasses::CanOpen(name));
+    std::unique_ptr<TChildForm> form(ChildForms::Find(name)());
+    QCOMPARE(form->GetTitle(), QString::fromUtf8(title));
+  }
 }
 
 QTEST_MAIN(TestRptBalance)
