@@ -43,6 +43,15 @@ void NoteUnrated(QStringList &missing, const QList<int> &unrated)
 }
 } // namespace
 
+bool WithinBalanceLimits(const TReportSet &options, Money value)
+{
+  if (!options.EnabledAcctSum)
+    return true;
+  const std::optional<Money> low = TReportSet::AmountLimit(options.AcctMinSum);
+  const std::optional<Money> high = TReportSet::AmountLimit(options.AcctMaxSum);
+  return (!low || value > *low) && (!high || value < *high);
+}
+
 QStringList TransObjectNames(const QList<int> &objects)
 {
   TDBConnect *connect = CurrentConnection();
@@ -219,7 +228,8 @@ bool ReadAssetSheet(const TReportSet &options, QList<TSheetAccount> &accounts, Q
     a.BaseQuant = Converted(a.AcctQuant, a.LocalCurr, base, unrated, a.Known);
     bool sumKnown = true;
     a.SumQuant = a.AType == 12 ? Converted(a.AcctQuant, a.LocalCurr, exchange, unrated, sumKnown) : a.BaseQuant;
-    accounts.append(a);
+    if (WithinBalanceLimits(options, a.AcctQuant))
+      accounts.append(a);
   });
   if (!read) {
     *error = connect->LastError();
@@ -256,7 +266,8 @@ bool ReadDebtSheet(const TReportSet &options, bool byPerson, QList<TDebtLine> &l
     d.PersonQuant = Money::FromRaw(field("PersonAcctQuant").AsLargeInt());
     bool known = true;
     d.BaseQuant = Converted(d.AcctQuant, d.LocalCurr, base, unrated, known);
-    lines.append(d);
+    if (WithinBalanceLimits(options, d.AcctQuant))
+      lines.append(d);
   });
   if (!read) {
     *error = connect->LastError();

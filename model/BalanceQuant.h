@@ -107,8 +107,8 @@ struct TSheetAccount {
   bool Known = true;  // false: no known rate from its currency to the base currency
 };
 
-// The accounts of options at its end date with a value other than 0.00, in the order
-// ExtraKind, AcctKind, owner, account: values the accounts (TBalanceQuant), fills the
+// The accounts of options at its end date with a value other than 0.00 within the
+// balance limits, in the order ExtraKind, AcctKind, owner, account: values the accounts (TBalanceQuant), fills the
 // work table and reads AssetSheetSQL. missing names what has no known rate. False with
 // the reason when a step failed.
 bool ReadAssetSheet(const TReportSet &options, QList<TSheetAccount> &accounts, QStringList &missing, QString *error);
@@ -127,11 +127,16 @@ struct TDebtLine {
   Money PersonQuant;  // with persons: the person's part in the base currency
 };
 
-// The claims and debts of options at its end date, in the order kind, person, account:
+// The claims and debts of options at its end date within the balance limits, in the
+// order kind, person, account:
 // values the accounts, fills the work tables (the person table with byPerson) and reads
 // them. missing names what has no known rate. False with the reason when a step failed.
 bool ReadDebtSheet(const TReportSet &options, bool byPerson, QList<TDebtLine> &lines, QStringList &missing,
                    QString *error);
+
+// Whether an account's value (in its currency) passes the balance limits of options: with
+// EnabledAcctSum, above AcctMinSum and below AcctMaxSum, each when set.
+bool WithinBalanceLimits(const TReportSet &options, Money value);
 
 // The names of currencies, securities, funds, bonds or household items; an id for one
 // without a name.

@@ -105,6 +105,10 @@ void TestRptBalance::sides_data()
                      "4 储蓄险|人民币|200.00", "5 总资产小计|人民币|1,000.00", "5 债权", "4 借出款|人民币|10,000.00",
                      "5 债权小计|人民币|10,000.00", "5 债务", "4 信用卡|人民币|-50.00", "5 债务小计|人民币|-50.00",
                      "6 净资产|人民币|10,950.00"};
+  QTest::newRow("a lower limit of 1000 leaves out balances of 1000 or less")
+      << QStringLiteral("1,1,1000,2024-06-01;2,1,1000.01,2024-06-01;4,1,-50,2024-06-02;min=1000") << false
+      << QStringList{"5 总资产", "4 活期|人民币|1,000.01", "5 总资产小计|人民币|1,000.01",
+                     "6 净资产|人民币|1,000.01"};
   QTest::newRow("negative net assets print red")
       << QStringLiteral("1,1,100,2024-06-01;4,1,-350.5,2024-06-02") << false
       << QStringList{"5 总资产", "4 现金|人民币|100.00", "5 总资产小计|人民币|100.00", "5 债务",
@@ -116,8 +120,11 @@ void TestRptBalance::sides()
   QFETCH(QString, rows);
   QFETCH(bool, byAcct);
   QFETCH(QStringList, lines);
-  SheetBook book(rows);
+  const QString min = rows.section(QStringLiteral(";min="), 1);
+  SheetBook book(rows.section(QStringLiteral(";min="), 0, 0));
   auto form = MakeReport(byAcct, false);
+  form->ReportSet().EnabledAcctSum = !min.isEmpty();
+  form->ReportSet().AcctMinSum = min;
   form->Rebuild();
   QCOMPARE(PageLines(*form), lines);
   QCOMPARE(m_prompted.Prompts(), QStringList());
