@@ -277,3 +277,12 @@ bool ReadDebtSheet(const TReportSet &options, bool byPerson, QList<TDebtLine> &l
   NoteUnrated(missing, unrated);
   return true;
 }
+
+QList<TBalanceRow> BasePieRows(const QList<TSheetAccount> &accounts)
+{
+  const int base = BookBaseCurrency();
+  QList<TBalanceRow> rows;
+  for (const TSheetAccount &a : accounts)
+    rows.append({a.AcctId, a.AcctName, a.AType, base, base, a.BaseQuant});
+  return rows;
+}

@@ -6,6 +6,7 @@
 // book; each report fills them right before its query, in one transaction and with
 // bound values, and a failed step stops the report with its error.
 
+#include "CompositionChart.h"
 #include "Money.h"
 #include "SqlCatalog.h"
 
@@ -137,6 +138,10 @@ bool ReadDebtSheet(const TReportSet &options, bool byPerson, QList<TDebtLine> &l
 // Whether an account's value (in its currency) passes the balance limits of options: with
 // EnabledAcctSum, above AcctMinSum and below AcctMaxSum, each when set.
 bool WithinBalanceLimits(const TReportSet &options, Money value);
+
+// The pie rows of accounts valued in the base currency: one row per account (the first
+// of its lines), in the base currency.
+QList<TBalanceRow> BasePieRows(const QList<TSheetAccount> &accounts);
 
 // The names of currencies, securities, funds, bonds or household items; an id for one
 // without a name.

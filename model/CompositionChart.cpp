@@ -158,6 +158,11 @@ QList<TBalanceRow> TCompositionRows::Read(const TReportSet *options)
 
 void FillCompositionPie(TChartData &chart, int side, bool byKind, const TReportSet *options)
 {
+  FillCompositionPie(chart, side, byKind, TCompositionRows::Read(options));
+}
+
+void FillCompositionPie(TChartData &chart, int side, bool byKind, const QList<TBalanceRow> &rows)
+{
   static const char *const titles[] = {"资产构成图 (", "债权构成图 (", "债务构成图 ("};
   chart.Title.clear();
   FirstSeries(chart).Points.clear();
@@ -165,7 +170,6 @@ void FillCompositionPie(TChartData &chart, int side, bool byKind, const TReportS
   if (side < CompositionAssets || side > CompositionDebts)
     return;
   chart.Title << QString::fromUtf8(titles[side]) + BookBaseCurrencyName() + u')';
-  const QList<TBalanceRow> rows = TCompositionRows::Read(options);
   if (rows.isEmpty())
     AddNoData(chart);
   else

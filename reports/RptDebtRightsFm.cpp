@@ -67,9 +67,17 @@ void TRptDebtRightsFm::BuildReport()
 
 void TRptDebtRightsFm::BuildChart()
 {
+  QList<TSheetAccount> accounts;
+  QStringList missing;
+  QString error;
+  if (!ReadAssetSheet(ReportSet(), accounts, missing, &error)) {
+    BuildFailed(error);
+    return;
+  }
+  const QList<TBalanceRow> rows = BasePieRows(accounts);
   for (const auto &[view, side] : {std::pair{Chart, int(CompositionClaims)}, std::pair{ChartBorrow, int(CompositionDebts)}}) {
     TChartData data;
-    FillCompositionPie(data, side, false, &ReportSet());
+    FillCompositionPie(data, side, false, rows);
     QChart *chart = NewPieChart(data);
     ApplyChartFonts(chart);
     ReplaceChart(view, chart);

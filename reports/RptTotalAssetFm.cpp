@@ -87,8 +87,15 @@ void TRptTotalAssetFm::BuildChart()
     if (QRadioButton *button = QuickOptions()->ChoiceButton(QStringLiteral("RdoType"), i); button && button->isChecked())
       side = i;
   const QCheckBox *byKind = QuickOptions()->CheckBox(QStringLiteral("CkAcctType"));
+  QList<TSheetAccount> accounts;
+  QStringList missing;
+  QString error;
+  if (!ReadAssetSheet(ReportSet(), accounts, missing, &error)) {
+    BuildFailed(error);
+    return;
+  }
   TChartData data;
-  FillCompositionPie(data, side, byKind && byKind->isChecked(), &ReportSet());
+  FillCompositionPie(data, side, byKind && byKind->isChecked(), BasePieRows(accounts));
   QChart *chart = NewPieChart(data);
   ApplyChartFonts(chart);
   ReplaceChart(Chart, chart);

@@ -11,6 +11,9 @@
 #include "WindowClasses.h"
 
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QPieSeries>
 #include <QtTest>
 
 using namespace ModelTest;
@@ -77,6 +80,7 @@ private slots:
   void sides();
   void debts_data();
   void debts();
+  void pieAtTheEndDate();
   void nothingSelected();
   void failedQuery();
   void opensFromItsCommand();
@@ -165,6 +169,23 @@ void TestRptBalance::debts()
   form->Rebuild();
   QCOMPARE(PageLines(*form), lines);
   QCOMPARE(m_prompted.Prompts(), QStringList());
+}
+
+// The pie shows the balances of the report's end date, not today's.
+void TestRptBalance::pieAtTheEndDate()
+{
+  SheetBook book(QStringLiteral("1,1,100,2024-06-01;2,1,500,2024-06-12;4,1,-30,2024-06-02"));
+  auto form = MakeReport(false, false);
+  form->ReportSet().SetEndDate(QDate(2024, 6, 10));
+  form->SetPage(1);
+  form->Rebuild();
+  const auto *pie = qobject_cast<QPieSeries *>(form->Chart->chart()->series().value(0));
+  QVERIFY(pie);
+  QStringList slices;
+  for (const QPieSlice *slice : pie->slices())
+    slices << slice->label() + u'=' + QString::number(slice->value());
+  QCOMPARE(slices, QStringList{QStringLiteral("现金=100")});
+  QCOMPARE(form->Chart->chart()->title(), QStringLiteral("资产构成图 (人民币)"));
 }
 
 // Options that select nothing give the warning and no page built from earlier rows.
