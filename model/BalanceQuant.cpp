@@ -16,11 +16,6 @@ Money ToCent(Money value)
 }
 
 namespace {
-// An object's stored name without the code kept after a \x04.
-QString ShownName(const QString &stored)
-{
-  return stored.section(QChar(4), 0, 0);
-}
 // amount of currency from in currency to, rounded half away from zero; without a known
 // rate 0, known set false and from noted in unrated.
 Money Converted(Money amount, int from, int to, QList<int> &unrated, bool &known)
@@ -52,6 +47,11 @@ bool WithinBalanceLimits(const TReportSet &options, Money value)
   return (!low || value > *low) && (!high || value < *high);
 }
 
+QString ShownObjectName(const QString &stored)
+{
+  return stored.section(QChar(4), 0, 0);
+}
+
 QStringList TransObjectNames(const QList<int> &objects)
 {
   TDBConnect *connect = CurrentConnection();
@@ -60,7 +60,7 @@ QStringList TransObjectNames(const QList<int> &objects)
     QString name;
     if (connect)
       connect->ForEachRow(QString::fromUtf8(TBalanceQuant::SQL_ObjectName), {object}, [&name](const TRowCursor &row) {
-        name = ShownName(row.FieldByName(QStringLiteral("ObjName")).AsString());
+        name = ShownObjectName(row.FieldByName(QStringLiteral("ObjName")).AsString());
       });
     names << (name.isEmpty() ? QString::number(object) : name);
   }
@@ -223,7 +223,7 @@ bool ReadAssetSheet(const TReportSet &options, QList<TSheetAccount> &accounts, Q
     a.PersonId = field("PersonID").AsInteger();
     a.PersonName = field("PersonName").AsString();
     a.LocalCurr = field("LocalCurr").AsInteger();
-    a.CurrName = ShownName(field("CurrName").AsString());
+    a.CurrName = ShownObjectName(field("CurrName").AsString());
     a.AcctQuant = Money::FromRaw(field("AcctQuant").AsLargeInt());
     a.BaseQuant = Converted(a.AcctQuant, a.LocalCurr, base, unrated, a.Known);
     bool sumKnown = true;
@@ -261,7 +261,7 @@ bool ReadDebtSheet(const TReportSet &options, bool byPerson, QList<TDebtLine> &l
     d.AcctId = field("AcctId").AsInteger();
     d.AcctName = field("AcctName").AsString();
     d.LocalCurr = field("LocalCurr").AsInteger();
-    d.CurrName = ShownName(field("CurrName").AsString());
+    d.CurrName = ShownObjectName(field("CurrName").AsString());
     d.AcctQuant = Money::FromRaw(field("AcctQuant").AsLargeInt());
     d.PersonQuant = Money::FromRaw(field("PersonAcctQuant").AsLargeInt());
     bool known = true;

@@ -143,6 +143,9 @@ bool WithinBalanceLimits(const TReportSet &options, Money value);
 // of its lines), in the base currency.
 QList<TBalanceRow> BasePieRows(const QList<TSheetAccount> &accounts);
 
+// An object's stored name without the code kept after a \x04.
+QString ShownObjectName(const QString &stored);
+
 // The names of currencies, securities, funds, bonds or household items; an id for one
 // without a name.
 QStringList TransObjectNames(const QList<int> &objects);

@@ -295,18 +295,25 @@ struct Sql {
                 "where " KV_VISIBLE_ACCTS " and " KV_FILTER("a.TransObjectID", "obj") " and "
                 KV_FILTER("e.PersonID", "person") " and " KV_UP_TO_END " order by a.TransDate,a.TransID,a.ID");
 
-  SQL_STATEMENT(CapitalDetail,
-                "select a.AcctID,a.TransObjectID,a.TransDate,a.TransID,sum(a.Amount) as Amount,"
-                "max(a.CategoryID) as CategoryID,e.Description," KV_OTHER_ACCT " as CAcct,e.TransType,"
-                "t.Name as TransName,c.CurrType as LocalCurr,c.AcctType,k.Name as AcctTypeName "
-                "from TBStdAcct c join TBStatement a on a.AcctID=c.ID "
-                "join TBStdTransObject d on d.TransObjID=a.TransObjectID join TBTransaction e on e.ID=a.TransID "
-                "left join TBTransType t on t.ID=e.TransType left join TBAcctType k on k.ID=c.AcctType "
-                "where " KV_VISIBLE_ACCTS " and coalesce(c.CAcct,0)=0 and c.AcctType in (1,2,3,4,8,9,10,12) "
-                "and d.ObjectTypeID=1 and " KV_FILTER("a.TransObjectID", "obj") " and "
-                KV_FILTER("e.PersonID", "person") " and (:cateAll=1 or (e.TransType in (1,2) and "
-                KV_FILTER("a.CategoryID", "cate") ")) and " KV_IN_PERIOD " "
-                "group by a.AcctID,a.TransObjectID,a.TransDate,a.TransID order by a.TransDate,a.TransID");
+#define KV_CAPITAL_DETAIL "select a.AcctID,a.TransObjectID,a.TransDate,a.TransID,sum(a.Amount) as Amount," \
+  "max(a.CategoryID) as CategoryID,e.Description," KV_OTHER_ACCT " as CAcct,e.TransType," \
+  "t.Name as TransName,c.CurrType as LocalCurr,c.AcctType,k.Name as AcctTypeName " \
+  "from TBStdAcct c join TBStatement a on a.AcctID=c.ID " \
+  "join TBStdTransObject d on d.TransObjID=a.TransObjectID join TBTransaction e on e.ID=a.TransID " \
+  "left join TBTransType t on t.ID=e.TransType left join TBAcctType k on k.ID=c.AcctType " \
+  "where " KV_VISIBLE_ACCTS " and coalesce(c.CAcct,0)=0 and c.AcctType in (1,2,3,4,8,9,10,12) " \
+  "and d.ObjectTypeID=1 and " KV_FILTER("a.TransObjectID", "obj") " and " \
+  KV_FILTER("e.PersonID", "person") " and (:cateAll=1 or (e.TransType in (1,2) and " \
+  KV_FILTER("a.CategoryID", "cate") ")) and " KV_IN_PERIOD " " \
+  "group by a.AcctID,a.TransObjectID,a.TransDate,a.TransID order by a.TransDate,a.TransID"
+  SQL_STATEMENT(CapitalDetail, KV_CAPITAL_DETAIL);
+  // CapitalDetail with the names a page shows: AcctName, ObjName (the row's currency),
+  // AcctCurrName, CategoryName.
+  SQL_STATEMENT(CashFlow,
+                "select f.*,n.Name as AcctName,coalesce(u.ObjName,'') as ObjName,coalesce(v.ObjName,'') as AcctCurrName,"
+                "coalesce(g.CName,'') as CategoryName from (" KV_CAPITAL_DETAIL ") f join TBStdAcct n on n.ID=f.AcctID "
+                "left join TBStdTransObject u on u.TransObjID=f.TransObjectID "
+                "left join TBStdTransObject v on v.TransObjID=f.LocalCurr left join TBCategory g on g.ID=f.CategoryID");
 
   SQL_STATEMENT(PracChange,
                 "select a.AcctID,a.TransObjectID,a.TransDate,a.TransID,sum(a.Amount) as Amount,"
@@ -432,6 +439,11 @@ TSqlCall TStatistic::DebtRightsSQL(const TReportSet &options)
 TSqlCall TStatistic::CapitalDetailSQL(const TReportSet &options)
 {
   return Bind(Sql::CapitalDetail, PeriodValues(options, false));
+}
+
+TSqlCall TStatistic::CashFlowSQL(const TReportSet &options)
+{
+  return Bind(Sql::CashFlow, PeriodValues(options, false));
 }
 
 TSqlCall TStatistic::PracChangeSQL(const TReportSet &options)

@@ -140,6 +140,9 @@ public:
   // Amount, CategoryID, Description, CAcct, TransType, TransName, LocalCurr, AcctType,
   // AcctTypeName.
   TSqlCall CapitalDetailSQL(const TReportSet &options);
+  // The rows of CapitalDetailSQL in the same order with AcctName, ObjName (the row's
+  // currency), AcctCurrName and CategoryName.
+  TSqlCall CashFlowSQL(const TReportSet &options);
   // Household-goods movements of the first period: AcctID, TransObjectID, TransDate,
   // TransID, Amount, CategoryID, MessureObjID, CAcct, TransType, TransName, AcctName,
   // ObjName, LocalCurr, AcctType, AcctTypeName, CurrSum.

@@ -11,6 +11,7 @@
 #include "RptAssetTideFm.h"
 #include "RptTotalAssetFm.h"
 #include "RptDebtRightsFm.h"
+#include "RptAcctCapitalDetailFm.h"
 #include "WindowClasses.h"
 
 #include <cstring>
@@ -155,13 +156,25 @@ TReportDescriptor DebtRightsRow()
            Q::Check(QStringLiteral("CkPer"), QStringLiteral("按人员分组"), &TReportSet::GroupByPerson).On(TPage::Report)},
           TReportPages::ReportAndChart, true, {}, true};
 }
+// 资金流量: the period, the account grouping, the detail rows and their descriptions.
+TReportDescriptor AcctCapitalDetailRow()
+{
+  return {WindowClass::RptAcctCapitalDetail, Make<TRptAcctCapitalDetailFm>, QString(),
+          TRptAcctCapitalDetailFm::Scope(), TRptAcctCapitalDetailFm::Defaults,
+          {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::DateRangeMode,
+                     {QStringLiteral("开始"), QStringLiteral("结束")}),
+           Q::Check(QStringLiteral("AcctGroupCk"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct),
+           Q::Check(QStringLiteral("RzCBListChild"), QStringLiteral("列明细"), &TReportSet::ListDetail),
+           Q::Check(QStringLiteral("ckbShowDescription"), QStringLiteral("列说明"), &TReportSet::Showdescribe)},
+          TReportPages::ReportOnly, true, {}, true};
+}
 }  // namespace
 
 const QList<TReportDescriptor> &ReportTable()
 {
   static const QList<TReportDescriptor> table = {IncExpRow(),        IncExpTideRow(),  BudgetRow(),   YearIncExpRow(),
                                                      CompareIncExpRow(), MonthIncExpRow(), AssetTideRow(),
-                                                     TotalAssetRow(),    DebtRightsRow()};
+                                                     TotalAssetRow(),    DebtRightsRow(),  AcctCapitalDetailRow()};
   return table;
 }
 

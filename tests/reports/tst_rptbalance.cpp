@@ -6,6 +6,7 @@
 #include "PriceMemory.h"
 #include "ReportForms.h"
 #include "ReportPageLines.h"
+#include "RptAcctCapitalDetailFm.h"
 #include "RptDebtRightsFm.h"
 #include "RptTotalAssetFm.h"
 #include "WindowClasses.h"
@@ -30,6 +31,16 @@ void Row(int acct, int obj, double amount, const QString &date, int person = 0)
   Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, TransDate) "
                       "values (last_insert_rowid(), ?, 0, ?, ?, 0, ?)"),
        {acct, obj, qlonglong(M(amount).Raw()), date});
+}
+
+// One transaction of type moving amount of obj out of from and into to on date.
+void Transfer(int type, int from, int to, int obj, double amount, const QString &date)
+{
+  Exec(QStringLiteral("insert into TBTransaction (TransType, AcctNo1, AcctNo2, TDate) values (?, ?, ?, ?)"),
+       {type, from, to, date});
+  Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, TransDate) "
+                      "values (last_insert_rowid(), ?, 0, ?, ?, 0, ?), (last_insert_rowid(), ?, 0, ?, ?, 0, ?)"),
+       {from, obj, qlonglong(M(-amount).Raw()), date, to, obj, qlonglong(M(amount).Raw()), date});
 }
 
 // The book's accounts besides cash (1), current deposit (2) and dollars (3); the rows of
@@ -81,6 +92,8 @@ private slots:
   void debts_data();
   void debts();
   void pieAtTheEndDate();
+  void cashFlow_data();
+  void cashFlow();
   void nothingSelected();
   void failedQuery();
   void opensFromItsCommand();
@@ -188,6 +201,49 @@ void TestRptBalance::pieAtTheEndDate()
   QCOMPARE(form->Chart->chart()->title(), QStringLiteral("资产构成图 (人民币)"));
 }
 
+void TestRptBalance::cashFlow_data()
+{
+  QTest::addColumn<bool>("byAcct");
+  QTest::addColumn<bool>("detail");
+  QTest::addColumn<QStringList>("lines");
+  // The dollars count 7 yuan each in the total. An outflow's row shows its amount in the
+  // 流出金额 column, which the subtotals below tell apart.
+  QTest::newRow("by account, transaction by transaction")
+      << true << true
+      << QStringList{"5 现金", "4 收入|2024-06-01|300.00|人民币", "4 收入|2024-06-02|200.00|人民币",
+                     "4 分拆收支|2024-06-05|150.00|人民币", "5 小计（按人民币）|500.00|150.00", "5 钱包",
+                     "4 分拆收支|2024-06-05|150.00|人民币", "5 小计（按人民币）|150.00|0", "5 活期",
+                     "4 收入|2024-06-04|40.00|人民币", "5 小计（按人民币）|0|40.00", "5 外汇",
+                     "4 收入|2024-06-03|100.00|美元", "5 小计（按美元）|100.00|0",
+                     "6 合计（按人民币）|1,350.00|190.00"};
+  QTest::newRow("added up by type, currency and direction, inflows first")
+      << false << false
+      << QStringList{"4 收入|500.00|人民币", "4 分拆收支|150.00|人民币", "4 收入|100.00|美元",
+                     "4 分拆收支|150.00|人民币", "4 收入|40.00|人民币", "6 合计（按人民币）|1,350.00|190.00"};
+}
+
+// A transfer between two cash accounts is one outflow and one inflow; a dollar account's
+// subtotal is in dollars, the total in the base currency.
+void TestRptBalance::cashFlow()
+{
+  QFETCH(bool, byAcct);
+  QFETCH(bool, detail);
+  QFETCH(QStringList, lines);
+  SheetBook book(QStringLiteral("1,1,300,2024-06-01;1,1,200,2024-06-02;3,2,100,2024-06-03;2,1,-40,2024-06-04"));
+  {
+    TDbTransaction transaction(&book.Connection());
+    AddAcct(9, 1, Rmb, QStringLiteral("钱包"));
+    Transfer(3, Cash, 9, Rmb, 150, QStringLiteral("2024-06-05"));
+    QVERIFY(transaction.Commit());
+  }
+  auto form = MakeReport<TRptAcctCapitalDetailFm>(byAcct, false, WindowClass::RptAcctCapitalDetail);
+  form->ReportSet().ListDetail = detail;
+  form->ReportSet().Showdescribe = false;
+  form->ReportSet().SetBeginDate(QDate(2024, 6, 1));
+  form->Rebuild();
+  QCOMPARE(PageLines(*form), lines);
+}
+
 // Options that select nothing give the warning and no page built from earlier rows.
 void TestRptBalance::nothingSelected()
 {
@@ -220,7 +276,8 @@ void TestRptBalance::opensFromItsCommand()
   SheetBook book(QString());
   RegisterReportForms();
   for (const auto &[className, title] : {std::pair{WindowClass::RptTotalAsset, "资产与负债表"},
-                                          std::pair{WindowClass::RptDebtRights, "债务债权"}}) {
+                                          std::pair{WindowClass::RptDebtRights, "债务债权"},
+                                          std::pair{WindowClass::RptAcctCapitalDetail, "资金流量表"}}) {
     const QString name = QString::fromLatin1(className);
     QVERIFY(WindowClasses::CanOpen(name));
     std::unique_ptr<TChildForm> form(ChildForms::Find(name)());
