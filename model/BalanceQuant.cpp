@@ -10,10 +10,7 @@
 #include <QMap>
 #include <algorithm>
 
-Money ToCent(Money value)
-{
-  return value.Rounded(2, RoundMode::HalfUp);
-}
+Money ToCent(Money value) { return value.Rounded(2, RoundMode::HalfUp); }
 
 namespace {
 // amount of currency from in currency to, rounded half away from zero; without a known
@@ -36,7 +33,7 @@ void NoteUnrated(QStringList &missing, const QList<int> &unrated)
     if (!missing.contains(name))
       missing << name;
 }
-} // namespace
+}  // namespace
 
 bool WithinBalanceLimits(const TReportSet &options, Money value)
 {
@@ -47,10 +44,7 @@ bool WithinBalanceLimits(const TReportSet &options, Money value)
   return (!low || value > *low) && (!high || value < *high);
 }
 
-QString ShownObjectName(const QString &stored)
-{
-  return stored.section(QChar(4), 0, 0);
-}
+QString ShownObjectName(const QString &stored) { return stored.section(QChar(4), 0, 0); }
 
 QStringList TransObjectNames(const QList<int> &objects)
 {
@@ -251,24 +245,24 @@ bool ReadDebtSheet(const TReportSet &options, bool byPerson, QList<TDebtLine> &l
   QList<int> unrated;
   const int base = BookBaseCurrency();
   TDBConnect *connect = CurrentConnection();
-  const bool read = connect->ForEachRow(QString::fromUtf8(TBalanceQuant::SQL_DebtSheet), {byPerson ? 1 : 0},
-                                        [&](const TRowCursor &row) {
-    const auto field = [&row](const char *name) { return row.FieldByName(QString::fromLatin1(name)); };
-    TDebtLine d;
-    d.AcctKind = field("AcctKind").AsInteger();
-    d.PersonId = field("PersonID").AsInteger();
-    d.PersonName = field("PersonName").AsString();
-    d.AcctId = field("AcctId").AsInteger();
-    d.AcctName = field("AcctName").AsString();
-    d.LocalCurr = field("LocalCurr").AsInteger();
-    d.CurrName = ShownObjectName(field("CurrName").AsString());
-    d.AcctQuant = Money::FromRaw(field("AcctQuant").AsLargeInt());
-    d.PersonQuant = Money::FromRaw(field("PersonAcctQuant").AsLargeInt());
-    bool known = true;
-    d.BaseQuant = Converted(d.AcctQuant, d.LocalCurr, base, unrated, known);
-    if (WithinBalanceLimits(options, d.AcctQuant))
-      lines.append(d);
-  });
+  const bool read = connect->ForEachRow(
+      QString::fromUtf8(TBalanceQuant::SQL_DebtSheet), {byPerson ? 1 : 0}, [&](const TRowCursor &row) {
+        const auto field = [&row](const char *name) { return row.FieldByName(QString::fromLatin1(name)); };
+        TDebtLine d;
+        d.AcctKind = field("AcctKind").AsInteger();
+        d.PersonId = field("PersonID").AsInteger();
+        d.PersonName = field("PersonName").AsString();
+        d.AcctId = field("AcctId").AsInteger();
+        d.AcctName = field("AcctName").AsString();
+        d.LocalCurr = field("LocalCurr").AsInteger();
+        d.CurrName = ShownObjectName(field("CurrName").AsString());
+        d.AcctQuant = Money::FromRaw(field("AcctQuant").AsLargeInt());
+        d.PersonQuant = Money::FromRaw(field("PersonAcctQuant").AsLargeInt());
+        bool known = true;
+        d.BaseQuant = Converted(d.AcctQuant, d.LocalCurr, base, unrated, known);
+        if (WithinBalanceLimits(options, d.AcctQuant))
+          lines.append(d);
+      });
   if (!read) {
     *error = connect->LastError();
     lines.clear();

@@ -98,7 +98,7 @@ struct TSheetAccount {
   int AcctId = 0;
   QString AcctName;
   int AType = 0;
-  int PersonId = 0;   // the owner
+  int PersonId = 0;  // the owner
   QString PersonName;
   int LocalCurr = 0;
   QString CurrName;   // the account currency's name

@@ -16,14 +16,14 @@ struct TCashFlowRow {
   int AcctType = 0;
   int TransObjectID = 0;  // the currency moved
   QString ObjName;
-  int LocalCurr = 0;      // the account's currency
+  int LocalCurr = 0;  // the account's currency
   QString AcctCurrName;
-  QString TransDate;      // "yyyy-MM-dd"
+  QString TransDate;  // "yyyy-MM-dd"
   int TransType = 0;
   QString TransName;
   QString CategoryName;
   QString Description;
-  Money Amount;           // in TransObjectID; at or above 0 an inflow
+  Money Amount;  // in TransObjectID; at or above 0 an inflow
   bool Inflow() const { return Amount.Raw() >= 0; }
 };
 

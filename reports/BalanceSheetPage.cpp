@@ -6,10 +6,7 @@
 
 namespace {
 
-QString DebtBlockName(int acctKind)
-{
-  return acctKind == 1 ? QStringLiteral("债权") : QStringLiteral("债务");
-}
+QString DebtBlockName(int acctKind) { return acctKind == 1 ? QStringLiteral("债权") : QStringLiteral("债务"); }
 
 QString BlockName(int extraKind)
 {
@@ -58,7 +55,7 @@ template <class T, class Same> qsizetype GroupEnd(const QList<T> &a, qsizetype f
     ++end;
   return end;
 }
-} // namespace
+}  // namespace
 
 QVector<TBandColumn> BalanceSheetColumns(bool byAcct, bool byPerson)
 {
@@ -81,8 +78,8 @@ void WriteBalanceSheet(TBandReport &report, const QList<TSheetAccount> &accounts
   Money net;
   const qsizetype n = accounts.size();
   for (qsizetype block = 0; block < n;) {
-    const qsizetype blockEnd =
-        GroupEnd(accounts, block, n, [](const TSheetAccount &a, const TSheetAccount &b) { return a.ExtraKind == b.ExtraKind; });
+    const qsizetype blockEnd = GroupEnd(
+        accounts, block, n, [](const TSheetAccount &a, const TSheetAccount &b) { return a.ExtraKind == b.ExtraKind; });
     const QString blockName = BlockName(accounts[block].ExtraKind);
     out.Head(blockName, 0);
     Money blockTotal;
@@ -97,11 +94,10 @@ void WriteBalanceSheet(TBandReport &report, const QList<TSheetAccount> &accounts
       Money kindSum;
       int owners = 0;
       for (qsizetype owner = kind; owner < kindEnd; ++owners) {
-        const qsizetype ownerEnd = byPerson ? GroupEnd(accounts, owner, kindEnd,
-                                                       [](const TSheetAccount &a, const TSheetAccount &b) {
-                                                         return a.PersonId == b.PersonId;
-                                                       })
-                                            : kindEnd;
+        const qsizetype ownerEnd =
+            byPerson ? GroupEnd(accounts, owner, kindEnd,
+                                [](const TSheetAccount &a, const TSheetAccount &b) { return a.PersonId == b.PersonId; })
+                     : kindEnd;
         const QString person = accounts[owner].PersonId > 0 ? accounts[owner].PersonName : QStringLiteral("无");
         if (byPerson && byAcct)
           out.Head(person, 24);
@@ -120,8 +116,8 @@ void WriteBalanceSheet(TBandReport &report, const QList<TSheetAccount> &accounts
         owner = ownerEnd;
       }
       const qsizetype accts = kindEnd - kind;
-      const bool kindFoot = acctKind > 0 && ((!byAcct && !byPerson) || (byAcct && byPerson) ||
-                                             (byAcct && accts > 1) || (byPerson && owners > 1));
+      const bool kindFoot = acctKind > 0 && ((!byAcct && !byPerson) || (byAcct && byPerson) || (byAcct && accts > 1) ||
+                                             (byPerson && owners > 1));
       if (kindFoot) {
         const QString text = byAcct || byPerson ? kindName + QStringLiteral("小计") : kindName;
         out.Line(text, QString(), QString(), acctKind == 12 ? exchange : base, kindSum,
@@ -164,7 +160,8 @@ void WriteDebtSheet(TBandReport &report, const QList<TDebtLine> &lines, bool byA
     Money blockTotal;
     for (qsizetype person = block; person < blockEnd;) {
       const qsizetype personEnd =
-          byPerson ? GroupEnd(lines, person, blockEnd, [](const TDebtLine &a, const TDebtLine &b) { return a.PersonId == b.PersonId; })
+          byPerson ? GroupEnd(lines, person, blockEnd,
+                              [](const TDebtLine &a, const TDebtLine &b) { return a.PersonId == b.PersonId; })
                    : blockEnd;
       const QString name = lines[person].PersonId > 0 ? lines[person].PersonName : QStringLiteral("无");
       if (byPerson && byAcct)

@@ -135,46 +135,67 @@ TReportDescriptor BudgetRow()
 TReportDescriptor TotalAssetRow()
 {
   const auto chart = [](Q option) { return option.On(TPage::Chart).RebuildsAtOnce(); };
-  return {WindowClass::RptTotalAsset, Make<TRptTotalAssetFm>, QString(), TRptTotalAssetFm::Scope(),
-          TRptTotalAssetFm::Defaults,
-          {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::DateRangeMode,
-                     {QStringLiteral("开始"), QStringLiteral("结束")}),
-           Q::Check(QStringLiteral("ckAcct"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct).On(TPage::Report),
-           Q::Check(QStringLiteral("CkPer"), QStringLiteral("按人员分组"), &TReportSet::GroupByPerson).On(TPage::Report),
-           chart(Q::Choice(QStringLiteral("RdoType"), {QStringLiteral("总资产"), QStringLiteral("债权"), QStringLiteral("债务")})),
-           chart(Q::Check(QStringLiteral("CkAcctType"), QStringLiteral("按账户类型")))},
-          TReportPages::ReportAndChart, true, {}, true};
+  return {
+      WindowClass::RptTotalAsset,
+      Make<TRptTotalAssetFm>,
+      QString(),
+      TRptTotalAssetFm::Scope(),
+      TRptTotalAssetFm::Defaults,
+      {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::DateRangeMode,
+                 {QStringLiteral("开始"), QStringLiteral("结束")}),
+       Q::Check(QStringLiteral("ckAcct"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct).On(TPage::Report),
+       Q::Check(QStringLiteral("CkPer"), QStringLiteral("按人员分组"), &TReportSet::GroupByPerson).On(TPage::Report),
+       chart(Q::Choice(QStringLiteral("RdoType"),
+                       {QStringLiteral("总资产"), QStringLiteral("债权"), QStringLiteral("债务")})),
+       chart(Q::Check(QStringLiteral("CkAcctType"), QStringLiteral("按账户类型")))},
+      TReportPages::ReportAndChart,
+      true,
+      {},
+      true};
 }
 // 债务债权: the period, and with the report page the groupings.
 TReportDescriptor DebtRightsRow()
 {
-  return {WindowClass::RptDebtRights, Make<TRptDebtRightsFm>, QString(), TRptDebtRightsFm::Scope(),
-          TRptDebtRightsFm::Defaults,
-          {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::DateRangeMode,
-                     {QStringLiteral("开始"), QStringLiteral("结束")}),
-           Q::Check(QStringLiteral("ckAcct"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct).On(TPage::Report),
-           Q::Check(QStringLiteral("CkPer"), QStringLiteral("按人员分组"), &TReportSet::GroupByPerson).On(TPage::Report)},
-          TReportPages::ReportAndChart, true, {}, true};
+  return {
+      WindowClass::RptDebtRights,
+      Make<TRptDebtRightsFm>,
+      QString(),
+      TRptDebtRightsFm::Scope(),
+      TRptDebtRightsFm::Defaults,
+      {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::DateRangeMode,
+                 {QStringLiteral("开始"), QStringLiteral("结束")}),
+       Q::Check(QStringLiteral("ckAcct"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct).On(TPage::Report),
+       Q::Check(QStringLiteral("CkPer"), QStringLiteral("按人员分组"), &TReportSet::GroupByPerson).On(TPage::Report)},
+      TReportPages::ReportAndChart,
+      true,
+      {},
+      true};
 }
 // 资金流量: the period, the account grouping, the detail rows and their descriptions.
 TReportDescriptor AcctCapitalDetailRow()
 {
-  return {WindowClass::RptAcctCapitalDetail, Make<TRptAcctCapitalDetailFm>, QString(),
-          TRptAcctCapitalDetailFm::Scope(), TRptAcctCapitalDetailFm::Defaults,
+  return {WindowClass::RptAcctCapitalDetail,
+          Make<TRptAcctCapitalDetailFm>,
+          QString(),
+          TRptAcctCapitalDetailFm::Scope(),
+          TRptAcctCapitalDetailFm::Defaults,
           {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::DateRangeMode,
                      {QStringLiteral("开始"), QStringLiteral("结束")}),
            Q::Check(QStringLiteral("AcctGroupCk"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct),
            Q::Check(QStringLiteral("RzCBListChild"), QStringLiteral("列明细"), &TReportSet::ListDetail),
            Q::Check(QStringLiteral("ckbShowDescription"), QStringLiteral("列说明"), &TReportSet::Showdescribe)},
-          TReportPages::ReportOnly, true, {}, true};
+          TReportPages::ReportOnly,
+          true,
+          {},
+          true};
 }
 }  // namespace
 
 const QList<TReportDescriptor> &ReportTable()
 {
-  static const QList<TReportDescriptor> table = {IncExpRow(),        IncExpTideRow(),  BudgetRow(),   YearIncExpRow(),
-                                                     CompareIncExpRow(), MonthIncExpRow(), AssetTideRow(),
-                                                     TotalAssetRow(),    DebtRightsRow(),  AcctCapitalDetailRow()};
+  static const QList<TReportDescriptor> table = {
+      IncExpRow(),      IncExpTideRow(), BudgetRow(),     YearIncExpRow(), CompareIncExpRow(),
+      MonthIncExpRow(), AssetTideRow(),  TotalAssetRow(), DebtRightsRow(), AcctCapitalDetailRow()};
   return table;
 }
 

@@ -32,7 +32,7 @@ TBandRow CapitalRow(const QString &first, Money in, Money out, const QString &cu
   row[ColCurrency] = currency;
   return row;
 }
-} // namespace
+}  // namespace
 
 TRptAcctCapitalDetailFm::TRptAcctCapitalDetailFm() : TReportFormFm(ReportRow(WindowClass::RptAcctCapitalDetail)) {}
 
@@ -63,10 +63,7 @@ void TRptAcctCapitalDetailFm::Defaults(TReportSet &s)
   s.SumOrderAscending = false;
 }
 
-QString TRptAcctCapitalDetailFm::GetTitle()
-{
-  return QStringLiteral("资金流量表");
-}
+QString TRptAcctCapitalDetailFm::GetTitle() { return QStringLiteral("资金流量表"); }
 
 QList<TCashFlowRow> TRptAcctCapitalDetailFm::PageRows(QList<TCashFlowRow> rows, bool byAcct, bool detail)
 {

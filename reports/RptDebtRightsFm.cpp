@@ -75,7 +75,8 @@ void TRptDebtRightsFm::BuildChart()
     return;
   }
   const QList<TBalanceRow> rows = BasePieRows(accounts);
-  for (const auto &[view, side] : {std::pair{Chart, int(CompositionClaims)}, std::pair{ChartBorrow, int(CompositionDebts)}}) {
+  for (const auto &[view, side] :
+       {std::pair{Chart, int(CompositionClaims)}, std::pair{ChartBorrow, int(CompositionDebts)}}) {
     TChartData data;
     FillCompositionPie(data, side, false, rows);
     QChart *chart = NewPieChart(data);

@@ -46,10 +46,7 @@ void TRptTotalAssetFm::Defaults(TReportSet &s)
   s.DateOrderAscending = s.SumOrderAscending = false;
 }
 
-QString TRptTotalAssetFm::GetTitle()
-{
-  return QStringLiteral("资产与负债表");
-}
+QString TRptTotalAssetFm::GetTitle() { return QStringLiteral("资产与负债表"); }
 
 QPieSeries *TRptTotalAssetFm::GetPieSeries()
 {
@@ -84,7 +81,8 @@ void TRptTotalAssetFm::BuildChart()
 {
   int side = CompositionAssets;
   for (int i = 0; i < 3; ++i)
-    if (QRadioButton *button = QuickOptions()->ChoiceButton(QStringLiteral("RdoType"), i); button && button->isChecked())
+    if (QRadioButton *button = QuickOptions()->ChoiceButton(QStringLiteral("RdoType"), i);
+        button && button->isChecked())
       side = i;
   const QCheckBox *byKind = QuickOptions()->CheckBox(QStringLiteral("CkAcctType"));
   QList<TSheetAccount> accounts;

@@ -45,7 +45,7 @@ TReportSet &AtEnd(TReportSet &options, const QDate &end)
   options.SetEndDate(end);
   return options;
 }
-} // namespace
+}  // namespace
 
 class TestBalanceQuant : public QObject {
   Q_OBJECT
@@ -63,20 +63,35 @@ void TestBalanceQuant::valuesPerAccountAndPerson_data()
   QTest::addColumn<QString>("persons");
   QTest::addColumn<QString>("missing");
   QTest::addColumn<QString>("sql");  // the rows, one statement; {} is Row's arguments
-  QTest::newRow("holdings netting to zero are stored with 0.00") << "1=0.00" << "0/1=0.00" << ""
-                                                                  << "1,1,100,2024-06-01;1,1,-100,2024-06-02";
+  QTest::newRow("holdings netting to zero are stored with 0.00") << "1=0.00"
+                                                                 << "0/1=0.00"
+                                                                 << ""
+                                                                 << "1,1,100,2024-06-01;1,1,-100,2024-06-02";
   QTest::newRow("a loan of two persons: one account row, two person rows")
-      << "4=10000.00" << "201/4=6000.00 | 202/4=4000.00" << ""
+      << "4=10000.00"
+      << "201/4=6000.00 | 202/4=4000.00"
+      << ""
       << "4,1,6000,2024-06-01,201;4,1,4000,2024-06-02,202";
-  QTest::newRow("0.004 is stored as 0.00") << "2=0.00" << "0/2=0.00" << "" << "2,1,0.004,2024-06-01";
-  QTest::newRow("0.005 half away from zero") << "1=0.01 | 2=-0.01" << "0/1=0.01 | 0/2=-0.01" << ""
-                                              << "1,1,0.005,2024-06-01;2,1,-0.005,2024-06-01";
-  QTest::newRow("a dollar account in dollars, its person part in yuan") << "3=100.00" << "0/3=700.00" << ""
-                                                                         << "3,2,100,2024-06-01";
-  QTest::newRow("a transaction of the end day counts whatever its time")
-      << "1=50.00" << "0/1=50.00" << "" << "1,1,50,2024-06-15 14:30;1,1,70,2024-06-16";
+  QTest::newRow("0.004 is stored as 0.00") << "2=0.00"
+                                           << "0/2=0.00"
+                                           << ""
+                                           << "2,1,0.004,2024-06-01";
+  QTest::newRow("0.005 half away from zero") << "1=0.01 | 2=-0.01"
+                                             << "0/1=0.01 | 0/2=-0.01"
+                                             << ""
+                                             << "1,1,0.005,2024-06-01;2,1,-0.005,2024-06-01";
+  QTest::newRow("a dollar account in dollars, its person part in yuan") << "3=100.00"
+                                                                        << "0/3=700.00"
+                                                                        << ""
+                                                                        << "3,2,100,2024-06-01";
+  QTest::newRow("a transaction of the end day counts whatever its time") << "1=50.00"
+                                                                         << "0/1=50.00"
+                                                                         << ""
+                                                                         << "1,1,50,2024-06-15 14:30;1,1,70,2024-06-16";
   QTest::newRow("a security without a price is missing, not valued at its quantity")
-      << "1=10.00 | 5=0.00" << "0/1=10.00 | 0/5=0.00" << "未定价股"
+      << "1=10.00 | 5=0.00"
+      << "0/1=10.00 | 0/5=0.00"
+      << "未定价股"
       << "1,1,10,2024-06-01;5,99,300,2024-06-01";
 }
 

@@ -80,7 +80,7 @@ std::unique_ptr<T> MakeReport(bool byAcct, bool byPerson, const char *className 
   s.GroupByPerson = byPerson;
   return form;
 }
-} // namespace
+}  // namespace
 
 class TestRptBalance : public QObject {
   Q_OBJECT
@@ -113,23 +113,39 @@ void TestRptBalance::sides_data()
                                        "7,1,200,2024-06-15 14:30;2,1,0.004,2024-06-07");
   QTest::newRow("kinds only: a card below zero is a debt, a loan above zero a claim")
       << mixed << false
-      << QStringList{"5 总资产", "4 现金|人民币|100.00", "4 外汇交易|美元|100.00", "4 保险|人民币|200.00",
-                     "5 总资产小计|人民币|1,000.00", "5 债权", "5 债权小计|人民币|10,000.00", "5 债务",
-                     "5 债务小计|人民币|-50.00", "6 净资产|人民币|10,950.00"};
-  QTest::newRow("by account: the values in the accounts' own currencies")
-      << mixed << true
-      << QStringList{"5 总资产", "5 现金", "4 现金|人民币|100.00", "5 外汇交易", "4 外汇|美元|100.00", "5 保险",
-                     "4 储蓄险|人民币|200.00", "5 总资产小计|人民币|1,000.00", "5 债权", "4 借出款|人民币|10,000.00",
-                     "5 债权小计|人民币|10,000.00", "5 债务", "4 信用卡|人民币|-50.00", "5 债务小计|人民币|-50.00",
+      << QStringList{"5 总资产",
+                     "4 现金|人民币|100.00",
+                     "4 外汇交易|美元|100.00",
+                     "4 保险|人民币|200.00",
+                     "5 总资产小计|人民币|1,000.00",
+                     "5 债权",
+                     "5 债权小计|人民币|10,000.00",
+                     "5 债务",
+                     "5 债务小计|人民币|-50.00",
                      "6 净资产|人民币|10,950.00"};
+  QTest::newRow("by account: the values in the accounts' own currencies") << mixed << true
+                                                                          << QStringList{"5 总资产",
+                                                                                         "5 现金",
+                                                                                         "4 现金|人民币|100.00",
+                                                                                         "5 外汇交易",
+                                                                                         "4 外汇|美元|100.00",
+                                                                                         "5 保险",
+                                                                                         "4 储蓄险|人民币|200.00",
+                                                                                         "5 总资产小计|人民币|1,000.00",
+                                                                                         "5 债权",
+                                                                                         "4 借出款|人民币|10,000.00",
+                                                                                         "5 债权小计|人民币|10,000.00",
+                                                                                         "5 债务",
+                                                                                         "4 信用卡|人民币|-50.00",
+                                                                                         "5 债务小计|人民币|-50.00",
+                                                                                         "6 净资产|人民币|10,950.00"};
   QTest::newRow("a lower limit of 1000 leaves out balances of 1000 or less")
       << QStringLiteral("1,1,1000,2024-06-01;2,1,1000.01,2024-06-01;4,1,-50,2024-06-02;min=1000") << false
-      << QStringList{"5 总资产", "4 活期|人民币|1,000.01", "5 总资产小计|人民币|1,000.01",
-                     "6 净资产|人民币|1,000.01"};
+      << QStringList{"5 总资产", "4 活期|人民币|1,000.01", "5 总资产小计|人民币|1,000.01", "6 净资产|人民币|1,000.01"};
   QTest::newRow("negative net assets print red")
       << QStringLiteral("1,1,100,2024-06-01;4,1,-350.5,2024-06-02") << false
-      << QStringList{"5 总资产", "4 现金|人民币|100.00", "5 总资产小计|人民币|100.00", "5 债务",
-                     "5 债务小计|人民币|-350.50", "6 净资产|人民币|-250.50"};
+      << QStringList{"5 总资产", "4 现金|人民币|100.00",      "5 总资产小计|人民币|100.00",
+                     "5 债务",   "5 债务小计|人民币|-350.50", "6 净资产|人民币|-250.50"};
 }
 
 void TestRptBalance::sides()
@@ -154,19 +170,29 @@ void TestRptBalance::debts_data()
   QTest::addColumn<QStringList>("lines");
   QTest::newRow("by person: each person's part of the loan; the card's debt under 无")
       << false << true
-      << QStringList{"5 债权", "4 张三|人民币|6,000.00", "4 李四|人民币|4,000.00", "5 债权本金合计|人民币|10,000.00",
-                     "5 债务", "4 无|人民币|-50.00", "5 债务本金合计|人民币|-50.00"};
+      << QStringList{
+             "5 债权", "4 张三|人民币|6,000.00", "4 李四|人民币|4,000.00",      "5 债权本金合计|人民币|10,000.00",
+             "5 债务", "4 无|人民币|-50.00",     "5 债务本金合计|人民币|-50.00"};
   QTest::newRow("no grouping: the totals only")
       << false << false
       << QStringList{"5 债权", "5 债权本金合计|人民币|10,000.00", "5 债务", "5 债务本金合计|人民币|-50.00"};
   QTest::newRow("by account") << true << false
                               << QStringList{"5 债权", "4 借出款|人民币|10,000.00", "5 债权本金合计|人民币|10,000.00",
-                                             "5 债务", "4 信用卡|人民币|-50.00", "5 债务本金合计|人民币|-50.00"};
-  QTest::newRow("by person and account")
-      << true << true
-      << QStringList{"5 债权", "5 张三", "4 借出款|人民币|6,000.00", "5 张三|人民币|6,000.00", "5 李四",
-                     "4 借出款|人民币|4,000.00", "5 李四|人民币|4,000.00", "5 债权本金合计|人民币|10,000.00",
-                     "5 债务", "5 无", "4 信用卡|人民币|-50.00", "5 无|人民币|-50.00", "5 债务本金合计|人民币|-50.00"};
+                                             "5 债务", "4 信用卡|人民币|-50.00",    "5 债务本金合计|人民币|-50.00"};
+  QTest::newRow("by person and account") << true << true
+                                         << QStringList{"5 债权",
+                                                        "5 张三",
+                                                        "4 借出款|人民币|6,000.00",
+                                                        "5 张三|人民币|6,000.00",
+                                                        "5 李四",
+                                                        "4 借出款|人民币|4,000.00",
+                                                        "5 李四|人民币|4,000.00",
+                                                        "5 债权本金合计|人民币|10,000.00",
+                                                        "5 债务",
+                                                        "5 无",
+                                                        "4 信用卡|人民币|-50.00",
+                                                        "5 无|人民币|-50.00",
+                                                        "5 债务本金合计|人民币|-50.00"};
 }
 
 // A credit card below zero is a debt, a loan above zero a claim; cash above zero and an
@@ -208,18 +234,26 @@ void TestRptBalance::cashFlow_data()
   QTest::addColumn<QStringList>("lines");
   // The dollars count 7 yuan each in the total. An outflow's row shows its amount in the
   // 流出金额 column, which the subtotals below tell apart.
-  QTest::newRow("by account, transaction by transaction")
-      << true << true
-      << QStringList{"5 现金", "4 收入|2024-06-01|300.00|人民币", "4 收入|2024-06-02|200.00|人民币",
-                     "4 分拆收支|2024-06-05|150.00|人民币", "5 小计（按人民币）|500.00|150.00", "5 钱包",
-                     "4 分拆收支|2024-06-05|150.00|人民币", "5 小计（按人民币）|150.00|0", "5 活期",
-                     "4 收入|2024-06-04|40.00|人民币", "5 小计（按人民币）|0|40.00", "5 外汇",
-                     "4 收入|2024-06-03|100.00|美元", "5 小计（按美元）|100.00|0",
-                     "6 合计（按人民币）|1,350.00|190.00"};
+  QTest::newRow("by account, transaction by transaction") << true << true
+                                                          << QStringList{"5 现金",
+                                                                         "4 收入|2024-06-01|300.00|人民币",
+                                                                         "4 收入|2024-06-02|200.00|人民币",
+                                                                         "4 分拆收支|2024-06-05|150.00|人民币",
+                                                                         "5 小计（按人民币）|500.00|150.00",
+                                                                         "5 钱包",
+                                                                         "4 分拆收支|2024-06-05|150.00|人民币",
+                                                                         "5 小计（按人民币）|150.00|0",
+                                                                         "5 活期",
+                                                                         "4 收入|2024-06-04|40.00|人民币",
+                                                                         "5 小计（按人民币）|0|40.00",
+                                                                         "5 外汇",
+                                                                         "4 收入|2024-06-03|100.00|美元",
+                                                                         "5 小计（按美元）|100.00|0",
+                                                                         "6 合计（按人民币）|1,350.00|190.00"};
   QTest::newRow("added up by type, currency and direction, inflows first")
       << false << false
-      << QStringList{"4 收入|500.00|人民币", "4 分拆收支|150.00|人民币", "4 收入|100.00|美元",
-                     "4 分拆收支|150.00|人民币", "4 收入|40.00|人民币", "6 合计（按人民币）|1,350.00|190.00"};
+      << QStringList{"4 收入|500.00|人民币",     "4 分拆收支|150.00|人民币", "4 收入|100.00|美元",
+                     "4 分拆收支|150.00|人民币", "4 收入|40.00|人民币",      "6 合计（按人民币）|1,350.00|190.00"};
 }
 
 // A transfer between two cash accounts is one outflow and one inflow; a dollar account's
@@ -275,9 +309,9 @@ void TestRptBalance::opensFromItsCommand()
 {
   SheetBook book(QString());
   RegisterReportForms();
-  for (const auto &[className, title] : {std::pair{WindowClass::RptTotalAsset, "资产与负债表"},
-                                          std::pair{WindowClass::RptDebtRights, "债务债权"},
-                                          std::pair{WindowClass::RptAcctCapitalDetail, "资金流量表"}}) {
+  for (const auto &[className, title] :
+       {std::pair{WindowClass::RptTotalAsset, "资产与负债表"}, std::pair{WindowClass::RptDebtRights, "债务债权"},
+        std::pair{WindowClass::RptAcctCapitalDetail, "资金流量表"}}) {
     const QString name = QString::fromLatin1(className);
     QVERIFY(WindowClasses::CanOpen(name));
     std::unique_ptr<TChildForm> form(ChildForms::Find(name)());
