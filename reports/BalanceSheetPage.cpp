@@ -3,6 +3,11 @@
 #include "BusinessUT.h"
 #include "CompositionChart.h"
 #include "ExchangeSetting.h"
+#include "ReportCharts.h"
+#include "ReportSet.h"
+
+#include <QChart>
+#include <QChartView>
 
 namespace {
 
@@ -183,4 +188,58 @@ void WriteDebtSheet(TBandReport &report, const QList<TDebtLine> &lines, bool byA
     block = blockEnd;
   }
   out.Missing(missing);
+}
+
+void TBalanceReportFm::Defaults(TReportSet &s)
+{
+  s.ShowObjectPage = s.ShowPersonPage = s.ShowSumPage = s.AllowGroupByAcct = s.AllowGroupByPerson = true;
+  s.AllowGroupByObj = s.AllowGroupByCategory = s.AllowOrderByDate = s.AllowOrderBySum = s.ShowCategoryPage = false;
+  s.AcctSetString.clear();
+  s.CategorySetStr.clear();
+  s.ObjSetStr.clear();
+  s.SecuTypeStr.clear();
+  s.GroupByObj = s.GroupByAcct = s.GroupByCategory = s.GroupByPerson = false;
+  s.Showdescribe = s.ListDetail = s.DateOrderAscending = s.SumOrderAscending = false;
+}
+
+TReportScope TBalanceReportFm::Scope(int reportKind, const QString &types)
+{
+  TReportScope scope;
+  scope.ReportKind = reportKind;
+  scope.ObjectKind = 0;
+  scope.AcctTypes = types;
+  scope.DateSect = 0;  // 所有: up to the last transaction
+  return scope;
+}
+
+QString TBalanceReportFm::EndDateLine() const
+{
+  return QStringLiteral("截止日期：") + ReportSet().EndDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+bool TBalanceReportFm::ReadSheet(QList<TSheetAccount> &accounts, QStringList &missing)
+{
+  QString error;
+  if (ReadAssetSheet(ReportSet(), accounts, missing, &error))
+    return true;
+  BuildFailed(error);
+  return false;
+}
+
+QChartView *TBalanceReportFm::AddPieView()
+{
+  QChartView *view = NewChartView(TabSheet2, ChartLayout());
+  view->setChart(new QChart);
+  HookChartView(view, true);
+  return view;
+}
+
+void TBalanceReportFm::ShowPie(QChartView *view, int side, bool byKind, const QList<TSheetAccount> &accounts)
+{
+  TChartData data;
+  FillCompositionPie(data, side, byKind, BasePieRows(accounts));
+  QChart *chart = NewPieChart(data);
+  ApplyChartFonts(chart);
+  ReplaceChart(view, chart);
+  HintChart(view);
 }

@@ -8,6 +8,9 @@
 
 #include "BalanceQuant.h"
 #include "BandReport.h"
+#include "ReportForm.h"
+
+class QChartView;
 
 // The columns of the page: "账户类型", "账户所有人" (with byPerson), "账户" (with byAcct),
 // "币种", "市值/余额"; a column not shown has no width.
@@ -29,3 +32,27 @@ QVector<TBandColumn> DebtSheetColumns(bool byAcct, bool byPerson);
 // "本金合计" in the base currency. lines come in the order of ReadDebtSheet.
 void WriteDebtSheet(TBandReport &report, const QList<TDebtLine> &lines, bool byAcct, bool byPerson,
                     const QStringList &missing);
+
+// The base of the balance report windows: their common defaults, their page head, their
+// accounts at the end date and their pies.
+class TBalanceReportFm : public TReportFormFm {
+  Q_OBJECT
+public:
+  using TReportFormFm::TReportFormFm;
+  // The defaults of the balance reports: every page of the options, grouping by account
+  // and person allowed, no filter, no grouping.
+  static void Defaults(TReportSet &s);
+  // The scope of reportKind over the account types types, up to the last transaction.
+  static TReportScope Scope(int reportKind, const QString &types);
+
+protected:
+  // The line under the title: "截止日期：" and the end date.
+  QString EndDateLine() const;
+  // The accounts of the settings at their end date (ReadAssetSheet); false after the
+  // error was shown.
+  bool ReadSheet(QList<TSheetAccount> &accounts, QStringList &missing);
+  // A new chart view on the chart page whose right click turns its pie.
+  QChartView *AddPieView();
+  // Shows in view the composition pie of side drawn from accounts.
+  void ShowPie(QChartView *view, int side, bool byKind, const QList<TSheetAccount> &accounts);
+};

@@ -10,39 +10,18 @@
 #include <QChart>
 #include <QChartView>
 
-TRptDebtRightsFm::TRptDebtRightsFm() : TReportFormFm(ReportRow(WindowClass::RptDebtRights))
+TRptDebtRightsFm::TRptDebtRightsFm() : TBalanceReportFm(ReportRow(WindowClass::RptDebtRights))
 {
-  Chart = NewChartView(TabSheet2, ChartLayout());
-  Chart->setChart(new QChart);
-  HookChartView(Chart, true);
-  ChartBorrow = NewChartView(TabSheet2, ChartLayout());
-  ChartBorrow->setChart(new QChart);
-  HookChartView(ChartBorrow, true);
+  Chart = AddPieView();
+  ChartBorrow = AddPieView();
 }
 
 TRptDebtRightsFm::~TRptDebtRightsFm() = default;
 
-TReportScope TRptDebtRightsFm::Scope()
-{
-  TReportScope scope;
-  scope.ReportKind = 12;
-  scope.ObjectKind = 0;
-  scope.AcctTypes = QStringLiteral("1,2,3,4,5,6,7,8,9,10,12,13");
-  scope.DateSect = 0;  // 所有: up to the last transaction
-  return scope;
-}
-
 void TRptDebtRightsFm::Defaults(TReportSet &s)
 {
-  s.ShowObjectPage = s.ShowPersonPage = s.ShowSumPage = s.AllowGroupByAcct = s.AllowGroupByPerson = true;
-  s.AllowGroupByObj = s.AllowGroupByCategory = s.AllowOrderByDate = s.AllowOrderBySum = s.ShowCategoryPage = false;
-  s.AcctSetString.clear();
-  s.CategorySetStr.clear();
-  s.ObjSetStr.clear();
-  s.SecuTypeStr.clear();
+  TBalanceReportFm::Defaults(s);
   s.GroupByPerson = true;
-  s.GroupByObj = s.GroupByAcct = s.GroupByCategory = s.Showdescribe = s.ListDetail = false;
-  s.DateOrderAscending = s.SumOrderAscending = false;
 }
 
 void TRptDebtRightsFm::BuildReport()
@@ -57,7 +36,7 @@ void TRptDebtRightsFm::BuildReport()
     return;
   }
   std::shared_ptr<TBandReport> report = NewReport();
-  report->PageHead = QStringLiteral("截止日期：") + ReportSet().EndDate().toString(QStringLiteral("yyyy-MM-dd"));
+  report->PageHead = EndDateLine();
   report->Columns = DebtSheetColumns(byAcct, byPerson);
   StretchColumns(report->Columns, 523);
   WriteDebtSheet(*report, lines, byAcct, byPerson, missing);
@@ -69,19 +48,8 @@ void TRptDebtRightsFm::BuildChart()
 {
   QList<TSheetAccount> accounts;
   QStringList missing;
-  QString error;
-  if (!ReadAssetSheet(ReportSet(), accounts, missing, &error)) {
-    BuildFailed(error);
+  if (!ReadSheet(accounts, missing))
     return;
-  }
-  const QList<TBalanceRow> rows = BasePieRows(accounts);
-  for (const auto &[view, side] :
-       {std::pair{Chart, int(CompositionClaims)}, std::pair{ChartBorrow, int(CompositionDebts)}}) {
-    TChartData data;
-    FillCompositionPie(data, side, false, rows);
-    QChart *chart = NewPieChart(data);
-    ApplyChartFonts(chart);
-    ReplaceChart(view, chart);
-    HintChart(view);
-  }
+  ShowPie(Chart, CompositionClaims, false, accounts);
+  ShowPie(ChartBorrow, CompositionDebts, false, accounts);
 }

@@ -6,17 +6,17 @@
 // The accounts' values go through the connection's work tables (BalanceQuant.h); the
 // book is not written.
 
-#include "ReportForm.h"
+#include "BalanceSheetPage.h"
 
 class QChartView;
 
-class TRptDebtRightsFm : public TReportFormFm {
+class TRptDebtRightsFm : public TBalanceReportFm {
   Q_OBJECT
 public:
   TRptDebtRightsFm();
   ~TRptDebtRightsFm() override;
+  // The balance reports' defaults, grouped by person.
   static void Defaults(TReportSet &s);
-  static TReportScope Scope();
 
   QChartView *Chart;        // the claims
   QChartView *ChartBorrow;  // the debts

@@ -15,36 +15,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TRptTotalAssetFm::TRptTotalAssetFm() : TReportFormFm(ReportRow(WindowClass::RptTotalAsset))
-{
-  Chart = NewChartView(TabSheet2, ChartLayout());
-  Chart->setChart(new QChart);
-  HookChartView(Chart, true);
-}
+TRptTotalAssetFm::TRptTotalAssetFm() : TBalanceReportFm(ReportRow(WindowClass::RptTotalAsset)) { Chart = AddPieView(); }
 
 TRptTotalAssetFm::~TRptTotalAssetFm() = default;
-
-TReportScope TRptTotalAssetFm::Scope()
-{
-  TReportScope scope;
-  scope.ReportKind = 0;
-  scope.ObjectKind = 0;
-  scope.AcctTypes = QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13");
-  scope.DateSect = 0;  // 所有: up to the last transaction
-  return scope;
-}
-
-void TRptTotalAssetFm::Defaults(TReportSet &s)
-{
-  s.ShowObjectPage = s.ShowPersonPage = s.ShowSumPage = s.AllowGroupByAcct = s.AllowGroupByPerson = true;
-  s.AllowGroupByObj = s.AllowGroupByCategory = s.AllowOrderByDate = s.AllowOrderBySum = s.ShowCategoryPage = false;
-  s.AcctSetString.clear();
-  s.CategorySetStr.clear();
-  s.ObjSetStr.clear();
-  s.SecuTypeStr.clear();
-  s.GroupByObj = s.GroupByAcct = s.GroupByCategory = s.GroupByPerson = false;
-  s.DateOrderAscending = s.SumOrderAscending = false;
-}
 
 QString TRptTotalAssetFm::GetTitle() { return QStringLiteral("资产与负债表"); }
 
@@ -60,14 +33,11 @@ void TRptTotalAssetFm::BuildReport()
   m_last.reset();
   QList<TSheetAccount> accounts;
   QStringList missing;
-  QString error;
-  if (!ReadAssetSheet(ReportSet(), accounts, missing, &error)) {
-    BuildFailed(error);
+  if (!ReadSheet(accounts, missing))
     return;
-  }
   std::shared_ptr<TBandReport> report = NewReport();
   report->Title = GetTitle();
-  report->PageHead = QStringLiteral("截止日期：") + ReportSet().EndDate().toString(QStringLiteral("yyyy-MM-dd"));
+  report->PageHead = EndDateLine();
   const bool byAcct = ReportSet().GroupByAcct, byPerson = ReportSet().GroupByPerson;
   report->Columns = BalanceSheetColumns(byAcct, byPerson);
   StretchColumns(report->Columns, 523);
@@ -87,15 +57,6 @@ void TRptTotalAssetFm::BuildChart()
   const QCheckBox *byKind = QuickOptions()->CheckBox(QStringLiteral("CkAcctType"));
   QList<TSheetAccount> accounts;
   QStringList missing;
-  QString error;
-  if (!ReadAssetSheet(ReportSet(), accounts, missing, &error)) {
-    BuildFailed(error);
-    return;
-  }
-  TChartData data;
-  FillCompositionPie(data, side, byKind && byKind->isChecked(), BasePieRows(accounts));
-  QChart *chart = NewPieChart(data);
-  ApplyChartFonts(chart);
-  ReplaceChart(Chart, chart);
-  HintChart(Chart);
+  if (ReadSheet(accounts, missing))
+    ShowPie(Chart, side, byKind && byKind->isChecked(), accounts);
 }

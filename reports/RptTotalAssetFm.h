@@ -7,17 +7,15 @@
 // The accounts' values go through the connection's work tables (BalanceQuant.h); the
 // book is not written.
 
-#include "ReportForm.h"
+#include "BalanceSheetPage.h"
 
 class QChartView;
 
-class TRptTotalAssetFm : public TReportFormFm {
+class TRptTotalAssetFm : public TBalanceReportFm {
   Q_OBJECT
 public:
   TRptTotalAssetFm();
   ~TRptTotalAssetFm() override;
-  static void Defaults(TReportSet &s);
-  static TReportScope Scope();
   QString GetTitle() override;
   QPieSeries *GetPieSeries() override;
   // The page of the last build (nothing when it failed or found nothing).

@@ -1,4 +1,3 @@
-#include "BalanceQuant.h"
 #include "KvTest.h"
 #include "SqlCatalog.h"
 
@@ -20,9 +19,6 @@ void TestSqlCatalog::everyStatementPrepares()
   QVERIFY(listed("BusinessUT.h"));
   QVERIFY(listed("AcctObjBalance.h"));
   QVERIFY(listed("StdAcct.h"));
-  // The reports' work tables are the connection's own, made before their statements run.
-  QString error;
-  QVERIFY2(TBalanceQuant::EnsureTables(&error), qPrintable(error));
   QStringList failures;
   QCOMPARE(KvTest::PrepareCatalogued(book.Connection(), &failures), int(all.size()));
   QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));

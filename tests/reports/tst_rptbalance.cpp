@@ -307,7 +307,7 @@ void TestRptBalance::failedQuery()
 // the window by its class.
 void TestRptBalance::opensFromItsCommand()
 {
-  SheetBook book(QString());
+  SheetBook book{QString()};
   RegisterReportForms();
   for (const auto &[className, title] :
        {std::pair{WindowClass::RptTotalAsset, "资产与负债表"}, std::pair{WindowClass::RptDebtRights, "债务债权"},
