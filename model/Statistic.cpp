@@ -247,10 +247,12 @@ struct Sql {
                 "select c.AcctType,c.ID as AcctId,c.Name as AcctName,c.CurrType as LocalCurr,m.PersonID,"
                 "m.TransObjectID,m.Bala from (select a.AcctID,a.TransObjectID,case when k.AcctType=6 then "
                 "coalesce((select e.PersonID from TBTransaction e where e.ID=a.TransID),0) else 0 end as PersonID,"
-                "sum(a.Amount) as Bala from TBStatement a join TBStdAcct k on k.ID=a.AcctID where "
-                KV_FILTER("a.TransObjectID", "obj") " and (:personAll=1 or a.TransID in (select ID from TBTransaction "
-                "where PersonID in (select value from json_each(:person)))) and " KV_UP_TO_END " "
-                "group by 1,2,3) m join TBStdAcct c on c.ID=m.AcctID where " KV_VISIBLE_ACCTS " order by 1,2,5,6");
+                "sum(a.Amount) as Bala from TBStatement a join TBStdAcct k on k.ID=a.AcctID where " KV_FILTER(
+                    "a.TransObjectID",
+                    "obj") " and (:personAll=1 or a.TransID in (select ID from TBTransaction "
+                           "where PersonID in (select value from json_each(:person)))) and " KV_UP_TO_END " "
+                           "group by 1,2,3) m join TBStdAcct c on c.ID=m.AcctID where " KV_VISIBLE_ACCTS
+                           " order by 1,2,5,6");
   SQL_STATEMENT(MonthlyBalances,
                 "select " KV_BALANCE_COLUMNS ","
                 "cast(substr(a.TransDate,1,4) as integer)*100+cast(substr(a.TransDate,6,2) as integer) as TransMonth,"

@@ -153,12 +153,12 @@ void TRptAcctCapitalDetailFm::BuildReport()
     }
     if (byAcct)
       add(CapitalRow(QStringLiteral("小计（按%1）").arg(rows[i].AcctCurrName), groupIn, groupOut, QString()),
-          QStringLiteral("5"));
+          QStringLiteral("5"), true);
     i = end;
   }
   if (!rows.isEmpty()) {
     add(CapitalRow(QStringLiteral("合计（按%1）").arg(BookBaseCurrencyName()), inAll, outAll, QString()),
-        QStringLiteral("6"));
+        QStringLiteral("6"), true);
     if (!unrated.isEmpty()) {
       TBandRow note(ColCount);
       note[ColType] = MissingRatesLine(TransObjectNames(unrated));

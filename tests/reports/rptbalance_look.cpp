@@ -1,12 +1,13 @@
 // Pictures of the balance reports on a household book of four months (not a test):
 // rptbalance_look <folder> [hold ms] writes the report and chart pages of the assets and
-// liabilities report and of the claims and debts report. With a hold time each page
+// liabilities report and of the claims and debts report, and the cash flow report's page. With a hold time each page
 // stays on the screen that long.
 
 #include "IncExpFixture.h"
 #include "LookShot.h"
 #include "LookStart.h"
 #include "QuickOptionPanel.h"
+#include "RptAcctCapitalDetailFm.h"
 #include "RptDebtRightsFm.h"
 #include "RptTotalAssetFm.h"
 #include "SettingUT.h"
@@ -30,7 +31,7 @@ void Move(int acct, double amount, const QString &date, int person = 0)
        {acct, Rmb, qlonglong(M(amount).Raw()), date});
 }
 
-void Pictures(TReportFormFm &form, const QDir &out, const QString &name, int hold)
+void Pictures(TReportFormFm &form, const QDir &out, const QString &name, int hold, bool chart = true)
 {
   form.QuickOptions()->ShowSettings(form.ReportSet());
   form.resize(1100, 800);
@@ -41,6 +42,10 @@ void Pictures(TReportFormFm &form, const QDir &out, const QString &name, int hol
   KvLook::Save(&form, out, name + QStringLiteral("-report.png"));
   if (hold > 0)
     KvLook::RunLoop(hold);
+  if (!chart) {
+    form.hide();
+    return;
+  }
   form.SetPage(1);
   KvLook::RunLoop(300);
   KvLook::Save(&form, out, name + QStringLiteral("-chart.png"));
@@ -94,5 +99,8 @@ int main(int argc, char *argv[])
   Pictures(*assets, out, QStringLiteral("totalasset"), hold);
   auto debts = Window<TRptDebtRightsFm>(WindowClass::RptDebtRights, true);
   Pictures(*debts, out, QStringLiteral("debtrights"), hold);
+  auto flow = Window<TRptAcctCapitalDetailFm>(WindowClass::RptAcctCapitalDetail, true);
+  flow->ReportSet().SetBeginDate(QDate(2024, 6, 1));
+  Pictures(*flow, out, QStringLiteral("cashflow"), hold, false);
   return 0;
 }
