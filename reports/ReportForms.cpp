@@ -12,6 +12,7 @@
 #include "RptTotalAssetFm.h"
 #include "RptDebtRightsFm.h"
 #include "RptAcctCapitalDetailFm.h"
+#include "RptPracChangeDetailFm.h"
 #include "WindowClasses.h"
 
 #include <cstring>
@@ -189,13 +190,30 @@ TReportDescriptor AcctCapitalDetailRow()
           {},
           true};
 }
+// 物品变动明细: the period and the groupings by account and by item.
+TReportDescriptor PracChangeDetailRow()
+{
+  return {WindowClass::RptPracChangeDetail,
+          Make<TRptPracChangeDetailFm>,
+          QStringLiteral("物品变动明细"),
+          TRptPracChangeDetailFm::Scope(),
+          TRptPracChangeDetailFm::Defaults,
+          {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::DateRangeMode,
+                     {QStringLiteral("开始"), QStringLiteral("结束")}),
+           Q::Check(QStringLiteral("ckAcct"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct),
+           Q::Check(QStringLiteral("CkOBJ"), QStringLiteral("按往来物品分组"), &TReportSet::GroupByObj)},
+          TReportPages::ReportOnly,
+          true,
+          {},
+          true};
+}
 }  // namespace
 
 const QList<TReportDescriptor> &ReportTable()
 {
   static const QList<TReportDescriptor> table = {
-      IncExpRow(),      IncExpTideRow(), BudgetRow(),     YearIncExpRow(), CompareIncExpRow(),
-      MonthIncExpRow(), AssetTideRow(),  TotalAssetRow(), DebtRightsRow(), AcctCapitalDetailRow()};
+      IncExpRow(),    IncExpTideRow(), BudgetRow(),     YearIncExpRow(),        CompareIncExpRow(),   MonthIncExpRow(),
+      AssetTideRow(), TotalAssetRow(), DebtRightsRow(), AcctCapitalDetailRow(), PracChangeDetailRow()};
   return table;
 }
 

@@ -8,6 +8,7 @@
 #include "ReportPageLines.h"
 #include "RptAcctCapitalDetailFm.h"
 #include "RptDebtRightsFm.h"
+#include "RptPracChangeDetailFm.h"
 #include "RptTotalAssetFm.h"
 #include "WindowClasses.h"
 
@@ -94,6 +95,8 @@ private slots:
   void pieAtTheEndDate();
   void cashFlow_data();
   void cashFlow();
+  void goodsChanges_data();
+  void goodsChanges();
   void nothingSelected();
   void failedQuery();
   void opensFromItsCommand();
@@ -274,6 +277,48 @@ void TestRptBalance::cashFlow()
   form->ReportSet().ListDetail = detail;
   form->ReportSet().Showdescribe = false;
   form->ReportSet().SetBeginDate(QDate(2024, 6, 1));
+  form->Rebuild();
+  QCOMPARE(PageLines(*form), lines);
+}
+
+void TestRptBalance::goodsChanges_data()
+{
+  QTest::addColumn<bool>("grouped");
+  QTest::addColumn<bool>("ascending");
+  QTest::addColumn<QStringList>("lines");
+  QTest::newRow("no grouping: every row names its account and item, largest quantity first")
+      << false << false
+      << QStringList{"4 电器|电视|收入|3.00|0|人民币", "4 家具|沙发|收入|2.00|0|人民币",
+                     "4 家具|电视|收入|1.00|0|人民币"};
+  QTest::newRow("ascending") << false << true
+                             << QStringList{"4 家具|电视|收入|1.00|0|人民币", "4 家具|沙发|收入|2.00|0|人民币",
+                                            "4 电器|电视|收入|3.00|0|人民币"};
+  QTest::newRow("by account and item")
+      << true << false << QStringList{"5 家具", "5 沙发", "4 收入|2.00|0|人民币", "5 电视", "4 收入|1.00|0|人民币",
+                                      "5 电器", "5 电视", "4 收入|3.00|0|人民币"};
+}
+
+void TestRptBalance::goodsChanges()
+{
+  QFETCH(bool, grouped);
+  QFETCH(bool, ascending);
+  QFETCH(QStringList, lines);
+  SheetBook book{QString()};
+  {
+    TDbTransaction transaction(&book.Connection());
+    AddAcct(10, 11, Rmb, QStringLiteral("家具"));
+    AddAcct(11, 11, Rmb, QStringLiteral("电器"));
+    Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (98, 2, '沙发'), "
+                        "(99, 2, '电视')"));
+    Exec(QStringLiteral("insert into TBPracObj (TransObjID, MessureObjID) values (98, 1), (99, 1)"));
+    Row(10, 98, 2, QStringLiteral("2024-06-03"));
+    Row(10, 99, 1, QStringLiteral("2024-06-04"));
+    Row(11, 99, 3, QStringLiteral("2024-06-05"));
+    QVERIFY(transaction.Commit());
+  }
+  auto form = MakeReport<TRptPracChangeDetailFm>(grouped, false, WindowClass::RptPracChangeDetail);
+  form->ReportSet().GroupByObj = grouped;
+  form->ReportSet().SumOrderAscending = ascending;
   form->Rebuild();
   QCOMPARE(PageLines(*form), lines);
 }
