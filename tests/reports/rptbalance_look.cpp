@@ -4,9 +4,8 @@
 // stays on the screen that long.
 
 #include "IncExpFixture.h"
-#include "LookShot.h"
 #include "LookStart.h"
-#include "QuickOptionPanel.h"
+#include "ReportLook.h"
 #include "RptAcctCapitalDetailFm.h"
 #include "RptDebtRightsFm.h"
 #include "RptTotalAssetFm.h"
@@ -31,40 +30,14 @@ void Move(int acct, double amount, const QString &date, int person = 0)
        {acct, Rmb, qlonglong(M(amount).Raw()), date});
 }
 
-void Pictures(TReportFormFm &form, const QDir &out, const QString &name, int hold, bool chart = true)
+// Stores the settings of className: from March to June 2024, every account type, grouped
+// by account.
+void Store(const char *className, const QString &bookPath, const QString &title)
 {
-  form.QuickOptions()->ShowSettings(form.ReportSet());
-  form.resize(1100, 800);
-  form.ApplyTheme(6);
-  form.show();
-  form.RefreshData();
-  KvLook::RunLoop(300);
-  KvLook::Save(&form, out, name + QStringLiteral("-report.png"));
-  if (hold > 0)
-    KvLook::RunLoop(hold);
-  if (!chart) {
-    form.hide();
-    return;
-  }
-  form.SetPage(1);
-  KvLook::RunLoop(300);
-  KvLook::Save(&form, out, name + QStringLiteral("-chart.png"));
-  if (hold > 0)
-    KvLook::RunLoop(hold);
-  form.hide();
-}
-
-template <class T> std::unique_ptr<T> Window(const char *className, bool byAcct)
-{
-  auto form = std::make_unique<T>();
-  form->ClassName = QString::fromLatin1(className);
-  form->FormCreate();
-  TReportSet &s = form->ReportSet();
-  s.DateSectIndex = DateSectCustom;
-  s.SetBeginDate(QDate(2024, 3, 1));
-  s.SetEndDate(QDate(2024, 6, 30));
-  s.GroupByAcct = byAcct;
-  return form;
+  KvLook::StoreReportSettings(className, bookPath, title, QDate(2024, 3, 1), QDate(2024, 6, 30), [](TReportSet &s) {
+    s.AcctTypeSetStr.clear();
+    s.GroupByAcct = true;
+  });
 }
 }  // namespace
 
@@ -95,12 +68,15 @@ int main(int argc, char *argv[])
   styles.SetDefaults();
   styles.Save();
 
-  auto assets = Window<TRptTotalAssetFm>(WindowClass::RptTotalAsset, true);
-  Pictures(*assets, out, QStringLiteral("totalasset"), hold);
-  auto debts = Window<TRptDebtRightsFm>(WindowClass::RptDebtRights, true);
-  Pictures(*debts, out, QStringLiteral("debtrights"), hold);
-  auto flow = Window<TRptAcctCapitalDetailFm>(WindowClass::RptAcctCapitalDetail, true);
-  flow->ReportSet().SetBeginDate(QDate(2024, 6, 1));
-  Pictures(*flow, out, QStringLiteral("cashflow"), hold, false);
+  Store(WindowClass::RptTotalAsset, look.Book.Path(), QStringLiteral("资产与负债表"));
+  KvLook::PictureReport<TRptTotalAssetFm>(WindowClass::RptTotalAsset, out, QStringLiteral("totalasset-report.png"),
+                                          QStringLiteral("totalasset-chart.png"), hold);
+  Store(WindowClass::RptDebtRights, look.Book.Path(), QStringLiteral("债务债权表"));
+  KvLook::PictureReport<TRptDebtRightsFm>(WindowClass::RptDebtRights, out, QStringLiteral("debtrights-report.png"),
+                                          QStringLiteral("debtrights-chart.png"), hold);
+  Store(WindowClass::RptAcctCapitalDetail, look.Book.Path(), QStringLiteral("资金流量表"));
+  KvLook::PictureReport<TRptAcctCapitalDetailFm>(WindowClass::RptAcctCapitalDetail, out,
+                                                 QStringLiteral("cashflow-report.png"),
+                                                 QStringLiteral("cashflow-page.png"), hold);
   return 0;
 }
