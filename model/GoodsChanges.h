@@ -17,9 +17,9 @@ struct TGoodsChange {
   QString ObjName;
   QString TransDate;  // "yyyy-MM-dd"
   QString TransName;
-  Money Amount;       // the quantity moved
-  Money CurrSum;      // the transaction's money amount
-  QString CurrName;   // the item's valuation currency
+  Money Amount;      // the quantity moved
+  Money CurrSum;     // the transaction's money amount
+  QString CurrName;  // the item's valuation currency
 };
 
 // The rows of options' first period; false with the reason when the query failed.

@@ -89,8 +89,9 @@ void TRptPracChangeDetailFm::BuildReport()
       head(r.AcctName, 0);
     if (byObj && (i == 0 || (byAcct && newAcct) || rows[i - 1].TransObjectID != r.TransObjectID))
       head(r.ObjName, byAcct ? 12 : 0);
-    report->Rows << TBandRow{r.AcctName, r.ObjName, r.TransName, TBandReport::AmountValue(r.Amount),
-                             TBandReport::AmountValue(r.CurrSum), r.CurrName};
+    report->Rows << TBandRow{
+        r.AcctName, r.ObjName, r.TransName, TBandReport::AmountValue(r.Amount), TBandReport::AmountValue(r.CurrSum),
+        r.CurrName};
     report->Looks << TBandRowLook{};
   }
   report->RemoveHiddenColumns();
