@@ -5,15 +5,19 @@
 // The book (kv-home-<N>.kv4 in the folder, default $TMPDIR/korvane-bench, see GenBook.h) is
 // generated when missing and opened once as the program opens it. Then, Runs times, each
 // of the yearly statistics, the comparison of that year with the year before, the
-// monthly averages of the year and the monthly asset trend of the year is built as 刷新
-// builds it, to its first page (the trend to its chart).
+// monthly averages of the year, the monthly asset trend of the year (to its chart), the
+// assets and liabilities report and the claims and debts report at the year's end (their
+// accounts valued into the work tables included) is built as 刷新 builds it, to its first
+// page.
 #include "BenchOpen.h"
 #include "GenBook.h"
 #include "ReportPeriodFrame.h"
 #include "ReportPreview.h"
 #include "RptAssetTideFm.h"
 #include "RptCompareIncExpFm.h"
+#include "RptDebtRightsFm.h"
 #include "RptMonthIncExpFm.h"
+#include "RptTotalAssetFm.h"
 #include "RptYearIncExpFm.h"
 #include "WindowClasses.h"
 
@@ -86,6 +90,20 @@ int main(int argc, char **argv)
        }},
       {QStringLiteral("monthly averages"),
        [year] { return std::unique_ptr<TReportFormFm>(Window<TRptMonthIncExpFm>(WindowClass::RptMonthIncExp, year)); }},
+      {QStringLiteral("assets and liabilities by account"),
+       [year] {
+         auto form = Window<TRptTotalAssetFm>(WindowClass::RptTotalAsset, year);
+         form->ReportSet().AcctTypeSetStr = QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13");
+         form->ReportSet().GroupByAcct = true;
+         return std::unique_ptr<TReportFormFm>(std::move(form));
+       }},
+      {QStringLiteral("claims and debts by person and account"),
+       [year] {
+         auto form = Window<TRptDebtRightsFm>(WindowClass::RptDebtRights, year);
+         form->ReportSet().AcctTypeSetStr = QStringLiteral("1,2,3,4,5,6,7,8,9,10,12,13");
+         form->ReportSet().GroupByAcct = form->ReportSet().GroupByPerson = true;
+         return std::unique_ptr<TReportFormFm>(std::move(form));
+       }},
       {QStringLiteral("asset trend (chart)"), [year] {
          auto form = std::make_unique<TRptAssetTideFm>();
          form->ClassName = QString::fromLatin1(WindowClass::RptAssetTide);

@@ -326,7 +326,7 @@ QString TAcctObjBalance::HeldObjectIDs(const QStringList &accts) const
 
 // ---- valuations ---------------------------------------------------------------------
 
-void TAcctObjBalance::ValueByInvestKind(TNamedValues &result, int currency)
+void TAcctObjBalance::ValueByInvestKind(TNamedValues &result, int currency, QList<int> *missing)
 {
   const QHash<int, AcctInfo> accts = ReadAccts();
   QSet<int> funds, bonds;
@@ -353,14 +353,20 @@ void TAcctObjBalance::ValueByInvestKind(TNamedValues &result, int currency)
       continue;
     const int acctCurrency = EnsureCurrType(*item);
     const int obj = key.second;
-    const double value = GetRate(acctCurrency, currency) * GetRate(obj, acctCurrency) * item->CurrentSum.ToDouble();
+    // A holding without a known rate or price adds to no total; the caller names it.
+    double toAcct = 1, toBase = 1, toCurrency = 1;
+    const bool known = KnownRate(obj, acctCurrency, toAcct) && KnownRate(acctCurrency, currency, toBase);
+    const bool moneyKnown = KnownRate(obj, currency, toCurrency);
+    if (missing && (!known || !moneyKnown) && !item->CurrentSum.IsZero() && !missing->contains(obj))
+      missing->append(obj);
+    const double value = known ? toBase * toAcct * item->CurrentSum.ToDouble() : 0;
     if (securities.contains(obj))
       totals[securities.value(obj)] += value;
     else if (funds.contains(obj))
       totals[OpenFunds] += value;
     else if (bonds.contains(obj))
       totals[Bonds] += value;
-    const double money = GetRate(obj, currency) * item->CurrentSum.ToDouble();
+    const double money = moneyKnown ? toCurrency * item->CurrentSum.ToDouble() : 0;
     if (acct.kind == 12)
       totals[Forex] += money;
     else if ((acct.kind == 8 || acct.kind == 9 || acct.kind == 10) && obj == acctCurrency)

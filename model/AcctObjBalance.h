@@ -170,7 +170,8 @@ public:
 
   // Valuations for the investment pages and reports (whole numbers; *100 where the
   // caller shows cents).
-  void ValueByInvestKind(TNamedValues &result, int currency);
+  // A holding without a known rate or price counts 0; its object is added to missing.
+  void ValueByInvestKind(TNamedValues &result, int currency, QList<int> *missing = nullptr);
   void BondValues(TNamedValues &result, int currency, int acctCurrency);
   void FundValues(TNamedValues &result, int acctCurrency, const QDate &date);
   void SecurityValues(TNamedValues &result, int marketGroup, const QDate &date, bool atCost);

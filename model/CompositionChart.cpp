@@ -1,6 +1,7 @@
 #include "CompositionChart.h"
 
 #include "AcctObjBalance.h"
+#include "BalanceQuant.h"
 #include "BusinessUT.h"
 #include "Gbk.h"
 #include "PriceMemory.h"
@@ -61,17 +62,31 @@ void FillBalancePie(const QList<TBalanceRow> &rows, TChartData &chart, int side,
   const int base = BookBaseCurrency();
 
   // The accounts from the last row to the first, each with its rows' converted sum.
+  // A holding without a known rate or price adds to no slice; it is named under the title.
   QList<TSliceNode> nodes;
+  QList<int> missing;
+  const auto rate = [&missing](int from, int to, double &factor) {
+    if (KnownRate(from, to, factor))
+      return true;
+    if (!missing.contains(from))
+      missing.append(from);
+    return false;
+  };
   for (qsizetype i = rows.size() - 1; i >= 0;) {
     const TBalanceRow &account = rows[i];
     double amount = 0;
     for (; i >= 0 && rows[i].AcctId == account.AcctId; --i) {
       const TBalanceRow &row = rows[i];
-      const double inAcctCurrency = std::nearbyint(double(row.Bala.Raw()) * GetRate(row.TransObjectID, row.LocalCurr));
-      amount += std::nearbyint(inAcctCurrency * GetRate(row.LocalCurr, base));
+      double toAcct = 1;
+      double toBase = 1;
+      if (rate(row.TransObjectID, row.LocalCurr, toAcct) && rate(row.LocalCurr, base, toBase))
+        amount += std::round(std::round(double(row.Bala.Raw()) * toAcct) * toBase);
     }
     if (Belongs(side, account.AcctType, amount))
       nodes.append({byKind ? CompositionKindName(account.AcctType) : account.AcctName, std::fabs(amount)});
+  }
+  if (!missing.isEmpty()) {
+    chart.Title << MissingRatesLine(TransObjectNames(missing));
   }
   if (nodes.isEmpty()) {
     AddNoData(chart);
@@ -143,6 +158,11 @@ QList<TBalanceRow> TCompositionRows::Read(const TReportSet *options)
 
 void FillCompositionPie(TChartData &chart, int side, bool byKind, const TReportSet *options)
 {
+  FillCompositionPie(chart, side, byKind, TCompositionRows::Read(options));
+}
+
+void FillCompositionPie(TChartData &chart, int side, bool byKind, const QList<TBalanceRow> &rows)
+{
   static const char *const titles[] = {"资产构成图 (", "债权构成图 (", "债务构成图 ("};
   chart.Title.clear();
   FirstSeries(chart).Points.clear();
@@ -150,7 +170,6 @@ void FillCompositionPie(TChartData &chart, int side, bool byKind, const TReportS
   if (side < CompositionAssets || side > CompositionDebts)
     return;
   chart.Title << QString::fromUtf8(titles[side]) + BookBaseCurrencyName() + u')';
-  const QList<TBalanceRow> rows = TCompositionRows::Read(options);
   if (rows.isEmpty())
     AddNoData(chart);
   else

@@ -54,3 +54,5 @@ public:
 // account kind when byKind and side is assets, else by account; "无数据" when nothing
 // is there.
 void FillCompositionPie(TChartData &chart, int side, bool byKind, const TReportSet *options = nullptr);
+// The same pie of rows the caller read (a report's balances at its end date).
+void FillCompositionPie(TChartData &chart, int side, bool byKind, const QList<TBalanceRow> &rows);

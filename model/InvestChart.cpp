@@ -1,5 +1,6 @@
 #include "InvestChart.h"
 
+#include "BalanceQuant.h"
 #include "Gbk.h"
 
 TChartData InvestmentPie(const TNamedValues &values)
@@ -20,7 +21,12 @@ TChartData InvestmentPie(const TNamedValues &values)
 TChartData FillInvestmentPie()
 {
   TNamedValues values;
+  QList<int> missing;
   if (TAcctObjBalance *cache = AcctObjBalance())
-    cache->ValueByInvestKind(values, BookBaseCurrency());
-  return InvestmentPie(values);
+    cache->ValueByInvestKind(values, BookBaseCurrency(), &missing);
+  TChartData chart = InvestmentPie(values);
+  if (!missing.isEmpty()) {
+    chart.Title << MissingRatesLine(TransObjectNames(missing));
+  }
+  return chart;
 }

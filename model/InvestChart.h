@@ -10,5 +10,6 @@
 // lines: the caller shows "无数据" itself when no slice results.
 TChartData InvestmentPie(const TNamedValues &values);
 // InvestmentPie of the balance cache's valuation (ValueByInvestKind in the base
-// currency); a chart without slices when no book is open.
+// currency); a chart without slices when no book is open. A holding without a known
+// rate or price counts in no slice and is named in a title line.
 TChartData FillInvestmentPie();

@@ -241,8 +241,18 @@ struct Sql {
   "from TBStdAcct c join TBStatement a on a.AcctID=c.ID join TBTransaction e on e.ID=a.TransID "           \
   "where " KV_VISIBLE_ACCTS " and " KV_FILTER("a.TransObjectID", "obj") " and "                            \
   KV_FILTER("e.PersonID", "person") " and "
-  SQL_STATEMENT(AcctBalances, "select " KV_BALANCE_COLUMNS ",sum(a.Amount) as Bala " KV_BALANCE_ROWS KV_UP_TO_END " "
-                              "group by 1,2,3,4,5,6");
+  // The statement rows are summed before the accounts are joined; a transaction is read
+  // only for a loan account's person and when the person filter is set.
+  SQL_STATEMENT(AcctBalances,
+                "select c.AcctType,c.ID as AcctId,c.Name as AcctName,c.CurrType as LocalCurr,m.PersonID,"
+                "m.TransObjectID,m.Bala from (select a.AcctID,a.TransObjectID,case when k.AcctType=6 then "
+                "coalesce((select e.PersonID from TBTransaction e where e.ID=a.TransID),0) else 0 end as PersonID,"
+                "sum(a.Amount) as Bala from TBStatement a join TBStdAcct k on k.ID=a.AcctID where " KV_FILTER(
+                    "a.TransObjectID",
+                    "obj") " and (:personAll=1 or a.TransID in (select ID from TBTransaction "
+                           "where PersonID in (select value from json_each(:person)))) and " KV_UP_TO_END " "
+                           "group by 1,2,3) m join TBStdAcct c on c.ID=m.AcctID where " KV_VISIBLE_ACCTS
+                           " order by 1,2,5,6");
   SQL_STATEMENT(MonthlyBalances,
                 "select " KV_BALANCE_COLUMNS ","
                 "cast(substr(a.TransDate,1,4) as integer)*100+cast(substr(a.TransDate,6,2) as integer) as TransMonth,"
@@ -265,11 +275,25 @@ struct Sql {
                                 "cast(substr(a.TransDate,6,2) as integer) as TransMonth,",
                                 KV_IN_PERIOD, "1,2,3") " order by m.TransMonth");
 
-  SQL_STATEMENT(AcctOwners,
-                "select c.ID as AcctID,c.AcctType as AType,c.Owner as PersonID,c.CurrType as LocalCurr "
-                "from TBStdAcct c where " KV_VISIBLE_ACCTS " and " KV_FILTER("c.Owner", "person") " and "
-                KV_SAVING_ONLY " and exists (select 1 from TBStatement a where a.AcctID=c.ID and "
-                KV_FILTER("a.TransObjectID", "obj") " and " KV_UP_TO_END ") order by c.ID");
+#define KV_ACCT_OWNERS                                                                                    \
+  "select c.ID as AcctID,c.AcctType as AType,c.Owner as PersonID,c.CurrType as LocalCurr "                \
+  "from TBStdAcct c where " KV_VISIBLE_ACCTS " and " KV_FILTER(                                           \
+      "c.Owner", "person") " and " KV_SAVING_ONLY                                                         \
+                           " and exists (select 1 from TBStatement a where a.AcctID=c.ID and " KV_FILTER( \
+                               "a.TransObjectID", "obj") " and " KV_UP_TO_END ")"
+  SQL_STATEMENT(AcctOwners, KV_ACCT_OWNERS " order by c.ID");
+  // The accounts of AcctOwners with their value in the work table TbTmpAcctQuant (filled
+  // by the caller), those at 0.00 left out: ExtraKind 3 debts (a value below 0), 2 claims
+  // (loan accounts), 1 assets; AcctKind the account's kind among the assets, else 0.
+  SQL_STATEMENT(AssetSheet,
+                "select case when q.AcctQuant<0 then 3 when o.AType=6 then 2 else 1 end as ExtraKind,"
+                "case when q.AcctQuant>=0 and o.AType<>6 then o.AType else 0 end as AcctKind,"
+                "o.AcctID,o.AType,o.PersonID,o.LocalCurr,q.AcctQuant,n.Name as AcctName,"
+                "coalesce(p.Name,'') as PersonName,coalesce(u.ObjName,'') as CurrName from (" KV_ACCT_OWNERS ") o "
+                "join temp.TbTmpAcctQuant q on q.AcctId=o.AcctID join TBStdAcct n on n.ID=o.AcctID "
+                "left join TBPerson p on p.ID=o.PersonID left join TBStdTransObject u on u.TransObjID=o.LocalCurr "
+                "where q.AcctQuant<>0 "
+                "order by 1,2,o.PersonID,o.AcctID");
 
   SQL_STATEMENT(DebtRights,
                 "select a.TransID,e.TransType,case when c.AcctType=6 then e.PersonID else 0 end as PersonID,"
@@ -283,18 +307,31 @@ struct Sql {
                 "where " KV_VISIBLE_ACCTS " and " KV_FILTER("a.TransObjectID", "obj") " and "
                 KV_FILTER("e.PersonID", "person") " and " KV_UP_TO_END " order by a.TransDate,a.TransID,a.ID");
 
-  SQL_STATEMENT(CapitalDetail,
-                "select a.AcctID,a.TransObjectID,a.TransDate,a.TransID,sum(a.Amount) as Amount,"
-                "max(a.CategoryID) as CategoryID,e.Description," KV_OTHER_ACCT " as CAcct,e.TransType,"
-                "t.Name as TransName,c.CurrType as LocalCurr,c.AcctType,k.Name as AcctTypeName "
-                "from TBStdAcct c join TBStatement a on a.AcctID=c.ID "
-                "join TBStdTransObject d on d.TransObjID=a.TransObjectID join TBTransaction e on e.ID=a.TransID "
-                "left join TBTransType t on t.ID=e.TransType left join TBAcctType k on k.ID=c.AcctType "
-                "where " KV_VISIBLE_ACCTS " and coalesce(c.CAcct,0)=0 and c.AcctType in (1,2,3,4,8,9,10,12) "
-                "and d.ObjectTypeID=1 and " KV_FILTER("a.TransObjectID", "obj") " and "
-                KV_FILTER("e.PersonID", "person") " and (:cateAll=1 or (e.TransType in (1,2) and "
-                KV_FILTER("a.CategoryID", "cate") ")) and " KV_IN_PERIOD " "
-                "group by a.AcctID,a.TransObjectID,a.TransDate,a.TransID order by a.TransDate,a.TransID");
+#define KV_CAPITAL_DETAIL                                                                                          \
+  "select a.AcctID,a.TransObjectID,a.TransDate,a.TransID,sum(a.Amount) as Amount,"                                 \
+  "max(a.CategoryID) as CategoryID,e.Description," KV_OTHER_ACCT " as CAcct,e.TransType,"                          \
+  "t.Name as TransName,c.CurrType as LocalCurr,c.AcctType,k.Name as AcctTypeName "                                 \
+  "from TBStdAcct c join TBStatement a on a.AcctID=c.ID "                                                          \
+  "join TBStdTransObject d on d.TransObjID=a.TransObjectID join TBTransaction e on e.ID=a.TransID "                \
+  "left join TBTransType t on t.ID=e.TransType left join TBAcctType k on k.ID=c.AcctType "                         \
+  "where " KV_VISIBLE_ACCTS " and coalesce(c.CAcct,0)=0 and c.AcctType in (1,2,3,4,8,9,10,12) "                    \
+  "and d.ObjectTypeID=1 and " KV_FILTER("a.TransObjectID", "obj") " and " KV_FILTER(                               \
+      "e.PersonID",                                                                                                \
+      "person") " and (:cateAll=1 or (e.TransType in (1,2) and " KV_FILTER("a.CategoryID",                         \
+                                                                           "cate") ")) and " KV_IN_PERIOD " "      \
+                                                                                   "group by "                     \
+                                                                                   "a.AcctID,a.TransObjectID,a."   \
+                                                                                   "TransDate,a.TransID order by " \
+                                                                                   "a.TransDate,a.TransID"
+  SQL_STATEMENT(CapitalDetail, KV_CAPITAL_DETAIL);
+  // CapitalDetail with the names a page shows: AcctName, ObjName (the row's currency),
+  // AcctCurrName, CategoryName.
+  SQL_STATEMENT(
+      CashFlow,
+      "select f.*,n.Name as AcctName,coalesce(u.ObjName,'') as ObjName,coalesce(v.ObjName,'') as AcctCurrName,"
+      "coalesce(g.CName,'') as CategoryName from (" KV_CAPITAL_DETAIL ") f join TBStdAcct n on n.ID=f.AcctID "
+      "left join TBStdTransObject u on u.TransObjID=f.TransObjectID "
+      "left join TBStdTransObject v on v.TransObjID=f.LocalCurr left join TBCategory g on g.ID=f.CategoryID");
 
   SQL_STATEMENT(PracChange,
                 "select a.AcctID,a.TransObjectID,a.TransDate,a.TransID,sum(a.Amount) as Amount,"
@@ -390,6 +427,11 @@ TSqlCall TStatistic::AcctOwnersSQL(const TReportSet &options)
   return Bind(Sql::AcctOwners, PeriodValues(options, false));
 }
 
+TSqlCall TStatistic::AssetSheetSQL(const TReportSet &options)
+{
+  return Bind(Sql::AssetSheet, PeriodValues(options, false));
+}
+
 TSqlCall TStatistic::MonthlyBalancesSQL(const TReportSet &options, const QDate &from)
 {
   QVariantMap values = PeriodValues(options, false);
@@ -415,6 +457,11 @@ TSqlCall TStatistic::DebtRightsSQL(const TReportSet &options)
 TSqlCall TStatistic::CapitalDetailSQL(const TReportSet &options)
 {
   return Bind(Sql::CapitalDetail, PeriodValues(options, false));
+}
+
+TSqlCall TStatistic::CashFlowSQL(const TReportSet &options)
+{
+  return Bind(Sql::CashFlow, PeriodValues(options, false));
 }
 
 TSqlCall TStatistic::PracChangeSQL(const TReportSet &options)

@@ -119,6 +119,11 @@ public:
   // Accounts with any row up to EndDate, insurance only when held as saving: AcctID,
   // AType, PersonID (owner), LocalCurr.
   TSqlCall AcctOwnersSQL(const TReportSet &options);
+  // The accounts of AcctOwnersSQL joined to the work table TbTmpAcctQuant (BalanceQuant.h),
+  // at 0.00 left out: ExtraKind (1 assets, 2 claims, 3 debts), AcctKind (the kind among
+  // the assets, else 0), AcctID, AType, PersonID (owner), LocalCurr, AcctQuant, AcctName,
+  // PersonName, CurrName (the account currency's name).
+  TSqlCall AssetSheetSQL(const TReportSet &options);
   // Balance changes per month from from to EndDate, ordered by TransMonth (year x 100
   // + month): the columns of AcctBalancesSQL with TransMonth.
   TSqlCall MonthlyBalancesSQL(const TReportSet &options, const QDate &from);
@@ -135,6 +140,9 @@ public:
   // Amount, CategoryID, Description, CAcct, TransType, TransName, LocalCurr, AcctType,
   // AcctTypeName.
   TSqlCall CapitalDetailSQL(const TReportSet &options);
+  // The rows of CapitalDetailSQL in the same order with AcctName, ObjName (the row's
+  // currency), AcctCurrName and CategoryName.
+  TSqlCall CashFlowSQL(const TReportSet &options);
   // Household-goods movements of the first period: AcctID, TransObjectID, TransDate,
   // TransID, Amount, CategoryID, MessureObjID, CAcct, TransType, TransName, AcctName,
   // ObjName, LocalCurr, AcctType, AcctTypeName, CurrSum.

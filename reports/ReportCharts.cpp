@@ -38,6 +38,19 @@ void FillTopSlices(QPieSeries *pie, QList<QPair<QString, Money>> values)
     slice->setLabelVisible(!longLabel);
 }
 
+QChart *NewPieChart(const TChartData &data)
+{
+  auto *chart = new QChart;
+  chart->setTitle(data.Title.join(u'\n'));
+  auto *pie = new QPieSeries(chart);
+  if (!data.Series.isEmpty())
+    for (const TChartPoint &point : data.Series.first().Points)
+      pie->append(point.Label, point.Value)->setLabelVisible(data.ShowMarks);
+  chart->addSeries(pie);
+  chart->legend()->setAlignment(Qt::AlignRight);
+  return chart;
+}
+
 QChart *NewBarChart(const QStringList &names, const QVector<TBarSetDecl> &sets, const QString &title)
 {
   auto *chart = new QChart;

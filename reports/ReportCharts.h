@@ -2,6 +2,7 @@
 // Pieces the report charts share: a composition pie of the largest shares, a bar chart of
 // named groups, and putting a new chart into its view.
 
+#include "ChartData.h"
 #include "Money.h"
 
 #include <QColor>
@@ -27,6 +28,9 @@ constexpr int ReportPieSlices = 8;
 // bytes (GBK). Values at or below zero are left out.
 void FillTopSlices(QPieSeries *pie, QList<QPair<QString, Money>> values);
 
+// A pie of the model's chart data (its first series): the title lines one under the
+// other, the slices as they are, their labels shown while the data marks them.
+QChart *NewPieChart(const TChartData &data);
 // One set of bars: its name, colour and one value per group.
 struct TBarSetDecl {
   QString Name;

@@ -9,6 +9,10 @@
 #include "RptCompareIncExpFm.h"
 #include "RptMonthIncExpFm.h"
 #include "RptAssetTideFm.h"
+#include "RptTotalAssetFm.h"
+#include "RptDebtRightsFm.h"
+#include "RptAcctCapitalDetailFm.h"
+#include "RptPracChangeDetailFm.h"
 #include "WindowClasses.h"
 
 #include <cstring>
@@ -127,12 +131,89 @@ TReportDescriptor BudgetRow()
            Q::Check(QStringLiteral("ckbDetail"), QStringLiteral("列出交易明细"), &TReportSet::ListDetail)},
           TReportPages::ReportAndChart, true, TRptBudgetFm::Columns()};
 }
+// 资产负债: the period, with the report page the groupings, with the chart page which pie
+// and whether the assets are by account kind.
+TReportDescriptor TotalAssetRow()
+{
+  const auto chart = [](Q option) { return option.On(TPage::Chart).RebuildsAtOnce(); };
+  return {
+      WindowClass::RptTotalAsset,
+      Make<TRptTotalAssetFm>,
+      QString(),
+      TBalanceReportFm::Scope(0, QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13")),
+      TBalanceReportFm::Defaults,
+      {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::DateRangeMode,
+                 {QStringLiteral("开始"), QStringLiteral("结束")}),
+       Q::Check(QStringLiteral("ckAcct"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct).On(TPage::Report),
+       Q::Check(QStringLiteral("CkPer"), QStringLiteral("按人员分组"), &TReportSet::GroupByPerson).On(TPage::Report),
+       chart(Q::Choice(QStringLiteral("RdoType"),
+                       {QStringLiteral("总资产"), QStringLiteral("债权"), QStringLiteral("债务")})),
+       chart(Q::Check(QStringLiteral("CkAcctType"), QStringLiteral("按账户类型")))},
+      TReportPages::ReportAndChart,
+      true,
+      {},
+      true};
+}
+// 债务债权: the period, and with the report page the groupings.
+TReportDescriptor DebtRightsRow()
+{
+  return {
+      WindowClass::RptDebtRights,
+      Make<TRptDebtRightsFm>,
+      QString(),
+      TBalanceReportFm::Scope(12, QStringLiteral("1,2,3,4,5,6,7,8,9,10,12,13")),
+      TRptDebtRightsFm::Defaults,
+      {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::DateRangeMode,
+                 {QStringLiteral("开始"), QStringLiteral("结束")}),
+       Q::Check(QStringLiteral("ckAcct"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct).On(TPage::Report),
+       Q::Check(QStringLiteral("CkPer"), QStringLiteral("按人员分组"), &TReportSet::GroupByPerson).On(TPage::Report)},
+      TReportPages::ReportAndChart,
+      true,
+      {},
+      true};
+}
+// 资金流量: the period, the account grouping, the detail rows and their descriptions.
+TReportDescriptor AcctCapitalDetailRow()
+{
+  return {WindowClass::RptAcctCapitalDetail,
+          Make<TRptAcctCapitalDetailFm>,
+          QString(),
+          TRptAcctCapitalDetailFm::Scope(),
+          TRptAcctCapitalDetailFm::Defaults,
+          {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::DateRangeMode,
+                     {QStringLiteral("开始"), QStringLiteral("结束")}),
+           Q::Check(QStringLiteral("AcctGroupCk"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct),
+           Q::Check(QStringLiteral("RzCBListChild"), QStringLiteral("列明细"), &TReportSet::ListDetail),
+           Q::Check(QStringLiteral("ckbShowDescription"), QStringLiteral("列说明"), &TReportSet::Showdescribe)},
+          TReportPages::ReportOnly,
+          true,
+          {},
+          true};
+}
+// 物品变动明细: the period and the groupings by account and by item.
+TReportDescriptor PracChangeDetailRow()
+{
+  return {WindowClass::RptPracChangeDetail,
+          Make<TRptPracChangeDetailFm>,
+          QStringLiteral("物品变动明细"),
+          TRptPracChangeDetailFm::Scope(),
+          TRptPracChangeDetailFm::Defaults,
+          {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::DateRangeMode,
+                     {QStringLiteral("开始"), QStringLiteral("结束")}),
+           Q::Check(QStringLiteral("ckAcct"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct),
+           Q::Check(QStringLiteral("CkOBJ"), QStringLiteral("按往来物品分组"), &TReportSet::GroupByObj)},
+          TReportPages::ReportOnly,
+          true,
+          {},
+          true};
+}
 }  // namespace
 
 const QList<TReportDescriptor> &ReportTable()
 {
-  static const QList<TReportDescriptor> table = {IncExpRow(),        IncExpTideRow(),  BudgetRow(),   YearIncExpRow(),
-                                                     CompareIncExpRow(), MonthIncExpRow(), AssetTideRow()};
+  static const QList<TReportDescriptor> table = {
+      IncExpRow(),    IncExpTideRow(), BudgetRow(),     YearIncExpRow(),        CompareIncExpRow(),   MonthIncExpRow(),
+      AssetTideRow(), TotalAssetRow(), DebtRightsRow(), AcctCapitalDetailRow(), PracChangeDetailRow()};
   return table;
 }
 

@@ -76,7 +76,7 @@ constexpr TWindowClass Table[] = {
     {RptInvestChart, 6054, RptInvestChart, "投资组合图", ReportMenu},
     {RptIncExpTide, 6060, RptIncExpTide, "月收支走势图", ReportMenu},
     {RptAssetTide, 6061, RptAssetTide, "月资产变化走势图", ReportMenu},
-    {RptPracChangeDetail, 6052},
+    {RptPracChangeDetail, 6052, RptPracChangeDetail, "物品变动明细表", AssetsMenu},
 };
 }
 

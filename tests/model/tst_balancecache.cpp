@@ -390,10 +390,14 @@ void TestBalanceCache::valueByInvestKind()
   Hold(Forex, Usd, 15);
   Exec(QStringLiteral("insert into TBStdAcct (ID, Name, AcctType, CurrType, HideFlag) values (20, '隐藏', 8, 1, 1)"));
   Hold(20, Share, 1000);  // hidden accounts do not count
-  AcctObjBalance()->ValueByInvestKind(values, Rmb);
+  QList<int> missing;
+  AcctObjBalance()->ValueByInvestKind(values, Rmb, &missing);
   // Each security counts in the group of its own type: the Shanghai share (type 2) with the
-  // listed shares, the exchange bond (type 3) with the "股票" group.
-  const QList<qint64> expected = {0, 0, 10, 125, 1500, 500, 105, 300};
+  // listed shares. The exchange bond and the treasury bond have no price: they count in no
+  // group (not at their quantity) and are named.
+  const QList<qint64> expected = {0, 0, 0, 125, 1500, 0, 105, 300};
+  std::sort(missing.begin(), missing.end());
+  QCOMPARE(missing, (QList<int>{ExchangeBond, Bond}));
   for (int i = 0; i < 8; ++i)
     QCOMPARE(values[i], (TNamedValue{names[i], expected[i]}));
 }

@@ -81,6 +81,7 @@ private slots:
   void largestSlicesAndTheRest_data();
   void largestSlicesAndTheRest();
   void amountsAtTheLimitStillDraw();
+  void unpricedHoldingsAreNamedNotCounted();
 };
 
 void TestCompositionPie::composition_data()
@@ -209,6 +210,25 @@ void TestCompositionPie::amountsAtTheLimitStillDraw()
   QCOMPARE(big.Label, QStringLiteral("外汇交易"));
   QVERIFY(std::isfinite(big.Value));
   QVERIFY(qFuzzyCompare(big.Value, 2.0 * 7.0 * Money::Max().ToDouble()));
+}
+
+// A household item without a price, and a currency without a rate, add to no slice (not
+// one yuan a unit): they are named under the title.
+void TestCompositionPie::unpricedHoldingsAreNamedNotCounted()
+{
+  constexpr int Sofa = 98, Euro = 97;
+  PieBook book;
+  Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (?, 2, '沙发'), "
+                      "(?, 1, '欧元')"),
+       {Sofa, Euro});
+  Balance(Furniture, Sofa, 3);
+  Balance(Wallet, Euro, 40);
+  BuildAcctObjBalance();
+  TChartData chart;
+  FillCompositionPie(chart, 0, true);
+  QCOMPARE(chart.Title.join(u'|'), QStringLiteral("资产构成图 (人民币)|未计入（无汇率或价格）：沙发、欧元"));
+  QCOMPARE(Slices(chart),
+           QStringLiteral("活期=2500.0000 | 现金=1300.0000 | 外汇交易=750.0003 | 家居物品=700.0000 | 保险=400.0000"));
 }
 
 KV_TEST_MAIN(TestCompositionPie)

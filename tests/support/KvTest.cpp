@@ -72,6 +72,12 @@ void RunScript(TDBConnect &connect, const QString &script)
 
 int PrepareCatalogued(TDBConnect &connect, QStringList *failures, const QStringList &prefixes)
 {
+  // The connection's own work tables (TEMP tables and their indexes) are made first, as
+  // their users make them before their statements run.
+  for (const char *start : {"create temp table ", "create index if not exists temp."})
+    for (const TSqlEntry &e : SqlCatalog::All())
+      if (e.text.startsWith(QLatin1String(start), Qt::CaseInsensitive))
+        sqlite3_exec(connect.Handle(), e.text.toUtf8().constData(), nullptr, nullptr, nullptr);
   int prepared = 0;
   for (const TSqlEntry &e : SqlCatalog::All()) {
     if (!prefixes.isEmpty() && std::none_of(prefixes.begin(), prefixes.end(), [&](const QString &p) { return e.name.startsWith(p); }))

@@ -1,0 +1,58 @@
+#pragma once
+// The page of the balance reports: accounts valued at an end date, grouped into blocks
+// (assets, claims, debts), within a block by account kind, owner and account as the
+// options ask, each group with its total, and at the end the net value. The values of
+// the accounts are in their own currency, the groups' totals in the base currency (a
+// foreign-exchange kind in the exchange currency); an amount below zero prints red.
+// What has no known rate is named under the total.
+
+#include "BalanceQuant.h"
+#include "BandReport.h"
+#include "ReportForm.h"
+
+class QChartView;
+
+// The columns of the page: "账户类型", "账户所有人" (with byPerson), "账户" (with byAcct),
+// "币种", "市值/余额"; a column not shown has no width.
+QVector<TBandColumn> BalanceSheetColumns(bool byAcct, bool byPerson);
+
+// Writes the rows of the assets and liabilities sheet into report (which it makes write
+// its own rows); accounts come in the order of ReadAssetSheet. Nothing is written for
+// no account.
+void WriteBalanceSheet(TBandReport &report, const QList<TSheetAccount> &accounts, bool byAcct, bool byPerson,
+                       const QStringList &missing);
+
+// The columns of the claims and debts page: the names ("人员" with byPerson), "账户" (with byAcct),
+// "币种", "本金余额".
+QVector<TBandColumn> DebtSheetColumns(bool byAcct, bool byPerson);
+
+// Writes the claims and debts page: per block (债权, 债务) with byPerson each person's
+// total in the base currency, with byAcct each account's value (its part in the base
+// currency with byPerson, else its value in its own currency), and the block's total
+// "本金合计" in the base currency. lines come in the order of ReadDebtSheet.
+void WriteDebtSheet(TBandReport &report, const QList<TDebtLine> &lines, bool byAcct, bool byPerson,
+                    const QStringList &missing);
+
+// The base of the balance report windows: their common defaults, their page head, their
+// accounts at the end date and their pies.
+class TBalanceReportFm : public TReportFormFm {
+  Q_OBJECT
+public:
+  using TReportFormFm::TReportFormFm;
+  // The defaults of the balance reports: every page of the options, grouping by account
+  // and person allowed, no filter, no grouping.
+  static void Defaults(TReportSet &s);
+  // The scope of reportKind over the account types types, up to the last transaction.
+  static TReportScope Scope(int reportKind, const QString &types);
+
+protected:
+  // The line under the title: "截止日期：" and the end date.
+  QString EndDateLine() const;
+  // The accounts of the settings at their end date (ReadAssetSheet); false after the
+  // error was shown.
+  bool ReadSheet(QList<TSheetAccount> &accounts, QStringList &missing);
+  // A new chart view on the chart page whose right click turns its pie.
+  QChartView *AddPieView();
+  // Shows in view the composition pie of side drawn from accounts.
+  void ShowPie(QChartView *view, int side, bool byKind, const QList<TSheetAccount> &accounts);
+};

@@ -1,0 +1,368 @@
+// The assets and liabilities report: which account lands on which side, its totals in
+// the base currency, the foreign-exchange kind in the exchange currency, the net assets
+// red when negative; nothing selected and a failed query.
+
+#include "ModelFixture.h"
+#include "PriceMemory.h"
+#include "ReportForms.h"
+#include "ReportPageLines.h"
+#include "RptAcctCapitalDetailFm.h"
+#include "RptDebtRightsFm.h"
+#include "RptPracChangeDetailFm.h"
+#include "RptTotalAssetFm.h"
+#include "WindowClasses.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QPieSeries>
+#include <QtTest>
+
+using namespace ModelTest;
+using ReportTest::PageLines;
+
+namespace {
+constexpr int Card = 4, Loan = 5, Insure = 6, SavingInsure = 7;
+constexpr int Zhang = 201, Li = 202;
+
+// A transaction of person moving amount of obj into acct on date.
+void Row(int acct, int obj, double amount, const QString &date, int person = 0)
+{
+  Exec(QStringLiteral("insert into TBTransaction (TransType, PersonID, TDate) values (1, ?, ?)"), {person, date});
+  Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, TransDate) "
+                      "values (last_insert_rowid(), ?, 0, ?, ?, 0, ?)"),
+       {acct, obj, qlonglong(M(amount).Raw()), date});
+}
+
+// One transaction of type moving amount of obj out of from and into to on date.
+void Transfer(int type, int from, int to, int obj, double amount, const QString &date)
+{
+  Exec(QStringLiteral("insert into TBTransaction (TransType, AcctNo1, AcctNo2, TDate) values (?, ?, ?, ?)"),
+       {type, from, to, date});
+  Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, TransDate) "
+                      "values (last_insert_rowid(), ?, 0, ?, ?, 0, ?), (last_insert_rowid(), ?, 0, ?, ?, 0, ?)"),
+       {from, obj, qlonglong(M(-amount).Raw()), date, to, obj, qlonglong(M(amount).Raw()), date});
+}
+
+// The book's accounts besides cash (1), current deposit (2) and dollars (3); the rows of
+// a case as "acct,object,amount,date[,person]" joined by ";".
+class SheetBook : public Book {
+public:
+  explicit SheetBook(const QString &rows)
+  {
+    TDbTransaction transaction(&Connection());
+    AddAcct(Card, 3, Rmb, QStringLiteral("信用卡"));
+    AddAcct(Loan, 6, Rmb, QStringLiteral("借出款"));
+    AddAcct(Insure, 13, Rmb, QStringLiteral("意外险"));
+    AddAcct(SavingInsure, 13, Rmb, QStringLiteral("储蓄险"));
+    Exec(QStringLiteral("insert into TBInsure (AcctID, AsSave) values (?, 0), (?, 1)"), {Insure, SavingInsure});
+    Exec(QStringLiteral("insert into TBPerson (ID, Name, Type) values (?, '张三', 1), (?, '李四', 1)"), {Zhang, Li});
+    for (const QString &line : rows.split(u';', Qt::SkipEmptyParts)) {
+      const QStringList f = line.split(u',');
+      Row(f[0].toInt(), f[1].toInt(), f[2].toDouble(), f[3], f.value(4).toInt());
+    }
+    if (!transaction.Commit())
+      qFatal("cannot write the fixture rows");
+    BookContext::Ensure<TPriceMemory>().Put(Usd, Rmb, false, M(7), M(1), Today());
+  }
+};
+
+template <class T = TRptTotalAssetFm>
+std::unique_ptr<T> MakeReport(bool byAcct, bool byPerson, const char *className = WindowClass::RptTotalAsset)
+{
+  auto form = std::make_unique<T>();
+  form->ClassName = QString::fromLatin1(className);
+  form->FormCreate();
+  TReportSet &s = form->ReportSet();
+  s.DateSectIndex = DateSectCustom;
+  s.SetBeginDate(QDate(2000, 1, 1));
+  s.SetEndDate(Today());
+  s.GroupByAcct = byAcct;
+  s.GroupByPerson = byPerson;
+  return form;
+}
+}  // namespace
+
+class TestRptBalance : public QObject {
+  Q_OBJECT
+private slots:
+  void init() { m_prompted.Start(); }
+  void cleanup() { m_prompted.Stop(); }
+  void sides_data();
+  void sides();
+  void debts_data();
+  void debts();
+  void pieAtTheEndDate();
+  void cashFlow_data();
+  void cashFlow();
+  void goodsChanges_data();
+  void goodsChanges();
+  void nothingSelected();
+  void failedQuery();
+  void opensFromItsCommand();
+
+private:
+  ReportTest::TPromptedTest m_prompted;
+};
+
+void TestRptBalance::sides_data()
+{
+  QTest::addColumn<QString>("rows");
+  QTest::addColumn<bool>("byAcct");
+  QTest::addColumn<QStringList>("lines");
+  // An amount printed red has "-" before it.
+  const QString mixed = QStringLiteral("1,1,100,2024-06-01;4,1,-50,2024-06-02;5,1,6000,2024-06-03,201;"
+                                       "5,1,4000,2024-06-04,202;3,2,100,2024-06-05;6,1,300,2024-06-06;"
+                                       "7,1,200,2024-06-15 14:30;2,1,0.004,2024-06-07");
+  QTest::newRow("kinds only: a card below zero is a debt, a loan above zero a claim")
+      << mixed << false
+      << QStringList{"5 总资产",
+                     "4 现金|人民币|100.00",
+                     "4 外汇交易|美元|100.00",
+                     "4 保险|人民币|200.00",
+                     "5 总资产小计|人民币|1,000.00",
+                     "5 债权",
+                     "5 债权小计|人民币|10,000.00",
+                     "5 债务",
+                     "5 债务小计|人民币|-50.00",
+                     "6 净资产|人民币|10,950.00"};
+  QTest::newRow("by account: the values in the accounts' own currencies") << mixed << true
+                                                                          << QStringList{"5 总资产",
+                                                                                         "5 现金",
+                                                                                         "4 现金|人民币|100.00",
+                                                                                         "5 外汇交易",
+                                                                                         "4 外汇|美元|100.00",
+                                                                                         "5 保险",
+                                                                                         "4 储蓄险|人民币|200.00",
+                                                                                         "5 总资产小计|人民币|1,000.00",
+                                                                                         "5 债权",
+                                                                                         "4 借出款|人民币|10,000.00",
+                                                                                         "5 债权小计|人民币|10,000.00",
+                                                                                         "5 债务",
+                                                                                         "4 信用卡|人民币|-50.00",
+                                                                                         "5 债务小计|人民币|-50.00",
+                                                                                         "6 净资产|人民币|10,950.00"};
+  QTest::newRow("a lower limit of 1000 leaves out balances of 1000 or less")
+      << QStringLiteral("1,1,1000,2024-06-01;2,1,1000.01,2024-06-01;4,1,-50,2024-06-02;min=1000") << false
+      << QStringList{"5 总资产", "4 活期|人民币|1,000.01", "5 总资产小计|人民币|1,000.01", "6 净资产|人民币|1,000.01"};
+  QTest::newRow("negative net assets print red")
+      << QStringLiteral("1,1,100,2024-06-01;4,1,-350.5,2024-06-02") << false
+      << QStringList{"5 总资产", "4 现金|人民币|100.00",      "5 总资产小计|人民币|100.00",
+                     "5 债务",   "5 债务小计|人民币|-350.50", "6 净资产|人民币|-250.50"};
+}
+
+void TestRptBalance::sides()
+{
+  QFETCH(QString, rows);
+  QFETCH(bool, byAcct);
+  QFETCH(QStringList, lines);
+  const QString min = rows.section(QStringLiteral(";min="), 1);
+  SheetBook book(rows.section(QStringLiteral(";min="), 0, 0));
+  auto form = MakeReport(byAcct, false);
+  form->ReportSet().EnabledAcctSum = !min.isEmpty();
+  form->ReportSet().AcctMinSum = min;
+  form->Rebuild();
+  QCOMPARE(PageLines(*form), lines);
+  QCOMPARE(m_prompted.Prompts(), QStringList());
+}
+
+void TestRptBalance::debts_data()
+{
+  QTest::addColumn<bool>("byAcct");
+  QTest::addColumn<bool>("byPerson");
+  QTest::addColumn<QStringList>("lines");
+  QTest::newRow("by person: each person's part of the loan; the card's debt under 无")
+      << false << true
+      << QStringList{
+             "5 债权", "4 张三|人民币|6,000.00", "4 李四|人民币|4,000.00",      "5 债权本金合计|人民币|10,000.00",
+             "5 债务", "4 无|人民币|-50.00",     "5 债务本金合计|人民币|-50.00"};
+  QTest::newRow("no grouping: the totals only")
+      << false << false
+      << QStringList{"5 债权", "5 债权本金合计|人民币|10,000.00", "5 债务", "5 债务本金合计|人民币|-50.00"};
+  QTest::newRow("by account") << true << false
+                              << QStringList{"5 债权", "4 借出款|人民币|10,000.00", "5 债权本金合计|人民币|10,000.00",
+                                             "5 债务", "4 信用卡|人民币|-50.00",    "5 债务本金合计|人民币|-50.00"};
+  QTest::newRow("by person and account") << true << true
+                                         << QStringList{"5 债权",
+                                                        "5 张三",
+                                                        "4 借出款|人民币|6,000.00",
+                                                        "5 张三|人民币|6,000.00",
+                                                        "5 李四",
+                                                        "4 借出款|人民币|4,000.00",
+                                                        "5 李四|人民币|4,000.00",
+                                                        "5 债权本金合计|人民币|10,000.00",
+                                                        "5 债务",
+                                                        "5 无",
+                                                        "4 信用卡|人民币|-50.00",
+                                                        "5 无|人民币|-50.00",
+                                                        "5 债务本金合计|人民币|-50.00"};
+}
+
+// A credit card below zero is a debt, a loan above zero a claim; cash above zero and an
+// account at 0.00 are not listed.
+void TestRptBalance::debts()
+{
+  QFETCH(bool, byAcct);
+  QFETCH(bool, byPerson);
+  QFETCH(QStringList, lines);
+  SheetBook book(QStringLiteral("1,1,100,2024-06-01;4,1,-50,2024-06-02;5,1,6000,2024-06-03,201;"
+                                "5,1,4000,2024-06-04,202;3,2,100,2024-06-05;2,1,0.004,2024-06-07"));
+  auto form = MakeReport<TRptDebtRightsFm>(byAcct, byPerson, WindowClass::RptDebtRights);
+  form->Rebuild();
+  QCOMPARE(PageLines(*form), lines);
+  QCOMPARE(m_prompted.Prompts(), QStringList());
+}
+
+// The pie shows the balances of the report's end date, not today's.
+void TestRptBalance::pieAtTheEndDate()
+{
+  SheetBook book(QStringLiteral("1,1,100,2024-06-01;2,1,500,2024-06-12;4,1,-30,2024-06-02"));
+  auto form = MakeReport(false, false);
+  form->ReportSet().SetEndDate(QDate(2024, 6, 10));
+  form->SetPage(1);
+  form->Rebuild();
+  const auto *pie = qobject_cast<QPieSeries *>(form->Chart->chart()->series().value(0));
+  QVERIFY(pie);
+  QStringList slices;
+  for (const QPieSlice *slice : pie->slices())
+    slices << slice->label() + u'=' + QString::number(slice->value());
+  QCOMPARE(slices, QStringList{QStringLiteral("现金=100")});
+  QCOMPARE(form->Chart->chart()->title(), QStringLiteral("资产构成图 (人民币)"));
+}
+
+void TestRptBalance::cashFlow_data()
+{
+  QTest::addColumn<bool>("byAcct");
+  QTest::addColumn<bool>("detail");
+  QTest::addColumn<QStringList>("lines");
+  // The dollars count 7 yuan each in the total. An outflow's row shows its amount in the
+  // 流出金额 column, which the subtotals below tell apart.
+  QTest::newRow("by account, transaction by transaction") << true << true
+                                                          << QStringList{"5 现金",
+                                                                         "4 收入|2024-06-01|300.00|人民币",
+                                                                         "4 收入|2024-06-02|200.00|人民币",
+                                                                         "4 分拆收支|2024-06-05|150.00|人民币",
+                                                                         "5 小计（按人民币）|500.00|150.00",
+                                                                         "5 钱包",
+                                                                         "4 分拆收支|2024-06-05|150.00|人民币",
+                                                                         "5 小计（按人民币）|150.00|0",
+                                                                         "5 活期",
+                                                                         "4 收入|2024-06-04|40.00|人民币",
+                                                                         "5 小计（按人民币）|0|40.00",
+                                                                         "5 外汇",
+                                                                         "4 收入|2024-06-03|100.00|美元",
+                                                                         "5 小计（按美元）|100.00|0",
+                                                                         "6 合计（按人民币）|1,350.00|190.00"};
+  QTest::newRow("added up by type, currency and direction, inflows first")
+      << false << false
+      << QStringList{"4 收入|500.00|人民币",     "4 分拆收支|150.00|人民币", "4 收入|100.00|美元",
+                     "4 分拆收支|150.00|人民币", "4 收入|40.00|人民币",      "6 合计（按人民币）|1,350.00|190.00"};
+}
+
+// A transfer between two cash accounts is one outflow and one inflow; a dollar account's
+// subtotal is in dollars, the total in the base currency.
+void TestRptBalance::cashFlow()
+{
+  QFETCH(bool, byAcct);
+  QFETCH(bool, detail);
+  QFETCH(QStringList, lines);
+  SheetBook book(QStringLiteral("1,1,300,2024-06-01;1,1,200,2024-06-02;3,2,100,2024-06-03;2,1,-40,2024-06-04"));
+  {
+    TDbTransaction transaction(&book.Connection());
+    AddAcct(9, 1, Rmb, QStringLiteral("钱包"));
+    Transfer(3, Cash, 9, Rmb, 150, QStringLiteral("2024-06-05"));
+    QVERIFY(transaction.Commit());
+  }
+  auto form = MakeReport<TRptAcctCapitalDetailFm>(byAcct, false, WindowClass::RptAcctCapitalDetail);
+  form->ReportSet().ListDetail = detail;
+  form->ReportSet().Showdescribe = false;
+  form->ReportSet().SetBeginDate(QDate(2024, 6, 1));
+  form->Rebuild();
+  QCOMPARE(PageLines(*form), lines);
+}
+
+void TestRptBalance::goodsChanges_data()
+{
+  QTest::addColumn<bool>("grouped");
+  QTest::addColumn<bool>("ascending");
+  QTest::addColumn<QStringList>("lines");
+  QTest::newRow("no grouping: every row names its account and item, largest quantity first")
+      << false << false
+      << QStringList{"4 电器|电视|收入|3.00|0|人民币", "4 家具|沙发|收入|2.00|0|人民币",
+                     "4 家具|电视|收入|1.00|0|人民币"};
+  QTest::newRow("ascending") << false << true
+                             << QStringList{"4 家具|电视|收入|1.00|0|人民币", "4 家具|沙发|收入|2.00|0|人民币",
+                                            "4 电器|电视|收入|3.00|0|人民币"};
+  QTest::newRow("by account and item")
+      << true << false << QStringList{"5 家具", "5 沙发", "4 收入|2.00|0|人民币", "5 电视", "4 收入|1.00|0|人民币",
+                                      "5 电器", "5 电视", "4 收入|3.00|0|人民币"};
+}
+
+void TestRptBalance::goodsChanges()
+{
+  QFETCH(bool, grouped);
+  QFETCH(bool, ascending);
+  QFETCH(QStringList, lines);
+  SheetBook book{QString()};
+  {
+    TDbTransaction transaction(&book.Connection());
+    AddAcct(10, 11, Rmb, QStringLiteral("家具"));
+    AddAcct(11, 11, Rmb, QStringLiteral("电器"));
+    Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (98, 2, '沙发'), "
+                        "(99, 2, '电视')"));
+    Exec(QStringLiteral("insert into TBPracObj (TransObjID, MessureObjID) values (98, 1), (99, 1)"));
+    Row(10, 98, 2, QStringLiteral("2024-06-03"));
+    Row(10, 99, 1, QStringLiteral("2024-06-04"));
+    Row(11, 99, 3, QStringLiteral("2024-06-05"));
+    QVERIFY(transaction.Commit());
+  }
+  auto form = MakeReport<TRptPracChangeDetailFm>(grouped, false, WindowClass::RptPracChangeDetail);
+  form->ReportSet().GroupByObj = grouped;
+  form->ReportSet().SumOrderAscending = ascending;
+  form->Rebuild();
+  QCOMPARE(PageLines(*form), lines);
+}
+
+// Options that select nothing give the warning and no page built from earlier rows.
+void TestRptBalance::nothingSelected()
+{
+  SheetBook book(QStringLiteral("1,1,100,2024-06-01"));
+  auto form = MakeReport(true, false);
+  form->Rebuild();
+  QVERIFY(!PageLines(*form).isEmpty());
+  form->ReportSet().AcctSetString = QStringLiteral("999");
+  form->Rebuild();
+  QVERIFY(PageLines(*form).isEmpty() || PageLines(*form) == QStringList{QStringLiteral("<no page>")});
+  QVERIFY(!form->HasData());
+}
+
+// A failed query shows the error, never an empty report.
+void TestRptBalance::failedQuery()
+{
+  SheetBook book(QStringLiteral("1,1,100,2024-06-01"));
+  auto form = MakeReport(false, false);
+  Exec(QStringLiteral("alter table TBStdAcct rename to TBStdAcctGone"));
+  form->Rebuild();
+  QCOMPARE(m_prompted.Prompts().size(), 1);
+  QVERIFY(m_prompted.Prompts().constFirst().contains(QStringLiteral("报表数据读取失败")));
+  QCOMPARE(PageLines(*form), QStringList{QStringLiteral("<no page>")});
+}
+
+// 报表(&R) → 资产与债务, the reports center and the finance center's "查看资产负债表" open
+// the window by its class.
+void TestRptBalance::opensFromItsCommand()
+{
+  SheetBook book{QString()};
+  RegisterReportForms();
+  for (const auto &[className, title] :
+       {std::pair{WindowClass::RptTotalAsset, "资产与负债表"}, std::pair{WindowClass::RptDebtRights, "债务债权"},
+        std::pair{WindowClass::RptAcctCapitalDetail, "资金流量表"}}) {
+    const QString name = QString::fromLatin1(className);
+    QVERIFY(WindowClasses::CanOpen(name));
+    std::unique_ptr<TChildForm> form(ChildForms::Find(name)());
+    QCOMPARE(form->GetTitle(), QString::fromUtf8(title));
+  }
+}
+
+QTEST_MAIN(TestRptBalance)
+#include "tst_rptbalance.moc"
