@@ -1,0 +1,229 @@
+#include "ImportDataFm.h"
+
+#include "Book.h"
+#include "BookDialogHost.h"
+#include "BookExchange.h"
+#include "Clock.h"
+#include "DialogPlace.h"
+#include "ErrProcess.h"
+#include "Import.h"
+#include "KvMessages.h"
+#include "ProgressForm.h"
+#include "SettingUT.h"
+#include "sdUtils.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+struct TImportBox {
+  int section;
+  const char *name;
+  const char *caption;
+};
+const TImportBox ImportBoxes[] = {
+  {TInOut::AcctInfo, "chkAcctInfo", "账户信息"},  {TInOut::TransInfo, "chkTransInfo", "交易信息"},
+  {TInOut::Person, "chkPersons", "人员机构"},     {TInOut::Currency, "chkCurrency", "货币信息"},
+  {TInOut::Category, "chkCategory", "收支项目"},  {TInOut::Budget, "chkBudget", "收支预算"},
+  {TInOut::PlanDiary, "chkPlanDiary", "计划日记"}, {TInOut::Prac, "chkPrac", "物品信息"},
+  {TInOut::Security, "chkSecurity", "证券列表"},  {TInOut::Fund, "chkFund", "基金列表"},
+  {TInOut::Debt, "chkDebt", "债券列表"},          {TInOut::TransFee, "chkTransFee", "交易费率"},
+  {TInOut::RemindSet, "chkRemindSet", "提醒设置"}};
+}
+
+TImportDataFm::TImportDataFm(QWidget *parent) : TOkCancelDialogFm(parent)
+{
+  setObjectName(QStringLiteral("TImportDataFm"));
+  setWindowTitle(QStringLiteral("导入数据"));
+  auto *form = new QFormLayout;
+  form->addRow(QStringLiteral("导入文件名:"), PathRow(edName, edBrowser, "edName", "edBrowser"));
+  ClientLayout()->addLayout(form);
+  OPtionsGroup = new QGroupBox(QStringLiteral(" 导入数据选项 "), pnlDlgClient);
+  OPtionsGroup->setObjectName(QStringLiteral("OPtionsGroup"));
+  auto *grid = new QGridLayout(OPtionsGroup);
+  int i = 0;
+  for (const TImportBox &b : ImportBoxes) {
+    auto *box = new QCheckBox(QString::fromUtf8(b.caption), OPtionsGroup);
+    box->setObjectName(QString::fromLatin1(b.name));
+    m_sections[b.section] = box;
+    grid->addWidget(box, i / 3, i % 3);
+    ++i;
+  }
+  chkExchangePrice = new QCheckBox(QStringLiteral("货币兑换率"), pnlDlgClient);
+  chkExchangePrice->setObjectName(QStringLiteral("chkExchangePrice"));
+  chkExchangePrice->hide();
+  m_sections[TInOut::ExchangePrice] = chkExchangePrice;
+  P = new QProgressBar(pnlDlgClient);
+  P->setObjectName(QStringLiteral("P"));
+  ClientLayout()->addWidget(OPtionsGroup);
+  ClientLayout()->addWidget(P);
+  connect(BtnOk, &QPushButton::clicked, this, &TImportDataFm::BtnOkClick);
+  connect(edBrowser, &QPushButton::clicked, this, [this] {
+    const QString file = QFileDialog::getOpenFileName(this, QString(), edName->text().trimmed(),
+                                                      QStringLiteral("XML文件(*.xml *.XML)"));
+    if (!file.isEmpty())
+      edName->setText(QDir::toNativeSeparators(file));
+  });
+  AddButtonRow();
+  setMinimumWidth(480);
+  InitControls();
+}
+
+QString TImportDataFm::DayFile(const QString &folder, const QDate &date)
+{
+  const QString base = QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());
+  const QDir dir(folder);
+  // the export writes ".xml"; a file copied from elsewhere may carry ".XML"
+  for (const QString &entry : dir.entryList(QDir::Files))
+    if (entry.compare(base + QStringLiteral(".xml"), Qt::CaseInsensitive) == 0 && entry.startsWith(base))
+      return dir.filePath(entry);
+  return dir.filePath(base + QStringLiteral(".XML"));
+}
+
+void TImportDataFm::InitControls()
+{
+  const TSettings *settings = Settings();
+  edName->setText(DayFile(settings ? settings->DataDir() : QDir::currentPath(), Clock::Today()));
+  TImport options;
+  options.OptionSection = objectName();
+  options.LoadOptions();
+  ShowSections(options.Sections);
+  P->hide();
+}
+
+void TImportDataFm::ShowSections(quint16 sections)
+{
+  for (int s = 0; s < TInOut::SectionCount; ++s)
+    m_sections[s]->setChecked((sections >> s) & 1u);
+}
+
+quint16 TImportDataFm::ReadSections() const
+{
+  quint16 sections = 0;
+  for (int s = 0; s < TInOut::SectionCount; ++s)
+    if (m_sections[s]->isChecked())
+      sections |= quint16(1u << s);
+  return sections;
+}
+
+bool TImportDataFm::CheckInput()
+{
+  const QString name = edName->text().trimmed();
+  if (name.isEmpty() || !QFileInfo::exists(name)) {
+    Refuse(name.isEmpty() ? QStringLiteral("请输入导入文件路径和文件名！") : QStringLiteral("您输入的数据文件不存在！"),
+           edName);
+    edName->selectAll();
+    return false;
+  }
+  // the hidden exchange-rate choice does not count
+  if ((ReadSections() & ~quint16(1u << TInOut::ExchangePrice)) == 0)
+    return Refuse(QStringLiteral("请至少选择一种导入数据！"), m_sections[TInOut::AcctInfo]);
+  return true;
+}
+
+void TImportDataFm::EnableInputs(bool on)
+{
+  EnableControls(on);
+  OPtionsGroup->setEnabled(on);
+  P->setVisible(!on);
+  if (!on) {
+    m_done = 0;
+    m_total = 0;
+    P->setRange(0, 1);
+    P->setValue(0);
+    ShowProgress(1, 0, QStringLiteral("正在导入数据..."));
+  } else {
+    CloseProgress();
+    edName->setFocus();
+    BtnOk->setFocus();
+  }
+  repaint();
+}
+
+int TImportDataFm::DoImport()
+{
+  TImport importer;
+  importer.OptionSection = objectName();
+  importer.AskConfirm = true;
+  importer.Sections = ReadSections();
+  const int result = importer.ImportFromFile(edName->text().trimmed(), this);
+  if (result >= 0)
+    importer.SaveOptions();
+  return result;
+}
+
+bool TImportDataFm::BtnOkClick()
+{
+  if (!CheckInput())
+    return false;
+  EnableInputs(false);
+  int result = TImport::Failed;
+  try {
+    result = DoImport();
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, QStringLiteral("TImportDataFm"));
+  }
+  EnableInputs(true);
+  if (result == TImport::Imported) {
+    BookDialogHost().RebuildAcctNav();
+    ShowMsg(QStringLiteral("导入成功"), QString(), MB::ICONWARNING);
+    accept();
+  } else {
+    if (result == TImport::Failed)
+      ShowErrorMsg(QStringLiteral("导入失败！"), QStringLiteral("E_01001"));
+    EnableControls(true);
+    QDialog::reject();
+  }
+  return true;
+}
+
+bool TImportDataFm::event(QEvent *event)
+{
+  if (TKvMessage *m = AsKvMessage(event)) {
+    if (m->Msg() == KvMsg::ImportStep || m->Msg() == KvMsg::ImportTotal) {
+      if (m->Msg() == KvMsg::ImportStep)
+        ++m_done;
+      else if (m->WParam > 0)
+        m_total = int(m->WParam);
+      P->setRange(0, qMax(1, qMax(m_total, m_done)));
+      P->setValue(m_done);
+      ForwardProgressMessage(KvMsg::ImportTotal, qMax(m_total, m_done));
+      if (m->Msg() == KvMsg::ImportStep)
+        ForwardProgressMessage(KvMsg::ImportStep, 0);
+      return true;
+    }
+  }
+  return TOkCancelDialogFm::event(event);
+}
+
+void ShowImportDataDialog(QWidget *parent)
+{
+  TBookDialogHost &host = BookDialogHost();
+  if (!host.Book || !host.MayLeaveCurrent())
+    return;
+  TImportDataFm form(parent ? parent : DialogPlace::Owner());
+  if (RunBookDialog(form) == QDialog::Accepted)
+    host.RefreshCurrent();
+}
+
+int ImportBookFromFile(const TImportRequest &request)
+{
+  TImport importer;
+  importer.SelectAllSections();
+  importer.OptionSection.clear();
+  if (request.clearBaseLists && !TImport::ClearBookBaseLists())
+    return TImport::Failed;
+  const int result = importer.ImportFromFile(request.file, TProgressForm::Instance());
+  if (result != TImport::Imported)
+    TErrProcess::LogText(QStringLiteral("导入失败：") + importer.ErrorText());
+  return result;
+}
