@@ -120,6 +120,7 @@ int TImport::ImportAccount(const TXmlElement &e, int id)
     return 0;
   const bool isNew = id == 0;
   if (isNew) {
+    acct->CurrType = currency;
     acct->CAcct = LinkedCash(e);
     if (!m_error.isEmpty())
       return 0;

@@ -63,15 +63,23 @@ void TImport::ImportPlans()
 }
 
 namespace {
+// A count the element leaves out keeps the schedule's own default.
+void SetCount(const TXmlElement &e, const char *name, int &value)
+{
+  if (const int v = TImport::AttrInt(e, name); v >= 0)
+    value = v;
+}
+
 void ScheduleValues(const TXmlElement &e, TSchedule &s)
 {
   s.Describe = TImport::AttrText(e, "NAME");
   s.BeginDate = TImport::AttrDate(e, "BEGINDATE");
-  s.AheadDays = TImport::AttrInt(e, "AHEADDAYS");
-  s.SetCyc(TImport::AttrInt(e, "Cyc"));
+  SetCount(e, "AHEADDAYS", s.AheadDays);
+  if (const int cyc = TImport::AttrInt(e, "Cyc"); cyc >= 0)
+    s.SetCyc(cyc);
   s.RepeatTimes = TImport::AttrInt(e, "REPEATTIMES");
-  s.ExcutedTimes = qMax(0, TImport::AttrInt(e, "ExcutedTimes"));
-  s.Frequency = TImport::AttrInt(e, "FREQNUMBER");
+  SetCount(e, "ExcutedTimes", s.ExcutedTimes);
+  SetCount(e, "FREQNUMBER", s.Frequency);
   s.EndFlag = TImport::AttrBool(e, "ENDFLAG");
 }
 }

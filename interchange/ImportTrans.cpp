@@ -286,7 +286,8 @@ void FillAdjust(TAcctBalaAdjust &t, const TTransRecord &r)
   } else {
     if (r.CurrID[0] > 0)
       t.TransObjectID = r.CurrID[0];
-    t.SetAmount(r.Amount[0].Abs());
+    // INCDEC gives the direction, whatever the sign of the amount
+    t.SetAmount(r.Sign < 0 ? -r.Amount[0].Abs() : r.Amount[0].Abs());
     if (auto *cash = dynamic_cast<TCashAdjust *>(&t))
       cash->SetDirection(r.Sign);
   }
