@@ -135,6 +135,7 @@ void TImport::RunSections()
   if (m_error.isEmpty() && HasSection(TransInfo)) {
     ClearStatementRanges();
     ImportTransactions();
+    RecalcTouchedCosts();
     AdjustClosingBalances();
   }
   if (m_error.isEmpty() && HasSection(PlanDiary)) {

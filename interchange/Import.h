@@ -38,6 +38,9 @@ public:
                 "and TDate>=? and TDate<=?");
   SQL_STATEMENT(SQL_OnlineAdjustments,
                 "select ID from TBTransaction where (AcctNo1=? or AcctNo2=?) and FIID='OnlineBalaAdjust'");
+  SQL_STATEMENT(SQL_HoldingsOf,
+                "select distinct s.AcctID, s.TransObjectID from TBStatement s join TBStdAcct a on a.ID=s.AcctID "
+                "where s.TransID=? and a.AcctType in (8, 9, 10, 11)");
   SQL_STATEMENT(SQL_DeleteStatementsOf, "delete from TBStatement where TransID=?");
   SQL_STATEMENT(SQL_DeleteTransactionOf, "delete from TBTransaction where ID=?");
   SQL_STATEMENT(SQL_BalanceAt,
@@ -142,7 +145,10 @@ private:
   };
   bool RangeOf(const TXmlElement &acct, TRange &range) const;
   QList<int> TransactionsIn(int account, const TRange &range, QList<qint64> *keptTransfers);
-  void DeleteTransactions(const QList<int> &ids);
+  // Deletes the transactions straight from the tables; the holdings they touched are
+  // remembered from the earliest date, for their costs to be computed again.
+  void DeleteTransactions(const QList<int> &ids, const QDate &from);
+  void RecalcTouchedCosts();
   QHash<int, Money> BookBalances(int account, const QDate &date);
   void AdjustBalancesTo(int account, const QHash<int, Money> &book, const QString &fiid,
                         const QHash<int, Money> &target, const QDate &date);
@@ -163,6 +169,7 @@ private:
   QString m_error;
   QHash<int, QHash<int, Money>> m_endBalances;  // account -> object -> balance at the statement's end
   QSet<QString> m_resolving;                     // records being imported on demand (cycle guard)
+  QHash<QPair<int, int>, QDate> m_touched;       // holdings (account, object) whose rows were deleted
   QHash<qint64, int> m_kept;                     // transfers kept in a replaced range, by their key
   bool m_cycle = false;
 };

@@ -78,9 +78,14 @@ QList<int> TImport::TransactionsIn(int account, const TRange &range, QList<qint6
   return ids;
 }
 
-void TImport::DeleteTransactions(const QList<int> &ids)
+void TImport::DeleteTransactions(const QList<int> &ids, const QDate &from)
 {
   for (int id : ids) {
+    Query().ForEachRow(Sql(SQL_HoldingsOf), {id}, [&](const TRowCursor &row) {
+      const QPair<int, int> holding{row.Field(0).AsInteger(), row.Field(1).AsInteger()};
+      if (!m_touched.contains(holding) || from < m_touched.value(holding))
+        m_touched.insert(holding, from);
+    });
     Query().ExecSQL(Sql(SQL_DeleteStatementsOf), {id});
     Query().ExecSQL(Sql(SQL_DeleteTransactionOf), {id});
   }
@@ -133,6 +138,7 @@ void TImport::ClearStatementRanges()
 {
   m_endBalances.clear();
   m_kept.clear();
+  m_touched.clear();
   if (AddTransType != 2 && AddTransType != 3 && KeepAcctOnlineBala)
     return;
   const QList<TXmlElement *> accounts = AccountsOf(*this);
@@ -146,7 +152,7 @@ void TImport::ClearStatementRanges()
       QList<int> online;
       Query().ForEachRow(Sql(SQL_OnlineAdjustments), {account, account},
                          [&](const TRowCursor &row) { online.append(row.Field(0).AsInteger()); });
-      DeleteTransactions(online);
+      DeleteTransactions(online, QDate(1, 1, 1));
     }
     TRange range;
     if (!RangeOf(*e, range))
@@ -154,7 +160,7 @@ void TImport::ClearStatementRanges()
     if (AddTransType == 3 && range.end.isValid() && HasLaterTransactions(account, range.end))
       m_endBalances.insert(account, BookBalances(account, range.end));
     QList<qint64> kept;
-    DeleteTransactions(TransactionsIn(account, range, &kept));
+    DeleteTransactions(TransactionsIn(account, range, &kept), range.begin.isValid() ? range.begin : QDate(1, 1, 1));
     for (qint64 key : kept)
       ++m_kept[key];
     const TXmlElement *trans = e->Child(QStringLiteral("TRANS"));
@@ -187,6 +193,13 @@ void TImport::ImportTransactions()
       return;
     ImportTransactionRecord(*trans);
   }
+}
+
+void TImport::RecalcTouchedCosts()
+{
+  // later sales of a holding whose earlier rows were deleted take their cost anew
+  for (auto it = m_touched.cbegin(); it != m_touched.cend(); ++it)
+    TBalanceList::RecalcCosts(it.key().first, 0, it.key().second, it.value());
 }
 
 namespace {

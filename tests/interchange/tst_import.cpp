@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "Export.h"
 #include "Import.h"
+#include "LoanAcct.h"
 #include "KvTest.h"
 #include "Prompt.h"
 #include "Schedule.h"
@@ -74,6 +75,11 @@ QString Value(const QString &sql, const QVariantList &params = {})
     return QStringLiteral("<none>");
   return q.Field(0).AsString();
 }
+
+int AccountIDOf(const QString &name)
+{
+  return Value(QStringLiteral("select ID from TBStdAcct where Name=?"), {name}).toInt();
+}
 }
 
 class TestImport : public QObject {
@@ -93,7 +99,9 @@ private slots:
   void transactions_data();
   void transactions();
   void statementReplacesPeriod();
+  void loanKeepsFileCounters();
   void keptTransfers();
+  void laterSaleCostAfterReplacement();
   void diaryAndPlans_data();
   void diaryAndPlans();
   void roundTrip();
@@ -342,6 +350,24 @@ void TestImport::statementReplacesPeriod()
   QCOMPARE(BalanceOf(QStringLiteral("现金")).ToString4(), QStringLiteral("805.0000"));
 }
 
+// An instalment counts a payment off the loan; the loan ends with the file's counters.
+void TestImport::loanKeepsFileCounters()
+{
+  const QString body = QStringLiteral(
+      "<ACCTLIST>%1<ACCOUNT NAME=\"房贷\" TYPE=\"6\" CURRNAME=\"人民币\" CURRTYPE=\"0\">"
+      "<DEBTACCT BEGINDATE=\"2024-01-15\" ENDDATE=\"2025-01-15\" CORPUSSUM=\"-12000\" TIMES=\"12\" "
+      "ANNUALRATE=\"0.05\" PAYFREQ=\"1\" PAYSUM=\"1027\" PAYMODE=\"0\" REMAINSUM=\"-6000\" "
+      "REMAINTIMES=\"6\"/></ACCOUNT></ACCTLIST><TRANSLIST>"
+      "<TRANS TRANSDATE=\"2024-07-15\" TRANSTYPE=\"37\"><DEBTWITHDRAW DEBTACCT=\"房贷\" FUNDACCT=\"现金\" "
+      "CORPUS=\"980\" INTEREST=\"47\"/></TRANS></TRANSLIST>")
+                           .arg(CashAcct);
+  QCOMPARE(ImportText(Doc(body)), 0);
+  QCOMPARE(Value(QStringLiteral("select count(*) from TBTransaction where TransType=37")), QStringLiteral("1"));
+  TDebtAcct loan;
+  QVERIFY(loan.Load(AccountIDOf(QStringLiteral("房贷"))));
+  QCOMPARE(loan.RemainTimes, 6);
+}
+
 // Mode 2 deletes the period of the replaced account but keeps a transfer with an
 // account the file leaves alone, and says so in its question.
 void TestImport::keptTransfers()
@@ -364,6 +390,37 @@ void TestImport::keptTransfers()
            qPrintable(prompter.Texts().value(0)));
   QCOMPARE(BalanceOf(QStringLiteral("银行")).ToString4(), QStringLiteral("-300.0000"));
   QCOMPARE(BalanceOf(QStringLiteral("现金")).ToString4(), QStringLiteral("300.0000"));
+}
+
+// A replaced period that changes a purchase (paid from the account itself) changes the
+// cost of a later sale.
+void TestImport::laterSaleCostAfterReplacement()
+{
+  const QString accounts = QStringLiteral(
+      "<ACCTLIST>%1<ACCOUNT NAME=\"股票\" TYPE=\"8\" CURRNAME=\"人民币\" CURRTYPE=\"0\">%2</ACCOUNT>"
+      "</ACCTLIST><SECURITIES><SECURITY TYPE=\"0\" NAME=\"招商银行\" CODE=\"600036\"/></SECURITIES>");
+  const auto buy = [](const char *day, const char *price, const char *money) {
+    return QStringLiteral("<TRANS TRANSDATE=\"%1\" TRANSTYPE=\"13\"><STOCKBUY INVESTACCTNAME=\"股票\" "
+                          "BONDNAME=\"600036\" PRICE=\"%2\" QUANTITY=\"100\" CASHSUM=\"%3\"/>"
+                          "</TRANS>")
+        .arg(QLatin1String(day), QLatin1String(price), QLatin1String(money));
+  };
+  const QString sale = QStringLiteral(
+      "<TRANS TRANSDATE=\"2024-07-10\" TRANSTYPE=\"14\"><STOCKSELL INVESTACCTNAME=\"股票\" BONDNAME=\"600036\" "
+      "PRICE=\"30\" QUANTITY=\"50\" CASHSUM=\"1500\"/></TRANS>");
+  QCOMPARE(ImportText(Doc(accounts.arg(CashAcct, QString()) + QStringLiteral("<TRANSLIST>") + buy("2024-06-10", "10", "1000")
+                          + sale + QStringLiteral("</TRANSLIST>"))),
+           0);
+  const QString saleCost = QStringLiteral(
+      "select -s.Cost from TBStatement s join TBTransaction t on t.ID=s.TransID where t.TransType=14 and s.Amount<0 "
+      "and s.AcctID=(select ID from TBStdAcct where Name='股票')");
+  QCOMPARE(Value(saleCost), QStringLiteral("5000000"));
+  const QString june = QStringLiteral("<TRANS BEGINDATE=\"2024-06-01\" ENDDATE=\"2024-06-30\"/>");
+  QCOMPARE(ImportText(Doc(accounts.arg(CashAcct, june) + QStringLiteral("<TRANSLIST>") + buy("2024-06-10", "20", "2000")
+                              + QStringLiteral("</TRANSLIST>"),
+                          QStringLiteral("<INOUTDATA ADDTRANSTYPE=\"2\">"))),
+           0);
+  QCOMPARE(Value(saleCost), QStringLiteral("10000000"));
 }
 
 void TestImport::diaryAndPlans_data()
