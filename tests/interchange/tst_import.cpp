@@ -392,8 +392,8 @@ void TestImport::keptTransfers()
   QCOMPARE(BalanceOf(QStringLiteral("现金")).ToString4(), QStringLiteral("300.0000"));
 }
 
-// A replaced period that changes a purchase (paid from the account itself) changes the
-// cost of a later sale.
+// A replaced period that drops a purchase (paid from the account itself) changes the
+// cost of a later sale, also where no purchase after it is entered again.
 void TestImport::laterSaleCostAfterReplacement()
 {
   const QString accounts = QStringLiteral(
@@ -408,17 +408,16 @@ void TestImport::laterSaleCostAfterReplacement()
   const QString sale = QStringLiteral(
       "<TRANS TRANSDATE=\"2024-07-10\" TRANSTYPE=\"14\"><STOCKSELL INVESTACCTNAME=\"股票\" BONDNAME=\"600036\" "
       "PRICE=\"30\" QUANTITY=\"50\" CASHSUM=\"1500\"/></TRANS>");
-  QCOMPARE(ImportText(Doc(accounts.arg(CashAcct, QString()) + QStringLiteral("<TRANSLIST>") + buy("2024-06-10", "10", "1000")
-                          + sale + QStringLiteral("</TRANSLIST>"))),
+  QCOMPARE(ImportText(Doc(accounts.arg(CashAcct, QString()) + QStringLiteral("<TRANSLIST>") + buy("2024-05-10", "20", "2000")
+                          + buy("2024-06-10", "10", "1000") + sale + QStringLiteral("</TRANSLIST>"))),
            0);
   const QString saleCost = QStringLiteral(
       "select -s.Cost from TBStatement s join TBTransaction t on t.ID=s.TransID where t.TransType=14 and s.Amount<0 "
       "and s.AcctID=(select ID from TBStdAcct where Name='股票')");
-  QCOMPARE(Value(saleCost), QStringLiteral("5000000"));
+  QCOMPARE(Value(saleCost), QStringLiteral("7500000"));
   const QString june = QStringLiteral("<TRANS BEGINDATE=\"2024-06-01\" ENDDATE=\"2024-06-30\"/>");
-  QCOMPARE(ImportText(Doc(accounts.arg(CashAcct, june) + QStringLiteral("<TRANSLIST>") + buy("2024-06-10", "20", "2000")
-                              + QStringLiteral("</TRANSLIST>"),
-                          QStringLiteral("<INOUTDATA ADDTRANSTYPE=\"2\">"))),
+  // June's statement has no purchase
+  QCOMPARE(ImportText(Doc(accounts.arg(CashAcct, june), QStringLiteral("<INOUTDATA ADDTRANSTYPE=\"2\">"))),
            0);
   QCOMPARE(Value(saleCost), QStringLiteral("10000000"));
 }
