@@ -140,7 +140,6 @@ void TImportDataFm::EnableInputs(bool on)
     m_total = 0;
     P->setRange(0, 1);
     P->setValue(0);
-    ShowProgress(1, 0, QStringLiteral("正在导入数据..."));
   } else {
     CloseProgress();
     edName->setFocus();
@@ -196,6 +195,9 @@ bool TImportDataFm::event(QEvent *event)
         m_total = int(m->WParam);
       P->setRange(0, qMax(1, qMax(m_total, m_done)));
       P->setValue(m_done);
+      // the progress window comes up with the import's first records, after its question
+      if (!TProgressForm::Instance())
+        ShowProgress(1, 0, QStringLiteral("正在导入数据..."));
       ForwardProgressMessage(KvMsg::ImportTotal, qMax(m_total, m_done));
       if (m->Msg() == KvMsg::ImportStep)
         ForwardProgressMessage(KvMsg::ImportStep, 0);

@@ -13,6 +13,7 @@
 #include "ImportDataFm.h"
 #include "KvTest.h"
 #include "MessageBoxPrompter.h"
+#include "QtChinese.h"
 #include "SettingUT.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ void AnswerQuestion(const QString &file)
 int main(int argc, char **argv)
 {
   QApplication app(argc, argv);
+  QtChinese::Install();  // the message boxes' buttons as the program shows them
   TSettings settings;
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
   QDir().mkpath(folder);
