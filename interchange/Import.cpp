@@ -190,6 +190,12 @@ bool TImport::ClearBookBaseLists()
   return q.ExecSQL(Sql(SQL_ClearCategories)) && ok;
 }
 
+bool TImport::Contained(const std::function<bool()> &work)
+{
+  TDbTransaction scope(Query().Connection(), TDbTransaction::Contained);
+  return scope.Begun() && work() && scope.Commit();
+}
+
 void TImport::Skip(const TXmlElement &e, const QString &why)
 {
   ++SkippedRecords;

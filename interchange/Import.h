@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TStdTransaction;
@@ -163,6 +164,13 @@ private:
   int ImportReminderPlan(const TXmlElement &e);
   int ImportPlannedTransaction(const TXmlElement &e);
 
+  // Runs work in a scope of its own: what the model refuses (one record) is left out
+  // and the import goes on; the rest of the import stays one transaction.
+  bool Contained(const std::function<bool()> &work);
+  bool Saved(TBaseObject &object)
+  {
+    return Contained([&object] { return object.Save(); });
+  }
   // A record that could not be read: logged and counted, never stored.
   void Skip(const TXmlElement &e, const QString &why);
 

@@ -57,7 +57,7 @@ int TImport::ImportAccountGroup(const TXmlElement &e, int existingID)
     return 0;
   group.Name = name;
   ApplyDetail(e, group.Detail);
-  if (!group.Save())
+  if (!Saved(group))
     return 0;
   if (existingID == 0)
     AppendName(AcctGroupList, name, group.ID);
@@ -139,7 +139,7 @@ int TImport::ImportAccount(const TXmlElement &e, int id)
       if (const int group = GroupByName(AttrText(*g, "NAME")); group > 0)
         acct->GroupIDs << QString::number(group);
   }
-  if (!acct->Save())
+  if (!Saved(*acct))
     return 0;
   AppendName(AccountList, name, acct->ID);
   ApplyKindAfter(e, *acct);
@@ -225,16 +225,16 @@ void TImport::ImportReminders()
   TReminder reminders;
   for (int kind = 1; kind <= 5; ++kind)
     // a kind the file leaves out is off
-    reminders.SetKindEnabled(kind, AttrBool(*s, kinds[kind]));
+    Contained([&] { return reminders.SetKindEnabled(kind, AttrBool(*s, kinds[kind])); });
   SetProgressMax(s->ChildCount());
   for (const TXmlElement *item : s->Children(QStringLiteral("REMINDITEM"))) {
     StepProgress();
     const int kind = AttrInt(*item, "REMINDTYPE");
     if (kind == 2) {
       if (const int card = AccountByName(AttrText(*item, "ITEMNAME")); card > 0)
-        reminders.SetCardReminderPoint(card, Money::FromDouble(AttrFloat(*item, "MAXVALUE")));
+        Contained([&] { return reminders.SetCardReminderPoint(card, Money::FromDouble(AttrFloat(*item, "MAXVALUE"))); });
     } else if (kind == 5) {
-      reminders.SetBudgetThreshold(AttrFloat(*item, "MINVALUE"));
+      Contained([&] { return reminders.SetBudgetThreshold(AttrFloat(*item, "MINVALUE")); });
     }
   }
 }

@@ -60,7 +60,7 @@ int TImport::ImportPerson(const TXmlElement &e)
     person->Address = AttrText(e, "ADDRESS");
   if (Present(e, "THEICON"))
     person->Icon = AttrInt(e, "THEICON");
-  if (!person->Save())
+  if (!Saved(*person))
     return 0;
   AppendName(PersonList, name, person->ID);
   return person->ID;
@@ -88,7 +88,7 @@ int TImport::ImportCurrency(const TXmlElement &e)
   currency.EnglishAbbr = AttrText(e, "ENABBR");
   currency.RMBPrice = AttrMoney(e, "RMBPRICE");
   currency.CashOrBill = cashOrBill;
-  if (!currency.Save())
+  if (!Saved(currency))
     return 0;
   AppendName(CurrencyList, name + u'|' + QString::number(cashOrBill), currency.ID);
   return currency.ID;
@@ -113,7 +113,7 @@ int TImport::ImportSecurity(const TXmlElement &e)
   security.SecuType = AttrInt(e, "TYPE");
   security.SecuName = AttrText(e, "NAME");
   security.SecuCode = AttrText(e, "CODE");
-  if (!security.Save())
+  if (!Saved(security))
     return 0;
   MarketObjectsAdded = true;
   AppendName(SecurityList, security.SecuCode, security.ID);
@@ -142,7 +142,7 @@ int TImport::ImportFund(const TXmlElement &e)
   fund.SHRate = AttrFloat(e, "SHRATE");
   fund.Code = AttrText(e, "CODE").isEmpty() ? fund.ShortName : AttrText(e, "CODE");
   fund.CurrType = CurrencyByName(AttrText(e, "CURRNAME"), AttrInt(e, "CURRTYPE"));
-  if (!fund.Save())
+  if (!Saved(fund))
     return 0;
   MarketObjectsAdded = true;
   AppendName(FundList, fund.ShortName, fund.ID);
@@ -177,7 +177,7 @@ int TImport::ImportBond(const TXmlElement &e)
   bond.TaxFlag = AttrBool(e, "TAXFLAG");
   bond.DebtName = AttrText(e, "NAME");
   bond.CurrType = CurrencyByName(AttrText(e, "CURRNAME"), AttrInt(e, "CURRTYPE"));
-  if (!bond.Save())
+  if (!Saved(bond))
     return 0;
   MarketObjectsAdded = true;
   AppendName(DebtObjectList, bond.DebtName, bond.ID);
@@ -197,7 +197,7 @@ int TImport::AddItemKind(const QString &name)
 {
   TPracType kind;
   kind.TypeName = name;
-  if (!kind.Save() || kind.ID <= 0)
+  if (!Saved(kind) || kind.ID <= 0)
     return 0;
   AppendName(PracTypeList, name, kind.ID);
   return kind.ID;
@@ -226,7 +226,7 @@ int TImport::ImportItem(const TXmlElement &e)
   item.InitValue = Present(e, "INITPRICE") ? AttrMoney(e, "INITPRICE") : item.Value;
   item.MessureObjID = currency;
   item.Type = kind;
-  if (!item.Save())
+  if (!Saved(item))
     return 0;
   AppendName(PracObjList, item.PracName, item.ID);
   return item.ID;
@@ -266,7 +266,7 @@ int TImport::ImportCategory(const TXmlElement &e)
     category.Description = AttrText(e, "DESCRIPITON");
   if (Present(e, "FREQ"))
     category.Freq = AttrInt(e, "FREQ");
-  if (!category.Save())
+  if (!Saved(category))
     return 0;
   AppendName(CategoryList, name, category.ID);
   return category.ID;
@@ -303,7 +303,7 @@ void TImport::ImportBudget(const TXmlElement &e)
   budget.EndDate = AttrDate(e, "ENDDATE");
   budget.CurrTypeID = currency;
   budget.SetBudgetWay(quint8(way));
-  if (!budget.Save())
+  if (!Saved(budget))
     return;
   if (existing == 0)
     AppendName(BudgetList, name, budget.ID);
@@ -316,6 +316,6 @@ void TImport::ImportBudget(const TXmlElement &e)
     item.categoryID = category;
     for (int month = 1; month <= 12; ++month)
       item.Sum(month) = AttrMoney(*line, QStringLiteral("SUM%1").arg(month).toLatin1().constData());
-    item.Save();
+    Saved(item);
   }
 }

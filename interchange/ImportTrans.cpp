@@ -121,7 +121,7 @@ void TImport::PostBalanceAdjustment(int account, int object, const QString &fiid
     adjust.Description = QStringLiteral("联网余额调整");
     adjust.FIID = fiid;
   }
-  adjust.Save();
+  Saved(adjust);
 }
 
 void TImport::AdjustBalancesTo(int account, const QHash<int, Money> &book, const QString &fiid,
@@ -199,7 +199,7 @@ void TImport::RecalcTouchedCosts()
 {
   // later sales of a holding whose earlier rows were deleted take their cost anew
   for (auto it = m_touched.cbegin(); it != m_touched.cend(); ++it)
-    TBalanceList::RecalcCosts(it.key().first, 0, it.key().second, it.value());
+    Contained([&] { return TBalanceList::RecalcCosts(it.key().first, 0, it.key().second, it.value()); });
 }
 
 namespace {
@@ -282,7 +282,7 @@ void TImport::ImportTransactionRecord(const TXmlElement &trans)
   t->TotalFee = rec.TotalFee;
   t->Commission = rec.Commission;
   if (FillTransaction(*t, rec))
-    t->Save();
+    Saved(*t);
 }
 
 namespace {
@@ -458,9 +458,9 @@ void TImport::RestoreLoanCounters()
     TDebtAcct acct;
     if (!acct.Load(account))
       continue;
-    acct.SetRemainTimes(qMax(0, AttrInt(*loan, "REMAINTIMES")));
-    acct.SetPaySum(AttrMoney(*loan, "PAYSUM"));
-    acct.SetRemainSum(AttrMoney(*loan, "REMAINSUM"));
-    acct.SetFinished(AttrBool(*loan, "ISFINISHED"));
+    Contained([&] {
+      return acct.SetRemainTimes(qMax(0, AttrInt(*loan, "REMAINTIMES"))) && acct.SetPaySum(AttrMoney(*loan, "PAYSUM"))
+             && acct.SetRemainSum(AttrMoney(*loan, "REMAINSUM")) && acct.SetFinished(AttrBool(*loan, "ISFINISHED"));
+    });
   }
 }

@@ -300,6 +300,11 @@ void TestImport::transactions_data()
          "AMOUNT=\"30\"/></TRANS><TRANS TRANSDATE=\"2024-07-02\" TRANSTYPE=\"1\" FIID=\"B1\"><INCEXP ACCTNAME=\"现金\" "
          "CATEGORY=\"工资\" AMOUNT=\"30\"/></TRANS>"
       << "现金" << "30.0000";
+  QTest::newRow("a record the model refuses is left out, the rest imported")
+      << "<TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"7\"><RECONCILE ACCTNAME=\"现金\" QUANTITY=\"0\" "
+         "CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS><TRANS TRANSDATE=\"2024-07-02\" TRANSTYPE=\"1\"><INCEXP "
+         "ACCTNAME=\"现金\" CATEGORY=\"工资\" AMOUNT=\"30\"/></TRANS>"
+      << "现金" << "30.0000";
   QTest::newRow("a transfer to an account the book lacks brings it from the file")
       << "<TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"4\"><CASHXFER OUTACCT=\"现金\" INACCT=\"零钱\" AMOUNT=\"20\" "
          "CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS>"
