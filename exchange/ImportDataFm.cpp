@@ -17,28 +17,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-struct TImportBox {
-  int section;
-  const char *name;
-  const char *caption;
-};
-const TImportBox ImportBoxes[] = {
-  {TInOut::AcctInfo, "chkAcctInfo", "账户信息"},  {TInOut::TransInfo, "chkTransInfo", "交易信息"},
-  {TInOut::Person, "chkPersons", "人员机构"},     {TInOut::Currency, "chkCurrency", "货币信息"},
-  {TInOut::Category, "chkCategory", "收支项目"},  {TInOut::Budget, "chkBudget", "收支预算"},
-  {TInOut::PlanDiary, "chkPlanDiary", "计划日记"}, {TInOut::Prac, "chkPrac", "物品信息"},
-  {TInOut::Security, "chkSecurity", "证券列表"},  {TInOut::Fund, "chkFund", "基金列表"},
-  {TInOut::Debt, "chkDebt", "债券列表"},          {TInOut::TransFee, "chkTransFee", "交易费率"},
-  {TInOut::RemindSet, "chkRemindSet", "提醒设置"}};
-}
 
 TImportDataFm::TImportDataFm(QWidget *parent) : TOkCancelDialogFm(parent)
 {
@@ -49,19 +32,7 @@ TImportDataFm::TImportDataFm(QWidget *parent) : TOkCancelDialogFm(parent)
   ClientLayout()->addLayout(form);
   OPtionsGroup = new QGroupBox(QStringLiteral(" 导入数据选项 "), pnlDlgClient);
   OPtionsGroup->setObjectName(QStringLiteral("OPtionsGroup"));
-  auto *grid = new QGridLayout(OPtionsGroup);
-  int i = 0;
-  for (const TImportBox &b : ImportBoxes) {
-    auto *box = new QCheckBox(QString::fromUtf8(b.caption), OPtionsGroup);
-    box->setObjectName(QString::fromLatin1(b.name));
-    m_sections[b.section] = box;
-    grid->addWidget(box, i / 3, i % 3);
-    ++i;
-  }
-  chkExchangePrice = new QCheckBox(QStringLiteral("货币兑换率"), pnlDlgClient);
-  chkExchangePrice->setObjectName(QStringLiteral("chkExchangePrice"));
-  chkExchangePrice->hide();
-  m_sections[TInOut::ExchangePrice] = chkExchangePrice;
+  chkExchangePrice = m_sections.Build(OPtionsGroup, pnlDlgClient);
   P = new QProgressBar(pnlDlgClient);
   P->setObjectName(QStringLiteral("P"));
   ClientLayout()->addWidget(OPtionsGroup);
@@ -100,20 +71,9 @@ void TImportDataFm::InitControls()
   P->hide();
 }
 
-void TImportDataFm::ShowSections(quint16 sections)
-{
-  for (int s = 0; s < TInOut::SectionCount; ++s)
-    m_sections[s]->setChecked((sections >> s) & 1u);
-}
+void TImportDataFm::ShowSections(quint16 sections) { m_sections.Show(sections); }
 
-quint16 TImportDataFm::ReadSections() const
-{
-  quint16 sections = 0;
-  for (int s = 0; s < TInOut::SectionCount; ++s)
-    if (m_sections[s]->isChecked())
-      sections |= quint16(1u << s);
-  return sections;
-}
+quint16 TImportDataFm::ReadSections() const { return m_sections.Read(); }
 
 bool TImportDataFm::CheckInput()
 {
@@ -125,8 +85,8 @@ bool TImportDataFm::CheckInput()
     return false;
   }
   // the hidden exchange-rate choice does not count
-  if ((ReadSections() & ~quint16(1u << TInOut::ExchangePrice)) == 0)
-    return Refuse(QStringLiteral("请至少选择一种导入数据！"), m_sections[TInOut::AcctInfo]);
+  if (!m_sections.AnyChosen())
+    return Refuse(QStringLiteral("请至少选择一种导入数据！"), m_sections.Box(TInOut::AcctInfo));
   return true;
 }
 
@@ -136,10 +96,7 @@ void TImportDataFm::EnableInputs(bool on)
   OPtionsGroup->setEnabled(on);
   P->setVisible(!on);
   if (!on) {
-    m_done = 0;
-    m_total = 0;
-    P->setRange(0, 1);
-    P->setValue(0);
+    m_progress.Reset(P);
   } else {
     CloseProgress();
     edName->setFocus();
@@ -185,26 +142,10 @@ bool TImportDataFm::BtnOkClick()
   return true;
 }
 
+// the progress window comes up with the import's first records, after its question
 bool TImportDataFm::event(QEvent *event)
 {
-  if (TKvMessage *m = AsKvMessage(event)) {
-    if (m->Msg() == KvMsg::ImportStep || m->Msg() == KvMsg::ImportTotal) {
-      if (m->Msg() == KvMsg::ImportStep)
-        ++m_done;
-      else if (m->WParam > 0)
-        m_total = int(m->WParam);
-      P->setRange(0, qMax(1, qMax(m_total, m_done)));
-      P->setValue(m_done);
-      // the progress window comes up with the import's first records, after its question
-      if (!TProgressForm::Instance())
-        ShowProgress(1, 0, QStringLiteral("正在导入数据..."));
-      ForwardProgressMessage(KvMsg::ImportTotal, qMax(m_total, m_done));
-      if (m->Msg() == KvMsg::ImportStep)
-        ForwardProgressMessage(KvMsg::ImportStep, 0);
-      return true;
-    }
-  }
-  return TOkCancelDialogFm::event(event);
+  return m_progress.Handle(event, P, QStringLiteral("正在导入数据...")) || TOkCancelDialogFm::event(event);
 }
 
 void ShowImportDataDialog(QWidget *parent)

@@ -4,6 +4,7 @@
 // While an import runs the dialog's controls are off and its progress bar, and the
 // progress window, count the records.
 
+#include "ExchangeDialogParts.h"
 #include "OkCancelDialog.h"
 
 #include <QDate>
@@ -26,7 +27,7 @@ public:
   int DoImport();
   quint16 ReadSections() const;
   void ShowSections(quint16 sections);
-  int ProgressDone() const { return m_done; }
+  int ProgressDone() const { return m_progress.Done(); }
   // The export of date in folder, whatever the letter case of its extension; the name
   // written with ".XML" when there is none.
   static QString DayFile(const QString &folder, const QDate &date);
@@ -36,7 +37,7 @@ public:
   QGroupBox *OPtionsGroup;
   QCheckBox *chkExchangePrice;
   QProgressBar *P;
-  QCheckBox *SectionBox(int section) const { return m_sections[section]; }
+  QCheckBox *SectionBox(int section) const { return m_sections.Box(section); }
 
 protected:
   bool event(QEvent *event) override;
@@ -45,9 +46,8 @@ private:
   void InitControls();
   void EnableInputs(bool on);
 
-  QCheckBox *m_sections[14] = {};
-  int m_done = 0;
-  int m_total = 0;
+  TSectionBoxes m_sections;
+  TProgressParts m_progress;
 };
 
 // Shows the import dialog modally over parent; after a good import the current window
