@@ -182,8 +182,9 @@ int main(int argc, char **argv)
       imported = importer.ImportFromFile(exportFile, &importWatch);
     importError = importer.ErrorText();
     CloseProgress();
-    book.Book().Connection().ForEachRow(QStringLiteral("select count(*) from TBTransaction"), {},
-                                        [&importedTrans](const TRowCursor &row) { importedTrans = row.Field(0).AsInteger(); });
+    book.Book().Connection().ForEachRow(
+        QStringLiteral("select count(*) from TBTransaction"), {},
+        [&importedTrans](const TRowCursor &row) { importedTrans = row.Field(0).AsInteger(); });
   }
   const double importMs = BenchOpen::Ms(t);
   const long importPeak = StatusKiB("VmHWM:") - beforeImport;
@@ -194,8 +195,8 @@ int main(int argc, char **argv)
       << "write: " << written << " records, " << QString::number(writeMs / 1000.0, 'f', 2) << " s, file "
       << MiB(QFileInfo(file).size() / 1024) << " MiB, peak +" << MiB(writePeak) << " MiB" << (ok ? "" : " FAILED")
       << "\n"
-      << "read:  " << read << " records, " << QString::number(readMs / 1000.0, 'f', 2) << " s, peak +"
-      << MiB(readPeak) << " MiB" << (result == TXmlSafeReader::Ok ? "" : " FAILED") << "\n"
+      << "read:  " << read << " records, " << QString::number(readMs / 1000.0, 'f', 2) << " s, peak +" << MiB(readPeak)
+      << " MiB" << (result == TXmlSafeReader::Ok ? "" : " FAILED") << "\n"
       << "export (every section, progress window): " << QString::number(exportMs / 1000.0, 'f', 2) << " s, file "
       << MiB(QFileInfo(exportFile).size() / 1024) << " MiB, peak +" << MiB(exportPeak) << " MiB, " << watch.Steps
       << " progress steps, longest wait between two " << QString::number(watch.LongestMs, 'f', 0)

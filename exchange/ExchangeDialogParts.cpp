@@ -14,13 +14,13 @@ struct TSectionBox {
   const char *caption;
 };
 const TSectionBox SectionBoxes[] = {
-  {TInOut::AcctInfo, "chkAcctInfo", "账户信息"},  {TInOut::TransInfo, "chkTransInfo", "交易信息"},
-  {TInOut::Person, "chkPersons", "人员机构"},     {TInOut::Currency, "chkCurrency", "货币信息"},
-  {TInOut::Category, "chkCategory", "收支项目"},  {TInOut::Budget, "chkBudget", "收支预算"},
-  {TInOut::PlanDiary, "chkPlanDiary", "计划日记"}, {TInOut::Prac, "chkPrac", "物品信息"},
-  {TInOut::Security, "chkSecurity", "证券列表"},  {TInOut::Fund, "chkFund", "基金列表"},
-  {TInOut::Debt, "chkDebt", "债券列表"},          {TInOut::TransFee, "chkTransFee", "交易费率"},
-  {TInOut::RemindSet, "chkRemindSet", "提醒设置"}};
+    {TInOut::AcctInfo, "chkAcctInfo", "账户信息"},   {TInOut::TransInfo, "chkTransInfo", "交易信息"},
+    {TInOut::Person, "chkPersons", "人员机构"},      {TInOut::Currency, "chkCurrency", "货币信息"},
+    {TInOut::Category, "chkCategory", "收支项目"},   {TInOut::Budget, "chkBudget", "收支预算"},
+    {TInOut::PlanDiary, "chkPlanDiary", "计划日记"}, {TInOut::Prac, "chkPrac", "物品信息"},
+    {TInOut::Security, "chkSecurity", "证券列表"},   {TInOut::Fund, "chkFund", "基金列表"},
+    {TInOut::Debt, "chkDebt", "债券列表"},           {TInOut::TransFee, "chkTransFee", "交易费率"},
+    {TInOut::RemindSet, "chkRemindSet", "提醒设置"}};
 }
 
 QCheckBox *TSectionBoxes::Build(QWidget *parent, QWidget *hiddenParent)

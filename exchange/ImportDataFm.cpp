@@ -39,8 +39,8 @@ TImportDataFm::TImportDataFm(QWidget *parent) : TOkCancelDialogFm(parent)
   ClientLayout()->addWidget(P);
   connect(BtnOk, &QPushButton::clicked, this, &TImportDataFm::BtnOkClick);
   connect(edBrowser, &QPushButton::clicked, this, [this] {
-    const QString file = QFileDialog::getOpenFileName(this, QString(), edName->text().trimmed(),
-                                                      QStringLiteral("XML文件(*.xml *.XML)"));
+    const QString file =
+        QFileDialog::getOpenFileName(this, QString(), edName->text().trimmed(), QStringLiteral("XML文件(*.xml *.XML)"));
     if (!file.isEmpty())
       edName->setText(QDir::toNativeSeparators(file));
   });

@@ -271,7 +271,8 @@ int TImport::AccountByName(const QString &name)
   if (!e)
     return 0;
   bool cycle = false;
-  const int id = ImportOnce(m_resolving, QStringLiteral("A|") + key.toLower(), cycle, [&] { return ImportAccount(*e, 0); });
+  const int id =
+      ImportOnce(m_resolving, QStringLiteral("A|") + key.toLower(), cycle, [&] { return ImportAccount(*e, 0); });
   if (cycle && m_error.isEmpty())
     m_error = QStringLiteral("账户“%1”的关联现金账户循环引用").arg(key);
   return id;

@@ -32,8 +32,7 @@ public:
   SQL_STATEMENT(SQL_ClearPersons, "delete from TbPerson");
   SQL_STATEMENT(SQL_ClearAccounts, "delete from TbStdAcct");
   SQL_STATEMENT(SQL_ClearCategories, "delete from TbCategory where ID>=100");
-  SQL_STATEMENT(SQL_FiidExists,
-                "select ID from TBTransaction where FIID=? and (AcctNo1=? or AcctNo2=?) limit 1");
+  SQL_STATEMENT(SQL_FiidExists, "select ID from TBTransaction where FIID=? and (AcctNo1=? or AcctNo2=?) limit 1");
   SQL_STATEMENT(SQL_InRangeTransactions,
                 "select ID, TransType, TDate, AcctNo1, AcctNo2 from TBTransaction where (AcctNo1=? or AcctNo2=?) "
                 "and TDate>=? and TDate<=?");
@@ -48,8 +47,7 @@ public:
                 "select TransObjectID as Obj, sum(Amount) as Bal from TBStatement where AcctID=? and TransDate<=? "
                 "group by TransObjectID");
   SQL_STATEMENT(SQL_LaterTransaction, "select ID from TBStatement where AcctID=? and TransDate>? limit 1");
-  SQL_STATEMENT(SQL_LastTransDate,
-                "select max(TDate) as D from TBTransaction where AcctNo1=? or AcctNo2=?");
+  SQL_STATEMENT(SQL_LastTransDate, "select max(TDate) as D from TBTransaction where AcctNo1=? or AcctNo2=?");
 
   // The outcome of an import.
   enum TResult { Imported = 0, Failed = -1, Declined = -2 };
@@ -176,8 +174,8 @@ private:
 
   QString m_error;
   QHash<int, QHash<int, Money>> m_endBalances;  // account -> object -> balance at the statement's end
-  QSet<QString> m_resolving;                     // records being imported on demand (cycle guard)
-  QHash<QPair<int, int>, QDate> m_touched;       // holdings (account, object) whose rows were deleted
-  QHash<qint64, int> m_kept;                     // transfers kept in a replaced range, by their key
+  QSet<QString> m_resolving;                    // records being imported on demand (cycle guard)
+  QHash<QPair<int, int>, QDate> m_touched;      // holdings (account, object) whose rows were deleted
+  QHash<qint64, int> m_kept;                    // transfers kept in a replaced range, by their key
   bool m_cycle = false;
 };

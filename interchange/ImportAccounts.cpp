@@ -105,8 +105,8 @@ int TImport::ImportAccount(const TXmlElement &e, int id)
 {
   const QString name = TrimmedAttr(e, "NAME");
   const int kind = AttrInt(e, "TYPE");
-  if (name.isEmpty() || AttrText(e, "CURRNAME").isEmpty() || AttrInt(e, "CURRTYPE") < 0 || kind < akCash
-      || kind > akInsure) {
+  if (name.isEmpty() || AttrText(e, "CURRNAME").isEmpty() || AttrInt(e, "CURRTYPE") < 0 || kind < akCash ||
+      kind > akInsure) {
     Skip(e, QStringLiteral("账户的名称、货币或类型无效"));
     return 0;
   }
@@ -167,15 +167,15 @@ void TImport::ApplyKindBefore(const TXmlElement &e, TStdAcct &acct, bool isNew)
       d->Finished = AttrBool(*c, "ISMATURE");
       // what the file leaves out follows from the term, the rate table and the sum
       d->EndDate = Present(*c, "ENDDATE") && AttrDate(*c, "ENDDATE").isValid() ? AttrDate(*c, "ENDDATE")
-                                                                             : d->BeginDate.addMonths(d->Term);
+                                                                               : d->BeginDate.addMonths(d->Term);
       const double rate = Present(*c, "YRATE")
-                               ? AttrFloat(*c, "YRATE")
-                               : TFixedDepositAcct::GetDepositRate(d->Term, d->DepositKind, acct.CurrType) * 100;
+                              ? AttrFloat(*c, "YRATE")
+                              : TFixedDepositAcct::GetDepositRate(d->Term, d->DepositKind, acct.CurrType) * 100;
       d->SetYearRate(rate);
-      d->EndAmount = Present(*c, "ENDAMOUNT") ? AttrMoney(*c, "ENDAMOUNT")
-                                              : TFixedDepositAcct::CalcEndAmount(d->DepositKind, d->TaxDeduct,
-                                                                                 d->BeginDate, d->InitSum.ToDouble(),
-                                                                                 d->Term, rate);
+      d->EndAmount = Present(*c, "ENDAMOUNT")
+                         ? AttrMoney(*c, "ENDAMOUNT")
+                         : TFixedDepositAcct::CalcEndAmount(d->DepositKind, d->TaxDeduct, d->BeginDate,
+                                                            d->InitSum.ToDouble(), d->Term, rate);
     }
   } else if (auto *l = dynamic_cast<TDebtAcct *>(&acct)) {
     if (const TXmlElement *c = e.Child(QStringLiteral("DEBTACCT"))) {
@@ -232,7 +232,8 @@ void TImport::ImportReminders()
     const int kind = AttrInt(*item, "REMINDTYPE");
     if (kind == 2) {
       if (const int card = AccountByName(AttrText(*item, "ITEMNAME")); card > 0)
-        Contained([&] { return reminders.SetCardReminderPoint(card, Money::FromDouble(AttrFloat(*item, "MAXVALUE"))); });
+        Contained(
+            [&] { return reminders.SetCardReminderPoint(card, Money::FromDouble(AttrFloat(*item, "MAXVALUE"))); });
     } else if (kind == 5) {
       Contained([&] { return reminders.SetBudgetThreshold(AttrFloat(*item, "MINVALUE")); });
     }

@@ -206,8 +206,8 @@ int TImport::AddItemKind(const QString &name)
 int TImport::ImportItem(const TXmlElement &e)
 {
   const QString kindName = AttrText(e, "TYPE");
-  if (kindName.isEmpty() || AttrText(e, "CURRNAME").isEmpty() || AttrText(e, "NAME").isEmpty()
-      || !Present(e, "CURRTYPE")) {
+  if (kindName.isEmpty() || AttrText(e, "CURRNAME").isEmpty() || AttrText(e, "NAME").isEmpty() ||
+      !Present(e, "CURRTYPE")) {
     Skip(e, QStringLiteral("物品的类别、货币或名称无效"));
     return 0;
   }

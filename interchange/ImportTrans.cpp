@@ -176,8 +176,8 @@ void TImport::ClearStatementRanges()
         target.insert(c, AttrMoney(*d, "BEGINBALA"));
     // the opening balance counts what lies before the statement's first day
     if (!target.isEmpty())
-      AdjustBalancesTo(account, BookBalances(account, range.begin.addDays(-1)), QString::fromLatin1(BalaAdjust),
-                       target, range.begin);
+      AdjustBalancesTo(account, BookBalances(account, range.begin.addDays(-1)), QString::fromLatin1(BalaAdjust), target,
+                       range.begin);
   }
 }
 
@@ -252,18 +252,17 @@ void TImport::ImportTransactionRecord(const TXmlElement &trans)
   if (!m_error.isEmpty())
     return;
   const int objectSlot = layout->ObjectSlot();
-  const bool currencyNeeded =
-      std::any_of(layout->Attrs.cbegin(), layout->Attrs.cend(), [](const auto &a) { return a.Slot == TTransLayout::Curr0; });
-  if (!HasRequiredAccounts(rec) || (objectSlot >= 0 && objectSlot != TTransLayout::Prac && rec.ObjectID <= 0)
-      || (currencyNeeded && rec.CurrID[0] <= 0)
-      || (rec.TransType == TTT_CurrExchange && rec.CurrID[1] <= 0)) {
+  const bool currencyNeeded = std::any_of(layout->Attrs.cbegin(), layout->Attrs.cend(),
+                                          [](const auto &a) { return a.Slot == TTransLayout::Curr0; });
+  if (!HasRequiredAccounts(rec) || (objectSlot >= 0 && objectSlot != TTransLayout::Prac && rec.ObjectID <= 0) ||
+      (currencyNeeded && rec.CurrID[0] <= 0) || (rec.TransType == TTT_CurrExchange && rec.CurrID[1] <= 0)) {
     Skip(trans, QStringLiteral("交易引用的账户、项目或货币不存在"));
     return;
   }
   const int account = rec.AcctID[0] > 0 ? rec.AcctID[0] : rec.AcctID[1];
   // a statement line a bank sent before is not entered twice
-  if (!rec.FIID.isEmpty() && Query().OpenSQL(Sql(SQL_FiidExists), {rec.FIID, account, account})
-      && Query().RecordCount() > 0)
+  if (!rec.FIID.isEmpty() && Query().OpenSQL(Sql(SQL_FiidExists), {rec.FIID, account, account}) &&
+      Query().RecordCount() > 0)
     return;
   // a transfer kept in a replaced period is not entered a second time
   const qint64 key = KeptKey(rec.TransType, rec.Date.date(), rec.AcctID[0], rec.AcctID[1]);
@@ -428,8 +427,8 @@ void TImport::AdjustClosingBalances()
       AdjustBalancesTo(account, BookBalances(account, range.end), QString::fromLatin1(BalaAdjust),
                        m_endBalances.value(account), range.end);
     const TXmlElement *state = e->Child(QStringLiteral("ACCTSTAT"));
-    if (KeepAcctOnlineBala || !state || AttrText(*state, "LASTDOWNDATE").trimmed().isEmpty()
-        || AttrText(*state, "ONLINEBALA").trimmed().isEmpty())
+    if (KeepAcctOnlineBala || !state || AttrText(*state, "LASTDOWNDATE").trimmed().isEmpty() ||
+        AttrText(*state, "ONLINEBALA").trimmed().isEmpty())
       continue;
     QDate date = AttrDate(*state, "LASTDOWNDATE");
     if (Query().OpenSQL(Sql(SQL_LastTransDate), {account, account}) && Query().RecordCount() > 0) {
@@ -459,8 +458,9 @@ void TImport::RestoreLoanCounters()
     if (!acct.Load(account))
       continue;
     Contained([&] {
-      return acct.SetRemainTimes(qMax(0, AttrInt(*loan, "REMAINTIMES"))) && acct.SetPaySum(AttrMoney(*loan, "PAYSUM"))
-             && acct.SetRemainSum(AttrMoney(*loan, "REMAINSUM")) && acct.SetFinished(AttrBool(*loan, "ISFINISHED"));
+      return acct.SetRemainTimes(qMax(0, AttrInt(*loan, "REMAINTIMES"))) &&
+             acct.SetPaySum(AttrMoney(*loan, "PAYSUM")) && acct.SetRemainSum(AttrMoney(*loan, "REMAINSUM")) &&
+             acct.SetFinished(AttrBool(*loan, "ISFINISHED"));
     });
   }
 }

@@ -24,7 +24,7 @@
 
 namespace {
 void SaveScreen(const QString &file) { QGuiApplication::primaryScreen()->grabWindow(0).save(file); }
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -35,7 +35,7 @@ void AnswerQuestion(const QString &file)
       QTest::keyClick(box, Qt::Key_Escape);
   });
 }
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -1038,13 +1038,10 @@ void TestBookDialogs::menuHandOvers()
   QVERIFY(!TProgressForm::Instance());
   ReleaseConnection(&m_book->Connection());
   QVERIFY(QFileInfo(request.file).size() > 0);
-  const QList<QPair<const char *, const char *>> items{{"mmiCompactBook", "TCompactBookFm"},
-                                                       {"mmiCheckBook", "TCheckBookDlg"},
-                                                       {"mmiBackupBook", "TBackupBookFm"},
-                                                       {"mmiRestoreBook", "TRestoreBookFm"},
-                                                       {"mmiSetBookPassword", "TPwdChangeFm"},
-                                                       {"mmiImportData", "TImportDataFm"},
-                                                       {"mmiExportData", "TExportDataFm"}};
+  const QList<QPair<const char *, const char *>> items{
+      {"mmiCompactBook", "TCompactBookFm"}, {"mmiCheckBook", "TCheckBookDlg"},      {"mmiBackupBook", "TBackupBookFm"},
+      {"mmiRestoreBook", "TRestoreBookFm"}, {"mmiSetBookPassword", "TPwdChangeFm"}, {"mmiImportData", "TImportDataFm"},
+      {"mmiExportData", "TExportDataFm"}};
   for (const auto &[action, dialog] : items) {
     QAction *a = form.Action(QString::fromLatin1(action));
     QVERIFY2(a && a->isEnabled(), action);

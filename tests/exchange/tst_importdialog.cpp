@@ -33,10 +33,10 @@ void Write(const QString &path, const QByteArray &bytes)
   f.write(bytes);
 }
 
-const QByteArray GoodFile = QStringLiteral(
-                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<INOUTDATA VERSION=\"1.1\"><PERSONS>"
-                                "<PERSON NAME=\"Tom\" TYPE=\"1\"/></PERSONS></INOUTDATA>")
-                                .toUtf8();
+const QByteArray GoodFile =
+    QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<INOUTDATA VERSION=\"1.1\"><PERSONS>"
+                   "<PERSON NAME=\"Tom\" TYPE=\"1\"/></PERSONS></INOUTDATA>")
+        .toUtf8();
 }
 
 class TestImportDialog : public QObject {
@@ -108,8 +108,8 @@ void TestImportDialog::refusals_data()
   QTest::addColumn<QString>("message");
   QTest::newRow("empty file name") << "  " << false << "请输入导入文件路径和文件名！";
   QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("没有.xml")) << false << "您输入的数据文件不存在！";
-  QTest::newRow("only the hidden exchange-rate box") << m_dir.filePath(QStringLiteral("good.xml")) << true
-                                                     << "请至少选择一种导入数据！";
+  QTest::newRow("only the hidden exchange-rate box")
+      << m_dir.filePath(QStringLiteral("good.xml")) << true << "请至少选择一种导入数据！";
 }
 
 void TestImportDialog::refusals()
@@ -145,8 +145,8 @@ void TestImportDialog::failedImportKeepsBookAndChoices()
   form.SectionBox(TInOut::Budget)->setChecked(false);
   QVERIFY(form.BtnOkClick());
   QCOMPARE(answers.Texts().size(), 1);
-  QVERIFY2(answers.Texts().first().contains(QStringLiteral("导入失败！"))
-               && answers.Texts().first().contains(QStringLiteral("01001")),
+  QVERIFY2(answers.Texts().first().contains(QStringLiteral("导入失败！")) &&
+               answers.Texts().first().contains(QStringLiteral("01001")),
            qPrintable(answers.Texts().first()));
   QCOMPARE(form.result(), int(QDialog::Rejected));
   QFile f(m_book->Path());
@@ -167,7 +167,8 @@ void TestImportDialog::declinedQuestion()
   TImportDataFm form;
   form.edName->setText(file);
   QVERIFY(form.BtnOkClick());
-  QCOMPARE(answers.Texts(), QStringList{QStringLiteral("您导入的数据将会删除指定时间段内的交易数据!\r您是否确定导入？")});
+  QCOMPARE(answers.Texts(),
+           QStringList{QStringLiteral("您导入的数据将会删除指定时间段内的交易数据!\r您是否确定导入？")});
   QCOMPARE(form.result(), int(QDialog::Rejected));
   QCOMPARE(Count(QStringLiteral("select count(*) from TBPerson where Name='Tom'")), 0);
 }

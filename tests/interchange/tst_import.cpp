@@ -62,9 +62,10 @@ int ImportText(const QString &text, quint16 sections = TInOut::AllSections, bool
 Money BalanceOf(const QString &account)
 {
   TKvQuery q;
-  q.OpenSQL(QStringLiteral("select coalesce(sum(s.Amount), 0) as B from TBStatement s join TBStdAcct a on a.ID=s.AcctID "
-                           "where a.Name=?"),
-            {account});
+  q.OpenSQL(
+      QStringLiteral("select coalesce(sum(s.Amount), 0) as B from TBStatement s join TBStdAcct a on a.ID=s.AcctID "
+                     "where a.Name=?"),
+      {account});
   return q.FieldByName(QStringLiteral("B")).AsCurrency();
 }
 
@@ -138,10 +139,10 @@ void TestImport::refusedDocuments_data()
   QTest::newRow("not XML") << QStringLiteral("这不是交换文件");
   QTest::newRow("root without children") << QStringLiteral("<INOUTDATA VERSION=\"1.1\"></INOUTDATA>");
   QTest::newRow("another root") << QStringLiteral("<DATA><PERSONS/></DATA>");
-  QTest::newRow("a cycle of parent categories, after rows were written")
-      << Doc(QStringLiteral("<PERSONS><PERSON NAME=\"Tom\" TYPE=\"1\"/></PERSONS><CATEGORYLIST>"
-                            "<CATEGORY NAME=\"甲\" CTYPE=\"2\" FNAME=\"乙\"/><CATEGORY NAME=\"乙\" CTYPE=\"2\" FNAME=\"甲\"/>"
-                            "</CATEGORYLIST>"));
+  QTest::newRow("a cycle of parent categories, after rows were written") << Doc(
+      QStringLiteral("<PERSONS><PERSON NAME=\"Tom\" TYPE=\"1\"/></PERSONS><CATEGORYLIST>"
+                     "<CATEGORY NAME=\"甲\" CTYPE=\"2\" FNAME=\"乙\"/><CATEGORY NAME=\"乙\" CTYPE=\"2\" FNAME=\"甲\"/>"
+                     "</CATEGORYLIST>"));
   QTest::newRow("a cycle of linked cash accounts, after rows were written")
       << Doc(QStringLiteral("<PERSONS><PERSON NAME=\"Tom\" TYPE=\"1\"/></PERSONS><ACCTLIST>"
                             "<ACCOUNT NAME=\"甲\" TYPE=\"8\" CURRNAME=\"人民币\" CURRTYPE=\"0\" CACCT=\"乙\"/>"
@@ -163,9 +164,8 @@ void TestImport::rootDefaultsAskNothing()
   TImport importer;
   importer.SelectAllSections();
   importer.AskConfirm = true;
-  QCOMPARE(importer.ImportXmlText(Doc(QStringLiteral("<ACCTLIST>%1</ACCTLIST>").arg(CashAcct),
-                                      QStringLiteral("<INOUTDATA>")),
-                                  nullptr),
+  QCOMPARE(importer.ImportXmlText(
+               Doc(QStringLiteral("<ACCTLIST>%1</ACCTLIST>").arg(CashAcct), QStringLiteral("<INOUTDATA>")), nullptr),
            0);
   QVERIFY(prompter.requests.isEmpty());
   QVERIFY(importer.KeepAcctOnlineBala);
@@ -183,8 +183,8 @@ void TestImport::questionAndDecline()
                           QStringLiteral("<INOUTDATA KEEPACCTONLINEBALA=\"False\" ADDTRANSTYPE=\"2\">")),
                       TInOut::AllSections, true),
            int(TImport::Declined));
-  QCOMPARE(prompter.Texts(),
-           QStringList{QStringLiteral("您导入的数据将会更新账户余额并且删除指定时间段内的交易数据!\r您是否确定导入？")});
+  QCOMPARE(prompter.Texts(), QStringList{QStringLiteral(
+                                 "您导入的数据将会更新账户余额并且删除指定时间段内的交易数据!\r您是否确定导入？")});
   QCOMPARE(BookContent(), before);
 }
 
@@ -194,7 +194,8 @@ void TestImport::secondImportAddsNothing()
       "<PERSONS><PERSON NAME=\"Tom\" TYPE=\"1\"/></PERSONS>"
       "<CURRENCYS><CURRENCY CNNAME=\"泰铢\" ENABBR=\"THB\" CASHORBILL=\"0\" RMBPRICE=\"0.2\"/></CURRENCYS>"
       "<SECURITIES><SECURITY TYPE=\"0\" NAME=\"招商银行\" CODE=\"600036\"/></SECURITIES>"
-      "<OPENFUNDS><OPENFUND FULLNAME=\"华夏成长混合\" SHORTNAME=\"华夏成长\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></OPENFUNDS>"
+      "<OPENFUNDS><OPENFUND FULLNAME=\"华夏成长混合\" SHORTNAME=\"华夏成长\" CURRNAME=\"人民币\" "
+      "CURRTYPE=\"0\"/></OPENFUNDS>"
       "<DEBTOBJECTS><DEBTOBJECT NAME=\"24国债01\" PUBDATE=\"2024-03-01\" ENDDATE=\"2027-03-01\" RATE=\"0.0238\" "
       "PARVALUE=\"100\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></DEBTOBJECTS>"
       "<PRACS><PRAC NAME=\"电视机\" TYPE=\"家电\" CURRNAME=\"人民币\" CURRTYPE=\"0\" PRICE=\"3500\"/></PRACS>"
@@ -282,33 +283,40 @@ void TestImport::transactions_data()
   QTest::newRow("an adjustment with INCDEC -1 lowers the balance")
       << "<TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"0\"><CASHADJUST ACCTNAME=\"现金\" QUANTITY=\"50\" INCDEC=\"-1\" "
          "CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS>"
-      << "现金" << "-50.0000";
+      << "现金"
+      << "-50.0000";
   QTest::newRow("an adjustment with INCDEC 1 raises it whatever the sign")
       << "<TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"0\"><CASHADJUST ACCTNAME=\"现金\" QUANTITY=\"-50\" INCDEC=\"1\" "
          "CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS>"
-      << "现金" << "50.0000";
+      << "现金"
+      << "50.0000";
   QTest::newRow("an expense whose category is an income category still takes the money")
       << "<TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"2\"><INCEXP ACCTNAME=\"现金\" CATEGORY=\"工资\" AMOUNT=\"30\"/>"
          "</TRANS>"
-      << "现金" << "-30.0000";
+      << "现金"
+      << "-30.0000";
   QTest::newRow("a date that cannot be read is skipped, not stored on a default day")
       << "<TRANS TRANSDATE=\"2024-13-45\" TRANSTYPE=\"2\"><INCEXP ACCTNAME=\"现金\" CATEGORY=\"工资\" AMOUNT=\"30\"/>"
          "</TRANS>"
-      << "现金" << "0.0000";
+      << "现金"
+      << "0.0000";
   QTest::newRow("a FIID the account holds is not entered again")
       << "<TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"1\" FIID=\"B1\"><INCEXP ACCTNAME=\"现金\" CATEGORY=\"工资\" "
          "AMOUNT=\"30\"/></TRANS><TRANS TRANSDATE=\"2024-07-02\" TRANSTYPE=\"1\" FIID=\"B1\"><INCEXP ACCTNAME=\"现金\" "
          "CATEGORY=\"工资\" AMOUNT=\"30\"/></TRANS>"
-      << "现金" << "30.0000";
+      << "现金"
+      << "30.0000";
   QTest::newRow("a record the model refuses is left out, the rest imported")
       << "<TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"7\"><RECONCILE ACCTNAME=\"现金\" QUANTITY=\"0\" "
          "CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS><TRANS TRANSDATE=\"2024-07-02\" TRANSTYPE=\"1\"><INCEXP "
          "ACCTNAME=\"现金\" CATEGORY=\"工资\" AMOUNT=\"30\"/></TRANS>"
-      << "现金" << "30.0000";
+      << "现金"
+      << "30.0000";
   QTest::newRow("a transfer to an account the book lacks brings it from the file")
       << "<TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"4\"><CASHXFER OUTACCT=\"现金\" INACCT=\"零钱\" AMOUNT=\"20\" "
          "CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS>"
-      << "零钱" << "20.0000";
+      << "零钱"
+      << "20.0000";
 }
 
 void TestImport::transactions()
@@ -317,10 +325,10 @@ void TestImport::transactions()
   QFETCH(QString, account);
   QFETCH(QString, balance);
   Exec(QStringLiteral("insert into TBCategory (ID, ID1, CName, CType, Freq) values (901, 0, '工资', 1, 1)"));
-  const QString accounts = CashAcct
-                           + QStringLiteral("<ACCOUNT NAME=\"零钱\" TYPE=\"1\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/>");
-  QCOMPARE(ImportText(Doc(QStringLiteral("<ACCTLIST>") + accounts + QStringLiteral("</ACCTLIST><TRANSLIST>") + trans
-                          + QStringLiteral("</TRANSLIST>")),
+  const QString accounts =
+      CashAcct + QStringLiteral("<ACCOUNT NAME=\"零钱\" TYPE=\"1\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/>");
+  QCOMPARE(ImportText(Doc(QStringLiteral("<ACCTLIST>") + accounts + QStringLiteral("</ACCTLIST><TRANSLIST>") + trans +
+                          QStringLiteral("</TRANSLIST>")),
                       quint16((1u << TInOut::TransInfo) | (1u << TInOut::AcctInfo))),
            0);
   QCOMPARE(BalanceOf(account).ToString4(), balance);
@@ -330,14 +338,15 @@ void TestImport::transactions()
 // balance at the statement's end stays what it was for the later transactions.
 void TestImport::statementReplacesPeriod()
 {
-  QCOMPARE(ImportText(Doc(QStringLiteral("<ACCTLIST>%1</ACCTLIST><TRANSLIST>"
-                                         "<TRANS TRANSDATE=\"2024-05-01\" TRANSTYPE=\"0\"><CASHADJUST ACCTNAME=\"现金\" "
-                                         "QUANTITY=\"800\" INCDEC=\"1\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS>"
-                                         "<TRANS TRANSDATE=\"2024-07-20\" TRANSTYPE=\"0\"><CASHADJUST ACCTNAME=\"现金\" "
-                                         "QUANTITY=\"5\" INCDEC=\"1\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS>"
-                                         "</TRANSLIST>")
-                              .arg(CashAcct))),
-           0);
+  QCOMPARE(
+      ImportText(Doc(QStringLiteral("<ACCTLIST>%1</ACCTLIST><TRANSLIST>"
+                                    "<TRANS TRANSDATE=\"2024-05-01\" TRANSTYPE=\"0\"><CASHADJUST ACCTNAME=\"现金\" "
+                                    "QUANTITY=\"800\" INCDEC=\"1\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS>"
+                                    "<TRANS TRANSDATE=\"2024-07-20\" TRANSTYPE=\"0\"><CASHADJUST ACCTNAME=\"现金\" "
+                                    "QUANTITY=\"5\" INCDEC=\"1\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS>"
+                                    "</TRANSLIST>")
+                         .arg(CashAcct))),
+      0);
   const QString statement = QStringLiteral(
       "<ACCTLIST><ACCOUNT NAME=\"现金\" TYPE=\"1\" CURRNAME=\"人民币\" CURRTYPE=\"0\"><TRANS BEGINDATE=\"2024-06-01\" "
       "ENDDATE=\"2024-06-30\" BEGINBALA=\"1000\"/></ACCOUNT></ACCTLIST><TRANSLIST>"
@@ -358,14 +367,15 @@ void TestImport::statementReplacesPeriod()
 // An instalment counts a payment off the loan; the loan ends with the file's counters.
 void TestImport::loanKeepsFileCounters()
 {
-  const QString body = QStringLiteral(
-      "<ACCTLIST>%1<ACCOUNT NAME=\"房贷\" TYPE=\"6\" CURRNAME=\"人民币\" CURRTYPE=\"0\">"
-      "<DEBTACCT BEGINDATE=\"2024-01-15\" ENDDATE=\"2025-01-15\" CORPUSSUM=\"-12000\" TIMES=\"12\" "
-      "ANNUALRATE=\"0.05\" PAYFREQ=\"1\" PAYSUM=\"1027\" PAYMODE=\"0\" REMAINSUM=\"-6000\" "
-      "REMAINTIMES=\"6\"/></ACCOUNT></ACCTLIST><TRANSLIST>"
-      "<TRANS TRANSDATE=\"2024-07-15\" TRANSTYPE=\"37\"><DEBTWITHDRAW DEBTACCT=\"房贷\" FUNDACCT=\"现金\" "
-      "CORPUS=\"980\" INTEREST=\"47\"/></TRANS></TRANSLIST>")
-                           .arg(CashAcct);
+  const QString body =
+      QStringLiteral(
+          "<ACCTLIST>%1<ACCOUNT NAME=\"房贷\" TYPE=\"6\" CURRNAME=\"人民币\" CURRTYPE=\"0\">"
+          "<DEBTACCT BEGINDATE=\"2024-01-15\" ENDDATE=\"2025-01-15\" CORPUSSUM=\"-12000\" TIMES=\"12\" "
+          "ANNUALRATE=\"0.05\" PAYFREQ=\"1\" PAYSUM=\"1027\" PAYMODE=\"0\" REMAINSUM=\"-6000\" "
+          "REMAINTIMES=\"6\"/></ACCOUNT></ACCTLIST><TRANSLIST>"
+          "<TRANS TRANSDATE=\"2024-07-15\" TRANSTYPE=\"37\"><DEBTWITHDRAW DEBTACCT=\"房贷\" FUNDACCT=\"现金\" "
+          "CORPUS=\"980\" INTEREST=\"47\"/></TRANS></TRANSLIST>")
+          .arg(CashAcct);
   QCOMPARE(ImportText(Doc(body)), 0);
   QCOMPARE(Value(QStringLiteral("select count(*) from TBTransaction where TransType=37")), QStringLiteral("1"));
   TDebtAcct loan;
@@ -377,12 +387,15 @@ void TestImport::loanKeepsFileCounters()
 // account the file leaves alone, and says so in its question.
 void TestImport::keptTransfers()
 {
-  QCOMPARE(ImportText(Doc(QStringLiteral(
-               "<ACCTLIST>%1<ACCOUNT NAME=\"银行\" TYPE=\"2\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></ACCTLIST><TRANSLIST>"
-               "<TRANS TRANSDATE=\"2024-06-05\" TRANSTYPE=\"4\"><CASHXFER OUTACCT=\"银行\" INACCT=\"现金\" AMOUNT=\"300\" "
-               "CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS></TRANSLIST>")
-                              .arg(CashAcct))),
-           0);
+  QCOMPARE(
+      ImportText(Doc(
+          QStringLiteral(
+              "<ACCTLIST>%1<ACCOUNT NAME=\"银行\" TYPE=\"2\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></ACCTLIST><TRANSLIST>"
+              "<TRANS TRANSDATE=\"2024-06-05\" TRANSTYPE=\"4\"><CASHXFER OUTACCT=\"银行\" INACCT=\"现金\" "
+              "AMOUNT=\"300\" "
+              "CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS></TRANSLIST>")
+              .arg(CashAcct))),
+      0);
   const QString statement = QStringLiteral(
       "<ACCTLIST><ACCOUNT NAME=\"现金\" TYPE=\"1\" CURRNAME=\"人民币\" CURRTYPE=\"0\"><TRANS BEGINDATE=\"2024-06-01\" "
       "ENDDATE=\"2024-06-30\"/></ACCOUNT></ACCTLIST><TRANSLIST>"
@@ -401,9 +414,9 @@ void TestImport::keptTransfers()
 // cost of a later sale, also where no purchase after it is entered again.
 void TestImport::laterSaleCostAfterReplacement()
 {
-  const QString accounts = QStringLiteral(
-      "<ACCTLIST>%1<ACCOUNT NAME=\"股票\" TYPE=\"8\" CURRNAME=\"人民币\" CURRTYPE=\"0\">%2</ACCOUNT>"
-      "</ACCTLIST><SECURITIES><SECURITY TYPE=\"0\" NAME=\"招商银行\" CODE=\"600036\"/></SECURITIES>");
+  const QString accounts =
+      QStringLiteral("<ACCTLIST>%1<ACCOUNT NAME=\"股票\" TYPE=\"8\" CURRNAME=\"人民币\" CURRTYPE=\"0\">%2</ACCOUNT>"
+                     "</ACCTLIST><SECURITIES><SECURITY TYPE=\"0\" NAME=\"招商银行\" CODE=\"600036\"/></SECURITIES>");
   const auto buy = [](const char *day, const char *price, const char *money) {
     return QStringLiteral("<TRANS TRANSDATE=\"%1\" TRANSTYPE=\"13\"><STOCKBUY INVESTACCTNAME=\"股票\" "
                           "BONDNAME=\"600036\" PRICE=\"%2\" QUANTITY=\"100\" CASHSUM=\"%3\"/>"
@@ -413,8 +426,9 @@ void TestImport::laterSaleCostAfterReplacement()
   const QString sale = QStringLiteral(
       "<TRANS TRANSDATE=\"2024-07-10\" TRANSTYPE=\"14\"><STOCKSELL INVESTACCTNAME=\"股票\" BONDNAME=\"600036\" "
       "PRICE=\"30\" QUANTITY=\"50\" CASHSUM=\"1500\"/></TRANS>");
-  QCOMPARE(ImportText(Doc(accounts.arg(CashAcct, QString()) + QStringLiteral("<TRANSLIST>") + buy("2024-05-10", "20", "2000")
-                          + buy("2024-06-10", "10", "1000") + sale + QStringLiteral("</TRANSLIST>"))),
+  QCOMPARE(ImportText(Doc(accounts.arg(CashAcct, QString()) + QStringLiteral("<TRANSLIST>") +
+                          buy("2024-05-10", "20", "2000") + buy("2024-06-10", "10", "1000") + sale +
+                          QStringLiteral("</TRANSLIST>"))),
            0);
   const QString saleCost = QStringLiteral(
       "select -s.Cost from TBStatement s join TBTransaction t on t.ID=s.TransID where t.TransType=14 and s.Amount<0 "
@@ -422,8 +436,7 @@ void TestImport::laterSaleCostAfterReplacement()
   QCOMPARE(Value(saleCost), QStringLiteral("7500000"));
   const QString june = QStringLiteral("<TRANS BEGINDATE=\"2024-06-01\" ENDDATE=\"2024-06-30\"/>");
   // June's statement has no purchase
-  QCOMPARE(ImportText(Doc(accounts.arg(CashAcct, june), QStringLiteral("<INOUTDATA ADDTRANSTYPE=\"2\">"))),
-           0);
+  QCOMPARE(ImportText(Doc(accounts.arg(CashAcct, june), QStringLiteral("<INOUTDATA ADDTRANSTYPE=\"2\">"))), 0);
   QCOMPARE(Value(saleCost), QStringLiteral("10000000"));
 }
 
@@ -434,14 +447,17 @@ void TestImport::diaryAndPlans_data()
   QTest::addColumn<QString>("expected");
   QTest::newRow("a diary entry of the same content, letter case aside, changes nothing")
       << "<DIARYS><DIARY DATE=\"2024-06-01 8:30:00\" CONTENT=\"ABC\"/></DIARYS>"
-      << "select group_concat(Content) from TBDiary" << "abc";
+      << "select group_concat(Content) from TBDiary"
+      << "abc";
   QTest::newRow("another content of that date is appended")
       << "<DIARYS><DIARY DATE=\"2024-06-01 8:30:00\" CONTENT=\"def\"/></DIARYS>"
-      << "select group_concat(Content) from TBDiary" << "abcdef";
+      << "select group_concat(Content) from TBDiary"
+      << "abcdef";
   QTest::newRow("a one-off plan with no repetitions is stored with one")
       << "<PLANS><PLAN NAME=\"买书\" PlanType=\"3\" TransType=\"2\" ACCTNAME=\"现金\" CategoryName=\"餐饮\" "
          "Amount=\"-500\" BEGINDATE=\"2024-09-01\" Cyc=\"0\" REPEATTIMES=\"0\" AutoExecute=\"True\"/></PLANS>"
-      << "select RepeatTimes||'/'||(AutoExecute<>0) from TBSchedule where Describe='买书'" << "1/1";
+      << "select RepeatTimes||'/'||(AutoExecute<>0) from TBSchedule where Describe='买书'"
+      << "1/1";
   QTest::newRow("a planned expense of 500 stays an expense of 500")
       << "<PLANS><PLAN NAME=\"买书\" PlanType=\"3\" TransType=\"2\" ACCTNAME=\"现金\" CategoryName=\"餐饮\" "
          "Amount=\"-500\" BEGINDATE=\"2024-09-01\" Cyc=\"1\" REPEATTIMES=\"3\"/></PLANS>"
@@ -451,7 +467,8 @@ void TestImport::diaryAndPlans_data()
       << "<ACCTLIST><ACCOUNT NAME=\"房贷\" TYPE=\"6\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></ACCTLIST>"
          "<PLANS><PLAN NAME=\"还贷\" PlanType=\"3\" TransType=\"2\" ACCTNAME=\"房贷\" CategoryName=\"餐饮\" "
          "Amount=\"-500\" BEGINDATE=\"2024-09-01\" Cyc=\"1\" REPEATTIMES=\"3\"/></PLANS>"
-      << "select count(*) from TBSchedule where Describe='还贷'" << "0";
+      << "select count(*) from TBSchedule where Describe='还贷'"
+      << "0";
 }
 
 void TestImport::diaryAndPlans()
@@ -510,14 +527,18 @@ void TestImport::roundTrip()
     return QStringList{
         Value(QStringLiteral("select group_concat(x) from (select Name||AcctType||CurrType as x from TBStdAcct "
                              "order by Name)")),
-        BalanceOf(QStringLiteral("现金")).ToString4(), BalanceOf(QStringLiteral("工资卡")).ToString4(),
-        Value(QStringLiteral("select group_concat(x) from (select c.CName||c.CType||coalesce(p.CName, '') as x "
-                             "from TBCategory c left join TBCategory p on p.ID=c.ID1 where c.ID>=100 order by c.CName)")),
+        BalanceOf(QStringLiteral("现金")).ToString4(),
+        BalanceOf(QStringLiteral("工资卡")).ToString4(),
+        Value(
+            QStringLiteral("select group_concat(x) from (select c.CName||c.CType||coalesce(p.CName, '') as x "
+                           "from TBCategory c left join TBCategory p on p.ID=c.ID1 where c.ID>=100 order by c.CName)")),
         Value(QStringLiteral("select group_concat(x) from (select b.Name||i.Sum1 as x from TBBudget b join "
                              "TBBudgetItem i on i.BudgetID=b.ID order by b.Name)")),
-        Value(QStringLiteral("select group_concat(IsRemind<>0) from (select IsRemind from TBRemindTypeSet order by ID)")),
-        Value(QStringLiteral("select group_concat(x) from (select s.Describe||s.AutoExecute||s.RepeatTimes||p.Amount as x "
-                             "from TBSchedule s join TBPlanStatement p on p.TransID=s.PlanTransId order by s.Describe)"))};
+        Value(
+            QStringLiteral("select group_concat(IsRemind<>0) from (select IsRemind from TBRemindTypeSet order by ID)")),
+        Value(QStringLiteral(
+            "select group_concat(x) from (select s.Describe||s.AutoExecute||s.RepeatTimes||p.Amount as x "
+            "from TBSchedule s join TBPlanStatement p on p.TransID=s.PlanTransId order by s.Describe)"))};
   };
   const QStringList before = snapshot();
   QTemporaryDir dir;
