@@ -1,6 +1,7 @@
 #include "Import.h"
 
 #include "AcctObjBalance.h"
+#include "BondCalc.h"
 #include "BookContext.h"
 #include "ErrProcess.h"
 #include "InOutValue.h"
@@ -111,6 +112,8 @@ int TImport::Run()
       prices->Load();
     }
   }
+  if (HasSection(TransFee))
+    FeeCalc().Reset();  // the rates are read again at their next use
   LoadNameLists();
   return Imported;
 }
@@ -127,6 +130,7 @@ void TImport::RunSections()
   step(Security, &TImport::ImportSecurities);
   step(Fund, &TImport::ImportFunds);
   step(Debt, &TImport::ImportBonds);
+  step(TransFee, &TImport::ImportFees);
   step(Prac, &TImport::ImportItems);
   step(Category, &TImport::ImportCategories);
   step(Budget, &TImport::ImportBudgets);

@@ -131,6 +131,7 @@ private:
   void ApplyKindAfter(const TXmlElement &e, TStdAcct &acct);
   int LinkedCash(const TXmlElement &e);
   void ImportReminders();
+  void ImportFees();
 
   // Transactions and balances (ImportTrans.cpp).
   void ClearStatementRanges();

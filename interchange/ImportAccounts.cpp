@@ -5,6 +5,7 @@
 #include "Import.h"
 
 #include "AcctKinds.h"
+#include "BondCalc.h"
 #include "DepositAcct.h"
 #include "InvestAccts.h"
 #include "LoanAcct.h"
@@ -237,5 +238,38 @@ void TImport::ImportReminders()
     } else if (kind == 5) {
       Contained([&] { return reminders.SetBudgetThreshold(AttrFloat(*item, "MINVALUE")); });
     }
+  }
+}
+
+void TImport::ImportFees()
+{
+  const TXmlElement *s = FindSection(QStringLiteral("TRANSFEES"), false);
+  if (!s)
+    return;
+  SetProgressMax(s->ChildCount());
+  for (const TXmlElement *acct : s->Children(QStringLiteral("ACCT"))) {
+    StepProgress();
+    // an account's own rates, or without a name the book's defaults
+    const QString name = TrimmedAttr(*acct, "NAME");
+    const int account = name.isEmpty() ? 0 : AccountByName(name);
+    TBondCalc fees;
+    if ((!name.isEmpty() && account == 0) || !fees.LoadFees(account))
+      continue;
+    for (const TXmlElement *e : acct->Children()) {
+      TFeeRow row;
+      row.Type = AttrInt(*e, "TYPE");
+      if (row.Type < 1 || row.Type > TBondCalc::RowCount)
+        continue;
+      row.YJFL = AttrFloat(*e, "YJFL");
+      row.YHSL = AttrFloat(*e, "YHSL");
+      row.JSFL = AttrFloat(*e, "JSFL");
+      row.JYGF = AttrFloat(*e, "JYGF");
+      row.ZDYJ = AttrFloat(*e, "ZDYJ");
+      row.GHF = AttrFloat(*e, "GHF");
+      row.FJF = AttrFloat(*e, "FJF");
+      row.JSFSX = AttrFloat(*e, "JSFSX");
+      fees.SetFeeRow(row);
+    }
+    Contained([&] { return fees.SaveFees(account); });
   }
 }

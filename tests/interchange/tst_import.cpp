@@ -241,6 +241,12 @@ void TestImport::referenceData_data()
       << "<REMINDSET ACCTBALA=\"True\"/>"
       << "select group_concat(IsRemind<>0) from (select IsRemind from TBRemindTypeSet where ID in (1, 5) order by ID)"
       << "1,0";
+  QTest::newRow("an account's trading-fee rates replace its own rows")
+      << "<ACCTLIST><ACCOUNT NAME=\"股票\" TYPE=\"8\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></ACCTLIST><TRANSFEES>"
+         "<ACCT NAME=\"股票\"><TRANSFEE TYPE=\"1\" YJFL=\"0.0003\" ZDYJ=\"5\"/></ACCT></TRANSFEES>"
+      << "select YJFL||'/'||ZDYJ from TBAcctTransFee where Type=1 and AcctID=(select ID from TBStdAcct where "
+         "Name='股票')"
+      << "0.0003/5.0";
   QTest::newRow("a password in a file is not stored")
       << "<ACCTLIST><ACCOUNT NAME=\"网银\" TYPE=\"2\" CURRNAME=\"人民币\" CURRTYPE=\"0\"><ACCTDETAIL ISONLINE=\"True\" "
          "PASSWORD=\"123456\"/></ACCOUNT></ACCTLIST>"
