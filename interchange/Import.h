@@ -144,6 +144,9 @@ private:
     QDate begin, end;
   };
   bool RangeOf(const TXmlElement &acct, TRange &range) const;
+  // The ACCOUNT records whose name the book has, with its ID; the progress total
+  // becomes their count.
+  QList<QPair<const TXmlElement *, int>> BookAccounts();
   QList<int> TransactionsIn(int account, const TRange &range, QList<qint64> *keptTransfers);
   // Deletes the transactions straight from the tables; the holdings they touched are
   // remembered from the earliest date, for their costs to be computed again.

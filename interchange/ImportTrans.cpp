@@ -31,6 +31,16 @@ qint64 KeptKey(int type, const QDate &date, int a, int b)
 }
 }
 
+QList<QPair<const TXmlElement *, int>> TImport::BookAccounts()
+{
+  QList<QPair<const TXmlElement *, int>> accounts;
+  for (const TXmlElement *e : AccountsOf(*this))
+    if (const int id = AccountIDOf(AttrText(*e, "NAME").trimmed()); id > 0)
+      accounts.append({e, id});
+  SetProgressMax(int(accounts.size()));
+  return accounts;
+}
+
 bool TImport::RangeOf(const TXmlElement &acct, TRange &range) const
 {
   const TXmlElement *trans = acct.Child(QStringLiteral("TRANS"));
@@ -141,13 +151,8 @@ void TImport::ClearStatementRanges()
   m_touched.clear();
   if (AddTransType != 2 && AddTransType != 3 && KeepAcctOnlineBala)
     return;
-  const QList<TXmlElement *> accounts = AccountsOf(*this);
-  SetProgressMax(int(accounts.size()));
-  for (const TXmlElement *e : accounts) {
+  for (const auto &[e, account] : BookAccounts()) {
     StepProgress();
-    const int account = AccountIDOf(AttrText(*e, "NAME").trimmed());
-    if (account <= 0)
-      continue;
     if (!KeepAcctOnlineBala) {
       QList<int> online;
       Query().ForEachRow(Sql(SQL_OnlineAdjustments), {account, account},
@@ -415,13 +420,8 @@ bool TImport::FillTransaction(TStdTransaction &t, const TTransRecord &r)
 
 void TImport::AdjustClosingBalances()
 {
-  const QList<TXmlElement *> accounts = AccountsOf(*this);
-  SetProgressMax(int(accounts.size()));
-  for (const TXmlElement *e : accounts) {
+  for (const auto &[e, account] : BookAccounts()) {
     StepProgress();
-    const int account = AccountIDOf(AttrText(*e, "NAME").trimmed());
-    if (account <= 0)
-      continue;
     TRange range;
     if (AddTransType == 3 && RangeOf(*e, range) && range.end.isValid() && m_endBalances.contains(account))
       AdjustBalancesTo(account, BookBalances(account, range.end), QString::fromLatin1(BalaAdjust),
@@ -446,13 +446,10 @@ void TImport::AdjustClosingBalances()
 
 void TImport::RestoreLoanCounters()
 {
-  const QList<TXmlElement *> accounts = AccountsOf(*this);
-  SetProgressMax(int(accounts.size()));
-  for (const TXmlElement *e : accounts) {
+  for (const auto &[e, account] : BookAccounts()) {
     StepProgress();
-    const int account = AccountIDOf(AttrText(*e, "NAME").trimmed());
     const TXmlElement *loan = e->Child(QStringLiteral("DEBTACCT"));
-    if (account <= 0 || AttrInt(*e, "TYPE") != akDebt || !loan)
+    if (AttrInt(*e, "TYPE") != akDebt || !loan)
       continue;
     TDebtAcct acct;
     if (!acct.Load(account))
