@@ -4,8 +4,10 @@
 // safe reader (checked whole, then read) into transaction records, one at a time.
 // Beside each time, the peak memory of that step above what the process held before
 // it: the records stream, so it stays the same for 10,000 and 100,000 transactions.
-// Last the whole book through the exporter (every section) with the progress window,
+// Then the whole book through the exporter (every section) with the progress window,
 // which must move throughout: the longest wait between two of its steps is printed.
+// Last that file imported into a new book through the importer (every section, one
+// database transaction), the progress window watched the same way.
 // The floor: one plain walk of the transactions' statement rows.
 //
 //   kv_bench_exchange [--dir <folder>] [<transactions>]
@@ -14,6 +16,7 @@
 // generated when missing.
 #include "BenchOpen.h"
 #include "Export.h"
+#include "Import.h"
 #include "InOut.h"
 #include "KvMessages.h"
 #include "ProgressForm.h"
@@ -161,17 +164,46 @@ int main(int argc, char **argv)
   const double exportMs = BenchOpen::Ms(t);
   const long exportPeak = StatusKiB("VmHWM:") - beforeExport;
 
+  // the export into a new book, as the rebuild of an old book does it
+  const QString newBook = dir.filePath(QStringLiteral("imported.kv4"));
+  book.Book().CloseBook();
+  int imported = -1;
+  QString importError;
+  qint64 importedTrans = 0;
+  const long beforeImport = StatusKiB("VmRSS:");
+  ResetPeak();
+  TProgressWatch importWatch;
+  if (book.Book().CreateBook(newBook) && book.Book().OpenBook(newBook, QString()) == 0) {
+    t.restart();
+    TImport importer;
+    importer.SelectAllSections();
+    ShowProgress(1, 0, QStringLiteral("正在导入数据..."));
+    if (TImport::ClearBookBaseLists())
+      imported = importer.ImportFromFile(exportFile, &importWatch);
+    importError = importer.ErrorText();
+    CloseProgress();
+    book.Book().Connection().ForEachRow(
+        QStringLiteral("select count(*) from TBTransaction"), {},
+        [&importedTrans](const TRowCursor &row) { importedTrans = row.Field(0).AsInteger(); });
+  }
+  const double importMs = BenchOpen::Ms(t);
+  const long importPeak = StatusKiB("VmHWM:") - beforeImport;
+
   out << "book of " << n << " transactions (" << statements << " statement rows), opened in "
       << QString::number(book.OpenMs, 'f', 0) << " ms, process at " << MiB(beforeWrite) << " MiB\n"
       << "floor (walk of the statement rows): " << QString::number(floorMs, 'f', 0) << " ms\n"
       << "write: " << written << " records, " << QString::number(writeMs / 1000.0, 'f', 2) << " s, file "
       << MiB(QFileInfo(file).size() / 1024) << " MiB, peak +" << MiB(writePeak) << " MiB" << (ok ? "" : " FAILED")
       << "\n"
-      << "read:  " << read << " records, " << QString::number(readMs / 1000.0, 'f', 2) << " s, peak +"
-      << MiB(readPeak) << " MiB" << (result == TXmlSafeReader::Ok ? "" : " FAILED") << "\n"
+      << "read:  " << read << " records, " << QString::number(readMs / 1000.0, 'f', 2) << " s, peak +" << MiB(readPeak)
+      << " MiB" << (result == TXmlSafeReader::Ok ? "" : " FAILED") << "\n"
       << "export (every section, progress window): " << QString::number(exportMs / 1000.0, 'f', 2) << " s, file "
       << MiB(QFileInfo(exportFile).size() / 1024) << " MiB, peak +" << MiB(exportPeak) << " MiB, " << watch.Steps
       << " progress steps, longest wait between two " << QString::number(watch.LongestMs, 'f', 0)
-      << " ms, the window at " << shownDone << (exported == 0 ? "" : " FAILED: " + exportError) << Qt::endl;
-  return ok && result == TXmlSafeReader::Ok && read == written && exported == 0 ? 0 : 1;
+      << " ms, the window at " << shownDone << (exported == 0 ? "" : " FAILED: " + exportError) << "\n"
+      << "import into a new book (every section, progress window): " << QString::number(importMs / 1000.0, 'f', 2)
+      << " s, " << importedTrans << " transactions, peak +" << MiB(importPeak) << " MiB, " << importWatch.Steps
+      << " progress steps, longest wait between two " << QString::number(importWatch.LongestMs, 'f', 0) << " ms"
+      << (imported == 0 ? "" : " FAILED: " + importError) << Qt::endl;
+  return ok && result == TXmlSafeReader::Ok && read == written && exported == 0 && imported == 0 ? 0 : 1;
 }

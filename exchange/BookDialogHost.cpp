@@ -8,6 +8,9 @@
 #include "CompactBookUFM.h"
 #include "ExitDialog.h"
 #include "ExportDataFm.h"
+#include "ImportDataFm.h"
+#include "KvMessages.h"
+#include "ProgressForm.h"
 #include "MainForm.h"
 #include "OpenBookUFM.h"
 #include "PwdChangeUFm.h"
@@ -43,6 +46,7 @@ void InstallBookFileDialogs(TMainForm &form)
   host.CloseBook = [f] { f->CloseBook(); };
   host.MayLeaveCurrent = [f] { return !f->Ctrl().Current || f->Ctrl().Current->GetCanClose(); };
   host.RefreshCurrent = [f] { f->Ctrl().RefreshCurrent(); };
+  host.RebuildAcctNav = [f] { PostKvMessage(f, KvMsg::RebuildAcctNav); };
   host.Ending = [f] { return f->Ctrl().UpgradePending; };
   host.MainValid = [f] { return f->Valid(); };
 
@@ -62,6 +66,23 @@ void InstallBookFileDialogs(TMainForm &form)
   services.ShowCheckBookDialog = ShowCheckBookDialog;
   services.ShowExportDataDialog = ShowExportDataDialog;
   services.ExportToFile = ExportBookToFile;
+  services.ShowImportDataDialog = ShowImportDataDialog;
+  services.ImportFromFile = ImportBookFromFile;
+  // the rebuild of an old book shows its steps in the progress window
+  services.ShowUpgradeBookProgress = [](const QString &book) {
+    ShowProgress(1, 0, QStringLiteral("正在升级账簿“%1”").arg(book));
+  };
+  services.SetUpgradeInfo = [](const QString &text) {
+    const TProgressForm *w = TProgressForm::Instance();
+    ShowProgress(w ? qMax(w->Total(), w->Done() + 1) : 1, w ? w->Done() : 0, text);
+  };
+  services.StepUpgradeProgress = [](int step) {
+    if (step < 0)
+      ShowProgress(1, 0);
+    else if (TProgressForm *w = TProgressForm::Instance())
+      w->StepIt();
+  };
+  services.CloseUpgradeBookProgress = [] { CloseProgress(); };
   form.Hooks().OpenBookDialog = OpenOrCreateBook;
   form.Hooks().AskExit = ConfirmExit;
   form.UpdateCommandStates();

@@ -21,6 +21,8 @@ struct TBookDialogHost {
   // The current child window's answer whether it may be left (true when there is none).
   std::function<bool()> MayLeaveCurrent = [] { return true; };
   std::function<void()> RefreshCurrent = [] {};
+  // The account navigation page built anew (accounts were added).
+  std::function<void()> RebuildAcctNav = [] {};
   // Once a program upgrade has taken over, no book dialog opens.
   std::function<bool()> Ending = [] { return false; };
   // Whether the main window shows a book.

@@ -5,6 +5,7 @@
 #include "BookExchange.h"
 #include "Clock.h"
 #include "DatetimePicker.h"
+#include "ExchangeDialogParts.h"
 #include "DialogPlace.h"
 #include "DicList.h"
 #include "ErrProcess.h"
@@ -30,21 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-struct TSectionBox {
-  int section;
-  const char *name;
-  const char *caption;
-};
-// The page "数据选项", in its order.
-const TSectionBox SectionBoxes[] = {
-  {TInOut::AcctInfo, "chkAcctInfo", "账户信息"},  {TInOut::TransInfo, "chkTransInfo", "交易信息"},
-  {TInOut::Person, "chkPersons", "人员机构"},     {TInOut::Currency, "chkCurrency", "货币信息"},
-  {TInOut::Category, "chkCategory", "收支项目"},  {TInOut::Budget, "chkBudget", "收支预算"},
-  {TInOut::PlanDiary, "chkPlanDiary", "计划日记"}, {TInOut::Prac, "chkPrac", "物品信息"},
-  {TInOut::Security, "chkSecurity", "证券列表"},  {TInOut::Fund, "chkFund", "基金列表"},
-  {TInOut::Debt, "chkDebt", "债券列表"},          {TInOut::TransFee, "chkTransFee", "交易费率"},
-  {TInOut::RemindSet, "chkRemindSet", "提醒设置"}};
-
 QString WithSlash(const QString &folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
 }
 
@@ -81,20 +67,8 @@ TExportDataFm::TExportDataFm(QWidget *parent) : TOkCancelDialogFm(parent)
   RzPageControl1->addTab(basic, QStringLiteral("基本"));
 
   m_options = new QWidget(RzPageControl1);
-  auto *grid = new QGridLayout(m_options);
-  int i = 0;
-  for (const TSectionBox &s : SectionBoxes) {
-    auto *box = new QCheckBox(QString::fromUtf8(s.caption), m_options);
-    box->setObjectName(QString::fromLatin1(s.name));
-    m_sections[s.section] = box;
-    grid->addWidget(box, i / 3, i % 3);
-    ++i;
-  }
+  chkExchangePrice = m_sections.Build(m_options, pnlDlgClient);
   RzPageControl1->addTab(m_options, QStringLiteral("数据选项"));
-  chkExchangePrice = new QCheckBox(QStringLiteral("货币兑换率"), pnlDlgClient);
-  chkExchangePrice->setObjectName(QStringLiteral("chkExchangePrice"));
-  chkExchangePrice->hide();
-  m_sections[TInOut::ExchangePrice] = chkExchangePrice;
 
   P = new QProgressBar(pnlDlgClient);
   P->setObjectName(QStringLiteral("P"));
@@ -127,8 +101,7 @@ void TExportDataFm::InitControls()
   TExport options;
   options.OptionSection = objectName();
   options.LoadOptions();
-  for (int s = 0; s < TInOut::SectionCount; ++s)
-    m_sections[s]->setChecked(options.HasSection(s));
+  m_sections.Show(options.Sections);
   P->hide();
 }
 
@@ -143,14 +116,7 @@ void TExportDataFm::FillAccounts()
   cbAccount->setCurrentIndex(0);
 }
 
-quint16 TExportDataFm::ReadSections() const
-{
-  quint16 sections = 0;
-  for (int s = 0; s < TInOut::SectionCount; ++s)
-    if (m_sections[s]->isChecked())
-      sections |= quint16(1u << s);
-  return sections;
-}
+quint16 TExportDataFm::ReadSections() const { return m_sections.Read(); }
 
 bool TExportDataFm::CheckInput()
 {
@@ -168,8 +134,8 @@ bool TExportDataFm::CheckInput()
   if (dpkBeginDate->date() > dpkEndDate->date())
     return Refuse(QStringLiteral("请输入正确的时间段，结束日期不能小于开始日期！"), dpkEndDate);
   // the hidden exchange-rate choice does not count
-  if ((ReadSections() & ~quint16(1u << TInOut::ExchangePrice)) == 0)
-    return Refuse(QStringLiteral("请至少选择一种导出数据！"), m_sections[TInOut::AcctInfo]);
+  if (!m_sections.AnyChosen())
+    return Refuse(QStringLiteral("请至少选择一种导出数据！"), m_sections.Box(TInOut::AcctInfo));
   return true;
 }
 
@@ -180,9 +146,7 @@ void TExportDataFm::SetWorking(bool on)
   chkExchangePrice->setEnabled(!on);
   P->setVisible(on);
   if (on) {
-    m_done = 0;
-    m_total = 0;
-    ShowProgressParts();
+    m_progress.Reset(P);
     ShowProgress(1, 0, QStringLiteral("正在导出数据..."));
   } else {
     CloseProgress();
@@ -263,29 +227,9 @@ int TExportDataFm::DoExport()
   return result;
 }
 
-void TExportDataFm::ShowProgressParts()
-{
-  P->setRange(0, qMax(1, qMax(m_total, m_done)));
-  P->setValue(m_done);
-}
-
 bool TExportDataFm::event(QEvent *event)
 {
-  if (TKvMessage *m = AsKvMessage(event)) {
-    if (m->Msg() == KvMsg::ImportStep || m->Msg() == KvMsg::ImportTotal) {
-      if (m->Msg() == KvMsg::ImportStep)
-        ++m_done;
-      else if (m->WParam > 0)
-        m_total = int(m->WParam);
-      ShowProgressParts();
-      // the progress window shows the same parts: its total never below what is done
-      ForwardProgressMessage(KvMsg::ImportTotal, qMax(m_total, m_done));
-      if (m->Msg() == KvMsg::ImportStep)
-        ForwardProgressMessage(KvMsg::ImportStep, 0);
-      return true;
-    }
-  }
-  return TOkCancelDialogFm::event(event);
+  return m_progress.Handle(event, P, QStringLiteral("正在导出数据...")) || TOkCancelDialogFm::event(event);
 }
 
 void ShowExportDataDialog(QWidget *parent)

@@ -5,6 +5,7 @@
 // "Korvane.ini" after an export that succeeded. While an export runs the dialog's
 // controls are off and its progress bar, and the progress window, count the records.
 
+#include "ExchangeDialogParts.h"
 #include "OkCancelDialog.h"
 
 #include <QString>
@@ -31,8 +32,8 @@ public:
   // The section choices of the fourteen check boxes.
   quint16 ReadSections() const;
   // The export's progress: parts done (counting on across sections) and the total.
-  int ProgressDone() const { return m_done; }
-  int ProgressTotal() const { return m_total; }
+  int ProgressDone() const { return m_progress.Done(); }
+  int ProgressTotal() const { return m_progress.Total(); }
 
   QLineEdit *edName;
   QPushButton *btnBrowser;
@@ -45,7 +46,7 @@ public:
   QTabWidget *RzPageControl1;
   QProgressBar *P;
   // The check boxes of the page "数据选项", by section.
-  QCheckBox *SectionBox(int section) const { return m_sections[section]; }
+  QCheckBox *SectionBox(int section) const { return m_sections.Box(section); }
 
 protected:
   bool event(QEvent *event) override;
@@ -54,13 +55,11 @@ private:
   void InitControls();
   void FillAccounts();
   void SetWorking(bool on);
-  void ShowProgressParts();
 
-  QCheckBox *m_sections[14] = {};
+  TSectionBoxes m_sections;
   QWidget *m_options = nullptr;
   QString m_failure;  // why the last export failed
-  int m_done = 0;
-  int m_total = 0;
+  TProgressParts m_progress;
 };
 
 // Shows the export dialog modally over parent.

@@ -77,6 +77,8 @@ public:
   // far as it was filled and the others are still loaded. False when any failed.
   bool LoadNameLists();
   const TNames &Names(TNameList list) const { return m_names[list]; }
+  // A row just written: later look-ups of the name find it.
+  void AppendName(TNameList list, const QString &name, int id) { m_names[list].append({name, id}); }
 
   // Name -> ID of the open book, 0 when the name is not in its list.
   int AccountIDOf(const QString &name) const { return IDOfName(AccountList, name); }

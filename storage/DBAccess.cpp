@@ -569,7 +569,7 @@ TReadTransaction::~TReadTransaction()
 
 // ---- TDbTransaction -----------------------------------------------------------------
 
-TDbTransaction::TDbTransaction(TDBConnect *connect) : m_connect(connect)
+TDbTransaction::TDbTransaction(TDBConnect *connect, TScope scope) : m_connect(connect), m_contained(scope == Contained)
 {
   if (!m_connect || !m_connect->Connected())
     return;
@@ -649,8 +649,8 @@ void TDbTransaction::Rollback()
     m_connect->m_afterCommit.removeLast();
   if (!levels.isEmpty())
     levels.removeLast();
-  // The enclosing work can no longer be complete.
-  if (!levels.isEmpty())
+  // The enclosing work can no longer be complete, unless it may go on without this part.
+  if (!levels.isEmpty() && !m_contained)
     levels.last().failed = true;
 }
 

@@ -173,9 +173,14 @@ private:
 // false). Actions queued with AfterCommit run once the outermost scope commits. When
 // SQLite ends the transaction by itself, every level of the scope is lost at once
 // (TDBConnect::TransactionLost).
+//
+// A nested scope made Contained is work the enclosing scope may go on without (one
+// record of a longer work): when it rolls back, only its own writes are undone and the
+// enclosing scope can still commit.
 class TDbTransaction {
 public:
-  explicit TDbTransaction(TDBConnect *connect);
+  enum TScope { Whole, Contained };
+  explicit TDbTransaction(TDBConnect *connect, TScope scope = Whole);
   ~TDbTransaction();
   TDbTransaction(const TDbTransaction &) = delete;
   TDbTransaction &operator=(const TDbTransaction &) = delete;
@@ -191,6 +196,7 @@ private:
   int m_level = -1;
   bool m_begun = false;
   bool m_done = false;
+  bool m_contained = false;
 };
 
 // A read transaction: every read of the connection while it lives sees the book as it

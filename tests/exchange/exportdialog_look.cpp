@@ -5,12 +5,11 @@
 // the progress window moving).
 //
 //   KORVANE_HOME=$(mktemp -d) exportdialog_look <folder> [<days of data>]
-#include "AcctObjBalance.h"
 #include "Book.h"
 #include "BookDialogHost.h"
-#include "CashTrans.h"
 #include "DatetimePicker.h"
 #include "ExportDataFm.h"
+#include "HouseholdDays.h"
 #include "KvTest.h"
 #include "Prompt.h"
 #include "SettingUT.h"
@@ -24,49 +23,8 @@
 #include <QTimer>
 
 namespace {
-// One day of a household: lunch from the wallet, the month's salary and rent through
-// the bank card, cash drawn every week.
-void AddDays(int days)
-{
-  TKvQuery q;
-  q.ExecSQL(QStringLiteral("insert into TBPerson (ID, Name, Type, Icon) values (50, '王芳', 0, -1)"));
-  q.ExecSQL(QStringLiteral("insert into TBStdAcct (ID, Name, AcctType, CAcct, CurrType, Owner) values "
-                           "(1, '钱包', 1, 0, 1, 50), (2, '工资卡', 2, 0, 1, 50)"));
-  BuildAcctObjBalance();
-  const QDate first = QDate(2024, 1, 1);
-  for (int day = 0; day < days; ++day) {
-    const QDate date = first.addDays(day);
-    auto save = [&date](TStdTransaction &t, const QString &text) {
-      t.SetTransDate(date);
-      t.Description = text;
-      t.Save();
-    };
-    TIncExp lunch;
-    lunch.SetAccount(1);
-    lunch.SetCategory(4);
-    lunch.SetAmount(Money::FromDouble(18 + day % 7));
-    save(lunch, QStringLiteral("午饭"));
-    if (date.day() == 10) {
-      TIncExp salary;
-      salary.SetAccount(2);
-      salary.SetCategory(3);
-      salary.SetAmount(Money::FromDouble(9500));
-      save(salary, QStringLiteral("%1月工资").arg(date.month()));
-    }
-    if (date.dayOfWeek() == 6) {
-      std::unique_ptr<TStdTransaction> t = TStdTransaction::CreateByType(TTT_CashXfer);
-      auto *x = dynamic_cast<TXfer *>(t.get());
-      x->SetFromAcct(2);
-      x->SetToAcct(1);
-      x->SetCurrency(1);
-      x->SetAmount(Money::FromDouble(300));
-      save(*t, QStringLiteral("取现"));
-    }
-  }
-}
-
 void SaveScreen(const QString &file) { QGuiApplication::primaryScreen()->grabWindow(0).save(file); }
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -77,7 +35,7 @@ int main(int argc, char **argv)
   KvTest::TemplateBook file(QStringLiteral("我的家.kv4"));
   TBook book(&file.Connection());
   book.FileName = file.Path();
-  AddDays(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 180);
+  AddHouseholdDays(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 180);
   BookDialogHost().Book = &book;
   ScriptedPrompter answers;
   {

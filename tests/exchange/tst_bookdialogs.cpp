@@ -1024,14 +1024,24 @@ void TestBookDialogs::menuHandOvers()
   TExportRequest request;
   request.file = DataDir() + QStringLiteral("book.xml");
   QCOMPARE(BookExchange().ExportToFile(request), 0);
+  // and imports through the importer, its steps in the progress window
+  TBookExchangeServices &exchange = BookExchange();
+  exchange.ShowUpgradeBookProgress(QStringLiteral("我的家.kv4"));
+  QVERIFY(TProgressForm::Instance());
+  exchange.SetUpgradeInfo(QStringLiteral("正在导入账簿数据"));
+  QCOMPARE(TProgressForm::Instance()->StepText().trimmed(), QStringLiteral("正在导入账簿数据"));
+  TImportRequest import;
+  import.file = request.file;
+  QCOMPARE(exchange.ImportFromFile(import), 0);
+  QVERIFY(TProgressForm::Instance()->Done() > 0);
+  exchange.CloseUpgradeBookProgress();
+  QVERIFY(!TProgressForm::Instance());
   ReleaseConnection(&m_book->Connection());
   QVERIFY(QFileInfo(request.file).size() > 0);
-  const QList<QPair<const char *, const char *>> items{{"mmiCompactBook", "TCompactBookFm"},
-                                                       {"mmiCheckBook", "TCheckBookDlg"},
-                                                       {"mmiBackupBook", "TBackupBookFm"},
-                                                       {"mmiRestoreBook", "TRestoreBookFm"},
-                                                       {"mmiSetBookPassword", "TPwdChangeFm"},
-                                                       {"mmiExportData", "TExportDataFm"}};
+  const QList<QPair<const char *, const char *>> items{
+      {"mmiCompactBook", "TCompactBookFm"}, {"mmiCheckBook", "TCheckBookDlg"},      {"mmiBackupBook", "TBackupBookFm"},
+      {"mmiRestoreBook", "TRestoreBookFm"}, {"mmiSetBookPassword", "TPwdChangeFm"}, {"mmiImportData", "TImportDataFm"},
+      {"mmiExportData", "TExportDataFm"}};
   for (const auto &[action, dialog] : items) {
     QAction *a = form.Action(QString::fromLatin1(action));
     QVERIFY2(a && a->isEnabled(), action);
@@ -1047,6 +1057,11 @@ void TestBookDialogs::menuHandOvers()
                                QStringLiteral("$_ExportData")),
            TLinkAction::Handled);
   QCOMPARE(m_shown, QStringList{QStringLiteral("TExportDataFm")});
+  m_shown.clear();
+  QCOMPARE(LinkCmd::FollowLink(form.CommandContext(), QUrl::fromLocalFile(pages.filePath(QStringLiteral("p.html"))),
+                               QStringLiteral("$_ImportData")),
+           TLinkAction::Handled);
+  QCOMPARE(m_shown, QStringList{QStringLiteral("TImportDataFm")});
   LinkCmd::SetOwnPageRoots({});
   m_shown.clear();
   form.Action(QStringLiteral("mmiOpenBook"))->trigger();

@@ -573,6 +573,24 @@ void TestDbAccess::nestedScopesAndAfterCommit()
   }
   QVERIFY(ran.isEmpty());
   QCOMPARE(q.GetValue(QStringLiteral("select group_concat(ID) as v from TBItem"), QStringLiteral("v")), QStringLiteral("3,4"));
+  {
+    // A contained part that fails (a model save inside it refused) is left out; the
+    // enclosing work still commits the rest.
+    TDbTransaction outer(&c);
+    QVERIFY(q.ExecSQL(QStringLiteral("delete from TBItem where ID=4")));
+    {
+      TDbTransaction part(&c, TDbTransaction::Contained);
+      QVERIFY(q.ExecSQL(QStringLiteral("delete from TBItem where ID=3")));
+      {
+        TDbTransaction save(&c);
+        save.Rollback();
+      }
+      QVERIFY(!part.Commit());
+    }
+    QVERIFY(outer.Commit());
+  }
+  QCOMPARE(q.GetValue(QStringLiteral("select group_concat(ID) as v from TBItem"), QStringLiteral("v")),
+           QStringLiteral("3"));
   // Outside a transaction an action runs at once.
   TDbTransaction::AfterCommit(&c, [&] { ran << QStringLiteral("now"); });
   QCOMPARE(ran, QStringList({"now"}));

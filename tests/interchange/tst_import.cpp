@@ -1,0 +1,566 @@
+// The importer on small books: documents it refuses (and the book left as it was), the
+// question it asks, what each section writes or skips, the balances a statement sets,
+// and a book exported and imported into a new book.
+
+#include "AcctObjBalance.h"
+#include "BookContext.h"
+#include "CashTrans.h"
+#include "Clock.h"
+#include "Export.h"
+#include "Import.h"
+#include "LoanAcct.h"
+#include "KvTest.h"
+#include "Prompt.h"
+#include "Schedule.h"
+#include "SettingUT.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using KvTest::Count;
+using KvTest::Exec;
+
+namespace {
+const QDate Today(2024, 8, 1);
+
+Money M(const char *text) { return Money::Parse(QString::fromLatin1(text)); }
+
+QString Doc(const QString &body, const QString &root = QStringLiteral("<INOUTDATA VERSION=\"1.1\">"))
+{
+  return root + body + QStringLiteral("</INOUTDATA>");
+}
+
+const QString CashAcct = QStringLiteral("<ACCOUNT NAME=\"现金\" TYPE=\"1\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/>");
+
+// The whole content of the open book, table by table, for comparing before and after.
+QString BookContent()
+{
+  TKvQuery q;
+  QStringList tables;
+  q.ForEachRow(QStringLiteral("select name from sqlite_master where type='table' order by name"), {},
+               [&tables](const TRowCursor &row) { tables << row.Field(0).AsString(); });
+  QStringList rows;
+  for (const QString &table : tables)
+    q.ForEachRow(QStringLiteral("select * from \"%1\"").arg(table), {}, [&](const TRowCursor &row) {
+      QString line = table + u':';
+      for (int i = 0; i < row.FieldCount(); ++i)
+        line += row.Field(i).AsString() + u'|';
+      rows << line;
+    });
+  rows.sort();
+  return rows.join(u'\n');
+}
+
+int ImportText(const QString &text, quint16 sections = TInOut::AllSections, bool ask = false)
+{
+  TImport importer;
+  importer.Sections = sections;
+  importer.AskConfirm = ask;
+  return importer.ImportXmlText(text, nullptr);
+}
+
+Money BalanceOf(const QString &account)
+{
+  TKvQuery q;
+  q.OpenSQL(
+      QStringLiteral("select coalesce(sum(s.Amount), 0) as B from TBStatement s join TBStdAcct a on a.ID=s.AcctID "
+                     "where a.Name=?"),
+      {account});
+  return q.FieldByName(QStringLiteral("B")).AsCurrency();
+}
+
+QString Value(const QString &sql, const QVariantList &params = {})
+{
+  TKvQuery q;
+  if (!q.OpenSQL(sql, params) || q.RecordCount() == 0)
+    return QStringLiteral("<none>");
+  return q.Field(0).AsString();
+}
+
+int AccountIDOf(const QString &name)
+{
+  return Value(QStringLiteral("select ID from TBStdAcct where Name=?"), {name}).toInt();
+}
+}
+
+class TestImport : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase();
+  void init();
+  void cleanupTestCase();
+  void refusedDocuments_data();
+  void refusedDocuments();
+  void rootDefaultsAskNothing();
+  void questionAndDecline();
+  void secondImportAddsNothing();
+  void referenceData_data();
+  void referenceData();
+  void groupUpdatedInPlace();
+  void transactions_data();
+  void transactions();
+  void statementReplacesPeriod();
+  void loanKeepsFileCounters();
+  void keptTransfers();
+  void laterSaleCostAfterReplacement();
+  void diaryAndPlans_data();
+  void diaryAndPlans();
+  void roundTrip();
+
+private:
+  std::unique_ptr<TSettings> m_settings;
+  std::unique_ptr<KvTest::TemplateBook> m_book;
+};
+
+void TestImport::initTestCase()
+{
+  m_settings = std::make_unique<TSettings>();
+  Clock::SetFixed(Clock::Wall(Today, QTime(10, 0)));
+}
+
+void TestImport::init()
+{
+  m_book.reset();
+  BookContext::FreeAll();
+  m_book = std::make_unique<KvTest::TemplateBook>();
+  BuildAcctObjBalance();
+}
+
+void TestImport::cleanupTestCase()
+{
+  m_book.reset();
+  BookContext::FreeAll();
+}
+
+// A refused document, or one that fails on the way, leaves every row as it was.
+void TestImport::refusedDocuments_data()
+{
+  QTest::addColumn<QString>("text");
+  QTest::newRow("not XML") << QStringLiteral("这不是交换文件");
+  QTest::newRow("root without children") << QStringLiteral("<INOUTDATA VERSION=\"1.1\"></INOUTDATA>");
+  QTest::newRow("another root") << QStringLiteral("<DATA><PERSONS/></DATA>");
+  QTest::newRow("a cycle of parent categories, after rows were written") << Doc(
+      QStringLiteral("<PERSONS><PERSON NAME=\"Tom\" TYPE=\"1\"/></PERSONS><CATEGORYLIST>"
+                     "<CATEGORY NAME=\"甲\" CTYPE=\"2\" FNAME=\"乙\"/><CATEGORY NAME=\"乙\" CTYPE=\"2\" FNAME=\"甲\"/>"
+                     "</CATEGORYLIST>"));
+  QTest::newRow("a cycle of linked cash accounts, after rows were written")
+      << Doc(QStringLiteral("<PERSONS><PERSON NAME=\"Tom\" TYPE=\"1\"/></PERSONS><ACCTLIST>"
+                            "<ACCOUNT NAME=\"甲\" TYPE=\"8\" CURRNAME=\"人民币\" CURRTYPE=\"0\" CACCT=\"乙\"/>"
+                            "<ACCOUNT NAME=\"乙\" TYPE=\"9\" CURRNAME=\"人民币\" CURRTYPE=\"0\" CACCT=\"甲\"/>"
+                            "</ACCTLIST>"));
+}
+
+void TestImport::refusedDocuments()
+{
+  QFETCH(QString, text);
+  const QString before = BookContent();
+  QCOMPARE(ImportText(text), int(TImport::Failed));
+  QCOMPARE(BookContent(), before);
+}
+
+void TestImport::rootDefaultsAskNothing()
+{
+  ScriptedPrompter prompter;
+  TImport importer;
+  importer.SelectAllSections();
+  importer.AskConfirm = true;
+  QCOMPARE(importer.ImportXmlText(
+               Doc(QStringLiteral("<ACCTLIST>%1</ACCTLIST>").arg(CashAcct), QStringLiteral("<INOUTDATA>")), nullptr),
+           0);
+  QVERIFY(prompter.requests.isEmpty());
+  QVERIFY(importer.KeepAcctOnlineBala);
+  QCOMPARE(importer.AddTransType, 1);
+  QCOMPARE(importer.DelTransDateType, 1);
+}
+
+// The question names both changes in order; No writes nothing.
+void TestImport::questionAndDecline()
+{
+  ScriptedPrompter prompter;
+  prompter.Queue(ID::NO);
+  const QString before = BookContent();
+  QCOMPARE(ImportText(Doc(QStringLiteral("<ACCTLIST>%1</ACCTLIST>").arg(CashAcct),
+                          QStringLiteral("<INOUTDATA KEEPACCTONLINEBALA=\"False\" ADDTRANSTYPE=\"2\">")),
+                      TInOut::AllSections, true),
+           int(TImport::Declined));
+  QCOMPARE(prompter.Texts(), QStringList{QStringLiteral(
+                                 "您导入的数据将会更新账户余额并且删除指定时间段内的交易数据!\r您是否确定导入？")});
+  QCOMPARE(BookContent(), before);
+}
+
+void TestImport::secondImportAddsNothing()
+{
+  const QString text = Doc(QStringLiteral(
+      "<PERSONS><PERSON NAME=\"Tom\" TYPE=\"1\"/></PERSONS>"
+      "<CURRENCYS><CURRENCY CNNAME=\"泰铢\" ENABBR=\"THB\" CASHORBILL=\"0\" RMBPRICE=\"0.2\"/></CURRENCYS>"
+      "<SECURITIES><SECURITY TYPE=\"0\" NAME=\"招商银行\" CODE=\"600036\"/></SECURITIES>"
+      "<OPENFUNDS><OPENFUND FULLNAME=\"华夏成长混合\" SHORTNAME=\"华夏成长\" CURRNAME=\"人民币\" "
+      "CURRTYPE=\"0\"/></OPENFUNDS>"
+      "<DEBTOBJECTS><DEBTOBJECT NAME=\"24国债01\" PUBDATE=\"2024-03-01\" ENDDATE=\"2027-03-01\" RATE=\"0.0238\" "
+      "PARVALUE=\"100\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></DEBTOBJECTS>"
+      "<PRACS><PRAC NAME=\"电视机\" TYPE=\"家电\" CURRNAME=\"人民币\" CURRTYPE=\"0\" PRICE=\"3500\"/></PRACS>"
+      "<CATEGORYLIST><CATEGORY NAME=\"午餐\" CTYPE=\"2\" FNAME=\"\"/></CATEGORYLIST>"));
+  QCOMPARE(ImportText(text), 0);
+  const QString once = BookContent();
+  QCOMPARE(ImportText(text), 0);
+  QCOMPARE(BookContent(), once);
+}
+
+// One element per case and what the book holds afterwards.
+void TestImport::referenceData_data()
+{
+  QTest::addColumn<QString>("body");
+  QTest::addColumn<QString>("query");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("a category whose parent comes later: the parent first, each once")
+      << "<CATEGORYLIST><CATEGORY NAME=\"午餐\" CTYPE=\"2\" FNAME=\"吃饭\"/><CATEGORY NAME=\"吃饭\" CTYPE=\"2\"/>"
+         "</CATEGORYLIST>"
+      << "select count(*)||'/'||(select c.CName from TBCategory c where c.ID=(select ID1 from TBCategory where "
+         "CName='午餐')) from TBCategory where CName in ('午餐','吃饭')"
+      << "2/吃饭";
+  QTest::newRow("an item without INITPRICE takes PRICE; its new kind keeps its own id")
+      << "<PRACS><PRAC NAME=\"冰箱\" TYPE=\"新家电\" CURRNAME=\"人民币\" CURRTYPE=\"0\" PRICE=\"2000\"/></PRACS>"
+      << "select (p.InitValue=p.Value)||'/'||(p.Type=t.ID) from TBPracObj p join TBPracType t on t.TypeName='新家电' "
+         "where p.PracName='冰箱'"
+      << "1/1";
+  QTest::newRow("a deposit without end, rate and amount gets them from its term")
+      << "<ACCTLIST><ACCOUNT NAME=\"定期\" TYPE=\"5\" CURRNAME=\"人民币\" CURRTYPE=\"0\"><DEPOSITEACCT TYPE=\"0\" "
+         "TERM=\"12\" INITSUM=\"10000\" BEGINDATE=\"2024-01-01\"/></ACCOUNT></ACCTLIST>"
+      << "select EndDate||'/'||cast(Yrate as int)||'/'||EndAmount from TBDepositAcct"
+      << "2025-01-01/2250000/102250000";
+  QTest::newRow("a budget of a name the book has is changed, not added")
+      << "<BUDGETS><BUDGET NAME=\"年度预算\" CURRNAME=\"人民币\" CURRTYPE=\"0\" WAY=\"1\" BEGINDATE=\"2024-01-01\" "
+         "ENDDATE=\"2024-12-31\" DESCRIPTION=\"新说明\"/></BUDGETS>"
+      << "select count(*)||'/'||max(Description) from TBBudget where Name='年度预算'"
+      << "1/新说明";
+  QTest::newRow("an account of type 14 is left out")
+      << "<ACCTLIST><ACCOUNT NAME=\"怪账户\" TYPE=\"14\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></ACCTLIST>"
+      << "select count(*) from TBStdAcct where Name='怪账户'"
+      << "0";
+  QTest::newRow("reminder settings without BUDGET switch the budget reminder off")
+      << "<REMINDSET ACCTBALA=\"True\"/>"
+      << "select group_concat(IsRemind<>0) from (select IsRemind from TBRemindTypeSet where ID in (1, 5) order by ID)"
+      << "1,0";
+  QTest::newRow("an account's trading-fee rates replace its own rows")
+      << "<ACCTLIST><ACCOUNT NAME=\"股票\" TYPE=\"8\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></ACCTLIST><TRANSFEES>"
+         "<ACCT NAME=\"股票\"><TRANSFEE TYPE=\"1\" YJFL=\"0.0003\" ZDYJ=\"5\"/></ACCT></TRANSFEES>"
+      << "select YJFL||'/'||ZDYJ from TBAcctTransFee where Type=1 and AcctID=(select ID from TBStdAcct where "
+         "Name='股票')"
+      << "0.0003/5.0";
+  QTest::newRow("a password in a file is not stored")
+      << "<ACCTLIST><ACCOUNT NAME=\"网银\" TYPE=\"2\" CURRNAME=\"人民币\" CURRTYPE=\"0\"><ACCTDETAIL ISONLINE=\"True\" "
+         "PASSWORD=\"123456\"/></ACCOUNT></ACCTLIST>"
+      << "select count(*) from TBAcctDetail where coalesce(Password, '')<>''"
+      << "0";
+}
+
+// Accounts re-read (balances updated): a group the book has is updated in place.
+void TestImport::groupUpdatedInPlace()
+{
+  Exec(QStringLiteral("insert into TBAcctGroup (ID, Name) values (1, '招行')"));
+  QCOMPARE(ImportText(Doc(QStringLiteral("<ACCTLIST><ACCTGROUP NAME=\"招行\"><ACCTDETAIL ISONLINE=\"False\" "
+                                         "ACCTNO=\"6225\"/></ACCTGROUP></ACCTLIST>"),
+                          QStringLiteral("<INOUTDATA KEEPACCTONLINEBALA=\"False\">"))),
+           0);
+  QCOMPARE(Value(QStringLiteral("select count(*)||'/'||max(d.AcctNo) from TBAcctGroup g left join TBAcctDetail d "
+                                "on d.GroupID=g.ID where g.Name='招行'")),
+           QStringLiteral("1/6225"));
+}
+
+void TestImport::referenceData()
+{
+  QFETCH(QString, body);
+  QFETCH(QString, query);
+  QFETCH(QString, expected);
+  Exec(QStringLiteral("insert into TBBudget (ID, Name, Description, CurrTypeID, BeginDate, EndDate, BudgetWay) "
+                      "values (1, '年度预算', '旧', 1, '2024-01-01', '2024-12-31', 1)"));
+  Exec(QStringLiteral("delete from HBRate where CurrType=1 and DepoType=40"));
+  Exec(QStringLiteral("insert into HBRate (CurrType, DepoType, DepoTime, ARate) values (1, 40, 12, 22500)"));
+  QCOMPARE(ImportText(Doc(body)), 0);
+  QCOMPARE(Value(query), expected);
+}
+
+// Transactions of one type each: the balance of the account afterwards.
+void TestImport::transactions_data()
+{
+  QTest::addColumn<QString>("trans");
+  QTest::addColumn<QString>("account");
+  QTest::addColumn<QString>("balance");
+  QTest::newRow("an adjustment with INCDEC -1 lowers the balance")
+      << "<TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"0\"><CASHADJUST ACCTNAME=\"现金\" QUANTITY=\"50\" INCDEC=\"-1\" "
+         "CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS>"
+      << "现金"
+      << "-50.0000";
+  QTest::newRow("an adjustment with INCDEC 1 raises it whatever the sign")
+      << "<TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"0\"><CASHADJUST ACCTNAME=\"现金\" QUANTITY=\"-50\" INCDEC=\"1\" "
+         "CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS>"
+      << "现金"
+      << "50.0000";
+  QTest::newRow("an expense whose category is an income category still takes the money")
+      << "<TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"2\"><INCEXP ACCTNAME=\"现金\" CATEGORY=\"工资\" AMOUNT=\"30\"/>"
+         "</TRANS>"
+      << "现金"
+      << "-30.0000";
+  QTest::newRow("a date that cannot be read is skipped, not stored on a default day")
+      << "<TRANS TRANSDATE=\"2024-13-45\" TRANSTYPE=\"2\"><INCEXP ACCTNAME=\"现金\" CATEGORY=\"工资\" AMOUNT=\"30\"/>"
+         "</TRANS>"
+      << "现金"
+      << "0.0000";
+  QTest::newRow("a FIID the account holds is not entered again")
+      << "<TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"1\" FIID=\"B1\"><INCEXP ACCTNAME=\"现金\" CATEGORY=\"工资\" "
+         "AMOUNT=\"30\"/></TRANS><TRANS TRANSDATE=\"2024-07-02\" TRANSTYPE=\"1\" FIID=\"B1\"><INCEXP ACCTNAME=\"现金\" "
+         "CATEGORY=\"工资\" AMOUNT=\"30\"/></TRANS>"
+      << "现金"
+      << "30.0000";
+  QTest::newRow("a record the model refuses is left out, the rest imported")
+      << "<TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"7\"><RECONCILE ACCTNAME=\"现金\" QUANTITY=\"0\" "
+         "CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS><TRANS TRANSDATE=\"2024-07-02\" TRANSTYPE=\"1\"><INCEXP "
+         "ACCTNAME=\"现金\" CATEGORY=\"工资\" AMOUNT=\"30\"/></TRANS>"
+      << "现金"
+      << "30.0000";
+  QTest::newRow("a transfer to an account the book lacks brings it from the file")
+      << "<TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"4\"><CASHXFER OUTACCT=\"现金\" INACCT=\"零钱\" AMOUNT=\"20\" "
+         "CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS>"
+      << "零钱"
+      << "20.0000";
+}
+
+void TestImport::transactions()
+{
+  QFETCH(QString, trans);
+  QFETCH(QString, account);
+  QFETCH(QString, balance);
+  Exec(QStringLiteral("insert into TBCategory (ID, ID1, CName, CType, Freq) values (901, 0, '工资', 1, 1)"));
+  const QString accounts =
+      CashAcct + QStringLiteral("<ACCOUNT NAME=\"零钱\" TYPE=\"1\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/>");
+  QCOMPARE(ImportText(Doc(QStringLiteral("<ACCTLIST>") + accounts + QStringLiteral("</ACCTLIST><TRANSLIST>") + trans +
+                          QStringLiteral("</TRANSLIST>")),
+                      quint16((1u << TInOut::TransInfo) | (1u << TInOut::AcctInfo))),
+           0);
+  QCOMPARE(BalanceOf(account).ToString4(), balance);
+}
+
+// Mode 3: the opening balance is set by one adjustment on the first day, and the
+// balance at the statement's end stays what it was for the later transactions.
+void TestImport::statementReplacesPeriod()
+{
+  QCOMPARE(
+      ImportText(Doc(QStringLiteral("<ACCTLIST>%1</ACCTLIST><TRANSLIST>"
+                                    "<TRANS TRANSDATE=\"2024-05-01\" TRANSTYPE=\"0\"><CASHADJUST ACCTNAME=\"现金\" "
+                                    "QUANTITY=\"800\" INCDEC=\"1\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS>"
+                                    "<TRANS TRANSDATE=\"2024-07-20\" TRANSTYPE=\"0\"><CASHADJUST ACCTNAME=\"现金\" "
+                                    "QUANTITY=\"5\" INCDEC=\"1\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS>"
+                                    "</TRANSLIST>")
+                         .arg(CashAcct))),
+      0);
+  const QString statement = QStringLiteral(
+      "<ACCTLIST><ACCOUNT NAME=\"现金\" TYPE=\"1\" CURRNAME=\"人民币\" CURRTYPE=\"0\"><TRANS BEGINDATE=\"2024-06-01\" "
+      "ENDDATE=\"2024-06-30\" BEGINBALA=\"1000\"/></ACCOUNT></ACCTLIST><TRANSLIST>"
+      "<TRANS TRANSDATE=\"2024-06-10\" TRANSTYPE=\"0\"><CASHADJUST ACCTNAME=\"现金\" QUANTITY=\"100\" INCDEC=\"-1\" "
+      "CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS></TRANSLIST>");
+  QCOMPARE(ImportText(Doc(statement, QStringLiteral("<INOUTDATA ADDTRANSTYPE=\"3\">"))), 0);
+  QCOMPARE(Value(QStringLiteral("select Description||'/'||TDate from TBTransaction where FIID='BalaAdjust' "
+                                "order by TDate limit 1")),
+           QStringLiteral("联网余额调整/2024-06-01"));
+  QCOMPARE(Value(QStringLiteral("select sum(s.Amount) from TBStatement s join TBTransaction t on t.ID=s.TransID "
+                                "where t.FIID='BalaAdjust' and t.TDate like '2024-06-01%'")),
+           QStringLiteral("2000000"));
+  // before: 800 on the 30th of June and 805 at the end; the statement's own balance
+  // ends at 900, which the closing adjustment brings back to 800
+  QCOMPARE(BalanceOf(QStringLiteral("现金")).ToString4(), QStringLiteral("805.0000"));
+}
+
+// An instalment counts a payment off the loan; the loan ends with the file's counters.
+void TestImport::loanKeepsFileCounters()
+{
+  const QString body =
+      QStringLiteral(
+          "<ACCTLIST>%1<ACCOUNT NAME=\"房贷\" TYPE=\"6\" CURRNAME=\"人民币\" CURRTYPE=\"0\">"
+          "<DEBTACCT BEGINDATE=\"2024-01-15\" ENDDATE=\"2025-01-15\" CORPUSSUM=\"-12000\" TIMES=\"12\" "
+          "ANNUALRATE=\"0.05\" PAYFREQ=\"1\" PAYSUM=\"1027\" PAYMODE=\"0\" REMAINSUM=\"-6000\" "
+          "REMAINTIMES=\"6\"/></ACCOUNT></ACCTLIST><TRANSLIST>"
+          "<TRANS TRANSDATE=\"2024-07-15\" TRANSTYPE=\"37\"><DEBTWITHDRAW DEBTACCT=\"房贷\" FUNDACCT=\"现金\" "
+          "CORPUS=\"980\" INTEREST=\"47\"/></TRANS></TRANSLIST>")
+          .arg(CashAcct);
+  QCOMPARE(ImportText(Doc(body)), 0);
+  QCOMPARE(Value(QStringLiteral("select count(*) from TBTransaction where TransType=37")), QStringLiteral("1"));
+  TDebtAcct loan;
+  QVERIFY(loan.Load(AccountIDOf(QStringLiteral("房贷"))));
+  QCOMPARE(loan.RemainTimes, 6);
+}
+
+// Mode 2 deletes the period of the replaced account but keeps a transfer with an
+// account the file leaves alone, and says so in its question.
+void TestImport::keptTransfers()
+{
+  QCOMPARE(
+      ImportText(Doc(
+          QStringLiteral(
+              "<ACCTLIST>%1<ACCOUNT NAME=\"银行\" TYPE=\"2\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></ACCTLIST><TRANSLIST>"
+              "<TRANS TRANSDATE=\"2024-06-05\" TRANSTYPE=\"4\"><CASHXFER OUTACCT=\"银行\" INACCT=\"现金\" "
+              "AMOUNT=\"300\" "
+              "CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS></TRANSLIST>")
+              .arg(CashAcct))),
+      0);
+  const QString statement = QStringLiteral(
+      "<ACCTLIST><ACCOUNT NAME=\"现金\" TYPE=\"1\" CURRNAME=\"人民币\" CURRTYPE=\"0\"><TRANS BEGINDATE=\"2024-06-01\" "
+      "ENDDATE=\"2024-06-30\"/></ACCOUNT></ACCTLIST><TRANSLIST>"
+      "<TRANS TRANSDATE=\"2024-06-05\" TRANSTYPE=\"4\"><CASHXFER OUTACCT=\"银行\" INACCT=\"现金\" AMOUNT=\"300\" "
+      "CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS></TRANSLIST>");
+  ScriptedPrompter prompter;
+  prompter.Queue(ID::YES);
+  QCOMPARE(ImportText(Doc(statement, QStringLiteral("<INOUTDATA ADDTRANSTYPE=\"2\">")), TInOut::AllSections, true), 0);
+  QVERIFY2(prompter.Texts().value(0).contains(QStringLiteral("1笔与其他账户之间的转账（现金）将保留")),
+           qPrintable(prompter.Texts().value(0)));
+  QCOMPARE(BalanceOf(QStringLiteral("银行")).ToString4(), QStringLiteral("-300.0000"));
+  QCOMPARE(BalanceOf(QStringLiteral("现金")).ToString4(), QStringLiteral("300.0000"));
+}
+
+// A replaced period that drops a purchase (paid from the account itself) changes the
+// cost of a later sale, also where no purchase after it is entered again.
+void TestImport::laterSaleCostAfterReplacement()
+{
+  const QString accounts =
+      QStringLiteral("<ACCTLIST>%1<ACCOUNT NAME=\"股票\" TYPE=\"8\" CURRNAME=\"人民币\" CURRTYPE=\"0\">%2</ACCOUNT>"
+                     "</ACCTLIST><SECURITIES><SECURITY TYPE=\"0\" NAME=\"招商银行\" CODE=\"600036\"/></SECURITIES>");
+  const auto buy = [](const char *day, const char *price, const char *money) {
+    return QStringLiteral("<TRANS TRANSDATE=\"%1\" TRANSTYPE=\"13\"><STOCKBUY INVESTACCTNAME=\"股票\" "
+                          "BONDNAME=\"600036\" PRICE=\"%2\" QUANTITY=\"100\" CASHSUM=\"%3\"/>"
+                          "</TRANS>")
+        .arg(QLatin1String(day), QLatin1String(price), QLatin1String(money));
+  };
+  const QString sale = QStringLiteral(
+      "<TRANS TRANSDATE=\"2024-07-10\" TRANSTYPE=\"14\"><STOCKSELL INVESTACCTNAME=\"股票\" BONDNAME=\"600036\" "
+      "PRICE=\"30\" QUANTITY=\"50\" CASHSUM=\"1500\"/></TRANS>");
+  QCOMPARE(ImportText(Doc(accounts.arg(CashAcct, QString()) + QStringLiteral("<TRANSLIST>") +
+                          buy("2024-05-10", "20", "2000") + buy("2024-06-10", "10", "1000") + sale +
+                          QStringLiteral("</TRANSLIST>"))),
+           0);
+  const QString saleCost = QStringLiteral(
+      "select -s.Cost from TBStatement s join TBTransaction t on t.ID=s.TransID where t.TransType=14 and s.Amount<0 "
+      "and s.AcctID=(select ID from TBStdAcct where Name='股票')");
+  QCOMPARE(Value(saleCost), QStringLiteral("7500000"));
+  const QString june = QStringLiteral("<TRANS BEGINDATE=\"2024-06-01\" ENDDATE=\"2024-06-30\"/>");
+  // June's statement has no purchase
+  QCOMPARE(ImportText(Doc(accounts.arg(CashAcct, june), QStringLiteral("<INOUTDATA ADDTRANSTYPE=\"2\">"))), 0);
+  QCOMPARE(Value(saleCost), QStringLiteral("10000000"));
+}
+
+void TestImport::diaryAndPlans_data()
+{
+  QTest::addColumn<QString>("body");
+  QTest::addColumn<QString>("query");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("a diary entry of the same content, letter case aside, changes nothing")
+      << "<DIARYS><DIARY DATE=\"2024-06-01 8:30:00\" CONTENT=\"ABC\"/></DIARYS>"
+      << "select group_concat(Content) from TBDiary"
+      << "abc";
+  QTest::newRow("another content of that date is appended")
+      << "<DIARYS><DIARY DATE=\"2024-06-01 8:30:00\" CONTENT=\"def\"/></DIARYS>"
+      << "select group_concat(Content) from TBDiary"
+      << "abcdef";
+  QTest::newRow("a one-off plan with no repetitions is stored with one")
+      << "<PLANS><PLAN NAME=\"买书\" PlanType=\"3\" TransType=\"2\" ACCTNAME=\"现金\" CategoryName=\"餐饮\" "
+         "Amount=\"-500\" BEGINDATE=\"2024-09-01\" Cyc=\"0\" REPEATTIMES=\"0\" AutoExecute=\"True\"/></PLANS>"
+      << "select RepeatTimes||'/'||(AutoExecute<>0) from TBSchedule where Describe='买书'"
+      << "1/1";
+  QTest::newRow("a planned expense of 500 stays an expense of 500")
+      << "<PLANS><PLAN NAME=\"买书\" PlanType=\"3\" TransType=\"2\" ACCTNAME=\"现金\" CategoryName=\"餐饮\" "
+         "Amount=\"-500\" BEGINDATE=\"2024-09-01\" Cyc=\"1\" REPEATTIMES=\"3\"/></PLANS>"
+      << "select sum(s.Amount) from TBPlanStatement s join TBStdAcct a on a.ID=s.AcctID where a.Name='现金'"
+      << "-5000000";
+  QTest::newRow("a plan on a loan account is not imported")
+      << "<ACCTLIST><ACCOUNT NAME=\"房贷\" TYPE=\"6\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></ACCTLIST>"
+         "<PLANS><PLAN NAME=\"还贷\" PlanType=\"3\" TransType=\"2\" ACCTNAME=\"房贷\" CategoryName=\"餐饮\" "
+         "Amount=\"-500\" BEGINDATE=\"2024-09-01\" Cyc=\"1\" REPEATTIMES=\"3\"/></PLANS>"
+      << "select count(*) from TBSchedule where Describe='还贷'"
+      << "0";
+}
+
+void TestImport::diaryAndPlans()
+{
+  QFETCH(QString, body);
+  QFETCH(QString, query);
+  QFETCH(QString, expected);
+  Exec(QStringLiteral("insert into TBDiary (Content, TheDate) values ('abc', '2024-06-01 08:30:00')"));
+  Exec(QStringLiteral("insert into TBCategory (ID, ID1, CName, CType, Freq) values (902, 0, '餐饮', 2, 1)"));
+  QCOMPARE(ImportText(Doc(QStringLiteral("<ACCTLIST>%1</ACCTLIST>").arg(CashAcct) + body)), 0);
+  QCOMPARE(Value(query), expected);
+}
+
+// A book exported and imported into a new book gives the same accounts, balances,
+// categories, budgets, reminders and plans.
+void TestImport::roundTrip()
+{
+  Exec(QStringLiteral("insert into TBStdAcct (ID, Name, AcctType, CAcct, CurrType) values (1, '现金', 1, 0, 1)"));
+  Exec(QStringLiteral("insert into TBStdAcct (ID, Name, AcctType, CAcct, CurrType) values (2, '工资卡', 2, 0, 1)"));
+  Exec(QStringLiteral("insert into TBCategory (ID, ID1, CName, CType, Freq) values (901, 0, '工资', 1, 3)"));
+  Exec(QStringLiteral("insert into TBCategory (ID, ID1, CName, CType, Freq) values (902, 0, '餐饮', 2, 2)"));
+  Exec(QStringLiteral("insert into TBCategory (ID, ID1, CName, CType, Freq) values (903, 902, '午餐', 2, 1)"));
+  Exec(QStringLiteral("insert into TBBudget (ID, Name, Description, CurrTypeID, BeginDate, EndDate, BudgetWay) "
+                      "values (1, '年度预算', '', 1, '2024-01-01', '2024-12-31', 1)"));
+  Exec(QStringLiteral("insert into TBBudgetItem (BudgetID, CategoryID, Sum1, Sum2, Sum3, Sum4, Sum5, Sum6, Sum7, "
+                      "Sum8, Sum9, Sum10, Sum11, Sum12) values (1, 902, 1000000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
+  Exec(QStringLiteral("update TBRemindTypeSet set IsRemind=0 where ID=5"));
+  BuildAcctObjBalance();
+  const auto incExp = [](int type, int acct, int category, const char *amount) {
+    TIncExp t;
+    t.SetTransDate(QDate(2024, 6, 30));
+    t.SetAccount(acct);
+    t.SetCategory(category);
+    t.SetAmount(M(amount));
+    QVERIFY(t.Save());
+    Q_UNUSED(type);
+  };
+  incExp(TTT_Inc, 2, 901, "8000");
+  incExp(TTT_Exp, 1, 903, "35");
+  TPlanTrans plan;
+  plan.Type = SchedulePlan;
+  plan.Describe = QStringLiteral("午饭计划");
+  plan.BeginDate = QDate(2024, 8, 5);
+  plan.SetCyc(CycMonth);
+  plan.Frequency = 1;
+  plan.RepeatTimes = 12;
+  plan.AutoExecute = true;
+  auto *planned = dynamic_cast<TIncExp *>(plan.CreateTransaction(TTT_Exp));
+  planned->SetTransDate(plan.BeginDate);
+  planned->SetAccount(1);
+  planned->SetCategory(902);
+  planned->SetAmount(M("500"));
+  QVERIFY(plan.Save());
+
+  const auto snapshot = [] {
+    return QStringList{
+        Value(QStringLiteral("select group_concat(x) from (select Name||AcctType||CurrType as x from TBStdAcct "
+                             "order by Name)")),
+        BalanceOf(QStringLiteral("现金")).ToString4(),
+        BalanceOf(QStringLiteral("工资卡")).ToString4(),
+        Value(
+            QStringLiteral("select group_concat(x) from (select c.CName||c.CType||coalesce(p.CName, '') as x "
+                           "from TBCategory c left join TBCategory p on p.ID=c.ID1 where c.ID>=100 order by c.CName)")),
+        Value(QStringLiteral("select group_concat(x) from (select b.Name||i.Sum1 as x from TBBudget b join "
+                             "TBBudgetItem i on i.BudgetID=b.ID order by b.Name)")),
+        Value(
+            QStringLiteral("select group_concat(IsRemind<>0) from (select IsRemind from TBRemindTypeSet order by ID)")),
+        Value(QStringLiteral(
+            "select group_concat(x) from (select s.Describe||s.AutoExecute||s.RepeatTimes||p.Amount as x "
+            "from TBSchedule s join TBPlanStatement p on p.TransID=s.PlanTransId order by s.Describe)"))};
+  };
+  const QStringList before = snapshot();
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("book.xml"));
+  TExport exporter;
+  exporter.SelectAllSections();
+  exporter.BeginDate = QDate(1900, 1, 1);
+  exporter.EndDate = QDate(2100, 1, 1);
+  QCOMPARE(exporter.ExportToFile(file, nullptr), 0);
+
+  init();  // a new book
+  TImport importer;
+  importer.SelectAllSections();
+  QCOMPARE(importer.ImportFromFile(file, nullptr), 0);
+  QCOMPARE(snapshot(), before);
+}
+
+KV_TEST_MAIN(TestImport)
+#include "tst_import.moc"
