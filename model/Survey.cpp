@@ -69,8 +69,8 @@ void Derive(BondInvestRecord &r)
   const double unit = PerHundred(r) ? 100.0 : 1.0;
   const bool held = r.HoldQuant != 0;
   r.AvgCost = held ? r.HoldCost / r.HoldQuant * unit : 0.0;
-  r.MarketValue = held ? r.HoldQuant * r.Price / unit : 0.0;
-  r.Unrealized = r.MarketValue - r.HoldCost;
+  r.MarketValue = held && r.HasPrice ? r.HoldQuant * r.Price / unit : 0.0;
+  r.Unrealized = r.HasPrice ? r.MarketValue - r.HoldCost : 0.0;
   r.BreakEvenPrice = 0;
   if (r.InvestKind == 3 && held)
     r.BreakEvenPrice = FeeCalc().BreakEvenPrice(r.Code, r.SecuType, r.AcctID, r.HoldQuant, r.AvgCost);
@@ -171,12 +171,15 @@ void TBondInvestSurvey::FillRecords(int investKind, QList<BondInvestRecord> &lis
     r.HoldCost = Amount(q, "HoldCost");
     r.RealizedIncome = Amount(q, "RealizedIncome");
     if (investKind == 5) {
-      r.Price = GetRate(r.ObjID, r.AcctCurrency) * 100.0;
+      double rate = 0;
+      r.HasPrice = KnownRate(r.ObjID, r.AcctCurrency, rate);
+      r.Price = r.HasPrice ? rate * 100.0 : 0.0;
       r.MatureDate = q.FieldByName(QStringLiteral("MatureDay")).AsDate();
       r.NextPayDate = NextCouponDate(today, r.MatureDate, q.FieldByName(QStringLiteral("PayDay1")).AsDate(),
                                      q.FieldByName(QStringLiteral("PayDay2")).AsDate());
     } else if (q.FieldByName(QStringLiteral("Price")).IsNull()) {
-      r.Price = investKind == 3 && IsExchangeBond(r.SecuType) ? 100.0 : 1.0;
+      r.HasPrice = false;
+      r.Price = 0;
     } else {
       r.Price = Amount(q, "Price");
     }
@@ -249,7 +252,7 @@ void TBondInvestSurvey::SurveyLines(const TReportSet &options, QStringList &line
       f << DateOrEmpty(r.NextPayDate) << Num(r.Interest) << DateOrEmpty(r.MatureDate);
     } else {
       f << Num(r.Price) << Num(r.HoldCost);
-      f << (r.AvgCost == 0 ? QString() : Num(std::trunc((r.Price - r.AvgCost) / r.AvgCost * 10000) / 100));
+      f << (r.AvgCost == 0 || !r.HasPrice ? QString() : Num(std::trunc((r.Price - r.AvgCost) / r.AvgCost * 10000) / 100));
     }
     f << Num(std::abs(r.InvestSum) - r.WithdrawSum) << Num(r.WithdrawSum) << Num(std::abs(r.InvestSum))
       << QString::number(r.AcctCurrency);

@@ -36,6 +36,8 @@ struct BondInvestRecord {
   double HoldQuant = 0, HoldCost = 0;      // up to the end date
   double AvgCost = 0, BreakEvenPrice = 0, MarketValue = 0;
   double RealizedIncome = 0, Unrealized = 0, Price = 0;
+  // Without a known price the holding has no market value and no unrealized gain.
+  bool HasPrice = true;
   QDate NextPayDate, MatureDate;           // treasury bonds
   double Fee = 0, Interest = 0;            // of the period, when the holding moved
   bool operator==(const BondInvestRecord &) const = default;
