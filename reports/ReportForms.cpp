@@ -2,6 +2,7 @@
 
 #include "ReportForm.h"
 #include "ReportPeriodFrame.h"
+#include "RptBondInvestFm.h"
 #include "RptBudgetFm.h"
 #include "RptIncExpFm.h"
 #include "RptIncExpTideFm.h"
@@ -127,12 +128,30 @@ TReportDescriptor BudgetRow()
            Q::Check(QStringLiteral("ckbDetail"), QStringLiteral("列出交易明细"), &TReportSet::ListDetail)},
           TReportPages::ReportAndChart, true, TRptBudgetFm::Columns()};
 }
+// 股票投资一览表, 开放式基金一览表, 国债投资一览: the period and the grouping by
+// account; the type or currency is chosen beside them.
+TReportDescriptor InvestSummaryRow(const char *className, std::function<TReportFormFm *()> make, const char *caption,
+                                   int reportKind, int objectKind, int acctKind, QVector<TColumnDecl> columns)
+{
+  return {className, std::move(make), QString::fromUtf8(caption),
+          TReportScope{reportKind, objectKind, {acctKind}, QString(), 3 /* 本年 */}, TRptBondInvestFM::Defaults,
+          {Q::Period(QStringLiteral("CbDateSect"), TReportPeriodFrame::DateRangeMode,
+                     {QStringLiteral("开始"), QStringLiteral("结束")}),
+           Q::Check(QStringLiteral("AcctGroupCk"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct)},
+          TReportPages::ReportAndChart, true, std::move(columns)};
+}
 }  // namespace
 
 const QList<TReportDescriptor> &ReportTable()
 {
   static const QList<TReportDescriptor> table = {IncExpRow(),        IncExpTideRow(),  BudgetRow(),   YearIncExpRow(),
-                                                     CompareIncExpRow(), MonthIncExpRow(), AssetTideRow()};
+                                                     CompareIncExpRow(), MonthIncExpRow(), AssetTideRow(),
+      InvestSummaryRow(WindowClass::RptBondInvest, Make<TRptBondInvestFM>, "股票投资一览表", 5, 3, 8,
+                       TRptBondInvestFM::Columns()),
+      InvestSummaryRow(WindowClass::RptOpenFund, Make<TRptOpenFundFM>, "开放式基金一览表", 7, 4, 10,
+                       TRptBondInvestFM::FundColumns()),
+      InvestSummaryRow(WindowClass::RptNMarketBond, Make<TRPTNMarketBondFM>, "国债投资一览", 9, 5, 9,
+                       TRptBondInvestFM::BondColumns())};
   return table;
 }
 

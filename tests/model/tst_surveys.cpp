@@ -6,11 +6,13 @@
 #include "BondCalc.h"
 #include "ErrProcess.h"
 #include "InvestChart.h"
+#include "InvestFixture.h"
 #include "ModelFixture.h"
 #include "PriceMemory.h"
 #include "Survey.h"
 
 using namespace ModelTest;
+using namespace InvestTest;
 
 namespace {
 // Accounts: 8 and 11 securities of type 1 (深A股), 12 of type 7, 15 type 1 but hidden;
@@ -18,54 +20,6 @@ namespace {
 constexpr int Stock = 8, Bonds = 9, Funds = 10, Stock2 = 11, StockB = 12, Hidden = 15, Forex2 = 16, Forex3 = 17;
 // Objects: S, T, U shares, B an exchange bond, F a fund, G a treasury bond.
 constexpr int S = 501, T = 502, B = 503, U = 504, F = 505, G = 506;
-
-QDate D(int month, int day) { return QDate(2024, month, day); }
-
-struct TRow {
-  int acct, obj;
-  double amount, cost = 0, eSum = 0;
-};
-
-void AddTrans(int type, const QDate &date, const QList<TRow> &rows, double fee = 0, double sum2 = 0)
-{
-  TKvQuery q;
-  if (!q.ExecSQL(QStringLiteral("insert into TBTransaction (TransType, TDate, TotalFee, Sum2) values (?, ?, ?, ?)"),
-                 {type, date, M(fee), M(sum2)}))
-    qFatal("fixture header failed");
-  const int id = int(q.LastInsertId());
-  for (const TRow &r : rows)
-    Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, ESum, "
-                        "TransDate) values (?, ?, 0, ?, ?, ?, ?, ?)"),
-         {id, r.acct, r.obj, M(r.amount), M(r.cost), M(r.eSum), date});
-}
-
-void AddObject(int id, int kind, const QString &name)
-{
-  Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (?, ?, ?)"),
-       {id, kind, name});
-}
-
-void AddSecurity(int id, const QString &code, const QString &name, int type)
-{
-  AddObject(id, 3, code + name);
-  Exec(QStringLiteral("insert into TBSecurities (TransObjID, SecuName, SecuCode, SecuType, CurrType) "
-                      "values (?, ?, ?, ?, 1)"),
-       {id, name, code, type});
-}
-
-void AddSecuAcct(int id, const QString &name, int secuType, int hidden = 0)
-{
-  AddAcct(id, 8, Rmb, name);
-  Exec(QStringLiteral("update TBStdAcct set HideFlag=? where ID=?"), {hidden, id});
-  Exec(QStringLiteral("insert into TBSecurityAcct (AcctID, SecuAcctType) values (?, ?)"), {id, secuType});
-}
-
-void AddQuote(const QString &code, int objType, const QDate &date, double price)
-{
-  Exec(QStringLiteral("insert into TBSecuPrice (SecuCode, PriceDate, Price, ObjectQuant, CurrType, ObjType) "
-                      "values (?, ?, ?, ?, 1, ?)"),
-       {code, date, M(price), M(1), objType});
-}
 
 // The portfolio; the period is June 2024, today 15 June.
 struct Portfolio : Book {

@@ -1,0 +1,74 @@
+#pragma once
+// The investment summaries (股票投资一览表, 开放式基金一览表, 国债投资一览): for the
+// chosen period, per holding of the investment accounts of one securities account type
+// (or of one currency for funds and bonds) what was bought and sold, what it realised,
+// what is held at the end date, its average cost, end price, market value and floating
+// gain; grouped by account (with the cash moved into and out of the account and its
+// balance) or by security type; a subtotal per group in the group's own currency and a
+// total converted into the book's base currency. A holding without a price is valued
+// at nothing and named under the total, and so is a currency without a rate. The chart
+// page shows the holdings' market values as a pie. The report writes nothing.
+
+#include "ReportForm.h"
+
+class QComboBox;
+class QChartView;
+class QLabel;
+struct BondInvestRecord;
+
+class TRptBondInvestFM : public TReportFormFm {
+  Q_OBJECT
+public:
+  // The pie shows this many holdings besides "其它".
+  static constexpr int PieSlices = 7;
+
+  TRptBondInvestFM();
+  ~TRptBondInvestFM() override;
+  static void Defaults(TReportSet &s);
+  static QVector<TColumnDecl> Columns();      // securities
+  static QVector<TColumnDecl> FundColumns();  // open-end funds
+  static QVector<TColumnDecl> BondColumns();  // treasury bonds
+
+  // 3 securities, 4 open-end funds, 5 treasury bonds.
+  int InvestKind() const;
+  // Fills the type box again: the six securities account types, or the currencies of
+  // the book's funds (bonds); the chosen entry stays when it is still there. An empty
+  // list hides the box and its label.
+  void FillTypes();
+  // The rows of the last page built.
+  const TBandReport *LastReport() const { return m_last.get(); }
+
+  void RefreshData() override;
+  QPieSeries *GetPieSeries() override { return m_pie; }
+
+  QComboBox *AcctTypeCM;
+  QLabel *Label3;
+  QChartView *ChartProperty;
+
+protected:
+  explicit TRptBondInvestFM(const char *className);
+  void BuildReport() override;
+  void BuildChart() override;
+
+private:
+  // The holdings of the settings with the chosen type, per account (byAcct) or per
+  // object, in the order of their groups; false when they could not be read.
+  bool ReadSurvey(QList<BondInvestRecord> &list, bool byAcct);
+  void WritePage(TBandReport &report, const QList<BondInvestRecord> &list);
+  std::shared_ptr<TBandReport> m_last;
+  QPieSeries *m_pie = nullptr;
+};
+
+// 开放式基金一览表: the funds of the fund accounts of one currency.
+class TRptOpenFundFM : public TRptBondInvestFM {
+  Q_OBJECT
+public:
+  TRptOpenFundFM();
+};
+
+// 国债投资一览: the treasury bonds of the bond accounts of one currency.
+class TRPTNMarketBondFM : public TRptBondInvestFM {
+  Q_OBJECT
+public:
+  TRPTNMarketBondFM();
+};

@@ -1,0 +1,219 @@
+// The investment summaries: per holding what was bought, sold and realised and what is
+// held and worth; groups by security type or by account with their cash; subtotals in
+// the group's currency only when there are several groups; the total converted into
+// the base currency; a holding without a price named and left out of the values; the
+// pie of the seven largest holdings; an empty type list; the windows open from their
+// commands. The figures were worked out by hand (see the fixture).
+
+#include "InvestFixture.h"
+#include "PriceMemory.h"
+#include "ReportForms.h"
+#include "ReportPageLines.h"
+#include "RptBondInvestFm.h"
+#include "WindowClasses.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPieSeries>
+#include <QTabBar>
+#include <QtTest>
+
+using namespace InvestTest;
+using ReportTest::PageLines;
+
+namespace {
+// Accounts: 8 a securities account of type 1 in yuan, 11 one of type 1 in dollars.
+constexpr int Stock = 8, StockUsd = 11;
+// Shares of 深A股.
+constexpr int S = 501, T = 502, U = 503;
+
+// S: 1000 bought for 10,000 in June, 500 sold for 5,600 at a cost of 5,000 (realised
+// 600); 500 held at 10 cost, quoted 12: value 6,000, gain 1,000, change 20 %.
+// T: 200 bought for 2,000 in May, 100 sold in June for 1,500 at a cost of 1,000
+// (realised 500; no buy in the period: "--"); 100 held at 10, never quoted.
+// The yuan account had 20,000 paid in and settles its trades: balance 17,100.
+// With dollars: U in the dollar account, 100 bought for 1,000 dollars, quoted 11: value
+// 1,100, gain 100; at 7 yuan a dollar cost 7,000, value 7,700, gain 700.
+struct InvestBook : Book {
+  explicit InvestBook(bool dollars)
+  {
+    TDbTransaction t(&Connection());
+    AddSecuAcct(Stock, QStringLiteral("股票账户"), 1);
+    AddSecurity(S, QStringLiteral("600001"), QStringLiteral("甲股"), 1);
+    AddSecurity(T, QStringLiteral("600002"), QStringLiteral("乙股"), 1);
+    AddTrans(4, D(6, 1), {{Stock, Rmb, 20000}, {Bank, Rmb, -20000}});
+    AddTrans(13, D(5, 10), {{Stock, T, 200, 2000, -2000}, {Bank, Rmb, -2000}});
+    AddTrans(13, D(6, 3), {{Stock, S, 1000, 10000, -10000}, {Stock, Rmb, -10000}});
+    AddTrans(14, D(6, 10), {{Stock, S, -500, -5000, 5600}, {Stock, Rmb, 5600}});
+    AddTrans(14, D(6, 12), {{Stock, T, -100, -1000, 1500}, {Stock, Rmb, 1500}});
+    AddQuote(QStringLiteral("600001"), 3, D(6, 14), 12);
+    if (dollars) {
+      AddSecuAcct(StockUsd, QStringLiteral("美元账户"), 1);
+      Exec(QStringLiteral("update TBStdAcct set CurrType=? where ID=?"), {Usd, StockUsd});
+      AddSecurity(U, QStringLiteral("600003"), QStringLiteral("丙股"), 1);
+      AddTrans(13, D(6, 4), {{StockUsd, U, 100, 1000, -1000}});
+      AddQuote(QStringLiteral("600003"), 3, D(6, 14), 11);
+    }
+    if (!t.Commit())
+      qFatal("cannot write the fixture portfolio");
+    BuildAcctObjBalance();
+    BookContext::Ensure<TPriceMemory>().Put(Usd, Rmb, false, M(7), M(1), Today());
+  }
+};
+
+template <class T> std::unique_ptr<T> MakeReport(const char *className, bool byAcct)
+{
+  auto form = std::make_unique<T>();
+  form->ClassName = QString::fromLatin1(className);
+  form->FormCreate();
+  TReportSet &s = form->ReportSet();
+  s.DateSectIndex = DateSectCustom;
+  s.SetBeginDate(D(6, 1));
+  s.SetEndDate(D(6, 30));
+  s.GroupByAcct = byAcct;
+  form->FillTypes();
+  return form;
+}
+}  // namespace
+
+class TestRptInvest : public QObject {
+  Q_OBJECT
+private slots:
+  void init() { m_test.Start(); }
+  void cleanup() { m_test.Stop(); }
+  void page_data();
+  void page();
+  void pieOfTheSevenLargest();
+  void noAccountGivesNoFigures();
+  void emptyTypeListHidesTheBoxes();
+  void reportsOpenFromTheirCommands();
+
+private:
+  ReportTest::TPromptedTest m_test;
+};
+
+void TestRptInvest::page_data()
+{
+  QTest::addColumn<bool>("dollars");
+  QTest::addColumn<bool>("byAcct");
+  QTest::addColumn<QStringList>("lines");
+  const QString s = QStringLiteral("4 600001甲股|1,000|10.0000|500|11.2000|600.00|500|10.0000|12.0000|20.00|5,000.00|"
+                                   "6,000.00|1,000.00");
+  const QString t = QStringLiteral("4 600002乙股|0|--|100|15.0000|500.00|100|10.0000|无价格|1,000.00");
+  const QString unpriced = QStringLiteral("4 注：600002乙股没有价格，未计入市值");
+  // One group: no subtotal, only the total and its investment.
+  QTest::newRow("one type") << false << false
+                            << QStringList{"5 深A股",
+                                           s,
+                                           t,
+                                           "6 总计|1,100.00|6,000.00|6,000.00|1,000.00",
+                                           "6 投入资金：10,000.00　回笼资金：7,100.00　净投入：2,900.00",
+                                           unpriced};
+  // Two accounts: the dollar account's subtotal in dollars, the total in yuan.
+  QTest::newRow("two accounts, one in dollars")
+      << true << true
+      << QStringList{"5 股票账户　本期划入：20,000.00　本期划出：0.00　资金余额：17,100.00",
+                     s,
+                     t,
+                     "5 合计|1,100.00|6,000.00|6,000.00|1,000.00",
+                     "5 投入资金：10,000.00　回笼资金：7,100.00　净投入：2,900.00",
+                     "5 美元账户　本期划入：0.00　本期划出：0.00　资金余额：0.00",
+                     "4 600003丙股|100|10.0000|0|--|0|100|10.0000|11.0000|10.00|1,000.00|1,100.00|100.00",
+                     "5 合计|0|1,000.00|1,100.00|100.00",
+                     "5 投入资金：1,000.00　回笼资金：0.00　净投入：1,000.00",
+                     "6 总计|1,100.00|13,000.00|13,700.00|1,700.00",
+                     "6 投入资金：17,000.00　回笼资金：7,100.00　净投入：9,900.00",
+                     unpriced};
+}
+
+void TestRptInvest::page()
+{
+  QFETCH(bool, dollars);
+  QFETCH(bool, byAcct);
+  QFETCH(QStringList, lines);
+  InvestBook book(dollars);
+  auto form = MakeReport<TRptBondInvestFM>(WindowClass::RptBondInvest, byAcct);
+  QCOMPARE(form->AcctTypeCM->currentText(), QStringLiteral("A股"));
+  form->Rebuild();
+  QCOMPARE(PageLines(*form), lines);
+  QVERIFY(form->HasData());
+}
+
+// Eight quoted holdings: the seven largest by themselves, the smallest as 其它.
+void TestRptInvest::pieOfTheSevenLargest()
+{
+  InvestBook book(false);
+  {
+    TDbTransaction t(&book.Connection());
+    for (int i = 0; i < 7; ++i) {
+      const QString code = QStringLiteral("60010%1").arg(i);
+      AddSecurity(600 + i, code, QStringLiteral("股%1").arg(i), 1);
+      AddTrans(13, D(6, 5), {{Stock, 600 + i, 100, 1000, -1000}});
+      AddQuote(code, 3, D(6, 14), 20 + i);
+    }
+    QVERIFY(t.Commit());
+  }
+  auto form = MakeReport<TRptBondInvestFM>(WindowClass::RptBondInvest, false);
+  form->RzTabControl->setCurrentIndex(1);
+  form->Rebuild();
+  QPieSeries *pie = form->GetPieSeries();
+  QVERIFY(pie);
+  QCOMPARE(pie->count(), 8);
+  // S (6,000) is the largest; 其它 holds the smallest, 股0 at 2,000 (T has no price).
+  QCOMPARE(pie->slices().first()->label(), QStringLiteral("600001甲股"));
+  QCOMPARE(pie->slices().last()->label(), QStringLiteral("其它"));
+  QCOMPARE(pie->slices().last()->value(), 2000.0);
+}
+
+// A book without securities accounts: no rows, no figures of 0 shown as data, on
+// both pages.
+void TestRptInvest::noAccountGivesNoFigures()
+{
+  Book book;
+  auto form = MakeReport<TRptBondInvestFM>(WindowClass::RptBondInvest, false);
+  form->Rebuild();
+  QVERIFY(!form->HasData());
+  QVERIFY(form->LastReport());
+  QCOMPARE(form->LastReport()->Rows.size(), 0);
+  form->RzTabControl->setCurrentIndex(1);
+  form->Rebuild();
+  QVERIFY(!form->HasData());
+  QCOMPARE(form->GetPieSeries()->count(), 0);
+}
+
+// Funds without any fund in the book: no currency to choose; the boxes are hidden and
+// the survey asks for none.
+void TestRptInvest::emptyTypeListHidesTheBoxes()
+{
+  Book book;
+  auto form = MakeReport<TRptOpenFundFM>(WindowClass::RptOpenFund, false);
+  form->show();
+  QCOMPARE(form->AcctTypeCM->count(), 0);
+  QVERIFY(!form->AcctTypeCM->isVisible());
+  QVERIFY(!form->Label3->isVisible());
+  form->Rebuild();
+  QCOMPARE(form->ReportSet().SecuTypeStr, QStringLiteral("0"));
+  QVERIFY(!form->HasData());
+}
+
+void TestRptInvest::reportsOpenFromTheirCommands()
+{
+  Book book;
+  RegisterReportForms();
+  const QList<QPair<const char *, QString>> reports{{WindowClass::RptBondInvest, QStringLiteral("股票投资一览表")},
+                                                    {WindowClass::RptOpenFund, QStringLiteral("开放式基金一览表")},
+                                                    {WindowClass::RptNMarketBond, QStringLiteral("国债投资一览")}};
+  for (const auto &[className, title] : reports) {
+    const QString name = QString::fromLatin1(className);
+    QVERIFY2(WindowClasses::CanOpen(name), className);
+    std::unique_ptr<TChildForm> form(ChildForms::Find(name)());
+    QCOMPARE(form->GetTitle(), title);
+  }
+}
+
+int main(int argc, char **argv)
+{
+  QTEST_SET_MAIN_SOURCE_PATH
+  return KvTest::RunTests<QApplication, TestRptInvest>(argc, argv);
+}
+#include "tst_rptinvest.moc"
