@@ -275,6 +275,16 @@ TCashFlows TBondInvestSurvey::GetCashFlows(const TReportSet &options, int acctID
   return flows;
 }
 
+bool TBondInvestSurvey::SecuAcctTypes(QList<int> &types)
+{
+  types.clear();
+  if (!Open(Bind(SQL_SecuAcctTypes, {})))
+    return false;
+  for (TBaseQuery &q = Query(); !q.Eof(); q.Next())
+    types << q.FieldByName(QStringLiteral("SecuAcctType")).AsInteger();
+  return true;
+}
+
 // ---- foreign exchange ---------------------------------------------------------------------
 
 bool TCurrencyInvest::GetSurvey(const TReportSet &options, QList<CurrencyRecord> &list)

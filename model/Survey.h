@@ -114,6 +114,10 @@ public:
                 "g.EndDate as MatureDay, g.PayDate1 as PayDay1, g.PayDate2 as PayDay2, " KV_SURVEY_SUMS("")
                 KV_SURVEY_FROM "join TBDebtObject as g on g.TransObjID=s.TransObjectID "
                 "where o.ObjectTypeID=5 and b.AcctType=9 and b.CurrType=:secuType" KV_SURVEY_TAIL);
+  // The securities account types of the book's securities accounts, each once.
+  SQL_STATEMENT(SQL_SecuAcctTypes,
+                "select distinct a.SecuAcctType from TBSecurityAcct as a join TBStdAcct as b on b.ID=a.AcctID "
+                "where b.AcctType=8 order by a.SecuAcctType");
   // The account's own currency: held up to the end date, and moved in and out by the
   // money transactions since the begin date.
   SQL_STATEMENT(SQL_CashFlows,
@@ -169,6 +173,9 @@ public:
   // The securities holdings, one record per security unless grouped by account.
   bool GetSecuHoldings(const TReportSet &options, QList<BondInvestRecord> &list);
   TCashFlows GetCashFlows(const TReportSet &options, int acctID);
+  // The securities account types in use (1 A股 ... 6 其它), in order; false when they
+  // cannot be read.
+  bool SecuAcctTypes(QList<int> &types);
 
   // Records of the open survey result (see SurveySQL) of the kind.
   void FillRecords(int investKind, QList<BondInvestRecord> &list);

@@ -4,6 +4,7 @@
 #include "ReportPeriodFrame.h"
 #include "RptBondInvestFm.h"
 #include "RptBudgetFm.h"
+#include "RptHoldSecuInvestFm.h"
 #include "RptIncExpFm.h"
 #include "RptIncExpTideFm.h"
 #include "RptYearIncExpFm.h"
@@ -128,6 +129,14 @@ TReportDescriptor BudgetRow()
            Q::Check(QStringLiteral("ckbDetail"), QStringLiteral("列出交易明细"), &TReportSet::ListDetail)},
           TReportPages::ReportAndChart, true, TRptBudgetFm::Columns()};
 }
+// The investment reports' period and grouping by account.
+QVector<Q> InvestOptions()
+{
+  return {Q::Period(QStringLiteral("CbDateSect"), TReportPeriodFrame::DateRangeMode,
+                    {QStringLiteral("开始"), QStringLiteral("结束")}),
+          Q::Check(QStringLiteral("AcctGroupCk"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct)};
+}
+
 // 股票投资一览表, 开放式基金一览表, 国债投资一览: the period and the grouping by
 // account; the type or currency is chosen beside them.
 TReportDescriptor InvestSummaryRow(const char *className, std::function<TReportFormFm *()> make, const char *caption,
@@ -135,10 +144,16 @@ TReportDescriptor InvestSummaryRow(const char *className, std::function<TReportF
 {
   return {className, std::move(make), QString::fromUtf8(caption),
           TReportScope{reportKind, objectKind, {acctKind}, QString(), 3 /* 本年 */}, TRptBondInvestFM::Defaults,
-          {Q::Period(QStringLiteral("CbDateSect"), TReportPeriodFrame::DateRangeMode,
-                     {QStringLiteral("开始"), QStringLiteral("结束")}),
-           Q::Check(QStringLiteral("AcctGroupCk"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct)},
+          InvestOptions(),
           TReportPages::ReportAndChart, true, std::move(columns)};
+}
+// 股票持仓及盈亏: the period and the grouping by account; the account type beside them.
+TReportDescriptor HoldSecuInvestRow()
+{
+  return {WindowClass::RptHoldSecuInvest, Make<TRptHoldSecuInvestFM>, QStringLiteral("股票持仓及盈亏"),
+          TReportScope{17, 3, {8}, QString(), 3 /* 本年 */}, TRptHoldSecuInvestFM::Defaults,
+          InvestOptions(),
+          TReportPages::ReportOnly, true, TRptHoldSecuInvestFM::Columns()};
 }
 }  // namespace
 
@@ -151,7 +166,8 @@ const QList<TReportDescriptor> &ReportTable()
       InvestSummaryRow(WindowClass::RptOpenFund, Make<TRptOpenFundFM>, "开放式基金一览表", 7, 4, 10,
                        TRptBondInvestFM::FundColumns()),
       InvestSummaryRow(WindowClass::RptNMarketBond, Make<TRPTNMarketBondFM>, "国债投资一览", 9, 5, 9,
-                       TRptBondInvestFM::BondColumns())};
+                       TRptBondInvestFM::BondColumns()),
+      HoldSecuInvestRow()};
   return table;
 }
 

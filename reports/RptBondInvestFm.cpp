@@ -40,32 +40,12 @@ QVector<TColumnDecl> SecuColumns(const char *name, const char *value)
           {Amount("浮动盈亏", 66), {}}};
 }
 
-// A quantity with at most two decimals, "0" for zero.
-QString Quantity(double value)
+QString Average(double money, double quantity)
 {
-  QString text = TReportFormFm::FormatNumber(2, true, value);
-  if (text.contains(u'.')) {
-    while (text.endsWith(u'0'))
-      text.chop(1);
-    if (text.endsWith(u'.'))
-      text.chop(1);
-  }
-  return text;
+  return quantity > 0 ? InvestCells::Price(money / quantity) : QStringLiteral("--");
 }
-QString Price(double value) { return TReportFormFm::FormatNumber(4, true, value); }
-// The average of money over quantity, "--" without a quantity.
-QString Average(double money, double quantity) { return quantity > 0 ? Price(money / quantity) : QStringLiteral("--"); }
 QVariant AmountOf(double value) { return TBandReport::AmountValue(Money::FromDouble(value)); }
 QString AmountText(double value) { return Money::FromDouble(value).Format(2, true); }
-
-// The price change against the average cost in percent, cut toward zero to two
-// decimals; empty without an average cost.
-QString Change(const BondInvestRecord &r)
-{
-  if (r.AvgCost == 0 || !r.HasPrice)
-    return QString();
-  return TReportFormFm::FormatNumber(2, true, std::trunc((r.Price - r.AvgCost) / r.AvgCost * 10000) / 100);
-}
 
 // The four amounts a group and the total add up, and the investment of the footer.
 struct TInvestSums {
@@ -83,8 +63,47 @@ struct TInvestSums {
   }
 };
 
-const char *const SecuAcctTypes[] = {"A股", "沪B股", "深B股", "H股", "NASDAQ", "其它"};
 }  // namespace
+
+QString InvestCells::Quantity(double value)
+{
+  QString text = TReportFormFm::FormatNumber(2, true, value);
+  if (text.contains(u'.')) {
+    while (text.endsWith(u'0'))
+      text.chop(1);
+    if (text.endsWith(u'.'))
+      text.chop(1);
+  }
+  return text;
+}
+
+QString InvestCells::Price(double value) { return TReportFormFm::FormatNumber(4, true, value); }
+
+QString InvestCells::Change(const BondInvestRecord &r)
+{
+  if (r.AvgCost == 0 || !r.HasPrice)
+    return QString();
+  return TReportFormFm::FormatNumber(2, true, std::trunc((r.Price - r.AvgCost) / r.AvgCost * 10000) / 100);
+}
+
+QString InvestCells::SecuAcctTypeName(int type)
+{
+  static const char *const names[] = {"A股", "沪B股", "深B股", "H股", "NASDAQ"};
+  return QString::fromUtf8(type >= 1 && type <= 5 ? names[type - 1] : "其它");
+}
+
+void InvestCells::FillSecuAcctTypes(QComboBox *box, bool all)
+{
+  QList<int> types;
+  if (all) {
+    types = {1, 2, 3, 4, 5, 6};
+  } else {
+    TBondInvestSurvey survey;
+    survey.SecuAcctTypes(types);
+  }
+  for (int type : types)
+    box->addItem(SecuAcctTypeName(type), type);
+}
 
 TRptBondInvestFM::TRptBondInvestFM() : TRptBondInvestFM(WindowClass::RptBondInvest) {}
 
@@ -135,8 +154,7 @@ void TRptBondInvestFM::FillTypes()
   AcctTypeCM->clear();
   if (InvestKind() == 3) {
     Label3->setText(QStringLiteral("证券类型"));
-    for (int i = 0; i < int(std::size(SecuAcctTypes)); ++i)
-      AcctTypeCM->addItem(QString::fromUtf8(SecuAcctTypes[i]), i + 1);
+    InvestCells::FillSecuAcctTypes(AcctTypeCM, true);
   } else {
     Label3->setText(QStringLiteral("币种"));
     TDicList objects;
@@ -254,25 +272,25 @@ void TRptBondInvestFM::WritePage(TBandReport &report, const QList<BondInvestReco
     TBandRow row(columns);
     row[0] = r.Name;
     if (bonds) {
-      row[BBuyQty] = Quantity(r.InQuant);
-      row[BSellQty] = Quantity(std::abs(r.OutQuant));
-      row[BHeld] = Quantity(r.HoldQuant);
+      row[BBuyQty] = InvestCells::Quantity(r.InQuant);
+      row[BSellQty] = InvestCells::Quantity(std::abs(r.OutQuant));
+      row[BHeld] = InvestCells::Quantity(r.HoldQuant);
       row[BFee] = AmountOf(r.Fee);
       row[BInterest] = AmountOf(r.Interest);
       row[BNextPay] = r.NextPayDate.isValid() ? QVariant(r.NextPayDate) : QVariant();
       row[BMature] = r.MatureDate.isValid() ? QVariant(r.MatureDate) : QVariant();
     } else {
-      row[SBuyQty] = Quantity(r.InQuant);
+      row[SBuyQty] = InvestCells::Quantity(r.InQuant);
       row[SBuyAvg] = Average(std::abs(r.InvestSum), r.InQuant);
-      row[SSellQty] = Quantity(std::abs(r.OutQuant));
+      row[SSellQty] = InvestCells::Quantity(std::abs(r.OutQuant));
       row[SSellAvg] = Average(r.WithdrawSum, std::abs(r.OutQuant));
       row[SRealized] = AmountOf(r.RealizedIncome);
-      row[SHeld] = Quantity(r.HoldQuant);
-      row[SAvgCost] = Price(r.AvgCost);
+      row[SHeld] = InvestCells::Quantity(r.HoldQuant);
+      row[SAvgCost] = InvestCells::Price(r.AvgCost);
       row[SCost] = AmountOf(r.HoldCost);
       if (r.HasPrice) {
-        row[SEndPrice] = Price(r.Price);
-        row[SChange] = Change(r);
+        row[SEndPrice] = InvestCells::Price(r.Price);
+        row[SChange] = InvestCells::Change(r);
         row[SValue] = AmountOf(r.MarketValue);
         row[SUnrealized] = AmountOf(r.Unrealized);
       } else {

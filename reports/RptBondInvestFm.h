@@ -16,6 +16,21 @@ class QChartView;
 class QLabel;
 struct BondInvestRecord;
 
+// The cells of a holding the investment reports share.
+namespace InvestCells {
+// A quantity with at most two decimals and thousands separators, "0" for zero.
+QString Quantity(double value);
+// A price with four decimals.
+QString Price(double value);
+// The price change against the average cost in percent, cut toward zero to two
+// decimals; empty without an average cost or a price.
+QString Change(const BondInvestRecord &r);
+// "A股", "沪B股", "深B股", "H股", "NASDAQ" for the types 1 to 5, else "其它".
+QString SecuAcctTypeName(int type);
+// Adds the securities account types to box: all six, or those of the book's accounts.
+void FillSecuAcctTypes(QComboBox *box, bool all);
+}  // namespace InvestCells
+
 class TRptBondInvestFM : public TReportFormFm {
   Q_OBJECT
 public:

@@ -5,11 +5,13 @@
 // pie of the seven largest holdings; an empty type list; the windows open from their
 // commands. The figures were worked out by hand (see the fixture).
 
+#include "DicTableUT.h"
 #include "InvestFixture.h"
 #include "PriceMemory.h"
 #include "ReportForms.h"
 #include "ReportPageLines.h"
 #include "RptBondInvestFm.h"
+#include "RptHoldSecuInvestFm.h"
 #include "WindowClasses.h"
 
 #include <QApplication>
@@ -25,7 +27,7 @@ namespace {
 // Accounts: 8 a securities account of type 1 in yuan, 11 one of type 1 in dollars.
 constexpr int Stock = 8, StockUsd = 11;
 // Shares of 深A股.
-constexpr int S = 501, T = 502, U = 503;
+constexpr int S = 501, T = 502, U = 503, V = 504;
 
 // S: 1000 bought for 10,000 in June, 500 sold for 5,600 at a cost of 5,000 (realised
 // 600); 500 held at 10 cost, quoted 12: value 6,000, gain 1,000, change 20 %.
@@ -34,8 +36,9 @@ constexpr int S = 501, T = 502, U = 503;
 // The yuan account had 20,000 paid in and settles its trades: balance 17,100.
 // With dollars: U in the dollar account, 100 bought for 1,000 dollars, quoted 11: value
 // 1,100, gain 100; at 7 yuan a dollar cost 7,000, value 7,700, gain 700.
+// With the bonus: V, 100 given for nothing, quoted 5: cost 0, value and gain 500.
 struct InvestBook : Book {
-  explicit InvestBook(bool dollars)
+  explicit InvestBook(bool dollars, bool bonus = false)
   {
     TDbTransaction t(&Connection());
     AddSecuAcct(Stock, QStringLiteral("股票账户"), 1);
@@ -54,9 +57,15 @@ struct InvestBook : Book {
       AddTrans(13, D(6, 4), {{StockUsd, U, 100, 1000, -1000}});
       AddQuote(QStringLiteral("600003"), 3, D(6, 14), 11);
     }
+    if (bonus) {
+      AddSecurity(V, QStringLiteral("600004"), QStringLiteral("丁股"), 1);
+      AddTrans(13, D(6, 8), {{Stock, V, 100, 0, 0}});
+      AddQuote(QStringLiteral("600004"), 3, D(6, 14), 5);
+    }
     if (!t.Commit())
       qFatal("cannot write the fixture portfolio");
     BuildAcctObjBalance();
+    RecreateDicTableList();
     BookContext::Ensure<TPriceMemory>().Put(Usd, Rmb, false, M(7), M(1), Today());
   }
 };
@@ -83,6 +92,8 @@ private slots:
   void cleanup() { m_test.Stop(); }
   void page_data();
   void page();
+  void holdings_data();
+  void holdings();
   void pieOfTheSevenLargest();
   void noAccountGivesNoFigures();
   void emptyTypeListHidesTheBoxes();
@@ -137,6 +148,53 @@ void TestRptInvest::page()
   form->Rebuild();
   QCOMPARE(PageLines(*form), lines);
   QVERIFY(form->HasData());
+}
+
+void TestRptInvest::holdings_data()
+{
+  QTest::addColumn<bool>("dollars");
+  QTest::addColumn<bool>("byAcct");
+  QTest::addColumn<bool>("bonus");
+  QTest::addColumn<QStringList>("lines");
+  const QString s = QStringLiteral("4 600001甲股|500|10.0000|5,000.00|12.0000|6,000.00|600.00|1,000.00|20.00");
+  const QString t = QStringLiteral("4 600002乙股|100|10.0000|1,000.00|无价格|500.00");
+  const QString unpriced = QStringLiteral("4 注：600002乙股没有价格，未计入市值");
+  // One group: its header, the holdings, one subtotal and the total; a holding that
+  // cost nothing has no price change.
+  QTest::newRow("one type, a bonus holding")
+      << false << false << true
+      << QStringList{"5 深A股",
+                     s,
+                     t,
+                     "4 600004丁股|100|0|0|5.0000|500.00|0|500.00",
+                     "5 深A股小计(人民币)|6,000.00|6,500.00|1,100.00|1,500.00",
+                     "6 按人民币合计|6,000.00|6,500.00|1,100.00|1,500.00",
+                     unpriced};
+  // The dollar account's subtotal in dollars; the total converts it at 7.
+  QTest::newRow("two accounts, one in dollars")
+      << true << true << false
+      << QStringList{"5 股票账户",
+                     s,
+                     t,
+                     "5 股票账户小计(人民币)|6,000.00|6,000.00|1,100.00|1,000.00",
+                     "5 美元账户",
+                     "4 600003丙股|100|10.0000|1,000.00|11.0000|1,100.00|0|100.00|10.00",
+                     "5 美元账户小计(美元)|1,000.00|1,100.00|0|100.00",
+                     "6 按人民币合计|13,000.00|13,700.00|1,100.00|1,700.00",
+                     unpriced};
+}
+
+void TestRptInvest::holdings()
+{
+  QFETCH(bool, dollars);
+  QFETCH(bool, byAcct);
+  QFETCH(bool, bonus);
+  QFETCH(QStringList, lines);
+  InvestBook book(dollars, bonus);
+  auto form = MakeReport<TRptHoldSecuInvestFM>(WindowClass::RptHoldSecuInvest, byAcct);
+  QCOMPARE(form->AcctTypeCM->count(), 1);
+  form->Rebuild();
+  QCOMPARE(PageLines(*form), lines);
 }
 
 // Eight quoted holdings: the seven largest by themselves, the smallest as 其它.
@@ -202,7 +260,8 @@ void TestRptInvest::reportsOpenFromTheirCommands()
   RegisterReportForms();
   const QList<QPair<const char *, QString>> reports{{WindowClass::RptBondInvest, QStringLiteral("股票投资一览表")},
                                                     {WindowClass::RptOpenFund, QStringLiteral("开放式基金一览表")},
-                                                    {WindowClass::RptNMarketBond, QStringLiteral("国债投资一览")}};
+                                                    {WindowClass::RptNMarketBond, QStringLiteral("国债投资一览")},
+                                                    {WindowClass::RptHoldSecuInvest, QStringLiteral("股票持仓及盈亏")}};
   for (const auto &[className, title] : reports) {
     const QString name = QString::fromLatin1(className);
     QVERIFY2(WindowClasses::CanOpen(name), className);
