@@ -7,6 +7,7 @@
 #include "sdUtils.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -273,6 +274,48 @@ TCashFlows TBondInvestSurvey::GetCashFlows(const TReportSet &options, int acctID
   flows.Outflows = Query().FieldByName(QStringLiteral("Outflow")).AsCurrency();
   flows.Balance = Query().FieldByName(QStringLiteral("Bala")).AsCurrency();
   return flows;
+}
+
+Money InvestTransRecord::Realized() const
+{
+  switch (TransType) {
+  case 14: case 18: case 19: case 23: case 24: case 25: case 26: case 30: case 31:
+    return Amount.Abs() - Cost.Abs();
+  case 32:
+    return Cost.Abs();
+  default:
+    return Money();
+  }
+}
+
+bool TBondInvestSurvey::GetTransactions(const TReportSet &options, QList<InvestTransRecord> &list)
+{
+  list.clear();
+  if (!Open(InvestTransSQL(options)))
+    return false;
+  for (TBaseQuery &q = Query(); !q.Eof(); q.Next()) {
+    InvestTransRecord r;
+    r.AcctID = q.FieldByName(QStringLiteral("AcctID")).AsInteger();
+    r.ObjID = q.FieldByName(QStringLiteral("TransObjectID")).AsInteger();
+    r.TransID = q.FieldByName(QStringLiteral("TransID")).AsInteger();
+    r.TransType = q.FieldByName(QStringLiteral("TransType")).AsInteger();
+    r.Currency = q.FieldByName(QStringLiteral("MessureID")).AsInteger();
+    r.Date = q.FieldByName(QStringLiteral("TransDate")).AsDate();
+    r.TransName = q.FieldByName(QStringLiteral("TransName")).AsString();
+    r.Quantity = q.FieldByName(QStringLiteral("Quantity")).AsCurrency();
+    r.Amount = q.FieldByName(QStringLiteral("AMT")).AsCurrency();
+    r.Cost = q.FieldByName(QStringLiteral("DCost")).AsCurrency();
+    r.Price = q.FieldByName(QStringLiteral("Price")).AsCurrency();
+    r.Commission = q.FieldByName(QStringLiteral("Commission")).AsCurrency();
+    r.TotalFee = q.FieldByName(QStringLiteral("TotalFee")).AsCurrency();
+    list << r;
+  }
+  const bool byAcct = options.GroupByAcct;
+  std::stable_sort(list.begin(), list.end(), [byAcct](const InvestTransRecord &a, const InvestTransRecord &b) {
+    const int ka = byAcct ? a.AcctID : a.ObjID, kb = byAcct ? b.AcctID : b.ObjID;
+    return ka != kb ? ka < kb : a.Date < b.Date;
+  });
+  return true;
 }
 
 bool TBondInvestSurvey::SecuAcctTypes(QList<int> &types)

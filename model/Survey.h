@@ -54,6 +54,21 @@ struct CurrencyRecord {
   double BeginValue = 0, HoldValue = 0, InValue = 0, OutValue = 0, Result = 0;
 };
 
+// One investment transaction on one account and object (InvestTransSQL): for a
+// trade the investment account and the security, else the money moved.
+struct InvestTransRecord {
+  int AcctID = 0, ObjID = 0, TransID = 0, TransType = 0, Currency = 0;
+  QDate Date;
+  QString TransName;
+  Money Quantity, Amount, Cost, Price, Commission, TotalFee;
+  bool operator==(const InvestTransRecord &) const = default;
+  // The profit the row realised: what a sale, dividend or interest brought in less
+  // its cost; a reinvested fund dividend (32) its reinvested cost; 0 for the others.
+  Money Realized() const;
+  // Money moved into (positive) or out of the account by a transfer (types 0, 4, 7).
+  bool IsCashMove() const { return TransType == 0 || TransType == 4 || TransType == 7; }
+};
+
 // The money of an investment account's own currency.
 struct TCashFlows {
   Money Inflows;   // by money transactions (types 0-10) since the begin date
@@ -173,6 +188,10 @@ public:
   // The securities holdings, one record per security unless grouped by account.
   bool GetSecuHoldings(const TReportSet &options, QList<BondInvestRecord> &list);
   TCashFlows GetCashFlows(const TReportSet &options, int acctID);
+  // The investment transactions of the settings' period (kind options.InvestKind),
+  // ordered by account or by object (GroupByAcct), then by date; false when they cannot
+  // be read (list empty).
+  bool GetTransactions(const TReportSet &options, QList<InvestTransRecord> &list);
   // The securities account types in use (1 A股 ... 6 其它), in order; false when they
   // cannot be read.
   bool SecuAcctTypes(QList<int> &types);

@@ -2,6 +2,7 @@
 
 #include "ReportForm.h"
 #include "ReportPeriodFrame.h"
+#include "RptBondInvestDetailFm.h"
 #include "RptBondInvestFm.h"
 #include "RptBudgetFm.h"
 #include "RptHoldSecuInvestFm.h"
@@ -147,6 +148,18 @@ TReportDescriptor InvestSummaryRow(const char *className, std::function<TReportF
           InvestOptions(),
           TReportPages::ReportAndChart, true, std::move(columns)};
 }
+// 股票交易明细表, 开放式基金交易明细, 国债交易明细: the period and the grouping by
+// security or account; the type or currency beside them.
+TReportDescriptor InvestDetailRow(const char *className, std::function<TReportFormFm *()> make, const char *caption,
+                                  int reportKind, int objectKind, int acctKind, const char *byObject)
+{
+  return {className, std::move(make), QString::fromUtf8(caption),
+          TReportScope{reportKind, objectKind, {acctKind}, QString(), 3 /* 本年 */}, TRptBondInvestDetailFm::Defaults,
+          {InvestOptions().first(),
+           Q::Choice(QStringLiteral("AcctGroupCk"), {QString::fromUtf8(byObject), QStringLiteral("按账户分组")},
+                     &TReportSet::GroupByAcct)},
+          TReportPages::ReportOnly, true, TRptBondInvestDetailFm::Columns(objectKind)};
+}
 // 股票持仓及盈亏: the period and the grouping by account; the account type beside them.
 TReportDescriptor HoldSecuInvestRow()
 {
@@ -167,6 +180,12 @@ const QList<TReportDescriptor> &ReportTable()
                        TRptBondInvestFM::FundColumns()),
       InvestSummaryRow(WindowClass::RptNMarketBond, Make<TRPTNMarketBondFM>, "国债投资一览", 9, 5, 9,
                        TRptBondInvestFM::BondColumns()),
+      InvestDetailRow(WindowClass::RptBondInvestDetail, Make<TRptBondInvestDetailFm>, "股票交易明细表", 4, 3, 8,
+                      "按证券分组"),
+      InvestDetailRow(WindowClass::RptOpenFundDetail, Make<TRptOpenFundDetailFm>, "开放式基金交易明细", 6, 4, 10,
+                      "按基金分组"),
+      InvestDetailRow(WindowClass::RptNMarketBondDetail, Make<TRPTNMarketBondDetailFm>, "国债交易明细", 8, 5, 9,
+                      "按债券分组"),
       HoldSecuInvestRow()};
   return table;
 }

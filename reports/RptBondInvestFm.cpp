@@ -148,27 +148,34 @@ int TRptBondInvestFM::InvestKind() const
   return kind == 4 || kind == 5 ? kind : 3;
 }
 
-void TRptBondInvestFM::FillTypes()
+void TRptBondInvestFM::FillTypes() { InvestCells::FillTypeBox(AcctTypeCM, Label3, InvestKind(), true); }
+
+void InvestCells::FillTypeBox(QComboBox *box, QLabel *label, int investKind, bool allSecuTypes)
 {
-  const QVariant chosen = AcctTypeCM->currentData();
-  AcctTypeCM->clear();
-  if (InvestKind() == 3) {
-    Label3->setText(QStringLiteral("证券类型"));
-    InvestCells::FillSecuAcctTypes(AcctTypeCM, true);
+  const QVariant chosen = box->currentData();
+  box->clear();
+  if (investKind == 3) {
+    label->setText(QStringLiteral("证券类型"));
+    FillSecuAcctTypes(box, allSecuTypes);
   } else {
-    Label3->setText(QStringLiteral("币种"));
+    label->setText(QStringLiteral("币种"));
     TDicList objects;
-    if (objects.OpenObjectTable(InvestKind()))
+    if (objects.OpenObjectTable(investKind))
       for (TBaseQuery &q = objects.Query(); !q.Eof(); q.Next()) {
         const int currency = q.FieldByName(QStringLiteral("CurrType")).AsInteger();
-        if (AcctTypeCM->findData(currency) < 0)
-          AcctTypeCM->addItem(q.FieldByName(QStringLiteral("ChineseName")).AsString(), currency);
+        if (box->findData(currency) < 0)
+          box->addItem(q.FieldByName(QStringLiteral("ChineseName")).AsString(), currency);
       }
   }
-  const int index = AcctTypeCM->findData(chosen);
-  AcctTypeCM->setCurrentIndex(index >= 0 ? index : 0);
-  Label3->setVisible(AcctTypeCM->count() > 0);
-  AcctTypeCM->setVisible(AcctTypeCM->count() > 0);
+  const int index = box->findData(chosen);
+  box->setCurrentIndex(index >= 0 ? index : 0);
+  label->setVisible(box->count() > 0);
+  box->setVisible(box->count() > 0);
+}
+
+QString InvestCells::ChosenType(const QComboBox *box)
+{
+  return box->currentIndex() >= 0 ? box->currentData().toString() : QStringLiteral("0");
 }
 
 void TRptBondInvestFM::RefreshData()
@@ -180,7 +187,7 @@ void TRptBondInvestFM::RefreshData()
 bool TRptBondInvestFM::ReadSurvey(QList<BondInvestRecord> &list, bool byAcct)
 {
   TReportSet &s = ReportSet();
-  s.SecuTypeStr = AcctTypeCM->currentIndex() >= 0 ? AcctTypeCM->currentData().toString() : QStringLiteral("0");
+  s.SecuTypeStr = InvestCells::ChosenType(AcctTypeCM);
   s.InvestKind = InvestKind();
   TBondInvestSurvey survey;
   if (!survey.GetSurvey(s, list))

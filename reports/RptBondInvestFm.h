@@ -29,6 +29,13 @@ QString Change(const BondInvestRecord &r);
 QString SecuAcctTypeName(int type);
 // Adds the securities account types to box: all six, or those of the book's accounts.
 void FillSecuAcctTypes(QComboBox *box, bool all);
+// Fills the type box again: for securities (3) the account types (all six or those in
+// use) under "证券类型", for funds (4) and bonds (5) the currencies of the book's funds
+// (bonds) under "币种"; the chosen entry stays when it is still there. An empty list
+// hides the box and its label.
+void FillTypeBox(QComboBox *box, QLabel *label, int investKind, bool allSecuTypes);
+// The chosen entry's value as text, "0" when none.
+QString ChosenType(const QComboBox *box);
 }  // namespace InvestCells
 
 class TRptBondInvestFM : public TReportFormFm {

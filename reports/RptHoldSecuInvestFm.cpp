@@ -68,16 +68,7 @@ QVector<TColumnDecl> TRptHoldSecuInvestFM::Columns()
           {amount("本期盈亏", 72), {}},    {amount("浮动盈亏", 72), {}}, {number("涨幅(%)", 52), {}}};
 }
 
-void TRptHoldSecuInvestFM::FillTypes()
-{
-  const QVariant chosen = AcctTypeCM->currentData();
-  AcctTypeCM->clear();
-  InvestCells::FillSecuAcctTypes(AcctTypeCM, false);
-  const int index = AcctTypeCM->findData(chosen);
-  AcctTypeCM->setCurrentIndex(index >= 0 ? index : 0);
-  Label3->setVisible(AcctTypeCM->count() > 0);
-  AcctTypeCM->setVisible(AcctTypeCM->count() > 0);
-}
+void TRptHoldSecuInvestFM::FillTypes() { InvestCells::FillTypeBox(AcctTypeCM, Label3, 3, false); }
 
 void TRptHoldSecuInvestFM::RefreshData()
 {

@@ -17,7 +17,7 @@ struct TRow {
   double amount, cost = 0, eSum = 0;
 };
 
-inline void AddTrans(int type, const QDate &date, const QList<TRow> &rows, double fee = 0, double sum2 = 0)
+inline int AddTrans(int type, const QDate &date, const QList<TRow> &rows, double fee = 0, double sum2 = 0)
 {
   TKvQuery q;
   if (!q.ExecSQL(QStringLiteral("insert into TBTransaction (TransType, TDate, TotalFee, Sum2) values (?, ?, ?, ?)"),
@@ -28,6 +28,15 @@ inline void AddTrans(int type, const QDate &date, const QList<TRow> &rows, doubl
     Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, ESum, "
                         "TransDate) values (?, ?, 0, ?, ?, ?, ?, ?)"),
          {id, r.acct, r.obj, M(r.amount), M(r.cost), M(r.eSum), date});
+  return id;
+}
+
+// Makes a transaction a trade of quantity units of obj in acct at price (the header's
+// fields the transaction reports read).
+inline void SetTrade(int transID, int acct, int obj, double quantity, double price)
+{
+  Exec(QStringLiteral("update TBTransaction set AcctNo1=?, AcctNo2=?, AssetID1=?, Sum1=?, Price=? where ID=?"),
+       {acct, acct, obj, M(quantity), M(price), transID});
 }
 
 inline void AddObject(int id, int kind, const QString &name)

@@ -10,6 +10,7 @@
 #include "PriceMemory.h"
 #include "ReportForms.h"
 #include "ReportPageLines.h"
+#include "RptBondInvestDetailFm.h"
 #include "RptBondInvestFm.h"
 #include "RptHoldSecuInvestFm.h"
 #include "WindowClasses.h"
@@ -46,9 +47,9 @@ struct InvestBook : Book {
     AddSecurity(T, QStringLiteral("600002"), QStringLiteral("乙股"), 1);
     AddTrans(4, D(6, 1), {{Stock, Rmb, 20000}, {Bank, Rmb, -20000}});
     AddTrans(13, D(5, 10), {{Stock, T, 200, 2000, -2000}, {Bank, Rmb, -2000}});
-    AddTrans(13, D(6, 3), {{Stock, S, 1000, 10000, -10000}, {Stock, Rmb, -10000}});
-    AddTrans(14, D(6, 10), {{Stock, S, -500, -5000, 5600}, {Stock, Rmb, 5600}});
-    AddTrans(14, D(6, 12), {{Stock, T, -100, -1000, 1500}, {Stock, Rmb, 1500}});
+    SetTrade(AddTrans(13, D(6, 3), {{Stock, S, 1000, 10000, -10000}, {Stock, Rmb, -10000}}), Stock, S, 1000, 10);
+    SetTrade(AddTrans(14, D(6, 10), {{Stock, S, -500, -5000, 5600}, {Stock, Rmb, 5600}}), Stock, S, 500, 11.2);
+    SetTrade(AddTrans(14, D(6, 12), {{Stock, T, -100, -1000, 1500}, {Stock, Rmb, 1500}}), Stock, T, 100, 15);
     AddQuote(QStringLiteral("600001"), 3, D(6, 14), 12);
     if (dollars) {
       AddSecuAcct(StockUsd, QStringLiteral("美元账户"), 1);
@@ -92,6 +93,7 @@ private slots:
   void cleanup() { m_test.Stop(); }
   void page_data();
   void page();
+  void details();
   void holdings_data();
   void holdings();
   void pieOfTheSevenLargest();
@@ -148,6 +150,23 @@ void TestRptInvest::page()
   form->Rebuild();
   QCOMPARE(PageLines(*form), lines);
   QVERIFY(form->HasData());
+}
+
+// By account: the transfer in adds to "划入资金", not to the turnover; the sales realise
+// proceeds less cost, the buy nothing.
+void TestRptInvest::details()
+{
+  InvestBook book(false);
+  auto form = MakeReport<TRptBondInvestDetailFm>(WindowClass::RptBondInvestDetail, true);
+  form->Rebuild();
+  QCOMPARE(PageLines(*form),
+           (QStringList{"5 股票账户", "4 2024-06-01|资金转账|人民币|20,000.00|0|0|0",
+                        "4 2024-06-03|买入证券|600001甲股|1,000|10.0000|-10,000.00|0|0|0",
+                        "4 2024-06-10|卖出证券|600001甲股|500|11.2000|5,600.00|0|0|600.00",
+                        "4 2024-06-12|卖出证券|600002乙股|100|15.0000|1,500.00|0|0|500.00", "5 小计|0|0|1,100.00",
+                        "5 划入资金：20,000.00　划出资金：0.00　分红、派息收入：0.00　成交额：17,100.00",
+                        "6 总计|0|0|1,100.00",
+                        "6 划入资金：20,000.00　划出资金：0.00　分红、派息收入：0.00　成交额：17,100.00"}));
 }
 
 void TestRptInvest::holdings_data()
@@ -261,7 +280,10 @@ void TestRptInvest::reportsOpenFromTheirCommands()
   const QList<QPair<const char *, QString>> reports{{WindowClass::RptBondInvest, QStringLiteral("股票投资一览表")},
                                                     {WindowClass::RptOpenFund, QStringLiteral("开放式基金一览表")},
                                                     {WindowClass::RptNMarketBond, QStringLiteral("国债投资一览")},
-                                                    {WindowClass::RptHoldSecuInvest, QStringLiteral("股票持仓及盈亏")}};
+                                                    {WindowClass::RptHoldSecuInvest, QStringLiteral("股票持仓及盈亏")},
+                                                    {WindowClass::RptBondInvestDetail, QStringLiteral("股票交易明细表")},
+                                                    {WindowClass::RptOpenFundDetail, QStringLiteral("开放式基金交易明细")},
+                                                    {WindowClass::RptNMarketBondDetail, QStringLiteral("国债交易明细")}};
   for (const auto &[className, title] : reports) {
     const QString name = QString::fromLatin1(className);
     QVERIFY2(WindowClasses::CanOpen(name), className);
