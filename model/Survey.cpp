@@ -3,6 +3,7 @@
 #include "BondCalc.h"
 #include "Clock.h"
 #include "ErrProcess.h"
+#include "ExchangeSetting.h"
 #include "PriceMemory.h"
 #include "sdUtils.h"
 
@@ -330,6 +331,31 @@ bool TBondInvestSurvey::SecuAcctTypes(QList<int> &types)
 
 // ---- foreign exchange ---------------------------------------------------------------------
 
+int TCurrencyInvest::ValuationCurrency() { return ExchangeCurrencySetting(); }
+
+bool TCurrencyInvest::GetTransactions(const TReportSet &options, QList<ExchangeTransRecord> &list)
+{
+  list.clear();
+  if (!Open(ExchangeTransSQL(options)))
+    return false;
+  for (TBaseQuery &q = Query(); !q.Eof(); q.Next()) {
+    ExchangeTransRecord r;
+    r.AcctID = q.FieldByName(QStringLiteral("AcctID")).AsInteger();
+    r.TransID = q.FieldByName(QStringLiteral("ID")).AsInteger();
+    r.InCurr = q.FieldByName(QStringLiteral("InCurrId")).AsInteger();
+    r.OutCurr = q.FieldByName(QStringLiteral("OutCurrID")).AsInteger();
+    r.TransName = q.FieldByName(QStringLiteral("TransName")).AsString();
+    r.Date = q.FieldByName(QStringLiteral("TDate")).AsDate();
+    r.InSum = q.FieldByName(QStringLiteral("InSum")).AsCurrency();
+    r.OutSum = q.FieldByName(QStringLiteral("OutSum")).AsCurrency();
+    r.Price = q.FieldByName(QStringLiteral("Price")).AsCurrency().Abs();
+    list << r;
+  }
+  std::stable_sort(list.begin(), list.end(),
+                   [](const ExchangeTransRecord &a, const ExchangeTransRecord &b) { return a.AcctID < b.AcctID; });
+  return true;
+}
+
 bool TCurrencyInvest::GetSurvey(const TReportSet &options, QList<CurrencyRecord> &list)
 {
   list.clear();
@@ -354,7 +380,10 @@ bool TCurrencyInvest::GetSurvey(const TReportSet &options, QList<CurrencyRecord>
     r.AcctName = q.FieldByName(QStringLiteral("AcctName")).AsString();
     r.CurrID = q.FieldByName(QStringLiteral("CurrID")).AsInteger();
     r.CurrName = q.FieldByName(QStringLiteral("CurrName")).AsString().trimmed();
-    const double rate = GetRate(r.CurrID, ValuationCurrency);
+    double rate = 0;
+    r.Valued = KnownRate(r.CurrID, ValuationCurrency(), rate);
+    if (!r.Valued)
+      rate = 0;
     r.BeginValue = r.BeginSum * rate;
     r.HoldValue = r.HoldSum * rate;
     r.InValue = r.InSum * rate;
@@ -447,7 +476,7 @@ void TStatistic::InvestMonthSummary(QStringList &lines)
     if (!ok)
       return;
     figures << TCurrencyInvest::Total(records).ToDouble()
-                   * GetRate(TCurrencyInvest::ValuationCurrency, BookBaseCurrency());
+                   * GetRate(TCurrencyInvest::ValuationCurrency(), BookBaseCurrency());
     for (double figure : figures)
       lines << Money::FromDouble(figure).Format(4);
   } catch (const EMoneyOverflow &e) {

@@ -50,8 +50,10 @@ struct CurrencyRecord {
   int CurrID = 0;
   QString CurrName;
   double BeginSum = 0, HoldSum = 0, BuySum = 0, SellSum = 0, InSum = 0, OutSum = 0;
-  // In the valuation currency (transaction object 2), at today's rates.
+  // In the valuation currency (the setting ExchangeCurrency), at today's rates; all 0
+  // when the currency has no known rate to it (Valued off).
   double BeginValue = 0, HoldValue = 0, InValue = 0, OutValue = 0, Result = 0;
+  bool Valued = true;
 };
 
 // One investment transaction on one account and object (InvestTransSQL): for a
@@ -208,10 +210,18 @@ private:
   bool OpenSurvey(const TReportSet &options, int investKind);
 };
 
+// One currency exchange of a foreign-exchange account (ExchangeTransSQL).
+struct ExchangeTransRecord {
+  int AcctID = 0, TransID = 0, InCurr = 0, OutCurr = 0;
+  QString AcctName, TransName;
+  QDate Date;
+  Money InSum, OutSum, Price;
+};
+
 class TCurrencyInvest : public TStatistic {
 public:
-  // The valuation currency (a transaction object id).
-  static constexpr int ValuationCurrency = 2;
+  // The valuation currency (a transaction object id): the setting ExchangeCurrency.
+  static int ValuationCurrency();
 
   SQL_STATEMENT(SQL_Survey,
                 "select s.AcctID, b.Name as AcctName, s.TransObjectID as CurrID, "
@@ -238,6 +248,8 @@ public:
 
   // Empties list and fills it; false when the statement fails (list empty).
   bool GetSurvey(const TReportSet &options, QList<CurrencyRecord> &list);
+  // The exchanges of the period per account, by date; false when they cannot be read.
+  bool GetTransactions(const TReportSet &options, QList<ExchangeTransRecord> &list);
   // GetSurvey, answering the sum of the results in the valuation currency (raises
   // EMoneyOverflow when no amount holds it).
   Money GetTotal(const TReportSet &options, QList<CurrencyRecord> &list);

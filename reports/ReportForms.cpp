@@ -10,6 +10,8 @@
 #include "RptIncExpTideFm.h"
 #include "RptYearIncExpFm.h"
 #include "RptCompareIncExpFm.h"
+#include "RptExchangeDetailFm.h"
+#include "RptExchangeFm.h"
 #include "RptMonthIncExpFm.h"
 #include "RptAssetTideFm.h"
 #include "WindowClasses.h"
@@ -160,6 +162,15 @@ TReportDescriptor InvestDetailRow(const char *className, std::function<TReportFo
                      &TReportSet::GroupByAcct)},
           TReportPages::ReportOnly, true, TRptBondInvestDetailFm::Columns(objectKind)};
 }
+// 外汇交易一览表 and 外汇交易明细表: the period; the summary with its pie.
+TReportDescriptor ExchangeRow(const char *className, std::function<TReportFormFm *()> make, const char *caption,
+                              int reportKind, std::function<void(TReportSet &)> defaults, TReportPages pages,
+                              QVector<TColumnDecl> columns)
+{
+  return {className, std::move(make), QString::fromUtf8(caption),
+          TReportScope{reportKind, 1, {12}, QString(), 3 /* 本年 */}, std::move(defaults),
+          {InvestOptions().first()}, pages, true, std::move(columns)};
+}
 // 股票持仓及盈亏: the period and the grouping by account; the account type beside them.
 TReportDescriptor HoldSecuInvestRow()
 {
@@ -186,7 +197,11 @@ const QList<TReportDescriptor> &ReportTable()
                       "按基金分组"),
       InvestDetailRow(WindowClass::RptNMarketBondDetail, Make<TRPTNMarketBondDetailFm>, "国债交易明细", 8, 5, 9,
                       "按债券分组"),
-      HoldSecuInvestRow()};
+      HoldSecuInvestRow(),
+      ExchangeRow(WindowClass::RptExchange, Make<TRptExchangeFm>, "外汇交易一览表", 11, TRptExchangeFm::Defaults,
+                  TReportPages::ReportAndChart, TRptExchangeFm::Columns()),
+      ExchangeRow(WindowClass::RptExchangeDetail, Make<TRptExchangeDetailFm>, "外汇交易明细表", 10,
+                  TRptExchangeDetailFm::Defaults, TReportPages::ReportOnly, TRptExchangeDetailFm::Columns())};
   return table;
 }
 

@@ -155,7 +155,6 @@ void TRptBondInvestDetailFm::WritePage(TBandReport &report, const QList<InvestTr
   const TReportSet &s = ReportSet();
   const int kind = InvestKind();
   TDicTableList *dics = DicTableList();
-  const auto acctName = [dics](int id) { return dics ? dics->AcctTable().NameOf(id) : QString::number(id); };
   const auto objectName = [&](int id) {
     if (!dics)
       return QString::number(id);
@@ -193,14 +192,14 @@ void TRptBondInvestDetailFm::WritePage(TBandReport &report, const QList<InvestTr
     if (i == 0 || keyOf(r) != keyOf(list[i - 1])) {
       group = TDetailSums();
       TBandRow head(DCount);
-      head[DDate] = s.GroupByAcct ? acctName(r.AcctID) : objectName(r.ObjID);
+      head[DDate] = s.GroupByAcct ? InvestCells::AccountName(r.AcctID) : objectName(r.ObjID);
       put(head, QStringLiteral("5"), 0, true);
     }
     const bool trade = r.TransType >= 11 && r.TransType <= 32;
     TBandRow row(DCount);
     row[DDate] = r.Date;
     row[DType] = r.TransName;
-    row[DName] = s.GroupByAcct ? (trade ? objectName(r.ObjID) : CurrencyName(r.ObjID)) : acctName(r.AcctID);
+    row[DName] = s.GroupByAcct ? (trade ? objectName(r.ObjID) : CurrencyName(r.ObjID)) : InvestCells::AccountName(r.AcctID);
     if (trade) {
       row[DQty] = InvestCells::Quantity(r.Quantity.Abs().ToDouble());
       row[DPrice] = InvestCells::Price(r.Price.ToDouble());

@@ -3,6 +3,7 @@
 #include "BusinessUT.h"
 #include "DicFill.h"
 #include "DicList.h"
+#include "DicTableUT.h"
 #include "PriceMemory.h"
 #include "ReportCharts.h"
 #include "ReportForms.h"
@@ -171,6 +172,12 @@ void InvestCells::FillTypeBox(QComboBox *box, QLabel *label, int investKind, boo
   box->setCurrentIndex(index >= 0 ? index : 0);
   label->setVisible(box->count() > 0);
   box->setVisible(box->count() > 0);
+}
+
+QString InvestCells::AccountName(int acct)
+{
+  TDicTableList *dics = DicTableList();
+  return dics ? dics->AcctTable().NameOf(acct) : QString();
 }
 
 QString InvestCells::ChosenType(const QComboBox *box)

@@ -34,6 +34,8 @@ void FillSecuAcctTypes(QComboBox *box, bool all);
 // (bonds) under "币种"; the chosen entry stays when it is still there. An empty list
 // hides the box and its label.
 void FillTypeBox(QComboBox *box, QLabel *label, int investKind, bool allSecuTypes);
+// The account's name from the account dictionary.
+QString AccountName(int acct);
 // The chosen entry's value as text, "0" when none.
 QString ChosenType(const QComboBox *box);
 }  // namespace InvestCells

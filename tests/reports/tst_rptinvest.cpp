@@ -12,6 +12,8 @@
 #include "ReportPageLines.h"
 #include "RptBondInvestDetailFm.h"
 #include "RptBondInvestFm.h"
+#include "RptExchangeDetailFm.h"
+#include "RptExchangeFm.h"
 #include "RptHoldSecuInvestFm.h"
 #include "WindowClasses.h"
 
@@ -71,6 +73,27 @@ struct InvestBook : Book {
   }
 };
 
+// The foreign-exchange account 外汇 (3) got 1,000 yuan and 500 dollars in May and
+// bought 100 dollars for 450 yuan in June. At 5 yuan a dollar, in dollars: yuan 200 at
+// the start, 110 at the end (-90); dollars 500 and 600 (+100); the account 10.
+struct ExchangeBook : Book {
+  ExchangeBook()
+  {
+    TDbTransaction t(&Connection());
+    AddTrans(4, D(5, 1), {{Forex, Rmb, 1000}, {Bank, Rmb, -1000}});
+    AddTrans(4, D(5, 1), {{Forex, Usd, 500}, {Bank, Rmb, -2500}});
+    const int id = AddTrans(5, D(6, 5), {{Forex, Usd, 100}, {Forex, Rmb, -450}});
+    Exec(QStringLiteral("update TBTransaction set AcctNo1=?, AcctNo2=?, AssetID1=?, Sum1=?, AssetID2=?, Sum2=?, "
+                        "Price=? where ID=?"),
+         {Forex, Forex, Rmb, M(450), Usd, M(100), M(4.5), id});
+    if (!t.Commit())
+      qFatal("cannot write the fixture exchanges");
+    BuildAcctObjBalance();
+    RecreateDicTableList();
+    BookContext::Ensure<TPriceMemory>().Put(Usd, Rmb, false, M(5), M(1), Today());
+  }
+};
+
 template <class T> std::unique_ptr<T> MakeReport(const char *className, bool byAcct)
 {
   auto form = std::make_unique<T>();
@@ -81,7 +104,8 @@ template <class T> std::unique_ptr<T> MakeReport(const char *className, bool byA
   s.SetBeginDate(D(6, 1));
   s.SetEndDate(D(6, 30));
   s.GroupByAcct = byAcct;
-  form->FillTypes();
+  if constexpr (requires { form->FillTypes(); })
+    form->FillTypes();
   return form;
 }
 }  // namespace
@@ -97,6 +121,8 @@ private slots:
   void holdings_data();
   void holdings();
   void pieOfTheSevenLargest();
+  void exchangeSummary();
+  void exchangeDetail();
   void noAccountGivesNoFigures();
   void emptyTypeListHidesTheBoxes();
   void reportsOpenFromTheirCommands();
@@ -216,6 +242,32 @@ void TestRptInvest::holdings()
   QCOMPARE(PageLines(*form), lines);
 }
 
+// One account of two currencies: one header, two rows, one subtotal of both profits;
+// per currency the quantities; the totals converted into yuan and into dollars.
+void TestRptInvest::exchangeSummary()
+{
+  ExchangeBook book;
+  auto form = MakeReport<TRptExchangeFm>(WindowClass::RptExchange, true);
+  form->Rebuild();
+  const QString yuan = QStringLiteral("1,000.00|0|0|450.00|0|550.00"), dollars = QStringLiteral("500.00|100.00|0|0|0|600.00");
+  QCOMPARE(PageLines(*form),
+           (QStringList{"5 外汇", "4 人民币|" + yuan, "4 美元|" + dollars, "5 合计【美元】|10.00", "6 总  计",
+                        "6 人民币|" + yuan, "6 美元|" + dollars, "6 总计折算",
+                        "6 人民币|3,500.00|500.00|0|450.00|0|3,550.00|50.00",
+                        "6 美元|700.00|100.00|0|90.00|0|710.00|10.00"}));
+  form->RzTabControl->setCurrentIndex(1);
+  form->Rebuild();
+  QCOMPARE(form->GetPieSeries()->count(), 2);
+}
+
+void TestRptInvest::exchangeDetail()
+{
+  ExchangeBook book;
+  auto form = MakeReport<TRptExchangeDetailFm>(WindowClass::RptExchangeDetail, true);
+  form->Rebuild();
+  QCOMPARE(PageLines(*form), (QStringList{"5 外汇", "4 2024-06-05|外汇交易|美元|100|人民币|450|4.5000"}));
+}
+
 // Eight quoted holdings: the seven largest by themselves, the smallest as 其它.
 void TestRptInvest::pieOfTheSevenLargest()
 {
@@ -283,7 +335,9 @@ void TestRptInvest::reportsOpenFromTheirCommands()
                                                     {WindowClass::RptHoldSecuInvest, QStringLiteral("股票持仓及盈亏")},
                                                     {WindowClass::RptBondInvestDetail, QStringLiteral("股票交易明细表")},
                                                     {WindowClass::RptOpenFundDetail, QStringLiteral("开放式基金交易明细")},
-                                                    {WindowClass::RptNMarketBondDetail, QStringLiteral("国债交易明细")}};
+                                                    {WindowClass::RptNMarketBondDetail, QStringLiteral("国债交易明细")},
+                                                    {WindowClass::RptExchange, QStringLiteral("外汇交易一览表")},
+                                                    {WindowClass::RptExchangeDetail, QStringLiteral("外汇交易明细表")}};
   for (const auto &[className, title] : reports) {
     const QString name = QString::fromLatin1(className);
     QVERIFY2(WindowClasses::CanOpen(name), className);
