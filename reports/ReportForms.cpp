@@ -6,6 +6,7 @@
 #include "RptBondInvestFm.h"
 #include "RptBudgetFm.h"
 #include "RptHoldSecuInvestFm.h"
+#include "RptSecuritContrastFm.h"
 #include "RptIncExpFm.h"
 #include "RptIncExpTideFm.h"
 #include "RptYearIncExpFm.h"
@@ -198,6 +199,10 @@ const QList<TReportDescriptor> &ReportTable()
       InvestDetailRow(WindowClass::RptNMarketBondDetail, Make<TRPTNMarketBondDetailFm>, "国债交易明细", 8, 5, 9,
                       "按债券分组"),
       HoldSecuInvestRow(),
+      // 证券成本与市值比较图: the charts alone; the currency and the date beside 刷新.
+      {WindowClass::RptSecuritContrast, Make<TRptSecuritcontrastfm>, QStringLiteral("证券成本与市值比较图"),
+       TReportScope{20, 3, {8}, QString(), DateSectThisMonth}, TRptSecuritcontrastfm::Defaults, {},
+       TReportPages::ChartOnly, true, {}, true},
       ExchangeRow(WindowClass::RptExchange, Make<TRptExchangeFm>, "外汇交易一览表", 11, TRptExchangeFm::Defaults,
                   TReportPages::ReportAndChart, TRptExchangeFm::Columns()),
       ExchangeRow(WindowClass::RptExchangeDetail, Make<TRptExchangeDetailFm>, "外汇交易明细表", 10,

@@ -15,10 +15,13 @@
 #include "RptExchangeDetailFm.h"
 #include "RptExchangeFm.h"
 #include "RptHoldSecuInvestFm.h"
+#include "RptSecuritContrastFm.h"
 #include "WindowClasses.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QPieSeries>
 #include <QTabBar>
 #include <QtTest>
@@ -121,6 +124,7 @@ private slots:
   void holdings_data();
   void holdings();
   void pieOfTheSevenLargest();
+  void costAndValue();
   void exchangeSummary();
   void exchangeDetail();
   void noAccountGivesNoFigures();
@@ -242,6 +246,33 @@ void TestRptInvest::holdings()
   QCOMPARE(PageLines(*form), lines);
 }
 
+// A holding that cost nothing gets no bars but a slice; one without a price no slice,
+// and it is named.
+void TestRptInvest::costAndValue()
+{
+  InvestBook book(false, true);
+  TRptSecuritcontrastfm form;
+  form.ClassName = QString::fromLatin1(WindowClass::RptSecuritContrast);
+  form.FormCreate();
+  form.FillCurrencies();
+  form.AcctTypeCM->setCurrentIndex(form.AcctTypeCM->findData(Rmb));
+  form.edBeginDate->setDate(D(6, 30));
+  form.Rebuild();
+  QCOMPARE(form.BarNames(), (QStringList{"甲股", "乙股"}));
+  QPieSeries *pie = form.GetPieSeries();
+  QCOMPARE(pie->count(), 2);
+  QCOMPARE(pie->slices()[0]->label(), QStringLiteral("甲股"));
+  QCOMPARE(pie->slices()[0]->value(), 6000.0);
+  QCOMPARE(pie->slices()[1]->value(), 500.0);
+  QCOMPARE(form.lblNote->text(), QStringLiteral("乙股没有价格，未计入市值"));
+  QVERIFY(form.HasData());
+  // Dollars: nothing held, empty charts.
+  form.AcctTypeCM->setCurrentIndex(form.AcctTypeCM->findData(Usd));
+  form.Rebuild();
+  QVERIFY(!form.HasData());
+  QCOMPARE(form.GetPieSeries()->count(), 0);
+}
+
 // One account of two currencies: one header, two rows, one subtotal of both profits;
 // per currency the quantities; the totals converted into yuan and into dollars.
 void TestRptInvest::exchangeSummary()
@@ -337,6 +368,7 @@ void TestRptInvest::reportsOpenFromTheirCommands()
                                                     {WindowClass::RptOpenFundDetail, QStringLiteral("开放式基金交易明细")},
                                                     {WindowClass::RptNMarketBondDetail, QStringLiteral("国债交易明细")},
                                                     {WindowClass::RptExchange, QStringLiteral("外汇交易一览表")},
+                                                    {WindowClass::RptSecuritContrast, QStringLiteral("证券成本与市值比较图")},
                                                     {WindowClass::RptExchangeDetail, QStringLiteral("外汇交易明细表")}};
   for (const auto &[className, title] : reports) {
     const QString name = QString::fromLatin1(className);
