@@ -7,6 +7,7 @@
 #include "RptBudgetFm.h"
 #include "RptHoldSecuInvestFm.h"
 #include "RptSecuritContrastFm.h"
+#include "RptStockTrendFm.h"
 #include "RptIncExpFm.h"
 #include "RptIncExpTideFm.h"
 #include "RptYearIncExpFm.h"
@@ -227,6 +228,12 @@ void RegisterReportForms()
       form->FormCreate();
       return form;
     });
+  // 市值大势分析图 is no report window: its own settings and period.
+  ChildForms::Register(QString::fromLatin1(WindowClass::RptStockTrend), [] {
+    auto *form = new TRptStockTrendFM;
+    form->ClassName = QString::fromLatin1(WindowClass::RptStockTrend);
+    return form;
+  });
 }
 
 void SetReportController(TMainCtrl *ctrl)

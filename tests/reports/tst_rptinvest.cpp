@@ -16,6 +16,9 @@
 #include "RptExchangeFm.h"
 #include "RptHoldSecuInvestFm.h"
 #include "RptSecuritContrastFm.h"
+#include "RptStockTrendFm.h"
+#include "ReportPeriodFrame.h"
+#include <QLineSeries>
 #include "WindowClasses.h"
 
 #include <QApplication>
@@ -125,6 +128,8 @@ private slots:
   void holdings();
   void pieOfTheSevenLargest();
   void costAndValue();
+  void trendOfOneQuoteDate();
+  void trendWithoutAccount();
   void exchangeSummary();
   void exchangeDetail();
   void noAccountGivesNoFigures();
@@ -271,6 +276,37 @@ void TestRptInvest::costAndValue()
   form.Rebuild();
   QVERIFY(!form.HasData());
   QCOMPARE(form.GetPieSeries()->count(), 0);
+}
+
+// One quote date in the period: one point with the full date, no index lines; the
+// account's own cash counts as its cash (it has no linked cash account).
+void TestRptInvest::trendOfOneQuoteDate()
+{
+  InvestBook book(false);
+  TRptStockTrendFM form;
+  form.Period->ApplyPreset(DateSectCustom);
+  form.Period->SetStartDate(D(6, 1));
+  form.Period->SetEndDate(D(6, 30));
+  form.Rebuild();
+  QCOMPARE(form.Points().size(), 1);
+  const TStockTrendPoint &p = form.Points().first();
+  // S 500 at 12; T has no quote and counts nothing; cash 20,000 - 10,000 + 5,600 + 1,500.
+  QCOMPARE(p.MarketValue, 6000.0);
+  QCOMPARE(p.Cash, 17100.0);
+  QCOMPARE(p.Total, 23100.0);
+  QCOMPARE(form.Labels(), QStringList{QStringLiteral("2024-06-14")});
+  QCOMPARE(form.Line(0)->count(), 1);
+  QCOMPARE(form.Line(3)->count(), 0);
+  QCOMPARE(form.Line(4)->count(), 0);
+}
+
+void TestRptInvest::trendWithoutAccount()
+{
+  Book book;
+  TRptStockTrendFM form;
+  form.Rebuild();
+  QVERIFY(form.Points().isEmpty());
+  QCOMPARE(form.Line(0)->count(), 0);
 }
 
 // One account of two currencies: one header, two rows, one subtotal of both profits;
