@@ -121,7 +121,8 @@ bool TStockTrend::Build(int choice, const QDate &begin, const QDate &end, QVecto
       const auto known = price.constFind(it.key().second);
       if (known == price.cend() || !rateOf.contains(it.key().first))
         continue;
-      p.MarketValue += it.value() * known.value() / (perHundred.value(it.key()) ? 100.0 : 1.0) * rateOf.value(it.key().first);
+      p.MarketValue +=
+          it.value() * known.value() / (perHundred.value(it.key()) ? 100.0 : 1.0) * rateOf.value(it.key().first);
     }
     for (auto it = balance.cbegin(); it != balance.cend(); ++it)
       if (rateOf.contains(it.key()))

@@ -32,11 +32,11 @@ public:
                 "where b.AcctType=8 and b.HideFlag=0 and (:choice=0 or (:choice=1 and a.SecuAcctType=1) "
                 "or (:choice=2 and a.SecuAcctType in (2,3))) order by b.ID");
   // The securities rows of the accounts up to the last day, by date.
-  SQL_STATEMENT(SQL_Holdings,
-                "select s.AcctID, d.SecuCode, d.SecuType, substr(s.TransDate,1,10) as Day, s.Amount "
-                "from TBStatement as s join TBSecurities as d on d.TransObjID=s.TransObjectID "
-                "where s.AcctID in (select value from json_each(:accts)) and s.TransDate" KV_UP_TO_DAY(":last") " "
-                "order by s.TransDate");
+  SQL_STATEMENT(SQL_Holdings, "select s.AcctID, d.SecuCode, d.SecuType, substr(s.TransDate,1,10) as Day, s.Amount "
+                              "from TBStatement as s join TBSecurities as d on d.TransObjID=s.TransObjectID "
+                              "where s.AcctID in (select value from json_each(:accts)) and s.TransDate" KV_UP_TO_DAY(
+                                  ":last") " "
+                                           "order by s.TransDate");
   // The fund accounts' own currency rows up to the last day, by date.
   SQL_STATEMENT(SQL_Cash,
                 "select s.AcctID, substr(s.TransDate,1,10) as Day, s.Amount from TBStatement as s "
@@ -45,8 +45,9 @@ public:
   // The securities quotes up to the last day (per unit: price over quantity), by date.
   SQL_STATEMENT(SQL_Quotes,
                 "select SecuCode, substr(PriceDate,1,10) as Day, Price*1.0/case when ObjectQuant>0 then ObjectQuant "
-                "else 10000 end as Unit from TBSecuPrice where ObjType=3 and PriceDate" KV_UP_TO_DAY(":last") " "
-                "order by PriceDate, ID");
+                "else 10000 end as Unit from TBSecuPrice where ObjType=3 and PriceDate" KV_UP_TO_DAY(
+                    ":last") " "
+                             "order by PriceDate, ID");
 
   using TStatistic::TStatistic;
 

@@ -254,7 +254,8 @@ void TBondInvestSurvey::SurveyLines(const TReportSet &options, QStringList &line
       f << DateOrEmpty(r.NextPayDate) << Num(r.Interest) << DateOrEmpty(r.MatureDate);
     } else {
       f << Num(r.Price) << Num(r.HoldCost);
-      f << (r.AvgCost == 0 || !r.HasPrice ? QString() : Num(std::trunc((r.Price - r.AvgCost) / r.AvgCost * 10000) / 100));
+      f << (r.AvgCost == 0 || !r.HasPrice ? QString()
+                                          : Num(std::trunc((r.Price - r.AvgCost) / r.AvgCost * 10000) / 100));
     }
     f << Num(std::abs(r.InvestSum) - r.WithdrawSum) << Num(r.WithdrawSum) << Num(std::abs(r.InvestSum))
       << QString::number(r.AcctCurrency);
@@ -280,12 +281,17 @@ TCashFlows TBondInvestSurvey::GetCashFlows(const TReportSet &options, int acctID
 Money InvestTransRecord::Realized() const
 {
   switch (TransType) {
-  case 14: case 18: case 19: case 23: case 24: case 25: case 26: case 30: case 31:
-    return Amount.Abs() - Cost.Abs();
-  case 32:
-    return Cost.Abs();
-  default:
-    return Money();
+  case 14:
+  case 18:
+  case 19:
+  case 23:
+  case 24:
+  case 25:
+  case 26:
+  case 30:
+  case 31: return Amount.Abs() - Cost.Abs();
+  case 32: return Cost.Abs();
+  default: return Money();
   }
 }
 
@@ -475,8 +481,8 @@ void TStatistic::InvestMonthSummary(QStringList &lines)
     ok = ok && forex.GetSurvey(options, records);
     if (!ok)
       return;
-    figures << TCurrencyInvest::Total(records).ToDouble()
-                   * GetRate(TCurrencyInvest::ValuationCurrency(), BookBaseCurrency());
+    figures << TCurrencyInvest::Total(records).ToDouble() *
+                   GetRate(TCurrencyInvest::ValuationCurrency(), BookBaseCurrency());
     for (double figure : figures)
       lines << Money::FromDouble(figure).Format(4);
   } catch (const EMoneyOverflow &e) {

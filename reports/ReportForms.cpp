@@ -147,46 +147,69 @@ QVector<Q> InvestOptions()
 TReportDescriptor InvestSummaryRow(const char *className, std::function<TReportFormFm *()> make, const char *caption,
                                    int reportKind, int objectKind, int acctKind, QVector<TColumnDecl> columns)
 {
-  return {className, std::move(make), QString::fromUtf8(caption),
-          TReportScope{reportKind, objectKind, {acctKind}, QString(), 3 /* 本年 */}, TRptBondInvestFM::Defaults,
+  return {className,
+          std::move(make),
+          QString::fromUtf8(caption),
+          TReportScope{reportKind, objectKind, {acctKind}, QString(), 3 /* 本年 */},
+          TRptBondInvestFM::Defaults,
           InvestOptions(),
-          TReportPages::ReportAndChart, true, std::move(columns)};
+          TReportPages::ReportAndChart,
+          true,
+          std::move(columns)};
 }
 // 股票交易明细表, 开放式基金交易明细, 国债交易明细: the period and the grouping by
 // security or account; the type or currency beside them.
 TReportDescriptor InvestDetailRow(const char *className, std::function<TReportFormFm *()> make, const char *caption,
                                   int reportKind, int objectKind, int acctKind, const char *byObject)
 {
-  return {className, std::move(make), QString::fromUtf8(caption),
-          TReportScope{reportKind, objectKind, {acctKind}, QString(), 3 /* 本年 */}, TRptBondInvestDetailFm::Defaults,
+  return {className,
+          std::move(make),
+          QString::fromUtf8(caption),
+          TReportScope{reportKind, objectKind, {acctKind}, QString(), 3 /* 本年 */},
+          TRptBondInvestDetailFm::Defaults,
           {InvestOptions().first(),
            Q::Choice(QStringLiteral("AcctGroupCk"), {QString::fromUtf8(byObject), QStringLiteral("按账户分组")},
                      &TReportSet::GroupByAcct)},
-          TReportPages::ReportOnly, true, TRptBondInvestDetailFm::Columns(objectKind)};
+          TReportPages::ReportOnly,
+          true,
+          TRptBondInvestDetailFm::Columns(objectKind)};
 }
 // 外汇交易一览表 and 外汇交易明细表: the period; the summary with its pie.
 TReportDescriptor ExchangeRow(const char *className, std::function<TReportFormFm *()> make, const char *caption,
                               int reportKind, std::function<void(TReportSet &)> defaults, TReportPages pages,
                               QVector<TColumnDecl> columns)
 {
-  return {className, std::move(make), QString::fromUtf8(caption),
-          TReportScope{reportKind, 1, {12}, QString(), 3 /* 本年 */}, std::move(defaults),
-          {InvestOptions().first()}, pages, true, std::move(columns)};
+  return {className,
+          std::move(make),
+          QString::fromUtf8(caption),
+          TReportScope{reportKind, 1, {12}, QString(), 3 /* 本年 */},
+          std::move(defaults),
+          {InvestOptions().first()},
+          pages,
+          true,
+          std::move(columns)};
 }
 // 股票持仓及盈亏: the period and the grouping by account; the account type beside them.
 TReportDescriptor HoldSecuInvestRow()
 {
-  return {WindowClass::RptHoldSecuInvest, Make<TRptHoldSecuInvestFM>, QStringLiteral("股票持仓及盈亏"),
-          TReportScope{17, 3, {8}, QString(), 3 /* 本年 */}, TRptHoldSecuInvestFM::Defaults,
-          InvestOptions(),
-          TReportPages::ReportOnly, true, TRptHoldSecuInvestFM::Columns()};
+  return {WindowClass::RptHoldSecuInvest,   Make<TRptHoldSecuInvestFM>,
+          QStringLiteral("股票持仓及盈亏"), TReportScope{17, 3, {8}, QString(), 3 /* 本年 */},
+          TRptHoldSecuInvestFM::Defaults,   InvestOptions(),
+          TReportPages::ReportOnly,         true,
+          TRptHoldSecuInvestFM::Columns()};
 }
 }  // namespace
 
 const QList<TReportDescriptor> &ReportTable()
 {
-  static const QList<TReportDescriptor> table = {IncExpRow(),        IncExpTideRow(),  BudgetRow(),   YearIncExpRow(),
-                                                     CompareIncExpRow(), MonthIncExpRow(), AssetTideRow(),
+  static const QList<TReportDescriptor> table = {
+      IncExpRow(),
+      IncExpTideRow(),
+      BudgetRow(),
+      YearIncExpRow(),
+      CompareIncExpRow(),
+      MonthIncExpRow(),
+      AssetTideRow(),
       InvestSummaryRow(WindowClass::RptBondInvest, Make<TRptBondInvestFM>, "股票投资一览表", 5, 3, 8,
                        TRptBondInvestFM::Columns()),
       InvestSummaryRow(WindowClass::RptOpenFund, Make<TRptOpenFundFM>, "开放式基金一览表", 7, 4, 10,
@@ -201,9 +224,16 @@ const QList<TReportDescriptor> &ReportTable()
                       "按债券分组"),
       HoldSecuInvestRow(),
       // 证券成本与市值比较图: the charts alone; the currency and the date beside 刷新.
-      {WindowClass::RptSecuritContrast, Make<TRptSecuritcontrastfm>, QStringLiteral("证券成本与市值比较图"),
-       TReportScope{20, 3, {8}, QString(), DateSectThisMonth}, TRptSecuritcontrastfm::Defaults, {},
-       TReportPages::ChartOnly, true, {}, true},
+      {WindowClass::RptSecuritContrast,
+       Make<TRptSecuritcontrastfm>,
+       QStringLiteral("证券成本与市值比较图"),
+       TReportScope{20, 3, {8}, QString(), DateSectThisMonth},
+       TRptSecuritcontrastfm::Defaults,
+       {},
+       TReportPages::ChartOnly,
+       true,
+       {},
+       true},
       ExchangeRow(WindowClass::RptExchange, Make<TRptExchangeFm>, "外汇交易一览表", 11, TRptExchangeFm::Defaults,
                   TReportPages::ReportAndChart, TRptExchangeFm::Columns()),
       ExchangeRow(WindowClass::RptExchangeDetail, Make<TRptExchangeDetailFm>, "外汇交易明细表", 10,

@@ -23,8 +23,12 @@ struct TDetailSums {
   Money CashIn, CashOut, Income, Turnover, Commission, Fee, Realized;
   void Add(const TDetailSums &o, double rate)
   {
-    for (auto [mine, theirs] : {std::pair{&CashIn, &o.CashIn}, {&CashOut, &o.CashOut}, {&Income, &o.Income},
-                                {&Turnover, &o.Turnover}, {&Commission, &o.Commission}, {&Fee, &o.Fee},
+    for (auto [mine, theirs] : {std::pair{&CashIn, &o.CashIn},
+                                {&CashOut, &o.CashOut},
+                                {&Income, &o.Income},
+                                {&Turnover, &o.Turnover},
+                                {&Commission, &o.Commission},
+                                {&Fee, &o.Fee},
                                 {&Realized, &o.Realized}})
       *mine += Money::FromDouble(theirs->ToDouble() * rate);
   }
@@ -33,10 +37,18 @@ struct TDetailSums {
 bool BondTurnover(int type)
 {
   switch (type) {
-  case 13: case 14: case 16: case 17: case 19: case 22: case 23: case 24: case 25: case 29: case 30:
-    return true;
-  default:
-    return false;
+  case 13:
+  case 14:
+  case 16:
+  case 17:
+  case 19:
+  case 22:
+  case 23:
+  case 24:
+  case 25:
+  case 29:
+  case 30: return true;
+  default: return false;
   }
 }
 
@@ -94,12 +106,8 @@ QVector<TColumnDecl> TRptBondInvestDetailFm::Columns(int investKind)
   const auto col = [](const char *caption, double width, bool amount = false, bool right = false) {
     return TBandColumn{QString::fromUtf8(caption), width, amount, right};
   };
-  const auto kindIs = [](int kind) {
-    return [kind](const TReportSet &s) { return s.ObjectKind == kind; };
-  };
-  const auto kindIsNot = [](int kind) {
-    return [kind](const TReportSet &s) { return s.ObjectKind != kind; };
-  };
+  const auto kindIs = [](int kind) { return [kind](const TReportSet &s) { return s.ObjectKind == kind; }; };
+  const auto kindIsNot = [](int kind) { return [kind](const TReportSet &s) { return s.ObjectKind != kind; }; };
   return {{col(bonds ? "日期" : "交易日期", 72), {}},
           {col("交易类型", 72), {}},
           {col("交易证券", 110), {}},
@@ -176,9 +184,9 @@ void TRptBondInvestDetailFm::WritePage(TBandReport &report, const QList<InvestTr
     if (kind == 3)
       parts << QStringLiteral("划出资金：%1").arg(sums.CashOut.Format(2, true));
     parts << QStringLiteral("%1：%2").arg(kind == 5 ? QStringLiteral("利息收入") : QStringLiteral("分红、派息收入"),
-                                         sums.Income.Format(2, true));
+                                          sums.Income.Format(2, true));
     parts << QStringLiteral("%1：%2").arg(kind == 3 ? QStringLiteral("成交额") : QStringLiteral("成交量"),
-                                         sums.Turnover.Format(2, true));
+                                          sums.Turnover.Format(2, true));
     TBandRow line(DCount);
     line[DDate] = parts.join(QStringLiteral("　"));
     put(line, tag, 0, true);
@@ -199,7 +207,8 @@ void TRptBondInvestDetailFm::WritePage(TBandReport &report, const QList<InvestTr
     TBandRow row(DCount);
     row[DDate] = r.Date;
     row[DType] = r.TransName;
-    row[DName] = s.GroupByAcct ? (trade ? objectName(r.ObjID) : CurrencyName(r.ObjID)) : InvestCells::AccountName(r.AcctID);
+    row[DName] =
+        s.GroupByAcct ? (trade ? objectName(r.ObjID) : CurrencyName(r.ObjID)) : InvestCells::AccountName(r.AcctID);
     if (trade) {
       row[DQty] = InvestCells::Quantity(r.Quantity.Abs().ToDouble());
       row[DPrice] = InvestCells::Price(r.Price.ToDouble());

@@ -22,8 +22,20 @@
 namespace {
 // The columns of the securities and fund pages.
 enum TSecuCol {
-  SName, SBuyQty, SBuyAvg, SSellQty, SSellAvg, SRealized, SHeld, SAvgCost, SEndPrice, SChange, SCost, SValue,
-  SUnrealized, SCount
+  SName,
+  SBuyQty,
+  SBuyAvg,
+  SSellQty,
+  SSellAvg,
+  SRealized,
+  SHeld,
+  SAvgCost,
+  SEndPrice,
+  SChange,
+  SCost,
+  SValue,
+  SUnrealized,
+  SCount
 };
 // The columns of the treasury bond page.
 enum TBondCol { BName, BBuyQty, BSellQty, BHeld, BFee, BInterest, BNextPay, BMature, BCount };
@@ -34,10 +46,10 @@ TBandColumn Amount(const char *caption, double width) { return {QString::fromUtf
 
 QVector<TColumnDecl> SecuColumns(const char *name, const char *value)
 {
-  return {{Text(name, 110), {}},           {Number("买入数量", 55), {}}, {Number("买入均价", 58), {}},
-          {Number("卖出数量", 55), {}},    {Number("卖出均价", 58), {}}, {Amount("买卖盈亏", 66), {}},
-          {Number("持仓数量", 55), {}},    {Number("持仓均价", 58), {}}, {Number("期末市价", 58), {}},
-          {Number("涨幅(%)", 48), {}},     {Amount("总成本", 70), {}},   {Amount(value, 70), {}},
+  return {{Text(name, 110), {}},        {Number("买入数量", 55), {}}, {Number("买入均价", 58), {}},
+          {Number("卖出数量", 55), {}}, {Number("卖出均价", 58), {}}, {Amount("买卖盈亏", 66), {}},
+          {Number("持仓数量", 55), {}}, {Number("持仓均价", 58), {}}, {Number("期末市价", 58), {}},
+          {Number("涨幅(%)", 48), {}},  {Amount("总成本", 70), {}},   {Amount(value, 70), {}},
           {Amount("浮动盈亏", 66), {}}};
 }
 
@@ -138,8 +150,8 @@ QVector<TColumnDecl> TRptBondInvestFM::Columns() { return SecuColumns("证券名
 QVector<TColumnDecl> TRptBondInvestFM::FundColumns() { return SecuColumns("基金名称", "基金市值"); }
 QVector<TColumnDecl> TRptBondInvestFM::BondColumns()
 {
-  return {{Text("债券名称", 120), {}}, {Number("买入量", 70), {}},   {Number("卖出量", 70), {}},
-          {Number("持有量", 70), {}},  {Amount("费用", 70), {}},     {Amount("利息收入", 80), {}},
+  return {{Text("债券名称", 120), {}},      {Number("买入量", 70), {}}, {Number("卖出量", 70), {}},
+          {Number("持有量", 70), {}},       {Amount("费用", 70), {}},   {Amount("利息收入", 80), {}},
           {Text("下一次付息日期", 96), {}}, {Text("到期日期", 80), {}}};
 }
 
@@ -256,8 +268,7 @@ void TRptBondInvestFM::WritePage(TBandReport &report, const QList<BondInvestReco
     }
     put(row, tag);
     textRow(QStringLiteral("投入资金：%1　回笼资金：%2　净投入：%3")
-                .arg(AmountText(sums.Invested), AmountText(sums.Withdrawn),
-                     AmountText(sums.Invested - sums.Withdrawn)),
+                .arg(AmountText(sums.Invested), AmountText(sums.Withdrawn), AmountText(sums.Invested - sums.Withdrawn)),
             tag);
   };
   const auto keyOf = [&s](const BondInvestRecord &r) { return s.GroupByAcct ? r.AcctID : r.SecuType; };

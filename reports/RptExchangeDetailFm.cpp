@@ -22,9 +22,8 @@ QVector<TColumnDecl> TRptExchangeDetailFm::Columns()
   const auto col = [](const char *caption, double width, bool right = false) {
     return TColumnDecl{{QString::fromUtf8(caption), width, false, right}, {}};
   };
-  return {col("账户", 100),          col("交易日期", 76),      col("交易类型", 76),
-          col("买入货币", 66),       col("买入量", 80, true),  col("卖出货币", 66),
-          col("卖出量", 80, true),   col("兑换价", 66, true)};
+  return {col("账户", 100),        col("交易日期", 76), col("交易类型", 76),     col("买入货币", 66),
+          col("买入量", 80, true), col("卖出货币", 66), col("卖出量", 80, true), col("兑换价", 66, true)};
 }
 
 void TRptExchangeDetailFm::BuildReport()

@@ -50,9 +50,9 @@ QVector<TColumnDecl> TRptExchangeFm::Columns()
   const auto col = [](const char *caption, double width, bool amount) {
     return TColumnDecl{{QString::fromUtf8(caption), width, amount}, {}};
   };
-  return {col("账户", 110, false),       col("币  种", 60, false),  col("期初持有量", 72, true),
-          col("买入量", 66, true),       col("划入量", 66, true),   col("卖出量", 66, true),
-          col("划出量", 66, true),       col("期末持有量", 72, true), col("账面收益", 72, true)};
+  return {col("账户", 110, false), col("币  种", 60, false),    col("期初持有量", 72, true),
+          col("买入量", 66, true), col("划入量", 66, true),     col("卖出量", 66, true),
+          col("划出量", 66, true), col("期末持有量", 72, true), col("账面收益", 72, true)};
 }
 
 void TRptExchangeFm::BuildReport()

@@ -64,8 +64,8 @@ QVector<TColumnDecl> TRptHoldSecuInvestFM::Columns()
     return TBandColumn{QString::fromUtf8(caption), width, true};
   };
   return {{text("   证券名称", 120), {}}, {number("期末持仓", 60), {}}, {number("持仓均价", 62), {}},
-          {amount("成本金额", 76), {}},    {number("期末市价", 62), {}}, {amount("证券市值", 76), {}},
-          {amount("本期盈亏", 72), {}},    {amount("浮动盈亏", 72), {}}, {number("涨幅(%)", 52), {}}};
+          {amount("成本金额", 76), {}},   {number("期末市价", 62), {}}, {amount("证券市值", 76), {}},
+          {amount("本期盈亏", 72), {}},   {amount("浮动盈亏", 72), {}}, {number("涨幅(%)", 52), {}}};
 }
 
 void TRptHoldSecuInvestFM::FillTypes() { InvestCells::FillTypeBox(AcctTypeCM, Label3, 3, false); }

@@ -114,8 +114,7 @@ void TRptSecuritcontrastfm::BuildChart()
   ApplyChartFonts(pieChart);
   ReplaceChart(Pie, pieChart);
   HintChart(Pie);
-  lblNote->setText(unpriced.isEmpty() ? QString()
-                                      : QStringLiteral("%1没有价格，未计入市值").arg(unpriced.join(u'、')));
+  lblNote->setText(unpriced.isEmpty() ? QString() : QStringLiteral("%1没有价格，未计入市值").arg(unpriced.join(u'、')));
   if (!read)
     BuildFailed(QStringLiteral("持仓数据读取失败。"));
   else

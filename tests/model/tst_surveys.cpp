@@ -180,14 +180,14 @@ void TestSurveys::holdings_data()
       << "500.00/-300.00/-6000.00/4100.00/900.00/1200.00/12800.00/10.67/12.00/14400.00/1600.00/8.00/100.00";
   QTest::newRow("same share, other account") << 3 << PairKey(Stock2, S)
       << "100.00/0.00/-1100.00/0.00/0.00/100.00/1100.00/11.00/12.00/1200.00/100.00/0.00/0.00";
-  QTest::newRow("sold out keeps its record") << 3 << PairKey(Stock, T)
-      << "0.00/-200.00/0.00/2500.00/500.00/0.00/0.00/0.00/0.00/0.00/0.00/0.00/0.00";
+  QTest::newRow("sold out keeps its record")
+      << 3 << PairKey(Stock, T) << "0.00/-200.00/0.00/2500.00/500.00/0.00/0.00/0.00/0.00/0.00/0.00/0.00/0.00";
   // Per 100 of face value: cost 99; without a quote no price, no value and no gain
   // (never valued at 100 or 1).
-  QTest::newRow("exchange bond without quote") << 3 << PairKey(Stock, B)
-      << "1000.00/0.00/-990.00/0.00/0.00/1000.00/990.00/99.00/0.00/0.00/0.00/0.00/0.00";
-  QTest::newRow("fund without quote, reinvested") << 4 << PairKey(Funds, F)
-      << "1020.00/0.00/-1000.00/0.00/20.00/1020.00/1020.00/1.00/0.00/0.00/0.00/0.00/0.00";
+  QTest::newRow("exchange bond without quote")
+      << 3 << PairKey(Stock, B) << "1000.00/0.00/-990.00/0.00/0.00/1000.00/990.00/99.00/0.00/0.00/0.00/0.00/0.00";
+  QTest::newRow("fund without quote, reinvested")
+      << 4 << PairKey(Funds, F) << "1020.00/0.00/-1000.00/0.00/20.00/1020.00/1020.00/1.00/0.00/0.00/0.00/0.00/0.00";
   // Price 101 per 100 from the price cache; value 5000 x 1.01.
   QTest::newRow("treasury bond") << 5 << PairKey(Bonds, G)
       << "5000.00/0.00/-5000.00/150.00/150.00/5000.00/5000.00/100.00/101.00/5050.00/50.00/0.00/150.00";
@@ -355,13 +355,14 @@ void TestSurveys::reportLines()
   QStringList lines;
   survey.SurveyLines(June(3, QStringLiteral("1"), false), lines);
   // S merged over accounts 8 and 11: gain (12 - 13900/1300) / (13900/1300) = 12.23 %.
-  QCOMPARE(lines, (QStringList{
-      QStringLiteral("0000001,深A股,00000,,0000000501,600001,    600001甲股,600,300,900,1300,10.6923076923077,"
-                     "15600,1700,12,13900,12.23,3000,4100,7100,1"),
-      QStringLiteral("0000001,深A股,00008,股票账户,0000000502,600002,    600002乙股,0,200,500,0,0,0,0,0,0,,"
-                     "-2500,2500,0,1"),
-      QStringLiteral("0000003,深债券,00008,股票账户,0000000503,100001,    100001企债,1000,0,0,1000,99,0,0,0,"
-                     "990,,990,0,990,1")}));
+  QCOMPARE(lines,
+           (QStringList{
+               QStringLiteral("0000001,深A股,00000,,0000000501,600001,    600001甲股,600,300,900,1300,10.6923076923077,"
+                              "15600,1700,12,13900,12.23,3000,4100,7100,1"),
+               QStringLiteral("0000001,深A股,00008,股票账户,0000000502,600002,    600002乙股,0,200,500,0,0,0,0,0,0,,"
+                              "-2500,2500,0,1"),
+               QStringLiteral("0000003,深债券,00008,股票账户,0000000503,100001,    100001企债,1000,0,0,1000,99,0,0,0,"
+                              "990,,990,0,990,1")}));
   survey.SurveyLines(June(5), lines);
   QCOMPARE(lines, QStringList{QStringLiteral("00009,国债账户,0000000,,0000000506,,    国债0601,5000,0,150,5000,0,"
                                              "5050,50,2024-11-01,150,2027-11-01,4850,150,5000,1")});

@@ -215,15 +215,14 @@ void TestRptInvest::holdings_data()
   const QString unpriced = QStringLiteral("4 注：600002乙股没有价格，未计入市值");
   // One group: its header, the holdings, one subtotal and the total; a holding that
   // cost nothing has no price change.
-  QTest::newRow("one type, a bonus holding")
-      << false << false << true
-      << QStringList{"5 深A股",
-                     s,
-                     t,
-                     "4 600004丁股|100|0|0|5.0000|500.00|0|500.00",
-                     "5 深A股小计(人民币)|6,000.00|6,500.00|1,100.00|1,500.00",
-                     "6 按人民币合计|6,000.00|6,500.00|1,100.00|1,500.00",
-                     unpriced};
+  QTest::newRow("one type, a bonus holding") << false << false << true
+                                             << QStringList{"5 深A股",
+                                                            s,
+                                                            t,
+                                                            "4 600004丁股|100|0|0|5.0000|500.00|0|500.00",
+                                                            "5 深A股小计(人民币)|6,000.00|6,500.00|1,100.00|1,500.00",
+                                                            "6 按人民币合计|6,000.00|6,500.00|1,100.00|1,500.00",
+                                                            unpriced};
   // The dollar account's subtotal in dollars; the total converts it at 7.
   QTest::newRow("two accounts, one in dollars")
       << true << true << false
@@ -316,12 +315,12 @@ void TestRptInvest::exchangeSummary()
   ExchangeBook book;
   auto form = MakeReport<TRptExchangeFm>(WindowClass::RptExchange, true);
   form->Rebuild();
-  const QString yuan = QStringLiteral("1,000.00|0|0|450.00|0|550.00"), dollars = QStringLiteral("500.00|100.00|0|0|0|600.00");
-  QCOMPARE(PageLines(*form),
-           (QStringList{"5 外汇", "4 人民币|" + yuan, "4 美元|" + dollars, "5 合计【美元】|10.00", "6 总  计",
-                        "6 人民币|" + yuan, "6 美元|" + dollars, "6 总计折算",
-                        "6 人民币|3,500.00|500.00|0|450.00|0|3,550.00|50.00",
-                        "6 美元|700.00|100.00|0|90.00|0|710.00|10.00"}));
+  const QString yuan = QStringLiteral("1,000.00|0|0|450.00|0|550.00"),
+                dollars = QStringLiteral("500.00|100.00|0|0|0|600.00");
+  QCOMPARE(PageLines(*form), (QStringList{"5 外汇", "4 人民币|" + yuan, "4 美元|" + dollars, "5 合计【美元】|10.00",
+                                          "6 总  计", "6 人民币|" + yuan, "6 美元|" + dollars, "6 总计折算",
+                                          "6 人民币|3,500.00|500.00|0|450.00|0|3,550.00|50.00",
+                                          "6 美元|700.00|100.00|0|90.00|0|710.00|10.00"}));
   form->RzTabControl->setCurrentIndex(1);
   form->Rebuild();
   QCOMPARE(form->GetPieSeries()->count(), 2);
@@ -396,16 +395,17 @@ void TestRptInvest::reportsOpenFromTheirCommands()
 {
   Book book;
   RegisterReportForms();
-  const QList<QPair<const char *, QString>> reports{{WindowClass::RptBondInvest, QStringLiteral("股票投资一览表")},
-                                                    {WindowClass::RptOpenFund, QStringLiteral("开放式基金一览表")},
-                                                    {WindowClass::RptNMarketBond, QStringLiteral("国债投资一览")},
-                                                    {WindowClass::RptHoldSecuInvest, QStringLiteral("股票持仓及盈亏")},
-                                                    {WindowClass::RptBondInvestDetail, QStringLiteral("股票交易明细表")},
-                                                    {WindowClass::RptOpenFundDetail, QStringLiteral("开放式基金交易明细")},
-                                                    {WindowClass::RptNMarketBondDetail, QStringLiteral("国债交易明细")},
-                                                    {WindowClass::RptExchange, QStringLiteral("外汇交易一览表")},
-                                                    {WindowClass::RptSecuritContrast, QStringLiteral("证券成本与市值比较图")},
-                                                    {WindowClass::RptExchangeDetail, QStringLiteral("外汇交易明细表")}};
+  const QList<QPair<const char *, QString>> reports{
+      {WindowClass::RptBondInvest, QStringLiteral("股票投资一览表")},
+      {WindowClass::RptOpenFund, QStringLiteral("开放式基金一览表")},
+      {WindowClass::RptNMarketBond, QStringLiteral("国债投资一览")},
+      {WindowClass::RptHoldSecuInvest, QStringLiteral("股票持仓及盈亏")},
+      {WindowClass::RptBondInvestDetail, QStringLiteral("股票交易明细表")},
+      {WindowClass::RptOpenFundDetail, QStringLiteral("开放式基金交易明细")},
+      {WindowClass::RptNMarketBondDetail, QStringLiteral("国债交易明细")},
+      {WindowClass::RptExchange, QStringLiteral("外汇交易一览表")},
+      {WindowClass::RptSecuritContrast, QStringLiteral("证券成本与市值比较图")},
+      {WindowClass::RptExchangeDetail, QStringLiteral("外汇交易明细表")}};
   for (const auto &[className, title] : reports) {
     const QString name = QString::fromLatin1(className);
     QVERIFY2(WindowClasses::CanOpen(name), className);
