@@ -79,26 +79,14 @@ TRptBondInvestDetailFm::TRptBondInvestDetailFm() : TRptBondInvestDetailFm(Window
 
 TRptBondInvestDetailFm::TRptBondInvestDetailFm(const char *className) : TReportFormFm(ReportRow(className))
 {
-  Label3 = new QLabel(this);
-  Label3->setObjectName(QStringLiteral("Label3"));
-  AcctTypeCM = new QComboBox(this);
-  AcctTypeCM->setObjectName(QStringLiteral("AcctTypeCM"));
-  AcctTypeCM->setMinimumWidth(90);
+  AcctTypeCM = InvestCells::NewTypeBox(this, Label3);
   AddQuickOption(Label3);
   AddQuickOption(AcctTypeCM);
 }
 
 TRptBondInvestDetailFm::~TRptBondInvestDetailFm() = default;
 
-void TRptBondInvestDetailFm::Defaults(TReportSet &s)
-{
-  s.GroupByObj = true;
-  s.GroupByAcct = true;
-  s.AllowGroupByAcct = true;
-  s.ShowObjectPage = true;
-  s.ShowCategoryPage = false;
-  s.AllowOrderByDate = s.AllowOrderBySum = true;
-}
+void TRptBondInvestDetailFm::Defaults(TReportSet &s) { InvestCells::Defaults(s, true); }
 
 QVector<TColumnDecl> TRptBondInvestDetailFm::Columns(int investKind)
 {
@@ -146,10 +134,7 @@ void TRptBondInvestDetailFm::BuildReport()
     BuildFailed(QStringLiteral("交易数据读取失败。"));
     return;
   }
-  std::shared_ptr<TBandReport> report = NewReport();
-  report->PageHead = FromToLine();
-  report->GrandTotal = false;
-  report->Columns = ColumnsFor(Columns(s.InvestKind), s);
+  std::shared_ptr<TBandReport> report = NewWrittenReport();
   const char *head = s.InvestKind == 4 ? "交易基金" : s.InvestKind == 5 ? "交易债券" : "交易证券";
   report->Columns[DName].Caption = s.GroupByAcct ? QString::fromUtf8(head) : QStringLiteral("交易账户");
   WritePage(*report, list);

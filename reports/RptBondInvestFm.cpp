@@ -123,11 +123,7 @@ TRptBondInvestFM::TRptBondInvestFM() : TRptBondInvestFM(WindowClass::RptBondInve
 TRptBondInvestFM::TRptBondInvestFM(const char *className) : TReportFormFm(ReportRow(className))
 {
   HasChart = true;
-  Label3 = new QLabel(this);
-  Label3->setObjectName(QStringLiteral("Label3"));
-  AcctTypeCM = new QComboBox(this);
-  AcctTypeCM->setObjectName(QStringLiteral("AcctTypeCM"));
-  AcctTypeCM->setMinimumWidth(90);
+  AcctTypeCM = InvestCells::NewTypeBox(this, Label3);
   AddQuickOption(Label3);
   AddQuickOption(AcctTypeCM);
   ChartProperty = NewChartView(TabSheet2, ChartLayout());
@@ -136,14 +132,26 @@ TRptBondInvestFM::TRptBondInvestFM(const char *className) : TReportFormFm(Report
 
 TRptBondInvestFM::~TRptBondInvestFM() = default;
 
-void TRptBondInvestFM::Defaults(TReportSet &s)
+void TRptBondInvestFM::Defaults(TReportSet &s) { InvestCells::Defaults(s, false); }
+
+void InvestCells::Defaults(TReportSet &s, bool byAcct)
 {
   s.GroupByObj = true;
-  s.GroupByAcct = false;
+  s.GroupByAcct = byAcct;
   s.AllowGroupByAcct = true;
   s.ShowObjectPage = true;
   s.ShowCategoryPage = false;
   s.AllowOrderByDate = s.AllowOrderBySum = true;
+}
+
+QComboBox *InvestCells::NewTypeBox(QWidget *parent, QLabel *&label)
+{
+  label = new QLabel(parent);
+  label->setObjectName(QStringLiteral("Label3"));
+  auto *box = new QComboBox(parent);
+  box->setObjectName(QStringLiteral("AcctTypeCM"));
+  box->setMinimumWidth(90);
+  return box;
 }
 
 QVector<TColumnDecl> TRptBondInvestFM::Columns() { return SecuColumns("证券名称", "证券市值"); }
@@ -228,12 +236,8 @@ void TRptBondInvestFM::BuildReport()
     BuildFailed(QStringLiteral("投资数据读取失败。"));
     return;
   }
-  std::shared_ptr<TBandReport> report = NewReport();
-  report->PageHead = FromToLine();
-  report->GrandTotal = false;
+  std::shared_ptr<TBandReport> report = NewWrittenReport();
   report->PageSize = QSizeF(841.9, 595.3);
-  const int kind = InvestKind();
-  report->Columns = ColumnsFor(kind == 5 ? BondColumns() : kind == 4 ? FundColumns() : Columns(), ReportSet());
   StretchColumns(report->Columns, report->PageSize.width() - 2 * report->Margin);
   WritePage(*report, list);
   m_last = report;

@@ -36,6 +36,11 @@ void FillSecuAcctTypes(QComboBox *box, bool all);
 void FillTypeBox(QComboBox *box, QLabel *label, int investKind, bool allSecuTypes);
 // The account's name from the account dictionary.
 QString AccountName(int acct);
+// The default options of the investment reports: grouped by object (and by account
+// when byAcct), the object page shown, ordered by date and sum.
+void Defaults(TReportSet &s, bool byAcct);
+// A new type box and its label.
+QComboBox *NewTypeBox(QWidget *parent, QLabel *&label);
 // The chosen entry's value as text, "0" when none.
 QString ChosenType(const QComboBox *box);
 }  // namespace InvestCells

@@ -35,10 +35,7 @@ void TRptExchangeDetailFm::BuildReport()
     BuildFailed(QStringLiteral("外汇数据读取失败。"));
     return;
   }
-  std::shared_ptr<TBandReport> report = NewReport();
-  report->PageHead = FromToLine();
-  report->GrandTotal = false;
-  report->Columns = ColumnsFor(Columns(), ReportSet());
+  std::shared_ptr<TBandReport> report = NewWrittenReport();
   for (int i = 0; i < list.size(); ++i) {
     const ExchangeTransRecord &r = list[i];
     if (i == 0 || r.AcctID != list[i - 1].AcctID) {

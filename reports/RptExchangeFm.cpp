@@ -64,10 +64,7 @@ void TRptExchangeFm::BuildReport()
     BuildFailed(QStringLiteral("外汇数据读取失败。"));
     return;
   }
-  std::shared_ptr<TBandReport> report = NewReport();
-  report->PageHead = FromToLine();
-  report->GrandTotal = false;
-  report->Columns = ColumnsFor(Columns(), ReportSet());
+  std::shared_ptr<TBandReport> report = NewWrittenReport();
   WritePage(*report, list);
   m_last = report;
   ShowReport(report);

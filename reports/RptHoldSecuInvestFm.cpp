@@ -33,26 +33,14 @@ QVariant HoldAmount(double value) { return TBandReport::AmountValue(Money::FromD
 
 TRptHoldSecuInvestFM::TRptHoldSecuInvestFM() : TReportFormFm(ReportRow(WindowClass::RptHoldSecuInvest))
 {
-  Label3 = new QLabel(QStringLiteral("证券类型"), this);
-  Label3->setObjectName(QStringLiteral("Label3"));
-  AcctTypeCM = new QComboBox(this);
-  AcctTypeCM->setObjectName(QStringLiteral("AcctTypeCM"));
-  AcctTypeCM->setMinimumWidth(90);
+  AcctTypeCM = InvestCells::NewTypeBox(this, Label3);
   AddQuickOption(Label3);
   AddQuickOption(AcctTypeCM);
 }
 
 TRptHoldSecuInvestFM::~TRptHoldSecuInvestFM() = default;
 
-void TRptHoldSecuInvestFM::Defaults(TReportSet &s)
-{
-  s.GroupByObj = true;
-  s.GroupByAcct = false;
-  s.AllowGroupByAcct = true;
-  s.ShowObjectPage = true;
-  s.ShowCategoryPage = false;
-  s.AllowOrderByDate = s.AllowOrderBySum = true;
-}
+void TRptHoldSecuInvestFM::Defaults(TReportSet &s) { InvestCells::Defaults(s, false); }
 
 QVector<TColumnDecl> TRptHoldSecuInvestFM::Columns()
 {
@@ -96,10 +84,7 @@ void TRptHoldSecuInvestFM::BuildReport()
     const int ka = byAcct ? a.AcctID : a.SecuType, kb = byAcct ? b.AcctID : b.SecuType;
     return ka != kb ? ka < kb : a.ObjID < b.ObjID;
   });
-  std::shared_ptr<TBandReport> report = NewReport();
-  report->PageHead = FromToLine();
-  report->GrandTotal = false;
-  report->Columns = ColumnsFor(Columns(), s);
+  std::shared_ptr<TBandReport> report = NewWrittenReport();
   WritePage(*report, list);
   m_last = report;
   ShowReport(report);

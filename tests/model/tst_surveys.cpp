@@ -6,13 +6,13 @@
 #include "BondCalc.h"
 #include "ErrProcess.h"
 #include "InvestChart.h"
-#include "InvestFixture.h"
+#include "TradeFixture.h"
 #include "ModelFixture.h"
 #include "PriceMemory.h"
 #include "Survey.h"
 
 using namespace ModelTest;
-using namespace InvestTest;
+using namespace TradeTest;
 
 namespace {
 // Accounts: 8 and 11 securities of type 1 (深A股), 12 of type 7, 15 type 1 but hidden;

@@ -6,7 +6,7 @@
 // commands. The figures were worked out by hand (see the fixture).
 
 #include "DicTableUT.h"
-#include "InvestFixture.h"
+#include "TradeFixture.h"
 #include "PriceMemory.h"
 #include "ReportForms.h"
 #include "ReportPageLines.h"
@@ -29,7 +29,7 @@
 #include <QTabBar>
 #include <QtTest>
 
-using namespace InvestTest;
+using namespace TradeTest;
 using ReportTest::PageLines;
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QDate>
 #include <QList>
 
-namespace InvestTest {
+namespace TradeTest {
 using namespace ModelTest;
 
 inline QDate D(int month, int day) { return QDate(2024, month, day); }
@@ -66,4 +66,4 @@ inline void AddQuote(const QString &code, int objType, const QDate &date, double
                       "values (?, ?, ?, ?, 1, ?)"),
        {code, date, M(price), M(1), objType});
 }
-}  // namespace InvestTest
+}  // namespace TradeTest
