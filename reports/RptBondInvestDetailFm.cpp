@@ -137,6 +137,7 @@ void TRptBondInvestDetailFm::BuildReport()
   std::shared_ptr<TBandReport> report = NewWrittenReport();
   const char *head = s.InvestKind == 4 ? "交易基金" : s.InvestKind == 5 ? "交易债券" : "交易证券";
   report->Columns[DName].Caption = s.GroupByAcct ? QString::fromUtf8(head) : QStringLiteral("交易账户");
+  InvestCells::Landscape(*report);
   WritePage(*report, list);
   report->RemoveHiddenColumns();
   m_last = report;

@@ -46,7 +46,7 @@ TBandColumn Amount(const char *caption, double width) { return {QString::fromUtf
 
 QVector<TColumnDecl> SecuColumns(const char *name, const char *value)
 {
-  return {{Text(name, 110), {}},        {Number("买入数量", 55), {}}, {Number("买入均价", 58), {}},
+  return {{Text(name, 130), {}},        {Number("买入数量", 55), {}}, {Number("买入均价", 58), {}},
           {Number("卖出数量", 55), {}}, {Number("卖出均价", 58), {}}, {Amount("买卖盈亏", 66), {}},
           {Number("持仓数量", 55), {}}, {Number("持仓均价", 58), {}}, {Number("期末市价", 58), {}},
           {Number("涨幅(%)", 48), {}},  {Amount("总成本", 70), {}},   {Amount(value, 70), {}},
@@ -194,6 +194,12 @@ void InvestCells::FillTypeBox(QComboBox *box, QLabel *label, int investKind, boo
   box->setVisible(box->count() > 0);
 }
 
+void InvestCells::Landscape(TBandReport &report)
+{
+  report.PageSize = report.PageSize.transposed();
+  StretchColumns(report.Columns, report.PageSize.width() - 2 * report.Margin);
+}
+
 QString InvestCells::AccountName(int acct)
 {
   TDicTableList *dics = DicTableList();
@@ -237,8 +243,7 @@ void TRptBondInvestFM::BuildReport()
     return;
   }
   std::shared_ptr<TBandReport> report = NewWrittenReport();
-  report->PageSize = QSizeF(841.9, 595.3);
-  StretchColumns(report->Columns, report->PageSize.width() - 2 * report->Margin);
+  InvestCells::Landscape(*report);
   WritePage(*report, list);
   m_last = report;
   ShowReport(report);

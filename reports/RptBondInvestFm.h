@@ -41,6 +41,8 @@ QString AccountName(int acct);
 void Defaults(TReportSet &s, bool byAcct);
 // A new type box and its label.
 QComboBox *NewTypeBox(QWidget *parent, QLabel *&label);
+// Lays the report on landscape pages, its columns stretched to the width.
+void Landscape(TBandReport &report);
 // The chosen entry's value as text, "0" when none.
 QString ChosenType(const QComboBox *box);
 }  // namespace InvestCells

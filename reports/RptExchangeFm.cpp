@@ -6,6 +6,7 @@
 #include "ReportCharts.h"
 #include "ReportForms.h"
 #include "ReportSet.h"
+#include "RptBondInvestFm.h"
 #include "Survey.h"
 #include "WindowClasses.h"
 
@@ -65,6 +66,7 @@ void TRptExchangeFm::BuildReport()
     return;
   }
   std::shared_ptr<TBandReport> report = NewWrittenReport();
+  InvestCells::Landscape(*report);
   WritePage(*report, list);
   m_last = report;
   ShowReport(report);

@@ -85,6 +85,7 @@ void TRptHoldSecuInvestFM::BuildReport()
     return ka != kb ? ka < kb : a.ObjID < b.ObjID;
   });
   std::shared_ptr<TBandReport> report = NewWrittenReport();
+  InvestCells::Landscape(*report);
   WritePage(*report, list);
   m_last = report;
   ShowReport(report);

@@ -30,42 +30,42 @@ const QColor TrendColors[] = {QColor(0xc0, 0x30, 0x30), QColor(0x2a, 0x6f, 0xc9)
 TRptStockTrendFM::TRptStockTrendFM() : m_set(std::make_unique<TReportSet>())
 {
   setWindowTitle(GetTitle());
-  auto *layout = new QVBoxLayout(this);
+  QVBoxLayout *layout = ClientLayout();
   auto *bar = new QHBoxLayout;
-  bar->addWidget(new QLabel(QStringLiteral("证券账户"), this));
-  AcctTypeCM = new QComboBox(this);
+  bar->addWidget(new QLabel(QStringLiteral("证券账户"), pnlChildClientArea));
+  AcctTypeCM = new QComboBox(pnlChildClientArea);
   AcctTypeCM->setObjectName(QStringLiteral("AcctTypeCM"));
   AcctTypeCM->addItems({QStringLiteral("所有证券账户"), QStringLiteral("所有A股账户"), QStringLiteral("所有B股账户")});
   bar->addWidget(AcctTypeCM);
-  Period = new TReportPeriodFrame(this);
+  Period = new TReportPeriodFrame(pnlChildClientArea);
   Period->setObjectName(QStringLiteral("CbDateSect"));
   Period->SetMode(TReportPeriodFrame::DateRangeMode);
   Period->SetInRow(QStringLiteral("开始"), QStringLiteral("结束"));
   bar->addWidget(Period);
-  Label3 = new QLabel(this);
+  Label3 = new QLabel(pnlChildClientArea);
   bar->addWidget(Label3);
   bar->addStretch();
   layout->addLayout(bar);
   auto *boxes = new QHBoxLayout;
   QCheckBox **checks[] = {&CBzichan, &CBshizhi, &CByue, &CBhuzhi, &CBshenzhi};
   for (int i = 0; i < 5; ++i) {
-    *checks[i] = new QCheckBox(QString::fromUtf8(TrendNames[i]), this);
+    *checks[i] = new QCheckBox(QString::fromUtf8(TrendNames[i]), pnlChildClientArea);
     (*checks[i])->setChecked(true);
     (*checks[i])->setStyleSheet(QStringLiteral("color: %1").arg(TrendColors[i].name()));
     connect(*checks[i], &QCheckBox::toggled, this, [this] { Draw(); });
     boxes->addWidget(*checks[i]);
-    m_values[i] = new QLabel(this);
+    m_values[i] = new QLabel(pnlChildClientArea);
     m_values[i]->setMinimumWidth(80);
     boxes->addWidget(m_values[i]);
   }
-  LbDate = new QLabel(this);
+  LbDate = new QLabel(pnlChildClientArea);
   boxes->addWidget(LbDate);
   boxes->addStretch();
   layout->addLayout(boxes);
-  lblNote = new QLabel(this);
+  lblNote = new QLabel(pnlChildClientArea);
   lblNote->setStyleSheet(QStringLiteral("color: red"));
   layout->addWidget(lblNote);
-  Chart1 = NewChartView(this, layout);
+  Chart1 = NewChartView(pnlChildClientArea, layout);
   // The period: this month's preset unless the settings file holds one; stored and saved
   // with every change.
   TReportSet &s = *m_set;
