@@ -1,17 +1,17 @@
 #include "StockTrend.h"
 
 #include "BusinessUT.h"
+#include "DBAccess.h"
 #include "DicFill.h"
 #include "PriceMemory.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSet>
-#include <map>
+#include <algorithm>
 
 namespace {
-QString IdsJson(const QList<int> &ids)
+QString TrendIdsJson(const QList<int> &ids)
 {
   QJsonArray array;
   for (int id : ids)
@@ -19,17 +19,25 @@ QString IdsJson(const QList<int> &ids)
   return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
-struct THoldingRow {
+struct TTrendRow {
   int Acct;
-  QString Code;
+  int Code;
   bool PerHundred;
-  QDate Day;
+  QString Day;
   double Amount;
 };
-struct TCashRow {
+struct TTrendCashRow {
   int Acct;
-  QDate Day;
+  QString Day;
   double Amount;
+};
+// What one account holds of one security while the days are walked.
+struct TTrendHolding {
+  int Code;
+  double Unit;  // 100 for exchange bonds (quoted per 100 of face value), else 1
+  double Rate;  // into the base currency
+  bool Rated;
+  double Quantity;
 };
 }  // namespace
 
@@ -62,77 +70,94 @@ bool TStockTrend::Build(int choice, const QDate &begin, const QDate &end, QVecto
     else if (!Unrated.contains(CurrencyName(it.value())))
       Unrated << CurrencyName(it.value());
   }
-  QList<THoldingRow> holdings;
-  if (!Open(Bind(SQL_Holdings, {{QStringLiteral("accts"), IdsJson(accts)}, {QStringLiteral("last"), last}})))
+  // Securities and accounts by number, for the walk below.
+  QHash<QString, int> codeIndex;
+  const auto indexOf = [&codeIndex](const QString &code) {
+    const auto found = codeIndex.constFind(code);
+    return found != codeIndex.cend() ? found.value() : int(codeIndex.insert(code, int(codeIndex.size())).value());
+  };
+  QList<TTrendRow> holdings;
+  if (!Open(Bind(SQL_Holdings, {{QStringLiteral("accts"), TrendIdsJson(accts)}, {QStringLiteral("last"), last}})))
     return false;
   for (TBaseQuery &q = Query(); !q.Eof(); q.Next()) {
     const int type = q.FieldByName(QStringLiteral("SecuType")).AsInteger();
-    holdings << THoldingRow{q.FieldByName(QStringLiteral("AcctID")).AsInteger(),
-                            q.FieldByName(QStringLiteral("SecuCode")).AsString(), type == 3 || type == 4,
-                            QDate::fromString(q.FieldByName(QStringLiteral("Day")).AsString(), Qt::ISODate),
-                            q.FieldByName(QStringLiteral("Amount")).AsCurrency().ToDouble()};
+    holdings << TTrendRow{q.FieldByName(QStringLiteral("AcctID")).AsInteger(),
+                          indexOf(q.FieldByName(QStringLiteral("SecuCode")).AsString()), type == 3 || type == 4,
+                          q.FieldByName(QStringLiteral("Day")).AsString(),
+                          q.FieldByName(QStringLiteral("Amount")).AsCurrency().ToDouble()};
   }
-  QList<TCashRow> cash;
-  if (!Open(Bind(SQL_Cash, {{QStringLiteral("accts"), IdsJson(cashAccts)}, {QStringLiteral("last"), last}})))
+  const int heldCodes = int(codeIndex.size());
+  const int shanghai = indexOf(QStringLiteral("1A0001")), shenzhen = indexOf(QStringLiteral("399001"));
+  QList<TTrendCashRow> cash;
+  if (!Open(Bind(SQL_Cash, {{QStringLiteral("accts"), TrendIdsJson(cashAccts)}, {QStringLiteral("last"), last}})))
     return false;
   for (TBaseQuery &q = Query(); !q.Eof(); q.Next())
-    cash << TCashRow{q.FieldByName(QStringLiteral("AcctID")).AsInteger(),
-                     QDate::fromString(q.FieldByName(QStringLiteral("Day")).AsString(), Qt::ISODate),
-                     q.FieldByName(QStringLiteral("Amount")).AsCurrency().ToDouble()};
-  QSet<QString> held;
-  for (const THoldingRow &h : holdings)
-    held.insert(h.Code);
-  // The quotes by day: the held securities' and the two indexes'.
-  const QString shanghai = QStringLiteral("1A0001"), shenzhen = QStringLiteral("399001");
-  std::map<QDate, QList<QPair<QString, double>>> quotes;
-  if (!Open(Bind(SQL_Quotes, {{QStringLiteral("last"), last}})))
-    return false;
-  for (TBaseQuery &q = Query(); !q.Eof(); q.Next()) {
-    const QString code = q.FieldByName(QStringLiteral("SecuCode")).AsString();
-    if (held.contains(code) || code == shanghai || code == shenzhen)
-      quotes[QDate::fromString(q.FieldByName(QStringLiteral("Day")).AsString(), Qt::ISODate)]
-          << qMakePair(code, q.FieldByName(QStringLiteral("Unit")).AsFloat());
-  }
-  // Walk the days: the quotes, holdings and cash up to each day carried forward; a
-  // point on each day in the period with a quote of a held security.
-  QHash<QString, double> price;
-  QHash<QPair<int, QString>, double> quantity;
-  QHash<QPair<int, QString>, bool> perHundred;
+    cash << TTrendCashRow{q.FieldByName(QStringLiteral("AcctID")).AsInteger(),
+                          q.FieldByName(QStringLiteral("Day")).AsString(),
+                          q.FieldByName(QStringLiteral("Amount")).AsCurrency().ToDouble()};
+  const QString first = begin.toString(Qt::ISODate);
+  QVector<double> price(codeIndex.size(), -1);  // -1: not quoted yet
+  QHash<QPair<int, int>, int> slotOf;           // (account, security) -> its holding
+  QVector<TTrendHolding> held;
   QHash<int, double> balance;
   int h = 0, c = 0;
-  for (const auto &[day, dayQuotes] : quotes) {
-    bool heldQuote = false;
-    for (const auto &[code, unit] : dayQuotes) {
-      price.insert(code, unit);
-      heldQuote = heldQuote || held.contains(code);
-    }
+  // The day's holdings and cash brought up to it, and its point when it is one.
+  const auto closeDay = [&](const QString &day, bool heldQuote) {
     for (; h < holdings.size() && holdings[h].Day <= day; ++h) {
-      const QPair<int, QString> key{holdings[h].Acct, holdings[h].Code};
-      quantity[key] += holdings[h].Amount;
-      perHundred.insert(key, holdings[h].PerHundred);
+      const TTrendRow &r = holdings[h];
+      auto slot = slotOf.constFind({r.Acct, r.Code});
+      if (slot == slotOf.cend()) {
+        slot = slotOf.insert({r.Acct, r.Code}, int(held.size()));
+        held << TTrendHolding{r.Code, r.PerHundred ? 100.0 : 1.0, rateOf.value(r.Acct, 0), rateOf.contains(r.Acct), 0};
+      }
+      held[slot.value()].Quantity += r.Amount;
     }
     for (; c < cash.size() && cash[c].Day <= day; ++c)
       balance[cash[c].Acct] += cash[c].Amount;
-    if (day < begin || day > end || !heldQuote)
-      continue;
+    if (day < first || !heldQuote)
+      return;
     TStockTrendPoint p;
-    p.Date = day;
-    for (auto it = quantity.cbegin(); it != quantity.cend(); ++it) {
-      const auto known = price.constFind(it.key().second);
-      if (known == price.cend() || !rateOf.contains(it.key().first))
-        continue;
-      p.MarketValue +=
-          it.value() * known.value() / (perHundred.value(it.key()) ? 100.0 : 1.0) * rateOf.value(it.key().first);
-    }
+    p.Date = QDate::fromString(day, Qt::ISODate);
+    for (const TTrendHolding &x : held)
+      if (x.Rated && price[x.Code] >= 0)
+        p.MarketValue += x.Quantity * price[x.Code] / x.Unit * x.Rate;
     for (auto it = balance.cbegin(); it != balance.cend(); ++it)
       if (rateOf.contains(it.key()))
         p.Cash += it.value() * rateOf.value(it.key());
     p.MarketValue = qRound64(p.MarketValue * 100) / 100.0;
     p.Cash = qRound64(p.Cash * 100) / 100.0;
     p.Total = p.MarketValue + p.Cash;
-    p.Shanghai = price.value(shanghai);
-    p.Shenzhen = price.value(shenzhen);
+    p.Shanghai = std::max(price[shanghai], 0.0);
+    p.Shenzhen = std::max(price[shenzhen], 0.0);
     points << p;
+  };
+  // The quotes walked forward, day by day (ISO texts sort as the dates do).
+  const TSqlCall call = Bind(SQL_Quotes, {{QStringLiteral("last"), last}});
+  TRowCursor rows(CurrentConnection(), call.Sql, call.Params);
+  const TField unit = rows.FieldByName(QStringLiteral("Unit"));
+  QString day;
+  bool heldQuote = false;
+  while (rows.Next()) {
+    QByteArrayView dayText, codeText;
+    if (!rows.Utf8At(1, dayText) || !rows.Utf8At(0, codeText))
+      continue;
+    if (dayText != day.toLatin1()) {
+      if (!day.isEmpty())
+        closeDay(day, heldQuote);
+      day = QString::fromLatin1(dayText);
+      heldQuote = false;
+    }
+    const auto code = codeIndex.constFind(QString::fromUtf8(codeText));
+    if (code == codeIndex.cend())
+      continue;
+    price[code.value()] = unit.AsFloat();
+    heldQuote = heldQuote || code.value() < heldCodes;
   }
+  if (rows.Failed()) {
+    points.clear();
+    return false;
+  }
+  if (!day.isEmpty())
+    closeDay(day, heldQuote);
   return true;
 }

@@ -45,8 +45,8 @@ void AddTrades()
     for (int week = 0; week < 16 && s.start > 0; ++week)
       AddQuote(QString::fromLatin1(s.code), 3, QDate(2024, 3, 15).addDays(7 * week), s.start + s.step * week);
   }
-  SetTrade(AddTrans(14, QDate(2024, 5, 20), {{Stock, 603, -400, -16800, 19600}, {Stock, Rmb, 19600}}), Stock, 603,
-           400, 49);
+  SetTrade(AddTrans(14, QDate(2024, 5, 20), {{Stock, 603, -400, -16800, 19600}, {Stock, Rmb, 19600}}), Stock, 603, 400,
+           49);
   SetTrade(AddTrans(14, QDate(2024, 6, 3), {{Stock, 602, -100, -15000, 12000}, {Stock, Rmb, 12000}}), Stock, 602, 100,
            120);
   for (int week = 0; week < 16; ++week) {
