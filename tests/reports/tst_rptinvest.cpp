@@ -405,6 +405,7 @@ void TestRptInvest::reportsOpenFromTheirCommands()
       {WindowClass::RptNMarketBondDetail, QStringLiteral("国债交易明细")},
       {WindowClass::RptExchange, QStringLiteral("外汇交易一览表")},
       {WindowClass::RptSecuritContrast, QStringLiteral("证券成本与市值比较图")},
+      {WindowClass::RptStockTrend, QStringLiteral("市值大势分析图")},
       {WindowClass::RptExchangeDetail, QStringLiteral("外汇交易明细表")}};
   for (const auto &[className, title] : reports) {
     const QString name = QString::fromLatin1(className);
