@@ -133,6 +133,7 @@ private slots:
   void exchangeSummary();
   void exchangeDetail();
   void noAccountGivesNoFigures();
+  void failedReadingBuildsNoPage();
   void emptyTypeListHidesTheBoxes();
   void reportsOpenFromTheirCommands();
 
@@ -374,6 +375,22 @@ void TestRptInvest::noAccountGivesNoFigures()
   form->Rebuild();
   QVERIFY(!form->HasData());
   QCOMPARE(form->GetPieSeries()->count(), 0);
+}
+
+// A survey that cannot be read is told as a failure; no page of zeros is built from it.
+void TestRptInvest::failedReadingBuildsNoPage()
+{
+  InvestBook book(false);
+  Exec(QStringLiteral("alter table TBTransaction rename to TBTransactionGone"));
+  auto summary = MakeReport<TRptBondInvestFM>(WindowClass::RptBondInvest, false);
+  summary->Rebuild();
+  QVERIFY(summary->BuildFailedFlag());
+  QVERIFY(!summary->LastReport());
+  auto details = MakeReport<TRptBondInvestDetailFm>(WindowClass::RptBondInvestDetail, true);
+  details->Rebuild();
+  QVERIFY(details->BuildFailedFlag());
+  QVERIFY(!details->LastReport());
+  QVERIFY(!m_test.Prompts().isEmpty());
 }
 
 // Funds without any fund in the book: no currency to choose; the boxes are hidden and
