@@ -466,17 +466,18 @@ void TAcctObjBalance::SecurityValues(TNamedValues &result, int marketGroup, cons
   }
 }
 
-void TAcctObjBalance::SecurityCostAndValue(QList<TCostPriceRec> &result, int acctCurrency, const QDate &date)
+bool TAcctObjBalance::SecurityCostAndValue(QList<TCostPriceRec> &result, int acctCurrency, const QDate &date)
 {
   result.clear();
   TKvQuery q;
   if (!q.OpenSQL(QString::fromUtf8(SQL_SecurityCostAndValue), {date, acctCurrency, date}))
-    return;
+    return false;
   for (q.First(); !q.Eof(); q.Next()) {
     const int secuType = q.FieldByName(QStringLiteral("BondType")).AsInteger();
     const TField quote = q.FieldByName(QStringLiteral("Price"));
-    const double price = !quote.IsNull() ? quote.AsCurrency().ToDouble() : IsExchangeBond(secuType) ? 100.0 : 1.0;
     TCostPriceRec rec;
+    rec.HasPrice = !quote.IsNull();
+    const double price = rec.HasPrice ? quote.AsCurrency().ToDouble() : 0.0;
     rec.Name = q.FieldByName(QStringLiteral("BondName")).AsString();
     rec.Cost = q.FieldByName(QStringLiteral("Cost")).AsCurrency().ToDouble();
     rec.Value = q.FieldByName(QStringLiteral("Amount")).AsCurrency().ToDouble() * price;
@@ -484,6 +485,7 @@ void TAcctObjBalance::SecurityCostAndValue(QList<TCostPriceRec> &result, int acc
       rec.Value /= 100.0;
     result.append(rec);
   }
+  return true;
 }
 
 // ---- the open book's cache ----------------------------------------------------------

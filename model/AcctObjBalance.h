@@ -61,7 +61,8 @@ using TNamedValues = QList<TNamedValue>;
 struct TCostPriceRec {
   QString Name;
   double Cost = 0.0;
-  double Value = 0.0;
+  double Value = 0.0;  // 0 without a known price
+  bool HasPrice = true;
 };
 
 class TAcctObjBalance : public TsdObject {
@@ -175,7 +176,9 @@ public:
   void BondValues(TNamedValues &result, int currency, int acctCurrency);
   void FundValues(TNamedValues &result, int acctCurrency, const QDate &date);
   void SecurityValues(TNamedValues &result, int marketGroup, const QDate &date, bool atCost);
-  void SecurityCostAndValue(QList<TCostPriceRec> &result, int acctCurrency, const QDate &date);
+  // The securities held in accounts of the currency up to date, with cost and value
+  // (a security without a quote has no value); false when they cannot be read.
+  bool SecurityCostAndValue(QList<TCostPriceRec> &result, int acctCurrency, const QDate &date);
 
 private:
   using Key = std::pair<int, int>;

@@ -3,10 +3,12 @@
 #include "BondCalc.h"
 #include "Clock.h"
 #include "ErrProcess.h"
+#include "ExchangeSetting.h"
 #include "PriceMemory.h"
 #include "sdUtils.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -69,8 +71,8 @@ void Derive(BondInvestRecord &r)
   const double unit = PerHundred(r) ? 100.0 : 1.0;
   const bool held = r.HoldQuant != 0;
   r.AvgCost = held ? r.HoldCost / r.HoldQuant * unit : 0.0;
-  r.MarketValue = held ? r.HoldQuant * r.Price / unit : 0.0;
-  r.Unrealized = r.MarketValue - r.HoldCost;
+  r.MarketValue = held && r.HasPrice ? r.HoldQuant * r.Price / unit : 0.0;
+  r.Unrealized = r.HasPrice ? r.MarketValue - r.HoldCost : 0.0;
   r.BreakEvenPrice = 0;
   if (r.InvestKind == 3 && held)
     r.BreakEvenPrice = FeeCalc().BreakEvenPrice(r.Code, r.SecuType, r.AcctID, r.HoldQuant, r.AvgCost);
@@ -171,12 +173,15 @@ void TBondInvestSurvey::FillRecords(int investKind, QList<BondInvestRecord> &lis
     r.HoldCost = Amount(q, "HoldCost");
     r.RealizedIncome = Amount(q, "RealizedIncome");
     if (investKind == 5) {
-      r.Price = GetRate(r.ObjID, r.AcctCurrency) * 100.0;
+      double rate = 0;
+      r.HasPrice = KnownRate(r.ObjID, r.AcctCurrency, rate);
+      r.Price = r.HasPrice ? rate * 100.0 : 0.0;
       r.MatureDate = q.FieldByName(QStringLiteral("MatureDay")).AsDate();
       r.NextPayDate = NextCouponDate(today, r.MatureDate, q.FieldByName(QStringLiteral("PayDay1")).AsDate(),
                                      q.FieldByName(QStringLiteral("PayDay2")).AsDate());
     } else if (q.FieldByName(QStringLiteral("Price")).IsNull()) {
-      r.Price = investKind == 3 && IsExchangeBond(r.SecuType) ? 100.0 : 1.0;
+      r.HasPrice = false;
+      r.Price = 0;
     } else {
       r.Price = Amount(q, "Price");
     }
@@ -249,7 +254,8 @@ void TBondInvestSurvey::SurveyLines(const TReportSet &options, QStringList &line
       f << DateOrEmpty(r.NextPayDate) << Num(r.Interest) << DateOrEmpty(r.MatureDate);
     } else {
       f << Num(r.Price) << Num(r.HoldCost);
-      f << (r.AvgCost == 0 ? QString() : Num(std::trunc((r.Price - r.AvgCost) / r.AvgCost * 10000) / 100));
+      f << (r.AvgCost == 0 || !r.HasPrice ? QString()
+                                          : Num(std::trunc((r.Price - r.AvgCost) / r.AvgCost * 10000) / 100));
     }
     f << Num(std::abs(r.InvestSum) - r.WithdrawSum) << Num(r.WithdrawSum) << Num(std::abs(r.InvestSum))
       << QString::number(r.AcctCurrency);
@@ -272,7 +278,89 @@ TCashFlows TBondInvestSurvey::GetCashFlows(const TReportSet &options, int acctID
   return flows;
 }
 
+Money InvestTransRecord::Realized() const
+{
+  switch (TransType) {
+  case 14:
+  case 18:
+  case 19:
+  case 23:
+  case 24:
+  case 25:
+  case 26:
+  case 30:
+  case 31: return Amount.Abs() - Cost.Abs();
+  case 32: return Cost.Abs();
+  default: return Money();
+  }
+}
+
+bool TBondInvestSurvey::GetTransactions(const TReportSet &options, QList<InvestTransRecord> &list)
+{
+  list.clear();
+  if (!Open(InvestTransSQL(options)))
+    return false;
+  for (TBaseQuery &q = Query(); !q.Eof(); q.Next()) {
+    InvestTransRecord r;
+    r.AcctID = q.FieldByName(QStringLiteral("AcctID")).AsInteger();
+    r.ObjID = q.FieldByName(QStringLiteral("TransObjectID")).AsInteger();
+    r.TransID = q.FieldByName(QStringLiteral("TransID")).AsInteger();
+    r.TransType = q.FieldByName(QStringLiteral("TransType")).AsInteger();
+    r.Currency = q.FieldByName(QStringLiteral("MessureID")).AsInteger();
+    r.Date = q.FieldByName(QStringLiteral("TransDate")).AsDate();
+    r.TransName = q.FieldByName(QStringLiteral("TransName")).AsString();
+    r.Quantity = q.FieldByName(QStringLiteral("Quantity")).AsCurrency();
+    r.Amount = q.FieldByName(QStringLiteral("AMT")).AsCurrency();
+    r.Cost = q.FieldByName(QStringLiteral("DCost")).AsCurrency();
+    r.Price = q.FieldByName(QStringLiteral("Price")).AsCurrency();
+    r.Commission = q.FieldByName(QStringLiteral("Commission")).AsCurrency();
+    r.TotalFee = q.FieldByName(QStringLiteral("TotalFee")).AsCurrency();
+    list << r;
+  }
+  const bool byAcct = options.GroupByAcct;
+  std::stable_sort(list.begin(), list.end(), [byAcct](const InvestTransRecord &a, const InvestTransRecord &b) {
+    const int ka = byAcct ? a.AcctID : a.ObjID, kb = byAcct ? b.AcctID : b.ObjID;
+    return ka != kb ? ka < kb : a.Date < b.Date;
+  });
+  return true;
+}
+
+bool TBondInvestSurvey::SecuAcctTypes(QList<int> &types)
+{
+  types.clear();
+  if (!Open(Bind(SQL_SecuAcctTypes, {})))
+    return false;
+  for (TBaseQuery &q = Query(); !q.Eof(); q.Next())
+    types << q.FieldByName(QStringLiteral("SecuAcctType")).AsInteger();
+  return true;
+}
+
 // ---- foreign exchange ---------------------------------------------------------------------
+
+int TCurrencyInvest::ValuationCurrency() { return ExchangeCurrencySetting(); }
+
+bool TCurrencyInvest::GetTransactions(const TReportSet &options, QList<ExchangeTransRecord> &list)
+{
+  list.clear();
+  if (!Open(ExchangeTransSQL(options)))
+    return false;
+  for (TBaseQuery &q = Query(); !q.Eof(); q.Next()) {
+    ExchangeTransRecord r;
+    r.AcctID = q.FieldByName(QStringLiteral("AcctID")).AsInteger();
+    r.TransID = q.FieldByName(QStringLiteral("ID")).AsInteger();
+    r.InCurr = q.FieldByName(QStringLiteral("InCurrId")).AsInteger();
+    r.OutCurr = q.FieldByName(QStringLiteral("OutCurrID")).AsInteger();
+    r.TransName = q.FieldByName(QStringLiteral("TransName")).AsString();
+    r.Date = q.FieldByName(QStringLiteral("TDate")).AsDate();
+    r.InSum = q.FieldByName(QStringLiteral("InSum")).AsCurrency();
+    r.OutSum = q.FieldByName(QStringLiteral("OutSum")).AsCurrency();
+    r.Price = q.FieldByName(QStringLiteral("Price")).AsCurrency().Abs();
+    list << r;
+  }
+  std::stable_sort(list.begin(), list.end(),
+                   [](const ExchangeTransRecord &a, const ExchangeTransRecord &b) { return a.AcctID < b.AcctID; });
+  return true;
+}
 
 bool TCurrencyInvest::GetSurvey(const TReportSet &options, QList<CurrencyRecord> &list)
 {
@@ -298,7 +386,10 @@ bool TCurrencyInvest::GetSurvey(const TReportSet &options, QList<CurrencyRecord>
     r.AcctName = q.FieldByName(QStringLiteral("AcctName")).AsString();
     r.CurrID = q.FieldByName(QStringLiteral("CurrID")).AsInteger();
     r.CurrName = q.FieldByName(QStringLiteral("CurrName")).AsString().trimmed();
-    const double rate = GetRate(r.CurrID, ValuationCurrency);
+    double rate = 0;
+    r.Valued = KnownRate(r.CurrID, ValuationCurrency(), rate);
+    if (!r.Valued)
+      rate = 0;
     r.BeginValue = r.BeginSum * rate;
     r.HoldValue = r.HoldSum * rate;
     r.InValue = r.InSum * rate;
@@ -390,8 +481,8 @@ void TStatistic::InvestMonthSummary(QStringList &lines)
     ok = ok && forex.GetSurvey(options, records);
     if (!ok)
       return;
-    figures << TCurrencyInvest::Total(records).ToDouble()
-                   * GetRate(TCurrencyInvest::ValuationCurrency, BookBaseCurrency());
+    figures << TCurrencyInvest::Total(records).ToDouble() *
+                   GetRate(TCurrencyInvest::ValuationCurrency(), BookBaseCurrency());
     for (double figure : figures)
       lines << Money::FromDouble(figure).Format(4);
   } catch (const EMoneyOverflow &e) {

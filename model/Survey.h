@@ -36,6 +36,8 @@ struct BondInvestRecord {
   double HoldQuant = 0, HoldCost = 0;      // up to the end date
   double AvgCost = 0, BreakEvenPrice = 0, MarketValue = 0;
   double RealizedIncome = 0, Unrealized = 0, Price = 0;
+  // Without a known price the holding has no market value and no unrealized gain.
+  bool HasPrice = true;
   QDate NextPayDate, MatureDate;           // treasury bonds
   double Fee = 0, Interest = 0;            // of the period, when the holding moved
   bool operator==(const BondInvestRecord &) const = default;
@@ -48,8 +50,25 @@ struct CurrencyRecord {
   int CurrID = 0;
   QString CurrName;
   double BeginSum = 0, HoldSum = 0, BuySum = 0, SellSum = 0, InSum = 0, OutSum = 0;
-  // In the valuation currency (transaction object 2), at today's rates.
+  // In the valuation currency (the setting ExchangeCurrency), at today's rates; all 0
+  // when the currency has no known rate to it (Valued off).
   double BeginValue = 0, HoldValue = 0, InValue = 0, OutValue = 0, Result = 0;
+  bool Valued = true;
+};
+
+// One investment transaction on one account and object (InvestTransSQL): for a
+// trade the investment account and the security, else the money moved.
+struct InvestTransRecord {
+  int AcctID = 0, ObjID = 0, TransID = 0, TransType = 0, Currency = 0;
+  QDate Date;
+  QString TransName;
+  Money Quantity, Amount, Cost, Price, Commission, TotalFee;
+  bool operator==(const InvestTransRecord &) const = default;
+  // The profit the row realised: what a sale, dividend or interest brought in less
+  // its cost; a reinvested fund dividend (32) its reinvested cost; 0 for the others.
+  Money Realized() const;
+  // Money moved into (positive) or out of the account by a transfer (types 0, 4, 7).
+  bool IsCashMove() const { return TransType == 0 || TransType == 4 || TransType == 7; }
 };
 
 // The money of an investment account's own currency.
@@ -112,6 +131,10 @@ public:
                 "g.EndDate as MatureDay, g.PayDate1 as PayDay1, g.PayDate2 as PayDay2, " KV_SURVEY_SUMS("")
                 KV_SURVEY_FROM "join TBDebtObject as g on g.TransObjID=s.TransObjectID "
                 "where o.ObjectTypeID=5 and b.AcctType=9 and b.CurrType=:secuType" KV_SURVEY_TAIL);
+  // The securities account types of the book's securities accounts, each once.
+  SQL_STATEMENT(SQL_SecuAcctTypes,
+                "select distinct a.SecuAcctType from TBSecurityAcct as a join TBStdAcct as b on b.ID=a.AcctID "
+                "where b.AcctType=8 order by a.SecuAcctType");
   // The account's own currency: held up to the end date, and moved in and out by the
   // money transactions since the begin date.
   SQL_STATEMENT(SQL_CashFlows,
@@ -167,6 +190,13 @@ public:
   // The securities holdings, one record per security unless grouped by account.
   bool GetSecuHoldings(const TReportSet &options, QList<BondInvestRecord> &list);
   TCashFlows GetCashFlows(const TReportSet &options, int acctID);
+  // The investment transactions of the settings' period (kind options.InvestKind),
+  // ordered by account or by object (GroupByAcct), then by date; false when they cannot
+  // be read (list empty).
+  bool GetTransactions(const TReportSet &options, QList<InvestTransRecord> &list);
+  // The securities account types in use (1 A股 ... 6 其它), in order; false when they
+  // cannot be read.
+  bool SecuAcctTypes(QList<int> &types);
 
   // Records of the open survey result (see SurveySQL) of the kind.
   void FillRecords(int investKind, QList<BondInvestRecord> &list);
@@ -180,10 +210,18 @@ private:
   bool OpenSurvey(const TReportSet &options, int investKind);
 };
 
+// One currency exchange of a foreign-exchange account (ExchangeTransSQL).
+struct ExchangeTransRecord {
+  int AcctID = 0, TransID = 0, InCurr = 0, OutCurr = 0;
+  QString AcctName, TransName;
+  QDate Date;
+  Money InSum, OutSum, Price;
+};
+
 class TCurrencyInvest : public TStatistic {
 public:
-  // The valuation currency (a transaction object id).
-  static constexpr int ValuationCurrency = 2;
+  // The valuation currency (a transaction object id): the setting ExchangeCurrency.
+  static int ValuationCurrency();
 
   SQL_STATEMENT(SQL_Survey,
                 "select s.AcctID, b.Name as AcctName, s.TransObjectID as CurrID, "
@@ -210,6 +248,8 @@ public:
 
   // Empties list and fills it; false when the statement fails (list empty).
   bool GetSurvey(const TReportSet &options, QList<CurrencyRecord> &list);
+  // The exchanges of the period per account, by date; false when they cannot be read.
+  bool GetTransactions(const TReportSet &options, QList<ExchangeTransRecord> &list);
   // GetSurvey, answering the sum of the results in the valuation currency (raises
   // EMoneyOverflow when no amount holds it).
   Money GetTotal(const TReportSet &options, QList<CurrencyRecord> &list);

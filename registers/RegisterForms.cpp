@@ -4,9 +4,11 @@
 #include "AssetRegisterFm.h"
 #include "Book.h"
 #include "CashRegisterFm.h"
+#include "Commands.h"
 #include "DebtRegisterFm.h"
 #include "ExchangeRegisterFm.h"
 #include "FixedAcctRegisterFm.h"
+#include "FundConvertDlgFm.h"
 #include "InsureRegisterFm.h"
 #include "MainCtrl.h"
 #include "NMarketDebtRegisterFm.h"
@@ -29,6 +31,8 @@ void RegisterRegisterForms()
   ChildForms::Register(WindowClass::ExchangeRegister, [] { return new TExchangeRegisterFm; });
   ChildForms::Register(WindowClass::NMarketDebtRegister, [] { return new TNMarketDebtRegisterFm; });
   ChildForms::Register(WindowClass::OpenFundsRegister, [] { return new TOpenFundsRegisterFm; });
+  // The link command "_FundConvertDlg" opens the fund switch without an account.
+  CommandServices().ShowFundConvertDlg = [](int acctID) { TFundConvertDlgFm::ShowFundConvertDlg(acctID); };
   // A stored transaction opens in its entry dialog as seen from the register's account.
   TDealFm::SetEditTransactionDlg([](int transID, int transType, int acctID) {
     return TransDlg::TTransDlgFm::EditTransactionOfAcct(transID, transType, acctID);

@@ -22,6 +22,8 @@ QString TBandReport::CellText(const QVariant &value, bool amount)
   if (amount) {
     if (!value.isValid())
       return QString();
+    if (value.metaType().id() == QMetaType::QString)
+      return value.toString();
     const Money m = MoneyOf(value);
     if (m.IsZero())
       return QStringLiteral("0");
@@ -46,7 +48,7 @@ void TBandReport::RemoveHiddenColumns()
 
 bool TBandReport::IsNegative(const QVariant &value, bool amount)
 {
-  return amount && MoneyOf(value).Raw() < 0;
+  return amount && value.metaType().id() != QMetaType::QString && MoneyOf(value).Raw() < 0;
 }
 
 // ---- bands ------------------------------------------------------------------------------
@@ -125,7 +127,7 @@ TBandLine TBandWalker::DetailLine(const TBandRow &row)
     const QVariant v = row.value(i);
     cell.Text = TBandReport::CellText(v, c.Amount);
     cell.Negative = TBandReport::IsNegative(v, c.Amount);
-    cell.Align = c.Amount ? RightMiddle : LeftMiddle;
+    cell.Align = c.Amount || c.Right ? RightMiddle : LeftMiddle;
     x += c.Width;
     if (i == 0 && look.Span)
       for (int j = 1; j < m_r.Columns.size() && !m_r.Columns[j].Amount && !row.value(j).isValid(); ++j, ++i) {

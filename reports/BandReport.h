@@ -25,7 +25,8 @@
 struct TBandColumn {
   QString Caption;
   double Width = 80;  // points
-  bool Amount = false;  // Money values: right-aligned, summed by the group feet
+  bool Amount = false;  // Money values: right-aligned, summed by the group feet; a text shows as it is
+  bool Right = false;   // a text column of numbers (quantities, prices): right-aligned
 };
 
 using TBandRow = QVector<QVariant>;

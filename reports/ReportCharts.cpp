@@ -14,7 +14,7 @@
 #include <QValueAxis>
 #include <algorithm>
 
-void FillTopSlices(QPieSeries *pie, QList<QPair<QString, Money>> values)
+void FillTopSlices(QPieSeries *pie, QList<QPair<QString, Money>> values, int most)
 {
   std::stable_sort(values.begin(), values.end(),
                    [](const QPair<QString, Money> &a, const QPair<QString, Money> &b) { return a.second > b.second; });
@@ -24,7 +24,7 @@ void FillTopSlices(QPieSeries *pie, QList<QPair<QString, Money>> values)
   for (const auto &[name, value] : values) {
     if (value.Raw() <= 0)
       continue;
-    if (slices < ReportPieSlices) {
+    if (slices < most) {
       pie->append(name.trimmed(), value.ToDouble());
       longLabel = longLabel || Gbk::Encode(name.trimmed()).size() > 10;
       ++slices;

@@ -23,10 +23,10 @@ class QValueAxis;
 // A pie shows at most this many slices besides "其它".
 constexpr int ReportPieSlices = 8;
 
-// The slices of values above zero: the largest ReportPieSlices by themselves, largest
+// The slices of values above zero: the largest most (ReportPieSlices) by themselves, largest
 // first, the rest together as "其它"; the labels are hidden when one is longer than 10
 // bytes (GBK). Values at or below zero are left out.
-void FillTopSlices(QPieSeries *pie, QList<QPair<QString, Money>> values);
+void FillTopSlices(QPieSeries *pie, QList<QPair<QString, Money>> values, int most = ReportPieSlices);
 
 // A pie of the model's chart data (its first series): the title lines one under the
 // other, the slices as they are, their labels shown while the data marks them.

@@ -450,6 +450,16 @@ std::shared_ptr<TBandReport> TReportFormFm::NewReport()
   return report;
 }
 
+std::shared_ptr<TBandReport> TReportFormFm::NewWrittenReport()
+{
+  std::shared_ptr<TBandReport> report = NewReport();
+  report->PageHead = FromToLine();
+  report->GrandTotal = false;
+  if (m_desc)
+    report->Columns = ColumnsFor(m_desc->Columns, *m_set);
+  return report;
+}
+
 QString TReportFormFm::FromToLine() const
 {
   return QStringLiteral("从%1到%2").arg(m_set->BeginDate().toString(QStringLiteral("yyyy-MM-dd")),

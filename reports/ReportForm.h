@@ -150,6 +150,9 @@ protected:
 
   // A new report with the title and the period line of the settings.
   std::shared_ptr<TBandReport> NewReport();
+  // A new report whose rows the window writes itself (with their looks): the title, the
+  // period line "从<begin>到<end>", the row's columns for the settings, no grand total.
+  std::shared_ptr<TBandReport> NewWrittenReport();
   // The period line "从<begin>到<end>" of the settings' dates.
   QString FromToLine() const;
   // Shows a built report; HasData follows whether it has rows.

@@ -2,11 +2,18 @@
 
 #include "ReportForm.h"
 #include "ReportPeriodFrame.h"
+#include "RptBondInvestDetailFm.h"
+#include "RptBondInvestFm.h"
 #include "RptBudgetFm.h"
+#include "RptHoldSecuInvestFm.h"
+#include "RptSecuritContrastFm.h"
+#include "RptStockTrendFm.h"
 #include "RptIncExpFm.h"
 #include "RptIncExpTideFm.h"
 #include "RptYearIncExpFm.h"
 #include "RptCompareIncExpFm.h"
+#include "RptExchangeDetailFm.h"
+#include "RptExchangeFm.h"
 #include "RptMonthIncExpFm.h"
 #include "RptAssetTideFm.h"
 #include "RptTotalAssetFm.h"
@@ -207,13 +214,114 @@ TReportDescriptor PracChangeDetailRow()
           {},
           true};
 }
+// The investment reports' period and grouping by account.
+QVector<Q> InvestOptions()
+{
+  return {Q::Period(QStringLiteral("CbDateSect"), TReportPeriodFrame::DateRangeMode,
+                    {QStringLiteral("开始"), QStringLiteral("结束")}),
+          Q::Check(QStringLiteral("AcctGroupCk"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct)};
+}
+
+// 股票投资一览表, 开放式基金一览表, 国债投资一览: the period and the grouping by
+// account; the type or currency is chosen beside them.
+TReportDescriptor InvestSummaryRow(const char *className, std::function<TReportFormFm *()> make, const char *caption,
+                                   int reportKind, int objectKind, int acctKind, QVector<TColumnDecl> columns)
+{
+  return {className,
+          std::move(make),
+          QString::fromUtf8(caption),
+          TReportScope{reportKind, objectKind, {acctKind}, QString(), 3 /* 本年 */},
+          TRptBondInvestFM::Defaults,
+          InvestOptions(),
+          TReportPages::ReportAndChart,
+          true,
+          std::move(columns)};
+}
+// 股票交易明细表, 开放式基金交易明细, 国债交易明细: the period and the grouping by
+// security or account; the type or currency beside them.
+TReportDescriptor InvestDetailRow(const char *className, std::function<TReportFormFm *()> make, const char *caption,
+                                  int reportKind, int objectKind, int acctKind, const char *byObject)
+{
+  return {className,
+          std::move(make),
+          QString::fromUtf8(caption),
+          TReportScope{reportKind, objectKind, {acctKind}, QString(), 3 /* 本年 */},
+          TRptBondInvestDetailFm::Defaults,
+          {InvestOptions().first(),
+           Q::Choice(QStringLiteral("AcctGroupCk"), {QString::fromUtf8(byObject), QStringLiteral("按账户分组")},
+                     &TReportSet::GroupByAcct)},
+          TReportPages::ReportOnly,
+          true,
+          TRptBondInvestDetailFm::Columns(objectKind)};
+}
+// 外汇交易一览表 and 外汇交易明细表: the period; the summary with its pie.
+TReportDescriptor ExchangeRow(const char *className, std::function<TReportFormFm *()> make, const char *caption,
+                              int reportKind, std::function<void(TReportSet &)> defaults, TReportPages pages,
+                              QVector<TColumnDecl> columns)
+{
+  return {className,
+          std::move(make),
+          QString::fromUtf8(caption),
+          TReportScope{reportKind, 1, {12}, QString(), 3 /* 本年 */},
+          std::move(defaults),
+          {InvestOptions().first()},
+          pages,
+          true,
+          std::move(columns)};
+}
+// 股票持仓及盈亏: the period and the grouping by account; the account type beside them.
+TReportDescriptor HoldSecuInvestRow()
+{
+  return {WindowClass::RptHoldSecuInvest,   Make<TRptHoldSecuInvestFM>,
+          QStringLiteral("股票持仓及盈亏"), TReportScope{17, 3, {8}, QString(), 3 /* 本年 */},
+          TRptHoldSecuInvestFM::Defaults,   InvestOptions(),
+          TReportPages::ReportOnly,         true,
+          TRptHoldSecuInvestFM::Columns()};
+}
 }  // namespace
 
 const QList<TReportDescriptor> &ReportTable()
 {
   static const QList<TReportDescriptor> table = {
-      IncExpRow(),    IncExpTideRow(), BudgetRow(),     YearIncExpRow(),        CompareIncExpRow(),   MonthIncExpRow(),
-      AssetTideRow(), TotalAssetRow(), DebtRightsRow(), AcctCapitalDetailRow(), PracChangeDetailRow()};
+      IncExpRow(),
+      IncExpTideRow(),
+      BudgetRow(),
+      YearIncExpRow(),
+      CompareIncExpRow(),
+      MonthIncExpRow(),
+      AssetTideRow(),
+      TotalAssetRow(),
+      DebtRightsRow(),
+      AcctCapitalDetailRow(),
+      PracChangeDetailRow(),
+      InvestSummaryRow(WindowClass::RptBondInvest, Make<TRptBondInvestFM>, "股票投资一览表", 5, 3, 8,
+                       TRptBondInvestFM::Columns()),
+      InvestSummaryRow(WindowClass::RptOpenFund, Make<TRptOpenFundFM>, "开放式基金一览表", 7, 4, 10,
+                       TRptBondInvestFM::FundColumns()),
+      InvestSummaryRow(WindowClass::RptNMarketBond, Make<TRPTNMarketBondFM>, "国债投资一览", 9, 5, 9,
+                       TRptBondInvestFM::BondColumns()),
+      InvestDetailRow(WindowClass::RptBondInvestDetail, Make<TRptBondInvestDetailFm>, "股票交易明细表", 4, 3, 8,
+                      "按证券分组"),
+      InvestDetailRow(WindowClass::RptOpenFundDetail, Make<TRptOpenFundDetailFm>, "开放式基金交易明细", 6, 4, 10,
+                      "按基金分组"),
+      InvestDetailRow(WindowClass::RptNMarketBondDetail, Make<TRPTNMarketBondDetailFm>, "国债交易明细", 8, 5, 9,
+                      "按债券分组"),
+      HoldSecuInvestRow(),
+      // 证券成本与市值比较图: the charts alone; the currency and the date beside 刷新.
+      {WindowClass::RptSecuritContrast,
+       Make<TRptSecuritcontrastfm>,
+       QStringLiteral("证券成本与市值比较图"),
+       TReportScope{20, 3, {8}, QString(), DateSectThisMonth},
+       TRptSecuritcontrastfm::Defaults,
+       {},
+       TReportPages::ChartOnly,
+       true,
+       {},
+       true},
+      ExchangeRow(WindowClass::RptExchange, Make<TRptExchangeFm>, "外汇交易一览表", 11, TRptExchangeFm::Defaults,
+                  TReportPages::ReportAndChart, TRptExchangeFm::Columns()),
+      ExchangeRow(WindowClass::RptExchangeDetail, Make<TRptExchangeDetailFm>, "外汇交易明细表", 10,
+                  TRptExchangeDetailFm::Defaults, TReportPages::ReportOnly, TRptExchangeDetailFm::Columns())};
   return table;
 }
 
@@ -234,6 +342,12 @@ void RegisterReportForms()
       form->FormCreate();
       return form;
     });
+  // 市值大势分析图 is no report window: its own settings and period.
+  ChildForms::Register(QString::fromLatin1(WindowClass::RptStockTrend), [] {
+    auto *form = new TRptStockTrendFM;
+    form->ClassName = QString::fromLatin1(WindowClass::RptStockTrend);
+    return form;
+  });
 }
 
 void SetReportController(TMainCtrl *ctrl)

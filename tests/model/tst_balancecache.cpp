@@ -422,12 +422,14 @@ void TestBalanceCache::holdingValuations()
   QCOMPARE(values, (TNamedValues{{QStringLiteral("国债一期"), 50000}}));
 
   QList<TCostPriceRec> costs;
-  AcctObjBalance()->SecurityCostAndValue(costs, Rmb, Today());
+  QVERIFY(AcctObjBalance()->SecurityCostAndValue(costs, Rmb, Today()));
   QCOMPARE(costs.size(), 2);
   QCOMPARE(costs[0].Name, QStringLiteral("样本股"));
   QCOMPARE(costs[0].Cost, 100.0);
   QCOMPARE(costs[0].Value, 125.0);
-  QCOMPARE(costs[1].Value, 10.0);  // an exchange bond without a quote: 100 per 100
+  // An exchange bond without a quote has no value (never 100 per 100).
+  QVERIFY(!costs[1].HasPrice);
+  QCOMPARE(costs[1].Value, 0.0);
 }
 
 KV_TEST_MAIN(TestBalanceCache)

@@ -6,11 +6,13 @@
 #include "BondCalc.h"
 #include "ErrProcess.h"
 #include "InvestChart.h"
+#include "TradeFixture.h"
 #include "ModelFixture.h"
 #include "PriceMemory.h"
 #include "Survey.h"
 
 using namespace ModelTest;
+using namespace TradeTest;
 
 namespace {
 // Accounts: 8 and 11 securities of type 1 (深A股), 12 of type 7, 15 type 1 but hidden;
@@ -18,54 +20,6 @@ namespace {
 constexpr int Stock = 8, Bonds = 9, Funds = 10, Stock2 = 11, StockB = 12, Hidden = 15, Forex2 = 16, Forex3 = 17;
 // Objects: S, T, U shares, B an exchange bond, F a fund, G a treasury bond.
 constexpr int S = 501, T = 502, B = 503, U = 504, F = 505, G = 506;
-
-QDate D(int month, int day) { return QDate(2024, month, day); }
-
-struct TRow {
-  int acct, obj;
-  double amount, cost = 0, eSum = 0;
-};
-
-void AddTrans(int type, const QDate &date, const QList<TRow> &rows, double fee = 0, double sum2 = 0)
-{
-  TKvQuery q;
-  if (!q.ExecSQL(QStringLiteral("insert into TBTransaction (TransType, TDate, TotalFee, Sum2) values (?, ?, ?, ?)"),
-                 {type, date, M(fee), M(sum2)}))
-    qFatal("fixture header failed");
-  const int id = int(q.LastInsertId());
-  for (const TRow &r : rows)
-    Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, ESum, "
-                        "TransDate) values (?, ?, 0, ?, ?, ?, ?, ?)"),
-         {id, r.acct, r.obj, M(r.amount), M(r.cost), M(r.eSum), date});
-}
-
-void AddObject(int id, int kind, const QString &name)
-{
-  Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (?, ?, ?)"),
-       {id, kind, name});
-}
-
-void AddSecurity(int id, const QString &code, const QString &name, int type)
-{
-  AddObject(id, 3, code + name);
-  Exec(QStringLiteral("insert into TBSecurities (TransObjID, SecuName, SecuCode, SecuType, CurrType) "
-                      "values (?, ?, ?, ?, 1)"),
-       {id, name, code, type});
-}
-
-void AddSecuAcct(int id, const QString &name, int secuType, int hidden = 0)
-{
-  AddAcct(id, 8, Rmb, name);
-  Exec(QStringLiteral("update TBStdAcct set HideFlag=? where ID=?"), {hidden, id});
-  Exec(QStringLiteral("insert into TBSecurityAcct (AcctID, SecuAcctType) values (?, ?)"), {id, secuType});
-}
-
-void AddQuote(const QString &code, int objType, const QDate &date, double price)
-{
-  Exec(QStringLiteral("insert into TBSecuPrice (SecuCode, PriceDate, Price, ObjectQuant, CurrType, ObjType) "
-                      "values (?, ?, ?, ?, 1, ?)"),
-       {code, date, M(price), M(1), objType});
-}
 
 // The portfolio; the period is June 2024, today 15 June.
 struct Portfolio : Book {
@@ -226,13 +180,14 @@ void TestSurveys::holdings_data()
       << "500.00/-300.00/-6000.00/4100.00/900.00/1200.00/12800.00/10.67/12.00/14400.00/1600.00/8.00/100.00";
   QTest::newRow("same share, other account") << 3 << PairKey(Stock2, S)
       << "100.00/0.00/-1100.00/0.00/0.00/100.00/1100.00/11.00/12.00/1200.00/100.00/0.00/0.00";
-  QTest::newRow("sold out keeps its record") << 3 << PairKey(Stock, T)
-      << "0.00/-200.00/0.00/2500.00/500.00/0.00/0.00/0.00/1.00/0.00/0.00/0.00/0.00";
-  // Per 100 of face value: cost 99, price 100 without a quote, value 1000 x 100 / 100.
-  QTest::newRow("exchange bond without quote") << 3 << PairKey(Stock, B)
-      << "1000.00/0.00/-990.00/0.00/0.00/1000.00/990.00/99.00/100.00/1000.00/10.00/0.00/0.00";
-  QTest::newRow("fund without quote, reinvested") << 4 << PairKey(Funds, F)
-      << "1020.00/0.00/-1000.00/0.00/20.00/1020.00/1020.00/1.00/1.00/1020.00/0.00/0.00/0.00";
+  QTest::newRow("sold out keeps its record")
+      << 3 << PairKey(Stock, T) << "0.00/-200.00/0.00/2500.00/500.00/0.00/0.00/0.00/0.00/0.00/0.00/0.00/0.00";
+  // Per 100 of face value: cost 99; without a quote no price, no value and no gain
+  // (never valued at 100 or 1).
+  QTest::newRow("exchange bond without quote")
+      << 3 << PairKey(Stock, B) << "1000.00/0.00/-990.00/0.00/0.00/1000.00/990.00/99.00/0.00/0.00/0.00/0.00/0.00";
+  QTest::newRow("fund without quote, reinvested")
+      << 4 << PairKey(Funds, F) << "1020.00/0.00/-1000.00/0.00/20.00/1020.00/1020.00/1.00/0.00/0.00/0.00/0.00/0.00";
   // Price 101 per 100 from the price cache; value 5000 x 1.01.
   QTest::newRow("treasury bond") << 5 << PairKey(Bonds, G)
       << "5000.00/0.00/-5000.00/150.00/150.00/5000.00/5000.00/100.00/101.00/5050.00/50.00/0.00/150.00";
@@ -332,7 +287,7 @@ void TestSurveys::periodWithoutDates()
            QStringLiteral("1500.00/-300.00/-16000.00/4100.00/900.00/1200.00/12800.00/10.67/99.00/118800.00/"
                           "106000.00/8.00/100.00"));
   QCOMPARE(all.value(PairKey(Stock, U)),
-           QStringLiteral("100.00/-100.00/-1000.00/1100.00/100.00/0.00/0.00/0.00/1.00/0.00/0.00/0.00/0.00"));
+           QStringLiteral("100.00/-100.00/-1000.00/1100.00/100.00/0.00/0.00/0.00/0.00/0.00/0.00/0.00/0.00"));
 }
 
 void TestSurveys::failingStatements()
@@ -400,13 +355,14 @@ void TestSurveys::reportLines()
   QStringList lines;
   survey.SurveyLines(June(3, QStringLiteral("1"), false), lines);
   // S merged over accounts 8 and 11: gain (12 - 13900/1300) / (13900/1300) = 12.23 %.
-  QCOMPARE(lines, (QStringList{
-      QStringLiteral("0000001,深A股,00000,,0000000501,600001,    600001甲股,600,300,900,1300,10.6923076923077,"
-                     "15600,1700,12,13900,12.23,3000,4100,7100,1"),
-      QStringLiteral("0000001,深A股,00008,股票账户,0000000502,600002,    600002乙股,0,200,500,0,0,0,0,1,0,,"
-                     "-2500,2500,0,1"),
-      QStringLiteral("0000003,深债券,00008,股票账户,0000000503,100001,    100001企债,1000,0,0,1000,99,1000,10,100,"
-                     "990,1.01,990,0,990,1")}));
+  QCOMPARE(lines,
+           (QStringList{
+               QStringLiteral("0000001,深A股,00000,,0000000501,600001,    600001甲股,600,300,900,1300,10.6923076923077,"
+                              "15600,1700,12,13900,12.23,3000,4100,7100,1"),
+               QStringLiteral("0000001,深A股,00008,股票账户,0000000502,600002,    600002乙股,0,200,500,0,0,0,0,0,0,,"
+                              "-2500,2500,0,1"),
+               QStringLiteral("0000003,深债券,00008,股票账户,0000000503,100001,    100001企债,1000,0,0,1000,99,0,0,0,"
+                              "990,,990,0,990,1")}));
   survey.SurveyLines(June(5), lines);
   QCOMPARE(lines, QStringList{QStringLiteral("00009,国债账户,0000000,,0000000506,,    国债0601,5000,0,150,5000,0,"
                                              "5050,50,2024-11-01,150,2027-11-01,4850,150,5000,1")});

@@ -5,6 +5,7 @@
 #include "AmountPanel.h"
 #include "Calculator.h"
 #include "CashTrans.h"
+#include "Commands.h"
 #include "DicTableUT.h"
 #include "FundConvertDlgFm.h"
 #include "FundSwitch.h"
@@ -159,10 +160,16 @@ std::unique_ptr<TFundConvertDlgFm> TestFundRegister::Switch()
   return dlg;
 }
 
-// A fund account's register is opened by its window class.
+// A fund account's register is opened by its window class; the link "_FundConvertDlg"
+// reaches the switch dialog.
 void TestFundRegister::registered()
 {
+  ResetCommandServices();
+  const TCommand *link = Commands::FindLink(QStringLiteral("_FundConvertDlg"));
+  QVERIFY(link);
+  QVERIFY(!Commands::Available(*link));
   RegisterRegisterForms();
+  QVERIFY(Commands::Available(*link));
   const TChildFormFactory make = ChildForms::Find(QString::fromLatin1(WindowClass::OpenFundsRegister));
   QVERIFY(make);
   std::unique_ptr<TChildForm> form(make());
