@@ -39,18 +39,15 @@ int Count(const QString &sql)
 
 int main(int argc, char **argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  BenchOpen::UseOffscreenUnlessSet();
   QApplication app(argc, argv);
   QTextStream out(stdout);
   int n = 0;
-  const QString path = BenchOpen::GeneratedBook(app.arguments().mid(1), QStringLiteral("kv_bench_budget"),
-                                                QStringLiteral("kv-home"), 1000000, BenchBook::TShape::Household, out, n);
-  if (path.isEmpty())
-    return 2;
   BenchOpen::TOpenBook book;
-  if (!book.Open(path, out))
-    return 1;
+  if (const int failed =
+          BenchOpen::OpenGeneratedBook(book, app.arguments().mid(1), QStringLiteral("kv_bench_budget"),
+                                       QStringLiteral("kv-home"), 1000000, BenchBook::TShape::Household, out, n))
+    return failed;
 
   // The bench's budget and categories are not kept in the book.
   TDbTransaction keep(CurrentConnection());

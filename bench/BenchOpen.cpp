@@ -143,4 +143,19 @@ QString FigureLine(const QString &what, qsizetype rows, double figure, double fl
       .arg(floor > 0 ? figure / floor : 0, 0, 'f', 2);
 }
 
+void UseOffscreenUnlessSet()
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+int OpenGeneratedBook(TOpenBook &book, const QStringList &args, const QString &program, const QString &stem,
+                      int defaultN, BenchBook::TShape shape, QTextStream &out, int &n)
+{
+  const QString path = GeneratedBook(args, program, stem, defaultN, shape, out, n);
+  if (path.isEmpty())
+    return 2;
+  return book.Open(path, out) ? 0 : 1;
+}
+
 } // namespace BenchOpen

@@ -29,6 +29,15 @@ bool OpenAsTheProgram(TBook &book, const QString &path, QTextStream &out);
 QString GeneratedBook(const QStringList &args, const QString &program, const QString &stem, int defaultN,
                       BenchBook::TShape shape, QTextStream &out, int &n);
 
+class TOpenBook;
+// Chooses the offscreen platform unless the environment names one; called before the
+// application object is made.
+void UseOffscreenUnlessSet();
+// GeneratedBook opened into book: 0, or the exit code after printing why (2 for the
+// command line or the generation, 1 for the opening).
+int OpenGeneratedBook(TOpenBook &book, const QStringList &args, const QString &program, const QString &stem,
+                      int defaultN, BenchBook::TShape shape, QTextStream &out, int &n);
+
 // The book of a benchmark while this lives: the program's settings and book object, the
 // book opened as the program opens it, closed at the end (by the book object).
 class TOpenBook {

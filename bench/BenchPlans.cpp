@@ -58,17 +58,15 @@ double FloorMs(const QString &sql)
 
 int main(int argc, char **argv)
 {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  BenchOpen::UseOffscreenUnlessSet();
   QApplication app(argc, argv);
   QTextStream out(stdout);
   int n = 0;
-  const QString path = BenchOpen::GeneratedBook(app.arguments().mid(1), QStringLiteral("kv_bench_plans"),
-                                                QStringLiteral("kv-plans"), 20000, BenchBook::TShape::Everyday, out, n);
-  if (path.isEmpty())
-    return 2;
   BenchOpen::TOpenBook book;
-  if (!book.Open(path, out))
-    return 1;
+  if (const int failed =
+          BenchOpen::OpenGeneratedBook(book, app.arguments().mid(1), QStringLiteral("kv_bench_plans"),
+                                       QStringLiteral("kv-plans"), 20000, BenchBook::TShape::Everyday, out, n))
+    return failed;
   const QDate today = Clock::Today();
 
   // The catch-up of ten years of a daily plan.

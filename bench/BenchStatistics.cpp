@@ -42,13 +42,11 @@ int main(int argc, char **argv)
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
   int n = 0;
-  const QString path = BenchOpen::GeneratedBook(app.arguments().mid(1), QStringLiteral("kv_bench_stats"),
-                                                QStringLiteral("kv-household"), 1000000, BenchBook::TShape::Everyday, out, n);
-  if (path.isEmpty())
-    return 2;
   BenchOpen::TOpenBook book;
-  if (!book.Open(path, out))
-    return 1;
+  if (const int failed =
+          BenchOpen::OpenGeneratedBook(book, app.arguments().mid(1), QStringLiteral("kv_bench_stats"),
+                                       QStringLiteral("kv-household"), 1000000, BenchBook::TShape::Everyday, out, n))
+    return failed;
 
   const int year = QDate::currentDate().year() - 1;
   TReportSet options;
