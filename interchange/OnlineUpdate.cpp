@@ -3,13 +3,18 @@
 #include "Clock.h"
 #include "KVIniFile.h"
 #include "OnlineReply.h"
+#include "Paths.h"
 #include "SettingUT.h"
 #include "XmlDocument.h"
 #include "XmlElement.h"
+#include "ZipFolder.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QUrl>
 
 namespace {
 QString DayText(const QDate &day) { return day.toString(QStringLiteral("yyyy年M月d日")); }
@@ -19,6 +24,47 @@ void StoreUpdateDate(const char *key, const QDate &date)
   if (TSettings *settings = Settings())
     settings->IniFile().WriteString(QString::fromLatin1(TOnlineSettings::Section), QString::fromLatin1(key),
                                     date.toString(Qt::ISODate));
+}
+
+constexpr char MagazineKeyName[] = "InfoMagazine";
+const ZipFolder::TLimits MagazineLimits{2048, qint64(16) << 20, qint64(128) << 20};
+
+// The value of name in an announcement of "name=value" lines; empty when missing.
+QString AnnouncedValue(const QString &text, const QString &name)
+{
+  for (const QString &line : text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")))) {
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals > 0 && line.left(equals).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+      return line.mid(equals + 1).trimmed();
+  }
+  return QString();
+}
+
+QDateTime AnnouncedTime(const QString &text)
+{
+  for (const char *format : {"yyyy-M-d H:mm:ss", "yyyy/M/d H:mm:ss", "yyyy-M-d H:mm", "yyyy/M/d H:mm"}) {
+    const QDateTime time = QDateTime::fromString(text, QString::fromLatin1(format));
+    if (time.isValid())
+      return time;
+  }
+  const QDateTime iso = QDateTime::fromString(text, Qt::ISODate);
+  if (iso.isValid())
+    return iso;
+  for (const char *format : {"yyyy-M-d", "yyyy/M/d"}) {
+    const QDate day = QDate::fromString(text, QString::fromLatin1(format));
+    if (day.isValid())
+      return day.startOfDay();
+  }
+  return QDateTime();
+}
+
+QDateTime StoredMagazineTime()
+{
+  TSettings *settings = Settings();
+  if (!settings)
+    return QDateTime();
+  return AnnouncedTime(settings->IniFile().ReadString(QString::fromLatin1(TOnlineSettings::Section),
+                                                      QString::fromLatin1(MagazineKeyName), QString()));
 }
 
 QDate StoredUpdateDate(const char *key)
@@ -94,14 +140,90 @@ int TRateUpdate::Update(int options)
       total += RunKind(kind);
   if ((options & Magazine) && !m_aborted) {
     LogRule();
-    Context.Log(QStringLiteral("开始下载理财周刊"));
-    Context.Log(QStringLiteral("操作终止：周刊下载尚未提供"));
+    UpdateMagazine();
   }
   Context.Log(QString());
   if (m_aborted)
     Context.Log(QStringLiteral("操作终止：用户取消"));
   Tag += total;
   return total;
+}
+
+QString TRateUpdate::MagazineFolder() { return Paths::UserPath(QStringLiteral("Magazine")); }
+
+void TRateUpdate::UpdateMagazine()
+{
+  LogRule();
+  Context.Log(QStringLiteral("开始下载理财周刊"));
+  const QString root = TOnlineSettings::ServiceUrl();
+  if (root.isEmpty()) {
+    Context.Log(QStringLiteral("操作终止：服务地址必须是 https 地址"));
+    return;
+  }
+  m_downloader.OnComplete = nullptr;
+  if (!m_downloader.Download(root + QLatin1String(MagazineAnnouncement)) || m_aborted) {
+    if (!m_aborted)
+      Context.Log(QStringLiteral("操作终止：下载失败"));
+    return;
+  }
+  const QString text = QString::fromUtf8(m_downloader.Body());
+  const QDateTime announced = AnnouncedTime(AnnouncedValue(text, QStringLiteral("InfoModiDate")));
+  const QDateTime stored = StoredMagazineTime();
+  if (text.size() < 2 || !announced.isValid() || (stored.isValid() && announced <= stored)) {
+    Context.Log(QStringLiteral("操作终止：周刊已经是最新版本"));
+    return;
+  }
+  if (!InstallMagazine(AnnouncedValue(text, QStringLiteral("InfoURL")))) {
+    if (!m_aborted)
+      Context.Log(QStringLiteral("操作终止：下载失败"));
+    return;
+  }
+  if (TSettings *settings = Settings())
+    settings->IniFile().WriteString(QString::fromLatin1(TOnlineSettings::Section), QString::fromLatin1(MagazineKeyName),
+                                    announced.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  Context.Log(QStringLiteral("下载完毕"));
+}
+
+bool TRateUpdate::InstallMagazine(const QString &url)
+{
+  const QUrl address(url);
+  if (!address.isValid() || address.scheme() != QLatin1String("https") || address.host().isEmpty()) {
+    Context.Log(QStringLiteral("周刊的下载地址必须是 https 地址"));
+    return false;
+  }
+  if (!m_downloader.Download(url) || m_aborted)
+    return false;
+  const QByteArray archive = m_downloader.Body();
+  if (!m_downloader.Download(url + QStringLiteral(".sig")) || m_aborted)
+    return false;
+  if (!Signature::Verify(archive, m_downloader.Body(), MagazineKey)) {
+    Context.Log(QStringLiteral("周刊的签名不正确"));
+    return false;
+  }
+  const QString target = MagazineFolder();
+  QTemporaryFile file(Paths::UserPath(QStringLiteral(".magazine-XXXXXX.zip")));
+  if (!file.open() || file.write(archive) != archive.size() || !file.flush()) {
+    Context.Log(QStringLiteral("无法写入周刊文件夹"));
+    return false;
+  }
+  QTemporaryDir work(ZipFolder::WorkPattern(target));
+  if (!work.isValid()) {
+    Context.Log(QStringLiteral("无法写入周刊文件夹"));
+    return false;
+  }
+  const ZipFolder::TResult unpacked =
+      ZipFolder::Unpack(file.fileName(), work.path(), ZipFolder::TLayout::Folders, MagazineLimits);
+  if (!unpacked) {
+    Context.Log(unpacked.Error == ZipFolder::TError::BadName || unpacked.Error == ZipFolder::TError::DuplicateName
+                    ? QStringLiteral("周刊含有不允许的文件名：%1").arg(unpacked.Entry)
+                    : QStringLiteral("周刊文件已损坏或太大"));
+    return false;
+  }
+  if (!ZipFolder::Place(work, target)) {
+    Context.Log(QStringLiteral("无法写入周刊文件夹"));
+    return false;
+  }
+  return true;
 }
 
 int TRateUpdate::RunKind(int kind)

@@ -4,12 +4,16 @@
 // book (OnlineApply), telling the page through its TOnlineContext. Every failure is
 // a log line; a failed kind ends only itself.
 //
-//   TRateUpdate: deposit rates, exchange rates and trading fees (options bits 0, 1, 2).
+//   TRateUpdate: deposit rates, exchange rates and trading fees (options bits 0, 1, 2)
+//   and the weekly magazine (bit 3): an archive announced by the service, used only
+//   when its detached signature (the archive's address + ".sig") checks out, unpacked
+//   into the user's data folder.
 //   TPriceUpdate: security prices or fund values: the latest, one day, or a range of
 //   days (at most the last 31, newest first); the reply of a day is kept in the
 //   user's data folder and read from there the next time.
 
 #include "OnlineApply.h"
+#include "Signature.h"
 #include "WebDownloader.h"
 
 #include <QDate>
@@ -44,9 +48,19 @@ public:
   int Update(int options);
   // The server's date, fetched once; today when the service does not tell it.
   QDate ServerDate();
+  // The key the magazine's signature must check against.
+  QByteArray MagazineKey = Signature::ProgramKey();
+  // Where the magazine is unpacked: a folder of the user's data folder.
+  static QString MagazineFolder();
+  // The path of the magazine's announcement under the service root.
+  static constexpr char MagazineAnnouncement[] = "/download/configure/configure_KV5";
 
 private:
   int RunKind(int kind);
+  void UpdateMagazine();
+  // The announced archive, its signature checked and unpacked into place; false with
+  // the reason logged.
+  bool InstallMagazine(const QString &url);
   QDate m_serverDate;
 };
 

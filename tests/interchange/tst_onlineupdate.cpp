@@ -2,13 +2,17 @@
 #include "FakeHttpsServer.h"
 #include "KVIniFile.h"
 #include "KvTest.h"
+#include "Paths.h"
 #include "OnlineUpdate.h"
 #include "Price.h"
 #include "SettingUT.h"
+#include "TestSigner.h"
+#include "TestZip.h"
 #include "TransObject.h"
 #include "WebDownloader.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 
 namespace {
 using KvTest::Count;
@@ -94,6 +98,9 @@ private slots:
   void dayFetchedTwiceComesFromTheCache();
   void fundLineOfFourFieldsIsIgnored();
 
+  void magazine_data();
+  void magazine();
+
 private:
   // Runs the server for the case; replies maps a path fragment to its body.
   void Serve(const QHash<QString, QByteArray> &replies);
@@ -102,6 +109,7 @@ private:
   std::unique_ptr<TSettings> m_settings;
   std::unique_ptr<KvTest::TemplateBook> m_book;
   std::unique_ptr<KvTest::FakeHttpsServer> m_server;
+  QHash<QString, QByteArray> m_replies;  // what the running server answers
 };
 
 void TestOnlineUpdate::initTestCase() { KvTest::FakeHttpsServer::Trust(); }
@@ -126,11 +134,16 @@ void TestOnlineUpdate::cleanup()
 
 void TestOnlineUpdate::Serve(const QHash<QString, QByteArray> &replies)
 {
-  m_server = std::make_unique<KvTest::FakeHttpsServer>([replies](const QByteArray &path) {
-    for (auto it = replies.begin(); it != replies.end(); ++it)
-      if (path.contains(it.key().toLatin1()))
-        return it.value().isEmpty() ? QByteArray() : Reply(it.value() == "404" ? 404 : 200, it.value());
-    return Reply(404, "no");
+  // The longest fragment the path holds picks the reply ("/a.zip.sig" before "/a.zip").
+  m_replies = replies;
+  m_server = std::make_unique<KvTest::FakeHttpsServer>([this](const QByteArray &path) {
+    auto found = m_replies.cend();
+    for (auto it = m_replies.cbegin(); it != m_replies.cend(); ++it)
+      if (path.contains(it.key().toLatin1()) && (found == m_replies.cend() || it.key().size() > found.key().size()))
+        found = it;
+    if (found == m_replies.cend())
+      return Reply(404, "no");
+    return found.value().isEmpty() ? QByteArray() : Reply(found.value() == "404" ? 404 : 200, found.value());
   });
   TKVIniFile &ini = m_settings->IniFile();
   ini.WriteString(QStringLiteral("OnlineUpdate"), QStringLiteral("ServiceURL"), m_server->Root());
@@ -489,3 +502,92 @@ void TestOnlineUpdate::fundLineOfFourFieldsIsIgnored()
 
 KV_TEST_MAIN(TestOnlineUpdate)
 #include "tst_onlineupdate.moc"
+
+// ---- magazine ---------------------------------------------------------------------
+
+void TestOnlineUpdate::magazine_data()
+{
+  QTest::addColumn<QByteArray>("entry");       // the second entry of the archive
+  QTest::addColumn<bool>("wrongKey");          // signed by another key
+  QTest::addColumn<QString>("maxReplyBytes");  // setting
+  QTest::addColumn<QString>("stored");         // the magazine date stored before
+  QTest::addColumn<bool>("installed");
+  QTest::addColumn<QString>("logged");
+  const QString failed = QStringLiteral("操作终止：下载失败");
+  QTest::newRow("signed archive") << QByteArray("img/a.png") << false << ""
+                                  << "2024-06-01 08:00:00" << true << "下载完毕";
+  QTest::newRow("first magazine") << QByteArray("img/a.png") << false << ""
+                                  << "" << true << "下载完毕";
+  QTest::newRow("wrong signature") << QByteArray("img/a.png") << true << ""
+                                   << "" << false << failed;
+  QTest::newRow("entry climbs out") << QByteArray("img/../../evil.htm") << false << ""
+                                    << "" << false << failed;
+  QTest::newRow("absolute entry") << QByteArray("/tmp/evil.htm") << false << ""
+                                  << "" << false << failed;
+  QTest::newRow("backslash entry") << QByteArray("..\\evil.htm") << false << ""
+                                   << "" << false << failed;
+  QTest::newRow("oversized archive") << QByteArray("img/a.png") << false << "600"
+                                     << "" << false << failed;
+  QTest::newRow("not newer") << QByteArray("img/a.png") << false << ""
+                             << "2024-06-10 09:00:00" << false << "操作终止：周刊已经是最新版本";
+}
+
+void TestOnlineUpdate::magazine()
+{
+  QFETCH(QByteArray, entry);
+  QFETCH(bool, wrongKey);
+  QFETCH(QString, maxReplyBytes);
+  QFETCH(QString, stored);
+  QFETCH(bool, installed);
+  QFETCH(QString, logged);
+  QVERIFY(sodium_init() >= 0);
+  const KvTest::TSigner signer;
+  const QString archivePath = QDir::temp().filePath(QStringLiteral("kv-magazine-test.zip"));
+  QByteArray picture(800, '\0');  // does not compress: the archive exceeds 600 bytes
+  QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(picture.data()), picture.size() / 4);
+  KvTest::WriteZip(archivePath, {{"index.htm", "<html>新一期</html>"}, {entry, picture}});
+  QFile archiveFile(archivePath);
+  QVERIFY(archiveFile.open(QIODevice::ReadOnly));
+  const QByteArray archive = archiveFile.readAll();
+  QFile::remove(archivePath);
+  const QByteArray signature = (wrongKey ? KvTest::TSigner() : signer).Sign(archive).toBase64();
+
+  // An earlier magazine is in place and must stay exactly as it is on any failure.
+  const QString folder = TRateUpdate::MagazineFolder();
+  QDir(folder).removeRecursively();
+  QVERIFY(QDir().mkpath(folder));
+  QVERIFY(Paths::WriteWholeFile(folder + QStringLiteral("/index.htm"), QStringLiteral("old")));
+  QFile::remove(Paths::UserPath(QStringLiteral("evil.htm")));
+
+  Serve({});
+  const QString url = m_server->Root() + QStringLiteral("/files/weekly.zip");
+  m_replies = QHash<QString, QByteArray>(
+      {{QStringLiteral("configure_KV5"), "InfoModiDate=2024-06-10 09:00:00\r\nInfoURL= " + url.toUtf8() + " \r\n"},
+       {QStringLiteral("/files/weekly.zip"), archive},
+       {QStringLiteral("/files/weekly.zip.sig"), signature}});
+  TKVIniFile &ini = m_settings->IniFile();
+  if (!maxReplyBytes.isEmpty())
+    ini.WriteString(QStringLiteral("OnlineUpdate"), QStringLiteral("MaxReplyBytes"), maxReplyBytes);
+  ini.WriteString(QStringLiteral("OnlineUpdate"), QStringLiteral("InfoMagazine"), stored);
+
+  TRateUpdate work;
+  work.MagazineKey = signer.pk;
+  const QStringList log = Run(work, [&] { work.Update(TRateUpdate::Magazine); });
+  QVERIFY2(log.contains(logged), qPrintable(log.join(u'\n')));
+
+  QFile index(folder + QStringLiteral("/index.htm"));
+  QVERIFY(index.open(QIODevice::ReadOnly));
+  QCOMPARE(QString::fromUtf8(index.readAll()),
+           installed ? QStringLiteral("<html>新一期</html>") : QStringLiteral("old"));
+  QCOMPARE(QFile::exists(folder + QStringLiteral("/img/a.png")), installed);
+  QVERIFY(!QFile::exists(Paths::UserPath(QStringLiteral("evil.htm"))));
+  QCOMPARE(ini.ReadString(QStringLiteral("OnlineUpdate"), QStringLiteral("InfoMagazine"), QString()),
+           installed ? QStringLiteral("2024-06-10 09:00:00") : stored);
+  // Nothing half-done stays behind in the user's data folder.
+  QCOMPARE(
+      QDir(Paths::UserRoot())
+          .entryList({QStringLiteral(".install-*"), QStringLiteral(".magazine-*")}, QDir::AllEntries | QDir::Hidden),
+      QStringList());
+  if (logged.contains(QStringLiteral("最新")))
+    QCOMPARE(m_server->Requests(), 1);
+}
