@@ -9,6 +9,7 @@
 #include "CurrencyForms.h"
 #include "BookContext.h"
 #include "BookDialogHost.h"
+#include "PluginHost.h"
 #include "BookExchange.h"
 #include "BookServices.h"
 #include "ChildForm.h"
@@ -164,6 +165,7 @@ int main(int argc, char *argv[])
     SettingFmHooks().ApplyNavigationStyle = [&] { mainForm->NavPane()->ApplyNavigationStyle(); };
     SettingFmHooks().RunFirstSetup = [&] { return FirstSetup::RunFirstSetup(false, mainForm.get()); };
     InstallBookFileDialogs(*mainForm);
+    PluginHost::Install();
     InstallOnlineUpdate();
   };
   hooks.Run = [&] {

@@ -49,8 +49,32 @@ public:
                 "select ID from TBSchedule where Type>1 and RepeatTimes>ExcutedTimes and EndFlag=0 "
                 "and coalesce(AcctID, 0)<=0 order by ID");
 
+  // The system information handed to an online-banking plug-in.
+  SQL_STATEMENT(SQL_SysCurrencies,
+                "select ChineseName, EnglishAbbr, CashOrBill, RMBPrice from TBCurrency order by TransObjID");
+  SQL_STATEMENT(SQL_SysAccounts,
+                "select a.Name, a.AcctType, d.AcctNo, d.CardNo, d.ClientNo, d.BankID, d.IsOnline, c.ChineseName, "
+                "c.CashOrBill, s.LastDownloadDate, d.Rate, d.Tele, d.Contact, a.Description, p.Type as DepType, "
+                "p.Term, p.InitSum, p.TaxDeduct, p.BeginDate from TBStdAcct a "
+                "left join TBCurrency c on c.TransObjID=a.CurrType "
+                "left join TBAcctDetail d on d.rowid=(select min(rowid) from TBAcctDetail where AcctID=a.ID) "
+                "left join TBAcctState s on s.ID=(select min(ID) from TBAcctState where AcctID=a.ID) "
+                "left join TBDepositAcct p on p.rowid=(select min(rowid) from TBDepositAcct where AcctID=a.ID) "
+                "order by a.ID");
+  SQL_STATEMENT(SQL_SysGroups,
+                "select g.Name, d.AcctNo, d.CardNo, d.ClientNo, d.BankID, d.IsOnline from TBAcctGroup g "
+                "left join TBAcctDetail d on d.rowid=(select min(rowid) from TBAcctDetail where GroupID=g.ID) "
+                "where g.ID>0 order by g.ID");
+
   TExport();
   ~TExport() override;
+
+  // The system information of the open book for an online-banking plug-in: its
+  // currencies, categories, accounts with their bank and deposit details, and account
+  // groups (each list only when it has a record): the document's bytes (GBK, GB18030
+  // when a text needs it) with CR LF line ends. No password is in it. Throws when the
+  // book cannot be read; it sends no progress and leaves the exchange flag alone.
+  QByteArray GetSysInfoXml();
 
   // Writes the document into fileName, with progress messages to progressWnd (none:
   // no progress). 0 when written; -2 when not (ErrorText says why), an earlier file of
@@ -71,6 +95,10 @@ public:
 
 private:
   bool WriteDocument();
+  void WriteSysCurrencies();
+  void WriteSysCategories();
+  void WriteSysAccounts();
+  void WriteSysGroups();
   // The IDs of sql's first column; the progress total becomes their count.
   QList<int> IDs(const char *sql);
   void WritePersons();

@@ -1,0 +1,39 @@
+#pragma once
+// The online-bank plug-ins: shared libraries in the plug-in folder, each with its
+// maker's detached signature beside it ("name.so.sig"). A plug-in exports five C
+// functions:
+//
+//   int         GetPluginType(void);
+//   int         GetPluginID(void);      the bank number its accounts store
+//   double      GetPluginVer(void);
+//   const char *GetPluginName(void);    GBK text
+//   const char *DoOnline(void *window, const TPluginAccount *account, const char *sysInfo, int mode);
+//
+// A library is read into memory and its signature checked before anything else; only
+// those verified bytes are loaded (from a private copy, so that the file cannot be
+// swapped between the check and the load). A library without a valid signature, or
+// lacking any of the first four exports, is not a plug-in; a log line says why. The
+// libraries are unloaded again after reading their identity.
+
+#include "BookExchange.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The account texts handed to DoOnline, each a GBK text ended by a zero.
+struct TPluginAccount {
+  const char *ClientNo;
+  const char *AcctNo;
+  const char *AcctName;
+};
+
+namespace PluginHost {
+// The plug-ins of folder in file-name order; of two with one id only the first is
+// kept. key: the public key the signatures must check against.
+QList<TPlugin> Scan(const QString &folder, const QByteArray &key);
+// The user's plug-in folder, checked against the program's key.
+QList<TPlugin> ScanInstalled();
+// Puts the plug-in scan and name look-up into the shell's registry.
+void Install();
+}

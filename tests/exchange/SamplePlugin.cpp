@@ -1,0 +1,25 @@
+// A sample online-bank plug-in for the tests: its id, name and whether it lacks its
+// name export are chosen when it is built.
+#define SAMPLE_EXPORT extern "C" __attribute__((visibility("default")))
+
+SAMPLE_EXPORT int GetPluginType(void) { return 1; }
+SAMPLE_EXPORT int GetPluginID(void) { return SAMPLE_ID; }
+SAMPLE_EXPORT double GetPluginVer(void) { return 1.5; }
+#ifndef SAMPLE_WITHOUT_NAME
+SAMPLE_EXPORT const char *GetPluginName(void) { return SAMPLE_NAME; }
+#endif
+
+struct TPluginAccount {
+  const char *ClientNo;
+  const char *AcctNo;
+  const char *AcctName;
+};
+
+SAMPLE_EXPORT const char *DoOnline(void *window, const TPluginAccount *account, const char *sysInfo, int mode)
+{
+  (void)window;
+  (void)account;
+  (void)sysInfo;
+  (void)mode;
+  return "";
+}

@@ -1,0 +1,131 @@
+// The online-bank plug-ins found in a folder: only libraries whose signature checks
+// out with the key are loaded and listed, a library lacking an identity export is not
+// a plug-in, of two with one id the first is used, and an unknown id has no name.
+
+#include "BookExchange.h"
+#include "KvTest.h"
+#include "PluginHost.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <sodium.h>
+
+namespace {
+struct TKeys {
+  QByteArray pk = QByteArray(crypto_sign_PUBLICKEYBYTES, 0);
+  QByteArray sk = QByteArray(crypto_sign_SECRETKEYBYTES, 0);
+  TKeys()
+  {
+    crypto_sign_keypair(reinterpret_cast<unsigned char *>(pk.data()), reinterpret_cast<unsigned char *>(sk.data()));
+  }
+  QByteArray Sign(const QByteArray &data) const
+  {
+    QByteArray sig(crypto_sign_BYTES, 0);
+    crypto_sign_detached(reinterpret_cast<unsigned char *>(sig.data()), nullptr,
+                         reinterpret_cast<const unsigned char *>(data.constData()), quint64(data.size()),
+                         reinterpret_cast<const unsigned char *>(sk.constData()));
+    return sig.toBase64();
+  }
+};
+
+QByteArray ReadFile(const QString &path)
+{
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+QString Library(const QString &which)
+{
+  if (which == u"bank")
+    return QStringLiteral(SAMPLE_BANK);
+  if (which == u"twin")
+    return QStringLiteral(SAMPLE_TWIN);
+  return QStringLiteral(SAMPLE_PARTIAL);
+}
+}  // namespace
+
+class TestPlugins : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase() { QVERIFY(sodium_init() >= 0); }
+  void cleanup() { ResetBookExchange(); }
+  void scan_data();
+  void scan();
+  void namesThroughTheList();
+
+private:
+  // Puts the sample library which into folder as file, signed as signing says: "key"
+  // by the test's key, "other" by another key, "none" unsigned, "swapped" with the
+  // signature of another library.
+  void Place(const QString &folder, const QString &which, const QString &file, const QString &signing)
+  {
+    const QByteArray bytes = ReadFile(Library(which));
+    QVERIFY(!bytes.isEmpty());
+    const QString path = folder + u'/' + file;
+    WriteFile(path, bytes);
+    if (signing == u"key")
+      WriteFile(path + QStringLiteral(".sig"), m_keys.Sign(bytes));
+    else if (signing == u"other")
+      WriteFile(path + QStringLiteral(".sig"), TKeys().Sign(bytes));
+    else if (signing == u"swapped")
+      WriteFile(path + QStringLiteral(".sig"), m_keys.Sign(ReadFile(Library(QStringLiteral("twin")))));
+  }
+
+  TKeys m_keys;
+};
+
+void TestPlugins::scan_data()
+{
+  QTest::addColumn<QStringList>("files");  // library:file:signing
+  QTest::addColumn<QStringList>("listed");
+  QTest::newRow("signed") << QStringList{"bank:bank.so:key"} << QStringList{"Sample Bank"};
+  QTest::newRow("unsigned") << QStringList{"bank:bank.so:none"} << QStringList{};
+  QTest::newRow("signed by another key") << QStringList{"bank:bank.so:other"} << QStringList{};
+  QTest::newRow("signature of other bytes") << QStringList{"bank:bank.so:swapped"} << QStringList{};
+  QTest::newRow("three identity exports")
+      << QStringList{"partial:partial.so:key", "bank:bank.so:key"} << QStringList{"Sample Bank"};
+  QTest::newRow("one id twice: first file")
+      << QStringList{"bank:a.so:key", "twin:b.so:key"} << QStringList{"Sample Bank"};
+  QTest::newRow("one id twice: other order")
+      << QStringList{"bank:b.so:key", "twin:a.so:key"} << QStringList{"Twin Bank"};
+  QTest::newRow("not a library name") << QStringList{"bank:bank.dll:key"} << QStringList{};
+}
+
+void TestPlugins::scan()
+{
+  QFETCH(QStringList, files);
+  QFETCH(QStringList, listed);
+  QTemporaryDir dir;
+  for (const QString &f : files)
+    Place(dir.path(), f.section(u':', 0, 0), f.section(u':', 1, 1), f.section(u':', 2, 2));
+  QStringList names;
+  for (const TPlugin &p : PluginHost::Scan(dir.path(), m_keys.pk)) {
+    names << p.Name;
+    QVERIFY(p.File.startsWith(dir.path()));
+    QCOMPARE(p.Version, QStringLiteral("1.5"));
+  }
+  QCOMPARE(names, listed);
+}
+
+void TestPlugins::namesThroughTheList()
+{
+  QTemporaryDir dir;
+  Place(dir.path(), QStringLiteral("bank"), QStringLiteral("bank.so"), QStringLiteral("key"));
+  BookExchange().ScanPlugins = [&] { return PluginHost::Scan(dir.path(), m_keys.pk); };
+  const TPluginList plugins;
+  QCOMPARE(plugins.Count(), 1);
+  QCOMPARE(plugins.IndexOfID(3), 0);
+  QCOMPARE(plugins.NameOfID(3), QStringLiteral("Sample Bank"));
+  QCOMPARE(plugins.NameOfID(99), QStringLiteral("未知"));
+  QVERIFY(!plugins.GetItem(1));
+}
+
+KV_TEST_MAIN(TestPlugins)
+#include "tst_plugins.moc"
