@@ -25,6 +25,7 @@
 
 class TStdTransaction;
 class TStdAcct;
+class TReminder;
 struct TTransRecord;
 
 class TImport : public TInOut {
@@ -131,6 +132,7 @@ private:
   void ApplyKindAfter(const TXmlElement &e, TStdAcct &acct);
   int LinkedCash(const TXmlElement &e);
   void ImportReminders();
+  void ImportReminderRange(const TXmlElement &item, TReminder &reminders);
   void ImportFees();
 
   // Transactions and balances (ImportTrans.cpp).

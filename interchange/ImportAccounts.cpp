@@ -9,6 +9,7 @@
 #include "DepositAcct.h"
 #include "InvestAccts.h"
 #include "LoanAcct.h"
+#include "Refusal.h"
 #include "Remind.h"
 
 namespace {
@@ -237,8 +238,33 @@ void TImport::ImportReminders()
             [&] { return reminders.SetCardReminderPoint(card, Money::FromDouble(AttrFloat(*item, "MAXVALUE"))); });
     } else if (kind == 5) {
       Contained([&] { return reminders.SetBudgetThreshold(AttrFloat(*item, "MINVALUE")); });
+    } else if (kind == rcBalance || kind == rcSecurity || kind == rcFund) {
+      ImportReminderRange(*item, reminders);
     }
   }
+}
+
+void TImport::ImportReminderRange(const TXmlElement &item, TReminder &reminders)
+{
+  const int kind = AttrInt(item, "REMINDTYPE");
+  const QString name = AttrText(item, "ITEMNAME");
+  TRemindSetting row;
+  row.Kind = kind;
+  row.ObjectID = kind == rcBalance ? AccountByName(name) : kind == rcSecurity ? SecurityByCode(name) : FundByName(name);
+  if (row.ObjectID == 0) {
+    Skip(item, QStringLiteral("提醒的对象不存在"));
+    return;
+  }
+  try {
+    row.MinValue = Money::FromDouble(AttrFloat(item, "MINVALUE"));
+    row.MaxValue = Money::FromDouble(AttrFloat(item, "MAXVALUE"));
+  } catch (const EMoneyOverflow &) {
+    Skip(item, QStringLiteral("提醒的范围超出金额所能表示的值"));
+    return;
+  }
+  Refusal::Clear();
+  if (!Contained([&] { return reminders.SetObjectRange(row); }))
+    Skip(item, Refusal::Last());
 }
 
 void TImport::ImportFees()

@@ -241,6 +241,30 @@ void TestImport::referenceData_data()
       << "<REMINDSET ACCTBALA=\"True\"/>"
       << "select group_concat(IsRemind<>0) from (select IsRemind from TBRemindTypeSet where ID in (1, 5) order by ID)"
       << "1,0";
+  QTest::newRow("a balance range is stored once, the later item changing it")
+      << "<ACCTLIST>" + CashAcct +
+             "</ACCTLIST><REMINDSET ACCTBALA=\"True\">"
+             "<REMINDITEM ITEMNAME=\"现金\" REMINDTYPE=\"1\" MINVALUE=\"100\" MAXVALUE=\"5000\"/>"
+             "<REMINDITEM ITEMNAME=\"现金\" REMINDTYPE=\"1\" MINVALUE=\"200\" MAXVALUE=\"6000\"/></REMINDSET>"
+      << "select group_concat(RemindType||':'||(ObjectID=(select ID from TBStdAcct where Name='现金'))||':'||"
+         "MinValue||'-'||MaxValue) from TBRemindSetting where RemindType=1"
+      << "1:1:2000000-60000000";
+  QTest::newRow("price bands of a security by its code and of a fund by its short name")
+      << "<SECURITIES><SECURITY TYPE=\"0\" NAME=\"招商银行\" CODE=\"600036\"/></SECURITIES><OPENFUNDS>"
+         "<OPENFUND FULLNAME=\"华夏成长混合\" SHORTNAME=\"华夏成长\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/>"
+         "</OPENFUNDS><REMINDSET><REMINDITEM ITEMNAME=\"600036\" REMINDTYPE=\"3\" MINVALUE=\"30\" "
+         "MAXVALUE=\"40\"/><REMINDITEM ITEMNAME=\"华夏成长\" REMINDTYPE=\"4\" MINVALUE=\"1.2\" "
+         "MAXVALUE=\"1.5\"/></REMINDSET>"
+      << "select group_concat(RemindType||':'||MinValue||'-'||MaxValue, ',') from (select * from TBRemindSetting "
+         "where RemindType in (3, 4) order by RemindType)"
+      << "3:300000-400000,4:12000-15000";
+  QTest::newRow("a range the program refuses, or of an unknown object, is left out")
+      << "<ACCTLIST>" + CashAcct +
+             "</ACCTLIST><REMINDSET><REMINDITEM ITEMNAME=\"现金\" REMINDTYPE=\"1\" "
+             "MINVALUE=\"500\" MAXVALUE=\"100\"/><REMINDITEM ITEMNAME=\"999999\" REMINDTYPE=\"3\" "
+             "MINVALUE=\"1\" MAXVALUE=\"2\"/></REMINDSET>"
+      << "select count(*) from TBRemindSetting where RemindType in (1, 3)"
+      << "0";
   QTest::newRow("an account's trading-fee rates replace its own rows")
       << "<ACCTLIST><ACCOUNT NAME=\"股票\" TYPE=\"8\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></ACCTLIST><TRANSFEES>"
          "<ACCT NAME=\"股票\"><TRANSFEE TYPE=\"1\" YJFL=\"0.0003\" ZDYJ=\"5\"/></ACCT></TRANSFEES>"
