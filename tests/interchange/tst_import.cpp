@@ -265,6 +265,34 @@ void TestImport::referenceData_data()
              "MINVALUE=\"1\" MAXVALUE=\"2\"/></REMINDSET>"
       << "select count(*) from TBRemindSetting where RemindType in (1, 3)"
       << "0";
+  QTest::newRow("a policy keeps its persons, sum and years, and its premium reminder")
+      << "<PERSONS><PERSON NAME=\"张三\" TYPE=\"0\"/></PERSONS><ACCTLIST>" + CashAcct +
+             "<ACCOUNT NAME=\"寿险\" TYPE=\"13\" CURRNAME=\"人民币\" CURRTYPE=\"0\"><INSUREACCT OWNER=\"张三\" "
+             "INSURER=\"张三\" AMOUNT=\"100000\" BEGINDATE=\"2024-01-01\" ENDDATE=\"2044-01-01\" YEARS=\"20\" "
+             "TYPE=\"2\" "
+             "ASSAVE=\"True\"><INSUREREMIND REMINDTYPE=\"1\" PLANFREQ=\"0\" PLANACCT=\"现金\" "
+             "PLANAMOUNT=\"3000\"/></INSUREACCT></ACCOUNT></ACCTLIST>"
+      << "select (i.Owner=p.ID)||'/'||(i.Insurer=p.ID)||'/'||i.Amount||'/'||i.Years||'/'||i.InsureType||'/'||"
+         "(i.AsSave<>0)||'/'||(select count(*) from TBSchedule where AcctID=i.AcctID) from TBInsure i, TBPerson p "
+         "where p.Name='张三'"
+      << "1/1/1000000000/20/2/1/1";
+  QTest::newRow("a loan keeps its rate rows and its asset, the asset its loan")
+      << "<ACCTLIST><ACCOUNT NAME=\"房贷\" TYPE=\"6\" CURRNAME=\"人民币\" CURRTYPE=\"0\"><DEBTACCT "
+         "BEGINDATE=\"2024-01-15\" ENDDATE=\"2025-01-15\" CORPUSSUM=\"-12000\" TIMES=\"12\" "
+         "ANNUALRATE=\"0.05\" ASSETACCTNAME=\"住房\"><DEBTRATE RATEDATE=\"2024-01-15\" RATE=\"0.05\"/>"
+         "<DEBTRATE RATEDATE=\"2024-06-01\" RATE=\"0.045\"/></DEBTACCT></ACCOUNT><ACCOUNT NAME=\"住房\" "
+         "TYPE=\"7\" CURRNAME=\"人民币\" CURRTYPE=\"0\"><ASSETACCT NAME=\"住房\" VALUE=\"500000\" "
+         "DEBTACCTNAME=\"房贷\"/></ACCOUNT></ACCTLIST>"
+      << "select (select group_concat(substr(TDate,1,10)||'='||Rate) from (select * from TBDebtRate order by TDate))"
+         "||'/'||(d.AssetAcctID=s.ID)||'/'||(a.DebtAcctID=l.ID) from TBStdAcct l join TBDebtAcct d on d.AcctID=l.ID, "
+         "TBStdAcct s join TBAssetAcct a on a.AcctID=s.ID where l.Name='房贷' and s.Name='住房'"
+      << "2024-01-15=50000,2024-06-01=45000/1/1";
+  QTest::newRow("an online account keeps its download date and online balance")
+      << "<ACCTLIST><ACCOUNT NAME=\"网银\" TYPE=\"2\" CURRNAME=\"人民币\" CURRTYPE=\"0\"><ACCTDETAIL "
+         "ISONLINE=\"True\"/><ACCTSTAT LASTDOWNDATE=\"2024-07-31\" ONLINEBALA=\"1234.5\"/></ACCOUNT></ACCTLIST>"
+      << "select substr(LastDownloadDate,1,10)||'/'||OnlineBalance from TBAcctState where AcctID=(select ID from "
+         "TBStdAcct where Name='网银')"
+      << "2024-07-31/12345000";
   QTest::newRow("an account's trading-fee rates replace its own rows")
       << "<ACCTLIST><ACCOUNT NAME=\"股票\" TYPE=\"8\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></ACCTLIST><TRANSFEES>"
          "<ACCT NAME=\"股票\"><TRANSFEE TYPE=\"1\" YJFL=\"0.0003\" ZDYJ=\"5\"/></ACCT></TRANSFEES>"
