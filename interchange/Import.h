@@ -25,6 +25,9 @@
 
 class TStdTransaction;
 class TStdAcct;
+class TReminder;
+class TInsureAcct;
+class TAcctState;
 struct TTransRecord;
 
 class TImport : public TInOut {
@@ -129,8 +132,14 @@ private:
   void ApplyDetail(const TXmlElement &owner, class TAcctDetail &detail);
   void ApplyKindBefore(const TXmlElement &e, TStdAcct &acct, bool isNew);
   void ApplyKindAfter(const TXmlElement &e, TStdAcct &acct);
+  void ApplyState(const TXmlElement &account, TAcctState &state);
+  void ApplyInsurance(const TXmlElement &e, TInsureAcct &acct);
+  // Links the saved account to the account that attr of e names (link is the field) and
+  // saves it again; a refused save is logged and leaves the link as it was.
+  void LinkAccount(const TXmlElement &e, const char *attr, TStdAcct &acct, int &link);
   int LinkedCash(const TXmlElement &e);
   void ImportReminders();
+  void ImportReminderRange(const TXmlElement &item, TReminder &reminders);
   void ImportFees();
 
   // Transactions and balances (ImportTrans.cpp).

@@ -9,6 +9,7 @@
 #include "DepositAcct.h"
 #include "InvestAccts.h"
 #include "LoanAcct.h"
+#include "Refusal.h"
 #include "Remind.h"
 
 namespace {
@@ -152,6 +153,8 @@ void TImport::ApplyKindBefore(const TXmlElement &e, TStdAcct &acct, bool isNew)
   const int kind = acct.AcctType;
   if (kind != akCash && kind != akPrac && kind != akDebt && kind != akAsset)
     ApplyDetail(e, acct.Detail);
+  if ((kind == akCurrent || kind == akCreditCard) && acct.Detail.IsOnline)
+    ApplyState(e, acct.State);
   if (!isNew)
     return;
   if (auto *card = dynamic_cast<TCreditCardAcct *>(&acct)) {
@@ -204,16 +207,91 @@ void TImport::ApplyKindBefore(const TXmlElement &e, TStdAcct &acct, bool isNew)
       s->Code2 = AttrText(*c, "CODE2");
       s->SetSecuAcctType(AttrInt(*c, "TYPE"));
     }
+  } else if (auto *i = dynamic_cast<TInsureAcct *>(&acct)) {
+    if (const TXmlElement *c = e.Child(QStringLiteral("INSUREACCT")); c && Present(*c, "TYPE"))
+      ApplyInsurance(*c, *i);
   }
+}
+
+void TImport::ApplyState(const TXmlElement &account, TAcctState &state)
+{
+  const TXmlElement *e = account.Child(QStringLiteral("ACCTSTAT"));
+  if (!e)
+    return;
+  const QDate day = AttrDate(*e, "LASTDOWNDATE");
+  state.LastDownloadDate = day.isValid() ? day.startOfDay() : QDateTime();
+  state.OnlineBalance = AttrMoney(*e, "ONLINEBALA");
+}
+
+void TImport::ApplyInsurance(const TXmlElement &e, TInsureAcct &acct)
+{
+  const auto person = [&](const char *name) {
+    const QString text = TrimmedAttr(e, name);
+    return text.isEmpty() ? 0 : PersonByName(text);
+  };
+  acct.InsuredOwner = person("OWNER");
+  acct.Beneficiary = person("BENEFICIARY");
+  acct.Insurer = person("INSURER");
+  acct.Institution = person("INSTITUTION");
+  acct.Amount = AttrMoney(e, "AMOUNT");
+  // a date the file leaves out keeps the reset value; one it gives unreadable is
+  // refused by the save
+  if (Present(e, "BEGINDATE"))
+    acct.BeginDate = AttrDate(e, "BEGINDATE");
+  if (Present(e, "ENDDATE"))
+    acct.EndDate = AttrDate(e, "ENDDATE");
+  acct.Years = qMax(0, AttrInt(e, "YEARS"));
+  acct.IsForLife = AttrBool(e, "ISFORLIFE");
+  acct.InsureType = qMax(0, AttrInt(e, "TYPE"));
+  acct.AsSave = AttrBool(e, "ASSAVE");
+  acct.Finished = AttrBool(e, "ISFINISHED");
 }
 
 void TImport::ApplyKindAfter(const TXmlElement &e, TStdAcct &acct)
 {
   if (auto *l = dynamic_cast<TDebtAcct *>(&acct)) {
     const TXmlElement *c = e.Child(QStringLiteral("DEBTACCT"));
-    const QString asset = c ? TrimmedAttr(*c, "ASSETACCTNAME") : QString();
-    if (!asset.isEmpty() && AccountByName(asset) > 0)
-      l->AssetAcctID = AccountByName(asset);
+    if (!c)
+      return;
+    for (const TXmlElement *r : c->Children(QStringLiteral("DEBTRATE"))) {
+      Refusal::Clear();
+      if (!Contained([&] { return l->SetRateAt(AttrFloat(*r, "RATE"), AttrDate(*r, "RATEDATE")); }))
+        Skip(*r, Refusal::Last());
+    }
+    LinkAccount(*c, "ASSETACCTNAME", acct, l->AssetAcctID);
+  } else if (auto *a = dynamic_cast<TAssetAcct *>(&acct)) {
+    if (const TXmlElement *c = e.Child(QStringLiteral("ASSETACCT")))
+      LinkAccount(*c, "DEBTACCTNAME", acct, a->DebtAcctID);
+  } else if (auto *i = dynamic_cast<TInsureAcct *>(&acct)) {
+    const TXmlElement *c = e.Child(QStringLiteral("INSUREACCT"));
+    if (const TXmlElement *r = c ? c->Child(QStringLiteral("INSUREREMIND")) : nullptr) {
+      TPremiumPlan plan;
+      plan.Kind = AttrInt(*r, "REMINDTYPE");
+      plan.Frequency = AttrInt(*r, "PLANFREQ");
+      plan.Amount = AttrMoney(*r, "PLANAMOUNT");
+      const QString payer = TrimmedAttr(*r, "PLANACCT");
+      plan.CashAcct = payer.isEmpty() ? 0 : AccountByName(payer);
+      Refusal::Clear();
+      if (!Contained([&] { return i->SavePremiumPlan(plan); }))
+        Skip(*r, Refusal::Last());
+    }
+  }
+}
+
+void TImport::LinkAccount(const TXmlElement &e, const char *attr, TStdAcct &acct, int &link)
+{
+  const QString name = TrimmedAttr(e, attr);
+  if (name.isEmpty())
+    return;
+  const int linked = AccountByName(name);
+  if (linked == 0 || linked == link)
+    return;
+  const int before = link;
+  link = linked;
+  // the account is saved again with its link; a refused save keeps it as it was
+  if (!Saved(acct)) {
+    link = before;
+    Skip(e, QStringLiteral("账户的关联账户未能保存"));
   }
 }
 
@@ -237,8 +315,33 @@ void TImport::ImportReminders()
             [&] { return reminders.SetCardReminderPoint(card, Money::FromDouble(AttrFloat(*item, "MAXVALUE"))); });
     } else if (kind == 5) {
       Contained([&] { return reminders.SetBudgetThreshold(AttrFloat(*item, "MINVALUE")); });
+    } else if (kind == rcBalance || kind == rcSecurity || kind == rcFund) {
+      ImportReminderRange(*item, reminders);
     }
   }
+}
+
+void TImport::ImportReminderRange(const TXmlElement &item, TReminder &reminders)
+{
+  const int kind = AttrInt(item, "REMINDTYPE");
+  const QString name = AttrText(item, "ITEMNAME");
+  TRemindSetting row;
+  row.Kind = kind;
+  row.ObjectID = kind == rcBalance ? AccountByName(name) : kind == rcSecurity ? SecurityByCode(name) : FundByName(name);
+  if (row.ObjectID == 0) {
+    Skip(item, QStringLiteral("提醒的对象不存在"));
+    return;
+  }
+  try {
+    row.MinValue = Money::FromDouble(AttrFloat(item, "MINVALUE"));
+    row.MaxValue = Money::FromDouble(AttrFloat(item, "MAXVALUE"));
+  } catch (const EMoneyOverflow &) {
+    Skip(item, QStringLiteral("提醒的范围超出金额所能表示的值"));
+    return;
+  }
+  Refusal::Clear();
+  if (!Contained([&] { return reminders.SetObjectRange(row); }))
+    Skip(item, Refusal::Last());
 }
 
 void TImport::ImportFees()

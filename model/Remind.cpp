@@ -605,28 +605,63 @@ QString TReminder::SettingRefusal(const TRemindSetting &row)
   return QString();
 }
 
+bool TReminder::WriteSetting(TBaseQuery &q, TRemindSetting &row)
+{
+  if (row.ID > 0)
+    return q.ExecSQL(QString::fromUtf8(SQL_UpdateSetting),
+                     {row.Kind, row.ObjectID, row.MinValue, row.MaxValue, row.ID}) &&
+           q.RowsAffected() == 1;
+  if (!q.ExecSQL(QString::fromUtf8(SQL_InsertSetting), {row.Kind, row.ObjectID, row.MinValue, row.MaxValue}))
+    return false;
+  const qint64 newID = q.LastInsertId();
+  if (newID <= 0)
+    return false;
+  row.ID = int(newID);
+  return true;
+}
+
+namespace {
+bool RefuseSettingWrite(TBaseQuery &q)
+{
+  return Refusal::Refuse(
+      QStringLiteral("提醒设置保存失败：%1").arg(q.Connection() ? q.Connection()->LastError() : QString()));
+}
+}
+
 bool TReminder::SaveSetting(TRemindSetting &row)
 {
   const QString refused = SettingRefusal(row);
   if (!refused.isEmpty())
     return Refusal::Refuse(refused);
   TKvQuery q;
-  qint64 newID = 0;
-  const bool written = WriteInTransaction(q, true, [&] {
-    if (row.ID > 0)
-      return q.ExecSQL(QString::fromUtf8(SQL_UpdateSetting),
-                       {row.Kind, row.ObjectID, row.MinValue, row.MaxValue, row.ID}) &&
-             q.RowsAffected() == 1;
-    if (!q.ExecSQL(QString::fromUtf8(SQL_InsertSetting), {row.Kind, row.ObjectID, row.MinValue, row.MaxValue}))
+  TRemindSetting written = row;
+  if (!WriteInTransaction(q, true, [&] { return WriteSetting(q, written); }))
+    return RefuseSettingWrite(q);
+  row.ID = written.ID;
+  return true;
+}
+
+bool TReminder::SetObjectRange(TRemindSetting &row)
+{
+  if (row.Kind != rcBalance && row.Kind != rcSecurity && row.Kind != rcFund)
+    return Refusal::Refuse(QStringLiteral("提醒类型不正确"));
+  TKvQuery q;
+  TRemindSetting written = row;
+  QString refused;
+  const bool ok = WriteInTransaction(q, true, [&] {
+    written.ID = 0;
+    if (!q.OpenSQL(QString::fromUtf8(SQL_SettingExists), {written.Kind, written.ObjectID, 0}))
       return false;
-    newID = q.LastInsertId();
-    return newID > 0;
+    if (q.RecordCount() > 0)
+      written.ID = q.Field(0).AsInteger();
+    refused = SettingRefusal(written);
+    return refused.isEmpty() && WriteSetting(q, written);
   });
-  if (!written)
-    return Refusal::Refuse(
-        QStringLiteral("提醒设置保存失败：%1").arg(q.Connection() ? q.Connection()->LastError() : QString()));
-  if (row.ID <= 0)
-    row.ID = int(newID);
+  if (!refused.isEmpty())
+    return Refusal::Refuse(refused);
+  if (!ok)
+    return RefuseSettingWrite(q);
+  row.ID = written.ID;
   return true;
 }
 

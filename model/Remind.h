@@ -194,6 +194,12 @@ public:
   // Writes the row (a new row gets its ID); false with nothing written and the reason
   // in Refusal::Last when it is refused or the write fails.
   bool SaveSetting(TRemindSetting &row);
+  // The watched range of one object (balance limits 1, security prices 3, fund prices
+  // 4): the row of that kind and object is changed, else one is added; row.ID becomes
+  // that row's. The lookup and the write are one transaction. False with nothing
+  // written and the reason in Refusal::Last when SettingRefusal refuses the range, the
+  // kind is another, or the write fails.
+  bool SetObjectRange(TRemindSetting &row);
   // The budget kinds (5, 13, 14) switch every budget reminder off; any other kind
   // deletes the setting row.
   bool DeleteSetting(int kind, int id);
@@ -273,6 +279,8 @@ private:
   void AddPriceBands(int type);
   void AddBirthdays();
   void AddAcctEnds();
+  // Writes row (update by ID, else insert, the new ID in row.ID) on q's open transaction.
+  static bool WriteSetting(TBaseQuery &q, TRemindSetting &row);
 
   TPlanList m_duePlans, m_executedToday;
   TRemindList m_alerts, m_budget, m_bonds, m_goals;

@@ -241,6 +241,58 @@ void TestImport::referenceData_data()
       << "<REMINDSET ACCTBALA=\"True\"/>"
       << "select group_concat(IsRemind<>0) from (select IsRemind from TBRemindTypeSet where ID in (1, 5) order by ID)"
       << "1,0";
+  QTest::newRow("a balance range is stored once, the later item changing it")
+      << "<ACCTLIST>" + CashAcct +
+             "</ACCTLIST><REMINDSET ACCTBALA=\"True\">"
+             "<REMINDITEM ITEMNAME=\"现金\" REMINDTYPE=\"1\" MINVALUE=\"100\" MAXVALUE=\"5000\"/>"
+             "<REMINDITEM ITEMNAME=\"现金\" REMINDTYPE=\"1\" MINVALUE=\"200\" MAXVALUE=\"6000\"/></REMINDSET>"
+      << "select group_concat(RemindType||':'||(ObjectID=(select ID from TBStdAcct where Name='现金'))||':'||"
+         "MinValue||'-'||MaxValue) from TBRemindSetting where RemindType=1"
+      << "1:1:2000000-60000000";
+  QTest::newRow("price bands of a security by its code and of a fund by its short name")
+      << "<SECURITIES><SECURITY TYPE=\"0\" NAME=\"招商银行\" CODE=\"600036\"/></SECURITIES><OPENFUNDS>"
+         "<OPENFUND FULLNAME=\"华夏成长混合\" SHORTNAME=\"华夏成长\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/>"
+         "</OPENFUNDS><REMINDSET><REMINDITEM ITEMNAME=\"600036\" REMINDTYPE=\"3\" MINVALUE=\"30\" "
+         "MAXVALUE=\"40\"/><REMINDITEM ITEMNAME=\"华夏成长\" REMINDTYPE=\"4\" MINVALUE=\"1.2\" "
+         "MAXVALUE=\"1.5\"/></REMINDSET>"
+      << "select group_concat(RemindType||':'||MinValue||'-'||MaxValue, ',') from (select * from TBRemindSetting "
+         "where RemindType in (3, 4) order by RemindType)"
+      << "3:300000-400000,4:12000-15000";
+  QTest::newRow("a range the program refuses, or of an unknown object, is left out")
+      << "<ACCTLIST>" + CashAcct +
+             "</ACCTLIST><REMINDSET><REMINDITEM ITEMNAME=\"现金\" REMINDTYPE=\"1\" "
+             "MINVALUE=\"500\" MAXVALUE=\"100\"/><REMINDITEM ITEMNAME=\"999999\" REMINDTYPE=\"3\" "
+             "MINVALUE=\"1\" MAXVALUE=\"2\"/></REMINDSET>"
+      << "select count(*) from TBRemindSetting where RemindType in (1, 3)"
+      << "0";
+  QTest::newRow("a policy keeps its persons, sum and years, and its premium reminder")
+      << "<PERSONS><PERSON NAME=\"张三\" TYPE=\"0\"/></PERSONS><ACCTLIST>" + CashAcct +
+             "<ACCOUNT NAME=\"寿险\" TYPE=\"13\" CURRNAME=\"人民币\" CURRTYPE=\"0\"><INSUREACCT OWNER=\"张三\" "
+             "INSURER=\"张三\" AMOUNT=\"100000\" BEGINDATE=\"2024-01-01\" ENDDATE=\"2044-01-01\" YEARS=\"20\" "
+             "TYPE=\"2\" "
+             "ASSAVE=\"True\"><INSUREREMIND REMINDTYPE=\"1\" PLANFREQ=\"0\" PLANACCT=\"现金\" "
+             "PLANAMOUNT=\"3000\"/></INSUREACCT></ACCOUNT></ACCTLIST>"
+      << "select (i.Owner=p.ID)||'/'||(i.Insurer=p.ID)||'/'||i.Amount||'/'||i.Years||'/'||i.InsureType||'/'||"
+         "(i.AsSave<>0)||'/'||(select count(*) from TBSchedule where AcctID=i.AcctID) from TBInsure i, TBPerson p "
+         "where p.Name='张三'"
+      << "1/1/1000000000/20/2/1/1";
+  QTest::newRow("a loan keeps its rate rows and its asset, the asset its loan")
+      << "<ACCTLIST><ACCOUNT NAME=\"房贷\" TYPE=\"6\" CURRNAME=\"人民币\" CURRTYPE=\"0\"><DEBTACCT "
+         "BEGINDATE=\"2024-01-15\" ENDDATE=\"2025-01-15\" CORPUSSUM=\"-12000\" TIMES=\"12\" "
+         "ANNUALRATE=\"0.05\" ASSETACCTNAME=\"住房\"><DEBTRATE RATEDATE=\"2024-01-15\" RATE=\"0.05\"/>"
+         "<DEBTRATE RATEDATE=\"2024-06-01\" RATE=\"0.045\"/></DEBTACCT></ACCOUNT><ACCOUNT NAME=\"住房\" "
+         "TYPE=\"7\" CURRNAME=\"人民币\" CURRTYPE=\"0\"><ASSETACCT NAME=\"住房\" VALUE=\"500000\" "
+         "DEBTACCTNAME=\"房贷\"/></ACCOUNT></ACCTLIST>"
+      << "select (select group_concat(substr(TDate,1,10)||'='||Rate) from (select * from TBDebtRate order by TDate))"
+         "||'/'||(d.AssetAcctID=s.ID)||'/'||(a.DebtAcctID=l.ID) from TBStdAcct l join TBDebtAcct d on d.AcctID=l.ID, "
+         "TBStdAcct s join TBAssetAcct a on a.AcctID=s.ID where l.Name='房贷' and s.Name='住房'"
+      << "2024-01-15=50000,2024-06-01=45000/1/1";
+  QTest::newRow("an online account keeps its download date and online balance")
+      << "<ACCTLIST><ACCOUNT NAME=\"网银\" TYPE=\"2\" CURRNAME=\"人民币\" CURRTYPE=\"0\"><ACCTDETAIL "
+         "ISONLINE=\"True\"/><ACCTSTAT LASTDOWNDATE=\"2024-07-31\" ONLINEBALA=\"1234.5\"/></ACCOUNT></ACCTLIST>"
+      << "select substr(LastDownloadDate,1,10)||'/'||OnlineBalance from TBAcctState where AcctID=(select ID from "
+         "TBStdAcct where Name='网银')"
+      << "2024-07-31/12345000";
   QTest::newRow("an account's trading-fee rates replace its own rows")
       << "<ACCTLIST><ACCOUNT NAME=\"股票\" TYPE=\"8\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></ACCTLIST><TRANSFEES>"
          "<ACCT NAME=\"股票\"><TRANSFEE TYPE=\"1\" YJFL=\"0.0003\" ZDYJ=\"5\"/></ACCT></TRANSFEES>"
