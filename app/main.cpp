@@ -27,6 +27,7 @@
 #include "NewItems.h"
 #include "NewEntryDlg.h"
 #include "OnlineUpdateFm.h"
+#include "ProgramUpgrade.h"
 #include "PlanningForms.h"
 #include "PracForms.h"
 #include "QtChinese.h"
@@ -165,6 +166,12 @@ int main(int argc, char *argv[])
     SettingFmHooks().RunFirstSetup = [&] { return FirstSetup::RunFirstSetup(false, mainForm.get()); };
     InstallBookFileDialogs(*mainForm);
     InstallOnlineUpdate();
+    InstallProgramUpgrade();
+  };
+  // The silent upgrade check at start, when the setting AutoUpgrade is on.
+  hooks.CheckUpgrade = [&] {
+    if (mainForm)
+      mainForm->CheckUpgrade(true, QString());
   };
   hooks.Run = [&] {
     int code = 0;
