@@ -60,7 +60,8 @@ bool ReadReply(const QByteArray &bytes, qint64 maxBytes, TReply &reply, QString 
   }
   reply.latestVersion = latest->Text().trimmed();
   if (const TXmlElement *hint = UpgradeChild(*doc.Root(), QStringLiteral("HINT"))) {
-    static const QRegularExpression escapes(QStringLiteral(R"(\\r\\n|\\r|\\n)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression escapes(QStringLiteral(R"(\\r\\n|\\r|\\n)"),
+                                            QRegularExpression::CaseInsensitiveOption);
     QString text = hint->Text().trimmed();
     text.replace(escapes, QStringLiteral("\n"));
     reply.hint = text;

@@ -63,10 +63,10 @@ public:
   int ProductID = 1;
   QString CurrentVersion = QStringLiteral("1.0");
   QString InnerVersion = QStringLiteral("0003");
-  QString PostUrl;           // the https address of the upgrade service
-  QString UpgradeProgram;    // the separate upgrade program
-  QString PackageFolder;     // where a verified package is kept (in the user's data folder)
-  bool Silent = false;       // no message but the hint question
+  QString PostUrl;         // the https address of the upgrade service
+  QString UpgradeProgram;  // the separate upgrade program
+  QString PackageFolder;   // where a verified package is kept (in the user's data folder)
+  bool Silent = false;     // no message but the hint question
   qint64 MaxBytes = qint64(64) << 20;
 
   // Fetches an address (https); false when it failed or was refused.

@@ -63,10 +63,14 @@ void TestProgramUpgrade::versions_data()
   QTest::addColumn<QString>("a");
   QTest::addColumn<QString>("b");
   QTest::addColumn<int>("sign");
-  QTest::newRow("two-digit part is newer") << "5.15.10" << "5.15.9" << 1;
-  QTest::newRow("equal") << "5.15.20240101" << "5.15.20240101" << 0;
-  QTest::newRow("missing part is zero") << "5.15" << "5.15.0" << 0;
-  QTest::newRow("major wins") << "4.99.99" << "5.0" << -1;
+  QTest::newRow("two-digit part is newer") << "5.15.10"
+                                           << "5.15.9" << 1;
+  QTest::newRow("equal") << "5.15.20240101"
+                         << "5.15.20240101" << 0;
+  QTest::newRow("missing part is zero") << "5.15"
+                                        << "5.15.0" << 0;
+  QTest::newRow("major wins") << "4.99.99"
+                              << "5.0" << -1;
 }
 
 void TestProgramUpgrade::versions()
@@ -91,20 +95,19 @@ void TestProgramUpgrade::online_data()
   const QStringList none;
   const QString noInfo = QString::fromUtf8(Upgrade::NoInfoText);
   const QString unsigned_ = QString::fromUtf8(Upgrade::NotSignedText);
-  QTest::newRow("latest 0 shows the hint") << ReplyXml("0", "已是最新", "", pkg) << false << QList<int>() << true
-                                           << QStringList{"已是最新"} << false;
-  QTest::newRow("latest 0 silent shows nothing") << ReplyXml("0", "已是最新", "", pkg) << true << QList<int>() << true
-                                                 << none << false;
+  QTest::newRow("latest 0 shows the hint")
+      << ReplyXml("0", "已是最新", "", pkg) << false << QList<int>() << true << QStringList{"已是最新"} << false;
+  QTest::newRow("latest 0 silent shows nothing")
+      << ReplyXml("0", "已是最新", "", pkg) << true << QList<int>() << true << none << false;
   QTest::newRow("no usable package") << ReplyXml("5.15.10", "", "", "<PACKAGEURLDETAIL VER=\"\">x</PACKAGEURLDETAIL>")
                                      << false << QList<int>() << true << none << false;
   QTest::newRow("not newer") << ReplyXml("5.15.9", "", "", pkg) << false << QList<int>() << true << none << false;
-  QTest::newRow("agreed and signed") << ReplyXml("5.15.10", "新版本\\r\\n可用", "", pkg) << false
-                                     << QList<int>{ID::YES} << true << QStringList{"新版本\n可用"} << true;
-  QTest::newRow("forced but declined keeps running")
-      << ReplyXml("5.15.10", "必须升级", "true", pkg) << false << QList<int>{ID::NO} << true
-      << QStringList{"必须升级"} << false;
-  QTest::newRow("bad signature starts nothing") << ReplyXml("5.15.10", "", "TRUE", pkg) << false << QList<int>()
-                                                << false << QStringList{unsigned_} << false;
+  QTest::newRow("agreed and signed") << ReplyXml("5.15.10", "新版本\\r\\n可用", "", pkg) << false << QList<int>{ID::YES}
+                                     << true << QStringList{"新版本\n可用"} << true;
+  QTest::newRow("forced but declined keeps running") << ReplyXml("5.15.10", "必须升级", "true", pkg) << false
+                                                     << QList<int>{ID::NO} << true << QStringList{"必须升级"} << false;
+  QTest::newRow("bad signature starts nothing")
+      << ReplyXml("5.15.10", "", "TRUE", pkg) << false << QList<int>() << false << QStringList{unsigned_} << false;
   QTest::newRow("malformed reply") << QByteArray("<ROOT><LATESTVERSION>5") << false << QList<int>() << true
                                    << QStringList{noInfo} << false;
   QTest::newRow("malformed reply silent") << QByteArray("<ROOT/>") << true << QList<int>() << true << none << false;
@@ -185,8 +188,8 @@ void TestProgramUpgrade::patch_data()
   QTest::newRow("other edition") << Patch("Korvane,1,0004,5.15.000001,5.15.20990101") << true << wrong << false;
   QTest::newRow("too old") << Patch("Korvane,1,0003,5.15.20980101,5.15.20990101") << true
                            << QString::fromUtf8(Upgrade::TooOldText) << false;
-  QTest::newRow("not newer") << Patch("Korvane,1,0003,,5.15.20240101") << true
-                             << QString::fromUtf8(Upgrade::NoNeedText) << false;
+  QTest::newRow("not newer") << Patch("Korvane,1,0003,,5.15.20240101") << true << QString::fromUtf8(Upgrade::NoNeedText)
+                             << false;
   QTest::newRow("not signed") << Patch("Korvane,1,0003,,5.15.20990101") << false
                               << QString::fromUtf8(Upgrade::NotSignedText) << false;
   QTest::newRow("accepted") << Patch("Korvane,1,0003,5.15.000001,5.15.20990101") << true
