@@ -26,6 +26,8 @@
 #include "NavPane.h"
 #include "NewItems.h"
 #include "NewEntryDlg.h"
+#include "News.h"
+#include "NewsService.h"
 #include "OnlineUpdateFm.h"
 #include "ProgramUpgrade.h"
 #include "PlanningForms.h"
@@ -167,6 +169,10 @@ int main(int argc, char *argv[])
     InstallBookFileDialogs(*mainForm);
     InstallOnlineUpdate();
     InstallProgramUpgrade();
+    InstallNewsService();
+    // The news are fetched only once the user has turned them on.
+    if (Settings()->ShowNews)
+      mainForm->News()->TmrGetNews().start();
   };
   // The silent upgrade check at start, when the setting AutoUpgrade is on.
   hooks.CheckUpgrade = [&] {
