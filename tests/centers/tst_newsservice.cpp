@@ -12,11 +12,6 @@
 #include <QFile>
 
 namespace {
-QByteArray HttpReply(const QByteArray &body)
-{
-  return "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + QByteArray::number(body.size()) +
-         "\r\nConnection: close\r\n\r\n" + body;
-}
 
 // Catches the news message posted to the main window.
 class TNewsCatcher : public QObject {
@@ -64,7 +59,7 @@ void TestNewsService::fetch()
   std::unique_ptr<KvTest::FakeHttpsServer> server;
   server = std::make_unique<KvTest::FakeHttpsServer>([&](const QByteArray &path) -> QByteArray {
     if (path.startsWith("/getNews.aspx?"))
-      return HttpReply(QStringLiteral("<COMMENDLIST INTERVAL=\"99999999\">"
+      return KvTest::HttpReply(200, QStringLiteral("<COMMENDLIST INTERVAL=\"99999999\">"
                                       "<COMMEND ID=\"%3-1\" URL=\"%1/n/1\" Title=\"新闻一\">正文一</COMMEND>"
                                       "<COMMEND ID=\"%3-2\" URL=\"https://elsewhere.example.cn/n/2\" Title=\"新闻二\"/>"
                                       "<PICTURE ID=\"9\" HREF=\"%1/ad\">%2/ad.gif</PICTURE></COMMENDLIST>")
@@ -72,8 +67,8 @@ void TestNewsService::fetch()
                                 QString::fromLatin1(QTest::currentDataTag()))
                            .toUtf8());
     if (path == "/ad.gif")
-      return HttpReply("GIF89a");
-    return HttpReply("");
+      return KvTest::HttpReply(200, "GIF89a");
+    return KvTest::HttpReply(200, "");
   });
   settings.IniFile().WriteString(QStringLiteral("OnlineUpdate"), QStringLiteral("ServiceURL"), server->Root());
 

@@ -12,14 +12,6 @@
 #include <QApplication>
 #include <QDir>
 
-namespace {
-QByteArray HttpReply(const QByteArray &body)
-{
-  return "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + QByteArray::number(body.size()) +
-         "\r\nConnection: close\r\n\r\n" + body;
-}
-}  // namespace
-
 // The menu's upgrade commands and the check at start run the installed upgrade client
 // against the upgrade service.
 class TestProgramUpgradeFm : public QObject {
@@ -70,12 +62,12 @@ void TestProgramUpgradeFm::handOver()
   m_settings = std::make_unique<TSettings>();
   m_server = std::make_unique<KvTest::FakeHttpsServer>([&](const QByteArray &path) -> QByteArray {
     if (path.startsWith("/webservice/caculator/SDSoftwareUpgrade.aspx?ProductID=1&"))
-      return HttpReply(QByteArray(reply).replace("{root}", m_server->Root().toUtf8()));
+      return KvTest::HttpReply(200, QByteArray(reply).replace("{root}", m_server->Root().toUtf8()));
     if (path == "/pkg/korvane-9.0.pkg")
-      return HttpReply("package");
+      return KvTest::HttpReply(200, "package");
     if (path == "/pkg/korvane-9.0.pkg.sig")
-      return HttpReply(QByteArray(64, 'x').toBase64());
-    return HttpReply("");
+      return KvTest::HttpReply(200, QByteArray(64, 'x').toBase64());
+    return KvTest::HttpReply(200, "");
   });
   m_settings->IniFile().WriteString(QStringLiteral("OnlineUpdate"), QStringLiteral("ServiceURL"), m_server->Root());
 

@@ -1,6 +1,7 @@
 #include "KvTest.h"
 #include "Prompt.h"
 #include "Signature.h"
+#include "SigningKey.h"
 #include "Upgrade.h"
 
 #include <QDir>
@@ -11,22 +12,6 @@ namespace {
 const char kService[] = "https://up.example.cn/upgrade";
 const char kPackage[] = "https://up.example.cn/pkg/korvane-5.15.10.pkg";
 
-struct TUpgradeKeys {
-  QByteArray pk = QByteArray(crypto_sign_PUBLICKEYBYTES, '\0');
-  QByteArray sk = QByteArray(crypto_sign_SECRETKEYBYTES, '\0');
-  TUpgradeKeys()
-  {
-    crypto_sign_keypair(reinterpret_cast<unsigned char *>(pk.data()), reinterpret_cast<unsigned char *>(sk.data()));
-  }
-  QByteArray Sign(const QByteArray &data) const
-  {
-    QByteArray sig(crypto_sign_BYTES, '\0');
-    crypto_sign_detached(reinterpret_cast<unsigned char *>(sig.data()), nullptr,
-                         reinterpret_cast<const unsigned char *>(data.constData()), quint64(data.size()),
-                         reinterpret_cast<const unsigned char *>(sk.constData()));
-    return sig;
-  }
-};
 
 QByteArray ReplyXml(const QString &latest, const QString &hint, const QString &force, const QString &packages)
 {
@@ -55,7 +40,7 @@ private slots:
   void patch();
 
 private:
-  TUpgradeKeys m_keys;
+  KvTest::SigningKey m_keys;
 };
 
 void TestProgramUpgrade::versions_data()

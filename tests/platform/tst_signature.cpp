@@ -1,25 +1,11 @@
 #include "KvTest.h"
 #include "Signature.h"
+#include "SigningKey.h"
 
 #include <sodium.h>
 
 namespace {
-struct TKeys {
-  QByteArray pk = QByteArray(crypto_sign_PUBLICKEYBYTES, '\0');
-  QByteArray sk = QByteArray(crypto_sign_SECRETKEYBYTES, '\0');
-  TKeys()
-  {
-    crypto_sign_keypair(reinterpret_cast<unsigned char *>(pk.data()), reinterpret_cast<unsigned char *>(sk.data()));
-  }
-  QByteArray Sign(const QByteArray &data) const
-  {
-    QByteArray sig(crypto_sign_BYTES, '\0');
-    crypto_sign_detached(reinterpret_cast<unsigned char *>(sig.data()), nullptr,
-                         reinterpret_cast<const unsigned char *>(data.constData()), quint64(data.size()),
-                         reinterpret_cast<const unsigned char *>(sk.constData()));
-    return sig;
-  }
-};
+using TKeys = KvTest::SigningKey;
 }
 
 class TestSignature : public QObject {
