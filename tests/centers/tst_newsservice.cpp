@@ -59,13 +59,14 @@ void TestNewsService::fetch()
   std::unique_ptr<KvTest::FakeHttpsServer> server;
   server = std::make_unique<KvTest::FakeHttpsServer>([&](const QByteArray &path) -> QByteArray {
     if (path.startsWith("/getNews.aspx?"))
-      return KvTest::HttpReply(200, QStringLiteral("<COMMENDLIST INTERVAL=\"99999999\">"
-                                      "<COMMEND ID=\"%3-1\" URL=\"%1/n/1\" Title=\"新闻一\">正文一</COMMEND>"
-                                      "<COMMEND ID=\"%3-2\" URL=\"https://elsewhere.example.cn/n/2\" Title=\"新闻二\"/>"
-                                      "<PICTURE ID=\"9\" HREF=\"%1/ad\">%2/ad.gif</PICTURE></COMMENDLIST>")
-                           .arg(server->Root(), QString(pictureHost).replace("{root}", server->Root()),
-                                QString::fromLatin1(QTest::currentDataTag()))
-                           .toUtf8());
+      return KvTest::HttpReply(
+          200, QStringLiteral("<COMMENDLIST INTERVAL=\"99999999\">"
+                              "<COMMEND ID=\"%3-1\" URL=\"%1/n/1\" Title=\"新闻一\">正文一</COMMEND>"
+                              "<COMMEND ID=\"%3-2\" URL=\"https://elsewhere.example.cn/n/2\" Title=\"新闻二\"/>"
+                              "<PICTURE ID=\"9\" HREF=\"%1/ad\">%2/ad.gif</PICTURE></COMMENDLIST>")
+                   .arg(server->Root(), QString(pictureHost).replace("{root}", server->Root()),
+                        QString::fromLatin1(QTest::currentDataTag()))
+                   .toUtf8());
     if (path == "/ad.gif")
       return KvTest::HttpReply(200, "GIF89a");
     return KvTest::HttpReply(200, "");

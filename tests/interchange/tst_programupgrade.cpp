@@ -12,7 +12,6 @@ namespace {
 const char kService[] = "https://up.example.cn/upgrade";
 const char kPackage[] = "https://up.example.cn/pkg/korvane-5.15.10.pkg";
 
-
 QByteArray ReplyXml(const QString &latest, const QString &hint, const QString &force, const QString &packages)
 {
   return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><ROOT><LATESTVERSION>%1</LATESTVERSION>"
