@@ -27,7 +27,10 @@
 #include "NavPane.h"
 #include "NewItems.h"
 #include "NewEntryDlg.h"
+#include "News.h"
+#include "NewsService.h"
 #include "OnlineUpdateFm.h"
+#include "ProgramUpgrade.h"
 #include "PlanningForms.h"
 #include "PracForms.h"
 #include "QtChinese.h"
@@ -167,6 +170,16 @@ int main(int argc, char *argv[])
     InstallBookFileDialogs(*mainForm);
     PluginHost::Install();
     InstallOnlineUpdate();
+    InstallProgramUpgrade();
+    InstallNewsService();
+    // The news are fetched only once the user has turned them on.
+    if (Settings()->ShowNews)
+      mainForm->News()->TmrGetNews().start();
+  };
+  // The silent upgrade check at start, when the setting AutoUpgrade is on.
+  hooks.CheckUpgrade = [&] {
+    if (mainForm)
+      mainForm->CheckUpgrade(true, QString());
   };
   hooks.Run = [&] {
     int code = 0;

@@ -106,8 +106,9 @@ struct TBookExchangeServices {
     return false;
   };
   // The program upgrade: true when the separate upgrade program has taken over. Empty
-  // until installed; 在线升级 and 离线升级 are disabled meanwhile.
-  std::function<bool()> CheckOnlineUpgrade;
+  // until installed; 在线升级 and 离线升级 are disabled meanwhile. A silent check (at
+  // start) tells nothing but the service's hint and question.
+  std::function<bool(bool silent)> CheckOnlineUpgrade;
   std::function<bool(const QString &patchFile)> CheckPatchFile;
 
   // The news service. A fetch runs in a worker and reports by posting the news message

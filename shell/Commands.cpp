@@ -479,9 +479,8 @@ bool OpenAccountRegister(TCommandContext &context, int acctID)
 
 bool CheckUpgrade(TCommandContext &context, bool silent, const QString &patchFile)
 {
-  (void)silent;  // the upgrade service shows its hints itself
   const TBookExchangeServices &services = BookExchange();
-  const bool handedOver = patchFile.isEmpty() ? services.CheckOnlineUpgrade && services.CheckOnlineUpgrade()
+  const bool handedOver = patchFile.isEmpty() ? services.CheckOnlineUpgrade && services.CheckOnlineUpgrade(silent)
                                               : services.CheckPatchFile && services.CheckPatchFile(patchFile);
   if (handedOver && context.Ctrl)
     context.Ctrl->UpgradePending = true;

@@ -173,10 +173,12 @@ QWidget *TSettingFm::BuildSystemPage()
   QWidget *page = Page(Pages, layout);
   chkKeepOpenWindows = Check(page, "chkKeepOpenWindows", "启动后自动保持上次打开子窗口状态");
   chkAutoUpgrade = Check(page, "chkAutoUpgrade", "启动时检查版本更新");
+  chkShowNews = Check(page, "chkShowNews", "显示软件新闻（从网上获取）");
   chkOnlyOneInstance = Check(page, "chkOnlyOneInstance", "只允许运行一个dare");
   chkAutoCheckPlugin = Check(page, "chkAutoCheckPlugin", "启动时自动检查插件更新信息");
   chkPasswordProtect = Check(page, "chkPasswordProtect", "启用窗口最小化密码保护");
-  for (QCheckBox *c : {chkKeepOpenWindows, chkAutoUpgrade, chkOnlyOneInstance, chkAutoCheckPlugin, chkPasswordProtect})
+  for (QCheckBox *c :
+       {chkKeepOpenWindows, chkAutoUpgrade, chkShowNews, chkOnlyOneInstance, chkAutoCheckPlugin, chkPasswordProtect})
     layout->addWidget(c);
   layout->addStretch(1);
   return page;
@@ -241,6 +243,7 @@ void TSettingFm::ShowOptions(int page)
   chkPasswordProtect->setChecked(s->PasswordProtect);
   chkAutoCheckPlugin->setChecked(s->AutoCheckPluginUpdateInfo);
   chkAutoUpgrade->setChecked(s->AutoUpgrade);
+  chkShowNews->setChecked(s->ShowNews);
   chkOnlyOneInstance->setChecked(s->OnlyOneInstance);
 }
 
@@ -335,16 +338,17 @@ bool TSettingFm::SaveOptions()
   }
   const QString ime = cbIME->currentIndex() > 0 ? cbIME->currentText() : QString();
   const int reserve = rbNoLimit->isChecked() ? -1 : seReserveNum->value();
-  const bool done = put(&TSettings::SetKeepOpenWindows, s->KeepOpenWindows, chkKeepOpenWindows->isChecked()) &&
-                    put(&TSettings::SetIMEName, s->IMEName, ime) &&
-                    put(&TSettings::SetDelConf, s->DelConf, chkDelConf->isChecked()) &&
-                    put(&TSettings::SetAllowGridEdit, s->AllowGridEdit, chkAllowGridEdit->isChecked()) &&
-                    put(&TSettings::SetReserveBakFileNum, s->ReserveBakFileNum, reserve) &&
-                    put(&TSettings::SetPasswordProtect, s->PasswordProtect, chkPasswordProtect->isChecked()) &&
-                    put(&TSettings::SetAutoCheckPluginUpdateInfo, s->AutoCheckPluginUpdateInfo,
-                        chkAutoCheckPlugin->isChecked()) &&
-                    put(&TSettings::SetAutoUpgrade, s->AutoUpgrade, chkAutoUpgrade->isChecked()) &&
-                    put(&TSettings::SetOnlyOneInstance, s->OnlyOneInstance, chkOnlyOneInstance->isChecked());
+  const bool done =
+      put(&TSettings::SetKeepOpenWindows, s->KeepOpenWindows, chkKeepOpenWindows->isChecked()) &&
+      put(&TSettings::SetIMEName, s->IMEName, ime) &&
+      put(&TSettings::SetDelConf, s->DelConf, chkDelConf->isChecked()) &&
+      put(&TSettings::SetAllowGridEdit, s->AllowGridEdit, chkAllowGridEdit->isChecked()) &&
+      put(&TSettings::SetReserveBakFileNum, s->ReserveBakFileNum, reserve) &&
+      put(&TSettings::SetPasswordProtect, s->PasswordProtect, chkPasswordProtect->isChecked()) &&
+      put(&TSettings::SetAutoCheckPluginUpdateInfo, s->AutoCheckPluginUpdateInfo, chkAutoCheckPlugin->isChecked()) &&
+      put(&TSettings::SetAutoUpgrade, s->AutoUpgrade, chkAutoUpgrade->isChecked()) &&
+      put(&TSettings::SetShowNews, s->ShowNews, chkShowNews->isChecked()) &&
+      put(&TSettings::SetOnlyOneInstance, s->OnlyOneInstance, chkOnlyOneInstance->isChecked());
   // Open registers rebuild their grids when grid editing changed.
   if (s->AllowGridEdit != m_gridEditAtOpen) {
     m_gridEditAtOpen = s->AllowGridEdit;

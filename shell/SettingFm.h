@@ -67,6 +67,7 @@ public:
   QToolButton *btnPlay;
   QCheckBox *chkKeepOpenWindows;
   QCheckBox *chkAutoUpgrade;
+  QCheckBox *chkShowNews;
   QCheckBox *chkOnlyOneInstance;
   QCheckBox *chkAutoCheckPlugin;
   QCheckBox *chkPasswordProtect;

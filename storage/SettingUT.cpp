@@ -188,6 +188,7 @@ void TSettings::LoadIni()
   ReadKey("AllowGridEdit", m_v.AllowGridEdit);
   ReadKey("CateSortMode", m_v.CateSortMode);
   ReadKey("AutoUpgrade", m_v.AutoUpgrade);
+  ReadKey("ShowNews", m_v.ShowNews);
   ReadKey("UpgradeURL", m_v.UpgradeURL);
   ReadKey("OnlyOneInstance", m_v.OnlyOneInstance);
   SetUsedTimes(m_v.UsedTimes + 1);
@@ -267,6 +268,7 @@ void TSettings::SetPasswordProtect(bool value) { Change(m_v.PasswordProtect, val
 void TSettings::SetAllowGridEdit(bool value) { Change(m_v.AllowGridEdit, value, "AllowGridEdit"); }
 void TSettings::SetCateSortMode(int value) { Change(m_v.CateSortMode, value, "CateSortMode"); }
 void TSettings::SetAutoUpgrade(bool value) { Change(m_v.AutoUpgrade, value, "AutoUpgrade"); }
+void TSettings::SetShowNews(bool value) { Change(m_v.ShowNews, value, "ShowNews"); }
 void TSettings::SetOnlyOneInstance(bool value) { Change(m_v.OnlyOneInstance, value, "OnlyOneInstance"); }
 void TSettings::SetNavBarStyle(int value) { Change(m_v.NavBarStyle, value, "NavBarStyle"); }
 void TSettings::StoreNavBarStyle(int value)

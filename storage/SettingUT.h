@@ -108,6 +108,7 @@ private:
     int AcctOrderWay = 1, CateSortMode = 0, UserCharacter = 0;
     bool DelConf = true, KeepOpenWindows = true, PasswordProtect = false, AllowGridEdit = false;
     bool AutoUpgrade = true, OnlyOneInstance = true, AutoCheckPluginUpdateInfo = true;
+    bool ShowNews = false;  // the maker's news are fetched only when the user turns them on
     QString IMEName, ThemeName, UpgradeURL;
     QDateTime LastGetAdDate;
     quint16 UseAcctType = 0;  // bit n for account kind n
@@ -135,6 +136,7 @@ public:
   const bool &AllowGridEdit = m_v.AllowGridEdit;
   const int &CateSortMode = m_v.CateSortMode;
   const bool &AutoUpgrade = m_v.AutoUpgrade;
+  const bool &ShowNews = m_v.ShowNews;
   const QString &UpgradeURL = m_v.UpgradeURL;
   const bool &OnlyOneInstance = m_v.OnlyOneInstance;
   const bool &AutoCheckPluginUpdateInfo = m_v.AutoCheckPluginUpdateInfo;
@@ -156,6 +158,7 @@ public:
   void SetAllowGridEdit(bool value);
   void SetCateSortMode(int value);
   void SetAutoUpgrade(bool value);
+  void SetShowNews(bool value);
   void SetOnlyOneInstance(bool value);
   void SetNavBarStyle(int value);
   // The style chosen at the first setup is written to the ini file even when it is the

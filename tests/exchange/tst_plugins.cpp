@@ -5,28 +5,13 @@
 #include "BookExchange.h"
 #include "KvTest.h"
 #include "PluginHost.h"
+#include "SigningKey.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <sodium.h>
 
 namespace {
-struct TKeys {
-  QByteArray pk = QByteArray(crypto_sign_PUBLICKEYBYTES, 0);
-  QByteArray sk = QByteArray(crypto_sign_SECRETKEYBYTES, 0);
-  TKeys()
-  {
-    crypto_sign_keypair(reinterpret_cast<unsigned char *>(pk.data()), reinterpret_cast<unsigned char *>(sk.data()));
-  }
-  QByteArray Sign(const QByteArray &data) const
-  {
-    QByteArray sig(crypto_sign_BYTES, 0);
-    crypto_sign_detached(reinterpret_cast<unsigned char *>(sig.data()), nullptr,
-                         reinterpret_cast<const unsigned char *>(data.constData()), quint64(data.size()),
-                         reinterpret_cast<const unsigned char *>(sk.constData()));
-    return sig.toBase64();
-  }
-};
 
 QByteArray ReadFile(const QString &path)
 {
@@ -71,14 +56,14 @@ private:
     const QString path = folder + u'/' + file;
     WriteFile(path, bytes);
     if (signing == u"key")
-      WriteFile(path + QStringLiteral(".sig"), m_keys.Sign(bytes));
+      WriteFile(path + QStringLiteral(".sig"), m_keys.Sign(bytes).toBase64());
     else if (signing == u"other")
-      WriteFile(path + QStringLiteral(".sig"), TKeys().Sign(bytes));
+      WriteFile(path + QStringLiteral(".sig"), KvTest::SigningKey().Sign(bytes).toBase64());
     else if (signing == u"swapped")
-      WriteFile(path + QStringLiteral(".sig"), m_keys.Sign(ReadFile(Library(QStringLiteral("twin")))));
+      WriteFile(path + QStringLiteral(".sig"), m_keys.Sign(ReadFile(Library(QStringLiteral("twin")))).toBase64());
   }
 
-  TKeys m_keys;
+  KvTest::SigningKey m_keys;
 };
 
 void TestPlugins::scan_data()

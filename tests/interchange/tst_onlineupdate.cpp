@@ -6,7 +6,7 @@
 #include "OnlineUpdate.h"
 #include "Price.h"
 #include "SettingUT.h"
-#include "TestSigner.h"
+#include "SigningKey.h"
 #include "TestZip.h"
 #include "TransObject.h"
 #include "WebDownloader.h"
@@ -541,7 +541,7 @@ void TestOnlineUpdate::magazine()
   QFETCH(bool, installed);
   QFETCH(QString, logged);
   QVERIFY(sodium_init() >= 0);
-  const KvTest::TSigner signer;
+  const KvTest::SigningKey signer;
   const QString archivePath = QDir::temp().filePath(QStringLiteral("kv-magazine-test.zip"));
   QByteArray picture(800, '\0');  // does not compress: the archive exceeds 600 bytes
   QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(picture.data()), picture.size() / 4);
@@ -550,7 +550,7 @@ void TestOnlineUpdate::magazine()
   QVERIFY(archiveFile.open(QIODevice::ReadOnly));
   const QByteArray archive = archiveFile.readAll();
   QFile::remove(archivePath);
-  const QByteArray signature = (wrongKey ? KvTest::TSigner() : signer).Sign(archive).toBase64();
+  const QByteArray signature = (wrongKey ? KvTest::SigningKey() : signer).Sign(archive).toBase64();
 
   // An earlier magazine is in place and must stay exactly as it is on any failure.
   const QString folder = TRateUpdate::MagazineFolder();

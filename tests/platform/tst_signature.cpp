@@ -1,10 +1,12 @@
 #include "KvTest.h"
 #include "Signature.h"
-#include "TestSigner.h"
+#include "SigningKey.h"
 
 #include <sodium.h>
 
-using TKeys = KvTest::TSigner;
+namespace {
+using TKeys = KvTest::SigningKey;
+}
 
 class TestSignature : public QObject {
   Q_OBJECT

@@ -139,6 +139,8 @@ void TestSettingsForm::optionRoundTrip_data()
   QTest::newRow("no backup limit") << "rbNoLimit" << QVariant(true) << "ini:ReserveBakFileNum" << "-1";
   QTest::newRow("reopen windows off") << "chkKeepOpenWindows" << QVariant(false) << "ini:KeepOpenWindows" << "0";
   QTest::newRow("upgrade check off") << "chkAutoUpgrade" << QVariant(false) << "ini:AutoUpgrade" << "0";
+  QTest::newRow("news on") << "chkShowNews" << QVariant(true) << "ini:ShowNews"
+                           << "1";
   QTest::newRow("several instances") << "chkOnlyOneInstance" << QVariant(false) << "ini:OnlyOneInstance" << "0";
   QTest::newRow("plug-in check off") << "chkAutoCheckPlugin" << QVariant(false) << "ini:AutoCheckPluginUpdateInfo"
                                      << "0";

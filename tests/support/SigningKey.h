@@ -1,19 +1,20 @@
 #pragma once
-// A key pair a test makes for itself, to sign what the code under test must check
-// (downloads are checked against a public key; the test hands over its own).
+// Test support: a fresh Ed25519 key pair (libsodium) that signs data as the maker signs
+// a download, for the tests of signature checks. Link the test with PkgConfig::SODIUM.
 
 #include <QByteArray>
 #include <sodium.h>
 
 namespace KvTest {
-
-struct TSigner {
+struct SigningKey {
   QByteArray pk = QByteArray(crypto_sign_PUBLICKEYBYTES, '\0');
   QByteArray sk = QByteArray(crypto_sign_SECRETKEYBYTES, '\0');
-  TSigner()
+  SigningKey()
   {
-    crypto_sign_keypair(reinterpret_cast<unsigned char *>(pk.data()), reinterpret_cast<unsigned char *>(sk.data()));
+    if (sodium_init() >= 0)
+      crypto_sign_keypair(reinterpret_cast<unsigned char *>(pk.data()), reinterpret_cast<unsigned char *>(sk.data()));
   }
+  // The detached signature of data (64 raw bytes).
   QByteArray Sign(const QByteArray &data) const
   {
     QByteArray sig(crypto_sign_BYTES, '\0');
@@ -23,5 +24,4 @@ struct TSigner {
     return sig;
   }
 };
-
-}
+}  // namespace KvTest

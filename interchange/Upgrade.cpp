@@ -1,0 +1,234 @@
+#include "Upgrade.h"
+
+#include "DurableFile.h"
+#include "Prompt.h"
+#include "Signature.h"
+#include "XmlSafeReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace Upgrade {
+
+int CompareVersions(const QString &a, const QString &b)
+{
+  const QStringList pa = a.trimmed().split(u'.');
+  const QStringList pb = b.trimmed().split(u'.');
+  for (int i = 0; i < std::max(pa.size(), pb.size()); ++i) {
+    const QString x = i < pa.size() ? pa[i].trimmed() : QString();
+    const QString y = i < pb.size() ? pb[i].trimmed() : QString();
+    bool okX = true, okY = true;
+    const qulonglong nx = x.isEmpty() ? 0 : x.toULongLong(&okX);
+    const qulonglong ny = y.isEmpty() ? 0 : y.toULongLong(&okY);
+    if (okX && okY) {
+      if (nx != ny)
+        return nx < ny ? -1 : 1;
+    } else if (const int c = QString::compare(x, y); c != 0) {
+      return c < 0 ? -1 : 1;
+    }
+  }
+  return 0;
+}
+
+namespace {
+const TXmlElement *UpgradeChild(const TXmlElement &e, const QString &name)
+{
+  for (const TXmlElement *c : e.Children())
+    if (c->Name().compare(name, Qt::CaseInsensitive) == 0)
+      return c;
+  return nullptr;
+}
+}
+
+bool ReadReply(const QByteArray &bytes, qint64 maxBytes, TReply &reply, QString &why)
+{
+  reply = TReply();
+  TXmlDocument doc;
+  TXmlSafeReader reader(maxBytes);
+  if (reader.Read(bytes, QStringLiteral("ROOT"), doc) != TXmlSafeReader::Ok) {
+    why = reader.ErrorText();
+    return false;
+  }
+  const TXmlElement *latest = UpgradeChild(*doc.Root(), QStringLiteral("LATESTVERSION"));
+  if (!latest) {
+    why = QStringLiteral("no LATESTVERSION");
+    return false;
+  }
+  reply.latestVersion = latest->Text().trimmed();
+  if (const TXmlElement *hint = UpgradeChild(*doc.Root(), QStringLiteral("HINT"))) {
+    static const QRegularExpression escapes(QStringLiteral(R"(\\r\\n|\\r|\\n)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString text = hint->Text().trimmed();
+    text.replace(escapes, QStringLiteral("\n"));
+    reply.hint = text;
+  }
+  if (const TXmlElement *force = UpgradeChild(*doc.Root(), QStringLiteral("FORCEUPGRADE")))
+    reply.forced = force->Text().trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+  if (const TXmlElement *list = UpgradeChild(*doc.Root(), QStringLiteral("PACKAGEURL")))
+    for (const TXmlElement *d : list->Children())
+      if (d->Name().compare(QLatin1String("PACKAGEURLDETAIL"), Qt::CaseInsensitive) == 0) {
+        const QString ver = d->Get(QStringLiteral("VER")).trimmed();
+        const QString url = d->Text().trimmed();
+        if (!ver.isEmpty() && !url.isEmpty())
+          reply.packages.append({ver, url});
+      }
+  return true;
+}
+
+TPatchInfo ReadPatchInfo(const QByteArray &file)
+{
+  TPatchInfo info;
+  if (file.size() < 256)
+    return info;
+  const QByteArray tail = file.right(255);
+  const int zero = tail.lastIndexOf('\0');
+  const QString trailer = QString::fromUtf8(tail.mid(zero + 1));
+  const int open = trailer.indexOf(QLatin1String("<PATCHINFO>"));
+  const int close = trailer.indexOf(QLatin1String("</PATCHINFO>"));
+  if (open < 0 || close < open)
+    return info;
+  const int start = trailer.indexOf(u'>') + 1;
+  const QStringList items = trailer.mid(start, trailer.indexOf(u'<', start) - start).split(u',');
+  if (items.size() < 5)
+    return info;
+  info.found = true;
+  info.productName = items[0].trimmed();
+  bool ok = false;
+  info.productId = items[1].trimmed().toInt(&ok);
+  if (!ok)
+    info.productId = -1;
+  info.edition = items[2].trimmed();
+  info.minVersion = items[3].trimmed();
+  info.targetVersion = items[4].trimmed();
+  return info;
+}
+
+QString PatchProblem(const TPatchInfo &info, int productId, const QString &edition, const QString &currentVersion)
+{
+  if (!info.found || info.productId < 0 || info.edition.isEmpty() ||
+      (!info.minVersion.isEmpty() && info.minVersion.size() < 11) || info.targetVersion.size() <= 10)
+    return QString::fromUtf8(BadPatchText);
+  if (info.productId != productId || info.edition != edition)
+    return QString::fromUtf8(WrongProductText);
+  if (!info.minVersion.isEmpty() && CompareVersions(info.minVersion, currentVersion) > 0)
+    return QString::fromUtf8(TooOldText);
+  if (CompareVersions(currentVersion, info.targetVersion) >= 0)
+    return QString::fromUtf8(NoNeedText);
+  return QString();
+}
+}  // namespace Upgrade
+
+TUpgrade::TUpgrade()
+{
+  Verify = [](const QByteArray &data, const QByteArray &signature) { return Signature::Verify(data, signature); };
+}
+
+void TUpgrade::Tell(const QString &text, bool always) const
+{
+  qWarning("upgrade: %s", qPrintable(text));
+  if (!Silent || always)
+    Prompt::Ask({text, ProductName, MB::OK | MB::ICONINFORMATION});
+}
+
+bool TUpgrade::Hand(const QString &path)
+{
+  if (OnPrepare)
+    OnPrepare();
+  const QStringList args{QStringLiteral("-UPGRADE"), QString::number(ProductID), CurrentVersion, path};
+  if (!Start || !Start(UpgradeProgram, args)) {
+    Tell(QString::fromUtf8(Upgrade::CannotRunText), true);
+    return false;
+  }
+  return true;
+}
+
+bool TUpgrade::CheckOnline()
+{
+  m_hint.clear();
+  QUrl url(PostUrl);
+  QUrlQuery query;
+  query.addQueryItem(QStringLiteral("ProductID"), QString::number(ProductID));
+  query.addQueryItem(QStringLiteral("OldVersion"), CurrentVersion);
+  query.addQueryItem(QStringLiteral("InnerVersion"), InnerVersion);
+  url.setQuery(query);
+  QByteArray body;
+  Upgrade::TReply reply;
+  QString why;
+  if (url.scheme() != QLatin1String("https") || !Fetch || !Fetch(url.toString(), body) ||
+      !Upgrade::ReadReply(body, MaxBytes, reply, why)) {
+    if (!why.isEmpty())
+      qWarning("upgrade: reply refused: %s", qPrintable(why));
+    Tell(QString::fromUtf8(Upgrade::NoInfoText));
+    return false;
+  }
+  m_latest = reply.latestVersion;
+  m_hint = reply.hint;
+  const bool newer = Upgrade::CompareVersions(m_latest, CurrentVersion) > 0;
+  if (!newer || reply.packages.isEmpty()) {
+    if (!m_hint.isEmpty() && !Silent)
+      Prompt::Ask({m_hint, ProductName, MB::OK | MB::ICONINFORMATION});
+    return false;
+  }
+  // A forced flag only makes the question more pressing: a "no" leaves the program running.
+  if (!m_hint.isEmpty() && Prompt::Ask({m_hint, ProductName, MB::YESNO | MB::ICONQUESTION}) != ID::YES)
+    return false;
+  const QString packageUrl = reply.packages.last().second;
+  QByteArray package, signature;
+  if (QUrl(packageUrl).scheme() != QLatin1String("https") || !Fetch(packageUrl, package) ||
+      !Fetch(packageUrl + QStringLiteral(".sig"), signature) || !Verify(package, signature)) {
+    Tell(QString::fromUtf8(Upgrade::NotSignedText));
+    return false;
+  }
+  const QString name = QFileInfo(QUrl(packageUrl).path()).fileName();
+  const QString target =
+      QDir(PackageFolder).filePath(name.isEmpty() ? QStringLiteral("upgrade-%1.pkg").arg(m_latest) : name);
+  QDir().mkpath(PackageFolder);
+  QString error;
+  const bool written = DurableFile::Replace(
+      target,
+      [&package](const QString &temp, QString *) {
+        QFile f(temp);
+        return f.open(QIODevice::WriteOnly) && f.write(package) == package.size();
+      },
+      &error);
+  if (!written) {
+    Tell(error);
+    return false;
+  }
+  return Hand(target);
+}
+
+bool TUpgrade::CheckPatchFile(const QString &file)
+{
+  QFile f(file);
+  if (!f.exists()) {
+    Prompt::Ask({QStringLiteral("升级失败：指定的升级文件%1不存在！").arg(file), QStringLiteral("错误"),
+                 MB::OK | MB::ICONINFORMATION});
+    return false;
+  }
+  if (f.size() > MaxBytes || !f.open(QIODevice::ReadOnly)) {
+    Tell(QString::fromUtf8(Upgrade::BadPatchText), true);
+    return false;
+  }
+  const QByteArray bytes = f.readAll();
+  const Upgrade::TPatchInfo info = Upgrade::ReadPatchInfo(bytes);
+  const QString problem = Upgrade::PatchProblem(info, ProductID, InnerVersion, CurrentVersion);
+  if (!problem.isEmpty()) {
+    Tell(problem, true);
+    return false;
+  }
+  QFile sig(file + QStringLiteral(".sig"));
+  if (!sig.open(QIODevice::ReadOnly) || !Verify(bytes, sig.read(4096))) {
+    Tell(QString::fromUtf8(Upgrade::NotSignedText), true);
+    return false;
+  }
+  const QString shortTarget = info.targetVersion.section(u'.', 0, 1);
+  if (Prompt::Ask({QStringLiteral("你是否现在要升级为%1 %2？").arg(info.productName, shortTarget), ProductName,
+                   MB::YESNO | MB::ICONINFORMATION}) != ID::YES)
+    return false;
+  return Hand(file);
+}

@@ -1,0 +1,93 @@
+#include "BookExchange.h"
+#include "Commands.h"
+#include "FakeHttpsServer.h"
+#include "KVIniFile.h"
+#include "KvTest.h"
+#include "Paths.h"
+#include "ProgramUpgrade.h"
+#include "Prompt.h"
+#include "SettingUT.h"
+#include "Upgrade.h"
+
+#include <QApplication>
+#include <QDir>
+
+// The menu's upgrade commands and the check at start run the installed upgrade client
+// against the upgrade service.
+class TestProgramUpgradeFm : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase() { KvTest::FakeHttpsServer::Trust(); }
+  void cleanup();
+  void handOver_data();
+  void handOver();
+
+private:
+  std::unique_ptr<TSettings> m_settings;
+  std::unique_ptr<KvTest::FakeHttpsServer> m_server;
+};
+
+void TestProgramUpgradeFm::cleanup()
+{
+  ResetBookExchange();
+  m_server.reset();
+  m_settings.reset();
+}
+
+void TestProgramUpgradeFm::handOver_data()
+{
+  QTest::addColumn<QByteArray>("reply");
+  QTest::addColumn<bool>("silent");
+  QTest::addColumn<QStringList>("shown");
+
+  const QByteArray hint = "<ROOT><LATESTVERSION>0</LATESTVERSION><HINT>已是最新版本</HINT></ROOT>";
+  const QByteArray offer = "<ROOT><LATESTVERSION>9.0</LATESTVERSION><HINT>有新版本</HINT><PACKAGEURL>"
+                           "<PACKAGEURLDETAIL VER=\"9.0\">{root}/pkg/korvane-9.0.pkg</PACKAGEURLDETAIL>"
+                           "</PACKAGEURL></ROOT>";
+  QTest::newRow("menu: hint") << hint << false << QStringList{"已是最新版本"};
+  QTest::newRow("start: hint is not shown") << hint << true << QStringList();
+  QTest::newRow("menu: bad reply") << QByteArray("<ROOT>") << false
+                                   << QStringList{QString::fromUtf8(Upgrade::NoInfoText)};
+  QTest::newRow("start: bad reply is only logged") << QByteArray("<ROOT>") << true << QStringList();
+  QTest::newRow("menu: unsigned package")
+      << offer << false << QStringList{"有新版本", QString::fromUtf8(Upgrade::NotSignedText)};
+}
+
+void TestProgramUpgradeFm::handOver()
+{
+  QFETCH(QByteArray, reply);
+  QFETCH(bool, silent);
+  QFETCH(QStringList, shown);
+
+  m_settings = std::make_unique<TSettings>();
+  m_server = std::make_unique<KvTest::FakeHttpsServer>([&](const QByteArray &path) -> QByteArray {
+    if (path.startsWith("/webservice/caculator/SDSoftwareUpgrade.aspx?ProductID=1&"))
+      return KvTest::HttpReply(200, QByteArray(reply).replace("{root}", m_server->Root().toUtf8()));
+    if (path == "/pkg/korvane-9.0.pkg")
+      return KvTest::HttpReply(200, "package");
+    if (path == "/pkg/korvane-9.0.pkg.sig")
+      return KvTest::HttpReply(200, QByteArray(64, 'x').toBase64());
+    return KvTest::HttpReply(200, "");
+  });
+  m_settings->IniFile().WriteString(QStringLiteral("OnlineUpdate"), QStringLiteral("ServiceURL"), m_server->Root());
+
+  QVERIFY(!BookExchange().CheckOnlineUpgrade);
+  InstallProgramUpgrade();
+  QVERIFY(BookExchange().CheckOnlineUpgrade);
+  QVERIFY(BookExchange().CheckPatchFile);
+
+  ScriptedPrompter prompter;
+  prompter.Queue(ID::YES);
+  TCommandContext context;
+  QVERIFY(!Commands::CheckUpgrade(context, silent, QString()));
+  QCOMPARE(prompter.Texts(), shown);
+  QVERIFY(!m_server->Paths().isEmpty());
+  QVERIFY(QDir(Paths::UserPath(QStringLiteral("Upgrade"))).entryList(QDir::Files).isEmpty());
+}
+
+int main(int argc, char **argv)
+{
+  QTEST_SET_MAIN_SOURCE_PATH
+  return KvTest::RunTests<QApplication, TestProgramUpgradeFm>(argc, argv);
+}
+#include "tst_programupgradefm.moc"
