@@ -18,7 +18,13 @@
 #include "RptSecuritContrastFm.h"
 #include "RptStockTrendFm.h"
 #include "ReportPeriodFrame.h"
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsLineItem>
 #include <QLineSeries>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QValueAxis>
 #include "WindowClasses.h"
 
 #include <QApplication>
@@ -130,6 +136,7 @@ private slots:
   void costAndValue();
   void trendOfOneQuoteDate();
   void trendWithoutAccount();
+  void trendMarkerAndScroll();
   void exchangeSummary();
   void exchangeDetail();
   void noAccountGivesNoFigures();
@@ -298,6 +305,58 @@ void TestRptInvest::trendOfOneQuoteDate()
   QCOMPARE(form.Line(0)->count(), 1);
   QCOMPARE(form.Line(3)->count(), 0);
   QCOMPARE(form.Line(4)->count(), 0);
+  QVERIFY(!form.UpBtn->isEnabled());
+}
+
+// Two quote dates: the mouse over the left half of the plot shows the first point's
+// values and date, over the right half the second's; outside the plot the marker goes.
+// The arrows shift the value axis by a tenth of its range.
+void TestRptInvest::trendMarkerAndScroll()
+{
+  InvestBook book(false);
+  AddQuote(QStringLiteral("600001"), 3, D(6, 20), 13);
+  TRptStockTrendFM form;
+  form.resize(900, 600);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  form.Period->ApplyPreset(DateSectCustom);
+  form.Period->SetStartDate(D(6, 1));
+  form.Period->SetEndDate(D(6, 30));
+  form.Rebuild();
+  QCOMPARE(form.Points().size(), 2);
+  QChart *chart = form.Chart1->chart();
+  QTRY_VERIFY(chart->plotArea().width() > 100);
+  const QRectF area = chart->plotArea();
+  auto move = [&](const QPointF &at) {
+    const QPoint pos = form.Chart1->mapFromScene(chart->mapToScene(at));
+    QMouseEvent event(QEvent::MouseMove, pos, form.Chart1->viewport()->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(form.Chart1->viewport(), &event);
+  };
+  move(QPointF(area.left() + area.width() * 0.3, area.center().y()));
+  QVERIFY(form.IdxLine()->isVisible());
+  QCOMPARE(form.LbDate->text(), QStringLiteral("2024-06-14"));
+  QCOMPARE(form.ValueLabel(0)->text(), QStringLiteral("23100.00"));
+  QCOMPARE(form.ValueLabel(1)->text(), QStringLiteral("6000.00"));
+  move(QPointF(area.left() + area.width() * 0.7, area.center().y()));
+  QCOMPARE(form.LbDate->text(), QStringLiteral("2024-06-20"));
+  QCOMPARE(form.ValueLabel(0)->text(), QStringLiteral("23600.00"));
+  QCOMPARE(form.ValueLabel(1)->text(), QStringLiteral("6500.00"));
+  QCOMPARE(form.ValueLabel(2)->text(), QStringLiteral("17100.00"));
+  move(QPointF(area.left() - 5, area.top() - 5));
+  QVERIFY(!form.IdxLine()->isVisible());
+  // From 0 to 23,600 widened by a tenth on each side: -2,360 to 25,960; a tenth of that
+  // range is 2,832.
+  QCOMPARE(form.LeftAxis()->min(), -2360.0);
+  QCOMPARE(form.LeftAxis()->max(), 25960.0);
+  QVERIFY(form.UpBtn->isEnabled());
+  form.UpBtn->click();
+  QCOMPARE(form.LeftAxis()->min(), 472.0);
+  QCOMPARE(form.LeftAxis()->max(), 28792.0);
+  form.DownBtn->click();
+  form.DownBtn->click();
+  QCOMPARE(form.LeftAxis()->min(), -5192.0);
+  QCOMPARE(form.LeftAxis()->max(), 23128.0);
 }
 
 void TestRptInvest::trendWithoutAccount()
