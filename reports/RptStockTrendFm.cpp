@@ -47,18 +47,18 @@ TRptStockTrendFM::TRptStockTrendFM() : m_set(std::make_unique<TReportSet>())
   bar->addWidget(Period);
   Label3 = new QLabel(pnlChildClientArea);
   bar->addWidget(Label3);
-  UpBtn = new QToolButton(pnlChildClientArea);
-  UpBtn->setObjectName(QStringLiteral("UpBtn"));
-  UpBtn->setArrowType(Qt::UpArrow);
-  UpBtn->setToolTip(QStringLiteral("上移"));
-  connect(UpBtn, &QToolButton::clicked, this, [this] { UpBtnClick(); });
-  bar->addWidget(UpBtn);
-  DownBtn = new QToolButton(pnlChildClientArea);
-  DownBtn->setObjectName(QStringLiteral("DownBtn"));
-  DownBtn->setArrowType(Qt::DownArrow);
-  DownBtn->setToolTip(QStringLiteral("下移"));
-  connect(DownBtn, &QToolButton::clicked, this, [this] { DownBtnClick(); });
-  bar->addWidget(DownBtn);
+  // The arrows scroll the value axis.
+  const auto arrow = [&](const QString &name, Qt::ArrowType type, const QString &tip, int direction) {
+    auto *button = new QToolButton(pnlChildClientArea);
+    button->setObjectName(name);
+    button->setArrowType(type);
+    button->setToolTip(tip);
+    connect(button, &QToolButton::clicked, this, [this, direction] { ScrollAxis(direction); });
+    bar->addWidget(button);
+    return button;
+  };
+  UpBtn = arrow(QStringLiteral("UpBtn"), Qt::UpArrow, QStringLiteral("上移"), 1);
+  DownBtn = arrow(QStringLiteral("DownBtn"), Qt::DownArrow, QStringLiteral("下移"), -1);
   bar->addStretch();
   layout->addLayout(bar);
   auto *boxes = new QHBoxLayout;

@@ -122,14 +122,8 @@ struct FundBondBook : Book {
     TDbTransaction t(&Connection());
     AddAcct(Bonds, 9, Rmb, QStringLiteral("国债账户"));
     AddAcct(Funds, 10, Rmb, QStringLiteral("基金账户"));
-    AddObject(F, 4, QStringLiteral("稳健基金"));
-    Exec(QStringLiteral("insert into TBOpenFund (TransObjID, FullName, ShortName, Code, CurrType) "
-                        "values (?, '稳健增长基金', '稳健基金', '110001', 1)"),
-         {F});
-    AddObject(G, 5, QStringLiteral("国债0601"));
-    Exec(QStringLiteral("insert into TBDebtObject (TransObjID, DebtName, EndDate, PayDate1, PayDate2, CurrType) "
-                        "values (?, '国债0601', '2027-11-01', '2020-05-01', '2020-11-01', 1)"),
-         {G});
+    AddFund(F, QStringLiteral("110001"), QStringLiteral("稳健基金"));
+    AddBond(G, QStringLiteral("国债0601"));
     AddTrans(4, D(6, 1), {{Funds, Rmb, 2000}, {Bank, Rmb, -2000}});
     SetTrade(AddTrans(29, D(6, 2), {{Funds, F, 1000, 1000, -1000}, {Funds, Rmb, -1000}}), Funds, F, 1000, 1);
     SetTrade(AddTrans(32, D(6, 8), {{Funds, F, 20, 20, 0}}), Funds, F, 20, 1);
