@@ -48,6 +48,7 @@ TRptStockTrendFM::TRptStockTrendFM() : m_set(std::make_unique<TReportSet>())
   Label3 = new QLabel(pnlChildClientArea);
   bar->addWidget(Label3);
   // The arrows scroll the value axis.
+  bar->addSpacing(8);
   const auto arrow = [&](const QString &name, Qt::ArrowType type, const QString &tip, int direction) {
     auto *button = new QToolButton(pnlChildClientArea);
     button->setObjectName(name);
@@ -81,6 +82,9 @@ TRptStockTrendFM::TRptStockTrendFM() : m_set(std::make_unique<TReportSet>())
   lblNote->setStyleSheet(QStringLiteral("color: red"));
   layout->addWidget(lblNote);
   Chart1 = NewChartView(pnlChildClientArea, layout);
+  // Scrolling moves every point: the whole view is repainted, so that no marker of a
+  // point's old place stays behind.
+  Chart1->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
   Chart1->viewport()->setMouseTracking(true);
   Chart1->viewport()->installEventFilter(this);
   // The period: this month's preset unless the settings file holds one; stored and saved
