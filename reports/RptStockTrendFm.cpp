@@ -14,9 +14,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGraphicsLineItem>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMouseEvent>
+#include <QToolButton>
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -44,6 +47,19 @@ TRptStockTrendFM::TRptStockTrendFM() : m_set(std::make_unique<TReportSet>())
   bar->addWidget(Period);
   Label3 = new QLabel(pnlChildClientArea);
   bar->addWidget(Label3);
+  // The arrows scroll the value axis.
+  bar->addSpacing(8);
+  const auto arrow = [&](const QString &name, Qt::ArrowType type, const QString &tip, int direction) {
+    auto *button = new QToolButton(pnlChildClientArea);
+    button->setObjectName(name);
+    button->setArrowType(type);
+    button->setToolTip(tip);
+    connect(button, &QToolButton::clicked, this, [this, direction] { ScrollAxis(direction); });
+    bar->addWidget(button);
+    return button;
+  };
+  UpBtn = arrow(QStringLiteral("UpBtn"), Qt::UpArrow, QStringLiteral("上移"), 1);
+  DownBtn = arrow(QStringLiteral("DownBtn"), Qt::DownArrow, QStringLiteral("下移"), -1);
   bar->addStretch();
   layout->addLayout(bar);
   auto *boxes = new QHBoxLayout;
@@ -66,6 +82,11 @@ TRptStockTrendFM::TRptStockTrendFM() : m_set(std::make_unique<TReportSet>())
   lblNote->setStyleSheet(QStringLiteral("color: red"));
   layout->addWidget(lblNote);
   Chart1 = NewChartView(pnlChildClientArea, layout);
+  // Scrolling moves every point: the whole view is repainted, so that no marker of a
+  // point's old place stays behind.
+  Chart1->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+  Chart1->viewport()->setMouseTracking(true);
+  Chart1->viewport()->installEventFilter(this);
   // The period: this month's preset unless the settings file holds one; stored and saved
   // with every change.
   TReportSet &s = *m_set;
@@ -164,19 +185,66 @@ void TRptStockTrendFM::Draw()
   }
   LbDate->setVisible(ticked > 0);
   if (n > 0) {
-    const TStockTrendPoint &last = m_points.last();
-    const double values[] = {last.Total, last.MarketValue, last.Cash, last.Shanghai, last.Shenzhen};
-    for (int i = 0; i < 5; ++i)
-      m_values[i]->setText(QString::asprintf("%.2f", values[i]));
-    LbDate->setText(last.Date.toString(QStringLiteral("yyyy-MM-dd")));
+    ShowPoint(n - 1);
   } else {
     for (QLabel *label : m_values)
       label->clear();
     LbDate->clear();
   }
-  QValueAxis *axis = AddOnAxes(chart, shown, m_labels);
+  m_axis = AddOnAxes(chart, shown, m_labels);
   const double margin = (high - low) / 10;
-  axis->setRange(low - margin, high + margin);
+  m_axis->setRange(low - margin, high + margin);
   ApplyChartFonts(chart);
+  m_idxLine = new QGraphicsLineItem(chart);
+  m_idxLine->setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
+  m_idxLine->setZValue(10);
+  m_idxLine->hide();
   ReplaceChart(Chart1, chart);
+  UpBtn->setEnabled(n >= 2);
+  DownBtn->setEnabled(n >= 2);
+}
+
+void TRptStockTrendFM::ShowPoint(int index)
+{
+  const TStockTrendPoint &p = m_points[index];
+  const double values[] = {p.Total, p.MarketValue, p.Cash, p.Shanghai, p.Shenzhen};
+  for (int i = 0; i < 5; ++i)
+    m_values[i]->setText(QString::asprintf("%.2f", values[i]));
+  LbDate->setText(p.Date.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+bool TRptStockTrendFM::eventFilter(QObject *watched, QEvent *event)
+{
+  if (watched == Chart1->viewport() && event->type() == QEvent::MouseMove)
+    Chart1MouseMove(static_cast<QMouseEvent *>(event)->position());
+  return TChildForm::eventFilter(watched, event);
+}
+
+void TRptStockTrendFM::Chart1MouseMove(const QPointF &pos)
+{
+  QChart *chart = Chart1->chart();
+  if (!m_idxLine || !chart)
+    return;
+  const QPointF at = chart->mapFromScene(Chart1->mapToScene(pos.toPoint()));
+  const QRectF area = chart->plotArea();
+  if (!area.contains(at)) {
+    m_idxLine->hide();
+    return;
+  }
+  m_idxLine->setLine(at.x(), area.top(), at.x(), area.bottom());
+  m_idxLine->show();
+  const int n = int(m_points.size());
+  if (n < 2 || area.width() <= 0)
+    return;
+  // The bottom axis gives each point an equal band with the point in its middle.
+  const int index = int((at.x() - area.left()) / (area.width() / n));
+  ShowPoint(std::clamp(index, 0, n - 1));
+}
+
+void TRptStockTrendFM::ScrollAxis(int direction)
+{
+  if (!m_axis || m_points.size() < 2)
+    return;
+  const double step = (m_axis->max() - m_axis->min()) / 10 * direction;
+  m_axis->setRange(m_axis->min() + step, m_axis->max() + step);
 }

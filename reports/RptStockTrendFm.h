@@ -14,9 +14,12 @@
 class QChart;
 class QChartView;
 class QCheckBox;
+class QGraphicsLineItem;
 class QComboBox;
 class QLabel;
 class QLineSeries;
+class QToolButton;
+class QValueAxis;
 class TReportPeriodFrame;
 class TReportSet;
 
@@ -31,6 +34,13 @@ public:
   void Rebuild();
   // Draws the ticked lines of the points read.
   void Draw();
+  // The mouse at pos of the chart view: inside the plotting area the marker stands at
+  // its x and the labels show the values of the point under it; outside it is hidden.
+  void Chart1MouseMove(const QPointF &pos);
+  // Shift both bounds of the left axis by a tenth of its range, when there are two
+  // points or more.
+  void UpBtnClick() { ScrollAxis(1); }
+  void DownBtnClick() { ScrollAxis(-1); }
 
   const QVector<TStockTrendPoint> &Points() const { return m_points; }
   // The lines of the chart: total, market value, cash, Shanghai, Shenzhen.
@@ -38,18 +48,29 @@ public:
   // The labels of the chart's bottom axis.
   QStringList Labels() const { return m_labels; }
   TReportSet &ReportSet() { return *m_set; }
+  QValueAxis *LeftAxis() const { return m_axis; }
+  QLabel *ValueLabel(int index) const { return m_values[index]; }
+  QGraphicsLineItem *IdxLine() const { return m_idxLine; }
 
   QComboBox *AcctTypeCM;
   TReportPeriodFrame *Period;
   QCheckBox *CBzichan, *CBshizhi, *CByue, *CBhuzhi, *CBshenzhi;
   QLabel *LbDate, *Label3, *lblNote;
   QChartView *Chart1;
+  QToolButton *UpBtn, *DownBtn;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void SaveSet();
+  void ScrollAxis(int direction);
+  void ShowPoint(int index);
   std::unique_ptr<TReportSet> m_set;
   QVector<TStockTrendPoint> m_points;
   QLineSeries *m_lines[5] = {};
   QLabel *m_values[5] = {};
   QStringList m_labels;
+  QValueAxis *m_axis = nullptr;
+  QGraphicsLineItem *m_idxLine = nullptr;
 };

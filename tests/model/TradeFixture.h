@@ -53,6 +53,24 @@ inline void AddSecurity(int id, const QString &code, const QString &name, int ty
        {id, name, code, type});
 }
 
+// An open-end fund in yuan, with its code, and a treasury bond in yuan maturing on 1
+// November 2027 with coupons on 1 May and 1 November.
+inline void AddFund(int id, const QString &code, const QString &name)
+{
+  AddObject(id, 4, name);
+  Exec(QStringLiteral("insert into TBOpenFund (TransObjID, FullName, ShortName, Code, CurrType) "
+                      "values (?, ?, ?, ?, 1)"),
+       {id, name, name, code});
+}
+
+inline void AddBond(int id, const QString &name)
+{
+  AddObject(id, 5, name);
+  Exec(QStringLiteral("insert into TBDebtObject (TransObjID, DebtName, EndDate, PayDate1, PayDate2, CurrType) "
+                      "values (?, ?, '2027-11-01', '2020-05-01', '2020-11-01', 1)"),
+       {id, name});
+}
+
 inline void AddSecuAcct(int id, const QString &name, int secuType, int hidden = 0)
 {
   AddAcct(id, 8, Rmb, name);

@@ -38,14 +38,8 @@ struct Portfolio : Book {
     AddSecurity(T, QStringLiteral("600002"), QStringLiteral("乙股"), 1);
     AddSecurity(B, QStringLiteral("100001"), QStringLiteral("企债"), 3);
     AddSecurity(U, QStringLiteral("600003"), QStringLiteral("丙股"), 1);
-    AddObject(F, 4, QStringLiteral("稳健基金"));
-    Exec(QStringLiteral("insert into TBOpenFund (TransObjID, FullName, ShortName, Code, CurrType) "
-                        "values (?, '稳健增长基金', '稳健基金', '110001', 1)"),
-         {F});
-    AddObject(G, 5, QStringLiteral("国债0601"));
-    Exec(QStringLiteral("insert into TBDebtObject (TransObjID, DebtName, EndDate, PayDate1, PayDate2, CurrType) "
-                        "values (?, '国债0601', '2027-11-01', '2020-05-01', '2020-11-01', 1)"),
-         {G});
+    AddFund(F, QStringLiteral("110001"), QStringLiteral("稳健基金"));
+    AddBond(G, QStringLiteral("国债0601"));
 
     // S in account 8: 1000 for 10000 before the period; 500 for 6000 (fee 5); 300 sold
     // for 4000 at the average cost 16000 / 1500 (3200, fee 3); a dividend of 100.

@@ -18,7 +18,13 @@
 #include "RptSecuritContrastFm.h"
 #include "RptStockTrendFm.h"
 #include "ReportPeriodFrame.h"
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsLineItem>
 #include <QLineSeries>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QValueAxis>
 #include "WindowClasses.h"
 
 #include <QApplication>
@@ -100,6 +106,41 @@ struct ExchangeBook : Book {
   }
 };
 
+// The fund account 基金账户 (10) and the treasury bond account 国债账户 (9), in yuan.
+constexpr int Bonds = 9, Funds = 10;
+constexpr int F = 505, G = 506;
+
+// F, a fund quoted 1.05 on 14 June: 1,000 units bought for 1,000, 20 units of dividend
+// reinvested at 1, 400 units redeemed for 480 at a cost of 400 (realised 80). Held 620
+// at a cost of 620 (1.0000 each): value 651, gain 31, change 5 %. Bought 1,020 units
+// for 1,000 (0.9804 each), sold 400 for 480 (1.2000). Cash 2,000 in, 1,000 out, 480 back.
+// G, a treasury bond worth 101 per 100: 5,000 bought at 100, 2,000 sold for 2,040 at a
+// cost of 2,000 (realised 40), interest 150 received; 3,000 held. Cash 10,000 in.
+struct FundBondBook : Book {
+  FundBondBook()
+  {
+    TDbTransaction t(&Connection());
+    AddAcct(Bonds, 9, Rmb, QStringLiteral("国债账户"));
+    AddAcct(Funds, 10, Rmb, QStringLiteral("基金账户"));
+    AddFund(F, QStringLiteral("110001"), QStringLiteral("稳健基金"));
+    AddBond(G, QStringLiteral("国债0601"));
+    AddTrans(4, D(6, 1), {{Funds, Rmb, 2000}, {Bank, Rmb, -2000}});
+    SetTrade(AddTrans(29, D(6, 2), {{Funds, F, 1000, 1000, -1000}, {Funds, Rmb, -1000}}), Funds, F, 1000, 1);
+    SetTrade(AddTrans(32, D(6, 8), {{Funds, F, 20, 20, 0}}), Funds, F, 20, 1);
+    SetTrade(AddTrans(30, D(6, 10), {{Funds, F, -400, -400, 480}, {Funds, Rmb, 480}}), Funds, F, 400, 1.2);
+    AddQuote(QStringLiteral("110001"), 4, D(6, 14), 1.05);
+    AddTrans(4, D(6, 1), {{Bonds, Rmb, 10000}, {Bank, Rmb, -10000}});
+    SetTrade(AddTrans(22, D(6, 2), {{Bonds, G, 5000, 5000, -5000}, {Bonds, Rmb, -5000}}), Bonds, G, 5000, 100);
+    SetTrade(AddTrans(26, D(6, 12), {{Bonds, G, 0, 0, 150}, {Bonds, Rmb, 150}}, 0, 150), Bonds, G, 0, 0);
+    SetTrade(AddTrans(23, D(6, 13), {{Bonds, G, -2000, -2000, 2040}, {Bonds, Rmb, 2040}}), Bonds, G, 2000, 102);
+    if (!t.Commit())
+      qFatal("cannot write the fixture funds and bonds");
+    BuildAcctObjBalance();
+    RecreateDicTableList();
+    BookContext::Ensure<TPriceMemory>().Put(G, Rmb, false, M(101), M(100), Today());
+  }
+};
+
 template <class T> std::unique_ptr<T> MakeReport(const char *className, bool byAcct)
 {
   auto form = std::make_unique<T>();
@@ -130,12 +171,15 @@ private slots:
   void costAndValue();
   void trendOfOneQuoteDate();
   void trendWithoutAccount();
+  void trendMarkerAndScroll();
   void exchangeSummary();
   void exchangeDetail();
   void noAccountGivesNoFigures();
   void failedReadingBuildsNoPage();
   void emptyTypeListHidesTheBoxes();
   void reportsOpenFromTheirCommands();
+  void fundAndBondPages_data();
+  void fundAndBondPages();
 
 private:
   ReportTest::TPromptedTest m_test;
@@ -298,6 +342,58 @@ void TestRptInvest::trendOfOneQuoteDate()
   QCOMPARE(form.Line(0)->count(), 1);
   QCOMPARE(form.Line(3)->count(), 0);
   QCOMPARE(form.Line(4)->count(), 0);
+  QVERIFY(!form.UpBtn->isEnabled());
+}
+
+// Two quote dates: the mouse over the left half of the plot shows the first point's
+// values and date, over the right half the second's; outside the plot the marker goes.
+// The arrows shift the value axis by a tenth of its range.
+void TestRptInvest::trendMarkerAndScroll()
+{
+  InvestBook book(false);
+  AddQuote(QStringLiteral("600001"), 3, D(6, 20), 13);
+  TRptStockTrendFM form;
+  form.resize(900, 600);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  form.Period->ApplyPreset(DateSectCustom);
+  form.Period->SetStartDate(D(6, 1));
+  form.Period->SetEndDate(D(6, 30));
+  form.Rebuild();
+  QCOMPARE(form.Points().size(), 2);
+  QChart *chart = form.Chart1->chart();
+  QTRY_VERIFY(chart->plotArea().width() > 100);
+  const QRectF area = chart->plotArea();
+  auto move = [&](const QPointF &at) {
+    const QPoint pos = form.Chart1->mapFromScene(chart->mapToScene(at));
+    QMouseEvent event(QEvent::MouseMove, pos, form.Chart1->viewport()->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(form.Chart1->viewport(), &event);
+  };
+  move(QPointF(area.left() + area.width() * 0.3, area.center().y()));
+  QVERIFY(form.IdxLine()->isVisible());
+  QCOMPARE(form.LbDate->text(), QStringLiteral("2024-06-14"));
+  QCOMPARE(form.ValueLabel(0)->text(), QStringLiteral("23100.00"));
+  QCOMPARE(form.ValueLabel(1)->text(), QStringLiteral("6000.00"));
+  move(QPointF(area.left() + area.width() * 0.7, area.center().y()));
+  QCOMPARE(form.LbDate->text(), QStringLiteral("2024-06-20"));
+  QCOMPARE(form.ValueLabel(0)->text(), QStringLiteral("23600.00"));
+  QCOMPARE(form.ValueLabel(1)->text(), QStringLiteral("6500.00"));
+  QCOMPARE(form.ValueLabel(2)->text(), QStringLiteral("17100.00"));
+  move(QPointF(area.left() - 5, area.top() - 5));
+  QVERIFY(!form.IdxLine()->isVisible());
+  // From 0 to 23,600 widened by a tenth on each side: -2,360 to 25,960; a tenth of that
+  // range is 2,832.
+  QCOMPARE(form.LeftAxis()->min(), -2360.0);
+  QCOMPARE(form.LeftAxis()->max(), 25960.0);
+  QVERIFY(form.UpBtn->isEnabled());
+  form.UpBtn->click();
+  QCOMPARE(form.LeftAxis()->min(), 472.0);
+  QCOMPARE(form.LeftAxis()->max(), 28792.0);
+  form.DownBtn->click();
+  form.DownBtn->click();
+  QCOMPARE(form.LeftAxis()->min(), -5192.0);
+  QCOMPARE(form.LeftAxis()->max(), 23128.0);
 }
 
 void TestRptInvest::trendWithoutAccount()
@@ -438,3 +534,68 @@ int main(int argc, char **argv)
   return KvTest::RunTests<QApplication, TestRptInvest>(argc, argv);
 }
 #include "tst_rptinvest.moc"
+
+// The fund and treasury bond variants of the summary and the details on the fixture's
+// one fund and one bond (figures at the fixture).
+void TestRptInvest::fundAndBondPages_data()
+{
+  QTest::addColumn<int>("which");
+  QTest::addColumn<bool>("byAcct");
+  QTest::addColumn<QStringList>("lines");
+  // The reinvested dividend counts as bought and as realised (80 + 20); prices and
+  // averages with four decimals; one group: no subtotal, no group header.
+  const QStringList fund{"4 110001稳健基金|1,020|0.9804|400|1.2000|100.00|620|1.0000|1.0500|5.00|620.00|651.00|31.00",
+                         "6 总计|100.00|620.00|651.00|31.00", "6 投入资金：1,000.00　回笼资金：480.00　净投入：520.00"};
+  QTest::newRow("fund summary") << 0 << false << fund;
+  QTest::newRow("fund summary by account")
+      << 0 << true << QStringList{"5 基金账户　本期划入：2,000.00　本期划出：0.00　资金余额：1,480.00"} + fund;
+  // A bond shows quantities, fees, interest and its dates: the next coupon after 15
+  // June is 1 November; the interest comes back with the sale.
+  const QStringList bond{"4 国债0601|5,000|2,000|3,000|0|150.00|2024-11-01|2027-11-01", "6 总计|150.00",
+                         "6 投入资金：5,000.00　回笼资金：2,190.00　净投入：2,810.00"};
+  QTest::newRow("bond summary") << 1 << false << bond;
+  QTest::newRow("bond summary by account")
+      << 1 << true << QStringList{"5 国债账户　本期划入：10,000.00　本期划出：0.00　资金余额：7,190.00"} + bond;
+  // Funds: no commission column; the reinvestment is income and realises its amount;
+  // the turnover is the money of purchase and redemption.
+  QTest::newRow("fund details") << 2 << true
+                                << QStringList{"5 基金账户",
+                                               "4 2024-06-01|资金转账|人民币|2,000.00|0|0",
+                                               "4 2024-06-02|基金申购|稳健基金|1,000|1.0000|-1,000.00|0|0",
+                                               "4 2024-06-08|基金再投资|稳健基金|20|1.0000|0|0|20.00",
+                                               "4 2024-06-10|基金赎回|稳健基金|400|1.2000|480.00|0|80.00",
+                                               "5 小计|0|100.00",
+                                               "5 划入资金：2,000.00　分红、派息收入：20.00　成交量：1,480.00",
+                                               "6 总计|0|100.00",
+                                               "6 划入资金：2,000.00　分红、派息收入：20.00　成交量：1,480.00"};
+  // Bonds: the full price beside the clean one; interest is income, realised, and no
+  // turnover.
+  QTest::newRow("bond details") << 3 << true
+                                << QStringList{
+                                       "5 国债账户",
+                                       "4 2024-06-01|资金转账|人民币|10,000.00|0|0|0",
+                                       "4 2024-06-02|国债买入|国债0601|5,000|100.0000|100.0000|-5,000.00|0|0|0",
+                                       "4 2024-06-12|国债利息|国债0601|0|0|0|150.00|0|0|150.00",
+                                       "4 2024-06-13|国债卖出|国债0601|2,000|102.0000|102.0000|2,040.00|0|0|40.00",
+                                       "5 小计|0|0|190.00",
+                                       "5 划入资金：10,000.00　利息收入：150.00　成交量：7,040.00",
+                                       "6 总计|0|0|190.00",
+                                       "6 划入资金：10,000.00　利息收入：150.00　成交量：7,040.00"};
+}
+
+void TestRptInvest::fundAndBondPages()
+{
+  QFETCH(int, which);
+  QFETCH(bool, byAcct);
+  QFETCH(QStringList, lines);
+  FundBondBook book;
+  std::unique_ptr<TReportFormFm> form;
+  switch (which) {
+  case 0: form = MakeReport<TRptOpenFundFM>(WindowClass::RptOpenFund, byAcct); break;
+  case 1: form = MakeReport<TRPTNMarketBondFM>(WindowClass::RptNMarketBond, byAcct); break;
+  case 2: form = MakeReport<TRptOpenFundDetailFm>(WindowClass::RptOpenFundDetail, byAcct); break;
+  default: form = MakeReport<TRPTNMarketBondDetailFm>(WindowClass::RptNMarketBondDetail, byAcct); break;
+  }
+  form->Rebuild();
+  QCOMPARE(PageLines(*form), lines);
+}
