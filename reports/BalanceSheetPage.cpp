@@ -52,14 +52,6 @@ private:
   TBandReport &m_report;
 };
 
-// The end of the group of rows from from on (before to) that share what same compares.
-template <class T, class Same> qsizetype GroupEnd(const QList<T> &a, qsizetype from, qsizetype to, Same same)
-{
-  qsizetype end = from + 1;
-  while (end < to && same(a[from], a[end]))
-    ++end;
-  return end;
-}
 }  // namespace
 
 QVector<TBandColumn> BalanceSheetColumns(bool byAcct, bool byPerson)

@@ -20,6 +20,7 @@
 #include "RptDebtRightsFm.h"
 #include "RptAcctCapitalDetailFm.h"
 #include "RptPracChangeDetailFm.h"
+#include "RptCheckPracFm.h"
 #include "WindowClasses.h"
 
 #include <cstring>
@@ -214,6 +215,23 @@ TReportDescriptor PracChangeDetailRow()
           {},
           true};
 }
+// 家居物品清单: the groupings by account and by item kind; the end date from the options.
+TReportDescriptor CheckPracRow()
+{
+  TReportScope scope = TBalanceReportFm::Scope(14, QStringLiteral("11"));
+  scope.AcctKinds = {11};
+  return {WindowClass::RptCheckPrac,
+          Make<TRptCheckPracFM>,
+          QString(),
+          scope,
+          TRptCheckPracFM::Defaults,
+          {Q::Check(QStringLiteral("ckAcct"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct),
+           Q::Check(QStringLiteral("CkPrac"), QStringLiteral("按物品种类分组"), &TReportSet::GroupByPracKind)},
+          TReportPages::ReportOnly,
+          true,
+          {},
+          true};
+}
 // The investment reports' period and grouping by account.
 QVector<Q> InvestOptions()
 {
@@ -294,6 +312,7 @@ const QList<TReportDescriptor> &ReportTable()
       DebtRightsRow(),
       AcctCapitalDetailRow(),
       PracChangeDetailRow(),
+      CheckPracRow(),
       InvestSummaryRow(WindowClass::RptBondInvest, Make<TRptBondInvestFM>, "股票投资一览表", 5, 3, 8,
                        TRptBondInvestFM::Columns()),
       InvestSummaryRow(WindowClass::RptOpenFund, Make<TRptOpenFundFM>, "开放式基金一览表", 7, 4, 10,

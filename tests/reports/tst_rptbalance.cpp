@@ -7,6 +7,7 @@
 #include "ReportForms.h"
 #include "ReportPageLines.h"
 #include "RptAcctCapitalDetailFm.h"
+#include "RptCheckPracFm.h"
 #include "RptDebtRightsFm.h"
 #include "RptPracChangeDetailFm.h"
 #include "RptTotalAssetFm.h"
@@ -97,6 +98,8 @@ private slots:
   void cashFlow();
   void goodsChanges_data();
   void goodsChanges();
+  void inventory_data();
+  void inventory();
   void nothingSelected();
   void failedQuery();
   void opensFromItsCommand();
@@ -323,6 +326,69 @@ void TestRptBalance::goodsChanges()
   QCOMPARE(PageLines(*form), lines);
 }
 
+void TestRptBalance::inventory_data()
+{
+  QTest::addColumn<QString>("rows");
+  QTest::addColumn<bool>("byAcct");
+  QTest::addColumn<bool>("byKind");
+  QTest::addColumn<QStringList>("lines");
+  QTest::newRow("one item per account: no account subtotal")
+      << "10,97,2;11,99,1" << true << false
+      << QStringList{"5 家具", "4 沙发|2.00|人民币|4,000.00", "5 电器", "4 电视|1.00|人民币|4,000.00",
+                     "6 总计|人民币|6,000.00"};
+  QTest::newRow("two items in an account: its current value")
+      << "10,97,2;10,99,1;11,99,1" << true << false
+      << QStringList{
+             "5 家具", "4 沙发|2.00|人民币|4,000.00", "4 电视|1.00|人民币|4,000.00", "5 家具小计|人民币|6,000.00",
+             "5 电器", "4 电视|1.00|人民币|4,000.00", "6 总计|人民币|9,000.00"};
+  QTest::newRow("not grouped: an item of two accounts is one line, nothing given away or at 0")
+      << "10,99,1;11,99,2;10,97,3;10,97,-3" << false << false
+      << QStringList{"4 电视|3.00|人民币|12,000.00", "6 总计|人民币|9,000.00"};
+  QTest::newRow("an item without a price adds no value and is named") << "10,97,2;10,98,4" << true << false
+                                                                      << QStringList{"5 家具",
+                                                                                     "4 沙发|2.00|人民币|4,000.00",
+                                                                                     "4 椅子|4.00|人民币|400.00",
+                                                                                     "5 家具小计|人民币|3,000.00",
+                                                                                     "6 总计|人民币|3,000.00",
+                                                                                     "5 未计入（无汇率或价格）：椅子"};
+  QTest::newRow("by kind") << "10,97,2;11,99,1;11,97,1" << false << true
+                           << QStringList{"5 家具类", "4 沙发|3.00|人民币|6,000.00", "5 电器类",
+                                          "4 电视|1.00|人民币|4,000.00", "6 总计|人民币|7,500.00"};
+}
+
+// The inventory at the end date: a line per item, subtotals only for groups of more
+// than one item, the current value from the price cache.
+void TestRptBalance::inventory()
+{
+  QFETCH(QString, rows);
+  QFETCH(bool, byAcct);
+  QFETCH(bool, byKind);
+  QFETCH(QStringList, lines);
+  SheetBook book{QString()};
+  {
+    TDbTransaction transaction(&book.Connection());
+    AddAcct(10, 11, Rmb, QStringLiteral("家具"));
+    AddAcct(11, 11, Rmb, QStringLiteral("电器"));
+    Exec(QStringLiteral("insert into TBPracType (ID, TypeName) values (40, '家具类'), (41, '电器类')"));
+    Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (97, 2, '沙发'), "
+                        "(98, 2, '椅子'), (99, 2, '电视')"));
+    Exec(QStringLiteral("insert into TBPracObj (TransObjID, PracName, Type, MessureObjID, Value) values "
+                        "(97, '沙发', 40, ?, ?), (98, '椅子', 40, ?, ?), (99, '电视', 41, ?, ?)"),
+         {Rmb, qlonglong(M(2000).Raw()), Rmb, qlonglong(M(100).Raw()), Rmb, qlonglong(M(4000).Raw())});
+    for (const QString &line : rows.split(u';')) {
+      const QStringList f = line.split(u',');
+      Row(f[0].toInt(), f[1].toInt(), f[2].toDouble(), QStringLiteral("2024-06-03"));
+    }
+    QVERIFY(transaction.Commit());
+  }
+  BookContext::Ensure<TPriceMemory>().Put(97, Rmb, false, M(1500), M(1), Today());
+  BookContext::Ensure<TPriceMemory>().Put(99, Rmb, false, M(3000), M(1), Today());
+  auto form = MakeReport<TRptCheckPracFM>(byAcct, false, WindowClass::RptCheckPrac);
+  form->ReportSet().GroupByPracKind = byKind;
+  form->Rebuild();
+  QCOMPARE(PageLines(*form), lines);
+}
+
 // Options that select nothing give the warning and no page built from earlier rows.
 void TestRptBalance::nothingSelected()
 {
@@ -356,7 +422,8 @@ void TestRptBalance::opensFromItsCommand()
   RegisterReportForms();
   for (const auto &[className, title] :
        {std::pair{WindowClass::RptTotalAsset, "资产与负债表"}, std::pair{WindowClass::RptDebtRights, "债务债权"},
-        std::pair{WindowClass::RptAcctCapitalDetail, "资金流量表"}}) {
+        std::pair{WindowClass::RptAcctCapitalDetail, "资金流量表"},
+        std::pair{WindowClass::RptCheckPrac, "家居物品清单表"}}) {
     const QString name = QString::fromLatin1(className);
     QVERIFY(WindowClasses::CanOpen(name));
     std::unique_ptr<TChildForm> form(ChildForms::Find(name)());
