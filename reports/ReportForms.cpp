@@ -21,6 +21,8 @@
 #include "RptAcctCapitalDetailFm.h"
 #include "RptPracChangeDetailFm.h"
 #include "RptCheckPracFm.h"
+#include "RptBignessAssetFm.h"
+#include "RptInvestChartFm.h"
 #include "WindowClasses.h"
 
 #include <cstring>
@@ -232,6 +234,36 @@ TReportDescriptor CheckPracRow()
           {},
           true};
 }
+// 重大资产统计: no quick option; the end date and the order from the options.
+TReportDescriptor BignessAssetRow()
+{
+  TReportScope scope = TBalanceReportFm::Scope(15, QStringLiteral("7"));
+  scope.AcctKinds = {7};
+  return {WindowClass::RptBignessAsset,
+          Make<TRptBignessAssetFm>,
+          QString(),
+          scope,
+          TRptBignessAssetFm::Defaults,
+          {},
+          TReportPages::ReportOnly,
+          true,
+          {},
+          true};
+}
+// 投资组合图: the chart alone, of today's holdings; built again when shown after the book changed.
+TReportDescriptor InvestChartRow()
+{
+  return {WindowClass::RptInvestChart,
+          Make<TRptinvestChartFM>,
+          QStringLiteral("投资组合图"),
+          TReportScope{0, 0, {}, QString(), 0},
+          [](TReportSet &) {},
+          {},
+          TReportPages::ChartOnly,
+          true,
+          {},
+          true};
+}
 // The investment reports' period and grouping by account.
 QVector<Q> InvestOptions()
 {
@@ -313,6 +345,8 @@ const QList<TReportDescriptor> &ReportTable()
       AcctCapitalDetailRow(),
       PracChangeDetailRow(),
       CheckPracRow(),
+      BignessAssetRow(),
+      InvestChartRow(),
       InvestSummaryRow(WindowClass::RptBondInvest, Make<TRptBondInvestFM>, "股票投资一览表", 5, 3, 8,
                        TRptBondInvestFM::Columns()),
       InvestSummaryRow(WindowClass::RptOpenFund, Make<TRptOpenFundFM>, "开放式基金一览表", 7, 4, 10,

@@ -7,8 +7,10 @@
 #include "ReportForms.h"
 #include "ReportPageLines.h"
 #include "RptAcctCapitalDetailFm.h"
+#include "RptBignessAssetFm.h"
 #include "RptCheckPracFm.h"
 #include "RptDebtRightsFm.h"
+#include "RptInvestChartFm.h"
 #include "RptPracChangeDetailFm.h"
 #include "RptTotalAssetFm.h"
 #include "WindowClasses.h"
@@ -100,6 +102,9 @@ private slots:
   void goodsChanges();
   void inventory_data();
   void inventory();
+  void majorAssets_data();
+  void majorAssets();
+  void portfolioWithoutInvestments();
   void nothingSelected();
   void failedQuery();
   void opensFromItsCommand();
@@ -389,6 +394,55 @@ void TestRptBalance::inventory()
   QCOMPARE(PageLines(*form), lines);
 }
 
+void TestRptBalance::majorAssets_data()
+{
+  QTest::addColumn<bool>("ascending");
+  QTest::addColumn<QStringList>("lines");
+  QTest::newRow("largest first") << false
+                                 << QStringList{"4 房产|人民币|500,000.00", "4 海外公寓|美元|100,000.00",
+                                                "6 总计|人民币|1,200,000.00"};
+  QTest::newRow("ascending") << true
+                             << QStringList{"4 海外公寓|美元|100,000.00", "4 房产|人民币|500,000.00",
+                                            "6 总计|人民币|1,200,000.00"};
+}
+
+// Every major asset with a value at the end date in its currency, the total in the base
+// currency; an asset sold off (at 0) and other accounts are left out.
+void TestRptBalance::majorAssets()
+{
+  QFETCH(bool, ascending);
+  QFETCH(QStringList, lines);
+  SheetBook book(QStringLiteral("1,1,300,2024-06-01"));
+  {
+    TDbTransaction transaction(&book.Connection());
+    AddAcct(12, 7, Rmb, QStringLiteral("房产"));
+    AddAcct(13, 7, Usd, QStringLiteral("海外公寓"));
+    AddAcct(14, 7, Rmb, QStringLiteral("旧车"));
+    Row(12, Rmb, 500000, QStringLiteral("2024-06-02"));
+    Row(13, Usd, 100000, QStringLiteral("2024-06-02"));
+    Row(14, Rmb, 80000, QStringLiteral("2024-06-02"));
+    Row(14, Rmb, -80000, QStringLiteral("2024-06-03"));
+    QVERIFY(transaction.Commit());
+  }
+  auto form = MakeReport<TRptBignessAssetFm>(false, false, WindowClass::RptBignessAsset);
+  form->ReportSet().SumOrderAscending = ascending;
+  form->Rebuild();
+  QCOMPARE(PageLines(*form), lines);
+}
+
+// A book without investments: the portfolio pie has no slice and says "无数据".
+void TestRptBalance::portfolioWithoutInvestments()
+{
+  SheetBook book(QStringLiteral("1,1,300,2024-06-01"));
+  TRptinvestChartFM form;
+  form.ClassName = QString::fromLatin1(WindowClass::RptInvestChart);
+  form.FormCreate();
+  form.Rebuild();
+  QVERIFY(form.PieChart->chart());
+  QVERIFY(form.PieChart->chart()->title().contains(QStringLiteral("无数据")));
+  QVERIFY(!form.GetPieSeries() || form.GetPieSeries()->count() == 0);
+}
+
 // Options that select nothing give the warning and no page built from earlier rows.
 void TestRptBalance::nothingSelected()
 {
@@ -423,7 +477,9 @@ void TestRptBalance::opensFromItsCommand()
   for (const auto &[className, title] :
        {std::pair{WindowClass::RptTotalAsset, "资产与负债表"}, std::pair{WindowClass::RptDebtRights, "债务债权"},
         std::pair{WindowClass::RptAcctCapitalDetail, "资金流量表"},
-        std::pair{WindowClass::RptCheckPrac, "家居物品清单表"}}) {
+        std::pair{WindowClass::RptCheckPrac, "家居物品清单表"},
+        std::pair{WindowClass::RptBignessAsset, "重大资产统计表"},
+        std::pair{WindowClass::RptInvestChart, "投资组合图"}}) {
     const QString name = QString::fromLatin1(className);
     QVERIFY(WindowClasses::CanOpen(name));
     std::unique_ptr<TChildForm> form(ChildForms::Find(name)());
