@@ -23,6 +23,7 @@
 #include "RptCheckPracFm.h"
 #include "RptBignessAssetFm.h"
 #include "RptInvestChartFm.h"
+#include "RptFundUseFm.h"
 #include "WindowClasses.h"
 
 #include <cstring>
@@ -250,6 +251,23 @@ TReportDescriptor BignessAssetRow()
           {},
           true};
 }
+// 可用资金: with the report page the grouping by account.
+TReportDescriptor FundUseRow()
+{
+  TReportScope scope = TBalanceReportFm::Scope(13, QStringLiteral("1,2,3,4,5,8,9,10,12"));
+  scope.AcctKinds = {1, 2, 3, 4, 5, 8, 9, 10, 12};
+  return {
+      WindowClass::RptFundUse,
+      Make<TRptFundUseFm>,
+      QString(),
+      scope,
+      TRptFundUseFm::Defaults,
+      {Q::Check(QStringLiteral("ckAcct"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct).On(TPage::Report)},
+      TReportPages::ReportAndChart,
+      true,
+      {},
+      true};
+}
 // 投资组合图: the chart alone, of today's holdings; built again when shown after the book changed.
 TReportDescriptor InvestChartRow()
 {
@@ -346,6 +364,7 @@ const QList<TReportDescriptor> &ReportTable()
       PracChangeDetailRow(),
       CheckPracRow(),
       BignessAssetRow(),
+      FundUseRow(),
       InvestChartRow(),
       InvestSummaryRow(WindowClass::RptBondInvest, Make<TRptBondInvestFM>, "股票投资一览表", 5, 3, 8,
                        TRptBondInvestFM::Columns()),

@@ -10,6 +10,7 @@
 #include "RptBignessAssetFm.h"
 #include "RptCheckPracFm.h"
 #include "RptDebtRightsFm.h"
+#include "RptFundUseFm.h"
 #include "RptInvestChartFm.h"
 #include "RptPracChangeDetailFm.h"
 #include "RptTotalAssetFm.h"
@@ -102,6 +103,8 @@ private slots:
   void goodsChanges();
   void inventory_data();
   void inventory();
+  void availableFunds_data();
+  void availableFunds();
   void majorAssets_data();
   void majorAssets();
   void portfolioWithoutInvestments();
@@ -394,6 +397,57 @@ void TestRptBalance::inventory()
   QCOMPARE(PageLines(*form), lines);
 }
 
+void TestRptBalance::availableFunds_data()
+{
+  QTest::addColumn<QString>("rows");
+  QTest::addColumn<bool>("byAcct");
+  QTest::addColumn<QStringList>("lines");
+  const QString mixed = QStringLiteral("1,1,100,2024-06-01;2,1,500,2024-06-01;8,1,300,2024-06-01;3,2,100,2024-06-01;"
+                                       "4,1,-50,2024-06-02;5,1,6000,2024-06-03,201");
+  QTest::newRow("one line per kind; foreign exchange in the exchange currency")
+      << mixed << false
+      << QStringList{"4 现金|人民币|100.00", "4 活期|人民币|800.00", "4 外汇交易|美元|100.00",
+                     "6 总计|人民币|1,600.00"};
+  QTest::newRow("by account: a kind of one account has no subtotal") << mixed << true
+                                                                     << QStringList{"5 现金",
+                                                                                    "4 现金|人民币|100.00",
+                                                                                    "5 活期",
+                                                                                    "4 活期|人民币|500.00",
+                                                                                    "4 储蓄卡|人民币|300.00",
+                                                                                    "5 活期小计|人民币|800.00",
+                                                                                    "5 外汇交易",
+                                                                                    "4 外汇|美元|100.00",
+                                                                                    "6 总计|人民币|1,600.00"};
+  QTest::newRow("a lower limit of 1000 leaves out balances of 1000 or less")
+      << QStringLiteral("1,1,1000,2024-06-01;2,1,1000.01,2024-06-01;min=1000") << false
+      << QStringList{"4 活期|人民币|1,000.01", "6 总计|人民币|1,000.01"};
+}
+
+// The positive money balances at the end date per account kind, each kind's subtotal in
+// the base currency but foreign exchange's, the total in the base currency.
+void TestRptBalance::availableFunds()
+{
+  QFETCH(QString, rows);
+  QFETCH(bool, byAcct);
+  QFETCH(QStringList, lines);
+  const QString min = rows.section(QStringLiteral(";min="), 1);
+  SheetBook book{QString()};
+  {
+    TDbTransaction transaction(&book.Connection());
+    AddAcct(8, 2, Rmb, QStringLiteral("储蓄卡"));
+    for (const QString &line : rows.section(QStringLiteral(";min="), 0, 0).split(u';')) {
+      const QStringList f = line.split(u',');
+      Row(f[0].toInt(), f[1].toInt(), f[2].toDouble(), f[3], f.value(4).toInt());
+    }
+    QVERIFY(transaction.Commit());
+  }
+  auto form = MakeReport<TRptFundUseFm>(byAcct, false, WindowClass::RptFundUse);
+  form->ReportSet().EnabledAcctSum = !min.isEmpty();
+  form->ReportSet().AcctMinSum = min;
+  form->Rebuild();
+  QCOMPARE(PageLines(*form), lines);
+}
+
 void TestRptBalance::majorAssets_data()
 {
   QTest::addColumn<bool>("ascending");
@@ -478,8 +532,8 @@ void TestRptBalance::opensFromItsCommand()
        {std::pair{WindowClass::RptTotalAsset, "资产与负债表"}, std::pair{WindowClass::RptDebtRights, "债务债权"},
         std::pair{WindowClass::RptAcctCapitalDetail, "资金流量表"},
         std::pair{WindowClass::RptCheckPrac, "家居物品清单表"},
-        std::pair{WindowClass::RptBignessAsset, "重大资产统计表"},
-        std::pair{WindowClass::RptInvestChart, "投资组合图"}}) {
+        std::pair{WindowClass::RptBignessAsset, "重大资产统计表"}, std::pair{WindowClass::RptInvestChart, "投资组合图"},
+        std::pair{WindowClass::RptFundUse, "可用资金表"}}) {
     const QString name = QString::fromLatin1(className);
     QVERIFY(WindowClasses::CanOpen(name));
     std::unique_ptr<TChildForm> form(ChildForms::Find(name)());
