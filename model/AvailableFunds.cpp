@@ -40,7 +40,7 @@ bool ConvertFund(Money amount, int from, int to, Money &out, QStringList &missin
 }
 }  // namespace
 
-bool ReadAvailableFunds(const TReportSet &options, QList<TFundAccount> &accounts, QStringList &missing, QString *error)
+bool ReadAvailableFunds(const TReportSet &options, QList<TSheetAccount> &accounts, QStringList &missing, QString *error)
 {
   accounts.clear();
   missing.clear();
@@ -70,25 +70,21 @@ bool ReadAvailableFunds(const TReportSet &options, QList<TFundAccount> &accounts
       continue;
     if (!index.contains(b.AcctId)) {
       index.insert(b.AcctId, accounts.size());
-      accounts.append({b.AcctType, b.AcctId, b.AcctName, b.LocalCurr, TransObjectNames({b.LocalCurr}).constFirst(),
-                       Money(), Money(), Money()});
+      TSheetAccount a;
+      a.AType = b.AcctType;
+      a.AcctId = b.AcctId;
+      a.AcctName = b.AcctName;
+      a.LocalCurr = b.LocalCurr;
+      a.CurrName = TransObjectNames({b.LocalCurr}).constFirst();
+      accounts.append(a);
     }
-    TFundAccount &a = accounts[index.value(b.AcctId)];
+    TSheetAccount &a = accounts[index.value(b.AcctId)];
     a.AcctQuant += inAcct;
     a.SumQuant += inSum;
     a.BaseQuant += inBase;
   }
-  std::stable_sort(accounts.begin(), accounts.end(), [](const TFundAccount &a, const TFundAccount &b) {
+  std::stable_sort(accounts.begin(), accounts.end(), [](const TSheetAccount &a, const TSheetAccount &b) {
     return a.AType != b.AType ? a.AType < b.AType : a.AcctId < b.AcctId;
   });
   return true;
-}
-
-QList<TBalanceRow> FundPieRows(const QList<TFundAccount> &accounts)
-{
-  const int base = BookBaseCurrency();
-  QList<TBalanceRow> rows;
-  for (const TFundAccount &a : accounts)
-    rows.append({a.AcctId, a.AcctName, a.AType, base, base, a.BaseQuant});
-  return rows;
 }

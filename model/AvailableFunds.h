@@ -4,8 +4,7 @@
 // kind's subtotal (the exchange currency for foreign-exchange accounts, else the base
 // currency) and in the base currency.
 
-#include "CompositionChart.h"
-#include "Money.h"
+#include "BalanceQuant.h"
 
 #include <QList>
 #include <QString>
@@ -13,20 +12,9 @@
 
 class TReportSet;
 
-struct TFundAccount {
-  int AType = 0;
-  int AcctId = 0;
-  QString AcctName;
-  int LocalCurr = 0;
-  QString CurrName;  // the account's currency
-  Money AcctQuant;   // in the account's currency
-  Money SumQuant;    // in the currency of its kind's subtotal
-  Money BaseQuant;   // in the base currency
-};
-
 // The accounts of options with a currency balance above 0 (each balance within the balance
-// limits), in the order account kind, account. missing names what has no known rate
-// (it adds to no value). False with the reason when a query failed.
-bool ReadAvailableFunds(const TReportSet &options, QList<TFundAccount> &accounts, QStringList &missing, QString *error);
-// The pie rows of the accounts: each account's value in the base currency.
-QList<TBalanceRow> FundPieRows(const QList<TFundAccount> &accounts);
+// limits), in the order account kind, account: AcctQuant in the account's currency,
+// SumQuant in the currency of its kind's subtotal, BaseQuant in the base currency.
+// missing names what has no known rate (it adds to no value). False with the reason when a query failed.
+bool ReadAvailableFunds(const TReportSet &options, QList<TSheetAccount> &accounts, QStringList &missing,
+                        QString *error);

@@ -226,10 +226,13 @@ QChartView *TBalanceReportFm::AddPieView()
   return view;
 }
 
-void TBalanceReportFm::ShowPie(QChartView *view, int side, bool byKind, const QList<TSheetAccount> &accounts)
+void TBalanceReportFm::ShowPie(QChartView *view, int side, bool byKind, const QList<TSheetAccount> &accounts,
+                               const QString &title)
 {
   TChartData data;
   FillCompositionPie(data, side, byKind, BasePieRows(accounts));
+  if (!title.isEmpty() && !data.Title.isEmpty())
+    data.Title.first() = title;
   QChart *chart = NewPieChart(data);
   ApplyChartFonts(chart);
   ReplaceChart(view, chart);

@@ -62,6 +62,8 @@ protected:
   bool ReadSheet(QList<TSheetAccount> &accounts, QStringList &missing);
   // A new chart view on the chart page whose right click turns its pie.
   QChartView *AddPieView();
-  // Shows in view the composition pie of side drawn from accounts.
-  void ShowPie(QChartView *view, int side, bool byKind, const QList<TSheetAccount> &accounts);
+  // Shows in view the composition pie of side drawn from accounts; a title given stands
+  // for the pie's own first title line.
+  void ShowPie(QChartView *view, int side, bool byKind, const QList<TSheetAccount> &accounts,
+               const QString &title = QString());
 };

@@ -51,7 +51,7 @@ void TRptFundUseFm::Defaults(TReportSet &s)
   s.GroupByAcct = true;
 }
 
-bool TRptFundUseFm::ReadFunds(QList<TFundAccount> &accounts, QStringList &missing)
+bool TRptFundUseFm::ReadFunds(QList<TSheetAccount> &accounts, QStringList &missing)
 {
   QString error;
   if (ReadAvailableFunds(ReportSet(), accounts, missing, &error))
@@ -63,7 +63,7 @@ bool TRptFundUseFm::ReadFunds(QList<TFundAccount> &accounts, QStringList &missin
 void TRptFundUseFm::BuildReport()
 {
   TReportFormFm::BuildReport();
-  QList<TFundAccount> accounts;
+  QList<TSheetAccount> accounts;
   QStringList missing;
   if (!ReadFunds(accounts, missing))
     return;
@@ -84,7 +84,7 @@ void TRptFundUseFm::BuildReport()
   const qsizetype n = accounts.size();
   for (qsizetype kind = 0; kind < n;) {
     const qsizetype kindEnd =
-        GroupEnd(accounts, kind, n, [](const TFundAccount &a, const TFundAccount &b) { return a.AType == b.AType; });
+        GroupEnd(accounts, kind, n, [](const TSheetAccount &a, const TSheetAccount &b) { return a.AType == b.AType; });
     const QString name = CompositionKindName(accounts[kind].AType);
     const QString kindCurr = accounts[kind].AType == 12 ? exchange : base;
     Money sum;
@@ -114,16 +114,8 @@ void TRptFundUseFm::BuildReport()
 
 void TRptFundUseFm::BuildChart()
 {
-  QList<TFundAccount> accounts;
+  QList<TSheetAccount> accounts;
   QStringList missing;
-  if (!ReadFunds(accounts, missing))
-    return;
-  TChartData data;
-  FillCompositionPie(data, CompositionAssets, false, FundPieRows(accounts));
-  if (!data.Title.isEmpty())
-    data.Title.first() = QStringLiteral("可用资金图 (") + BookBaseCurrencyName() + u')';
-  QChart *chart = NewPieChart(data);
-  ApplyChartFonts(chart);
-  ReplaceChart(Chart, chart);
-  HintChart(Chart);
+  if (ReadFunds(accounts, missing))
+    ShowPie(Chart, CompositionAssets, false, accounts, QStringLiteral("可用资金图 (") + BookBaseCurrencyName() + u')');
 }

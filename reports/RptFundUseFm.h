@@ -24,5 +24,5 @@ protected:
   void BuildChart() override;
 
 private:
-  bool ReadFunds(QList<TFundAccount> &accounts, QStringList &missing);
+  bool ReadFunds(QList<TSheetAccount> &accounts, QStringList &missing);
 };

@@ -105,6 +105,7 @@ private slots:
   void inventory();
   void availableFunds_data();
   void availableFunds();
+  void availableFundsPie();
   void majorAssets_data();
   void majorAssets();
   void portfolioWithoutInvestments();
@@ -446,6 +447,22 @@ void TestRptBalance::availableFunds()
   form->ReportSet().AcctMinSum = min;
   form->Rebuild();
   QCOMPARE(PageLines(*form), lines);
+}
+
+// The pie of the available funds: one slice per account in the base currency, no debt.
+void TestRptBalance::availableFundsPie()
+{
+  SheetBook book(QStringLiteral("1,1,100,2024-06-01;3,2,100,2024-06-01;4,1,-30,2024-06-02"));
+  auto form = MakeReport<TRptFundUseFm>(true, false, WindowClass::RptFundUse);
+  form->SetPage(1);
+  form->Rebuild();
+  const auto *pie = qobject_cast<QPieSeries *>(form->Chart->chart()->series().value(0));
+  QVERIFY(pie);
+  QStringList slices;
+  for (const QPieSlice *slice : pie->slices())
+    slices << slice->label() + u'=' + QString::number(slice->value());
+  QCOMPARE(slices, (QStringList{QStringLiteral("外汇=700"), QStringLiteral("现金=100")}));
+  QCOMPARE(form->Chart->chart()->title(), QStringLiteral("可用资金图 (人民币)"));
 }
 
 void TestRptBalance::majorAssets_data()
