@@ -52,14 +52,6 @@ private:
   TBandReport &m_report;
 };
 
-// The end of the group of rows from from on (before to) that share what same compares.
-template <class T, class Same> qsizetype GroupEnd(const QList<T> &a, qsizetype from, qsizetype to, Same same)
-{
-  qsizetype end = from + 1;
-  while (end < to && same(a[from], a[end]))
-    ++end;
-  return end;
-}
 }  // namespace
 
 QVector<TBandColumn> BalanceSheetColumns(bool byAcct, bool byPerson)
@@ -234,10 +226,13 @@ QChartView *TBalanceReportFm::AddPieView()
   return view;
 }
 
-void TBalanceReportFm::ShowPie(QChartView *view, int side, bool byKind, const QList<TSheetAccount> &accounts)
+void TBalanceReportFm::ShowPie(QChartView *view, int side, bool byKind, const QList<TSheetAccount> &accounts,
+                               const QString &title)
 {
   TChartData data;
   FillCompositionPie(data, side, byKind, BasePieRows(accounts));
+  if (!title.isEmpty() && !data.Title.isEmpty())
+    data.Title.first() = title;
   QChart *chart = NewPieChart(data);
   ApplyChartFonts(chart);
   ReplaceChart(view, chart);

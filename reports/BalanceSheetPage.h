@@ -12,6 +12,15 @@
 
 class QChartView;
 
+// The end of the group of rows from from on (before to) that share what same compares.
+template <class T, class Same> qsizetype GroupEnd(const QList<T> &a, qsizetype from, qsizetype to, Same same)
+{
+  qsizetype end = from + 1;
+  while (end < to && same(a[from], a[end]))
+    ++end;
+  return end;
+}
+
 // The columns of the page: "账户类型", "账户所有人" (with byPerson), "账户" (with byAcct),
 // "币种", "市值/余额"; a column not shown has no width.
 QVector<TBandColumn> BalanceSheetColumns(bool byAcct, bool byPerson);
@@ -53,6 +62,8 @@ protected:
   bool ReadSheet(QList<TSheetAccount> &accounts, QStringList &missing);
   // A new chart view on the chart page whose right click turns its pie.
   QChartView *AddPieView();
-  // Shows in view the composition pie of side drawn from accounts.
-  void ShowPie(QChartView *view, int side, bool byKind, const QList<TSheetAccount> &accounts);
+  // Shows in view the composition pie of side drawn from accounts; a title given stands
+  // for the pie's own first title line.
+  void ShowPie(QChartView *view, int side, bool byKind, const QList<TSheetAccount> &accounts,
+               const QString &title = QString());
 };

@@ -20,6 +20,10 @@
 #include "RptDebtRightsFm.h"
 #include "RptAcctCapitalDetailFm.h"
 #include "RptPracChangeDetailFm.h"
+#include "RptCheckPracFm.h"
+#include "RptBignessAssetFm.h"
+#include "RptInvestChartFm.h"
+#include "RptFundUseFm.h"
 #include "WindowClasses.h"
 
 #include <cstring>
@@ -214,6 +218,70 @@ TReportDescriptor PracChangeDetailRow()
           {},
           true};
 }
+// 家居物品清单: the groupings by account and by item kind; the end date from the options.
+TReportDescriptor CheckPracRow()
+{
+  TReportScope scope = TBalanceReportFm::Scope(14, QStringLiteral("11"));
+  scope.AcctKinds = {11};
+  return {WindowClass::RptCheckPrac,
+          Make<TRptCheckPracFM>,
+          QString(),
+          scope,
+          TRptCheckPracFM::Defaults,
+          {Q::Check(QStringLiteral("ckAcct"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct),
+           Q::Check(QStringLiteral("CkPrac"), QStringLiteral("按物品种类分组"), &TReportSet::GroupByPracKind)},
+          TReportPages::ReportOnly,
+          true,
+          {},
+          true};
+}
+// 重大资产统计: no quick option; the end date and the order from the options.
+TReportDescriptor BignessAssetRow()
+{
+  TReportScope scope = TBalanceReportFm::Scope(15, QStringLiteral("7"));
+  scope.AcctKinds = {7};
+  return {WindowClass::RptBignessAsset,
+          Make<TRptBignessAssetFm>,
+          QString(),
+          scope,
+          TRptBignessAssetFm::Defaults,
+          {},
+          TReportPages::ReportOnly,
+          true,
+          {},
+          true};
+}
+// 可用资金: with the report page the grouping by account.
+TReportDescriptor FundUseRow()
+{
+  TReportScope scope = TBalanceReportFm::Scope(13, QStringLiteral("1,2,3,4,5,8,9,10,12"));
+  scope.AcctKinds = {1, 2, 3, 4, 5, 8, 9, 10, 12};
+  return {
+      WindowClass::RptFundUse,
+      Make<TRptFundUseFm>,
+      QString(),
+      scope,
+      TRptFundUseFm::Defaults,
+      {Q::Check(QStringLiteral("ckAcct"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct).On(TPage::Report)},
+      TReportPages::ReportAndChart,
+      true,
+      {},
+      true};
+}
+// 投资组合图: the chart alone, of today's holdings; built again when shown after the book changed.
+TReportDescriptor InvestChartRow()
+{
+  return {WindowClass::RptInvestChart,
+          Make<TRptinvestChartFM>,
+          QStringLiteral("投资组合图"),
+          TReportScope{0, 0, {}, QString(), 0},
+          [](TReportSet &) {},
+          {},
+          TReportPages::ChartOnly,
+          true,
+          {},
+          true};
+}
 // The investment reports' period and grouping by account.
 QVector<Q> InvestOptions()
 {
@@ -294,6 +362,10 @@ const QList<TReportDescriptor> &ReportTable()
       DebtRightsRow(),
       AcctCapitalDetailRow(),
       PracChangeDetailRow(),
+      CheckPracRow(),
+      BignessAssetRow(),
+      FundUseRow(),
+      InvestChartRow(),
       InvestSummaryRow(WindowClass::RptBondInvest, Make<TRptBondInvestFM>, "股票投资一览表", 5, 3, 8,
                        TRptBondInvestFM::Columns()),
       InvestSummaryRow(WindowClass::RptOpenFund, Make<TRptOpenFundFM>, "开放式基金一览表", 7, 4, 10,

@@ -7,7 +7,11 @@
 #include "ReportForms.h"
 #include "ReportPageLines.h"
 #include "RptAcctCapitalDetailFm.h"
+#include "RptBignessAssetFm.h"
+#include "RptCheckPracFm.h"
 #include "RptDebtRightsFm.h"
+#include "RptFundUseFm.h"
+#include "RptInvestChartFm.h"
 #include "RptPracChangeDetailFm.h"
 #include "RptTotalAssetFm.h"
 #include "WindowClasses.h"
@@ -97,6 +101,14 @@ private slots:
   void cashFlow();
   void goodsChanges_data();
   void goodsChanges();
+  void inventory_data();
+  void inventory();
+  void availableFunds_data();
+  void availableFunds();
+  void availableFundsPie();
+  void majorAssets_data();
+  void majorAssets();
+  void portfolioWithoutInvestments();
   void nothingSelected();
   void failedQuery();
   void opensFromItsCommand();
@@ -323,6 +335,185 @@ void TestRptBalance::goodsChanges()
   QCOMPARE(PageLines(*form), lines);
 }
 
+void TestRptBalance::inventory_data()
+{
+  QTest::addColumn<QString>("rows");
+  QTest::addColumn<bool>("byAcct");
+  QTest::addColumn<bool>("byKind");
+  QTest::addColumn<QStringList>("lines");
+  QTest::newRow("one item per account: no account subtotal")
+      << "10,97,2;11,99,1" << true << false
+      << QStringList{"5 家具", "4 沙发|2.00|人民币|4,000.00", "5 电器", "4 电视|1.00|人民币|4,000.00",
+                     "6 总计|人民币|6,000.00"};
+  QTest::newRow("two items in an account: its current value")
+      << "10,97,2;10,99,1;11,99,1" << true << false
+      << QStringList{
+             "5 家具", "4 沙发|2.00|人民币|4,000.00", "4 电视|1.00|人民币|4,000.00", "5 家具小计|人民币|6,000.00",
+             "5 电器", "4 电视|1.00|人民币|4,000.00", "6 总计|人民币|9,000.00"};
+  QTest::newRow("not grouped: an item of two accounts is one line, nothing given away or at 0")
+      << "10,99,1;11,99,2;10,97,3;10,97,-3" << false << false
+      << QStringList{"4 电视|3.00|人民币|12,000.00", "6 总计|人民币|9,000.00"};
+  QTest::newRow("an item without a price adds no value and is named") << "10,97,2;10,98,4" << true << false
+                                                                      << QStringList{"5 家具",
+                                                                                     "4 沙发|2.00|人民币|4,000.00",
+                                                                                     "4 椅子|4.00|人民币|400.00",
+                                                                                     "5 家具小计|人民币|3,000.00",
+                                                                                     "6 总计|人民币|3,000.00",
+                                                                                     "5 未计入（无汇率或价格）：椅子"};
+  QTest::newRow("by kind") << "10,97,2;11,99,1;11,97,1" << false << true
+                           << QStringList{"5 家具类", "4 沙发|3.00|人民币|6,000.00", "5 电器类",
+                                          "4 电视|1.00|人民币|4,000.00", "6 总计|人民币|7,500.00"};
+}
+
+// The inventory at the end date: a line per item, subtotals only for groups of more
+// than one item, the current value from the price cache.
+void TestRptBalance::inventory()
+{
+  QFETCH(QString, rows);
+  QFETCH(bool, byAcct);
+  QFETCH(bool, byKind);
+  QFETCH(QStringList, lines);
+  SheetBook book{QString()};
+  {
+    TDbTransaction transaction(&book.Connection());
+    AddAcct(10, 11, Rmb, QStringLiteral("家具"));
+    AddAcct(11, 11, Rmb, QStringLiteral("电器"));
+    Exec(QStringLiteral("insert into TBPracType (ID, TypeName) values (40, '家具类'), (41, '电器类')"));
+    Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (97, 2, '沙发'), "
+                        "(98, 2, '椅子'), (99, 2, '电视')"));
+    Exec(QStringLiteral("insert into TBPracObj (TransObjID, PracName, Type, MessureObjID, Value) values "
+                        "(97, '沙发', 40, ?, ?), (98, '椅子', 40, ?, ?), (99, '电视', 41, ?, ?)"),
+         {Rmb, qlonglong(M(2000).Raw()), Rmb, qlonglong(M(100).Raw()), Rmb, qlonglong(M(4000).Raw())});
+    for (const QString &line : rows.split(u';')) {
+      const QStringList f = line.split(u',');
+      Row(f[0].toInt(), f[1].toInt(), f[2].toDouble(), QStringLiteral("2024-06-03"));
+    }
+    QVERIFY(transaction.Commit());
+  }
+  BookContext::Ensure<TPriceMemory>().Put(97, Rmb, false, M(1500), M(1), Today());
+  BookContext::Ensure<TPriceMemory>().Put(99, Rmb, false, M(3000), M(1), Today());
+  auto form = MakeReport<TRptCheckPracFM>(byAcct, false, WindowClass::RptCheckPrac);
+  form->ReportSet().GroupByPracKind = byKind;
+  form->Rebuild();
+  QCOMPARE(PageLines(*form), lines);
+}
+
+void TestRptBalance::availableFunds_data()
+{
+  QTest::addColumn<QString>("rows");
+  QTest::addColumn<bool>("byAcct");
+  QTest::addColumn<QStringList>("lines");
+  const QString mixed = QStringLiteral("1,1,100,2024-06-01;2,1,500,2024-06-01;8,1,300,2024-06-01;3,2,100,2024-06-01;"
+                                       "4,1,-50,2024-06-02;5,1,6000,2024-06-03,201");
+  QTest::newRow("one line per kind; foreign exchange in the exchange currency")
+      << mixed << false
+      << QStringList{"4 现金|人民币|100.00", "4 活期|人民币|800.00", "4 外汇交易|美元|100.00",
+                     "6 总计|人民币|1,600.00"};
+  QTest::newRow("by account: a kind of one account has no subtotal") << mixed << true
+                                                                     << QStringList{"5 现金",
+                                                                                    "4 现金|人民币|100.00",
+                                                                                    "5 活期",
+                                                                                    "4 活期|人民币|500.00",
+                                                                                    "4 储蓄卡|人民币|300.00",
+                                                                                    "5 活期小计|人民币|800.00",
+                                                                                    "5 外汇交易",
+                                                                                    "4 外汇|美元|100.00",
+                                                                                    "6 总计|人民币|1,600.00"};
+  QTest::newRow("a lower limit of 1000 leaves out balances of 1000 or less")
+      << QStringLiteral("1,1,1000,2024-06-01;2,1,1000.01,2024-06-01;min=1000") << false
+      << QStringList{"4 活期|人民币|1,000.01", "6 总计|人民币|1,000.01"};
+}
+
+// The positive money balances at the end date per account kind, each kind's subtotal in
+// the base currency but foreign exchange's, the total in the base currency.
+void TestRptBalance::availableFunds()
+{
+  QFETCH(QString, rows);
+  QFETCH(bool, byAcct);
+  QFETCH(QStringList, lines);
+  const QString min = rows.section(QStringLiteral(";min="), 1);
+  SheetBook book{QString()};
+  {
+    TDbTransaction transaction(&book.Connection());
+    AddAcct(8, 2, Rmb, QStringLiteral("储蓄卡"));
+    for (const QString &line : rows.section(QStringLiteral(";min="), 0, 0).split(u';')) {
+      const QStringList f = line.split(u',');
+      Row(f[0].toInt(), f[1].toInt(), f[2].toDouble(), f[3], f.value(4).toInt());
+    }
+    QVERIFY(transaction.Commit());
+  }
+  auto form = MakeReport<TRptFundUseFm>(byAcct, false, WindowClass::RptFundUse);
+  form->ReportSet().EnabledAcctSum = !min.isEmpty();
+  form->ReportSet().AcctMinSum = min;
+  form->Rebuild();
+  QCOMPARE(PageLines(*form), lines);
+}
+
+// The pie of the available funds: one slice per account in the base currency, no debt.
+void TestRptBalance::availableFundsPie()
+{
+  SheetBook book(QStringLiteral("1,1,100,2024-06-01;3,2,100,2024-06-01;4,1,-30,2024-06-02"));
+  auto form = MakeReport<TRptFundUseFm>(true, false, WindowClass::RptFundUse);
+  form->SetPage(1);
+  form->Rebuild();
+  const auto *pie = qobject_cast<QPieSeries *>(form->Chart->chart()->series().value(0));
+  QVERIFY(pie);
+  QStringList slices;
+  for (const QPieSlice *slice : pie->slices())
+    slices << slice->label() + u'=' + QString::number(slice->value());
+  QCOMPARE(slices, (QStringList{QStringLiteral("外汇=700"), QStringLiteral("现金=100")}));
+  QCOMPARE(form->Chart->chart()->title(), QStringLiteral("可用资金图 (人民币)"));
+}
+
+void TestRptBalance::majorAssets_data()
+{
+  QTest::addColumn<bool>("ascending");
+  QTest::addColumn<QStringList>("lines");
+  QTest::newRow("largest first") << false
+                                 << QStringList{"4 房产|人民币|500,000.00", "4 海外公寓|美元|100,000.00",
+                                                "6 总计|人民币|1,200,000.00"};
+  QTest::newRow("ascending") << true
+                             << QStringList{"4 海外公寓|美元|100,000.00", "4 房产|人民币|500,000.00",
+                                            "6 总计|人民币|1,200,000.00"};
+}
+
+// Every major asset with a value at the end date in its currency, the total in the base
+// currency; an asset sold off (at 0) and other accounts are left out.
+void TestRptBalance::majorAssets()
+{
+  QFETCH(bool, ascending);
+  QFETCH(QStringList, lines);
+  SheetBook book(QStringLiteral("1,1,300,2024-06-01"));
+  {
+    TDbTransaction transaction(&book.Connection());
+    AddAcct(12, 7, Rmb, QStringLiteral("房产"));
+    AddAcct(13, 7, Usd, QStringLiteral("海外公寓"));
+    AddAcct(14, 7, Rmb, QStringLiteral("旧车"));
+    Row(12, Rmb, 500000, QStringLiteral("2024-06-02"));
+    Row(13, Usd, 100000, QStringLiteral("2024-06-02"));
+    Row(14, Rmb, 80000, QStringLiteral("2024-06-02"));
+    Row(14, Rmb, -80000, QStringLiteral("2024-06-03"));
+    QVERIFY(transaction.Commit());
+  }
+  auto form = MakeReport<TRptBignessAssetFm>(false, false, WindowClass::RptBignessAsset);
+  form->ReportSet().SumOrderAscending = ascending;
+  form->Rebuild();
+  QCOMPARE(PageLines(*form), lines);
+}
+
+// A book without investments: the portfolio pie has no slice and says "无数据".
+void TestRptBalance::portfolioWithoutInvestments()
+{
+  SheetBook book(QStringLiteral("1,1,300,2024-06-01"));
+  TRptinvestChartFM form;
+  form.ClassName = QString::fromLatin1(WindowClass::RptInvestChart);
+  form.FormCreate();
+  form.Rebuild();
+  QVERIFY(form.PieChart->chart());
+  QVERIFY(form.PieChart->chart()->title().contains(QStringLiteral("无数据")));
+  QVERIFY(!form.GetPieSeries() || form.GetPieSeries()->count() == 0);
+}
+
 // Options that select nothing give the warning and no page built from earlier rows.
 void TestRptBalance::nothingSelected()
 {
@@ -356,7 +547,10 @@ void TestRptBalance::opensFromItsCommand()
   RegisterReportForms();
   for (const auto &[className, title] :
        {std::pair{WindowClass::RptTotalAsset, "资产与负债表"}, std::pair{WindowClass::RptDebtRights, "债务债权"},
-        std::pair{WindowClass::RptAcctCapitalDetail, "资金流量表"}}) {
+        std::pair{WindowClass::RptAcctCapitalDetail, "资金流量表"},
+        std::pair{WindowClass::RptCheckPrac, "家居物品清单表"},
+        std::pair{WindowClass::RptBignessAsset, "重大资产统计表"}, std::pair{WindowClass::RptInvestChart, "投资组合图"},
+        std::pair{WindowClass::RptFundUse, "可用资金表"}}) {
     const QString name = QString::fromLatin1(className);
     QVERIFY(WindowClasses::CanOpen(name));
     std::unique_ptr<TChildForm> form(ChildForms::Find(name)());
