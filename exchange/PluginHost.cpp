@@ -1,18 +1,23 @@
 #include "PluginHost.h"
 
+#include "Export.h"
+#include "Import.h"
 #include "SettingUT.h"
+#include "sdUtils.h"
 #include "Signature.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 namespace {
 using TIntExport = int (*)();
 using TVerExport = double (*)();
 using TNameExport = const char *(*)();
+using TOnlineExport = const char *(*)(void *, const TPluginAccount *, const char *, int);
 
 QByteArray ReadAll(const QString &path)
 {
@@ -44,36 +49,73 @@ QString FromGbk(const char *text)
   return gbk.isValid() ? gbk.decode(QByteArray(text)) : QString::fromLocal8Bit(text);
 }
 
-// Reads the identity of the verified library bytes, loaded from a private copy.
+// Verified library bytes loaded from a private copy, unloaded when it goes.
+class TLoadedCopy {
+public:
+  bool Load(const QByteArray &bytes, const QString &path)
+  {
+    const QString copy = m_dir.filePath(QStringLiteral("plugin.so"));
+    QFile out(copy);
+    if (!m_dir.isValid() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
+      return false;
+    out.close();
+    m_library.setFileName(copy);
+    if (m_library.load())
+      return true;
+    qWarning("plug-in %s: cannot be loaded: %s", qPrintable(path), qPrintable(m_library.errorString()));
+    return false;
+  }
+  ~TLoadedCopy()
+  {
+    if (m_library.isLoaded())
+      m_library.unload();
+  }
+  QFunctionPointer Resolve(const char *name) { return m_library.resolve(name); }
+
+private:
+  QTemporaryDir m_dir;
+  QLibrary m_library;
+};
+
+// Reads the identity of the verified library bytes.
 bool ReadIdentity(const QByteArray &bytes, const QString &path, TPlugin &plugin)
 {
-  QTemporaryDir dir;
-  const QString copy = dir.filePath(QStringLiteral("plugin.so"));
-  QFile out(copy);
-  if (!dir.isValid() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
+  TLoadedCopy library;
+  if (!library.Load(bytes, path))
     return false;
-  out.close();
-  QLibrary library(copy);
-  if (!library.load()) {
-    qWarning("plug-in %s: cannot be loaded: %s", qPrintable(path), qPrintable(library.errorString()));
-    return false;
-  }
-  const auto type = reinterpret_cast<TIntExport>(library.resolve("GetPluginType"));
-  const auto id = reinterpret_cast<TIntExport>(library.resolve("GetPluginID"));
-  const auto version = reinterpret_cast<TVerExport>(library.resolve("GetPluginVer"));
-  const auto name = reinterpret_cast<TNameExport>(library.resolve("GetPluginName"));
-  const bool complete = type && id && version && name;
-  if (complete) {
-    plugin.Type = type();
-    plugin.ID = id();
-    plugin.Version = QString::number(version());
-    plugin.Name = FromGbk(name());
-    plugin.File = path;
-  } else {
+  const auto type = reinterpret_cast<TIntExport>(library.Resolve("GetPluginType"));
+  const auto id = reinterpret_cast<TIntExport>(library.Resolve("GetPluginID"));
+  const auto version = reinterpret_cast<TVerExport>(library.Resolve("GetPluginVer"));
+  const auto name = reinterpret_cast<TNameExport>(library.Resolve("GetPluginName"));
+  if (!(type && id && version && name)) {
     qWarning("plug-in %s: not a plug-in (an identity export is missing)", qPrintable(path));
+    return false;
   }
-  library.unload();
-  return complete;
+  plugin.Type = type();
+  plugin.ID = id();
+  plugin.Version = QString::number(version());
+  plugin.Name = FromGbk(name());
+  plugin.File = path;
+  return true;
+}
+
+QByteArray ToGbk(const QString &text)
+{
+  QStringEncoder gbk("GB18030");
+  return gbk.isValid() ? QByteArray(gbk.encode(text)) : text.toLocal8Bit();
+}
+
+// The system information of the open book; empty (after telling the user) when it
+// cannot be read.
+QByteArray SystemInformation()
+{
+  try {
+    TExport exporter;
+    return exporter.GetSysInfoXml();
+  } catch (const std::exception &) {
+    ShowMsg(QStringLiteral("取得系统信息出错！"), QString(), MB::OK | MB::ICONERROR);
+    return QByteArray();
+  }
 }
 }  // namespace
 
@@ -104,6 +146,39 @@ QList<TPlugin> ScanInstalled()
   return Settings() ? Scan(Settings()->PluginDir(), Signature::ProgramKey()) : QList<TPlugin>();
 }
 
+bool Execute(const QList<TPlugin> &plugins, const QByteArray &key, int id, const TPluginAccountTexts &account, int mode)
+{
+  const auto plugin = std::find_if(plugins.cbegin(), plugins.cend(), [id](const TPlugin &p) { return p.ID == id; });
+  if (plugin == plugins.cend() || TInOut::InOutRunning())
+    return false;
+  if (!QFileInfo::exists(plugin->File)) {
+    ShowMsg(QStringLiteral("没有找到插件") + plugin->File + QStringLiteral("！"), QString(), MB::OK | MB::ICONERROR);
+    return false;
+  }
+  try {
+    const QByteArray bytes = VerifiedBytes(plugin->File, key);
+    TLoadedCopy library;
+    if (bytes.isEmpty() || !library.Load(bytes, plugin->File))
+      return false;
+    const auto online = reinterpret_cast<TOnlineExport>(library.Resolve("DoOnline"));
+    if (!online)
+      return false;
+    const QByteArray clientNo = ToGbk(account.ClientNo), acctNo = ToGbk(account.AcctNo),
+                     acctName = ToGbk(account.AcctName);
+    const TPluginAccount texts{clientNo.constData(), acctNo.constData(), acctName.constData()};
+    const QByteArray sysInfo = SystemInformation();
+    // the reply is copied at once, before anything else is called
+    const QString reply = FromGbk(online(nullptr, &texts, sysInfo.constData(), mode));
+    TImport importer;
+    importer.SelectAllSections();
+    importer.UpdateAccounts = true;
+    importer.AskConfirm = true;
+    return importer.ImportXmlText(reply, nullptr) == TImport::Imported;
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
 void Install()
 {
   BookExchange().ScanPlugins = ScanInstalled;
@@ -112,6 +187,10 @@ void Install()
       if (plugin.ID == id)
         return plugin.Name;
     return QStringLiteral("未知");
+  };
+  BookExchange().ExecutePlugin = [](int id, const QString &clientNo, int mode, const QString &acctName,
+                                    const QString &acctNo) {
+    return Execute(ScanInstalled(), Signature::ProgramKey(), id, {clientNo, acctNo, acctName}, mode);
   };
 }
 }  // namespace PluginHost

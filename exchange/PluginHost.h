@@ -34,6 +34,20 @@ namespace PluginHost {
 QList<TPlugin> Scan(const QString &folder, const QByteArray &key);
 // The user's plug-in folder, checked against the program's key.
 QList<TPlugin> ScanInstalled();
+// The texts of the account a plug-in works for.
+struct TPluginAccountTexts {
+  QString ClientNo;
+  QString AcctNo;
+  QString AcctName;
+};
+// Runs the plug-in of that id from plugins for one account: it is handed only that
+// account's texts and the book's system information, and its reply is imported (the
+// user asked first when the import changes balances or replaces transactions, all in
+// one database transaction). False when nothing was imported: no such plug-in, an
+// export or import running, the file gone ("没有找到插件"), a signature that no longer
+// checks out, no DoOnline, or a reply that is empty, malformed or declined.
+bool Execute(const QList<TPlugin> &plugins, const QByteArray &key, int id, const TPluginAccountTexts &account,
+             int mode);
 // Puts the plug-in scan and name look-up into the shell's registry.
 void Install();
 }

@@ -1,5 +1,7 @@
 // A sample online-bank plug-in for the tests: its id, name and whether it lacks its
-// name export are chosen when it is built.
+// name export are chosen when it is built. Its reply is the environment's SAMPLE_REPLY.
+#include <cstdlib>
+
 #define SAMPLE_EXPORT extern "C" __attribute__((visibility("default")))
 
 SAMPLE_EXPORT int GetPluginType(void) { return 1; }
@@ -21,5 +23,6 @@ SAMPLE_EXPORT const char *DoOnline(void *window, const TPluginAccount *account, 
   (void)account;
   (void)sysInfo;
   (void)mode;
-  return "";
+  const char *reply = getenv("SAMPLE_REPLY");
+  return reply ? reply : "";
 }
