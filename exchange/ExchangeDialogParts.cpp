@@ -78,7 +78,8 @@ bool TProgressParts::Handle(QEvent *event, QProgressBar *bar, const QString &tex
     ++m_done;
   else if (m->WParam > 0)
     m_total = int(m->WParam);
-  Show(bar);
+  if (bar)
+    Show(bar);
   if (!TProgressForm::Instance())
     ShowProgress(1, 0, text);
   // the progress window shows the same parts: its total never below what is done

@@ -28,8 +28,9 @@ private:
 class TProgressParts {
 public:
   void Reset(QProgressBar *bar);
-  // A progress message of the run: counted, shown on bar and handed to the progress
-  // window (brought up with text when none is shown). False for any other event.
+  // A progress message of the run: counted, shown on bar (when there is one) and handed
+  // to the progress window (brought up with text when none is shown). False for any
+  // other event.
   bool Handle(QEvent *event, QProgressBar *bar, const QString &text);
   int Done() const { return m_done; }
   int Total() const { return m_total; }

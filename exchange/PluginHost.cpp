@@ -1,10 +1,17 @@
 #include "PluginHost.h"
 
+#include "BookDialogHost.h"
+#include "ExchangeDialogParts.h"
 #include "Export.h"
 #include "Import.h"
+#include "ProgressForm.h"
 #include "SettingUT.h"
-#include "sdUtils.h"
 #include "Signature.h"
+#include "StdAcct.h"
+#include "XmlSafeReader.h"
+#include "sdUtils.h"
+
+#include <QApplication>
 
 #include <QDir>
 #include <QFile>
@@ -41,12 +48,10 @@ QByteArray VerifiedBytes(const QString &path, const QByteArray &key)
   return bytes;
 }
 
-QString FromGbk(const char *text)
+QString FromGbk(const QByteArray &text)
 {
-  if (!text)
-    return QString();
   QStringDecoder gbk("GB18030");
-  return gbk.isValid() ? gbk.decode(QByteArray(text)) : QString::fromLocal8Bit(text);
+  return gbk.isValid() ? QString(gbk.decode(text)) : QString::fromLocal8Bit(text);
 }
 
 // Verified library bytes loaded from a private copy, unloaded when it goes.
@@ -94,7 +99,7 @@ bool ReadIdentity(const QByteArray &bytes, const QString &path, TPlugin &plugin)
   plugin.Type = type();
   plugin.ID = id();
   plugin.Version = QString::number(version());
-  plugin.Name = FromGbk(name());
+  plugin.Name = FromGbk(QByteArray(name()));
   plugin.File = path;
   return true;
 }
@@ -113,10 +118,51 @@ QByteArray SystemInformation()
     TExport exporter;
     return exporter.GetSysInfoXml();
   } catch (const std::exception &) {
-    ShowMsg(QStringLiteral("取得系统信息出错！"), QString(), MB::OK | MB::ICONERROR);
+    ShowErrorMsg(QStringLiteral("取得系统信息出错！"), QStringLiteral("E_01110"));
     return QByteArray();
   }
 }
+
+// The reply's text, copied at once; none when it is longer than a document the program
+// reads (the reply is not read beyond that).
+std::optional<QString> CopyReply(const char *reply, const QString &path)
+{
+  const qint64 limit = TXmlSafeReader::SettingMaxBytes();
+  const qsizetype length = reply ? qsizetype(qstrnlen(reply, size_t(limit) + 1)) : 0;
+  if (length > limit) {
+    qWarning("plug-in %s: its reply is larger than %lld bytes, not imported", qPrintable(path), limit);
+    return std::nullopt;
+  }
+  return FromGbk(QByteArray(reply, length));
+}
+
+// The progress of a reply's import: the shared progress window and the wait cursor come
+// with its first records, after the import's question, and go with this object.
+class TReplyProgress : public QObject {
+public:
+  ~TReplyProgress() override
+  {
+    if (m_waiting)
+      QApplication::restoreOverrideCursor();
+    CloseProgress();
+  }
+
+protected:
+  bool event(QEvent *event) override
+  {
+    if (!m_parts.Handle(event, nullptr, QStringLiteral("正在导入数据...")))
+      return QObject::event(event);
+    if (!m_waiting) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      m_waiting = true;
+    }
+    return true;
+  }
+
+private:
+  TProgressParts m_parts;
+  bool m_waiting = false;
+};
 }  // namespace
 
 namespace PluginHost {
@@ -152,7 +198,7 @@ bool Execute(const QList<TPlugin> &plugins, const QByteArray &key, int id, const
   if (plugin == plugins.cend() || TInOut::InOutRunning())
     return false;
   if (!QFileInfo::exists(plugin->File)) {
-    ShowMsg(QStringLiteral("没有找到插件") + plugin->File + QStringLiteral("！"), QString(), MB::OK | MB::ICONERROR);
+    ShowErrorMsg(QStringLiteral("没有找到插件") + plugin->File + QStringLiteral("！"), QStringLiteral("E_01103"));
     return false;
   }
   try {
@@ -167,13 +213,20 @@ bool Execute(const QList<TPlugin> &plugins, const QByteArray &key, int id, const
                      acctName = ToGbk(account.AcctName);
     const TPluginAccount texts{clientNo.constData(), acctNo.constData(), acctName.constData()};
     const QByteArray sysInfo = SystemInformation();
-    // the reply is copied at once, before anything else is called
-    const QString reply = FromGbk(online(nullptr, &texts, sysInfo.constData(), mode));
+    const std::optional<QString> reply = CopyReply(online(nullptr, &texts, sysInfo.constData(), mode), plugin->File);
+    if (!reply)
+      return false;
     TImport importer;
-    importer.SelectAllSections();
+    importer.Sections = quint16((1u << TInOut::AcctInfo) | (1u << TInOut::TransInfo));
+    importer.Scope =
+        TImport::TAccountScope{TStdAcct::OnlineAccounts(id, account.ClientNo, account.AcctName), mode == 1};
     importer.UpdateAccounts = true;
     importer.AskConfirm = true;
-    return importer.ImportXmlText(reply, nullptr) == TImport::Imported;
+    TReplyProgress progress;
+    if (importer.ImportXmlText(*reply, &progress) != TImport::Imported)
+      return false;
+    BookDialogHost().RebuildAcctNav();
+    return true;
   } catch (const std::exception &) {
     return false;
   }

@@ -40,12 +40,17 @@ struct TPluginAccountTexts {
   QString AcctNo;
   QString AcctName;
 };
-// Runs the plug-in of that id from plugins for one account: it is handed only that
-// account's texts and the book's system information, and its reply is imported (the
-// user asked first when the import changes balances or replaces transactions, all in
-// one database transaction). False when nothing was imported: no such plug-in, an
-// export or import running, the file gone ("没有找到插件"), a signature that no longer
-// checks out, no DoOnline, or a reply that is empty, malformed or declined.
+// Runs the plug-in of that id from plugins for one account (or the accounts of one
+// login): it is handed only those texts and the book's system information. Its reply
+// may change only the online accounts of that bank the texts name (the account of that
+// name, else those of that login, else all of the bank's; the new online-bank page,
+// mode 1, may also add accounts); a reply reaching beyond them is refused whole. The
+// import asks the user first when it changes balances or replaces transactions, runs
+// in one database transaction under the progress window, and rebuilds the account
+// navigation. False when nothing was imported: no such plug-in, an export or import
+// running, the file gone ("没有找到插件"), a signature that no longer checks out, no
+// DoOnline, or a reply that is empty, too large, malformed, beyond its accounts or
+// declined.
 bool Execute(const QList<TPlugin> &plugins, const QByteArray &key, int id, const TPluginAccountTexts &account,
              int mode);
 // Puts the plug-in scan and name look-up into the shell's registry.

@@ -6,6 +6,7 @@
 #include "ErrProcess.h"
 #include "InOutValue.h"
 #include "PriceMemory.h"
+#include "TransRecordReader.h"
 #include "XmlSafeReader.h"
 #include "sdUtils.h"
 
@@ -77,6 +78,11 @@ int TImport::Run()
     m_error = QStringLiteral("账簿数据不能读取");
     return Failed;
   }
+  if (const QString refusal = ScopeRefusal(); !refusal.isEmpty()) {
+    m_error = refusal;
+    TErrProcess::LogText(QStringLiteral("导入失败：") + m_error);
+    return Failed;
+  }
   if (AskConfirm) {
     const QString question = ConfirmationText();
     if (!question.isEmpty() && ShowMsg(question, QString(), MB::YESNO | MB::ICONQUESTION) != ID::YES)
@@ -116,6 +122,49 @@ int TImport::Run()
     FeeCalc().Reset();  // the rates are read again at their next use
   LoadNameLists();
   return Imported;
+}
+
+namespace {
+QString OutsideScopeText(const QString &name)
+{
+  return QStringLiteral("数据涉及账户“%1”，不在本次下载的账户之内").arg(name);
+}
+}
+
+bool TImport::InScope(const QString &name) const
+{
+  if (!Scope)
+    return true;
+  const int id = AccountIDOf(name);
+  return id > 0 ? Scope->Accounts.contains(id) : Scope->NewAccounts;
+}
+
+QString TImport::ScopeRefusal()
+{
+  if (!Scope)
+    return QString();
+  QStringList named;
+  const TXmlElement *accounts = FindSection(QStringLiteral("ACCTLIST"), false);
+  if (accounts) {
+    for (const TXmlElement *group : accounts->Children(QStringLiteral("ACCTGROUP")))
+      if (const QString name = AttrText(*group, "NAME").trimmed(); AcctGroupIDOf(name) > 0)
+        return QStringLiteral("数据涉及账户组“%1”，不在本次下载的账户之内").arg(name);
+    for (const TXmlElement *acct : accounts->Children(QStringLiteral("ACCOUNT")))
+      named << AttrText(*acct, "NAME").trimmed();
+  }
+  const TXmlElement *transactions = FindSection(QStringLiteral("TRANSLIST"), false);
+  for (const TXmlElement *trans : transactions ? transactions->Children() : QList<TXmlElement *>()) {
+    TTransRecord rec;
+    TTransRecordReader::Read(*trans, rec);
+    named << rec.AcctName[0].trimmed() << rec.AcctName[1].trimmed();
+  }
+  named.removeAll(QString());
+  for (const QString &name : std::as_const(named))
+    if (!InScope(name))
+      return OutsideScopeText(name);
+  if (named.isEmpty())
+    return QStringLiteral("数据不涉及本次下载的账户");
+  return QString();
 }
 
 void TImport::RunSections()
@@ -269,6 +318,12 @@ int TImport::AccountByName(const QString &name)
   const QString key = name.trimmed();
   if (key.isEmpty())
     return 0;
+  // a record that reaches beyond the accounts of the import fails it as a whole
+  if (!InScope(key)) {
+    if (m_error.isEmpty())
+      m_error = OutsideScopeText(key);
+    return 0;
+  }
   if (const int id = AccountIDOf(key))
     return id;
   const TXmlElement *e = FindAccountNode(key, false);
@@ -279,6 +334,8 @@ int TImport::AccountByName(const QString &name)
       ImportOnce(m_resolving, QStringLiteral("A|") + key.toLower(), cycle, [&] { return ImportAccount(*e, 0); });
   if (cycle && m_error.isEmpty())
     m_error = QStringLiteral("账户“%1”的关联现金账户循环引用").arg(key);
+  if (Scope && id > 0)
+    Scope->Accounts.insert(id);  // an account the import added is one of its own
   return id;
 }
 

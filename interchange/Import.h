@@ -22,6 +22,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TStdTransaction;
 class TStdAcct;
@@ -95,6 +96,17 @@ public:
   int ItemByName(const QString &name);
   int CategoryByName(const QString &name);
 
+  // The accounts of the book an import may change (a bank plug-in's reply, for the
+  // accounts it ran for), and whether it may add accounts the book lacks. A document
+  // that names any other account of the book, a group of the book, an account the book
+  // lacks when none may be added, or none of these accounts at all, is refused as a
+  // whole before anything is asked or written; the reason is logged.
+  struct TAccountScope {
+    QSet<int> Accounts;
+    bool NewAccounts = false;
+  };
+  std::optional<TAccountScope> Scope;
+
   bool AskConfirm = false;
   bool UpdateAccounts = false;
   bool MarketObjectsAdded = false;
@@ -104,6 +116,10 @@ public:
 private:
   int Run();
   bool CheckDocument();
+  // Whether the import may change the account of that name (see Scope).
+  bool InScope(const QString &name) const;
+  // Why the document reaches beyond Scope; empty when it stays within it.
+  QString ScopeRefusal();
   void RunSections();
 
   // Reference data (ImportRefs.cpp).

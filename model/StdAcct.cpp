@@ -131,6 +131,15 @@ QString TStdAcct::GetAcctName(int id)
   return q.GetValue(QString::fromLatin1(SQL_AcctName), QStringLiteral("name"), {id});
 }
 
+QSet<int> TStdAcct::OnlineAccounts(int bank, const QString &clientNo, const QString &name)
+{
+  QSet<int> ids;
+  TKvQuery q;
+  q.ForEachRow(QString::fromLatin1(SQL_OnlineAcctsOfBank), {bank, clientNo, name},
+               [&ids](const TRowCursor &row) { ids.insert(row.Field(0).AsInteger()); });
+  return ids;
+}
+
 int TStdAcct::GetAcctCurrency(int id)
 {
   TKvQuery q;

@@ -17,6 +17,7 @@
 #include "Money.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -66,6 +67,9 @@ public:
   static QString DefaultAcctName(int kind);  // "我的现金"...; empty for other values
   static QString GetAcctName(int id);        // empty when there is no such account
   static int GetAcctCurrency(int id);        // 0 when there is no such account
+  // The online accounts that bank (a plug-in id) serves, of the login clientNo and
+  // called name where these are not empty.
+  static QSet<int> OnlineAccounts(int bank, const QString &clientNo, const QString &name);
 
   // ---- the stored object -------------------------------------------------------------
   // Reads the row, the group list, the details and the state. False when there is no
@@ -132,6 +136,9 @@ public:
   SQL_STATEMENT(SQL_AcctExists, "select name from TBStdAcct where ID=?");
   SQL_STATEMENT(SQL_AcctName, "select name from TBStdAcct where ID=?");
   SQL_STATEMENT(SQL_AcctCurrency, "select CurrType from TBStdAcct where ID=?");
+  SQL_STATEMENT(SQL_OnlineAcctsOfBank,
+                "select b.ID from TBAcctDetail as a join TBStdAcct as b on b.ID=a.AcctID where a.IsOnline<>0 "
+                "and a.BankID=?1 and (coalesce(?2,'')='' or a.ClientNo=?2) and (coalesce(?3,'')='' or b.Name=?3)");
   SQL_STATEMENT(SQL_AcctType, "select AcctType from TBStdAcct where ID=?");
   SQL_STATEMENT(SQL_SelectAcct, "select * from TBStdAcct where ID=?");
   SQL_STATEMENT(SQL_SelectGroups, "select GroupID from TBAcctRelation where AcctID=? order by rowid");

@@ -3,6 +3,7 @@
 // a plug-in, of two with one id the first is used, and an unknown id has no name. A
 // plug-in run imports its reply into the book, or leaves the book as it was.
 
+#include "AcctKinds.h"
 #include "BookContext.h"
 #include "BookExchange.h"
 #include "InOut.h"
@@ -11,7 +12,9 @@
 #include "Prompt.h"
 #include "SettingUT.h"
 #include "SigningKey.h"
+#include "StdAcct.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -56,6 +59,8 @@ private slots:
   void namesThroughTheList();
   void run_data();
   void run();
+  void question_data();
+  void question();
   void runRefused_data();
   void runRefused();
 
@@ -77,8 +82,11 @@ private:
       WriteFile(path + QStringLiteral(".sig"), m_keys.Sign(ReadFile(Library(QStringLiteral("twin")))).toBase64());
   }
 
-  // Runs the sample bank (id 3) from a signed copy in a new book, with reply as its answer.
-  bool Run(const QString &reply, const std::function<void(QList<TPlugin> &)> &change = {})
+  // Runs the sample bank (id 3) from a signed copy, with reply as its answer, for the
+  // account texts of who: "register" the account 工资卡, "login" the login C01, "new
+  // page" no account (mode 1).
+  bool Run(const QString &reply, const std::function<void(QList<TPlugin> &)> &change = {},
+           const QString &who = QStringLiteral("register"))
   {
     QTemporaryDir dir;
     Place(dir.path(), QStringLiteral("bank"), QStringLiteral("bank.so"), QStringLiteral("key"));
@@ -86,6 +94,10 @@ private:
     if (change)
       change(plugins);
     qputenv("SAMPLE_REPLY", QStringEncoder("GB18030").encode(reply));
+    if (who == u"login")
+      return PluginHost::Execute(plugins, m_keys.pk, 3, {QStringLiteral("C01"), QString(), QString()}, 4);
+    if (who == u"new page")
+      return PluginHost::Execute(plugins, m_keys.pk, 3, {}, 1);
     return PluginHost::Execute(plugins, m_keys.pk, 3,
                                {QStringLiteral("C01"), QStringLiteral("6222"), QStringLiteral("工资卡")}, 4);
   }
@@ -141,44 +153,163 @@ void TestPlugins::namesThroughTheList()
 }
 
 namespace {
-int Accounts() { return KvTest::Count(QStringLiteral("select count(*) from TBStdAcct")); }
-const QString NewAccount = QStringLiteral("<INOUTDATA VERSION=\"1.1\"><ACCTLIST><ACCOUNT NAME=\"网银卡\" TYPE=\"2\" "
-                                          "CURRNAME=\"人民币\" CURRTYPE=\"0\"/></ACCTLIST></INOUTDATA>");
+const QString OwnIncome = QStringLiteral("<TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"1\"><INCEXP ACCTNAME=\"工资卡\" "
+                                         "CATEGORY=\"工资\" AMOUNT=\"30\"/></TRANS>");
+
+QString Reply(const QString &body, const QString &root = QStringLiteral("<INOUTDATA VERSION=\"1.1\">"))
+{
+  return root + body + QStringLiteral("</INOUTDATA>");
+}
+
+QString Income(const QString &account) { return QString(OwnIncome).replace(QStringLiteral("工资卡"), account); }
+
+QString Account(const QString &name)
+{
+  return QStringLiteral("<ACCOUNT NAME=\"%1\" TYPE=\"2\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/>").arg(name);
+}
+
+void AddOnlineAccount(const QString &name, const QString &clientNo, const QString &acctNo)
+{
+  auto acct = TStdAcct::CreateByKind(akCurrent);
+  acct->Name = name;
+  acct->CurrType = 1;
+  acct->Detail.IsOnline = true;
+  acct->Detail.BankID = 3;
+  acct->Detail.SetClientNo(clientNo);
+  acct->Detail.SetAcctNo(acctNo);
+  QVERIFY(acct->Save());
+}
+
+// The sample bank serves three online accounts, two of them of the login C01; the
+// book also has a cash account and the income category 工资.
+void MakeBankBook()
+{
+  AddOnlineAccount(QStringLiteral("工资卡"), QStringLiteral("C01"), QStringLiteral("6222"));
+  AddOnlineAccount(QStringLiteral("公积金卡"), QStringLiteral("C01"), QStringLiteral("6223"));
+  AddOnlineAccount(QStringLiteral("房贷卡"), QStringLiteral("C02"), QStringLiteral("6333"));
+  auto cash = TStdAcct::CreateByKind(akCash);
+  cash->Name = QStringLiteral("钱包");
+  cash->CurrType = 1;
+  QVERIFY(cash->Save());
+  KvTest::Exec(QStringLiteral("insert into TBCategory (ID, ID1, CName, CType, Freq) values (901, 0, '工资', 1, 1)"));
+}
+
+int TransactionsOf(const QString &account)
+{
+  return KvTest::Count(QStringLiteral("select count(*) from TBTransaction t join TBStdAcct a on a.ID in (t.AcctNo1, "
+                                      "t.AcctNo2) where a.Name=?"),
+                       {account});
+}
 }  // namespace
 
-// What the reply writes into the book.
+// What a reply writes into the book: only the accounts the run was for; any reply that
+// reaches beyond them, or cannot be read, leaves every row as it was.
 void TestPlugins::run_data()
 {
+  QTest::addColumn<QString>("who");
   QTest::addColumn<QString>("reply");
-  QTest::addColumn<bool>("imported");
-  QTest::addColumn<int>("accountsAdded");
-  QTest::newRow("an account") << NewAccount << true << 1;
-  QTest::newRow("empty") << QString() << false << 0;
-  QTest::newRow("malformed") << NewAccount.left(60) << false << 0;
-  QTest::newRow("another root") << QStringLiteral("<SysInfo/>") << false << 0;
+  QTest::addColumn<qint64>("limit");     // the largest document read; 0 the default
+  QTest::addColumn<QString>("account");  // empty: the book unchanged
+  QTest::addColumn<int>("transactions");
+  QTest::newRow("its own account") << "register" << Reply("<TRANSLIST>" + OwnIncome + "</TRANSLIST>") << qint64(0)
+                                   << "工资卡" << 1;
+  QTest::newRow("another account of the bank")
+      << "register" << Reply("<TRANSLIST>" + Income("公积金卡") + "</TRANSLIST>") << qint64(0) << "" << 0;
+  QTest::newRow("its own and another account")
+      << "register" << Reply("<TRANSLIST>" + OwnIncome + Income("房贷卡") + "</TRANSLIST>") << qint64(0) << "" << 0;
+  QTest::newRow("an update of another account")
+      << "register" << Reply("<ACCTLIST>" + Account("房贷卡") + "</ACCTLIST><TRANSLIST>" + OwnIncome + "</TRANSLIST>")
+      << qint64(0) << "" << 0;
+  QTest::newRow("a transfer to the cash account")
+      << "register"
+      << Reply(
+             "<TRANSLIST><TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"4\"><CASHXFER OUTACCT=\"工资卡\" INACCT=\"钱包\" "
+             "AMOUNT=\"20\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS></TRANSLIST>")
+      << qint64(0) << "" << 0;
+  QTest::newRow("an account the book lacks")
+      << "register" << Reply("<ACCTLIST>" + Account("网银卡") + "</ACCTLIST><TRANSLIST>" + OwnIncome + "</TRANSLIST>")
+      << qint64(0) << "" << 0;
+  QTest::newRow("no account named") << "register"
+                                    << Reply("<CATEGORYLIST><CATEGORY NAME=\"奖金\" CTYPE=\"1\"/></CATEGORYLIST>")
+                                    << qint64(0) << "" << 0;
+  QTest::newRow("empty") << "register" << QString() << qint64(0) << "" << 0;
+  QTest::newRow("malformed") << "register" << Reply("<TRANSLIST>" + OwnIncome).left(90) << qint64(0) << "" << 0;
+  QTest::newRow("another root") << "register" << QStringLiteral("<SysInfo/>") << qint64(0) << "" << 0;
+  QTest::newRow("larger than a document the program reads")
+      << "register" << Reply("<TRANSLIST>" + OwnIncome + "</TRANSLIST>") << qint64(100) << "" << 0;
+  QTest::newRow("the login: another account of the login")
+      << "login" << Reply("<TRANSLIST>" + Income("公积金卡") + "</TRANSLIST>") << qint64(0) << "公积金卡" << 1;
+  QTest::newRow("the login: an account of another login")
+      << "login" << Reply("<TRANSLIST>" + Income("房贷卡") + "</TRANSLIST>") << qint64(0) << "" << 0;
+  QTest::newRow("the new online-bank page: a new account")
+      << "new page"
+      << Reply("<ACCTLIST>" + Account("网银卡") + "</ACCTLIST><TRANSLIST>" + Income("网银卡") + "</TRANSLIST>")
+      << qint64(0) << "网银卡" << 1;
 }
 
 void TestPlugins::run()
 {
+  QFETCH(QString, who);
   QFETCH(QString, reply);
-  QFETCH(bool, imported);
-  QFETCH(int, accountsAdded);
+  QFETCH(qint64, limit);
+  QFETCH(QString, account);
+  QFETCH(int, transactions);
   BookContext::FreeAll();
   KvTest::TemplateBook book;
+  MakeBankBook();
   ScriptedPrompter prompter;
-  const int before = Accounts();
-  QCOMPARE(Run(reply), imported);
-  QCOMPARE(Accounts(), before + accountsAdded);
+  auto &ini = m_settings->IniFile();
+  if (limit > 0)
+    QVERIFY(ini.WriteString(QStringLiteral("InOut"), QStringLiteral("MaxXmlBytes"), QString::number(limit)));
+  const QString before = KvTest::BookContent();
+  const bool imported = Run(reply, {}, who);
+  if (limit > 0)
+    QVERIFY(ini.DeleteKey(QStringLiteral("InOut"), QStringLiteral("MaxXmlBytes")));
+  QCOMPARE(imported, !account.isEmpty());
+  if (account.isEmpty())
+    QCOMPARE(KvTest::BookContent(), before);
+  else
+    QCOMPARE(TransactionsOf(account), transactions);
   QVERIFY(prompter.requests.isEmpty());
 }
 
-// Runs that must not reach the plug-in: its reply would add an account.
+// A reply that replaces a period of the account asks first; No leaves the book as it was.
+void TestPlugins::question_data()
+{
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("imported");
+  QTest::newRow("yes") << int(ID::YES) << true;
+  QTest::newRow("no") << int(ID::NO) << false;
+}
+
+void TestPlugins::question()
+{
+  QFETCH(int, answer);
+  QFETCH(bool, imported);
+  BookContext::FreeAll();
+  KvTest::TemplateBook book;
+  MakeBankBook();
+  ScriptedPrompter prompter;
+  prompter.Queue(answer);
+  const QString before = KvTest::BookContent();
+  QCOMPARE(Run(Reply("<ACCTLIST>" + Account("工资卡") + "</ACCTLIST><TRANSLIST>" + OwnIncome + "</TRANSLIST>",
+                     QStringLiteral("<INOUTDATA VERSION=\"1.1\" ADDTRANSTYPE=\"2\">"))),
+           imported);
+  QCOMPARE(prompter.Texts(),
+           QStringList{QStringLiteral("您导入的数据将会删除指定时间段内的交易数据!\r您是否确定导入？")});
+  if (imported)
+    QCOMPARE(TransactionsOf(QStringLiteral("工资卡")), 1);
+  else
+    QCOMPARE(KvTest::BookContent(), before);
+}
+
+// Runs that must not reach the plug-in: its reply would add a transaction.
 void TestPlugins::runRefused_data()
 {
   QTest::addColumn<QString>("why");
   QTest::addColumn<QString>("message");
   QTest::newRow("file gone") << "gone"
-                             << "没有找到插件%1！";
+                             << "错误编号：01103\r\r没有找到插件%1！";
   QTest::newRow("export running") << "running"
                                   << "";
   QTest::newRow("replaced after the scan") << "replaced"
@@ -193,13 +324,14 @@ void TestPlugins::runRefused()
   QFETCH(QString, message);
   BookContext::FreeAll();
   KvTest::TemplateBook book;
+  MakeBankBook();
   ScriptedPrompter prompter;
-  const int before = Accounts();
+  const QString before = KvTest::BookContent();
   QString file;
   std::unique_ptr<TInOut::RunningScope> running;
   if (why == u"running")
     running = std::make_unique<TInOut::RunningScope>();
-  QVERIFY(!Run(NewAccount, [&](QList<TPlugin> &plugins) {
+  QVERIFY(!Run(Reply("<TRANSLIST>" + OwnIncome + "</TRANSLIST>"), [&](QList<TPlugin> &plugins) {
     QCOMPARE(plugins.size(), 1);
     file = plugins[0].File;
     if (why == u"gone")
@@ -209,9 +341,9 @@ void TestPlugins::runRefused()
     else if (why == u"unknown")
       plugins[0].ID = 8;
   }));
-  QCOMPARE(Accounts(), before);
+  QCOMPARE(KvTest::BookContent(), before);
   QCOMPARE(prompter.Texts(), message.isEmpty() ? QStringList() : QStringList{message.arg(file)});
 }
 
-KV_TEST_MAIN(TestPlugins)
+int main(int argc, char **argv) { return KvTest::RunTests<QApplication, TestPlugins>(argc, argv); }
 #include "tst_plugins.moc"

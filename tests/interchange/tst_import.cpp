@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using KvTest::BookContent;
 using KvTest::Count;
 using KvTest::Exec;
 
@@ -31,25 +32,6 @@ QString Doc(const QString &body, const QString &root = QStringLiteral("<INOUTDAT
 }
 
 const QString CashAcct = QStringLiteral("<ACCOUNT NAME=\"现金\" TYPE=\"1\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/>");
-
-// The whole content of the open book, table by table, for comparing before and after.
-QString BookContent()
-{
-  TKvQuery q;
-  QStringList tables;
-  q.ForEachRow(QStringLiteral("select name from sqlite_master where type='table' order by name"), {},
-               [&tables](const TRowCursor &row) { tables << row.Field(0).AsString(); });
-  QStringList rows;
-  for (const QString &table : tables)
-    q.ForEachRow(QStringLiteral("select * from \"%1\"").arg(table), {}, [&](const TRowCursor &row) {
-      QString line = table + u':';
-      for (int i = 0; i < row.FieldCount(); ++i)
-        line += row.Field(i).AsString() + u'|';
-      rows << line;
-    });
-  rows.sort();
-  return rows.join(u'\n');
-}
 
 int ImportText(const QString &text, quint16 sections = TInOut::AllSections, bool ask = false)
 {

@@ -33,6 +33,24 @@ int Count(const QString &sql, const QVariantList &params)
   return q.Field(0).AsInteger();
 }
 
+QString BookContent()
+{
+  TKvQuery q;
+  QStringList tables;
+  q.ForEachRow(QStringLiteral("select name from sqlite_master where type='table' order by name"), {},
+               [&tables](const TRowCursor &row) { tables << row.Field(0).AsString(); });
+  QStringList rows;
+  for (const QString &table : tables)
+    q.ForEachRow(QStringLiteral("select * from \"%1\"").arg(table), {}, [&](const TRowCursor &row) {
+      QString line = table + u':';
+      for (int i = 0; i < row.FieldCount(); ++i)
+        line += row.Field(i).AsString() + u'|';
+      rows << line;
+    });
+  rows.sort();
+  return rows.join(u'\n');
+}
+
 QString Home() { return Paths::UserRoot(); }
 
 QString ReadLog()

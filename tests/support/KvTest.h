@@ -57,6 +57,9 @@ void Exec(const QString &sql, const QVariantList &params = {});
 // The first column of the first row as an integer, -1 when there is no row or the query
 // fails.
 int Count(const QString &sql, const QVariantList &params = {});
+// The whole content of the current book, table by table and row by row (sorted), for
+// comparing before and after.
+QString BookContent();
 
 // Reads a list of tables and their columns, one "Table: Col1 Col2 ..." a line.
 QList<QPair<QString, QStringList>> ReadTableColumns(const QString &file);
