@@ -5,10 +5,12 @@
 
 #include "AcctKinds.h"
 #include "BookContext.h"
+#include "BookDialogHost.h"
 #include "BookExchange.h"
 #include "InOut.h"
 #include "KvTest.h"
 #include "PluginHost.h"
+#include "ProgressForm.h"
 #include "Prompt.h"
 #include "SettingUT.h"
 #include "SigningKey.h"
@@ -53,7 +55,11 @@ private slots:
     QVERIFY(sodium_init() >= 0);
     m_settings = std::make_unique<TSettings>();
   }
-  void cleanup() { ResetBookExchange(); }
+  void cleanup()
+  {
+    ResetBookExchange();
+    ResetBookDialogHost();
+  }
   void scan_data();
   void scan();
   void namesThroughTheList();
@@ -181,12 +187,15 @@ void AddOnlineAccount(const QString &name, const QString &clientNo, const QStrin
 }
 
 // The sample bank serves three online accounts, two of them of the login C01; the
-// book also has a cash account and the income category 工资.
+// book also has a cash account, an account group and the income category 工资.
 void MakeBankBook()
 {
   AddOnlineAccount(QStringLiteral("工资卡"), QStringLiteral("C01"), QStringLiteral("6222"));
   AddOnlineAccount(QStringLiteral("公积金卡"), QStringLiteral("C01"), QStringLiteral("6223"));
   AddOnlineAccount(QStringLiteral("房贷卡"), QStringLiteral("C02"), QStringLiteral("6333"));
+  TStdGroup group;
+  group.Name = QStringLiteral("一卡通");
+  QVERIFY(group.Save());
   auto cash = TStdAcct::CreateByKind(akCash);
   cash->Name = QStringLiteral("钱包");
   cash->CurrType = 1;
@@ -226,6 +235,10 @@ void TestPlugins::run_data()
              "<TRANSLIST><TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"4\"><CASHXFER OUTACCT=\"工资卡\" INACCT=\"钱包\" "
              "AMOUNT=\"20\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS></TRANSLIST>")
       << qint64(0) << "" << 0;
+  QTest::newRow("a group of the book") << "register"
+                                       << Reply("<ACCTLIST><ACCTGROUP NAME=\"一卡通\"/></ACCTLIST><TRANSLIST>" +
+                                                OwnIncome + "</TRANSLIST>")
+                                       << qint64(0) << "" << 0;
   QTest::newRow("an account the book lacks")
       << "register" << Reply("<ACCTLIST>" + Account("网银卡") + "</ACCTLIST><TRANSLIST>" + OwnIncome + "</TRANSLIST>")
       << qint64(0) << "" << 0;
@@ -261,11 +274,15 @@ void TestPlugins::run()
   auto &ini = m_settings->IniFile();
   if (limit > 0)
     QVERIFY(ini.WriteString(QStringLiteral("InOut"), QStringLiteral("MaxXmlBytes"), QString::number(limit)));
+  int rebuilt = 0;
+  BookDialogHost().RebuildAcctNav = [&rebuilt] { ++rebuilt; };
   const QString before = KvTest::BookContent();
   const bool imported = Run(reply, {}, who);
   if (limit > 0)
     QVERIFY(ini.DeleteKey(QStringLiteral("InOut"), QStringLiteral("MaxXmlBytes")));
   QCOMPARE(imported, !account.isEmpty());
+  QCOMPARE(rebuilt, imported ? 1 : 0);
+  QVERIFY(!TProgressForm::Instance());
   if (account.isEmpty())
     QCOMPARE(KvTest::BookContent(), before);
   else
