@@ -166,6 +166,13 @@ private:
 }  // namespace
 
 namespace PluginHost {
+namespace {
+QList<TPlugin> ScanWith(const QByteArray &key)
+{
+  return Settings() ? Scan(Settings()->PluginDir(), key) : QList<TPlugin>();
+}
+}  // namespace
+
 QList<TPlugin> Scan(const QString &folder, const QByteArray &key)
 {
   QList<TPlugin> found;
@@ -187,10 +194,7 @@ QList<TPlugin> Scan(const QString &folder, const QByteArray &key)
   return found;
 }
 
-QList<TPlugin> ScanInstalled()
-{
-  return Settings() ? Scan(Settings()->PluginDir(), Signature::ProgramKey()) : QList<TPlugin>();
-}
+QList<TPlugin> ScanInstalled() { return ScanWith(Signature::ProgramKey()); }
 
 bool Execute(const QList<TPlugin> &plugins, const QByteArray &key, int id, const TPluginAccountTexts &account, int mode)
 {
@@ -232,18 +236,20 @@ bool Execute(const QList<TPlugin> &plugins, const QByteArray &key, int id, const
   }
 }
 
-void Install()
+void Install(const QByteArray &key)
 {
-  BookExchange().ScanPlugins = ScanInstalled;
-  BookExchange().PluginNameOfID = [](int id) {
-    for (const TPlugin &plugin : ScanInstalled())
+  BookExchange().ScanPlugins = [key] { return ScanWith(key); };
+  BookExchange().PluginNameOfID = [key](int id) {
+    for (const TPlugin &plugin : ScanWith(key))
       if (plugin.ID == id)
         return plugin.Name;
     return QStringLiteral("未知");
   };
-  BookExchange().ExecutePlugin = [](int id, const QString &clientNo, int mode, const QString &acctName,
-                                    const QString &acctNo) {
-    return Execute(ScanInstalled(), Signature::ProgramKey(), id, {clientNo, acctNo, acctName}, mode);
+  BookExchange().ExecutePlugin = [key](int id, const QString &clientNo, int mode, const QString &acctName,
+                                       const QString &acctNo) {
+    return Execute(ScanWith(key), key, id, {clientNo, acctNo, acctName}, mode);
   };
 }
+
+void Install() { Install(Signature::ProgramKey()); }
 }  // namespace PluginHost

@@ -53,6 +53,8 @@ struct TPluginAccountTexts {
 // declined.
 bool Execute(const QList<TPlugin> &plugins, const QByteArray &key, int id, const TPluginAccountTexts &account,
              int mode);
-// Puts the plug-in scan and name look-up into the shell's registry.
+// Puts the plug-in scan, name look-up and run into the shell's registry, for the
+// plug-ins of the user's folder signed by the holder of key (the program's key).
+void Install(const QByteArray &key);
 void Install();
 }

@@ -644,7 +644,7 @@ void TDealFm::FillOnlinePanel()
   if (!online)
     return;
   Plugins.Reload();
-  lblOnlineBank->setText(Plugins.NameOfID(m_acct->Detail.InstitutionID));
+  lblOnlineBank->setText(Plugins.NameOfID(m_acct->Detail.BankID));
   const QDateTime last = m_acct->State.LastDownloadDate;
   lblLastDownload->setText(last.isValid() ? DateTimeToCnStr(last) : QStringLiteral("无下载记录"));
 }
@@ -653,7 +653,7 @@ bool TDealFm::DownloadTransactions()
 {
   if (!m_acct)
     return false;
-  const int institution = m_acct->Detail.InstitutionID;
+  const int institution = m_acct->Detail.BankID;  // the online institution: a plug-in id
   if (institution <= 0) {
     ShowMsg(QStringLiteral("请在账户属性中为该账户选择一个联网机构!"), QString(), MB::ICONWARNING);
     return false;

@@ -1,5 +1,6 @@
-// A sample online-bank plug-in for the tests: its id, name and whether it lacks its
-// name export are chosen when it is built. Its reply is the environment's SAMPLE_REPLY.
+// A sample online-bank plug-in for the tests: its id, name (or the Chinese one) and
+// whether it lacks its name export are chosen when it is built. Its reply is the
+// environment's SAMPLE_REPLY.
 #include <cstdlib>
 
 #define SAMPLE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -7,7 +8,9 @@
 SAMPLE_EXPORT int GetPluginType(void) { return 1; }
 SAMPLE_EXPORT int GetPluginID(void) { return SAMPLE_ID; }
 SAMPLE_EXPORT double GetPluginVer(void) { return 1.5; }
-#ifndef SAMPLE_WITHOUT_NAME
+#if defined(SAMPLE_CHINESE_NAME)
+SAMPLE_EXPORT const char *GetPluginName(void) { return "\xca\xbe\xc0\xfd\xd2\xf8\xd0\xd0"; }  // 示例银行 in GBK
+#elif !defined(SAMPLE_WITHOUT_NAME)
 SAMPLE_EXPORT const char *GetPluginName(void) { return SAMPLE_NAME; }
 #endif
 

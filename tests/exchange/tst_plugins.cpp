@@ -10,6 +10,7 @@
 #include "InOut.h"
 #include "KvTest.h"
 #include "PluginHost.h"
+#include "SamplePlugins.h"
 #include "ProgressForm.h"
 #include "Prompt.h"
 #include "SettingUT.h"
@@ -22,30 +23,9 @@
 #include <QTemporaryDir>
 #include <sodium.h>
 
-namespace {
-
-QByteArray ReadFile(const QString &path)
-{
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
-
-QString Library(const QString &which)
-{
-  if (which == u"bank")
-    return QStringLiteral(SAMPLE_BANK);
-  if (which == u"twin")
-    return QStringLiteral(SAMPLE_TWIN);
-  return QStringLiteral(SAMPLE_PARTIAL);
-}
-}  // namespace
+using SamplePlugins::Library;
+using SamplePlugins::ReadFile;
+using SamplePlugins::WriteFile;
 
 class TestPlugins : public QObject {
   Q_OBJECT
@@ -76,15 +56,13 @@ private:
   // signature of another library.
   void Place(const QString &folder, const QString &which, const QString &file, const QString &signing)
   {
+    if (signing == u"key" || signing == u"other")
+      return SamplePlugins::PlaceSigned(folder, which, file, signing == u"key" ? m_keys : KvTest::SigningKey());
     const QByteArray bytes = ReadFile(Library(which));
     QVERIFY(!bytes.isEmpty());
     const QString path = folder + u'/' + file;
     WriteFile(path, bytes);
-    if (signing == u"key")
-      WriteFile(path + QStringLiteral(".sig"), m_keys.Sign(bytes).toBase64());
-    else if (signing == u"other")
-      WriteFile(path + QStringLiteral(".sig"), KvTest::SigningKey().Sign(bytes).toBase64());
-    else if (signing == u"swapped")
+    if (signing == u"swapped")
       WriteFile(path + QStringLiteral(".sig"), m_keys.Sign(ReadFile(Library(QStringLiteral("twin")))).toBase64());
   }
 

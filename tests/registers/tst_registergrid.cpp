@@ -487,14 +487,14 @@ void TestRegisterGrid::snapshotsOfSavedRows()
 
 void TestRegisterGrid::onlinePanelChecks()
 {
-  KvTest::Exec(QStringLiteral("insert into TBAcctDetail (AcctID, InstitutionID, AcctNo, IsOnline) values (?, 0, '', 1)"),
+  KvTest::Exec(QStringLiteral("insert into TBAcctDetail (AcctID, BankID, AcctNo, IsOnline) values (?, 0, '', 1)"),
                {Bank});
   auto form = Open(Bank, false);
   QVERIFY(form->pnlOnline->isVisible());
   QCOMPARE(form->lblOnlineBank->text(), QStringLiteral("未知"));
   QCOMPARE(form->lblLastDownload->text(), QStringLiteral("无下载记录"));
   QVERIFY(!form->DownloadTransactions());
-  KvTest::Exec(QStringLiteral("update TBAcctDetail set InstitutionID=5 where AcctID=?"), {Bank});
+  KvTest::Exec(QStringLiteral("update TBAcctDetail set BankID=5 where AcctID=?"), {Bank});
   form->RefreshData();
   QVERIFY(!form->DownloadTransactions());
   BookExchange().ScanPlugins = [] { return QList<TPlugin>{MakePlugin(QStringLiteral("测试银行"), 5)}; };
