@@ -253,13 +253,18 @@ void TestPlugins::run()
   if (limit > 0)
     QVERIFY(ini.WriteString(QStringLiteral("InOut"), QStringLiteral("MaxXmlBytes"), QString::number(limit)));
   int rebuilt = 0;
-  BookDialogHost().RebuildAcctNav = [&rebuilt] { ++rebuilt; };
+  bool progressShown = false;  // while the reply was imported
+  BookDialogHost().RebuildAcctNav = [&] {
+    ++rebuilt;
+    progressShown = TProgressForm::Instance();
+  };
   const QString before = KvTest::BookContent();
   const bool imported = Run(reply, {}, who);
   if (limit > 0)
     QVERIFY(ini.DeleteKey(QStringLiteral("InOut"), QStringLiteral("MaxXmlBytes")));
   QCOMPARE(imported, !account.isEmpty());
   QCOMPARE(rebuilt, imported ? 1 : 0);
+  QCOMPARE(progressShown, imported);
   QVERIFY(!TProgressForm::Instance());
   if (account.isEmpty())
     QCOMPARE(KvTest::BookContent(), before);
