@@ -1,6 +1,7 @@
 #include "ProgramUpgrade.h"
 
 #include "BookExchange.h"
+#include "Commands.h"
 #include "Paths.h"
 #include "StartUp.h"
 #include "Upgrade.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QUrl>
 
 void SetUpProgramUpgrade(TUpgrade &upgrade, bool silent)
 {
@@ -32,18 +34,24 @@ void SetUpProgramUpgrade(TUpgrade &upgrade, bool silent)
   upgrade.Start = [](const QString &program, const QStringList &args) {
     return QFile::exists(program) && QProcess::startDetached(program, args);
   };
+  upgrade.OpenPage = [](const QString &url) {
+    Commands::OpenAddress(QUrl(url));
+    return true;
+  };
 }
 
 void InstallProgramUpgrade()
 {
-  BookExchange().CheckOnlineUpgrade = [](bool silent) {
+  BookExchange().CheckOnlineUpgrade = [](bool silent, const TBookExchangeServices::TUpgradePrepare &prepare) {
     TUpgrade upgrade;
     SetUpProgramUpgrade(upgrade, silent);
+    upgrade.OnPrepare = prepare;
     return upgrade.CheckOnline();
   };
-  BookExchange().CheckPatchFile = [](const QString &patchFile) {
+  BookExchange().CheckPatchFile = [](const QString &patchFile, const TBookExchangeServices::TUpgradePrepare &prepare) {
     TUpgrade upgrade;
     SetUpProgramUpgrade(upgrade, false);
+    upgrade.OnPrepare = prepare;
     return upgrade.CheckPatchFile(patchFile);
   };
 }
