@@ -6,6 +6,7 @@
 #include "StartUp.h"
 #include "Upgrade.h"
 #include "WebDownloader.h"
+#include "sdUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +15,7 @@
 
 void SetUpProgramUpgrade(TUpgrade &upgrade, bool silent)
 {
-  upgrade.ProductName = QStringLiteral("Korvane");
+  upgrade.ProductName = DefaultCaption();  // the caption of the upgrade's messages
   upgrade.ProductID = 1;
   upgrade.CurrentVersion = QStringLiteral("5.15.") + StartUpUnit::BuildDateCode();
   upgrade.InnerVersion = QStringLiteral("0003");
