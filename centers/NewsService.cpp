@@ -94,10 +94,7 @@ TNewsList &News()
 
 bool IsServiceAddress(const QString &address)
 {
-  const QUrl url(address);
-  const QUrl root(TOnlineSettings::ServiceUrl());
-  return url.isValid() && url.scheme() == QLatin1String("https") && !root.host().isEmpty() &&
-         url.host().compare(root.host(), Qt::CaseInsensitive) == 0 && url.port(443) == root.port(443);
+  return TOnlineSettings::IsOnServiceHost(address, TOnlineSettings::ServiceUrl());
 }
 
 void InstallNewsService()

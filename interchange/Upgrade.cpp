@@ -3,6 +3,7 @@
 #include "DurableFile.h"
 #include "Prompt.h"
 #include "Signature.h"
+#include "WebDownloader.h"
 #include "XmlSafeReader.h"
 
 #include <QDir>
@@ -73,7 +74,9 @@ bool ReadReply(const QByteArray &bytes, qint64 maxBytes, TReply &reply, QString 
       if (d->Name().compare(QLatin1String("PACKAGEURLDETAIL"), Qt::CaseInsensitive) == 0) {
         const QString ver = d->Get(QStringLiteral("VER")).trimmed();
         const QString url = d->Text().trimmed();
-        if (!ver.isEmpty() && !url.isEmpty())
+        // A version becomes a line "version=file" of the package list: no line breaks, no "=".
+        static const QRegularExpression unfit(QStringLiteral("[=\\x00-\\x1f]"));
+        if (!ver.isEmpty() && !url.isEmpty() && !ver.contains(unfit))
           reply.packages.append({ver, url});
       }
   return true;
@@ -122,6 +125,36 @@ QString PatchProblem(const TPatchInfo &info, int productId, const QString &editi
 }
 }  // namespace Upgrade
 
+namespace {
+// The local file of the index-th package: the address's file name when it is a plain
+// one, numbered so that two packages never share a file.
+QString UpgradePackageName(int index, const QString &address)
+{
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._-]{0,99}$"));
+  const QString name = QFileInfo(QUrl(address).path()).fileName();
+  return QStringLiteral("%1-%2")
+      .arg(index + 1, 2, 10, QLatin1Char('0'))
+      .arg(plain.match(name).hasMatch() ? name : QStringLiteral("package.pkg"));
+}
+
+bool WriteUpgradeFile(const QString &target, const QByteArray &bytes, QString &error)
+{
+  return DurableFile::Replace(
+      target,
+      [&bytes](const QString &temp, QString *) {
+        QFile f(temp);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+      },
+      &error);
+}
+
+void RemoveUpgradeFiles(const QStringList &files)
+{
+  for (const QString &file : files)
+    QFile::remove(file);
+}
+}  // namespace
+
 TUpgrade::TUpgrade()
 {
   Verify = [](const QByteArray &data, const QByteArray &signature) { return Signature::Verify(data, signature); };
@@ -134,11 +167,13 @@ void TUpgrade::Tell(const QString &text, bool always) const
     Prompt::Ask({text, ProductName, MB::OK | MB::ICONINFORMATION});
 }
 
-bool TUpgrade::Hand(const QString &path)
+bool TUpgrade::Hand(const QString &task)
 {
-  if (OnPrepare)
-    OnPrepare();
-  const QStringList args{QStringLiteral("-UPGRADE"), QString::number(ProductID), CurrentVersion, path};
+  if (OnPrepare && !OnPrepare()) {
+    qWarning("upgrade: the open book was not closed; nothing handed over");
+    return false;
+  }
+  const QStringList args{QStringLiteral("-UPGRADE"), QString::number(ProductID), CurrentVersion, task};
   if (!Start || !Start(UpgradeProgram, args)) {
     Tell(QString::fromUtf8(Upgrade::CannotRunText), true);
     return false;
@@ -167,6 +202,8 @@ bool TUpgrade::CheckOnline()
   }
   m_latest = reply.latestVersion;
   m_hint = reply.hint;
+  if (reply.DownloadPage())
+    return OfferDownloadPage(reply);
   const bool newer = Upgrade::CompareVersions(m_latest, CurrentVersion) > 0;
   if (!newer || reply.packages.isEmpty()) {
     if (!m_hint.isEmpty() && !Silent)
@@ -176,30 +213,79 @@ bool TUpgrade::CheckOnline()
   // A forced flag only makes the question more pressing: a "no" leaves the program running.
   if (!m_hint.isEmpty() && Prompt::Ask({m_hint, ProductName, MB::YESNO | MB::ICONQUESTION}) != ID::YES)
     return false;
-  const QString packageUrl = reply.packages.last().second;
-  QByteArray package, signature;
-  if (QUrl(packageUrl).scheme() != QLatin1String("https") || !Fetch(packageUrl, package) ||
-      !Fetch(packageUrl + QStringLiteral(".sig"), signature) || !Verify(package, signature)) {
-    Tell(QString::fromUtf8(Upgrade::NotSignedText));
+  QList<QByteArray> packages;
+  if (!FetchVerified(reply, packages))
+    return false;
+  const QStringList written = WritePackages(reply, packages);
+  if (written.isEmpty())
+    return false;
+  if (Hand(written.last()))
+    return true;
+  RemoveUpgradeFiles(written);
+  return false;
+}
+
+// A latest version of "-1" with a hint offers the download page, the last address of the
+// reply, in the system browser; nothing is downloaded and nothing is started.
+bool TUpgrade::OfferDownloadPage(const Upgrade::TReply &reply)
+{
+  if (m_hint.isEmpty() || reply.packages.isEmpty())
+    return false;
+  if (Prompt::Ask({m_hint, ProductName, MB::YESNO | MB::ICONQUESTION}) != ID::YES)
+    return false;
+  const QString page = reply.packages.last().second;
+  if (!TOnlineSettings::IsOnServiceHost(page, PostUrl)) {
+    qWarning("upgrade: download page %s refused: not https on the service's host", qPrintable(page));
+    Tell(QString::fromUtf8(Upgrade::NoInfoText));
     return false;
   }
-  const QString name = QFileInfo(QUrl(packageUrl).path()).fileName();
-  const QString target =
-      QDir(PackageFolder).filePath(name.isEmpty() ? QStringLiteral("upgrade-%1.pkg").arg(m_latest) : name);
+  if (!OpenPage || !OpenPage(page))
+    qWarning("upgrade: download page %s not opened", qPrintable(page));
+  return false;
+}
+
+bool TUpgrade::FetchVerified(const Upgrade::TReply &reply, QList<QByteArray> &packages)
+{
+  packages.clear();
+  for (const auto &[version, address] : reply.packages) {
+    QByteArray package, signature;
+    if (QUrl(address).scheme() != QLatin1String("https") || !Fetch(address, package) ||
+        !Fetch(address + QStringLiteral(".sig"), signature) || !Verify(package, signature)) {
+      qWarning("upgrade: package %s of version %s refused", qPrintable(address), qPrintable(version));
+      packages.clear();
+      Tell(QString::fromUtf8(Upgrade::NotSignedText));
+      return false;
+    }
+    packages.append(package);
+  }
+  return true;
+}
+
+QStringList TUpgrade::WritePackages(const Upgrade::TReply &reply, const QList<QByteArray> &packages)
+{
   QDir().mkpath(PackageFolder);
+  const QDir folder(PackageFolder);
+  QStringList written;
+  QByteArray list;
   QString error;
-  const bool written = DurableFile::Replace(
-      target,
-      [&package](const QString &temp, QString *) {
-        QFile f(temp);
-        return f.open(QIODevice::WriteOnly) && f.write(package) == package.size();
-      },
-      &error);
-  if (!written) {
-    Tell(error);
-    return false;
+  for (int i = 0; i < packages.size(); ++i) {
+    const QString target = folder.filePath(UpgradePackageName(i, reply.packages[i].second));
+    if (!WriteUpgradeFile(target, packages[i], error)) {
+      RemoveUpgradeFiles(written);
+      Tell(error);
+      return QStringList();
+    }
+    written.append(target);
+    list += (reply.packages[i].first + u'=' + target + u'\n').toUtf8();
   }
-  return Hand(target);
+  const QString listFile = folder.filePath(QString::fromLatin1(Upgrade::PackageListName));
+  if (!WriteUpgradeFile(listFile, list, error)) {
+    RemoveUpgradeFiles(written);
+    Tell(error);
+    return QStringList();
+  }
+  written.append(listFile);
+  return written;
 }
 
 bool TUpgrade::CheckPatchFile(const QString &file)
@@ -230,5 +316,5 @@ bool TUpgrade::CheckPatchFile(const QString &file)
   if (Prompt::Ask({QStringLiteral("你是否现在要升级为%1 %2？").arg(info.productName, shortTarget), ProductName,
                    MB::YESNO | MB::ICONINFORMATION}) != ID::YES)
     return false;
-  return Hand(file);
+  return Hand(u'@' + file);
 }

@@ -52,6 +52,15 @@ QString TOnlineSettings::CacheFolder()
   return folder;
 }
 
+bool TOnlineSettings::IsOnServiceHost(const QString &address, const QString &root)
+{
+  const QUrl url(address);
+  const QUrl service(root);
+  return url.isValid() && url.scheme() == QLatin1String("https") && service.scheme() == QLatin1String("https") &&
+         !service.host().isEmpty() && url.host().compare(service.host(), Qt::CaseInsensitive) == 0 &&
+         url.port(443) == service.port(443);
+}
+
 TWebDownloader::TWebDownloader() : m_stop(new Http::TStop) {}
 TWebDownloader::~TWebDownloader() { delete m_stop; }
 

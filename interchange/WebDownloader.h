@@ -31,6 +31,9 @@ struct TOnlineSettings {
   static qint64 MaxReplyBytes();
   // The folder of the daily price replies in the user's data folder (created).
   static QString CacheFolder();
+  // Whether an address from a reply may be opened or fetched: https on the host and
+  // port of root (an https service address).
+  static bool IsOnServiceHost(const QString &address, const QString &root);
 };
 
 class TWebDownloader {

@@ -107,9 +107,11 @@ struct TBookExchangeServices {
   };
   // The program upgrade: true when the separate upgrade program has taken over. Empty
   // until installed; 在线升级 and 离线升级 are disabled meanwhile. A silent check (at
-  // start) tells nothing but the service's hint and question.
-  std::function<bool(bool silent)> CheckOnlineUpgrade;
-  std::function<bool(const QString &patchFile)> CheckPatchFile;
+  // start) tells nothing but the service's hint and question. prepare closes the open
+  // book just before the hand-over; when it answers false nothing is handed over.
+  using TUpgradePrepare = std::function<bool()>;
+  std::function<bool(bool silent, const TUpgradePrepare &prepare)> CheckOnlineUpgrade;
+  std::function<bool(const QString &patchFile, const TUpgradePrepare &prepare)> CheckPatchFile;
 
   // The news service. A fetch runs in a worker and reports by posting the news message
   // to the main window with the refresh interval in minutes; nothing fetches by default.

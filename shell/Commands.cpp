@@ -480,8 +480,10 @@ bool OpenAccountRegister(TCommandContext &context, int acctID)
 bool CheckUpgrade(TCommandContext &context, bool silent, const QString &patchFile)
 {
   const TBookExchangeServices &services = BookExchange();
-  const bool handedOver = patchFile.isEmpty() ? services.CheckOnlineUpgrade && services.CheckOnlineUpgrade(silent)
-                                              : services.CheckPatchFile && services.CheckPatchFile(patchFile);
+  const auto prepare = [&context] { return !context.CloseBook || context.CloseBook(); };
+  const bool handedOver = patchFile.isEmpty()
+                              ? services.CheckOnlineUpgrade && services.CheckOnlineUpgrade(silent, prepare)
+                              : services.CheckPatchFile && services.CheckPatchFile(patchFile, prepare);
   if (handedOver && context.Ctrl)
     context.Ctrl->UpgradePending = true;
   return handedOver;

@@ -30,6 +30,9 @@ struct TCommandContext {
   QPointer<QToolBar> ToolBar;
   std::function<void()> ShowMore;  // the tool bar's overflow pop-up
   std::function<void()> Exit;      // the main window's close (the exit procedure)
+  // Closes the open book before the program upgrade takes over: false when it stays open
+  // (the current window kept it) or its windows could not be saved.
+  std::function<bool()> CloseBook;
   bool BookOpen() const;
 };
 
@@ -97,8 +100,9 @@ bool Run(const QString &name, TCommandContext &context);
 // The register of an account from the account dictionary: nothing for an account not
 // in the dictionary, with no kind above 0, or an id of 0 or less.
 bool OpenAccountRegister(TCommandContext &context, int acctID);
-// The program upgrade (online, or from patchFile); when the upgrade program took over,
-// no book can be opened any more.
+// The program upgrade (online, or from patchFile). The open book is closed just before
+// the hand-over and nothing is handed over when it stays open; when the upgrade program
+// took over, no book can be opened any more.
 bool CheckUpgrade(TCommandContext &context, bool silent, const QString &patchFile);
 // The account menus of the journal menu (0 cash, 1 bank, 2 investment, 3 major assets,
 // 4 household goods, 5 loans and debts, 6 insurance), rebuilt each time one opens:

@@ -130,6 +130,7 @@ TMainForm::TMainForm(TBook &book, TMainFormHooks hooks, QWidget *parent)
   m_context.MainWindow = this;
   m_context.ToolBar = m_toolBar;
   m_context.Exit = [this] { close(); };
+  m_context.CloseBook = [this] { return CloseBookForUpgrade(); };
   m_context.ShowMore = [this] {
     QMenu *menu = MoreButtonsMenu();
     QWidget *button = m_toolBar->widgetForAction(Action(QStringLiteral("RzTBMore")));
@@ -666,7 +667,7 @@ void TMainForm::ConnectShellBook()
   h.ReleaseViewBarEntries = [this] { m_navPane->ViewBar()->FreeBarNodes(); };
   h.AddCenterEntries = [this] { m_ctrl->AddCenterEntries(); };
   h.ReopenWindows = [this] { m_ctrl->Cache()->ReopenWindows(m_book); };
-  h.SaveWindows = [this] { m_ctrl->Cache()->SaveWindows(m_book); };
+  h.SaveWindows = [this] { return m_ctrl->Cache()->SaveWindows(m_book); };
   h.ShowChild = [this](const QString &className, int objectID, bool silent, int page) {
     return m_ctrl->ShowChild(className, objectID, silent, page);
   };
@@ -1073,6 +1074,26 @@ void TMainForm::LeaveScreen()
   QGuiApplication::sync();
   if (m_hooks.Leaving)
     m_hooks.Leaving();
+}
+
+bool TMainForm::CloseBookForUpgrade()
+{
+  if (!m_book.IsOpen())
+    return true;
+  if (m_ctrl->Current && !m_ctrl->Current->GetCanClose())
+    return false;
+  const QString path = m_book.FileName;
+  bool closed = false;
+  try {
+    closed = m_shellBook->CloseBook();
+  } catch (const std::exception &e) {
+    TErrProcess::LogException(e, path);
+  }
+  if (closed && !m_book.IsOpen())
+    return true;
+  ShowMsg(QStringLiteral("账簿 %1 没有正常关闭，程序没有升级。").arg(QDir::toNativeSeparators(path)), QString(),
+          MB::ICONWARNING);
+  return false;
 }
 
 bool TMainForm::CheckUpgrade(bool silent, const QString &patchFile)

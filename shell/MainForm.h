@@ -137,6 +137,10 @@ public:
   void UpdateCommandStates();
   // The program upgrade; once the upgrade program has taken over no book opens.
   bool CheckUpgrade(bool silent, const QString &patchFile);
+  // Closes the open book, its windows saved, before the upgrade program takes over:
+  // false when the current window keeps it open or it was not closed cleanly (the user
+  // hears why).
+  bool CloseBookForUpgrade();
 
   // TMainWindowPort
   void SetCanPrint(bool on) override;

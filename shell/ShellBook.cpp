@@ -196,16 +196,17 @@ void TShellBook::CloseAfterFailure()
 
 // ---- closing ------------------------------------------------------------------------------
 
-void TShellBook::CloseBook()
+bool TShellBook::CloseBook()
 {
   TBusyCursor cursor(m_hooks.SetBusyCursor);
   m_hooks.ShowBusyPanel(QStringLiteral("正在关闭账簿..."));
   m_hooks.LockViewBar(true);
   m_hooks.UncheckRecentBooks();
+  bool saved = true;
   if (m_book.IsOpen()) {
     // The book is closed even when its windows could not be saved.
     try {
-      m_hooks.SaveWindows();
+      saved = m_hooks.SaveWindows();
     } catch (...) {
       m_book.CloseBook();
       throw;
@@ -214,6 +215,7 @@ void TShellBook::CloseBook()
   }
   m_hooks.UpdateMainTitle();
   m_hooks.ReleaseViewBarEntries();
+  return saved;
 }
 
 // ---- the start page -----------------------------------------------------------------------

@@ -38,9 +38,9 @@ struct TShellBookHooks {
   // Whether the windows saved in a book are reopened; by default the program's setting.
   std::function<bool()> KeepOpenWindows;
   // The window cache: reopens the windows saved in the book; saves the open windows
-  // into the book and closes them.
+  // into the book and closes them (false when they could not be saved).
   std::function<void()> ReopenWindows = [] {};
-  std::function<void()> SaveWindows = [] {};
+  std::function<bool()> SaveWindows = [] { return true; };
   // The main controller's ShowChild (class name, object id, silent, page).
   std::function<bool(const QString &className, int objectId, bool silent, int page)> ShowChild =
       [](const QString &, int, bool, int) { return false; };
@@ -64,8 +64,9 @@ public:
   // True when the book at path is open afterwards (also when it already was).
   // skipCheck leaves out the book object's file, version and password checks.
   bool OpenBook(const QString &path, bool skipCheck = false);
-  // Saves the open windows into the book, then closes it.
-  void CloseBook();
+  // Saves the open windows into the book, then closes it; false when the windows could
+  // not be saved (the book is closed all the same).
+  bool CloseBook();
   bool ShowStartPage();
   bool IsBookOpenElsewhere(const QString &path);
   // Rebuilds the open book when it still has the old beta structure (true when it

@@ -8,6 +8,7 @@
 #include "Prompt.h"
 #include "SettingUT.h"
 #include "Upgrade.h"
+#include "sdUtils.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +31,7 @@ private:
 void TestProgramUpgradeFm::cleanup()
 {
   ResetBookExchange();
+  ResetCommandServices();
   m_server.reset();
   m_settings.reset();
 }
@@ -39,18 +41,22 @@ void TestProgramUpgradeFm::handOver_data()
   QTest::addColumn<QByteArray>("reply");
   QTest::addColumn<bool>("silent");
   QTest::addColumn<QStringList>("shown");
+  QTest::addColumn<QString>("opened");  // the page the system browser was asked for
 
   const QByteArray hint = "<ROOT><LATESTVERSION>0</LATESTVERSION><HINT>已是最新版本</HINT></ROOT>";
   const QByteArray offer = "<ROOT><LATESTVERSION>9.0</LATESTVERSION><HINT>有新版本</HINT><PACKAGEURL>"
                            "<PACKAGEURLDETAIL VER=\"9.0\">{root}/pkg/korvane-9.0.pkg</PACKAGEURLDETAIL>"
                            "</PACKAGEURL></ROOT>";
-  QTest::newRow("menu: hint") << hint << false << QStringList{"已是最新版本"};
-  QTest::newRow("start: hint is not shown") << hint << true << QStringList();
+  const QByteArray page = "<ROOT><LATESTVERSION>-1</LATESTVERSION><HINT>请到网站下载新版本</HINT><PACKAGEURL>"
+                          "<PACKAGEURLDETAIL VER=\"9.0\">{root}/download.htm</PACKAGEURLDETAIL></PACKAGEURL></ROOT>";
+  QTest::newRow("menu: hint") << hint << false << QStringList{"已是最新版本"} << "";
+  QTest::newRow("start: hint is not shown") << hint << true << QStringList() << "";
   QTest::newRow("menu: bad reply") << QByteArray("<ROOT>") << false
-                                   << QStringList{QString::fromUtf8(Upgrade::NoInfoText)};
-  QTest::newRow("start: bad reply is only logged") << QByteArray("<ROOT>") << true << QStringList();
+                                   << QStringList{QString::fromUtf8(Upgrade::NoInfoText)} << "";
+  QTest::newRow("start: bad reply is only logged") << QByteArray("<ROOT>") << true << QStringList() << "";
   QTest::newRow("menu: unsigned package")
-      << offer << false << QStringList{"有新版本", QString::fromUtf8(Upgrade::NotSignedText)};
+      << offer << false << QStringList{"有新版本", QString::fromUtf8(Upgrade::NotSignedText)} << "";
+  QTest::newRow("start: download page") << page << true << QStringList{"请到网站下载新版本"} << "{root}/download.htm";
 }
 
 void TestProgramUpgradeFm::handOver()
@@ -58,6 +64,7 @@ void TestProgramUpgradeFm::handOver()
   QFETCH(QByteArray, reply);
   QFETCH(bool, silent);
   QFETCH(QStringList, shown);
+  QFETCH(QString, opened);
 
   m_settings = std::make_unique<TSettings>();
   m_server = std::make_unique<KvTest::FakeHttpsServer>([&](const QByteArray &path) -> QByteArray {
@@ -76,11 +83,19 @@ void TestProgramUpgradeFm::handOver()
   QVERIFY(BookExchange().CheckOnlineUpgrade);
   QVERIFY(BookExchange().CheckPatchFile);
 
+  QStringList pages;
+  CommandServices().OpenUrl = [&pages](const QUrl &url) {
+    pages << url.toString();
+    return true;
+  };
   ScriptedPrompter prompter;
   prompter.Queue(ID::YES);
   TCommandContext context;
   QVERIFY(!Commands::CheckUpgrade(context, silent, QString()));
   QCOMPARE(prompter.Texts(), shown);
+  for (const PromptRequest &request : std::as_const(prompter.requests))
+    QCOMPARE(request.caption, DefaultCaption());
+  QCOMPARE(pages, opened.isEmpty() ? QStringList() : QStringList{QString(opened).replace("{root}", m_server->Root())});
   QVERIFY(!m_server->Paths().isEmpty());
   QVERIFY(QDir(Paths::UserPath(QStringLiteral("Upgrade"))).entryList(QDir::Files).isEmpty());
 }

@@ -11,6 +11,13 @@
 namespace {
 const char kService[] = "https://up.example.cn/upgrade";
 const char kPackage[] = "https://up.example.cn/pkg/korvane-5.15.10.pkg";
+const char kSecond[] = "https://up.example.cn/pkg/korvane-5.15.11.pkg";
+const char kUnsigned[] = "https://up.example.cn/pkg/korvane-unsigned.pkg";
+const char kOther[] = "https://up.example.cn/other.htm";
+const char kPage[] = "https://up.example.cn/download.htm";
+
+// What the fake server answers for a package's address.
+QByteArray PackageBytes(const QString &address) { return "package at " + address.toUtf8(); }
 
 QByteArray ReplyXml(const QString &latest, const QString &hint, const QString &force, const QString &packages)
 {
@@ -71,33 +78,70 @@ void TestProgramUpgrade::online_data()
   QTest::addColumn<QByteArray>("reply");
   QTest::addColumn<bool>("silent");
   QTest::addColumn<QList<int>>("answers");
-  QTest::addColumn<bool>("goodSignature");
+  QTest::addColumn<bool>("bookCloses");
   QTest::addColumn<QStringList>("shown");
-  QTest::addColumn<bool>("started");
+  QTest::addColumn<QStringList>("handedOver");  // the versions of the package list
+  QTest::addColumn<QString>("opened");          // the download page opened
 
-  const QString pkg = QStringLiteral("<PACKAGEURLDETAIL VER=\"5.15.10\">%1</PACKAGEURLDETAIL>").arg(kPackage);
+  const auto detail = [](const QString &ver, const QString &address) {
+    return QStringLiteral("<PACKAGEURLDETAIL VER=\"%1\">%2</PACKAGEURLDETAIL>").arg(ver, address);
+  };
+  const QString pkg = detail("5.15.10", kPackage);
+  const QString second = detail("5.15.11", kSecond);
+  const QString badlySigned = detail("5.15.10", kUnsigned);
+  const QString page = detail("5.15.10", kPage);
   const QStringList none;
   const QString noInfo = QString::fromUtf8(Upgrade::NoInfoText);
   const QString unsigned_ = QString::fromUtf8(Upgrade::NotSignedText);
+  const QString yes = QStringLiteral("新版本\n可用");
   QTest::newRow("latest 0 shows the hint")
-      << ReplyXml("0", "已是最新", "", pkg) << false << QList<int>() << true << QStringList{"已是最新"} << false;
+      << ReplyXml("0", "已是最新", "", pkg) << false << QList<int>() << true << QStringList{"已是最新"} << none << "";
   QTest::newRow("latest 0 silent shows nothing")
-      << ReplyXml("0", "已是最新", "", pkg) << true << QList<int>() << true << none << false;
-  QTest::newRow("no usable package") << ReplyXml("5.15.10", "", "", "<PACKAGEURLDETAIL VER=\"\">x</PACKAGEURLDETAIL>")
-                                     << false << QList<int>() << true << none << false;
-  QTest::newRow("not newer") << ReplyXml("5.15.9", "", "", pkg) << false << QList<int>() << true << none << false;
+      << ReplyXml("0", "已是最新", "", pkg) << true << QList<int>() << true << none << none << "";
+  QTest::newRow("no usable package") << ReplyXml("5.15.10", "", "", detail("", "x")) << false << QList<int>() << true
+                                     << none << none << "";
+  QTest::newRow("version that would break the list")
+      << ReplyXml("5.15.10", "", "", detail("5.15.10&#10;5.15.12=/tmp/evil", kPackage)) << false << QList<int>() << true
+      << none << none << "";
+  QTest::newRow("not newer") << ReplyXml("5.15.9", "", "", pkg) << false << QList<int>() << true << none << none << "";
   QTest::newRow("agreed and signed") << ReplyXml("5.15.10", "新版本\\r\\n可用", "", pkg) << false << QList<int>{ID::YES}
-                                     << true << QStringList{"新版本\n可用"} << true;
-  QTest::newRow("forced but declined keeps running") << ReplyXml("5.15.10", "必须升级", "true", pkg) << false
-                                                     << QList<int>{ID::NO} << true << QStringList{"必须升级"} << false;
+                                     << true << QStringList{yes} << QStringList{"5.15.10"} << "";
+  QTest::newRow("two signed packages") << ReplyXml("5.15.11", "新版本\\r\\n可用", "", pkg + second) << false
+                                       << QList<int>{ID::YES} << true << QStringList{yes}
+                                       << QStringList{"5.15.10", "5.15.11"} << "";
+  QTest::newRow("two packages, one badly signed")
+      << ReplyXml("5.15.11", "新版本\\r\\n可用", "", badlySigned + second) << false << QList<int>{ID::YES} << true
+      << QStringList{yes, unsigned_} << none << "";
+  QTest::newRow("book not closed starts nothing") << ReplyXml("5.15.10", "新版本\\r\\n可用", "", pkg) << false
+                                                  << QList<int>{ID::YES} << false << QStringList{yes} << none << "";
+  QTest::newRow("forced but declined keeps running")
+      << ReplyXml("5.15.10", "必须升级", "true", pkg) << false << QList<int>{ID::NO} << true << QStringList{"必须升级"}
+      << none << "";
   QTest::newRow("bad signature starts nothing")
-      << ReplyXml("5.15.10", "", "TRUE", pkg) << false << QList<int>() << false << QStringList{unsigned_} << false;
+      << ReplyXml("5.15.10", "", "TRUE", detail("5.15.10", kUnsigned)) << false << QList<int>() << true
+      << QStringList{unsigned_} << none << "";
+  QTest::newRow("download page agreed") << ReplyXml("-1", "请到网站下载", "", detail("5.15.9", kOther) + page) << false
+                                        << QList<int>{ID::YES} << true << QStringList{"请到网站下载"} << none
+                                        << QString::fromUtf8(kPage);
+  QTest::newRow("download page at start") << ReplyXml("-1", "请到网站下载", "TRUE", page) << true << QList<int>{ID::YES}
+                                          << true << QStringList{"请到网站下载"} << none << QString::fromUtf8(kPage);
+  QTest::newRow("download page declined") << ReplyXml("-1", "请到网站下载", "", page) << false << QList<int>{ID::NO}
+                                          << true << QStringList{"请到网站下载"} << none << "";
+  QTest::newRow("download page without a hint")
+      << ReplyXml("-1", "", "", page) << false << QList<int>() << true << none << none << "";
+  QTest::newRow("download page on another host")
+      << ReplyXml("-1", "请到网站下载", "", detail("5.15.10", "https://elsewhere.example.com/get.htm")) << false
+      << QList<int>{ID::YES} << true << QStringList{"请到网站下载", noInfo} << none << "";
+  QTest::newRow("download page over http")
+      << ReplyXml("-1", "请到网站下载", "", detail("5.15.10", "http://up.example.cn/download.htm")) << false
+      << QList<int>{ID::YES} << true << QStringList{"请到网站下载", noInfo} << none << "";
   QTest::newRow("malformed reply") << QByteArray("<ROOT><LATESTVERSION>5") << false << QList<int>() << true
-                                   << QStringList{noInfo} << false;
-  QTest::newRow("malformed reply silent") << QByteArray("<ROOT/>") << true << QList<int>() << true << none << false;
+                                   << QStringList{noInfo} << none << "";
+  QTest::newRow("malformed reply silent")
+      << QByteArray("<ROOT/>") << true << QList<int>() << true << none << none << "";
   QTest::newRow("reply with a DTD") << QByteArray("<!DOCTYPE ROOT [<!ENTITY x \"5.16\">]><ROOT><LATESTVERSION>&x;"
                                                   "</LATESTVERSION></ROOT>")
-                                    << false << QList<int>() << true << QStringList{noInfo} << false;
+                                    << false << QList<int>() << true << QStringList{noInfo} << none << "";
 }
 
 void TestProgramUpgrade::online()
@@ -105,14 +149,14 @@ void TestProgramUpgrade::online()
   QFETCH(QByteArray, reply);
   QFETCH(bool, silent);
   QFETCH(QList<int>, answers);
-  QFETCH(bool, goodSignature);
+  QFETCH(bool, bookCloses);
   QFETCH(QStringList, shown);
-  QFETCH(bool, started);
+  QFETCH(QStringList, handedOver);
+  QFETCH(QString, opened);
 
   ScriptedPrompter prompter;
   for (int a : answers)
     prompter.Queue(a);
-  const QByteArray package = "package bytes";
   const QString folder = KvTest::Home() + QStringLiteral("/upgrade-") + QString::fromUtf8(QTest::currentDataTag());
   TUpgrade up;
   up.CurrentVersion = QStringLiteral("5.15.9");
@@ -123,36 +167,61 @@ void TestProgramUpgrade::online()
   const QByteArray pk = m_keys.pk;
   up.Verify = [pk](const QByteArray &d, const QByteArray &s) { return Signature::Verify(d, s, pk); };
   up.Fetch = [&](const QString &url, QByteArray &body) {
+    const bool signature = url.endsWith(QLatin1String(".sig"));
+    const QString address = signature ? url.chopped(4) : url;
     if (url.startsWith(QString::fromUtf8(kService)))
       body = reply;
-    else if (url == QString::fromUtf8(kPackage))
-      body = package;
-    else if (url == QString::fromUtf8(kPackage) + ".sig")
-      body = m_keys.Sign(goodSignature ? package : QByteArray("other"));
+    else if (!signature)
+      body = PackageBytes(address);
     else
-      return false;
+      body = m_keys.Sign(address == QString::fromUtf8(kUnsigned) ? QByteArray("other") : PackageBytes(address));
     return true;
   };
+  QStringList steps;
+  up.OnPrepare = [&] {
+    steps << QStringLiteral("prepare");
+    return bookCloses;
+  };
   QStringList args;
-  bool ran = false;
   up.Start = [&](const QString &program, const QStringList &a) {
-    ran = program == QLatin1String("/opt/korvane/korvane-upgrade");
+    steps << program;
     args = a;
     return true;
   };
+  QStringList pages;
+  up.OpenPage = [&](const QString &url) {
+    pages << url;
+    return true;
+  };
 
+  const bool started = !handedOver.isEmpty();
   QCOMPARE(up.CheckOnline(), started);
   QCOMPARE(prompter.Texts(), shown);
-  QCOMPARE(ran, started);
+  QCOMPARE(pages, opened.isEmpty() ? QStringList() : QStringList{opened});
+  if (started)
+    QCOMPARE(steps, (QStringList{"prepare", "/opt/korvane/korvane-upgrade"}));
+  else
+    QVERIFY(!steps.contains("/opt/korvane/korvane-upgrade"));
   const QStringList written = QDir(folder).entryList(QDir::Files);
-  if (started) {
-    QCOMPARE(written, QStringList{"korvane-5.15.10.pkg"});
-    QCOMPARE(args.last(), folder + "/korvane-5.15.10.pkg");
-    QFile f(args.last());
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), package);
-  } else {
+  if (!started) {
     QVERIFY2(written.isEmpty(), qPrintable(written.join(',')));
+    return;
+  }
+  // The list names every package, each a file of the bytes that were checked.
+  const QString list = folder + "/upgradetask.lst";
+  QCOMPARE(args, (QStringList{"-UPGRADE", "1", "5.15.9", list}));
+  QFile f(list);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+  QCOMPARE(lines.size(), handedOver.size());
+  QCOMPARE(written.size(), handedOver.size() + 1);
+  for (int i = 0; i < lines.size(); ++i) {
+    QCOMPARE(lines[i].section('=', 0, 0), handedOver[i]);
+    const QString file = lines[i].section('=', 1);
+    QVERIFY2(file.startsWith(folder + '/'), qPrintable(file));
+    QFile package(file);
+    QVERIFY(package.open(QIODevice::ReadOnly));
+    QCOMPARE(package.readAll(), PackageBytes(i == 0 ? kPackage : kSecond));
   }
 }
 
@@ -161,23 +230,27 @@ void TestProgramUpgrade::patch_data()
   QTest::addColumn<QByteArray>("file");
   QTest::addColumn<bool>("signedFile");
   QTest::addColumn<QString>("shown");
+  QTest::addColumn<bool>("bookCloses");
   QTest::addColumn<bool>("started");
 
   const QString bad = QString::fromUtf8(Upgrade::BadPatchText);
   const QString wrong = QString::fromUtf8(Upgrade::WrongProductText);
-  QTest::newRow("255 bytes") << QByteArray(255, 'x') << true << bad << false;
-  QTest::newRow("no trailer") << QByteArray(600, 'x') << true << bad << false;
-  QTest::newRow("short target") << Patch("Korvane,1,0003,,5.15.1") << true << bad << false;
-  QTest::newRow("product 2") << Patch("Korvane,2,0003,5.15.000001,5.15.20990101") << true << wrong << false;
-  QTest::newRow("other edition") << Patch("Korvane,1,0004,5.15.000001,5.15.20990101") << true << wrong << false;
+  QTest::newRow("255 bytes") << QByteArray(255, 'x') << true << bad << true << false;
+  QTest::newRow("no trailer") << QByteArray(600, 'x') << true << bad << true << false;
+  QTest::newRow("short target") << Patch("Korvane,1,0003,,5.15.1") << true << bad << true << false;
+  QTest::newRow("product 2") << Patch("Korvane,2,0003,5.15.000001,5.15.20990101") << true << wrong << true << false;
+  QTest::newRow("other edition") << Patch("Korvane,1,0004,5.15.000001,5.15.20990101") << true << wrong << true << false;
   QTest::newRow("too old") << Patch("Korvane,1,0003,5.15.20980101,5.15.20990101") << true
-                           << QString::fromUtf8(Upgrade::TooOldText) << false;
+                           << QString::fromUtf8(Upgrade::TooOldText) << true << false;
   QTest::newRow("not newer") << Patch("Korvane,1,0003,,5.15.20240101") << true << QString::fromUtf8(Upgrade::NoNeedText)
-                             << false;
+                             << true << false;
   QTest::newRow("not signed") << Patch("Korvane,1,0003,,5.15.20990101") << false
-                              << QString::fromUtf8(Upgrade::NotSignedText) << false;
+                              << QString::fromUtf8(Upgrade::NotSignedText) << true << false;
   QTest::newRow("accepted") << Patch("Korvane,1,0003,5.15.000001,5.15.20990101") << true
-                            << QStringLiteral("你是否现在要升级为Korvane 5.15？") << true;
+                            << QStringLiteral("你是否现在要升级为Korvane 5.15？") << true << true;
+  QTest::newRow("accepted but the book stays open")
+      << Patch("Korvane,1,0003,5.15.000001,5.15.20990101") << true << QStringLiteral("你是否现在要升级为Korvane 5.15？")
+      << false << false;
 }
 
 void TestProgramUpgrade::patch()
@@ -185,6 +258,7 @@ void TestProgramUpgrade::patch()
   QFETCH(QByteArray, file);
   QFETCH(bool, signedFile);
   QFETCH(QString, shown);
+  QFETCH(bool, bookCloses);
   QFETCH(bool, started);
 
   const QString path = KvTest::Home() + QStringLiteral("/patch-") + QString::fromUtf8(QTest::currentDataTag());
@@ -204,6 +278,7 @@ void TestProgramUpgrade::patch()
   up.UpgradeProgram = QStringLiteral("/opt/korvane/korvane-upgrade");
   const QByteArray pk = m_keys.pk;
   up.Verify = [pk](const QByteArray &d, const QByteArray &s) { return Signature::Verify(d, s, pk); };
+  up.OnPrepare = [bookCloses] { return bookCloses; };
   QStringList args;
   up.Start = [&](const QString &, const QStringList &a) {
     args = a;
@@ -213,7 +288,7 @@ void TestProgramUpgrade::patch()
   QCOMPARE(prompter.Texts(), QStringList{shown});
   QCOMPARE(args.isEmpty(), !started);
   if (started)
-    QCOMPARE(args.last(), path);
+    QCOMPARE(args, (QStringList{"-UPGRADE", "1", "5.15.20240101", "@" + path}));
 }
 
 QTEST_GUILESS_MAIN(TestProgramUpgrade)

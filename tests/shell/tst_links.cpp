@@ -169,7 +169,10 @@ void TestLinks::RecordServices()
     note(QStringLiteral("update %1 %2").arg(page).arg(hide));
     return 0;
   };
-  BookExchange().CheckPatchFile = [note](const QString &file) { note(QStringLiteral("patch ") + file); return true; };
+  BookExchange().CheckPatchFile = [note](const QString &file, const TBookExchangeServices::TUpgradePrepare &) {
+    note(QStringLiteral("patch ") + file);
+    return true;
+  };
   for (int type = 0; type < TransTypeCount; ++type)
     TransDlgs::Register(type, [note](int t, int acct, int extra, int mode) {
       note(QStringLiteral("trans %1 %2 %3 %4").arg(t).arg(acct).arg(extra).arg(mode));

@@ -1,9 +1,11 @@
 #include "Clock.h"
 #include "Book.h"
 #include "BookContext.h"
+#include "BookExchange.h"
 #include "BookFixture.h"
 #include "BookServices.h"
 #include "BusinessUT.h"
+#include "Commands.h"
 #include "KvMessages.h"
 #include "KvTest.h"
 #include "MainForm.h"
@@ -111,6 +113,8 @@ private slots:
   void exitBackupPrunesOnlyAfterItWorked_data();
   void exitBackupPrunesOnlyAfterItWorked();
   void refusingWindowKeepsProgramRunning();
+  void upgradeClosesTheBookFirst_data();
+  void upgradeClosesTheBookFirst();
   void messagesArriveAsEvents();
   void recentBooksAndPlacementAcrossRestart();
   void theExitWritesTheSettingsOnce();
@@ -394,6 +398,49 @@ void TestMainForm::refusingWindowKeepsProgramRunning()
   cls.closeAnswer = 0;
   QVERIFY(Close(*form));
   QVERIFY(form->OpenBookPath().isEmpty());
+}
+
+// The upgrade program takes over only once the open book is closed with its windows
+// saved; a window that keeps the book, or windows that could not be saved, keep the
+// upgrade from being handed over.
+void TestMainForm::upgradeClosesTheBookFirst_data()
+{
+  QTest::addColumn<int>("closeAnswer");
+  QTest::addColumn<bool>("saveFails");
+  QTest::addColumn<bool>("handedOver");
+  QTest::addColumn<bool>("told");
+  QTest::newRow("window lets the book go") << 0 << false << true << false;
+  QTest::newRow("window keeps the book") << 1 << false << false << false;
+  QTest::newRow("open windows not saved") << 0 << true << false << true;
+}
+
+void TestMainForm::upgradeClosesTheBookFirst()
+{
+  QFETCH(int, closeAnswer);
+  QFETCH(bool, saveFails);
+  QFETCH(bool, handedOver);
+  QFETCH(bool, told);
+  ScriptedPrompter p;
+  m_settings->SetExitKind(1);
+  m_classes->Add(QStringLiteral("TCashRegisterFm")).closeAnswer = closeAnswer;
+  auto form = NewForm();
+  QVERIFY(form->OpenBook(NewBook(QStringLiteral("甲.kv4"))));
+  QVERIFY(form->Ctrl().ShowChild(QStringLiteral("TCashRegisterFm"), 3));
+  if (saveFails)
+    Exec(QStringLiteral("drop table TbHistory"));
+  const auto reset = qScopeGuard([] { ResetBookExchange(); });
+  QStringList steps;
+  BookExchange().CheckOnlineUpgrade = [&](bool, const TBookExchangeServices::TUpgradePrepare &prepare) {
+    if (!prepare())
+      return false;
+    steps << (form->OpenBookPath().isEmpty() ? QStringLiteral("handed over") : QStringLiteral("book still open"));
+    return true;
+  };
+  QCOMPARE(Commands::CheckUpgrade(form->CommandContext(), false, QString()), handedOver);
+  QCOMPARE(steps, handedOver ? QStringList{"handed over"} : QStringList());
+  QCOMPARE(form->Ctrl().UpgradePending, handedOver);
+  QCOMPARE(form->OpenBookPath().isEmpty(), closeAnswer == 0);
+  QCOMPARE(!p.requests.isEmpty() && p.requests.last().text.contains(QStringLiteral("没有正常关闭")), told);
 }
 
 void TestMainForm::messagesArriveAsEvents()

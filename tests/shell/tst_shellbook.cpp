@@ -44,7 +44,10 @@ TShellBookHooks RecordingHooks(QStringList &log)
   h.AddCenterEntries = [&log] { log << "Centers"; };
   h.KeepOpenWindows = [&log] { log << "KeepOpen"; return true; };
   h.ReopenWindows = [&log] { log << "Reopen"; };
-  h.SaveWindows = [&log] { log << "SaveWindows"; };
+  h.SaveWindows = [&log] {
+    log << "SaveWindows";
+    return true;
+  };
   h.ShowChild = [&log](const QString &cls, int id, bool silent, int page) {
     log << QStringLiteral("ShowChild:%1,%2,%3,%4").arg(cls).arg(id).arg(silent).arg(page);
     return true;
@@ -321,7 +324,7 @@ void TestShellBook::closeWhenSavingWindowsFails()
   QStringList log;
   TShellBook shell(*m_book, RecordingHooks(log));
   QVERIFY(shell.OpenBook(a));
-  shell.Hooks().SaveWindows = [] { throw EKvError(QStringLiteral("磁盘已满")); };
+  shell.Hooks().SaveWindows = []() -> bool { throw EKvError(QStringLiteral("磁盘已满")); };
   log.clear();
   QVERIFY_THROWS_EXCEPTION(EKvError, shell.CloseBook());
   QVERIFY(!m_book->IsOpen());
