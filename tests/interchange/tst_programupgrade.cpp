@@ -291,5 +291,5 @@ void TestProgramUpgrade::patch()
     QCOMPARE(args, (QStringList{"-UPGRADE", "1", "5.15.20240101", "@" + path}));
 }
 
-QTEST_GUILESS_MAIN(TestProgramUpgrade)
+KV_TEST_MAIN(TestProgramUpgrade)
 #include "tst_programupgrade.moc"
