@@ -109,7 +109,9 @@ bool TUpdatePluginDlgFm::RequestList()
   const bool fetched =
       !root.isEmpty() && Http::GetSecure(PluginOffers::ListUrl(root, StartUpUnit::BuildDateCode(), Clock::Now()),
                                          reply, std::min(PluginOffers::MaxListBytes, TOnlineSettings::MaxReplyBytes()),
-                                         TOnlineSettings::TimeoutMs());
+                                         TOnlineSettings::TimeoutMs(), &m_listRequest);
+  if (m_listStopped)
+    return false;
   if (!fetched || !PluginOffers::LooksLikeList(reply)) {
     qWarning("plug-in update: %s", fetched ? "the reply is no offer list" : "the offer list could not be fetched");
     if (!m_silent) {
@@ -236,6 +238,10 @@ void TUpdatePluginDlgFm::FinishQueue()
 void TUpdatePluginDlgFm::CancelClick()
 {
   if (!m_busy) {
+    if (m_listRequest.Running()) {
+      m_listStopped = true;
+      m_listRequest.Stop();
+    }
     reject();
     return;
   }

@@ -13,6 +13,7 @@
 // Opened silently (the check at start) it says nothing when the list cannot be had or
 // offers nothing new, and is then never shown.
 
+#include "Http.h"
 #include "OkCancelDialog.h"
 #include "PluginOffers.h"
 
@@ -57,7 +58,8 @@ public:
   bool RequestList();
   // "确定": downloads the ticked offers in list order.
   void BtnOkClick();
-  // "取消": stops the downloads while busy, else closes.
+  // "取消": stops the downloads while busy, else closes (ending a list request that
+  // still runs, which then says nothing).
   void CancelClick();
   // Closing is refused while a download runs.
   void reject() override;
@@ -96,6 +98,8 @@ private:
   QList<RUpdatePlugInfo> m_queue;
   RUpdatePlugInfo m_current;
   TThreadDownPlug *m_thread = nullptr;
+  Http::TStop m_listRequest;
+  bool m_listStopped = false;
   QStringList m_failed;  // the info lines of the failed downloads of this run
   int m_installed = 0;
   int m_pluginId;

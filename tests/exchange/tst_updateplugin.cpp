@@ -76,6 +76,7 @@ private slots:
   void offers();
   void unusableLists_data();
   void unusableLists();
+  void cancelWhileTheListIsAsked();
   void downloads_data();
   void downloads();
   void descriptionOfTheChosenOffer();
@@ -253,6 +254,20 @@ void TestUpdatePlugin::unusableLists()
   QCOMPARE(PluginFiles(), QStringList{QStringLiteral("kept.so")});
   QCOMPARE(ReadFile(kept.fileName()), QByteArray("old library"));
   QCOMPARE(m_server->Requests(), 1);
+}
+
+// "取消" while the list is asked ends the request; the dialog closes without a word.
+void TestUpdatePlugin::cancelWhileTheListIsAsked()
+{
+  m_list = Section(QStringLiteral("bank.so"), QStringLiteral("招商"), 3, QStringLiteral("2.0")).toUtf8();
+  TUpdatePluginDlgFm dlg(false, 0);
+  m_onRequest = [&dlg](const QByteArray &) { dlg.BtnCancel->click(); };
+  dlg.show();
+  QVERIFY(!dlg.RequestList());
+  QVERIFY(!dlg.isVisible());
+  QCOMPARE(dlg.result(), int(QDialog::Rejected));
+  QCOMPARE(dlg.CheckListPlug->count(), 0);
+  QVERIFY(m_prompter->requests.isEmpty());
 }
 
 // ---- downloads -----------------------------------------------------------------------
