@@ -186,9 +186,7 @@ int main(int argc, char *argv[])
   };
   // The silent plug-in check at start, when the setting AutoCheckPluginUpdateInfo is on:
   // once the main window is up, so that the start does not wait for the plug-in page.
-  hooks.CheckPluginUpdate = [] {
-    QTimer::singleShot(0, [] { BookExchange().ShowPluginUpdateDlg(true, 0); });
-  };
+  hooks.CheckPluginUpdate = [] { QTimer::singleShot(0, [] { BookExchange().ShowPluginUpdateDlg(true, 0); }); };
   hooks.Run = [&] {
     int code = 0;
     if (mainForm) {

@@ -94,8 +94,8 @@ QList<RUpdatePlugInfo> Listed(const QList<RUpdatePlugInfo> &offers, const QList<
   for (RUpdatePlugInfo offer : offers) {
     if (pluginId != 0 && offer.ID != pluginId)
       continue;
-    const auto same = std::find_if(installed.cbegin(), installed.cend(),
-                                   [&offer](const TPlugin &p) { return p.ID == offer.ID; });
+    const auto same =
+        std::find_if(installed.cbegin(), installed.cend(), [&offer](const TPlugin &p) { return p.ID == offer.ID; });
     if (same != installed.cend() && same->Version.toDouble() >= offer.Version)
       continue;
     offer.Target = same != installed.cend() ? same->File : QDir(folder).filePath(offer.FileName);

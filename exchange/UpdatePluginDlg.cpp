@@ -18,9 +18,8 @@
 #include <QVBoxLayout>
 
 TThreadDownPlug::TThreadDownPlug(const QString &url, qint64 maxBytes, int timeoutMs, QObject *parent)
-    : QThread(parent), Url(url), m_maxBytes(maxBytes), m_timeoutMs(timeoutMs)
-{
-}
+  : QThread(parent), Url(url), m_maxBytes(maxBytes), m_timeoutMs(timeoutMs)
+{}
 
 void TThreadDownPlug::run()
 {
@@ -29,7 +28,7 @@ void TThreadDownPlug::run()
 }
 
 TUpdatePluginDlgFm::TUpdatePluginDlgFm(bool silent, int pluginId, QWidget *parent)
-    : TOkCancelDialogFm(parent), m_pluginId(pluginId), m_silent(silent)
+  : TOkCancelDialogFm(parent), m_pluginId(pluginId), m_silent(silent)
 {
   setObjectName(QStringLiteral("TUpdatePluginDlgFm"));
   setWindowTitle(QStringLiteral("插件联网更新"));
@@ -76,8 +75,7 @@ QWidget *TUpdatePluginDlgFm::BuildListPanel()
   label->setBuddy(CheckListPlug);
   layout->addWidget(label);
   layout->addWidget(CheckListPlug, 1);
-  connect(CheckListPlug, &QListWidget::currentItemChanged, this,
-          [this](QListWidgetItem *item) { ShowOffer(item); });
+  connect(CheckListPlug, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) { ShowOffer(item); });
   return panel;
 }
 
@@ -107,8 +105,8 @@ bool TUpdatePluginDlgFm::RequestList()
   const QString root = TOnlineSettings::ServiceUrl();
   QByteArray reply;
   const bool fetched =
-      !root.isEmpty() && Http::GetSecure(PluginOffers::ListUrl(root, StartUpUnit::BuildDateCode(), Clock::Now()),
-                                         reply, std::min(PluginOffers::MaxListBytes, TOnlineSettings::MaxReplyBytes()),
+      !root.isEmpty() && Http::GetSecure(PluginOffers::ListUrl(root, StartUpUnit::BuildDateCode(), Clock::Now()), reply,
+                                         std::min(PluginOffers::MaxListBytes, TOnlineSettings::MaxReplyBytes()),
                                          TOnlineSettings::TimeoutMs(), &m_listRequest);
   if (m_listStopped)
     return false;
@@ -116,7 +114,8 @@ bool TUpdatePluginDlgFm::RequestList()
     qWarning("plug-in update: %s", fetched ? "the reply is no offer list" : "the offer list could not be fetched");
     if (!m_silent) {
       hide();
-      ShowErrorMsg(QStringLiteral("获取插件更新信息失败！\r\r请检查您的网络连接或者稍后再试！"), QStringLiteral("E_01601"));
+      ShowErrorMsg(QStringLiteral("获取插件更新信息失败！\r\r请检查您的网络连接或者稍后再试！"),
+                   QStringLiteral("E_01601"));
     }
     reject();
     return false;
@@ -127,7 +126,8 @@ bool TUpdatePluginDlgFm::RequestList()
     reject();
     return false;
   }
-  lbInfo->setText(m_listed.isEmpty() ? QStringLiteral("当前没有可更新的插件") : QStringLiteral("请选择某项插件查看具体信息"));
+  lbInfo->setText(m_listed.isEmpty() ? QStringLiteral("当前没有可更新的插件")
+                                     : QStringLiteral("请选择某项插件查看具体信息"));
   return true;
 }
 

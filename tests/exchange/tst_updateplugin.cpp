@@ -50,10 +50,7 @@ QStringList ListedNames(const TUpdatePluginDlgFm &dlg)
 }
 
 // The plug-in folder's entries.
-QStringList PluginFiles()
-{
-  return QDir(Settings()->PluginDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
+QStringList PluginFiles() { return QDir(Settings()->PluginDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
 TPlugin Installed(int id, const QString &version, const QString &file)
 {
@@ -94,8 +91,8 @@ private:
     return s + QStringLiteral("url=%1/p/%2\r\ndescription=%3的网银插件\r\npubdate=2024-05-06\r\n\r\n")
                    .arg(m_server->Root(), plain, name);
   }
-  QByteArray m_list;                     // the page's reply to the list request
-  QHash<QByteArray, QByteArray> m_files; // path -> body of the downloads
+  QByteArray m_list;                      // the page's reply to the list request
+  QHash<QByteArray, QByteArray> m_files;  // path -> body of the downloads
   std::function<void(const QByteArray &)> m_onRequest;
   KvTest::SigningKey m_keys;
   std::unique_ptr<TSettings> m_settings;
@@ -146,7 +143,7 @@ void TestUpdatePlugin::offers_data()
 {
   QTest::addColumn<QStringList>("installed");  // id:version:file
   QTest::addColumn<int>("pluginId");
-  QTest::addColumn<QStringList>("listed");     // name@target file
+  QTest::addColumn<QStringList>("listed");  // name@target file
   QTest::addColumn<QString>("info");
   const QString choose = QStringLiteral("请选择某项插件查看具体信息");
   const QString none = QStringLiteral("当前没有可更新的插件");
@@ -205,26 +202,25 @@ void TestUpdatePlugin::unusableLists_data()
 {
   QTest::addColumn<QByteArray>("reply");  // null: the page answers 404
   QTest::addColumn<bool>("silent");
-  QTest::addColumn<bool>("box");          // the failure box is shown
-  QTest::addColumn<bool>("stays");        // the dialog has something to show
+  QTest::addColumn<bool>("box");    // the failure box is shown
+  QTest::addColumn<bool>("stays");  // the dialog has something to show
   const QByteArray good = "[bank.so]\r\nname=x\r\nid=3\r\nurl=https://127.0.0.1/p/bank.so\r\n";
   QTest::newRow("page not found") << QByteArray() << false << true << false;
   QTest::newRow("page not found, silent") << QByteArray() << true << false << false;
   QTest::newRow("no url= in the reply") << QByteArray("[bank.so]\r\nname=x\r\nid=3\r\n") << false << true << false;
   QTest::newRow("an html page") << QByteArray("<html><body>维护中</body></html>") << false << true << false;
-  QTest::newRow("beyond the size limit")
-      << good + QByteArray(PluginOffers::MaxListBytes, ';') << false << true << false;
+  QTest::newRow("beyond the size limit") << good + QByteArray(PluginOffers::MaxListBytes, ';') << false << true
+                                         << false;
   QTest::newRow("beyond the size limit, silent")
       << good + QByteArray(PluginOffers::MaxListBytes, ';') << true << false << false;
   // Sections the dialog refuses one by one: nothing listed, nothing fetched.
-  QTest::newRow("no usable section")
-      << QByteArray("[bank.dll]\r\nid=3\r\nurl=https://127.0.0.1/p/bank.dll\r\n"
-                    "[.hidden.so]\r\nid=4\r\nurl=https://127.0.0.1/p/h.so\r\n"
-                    "[noid.so]\r\nid=0\r\nurl=https://127.0.0.1/p/noid.so\r\n"
-                    "[plain.so]\r\nid=5\r\nurl=http://127.0.0.1/p/plain.so\r\n")
-      << false << false << true;
-  QTest::newRow("no usable section, silent") << QByteArray("[a.so]\r\nid=x\r\nurl=ftp://h/a.so\r\n") << true << false
-                                             << false;
+  QTest::newRow("no usable section") << QByteArray("[bank.dll]\r\nid=3\r\nurl=https://127.0.0.1/p/bank.dll\r\n"
+                                                   "[.hidden.so]\r\nid=4\r\nurl=https://127.0.0.1/p/h.so\r\n"
+                                                   "[noid.so]\r\nid=0\r\nurl=https://127.0.0.1/p/noid.so\r\n"
+                                                   "[plain.so]\r\nid=5\r\nurl=http://127.0.0.1/p/plain.so\r\n")
+                                     << false << false << true;
+  QTest::newRow("no usable section, silent")
+      << QByteArray("[a.so]\r\nid=x\r\nurl=ftp://h/a.so\r\n") << true << false << false;
 }
 
 void TestUpdatePlugin::unusableLists()
@@ -249,7 +245,8 @@ void TestUpdatePlugin::unusableLists()
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
   }
   const QStringList texts = m_prompter->Texts();
-  QCOMPARE(texts, box ? QStringList{QStringLiteral("错误编号：01601\r\r获取插件更新信息失败！\r\r请检查您的网络连接或者稍后再试！")}
+  QCOMPARE(texts, box ? QStringList{QStringLiteral(
+                            "错误编号：01601\r\r获取插件更新信息失败！\r\r请检查您的网络连接或者稍后再试！")}
                       : QStringList());
   QCOMPARE(PluginFiles(), QStringList{QStringLiteral("kept.so")});
   QCOMPARE(ReadFile(kept.fileName()), QByteArray("old library"));
@@ -274,11 +271,11 @@ void TestUpdatePlugin::cancelWhileTheListIsAsked()
 
 void TestUpdatePlugin::downloads_data()
 {
-  QTest::addColumn<QStringList>("sections");  // of the offers A, B and C
-  QTest::addColumn<QStringList>("signing");   // key, other (key), none (no .sig), 404 (no library)
-  QTest::addColumn<int>("stopDuring");        // "取消" while this download (1-based) runs; 0 never
-  QTest::addColumn<QStringList>("requested"); // the libraries fetched
-  QTest::addColumn<QStringList>("files");     // the plug-in folder afterwards
+  QTest::addColumn<QStringList>("sections");   // of the offers A, B and C
+  QTest::addColumn<QStringList>("signing");    // key, other (key), none (no .sig), 404 (no library)
+  QTest::addColumn<int>("stopDuring");         // "取消" while this download (1-based) runs; 0 never
+  QTest::addColumn<QStringList>("requested");  // the libraries fetched
+  QTest::addColumn<QStringList>("files");      // the plug-in folder afterwards
   QTest::addColumn<bool>("closedWithOk");
   QTest::addColumn<QStringList>("listedAfter");
   QTest::addColumn<QString>("info");
