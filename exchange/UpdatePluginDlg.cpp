@@ -102,6 +102,7 @@ bool TUpdatePluginDlgFm::RequestList()
   tmrStart->stop();
   m_requested = true;
   lbInfo->setText(QStringLiteral("正在获取插件更新信息..."));
+  BtnOk->setEnabled(false);  // nothing to take before the list is there
   const QString root = TOnlineSettings::ServiceUrl();
   QByteArray reply;
   const bool fetched =
@@ -122,6 +123,7 @@ bool TUpdatePluginDlgFm::RequestList()
   }
   m_offers = PluginOffers::Read(reply, Clock::Today());
   FillList();
+  BtnOk->setEnabled(true);
   if (m_listed.isEmpty() && m_silent) {
     reject();
     return false;

@@ -253,12 +253,17 @@ void TestUpdatePlugin::unusableLists()
   QCOMPARE(m_server->Requests(), 1);
 }
 
-// "取消" while the list is asked ends the request; the dialog closes without a word.
+// While the list is asked "确定" takes nothing, and "取消" ends the request: the dialog
+// closes without a word.
 void TestUpdatePlugin::cancelWhileTheListIsAsked()
 {
   m_list = Section(QStringLiteral("bank.so"), QStringLiteral("招商"), 3, QStringLiteral("2.0")).toUtf8();
   TUpdatePluginDlgFm dlg(false, 0);
-  m_onRequest = [&dlg](const QByteArray &) { dlg.BtnCancel->click(); };
+  m_onRequest = [&dlg](const QByteArray &) {
+    dlg.BtnOk->click();  // nothing to take yet
+    QVERIFY(dlg.isVisible());
+    dlg.BtnCancel->click();
+  };
   dlg.show();
   QVERIFY(!dlg.RequestList());
   QVERIFY(!dlg.isVisible());
