@@ -28,9 +28,9 @@ TNewOnlineBankAcct::TNewOnlineBankAcct(QWidget *parent) : TAcctGuideForm(parent)
   WizardCtrl->SetCaptionOfBack(QStringLiteral("更新插件"));
   WizardCtrl->OnFinishClick = [this] { FinishClick(); };
   WizardCtrl->UpdateButtons();
-  // Plug-ins are not downloaded by this program yet: the update stays unavailable.
-  WizardCtrl->BackButton()->setEnabled(false);
-  WizardCtrl->BackButton()->setToolTip(QStringLiteral("插件更新暂不可用"));
+  // The one page has no page to go back to: "更新插件" updates the plug-ins instead.
+  WizardCtrl->BackButton()->setEnabled(true);
+  connect(WizardCtrl->BackButton(), &QPushButton::clicked, this, &TNewOnlineBankAcct::UpdatePlugins);
   resize(520, 260);
 }
 
@@ -46,6 +46,12 @@ void TNewOnlineBankAcct::FillBankList(int pluginID)
   const int index = cbBankList->findData(pluginID);
   if (pluginID != 0 && index >= 0)
     cbBankList->setCurrentIndex(index);
+}
+
+void TNewOnlineBankAcct::UpdatePlugins()
+{
+  if (BookExchange().ShowPluginUpdateDlg(false, 0))
+    FillBankList(ChosenPlugin());
 }
 
 int TNewOnlineBankAcct::ChosenPlugin() const { return SelectedOnlineBank(cbBankList); }

@@ -1,7 +1,7 @@
 #pragma once
 // "新建网银联网账户": the user picks one of the installed online-bank plug-ins, which then
 // goes online and brings the user's accounts into the book. Without a plug-in the page
-// says so; plug-ins are not updated from here yet ("更新插件" stays disabled).
+// says so, and "更新插件" opens the plug-in update, after which the list is filled again.
 
 #include "AcctGuideForm.h"
 
@@ -24,6 +24,8 @@ public:
   // The bar's Finish: false (after the warning) with no plug-in selected.
   bool FinishClick();
   int ChosenPlugin() const;
+  // "更新插件": the plug-in update dialog; the list again when it installed plug-ins.
+  void UpdatePlugins();
 
   QComboBox *cbBankList;
   QLabel *lbInfo;

@@ -50,8 +50,10 @@
 #include "CustomizeToolbarFm.h"
 #include "Themes.h"
 #include "TransDlgFm.h"
+#include "UpdatePluginDlg.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -169,6 +171,7 @@ int main(int argc, char *argv[])
     SettingFmHooks().RunFirstSetup = [&] { return FirstSetup::RunFirstSetup(false, mainForm.get()); };
     InstallBookFileDialogs(*mainForm);
     PluginHost::Install();
+    InstallPluginUpdate();
     InstallOnlineUpdate();
     InstallProgramUpgrade();
     InstallNewsService();
@@ -181,6 +184,9 @@ int main(int argc, char *argv[])
     if (mainForm)
       mainForm->CheckUpgrade(true, QString());
   };
+  // The silent plug-in check at start, when the setting AutoCheckPluginUpdateInfo is on:
+  // once the main window is up, so that the start does not wait for the plug-in page.
+  hooks.CheckPluginUpdate = [] { QTimer::singleShot(0, [] { BookExchange().ShowPluginUpdateDlg(true, 0); }); };
   hooks.Run = [&] {
     int code = 0;
     if (mainForm) {

@@ -5,6 +5,7 @@
 #include "AcctDetailDlg.h"
 #include "AcctServices.h"
 #include "AcctWizards.h"
+#include "BookExchange.h"
 #include "CashTrans.h"
 #include "CashRegisterFm.h"
 #include "ChildForm.h"
@@ -372,11 +373,28 @@ void TestAccountList::onlineBankWithoutPlugins()
   page.show();
   QCOMPARE(page.cbBankList->count(), 0);
   QCOMPARE(page.lbInfo->text(), QStringLiteral("没有发现网银插件，请联网更新插件"));
-  QVERIFY(!page.WizardCtrl->BackButton()->isEnabled());
   QCOMPARE(page.WizardCtrl->BackButton()->text(), QStringLiteral("更新插件"));
   QTest::mouseClick(page.WizardCtrl->NextButton(), Qt::LeftButton);  // Finish
   QCOMPARE(m_prompter->requests.size(), 1);
   QCOMPARE(m_prompter->requests.first().text, QStringLiteral("请选择联网银行！"));
+  QVERIFY(page.isVisible());
+  // "更新插件" opens the plug-in update for every plug-in; what it installed is listed.
+  QStringList asked;
+  BookExchange().ShowPluginUpdateDlg = [&asked](bool silent, int id) {
+    asked << QStringLiteral("%1:%2").arg(silent).arg(id);
+    TPlugin bank;
+    bank.Name = QStringLiteral("招商银行");
+    bank.ID = 3;
+    BookExchange().ScanPlugins = [bank] { return QList<TPlugin>{bank}; };
+    return true;
+  };
+  QVERIFY(page.WizardCtrl->BackButton()->isEnabled());
+  QTest::mouseClick(page.WizardCtrl->BackButton(), Qt::LeftButton);
+  ResetBookExchange();
+  QCOMPARE(asked, QStringList{QStringLiteral("0:0")});
+  QCOMPARE(page.cbBankList->count(), 1);
+  QCOMPARE(page.cbBankList->currentText(), QStringLiteral("招商银行"));
+  QVERIFY(page.lbInfo->text().isEmpty());
   QVERIFY(page.isVisible());
 }
 
