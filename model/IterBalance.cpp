@@ -45,6 +45,12 @@ qint32 DayOf(const TField &field)
 }
 }
 
+qint32 DayOfStoredDate(QByteArrayView text)
+{
+  qint32 day = 0;
+  return DayOfText(text.data(), text.size(), day) ? day : 0;
+}
+
 TIterBalance::~TIterBalance() = default;
 
 void TIterBalance::Clear()

@@ -31,6 +31,9 @@ struct TIterBalanceKey {
 TIterBalanceKey IterBalanceKey(qint64 id, const QDate &date);
 // The date of a key's Day (invalid for 0).
 inline QDate DateOfDay(qint32 day) { return QDate(day / 10000, day / 100 % 100, day % 100); }
+// The Day of a stored date ("yyyy-MM-dd", maybe followed by a time) given as UTF-8 text;
+// 0 for text of another form.
+qint32 DayOfStoredDate(QByteArrayView text);
 
 // One row's amount and the balance after it.
 class TSumIter : public TsdObject {
