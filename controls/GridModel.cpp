@@ -136,6 +136,7 @@ bool TKVGridModel::Open(const QString &sql)
   m_window = nullptr;
   m_rowRef = nullptr;
   m_finder = nullptr;
+  m_committed.clear();
   m_lastError.clear();
   bool ok = m_connect != nullptr;
   if (ok) {
@@ -232,6 +233,7 @@ void TKVGridModel::SetKeyedRows(TDBConnect *connect, const QString &sql, const Q
   m_rowRef = rowRef;
   m_window = std::move(window);
   m_finder = std::move(finder);
+  m_committed.clear();
   endResetModel();
 }
 
@@ -333,18 +335,14 @@ void TKVGridModel::PlaceWindow(TRowCursor &cursor, int from, int to)
   for (int r = PlaceFrom(from); r < m_rows.size() && m_rows[r].ref >= 0 && m_rows[r].ref <= to; ++r)
     if (!m_rows[r].d)
       places.append(r);
-  // The keys the grid holds already: a row saved meanwhile stays where it was shown.
-  QSet<qlonglong> held;
-  for (const Row &row : m_rows)
-    if (row.d && !row.d->key.isNull())
-      held.insert(row.d->key.toLongLong());
+  // A row saved meanwhile stays where it was shown: the window's copy is passed over.
   ResultMap map;
   qsizetype next = 0;
   while (next < places.size() && !cursor.Failed() && cursor.Next()) {
     if (map.columns.isEmpty())
       map = MapResult(cursor.FieldNames());
     Row read = ReadRow(cursor, map);
-    if (held.contains(read.d->key.toLongLong()))
+    if (m_committed.contains(read.d->key.toLongLong()))
       continue;
     m_rows[places[next++]].d = read.d;
   }
@@ -785,6 +783,8 @@ bool TKVGridModel::CommitRow()
     m_rows[row].d = new RowData;
   m_rows[row].values() = m_editValues;
   m_rows[row].d->key = edit.Key;
+  if (m_window && !edit.Key.isNull())
+    m_committed.insert(edit.Key.toLongLong());
   m_editRow = -1;
   m_inserting = false;
   m_editModified = false;

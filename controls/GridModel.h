@@ -25,6 +25,7 @@
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QSharedData>
 #include <QVariant>
 #include <QVector>
@@ -85,8 +86,8 @@ struct TGridWindow {
   // Set (>= 0) by a window whose result is exactly the rows from the row From to the row
   // To of the list (the rowRef indexes, taking in the rows asked for), in the list's
   // order: its rows go to those places in turn, without their keys being known before.
-  // A row whose key the grid already holds elsewhere (a row saved meanwhile) is passed
-  // over (keys are integers).
+  // A row committed in the grid since its rows were set (it stays where it was shown) is
+  // passed over (keys are integers).
   int From = -1, To = -1;
 };
 
@@ -274,6 +275,7 @@ private:
   WindowReader m_window;        // set while the rows are keyed
   std::function<TGridRowRef(int)> m_rowRef;  // keyed lists: key and seek of each row
   std::function<int(const QVariant &)> m_finder;  // keyed lists: where a key is
+  QSet<qlonglong> m_committed;                    // keyed lists: keys of the rows committed since they were set
   QString m_lastError;
   BeforeUserSort m_beforeSort;
   int m_sortColumn = -1;
