@@ -598,8 +598,9 @@ void TestRegisters::exchangeStepsMatchTheList()
 // The running balance of every row, read a few days at a time as the grid is scrolled to
 // its end, to its first row and back, against the whole list summed in key order: days
 // of many rows, rows entered with a time of day (a day's rows in another order than
-// their stored dates'), transfers both ways, a row edited or deleted (in the window and
-// after it is opened again) and a filter that starts within the history.
+// their stored dates'), transfers both ways, exchanges with the account on both sides, a
+// row edited or deleted (in the window and after it is opened again), a filter that
+// starts within the history and a sort by another column (the whole list read).
 void TestRegisters::balancesOfEveryRow_data()
 {
   QTest::addColumn<QString>("book");
@@ -613,6 +614,7 @@ void TestRegisters::balancesOfEveryRow_data()
   QTest::newRow("row edited, then opened again") << "times" << QStringLiteral("edit") << QDate();
   QTest::newRow("row deleted, then opened again") << "day" << QStringLiteral("delete") << QDate();
   QTest::newRow("filter starts mid-history") << "times" << none << QDate(2023, 2, 10);
+  QTest::newRow("sorted by the expense column") << "times" << QStringLiteral("sort") << QDate();
 }
 
 void TestRegisters::balancesOfEveryRow()
@@ -694,6 +696,8 @@ void TestRegisters::balancesOfEveryRow()
     form->DBGrid->setCurrentIndex(m->index(target, 0));
     m_prompter->Queue(ID::YES);  // "您确定删除此记录吗？"
     form->DeleteCurrentTransaction();
+  } else if (step == QLatin1String("sort")) {
+    QVERIFY(m->SortByColumn(m->ExpColumn, Qt::DescendingOrder));
   }
   check(*form);
   if (QTest::currentTestFailed() || step.isEmpty())
