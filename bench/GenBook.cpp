@@ -96,6 +96,22 @@ bool Fail(sqlite3 *db, QString *error)
   sqlite3_close(db);
   return false;
 }
+// The book at path opened with a large cache and a transaction begun; nullptr (with
+// error set) when it cannot be.
+sqlite3 *OpenForWriting(const QString &path, QString *error)
+{
+  sqlite3 *db = nullptr;
+  if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) {
+    Fail(db, error);
+    return nullptr;
+  }
+  sqlite3_exec(db, "PRAGMA cache_size=-200000", nullptr, nullptr, nullptr);
+  if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    Fail(db, error);
+    return nullptr;
+  }
+  return db;
+}
 } // namespace
 
 namespace BenchBook {
@@ -111,12 +127,9 @@ bool Generate(const QString &path, int transactions, QString *error, unsigned se
     return false;
   }
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-  sqlite3 *db = nullptr;
-  if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
-    return Fail(db, error);
-  sqlite3_exec(db, "PRAGMA cache_size=-200000", nullptr, nullptr, nullptr);
-  if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return Fail(db, error);
+  sqlite3 *db = OpenForWriting(path, error);
+  if (!db)
+    return false;
 
   const bool household = shape == TShape::Household;
   // Accounts 41-45 of a household book keep dollars (object 2).
@@ -219,12 +232,9 @@ bool Generate(const QString &path, int transactions, QString *error, unsigned se
 
 bool AddAccountRows(const QString &path, int acct, int n, QString *error, unsigned seed)
 {
-  sqlite3 *db = nullptr;
-  if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
-    return Fail(db, error);
-  sqlite3_exec(db, "PRAGMA cache_size=-200000", nullptr, nullptr, nullptr);
-  if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return Fail(db, error);
+  sqlite3 *db = OpenForWriting(path, error);
+  if (!db)
+    return false;
   Stmt header(db, "insert into TBTransaction (TransType,Price,PersonID,Description,FIID,Commission,TotalFee,TDate,"
                   "UpdateTime,ItemID,CategoryID,AcctNo1,AcctNo2,Sum1,Sum2,AssetID1,AssetID2) "
                   "values (?,0,0,'','',0,0,?,?,0,?,?,?,?,?,1,?)");

@@ -196,19 +196,7 @@ bool TDayBalance::BalanceAfter(const TIterBalanceKey &key, Money &balance)
   return false;
 }
 
-void TDayBalance::Tally(Money amount, int sign)
-{
-  // All three are computed before any is changed, as TIterBalance does.
-  Money in = InTotal, out = OutTotal;
-  if (amount >= Money())
-    in = sign > 0 ? in + amount : in - amount;
-  else
-    out = sign > 0 ? out - amount : out + amount;
-  const Money balance = sign > 0 ? Balance + amount : Balance - amount;
-  InTotal = in;
-  OutTotal = out;
-  Balance = balance;
-}
+void TDayBalance::Tally(Money amount, int sign) { TallyAmount(amount, sign, InTotal, OutTotal, Balance); }
 
 void TDayBalance::Move(qint32 day, Money amount)
 {

@@ -128,6 +128,20 @@ TKeyedBalances WholeBalances(const QDate &begin, const QDate &end)
   return whole;
 }
 
+// The money register's filter from begin, stored for the next opening (invalid: all
+// records): the range's last day; begin becomes the range's first.
+QDate UseFilterFrom(QDate &begin)
+{
+  if (!begin.isValid()) {
+    begin = TDateFilter::AllBegin();
+    return TDateFilter::AllEnd();
+  }
+  TKVIniFile &ini = TDealFm::OptionFile();
+  ini.WriteString(QStringLiteral("TCashRegisterFm"), QStringLiteral("DateSect"), QStringLiteral("CUSTOM"));
+  ini.WriteString(QStringLiteral("TCashRegisterFm"), QStringLiteral("BeginDate"), begin.toString(Qt::ISODate));
+  return QDate(2050, 1, 1);
+}
+
 // Transfers of n days from the first, one a day, into the account and out of it in turn.
 void AddTransfers(const QDate &first, int n)
 {
@@ -653,14 +667,7 @@ void TestRegisters::balancesOfEveryRow()
       QVERIFY(x.Save());
     }
   }
-  if (begin.isValid()) {
-    TKVIniFile &ini = TDealFm::OptionFile();
-    ini.WriteString(QStringLiteral("TCashRegisterFm"), QStringLiteral("DateSect"), QStringLiteral("CUSTOM"));
-    ini.WriteString(QStringLiteral("TCashRegisterFm"), QStringLiteral("BeginDate"), begin.toString(Qt::ISODate));
-  }
-  const QDate end = begin.isValid() ? QDate(2050, 1, 1) : TDateFilter::AllEnd();
-  if (!begin.isValid())
-    begin = TDateFilter::AllBegin();
+  const QDate end = UseFilterFrom(begin);
   const auto check = [&](TCashRegisterFm &form) {
     TRegisterGridModel *m = form.GridDBQuery;
     form.resize(900, 500);
@@ -728,14 +735,7 @@ void TestRegisters::longRegisterMatchesTheWholeList()
   QFETCH(int, scrollTo);
   QFETCH(QDate, begin);
   AddLongHistory(900);
-  if (begin.isValid()) {
-    TKVIniFile &ini = TDealFm::OptionFile();
-    ini.WriteString(QStringLiteral("TCashRegisterFm"), QStringLiteral("DateSect"), QStringLiteral("CUSTOM"));
-    ini.WriteString(QStringLiteral("TCashRegisterFm"), QStringLiteral("BeginDate"), begin.toString(Qt::ISODate));
-  }
-  const QDate end = begin.isValid() ? QDate(2050, 1, 1) : TDateFilter::AllEnd();
-  if (!begin.isValid())
-    begin = TDateFilter::AllBegin();
+  const QDate end = UseFilterFrom(begin);
   auto form = Open(Cash, step == QLatin1String("insert"));
   form->resize(900, 500);
   form->show();
