@@ -96,6 +96,22 @@ bool Fail(sqlite3 *db, QString *error)
   sqlite3_close(db);
   return false;
 }
+// The book at path opened with a large cache and a transaction begun; nullptr (with
+// error set) when it cannot be.
+sqlite3 *OpenForWriting(const QString &path, QString *error)
+{
+  sqlite3 *db = nullptr;
+  if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) {
+    Fail(db, error);
+    return nullptr;
+  }
+  sqlite3_exec(db, "PRAGMA cache_size=-200000", nullptr, nullptr, nullptr);
+  if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    Fail(db, error);
+    return nullptr;
+  }
+  return db;
+}
 } // namespace
 
 namespace BenchBook {
@@ -111,12 +127,9 @@ bool Generate(const QString &path, int transactions, QString *error, unsigned se
     return false;
   }
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-  sqlite3 *db = nullptr;
-  if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
-    return Fail(db, error);
-  sqlite3_exec(db, "PRAGMA cache_size=-200000", nullptr, nullptr, nullptr);
-  if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return Fail(db, error);
+  sqlite3 *db = OpenForWriting(path, error);
+  if (!db)
+    return false;
 
   const bool household = shape == TShape::Household;
   // Accounts 41-45 of a household book keep dollars (object 2).
@@ -212,6 +225,65 @@ bool Generate(const QString &path, int transactions, QString *error, unsigned se
     }
   }
   if (!AddReferenceData(db) || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return Fail(db, error);
+  sqlite3_close(db);
+  return true;
+}
+
+bool AddAccountRows(const QString &path, int acct, int n, QString *error, unsigned seed)
+{
+  sqlite3 *db = OpenForWriting(path, error);
+  if (!db)
+    return false;
+  Stmt header(db, "insert into TBTransaction (TransType,Price,PersonID,Description,FIID,Commission,TotalFee,TDate,"
+                  "UpdateTime,ItemID,CategoryID,AcctNo1,AcctNo2,Sum1,Sum2,AssetID1,AssetID2) "
+                  "values (?,0,0,'','',0,0,?,?,0,?,?,?,?,?,1,?)");
+  Stmt row(db,
+           "insert into TBStatement (TransID,AcctID,CategoryID,TransObjectID,Amount,Cost,ESum,TransDate,Description) "
+           "values (?,?,?,1,?,0,0,?,'')");
+  if (!header.Ok() || !row.Ok())
+    return Fail(db, error);
+  QRandomGenerator rng(seed);
+  const QDate last = Clock::Today(), first = last.addYears(-10);
+  const qint64 days = first.daysTo(last);
+  for (int i = 0; i < n; ++i) {
+    const QDate date = first.addDays(days * i / qMax(1, n));
+    QByteArray dateText = date.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+    const int pick = int(rng.bounded(100));
+    // expense, income, transfer out, transfer in; one row in twenty at a time of day
+    const int type = pick < 55 ? 2 : pick < 70 ? 1 : 4;
+    const bool inward = pick >= 88;
+    if (pick % 20 == 3)
+      dateText += QByteArray(" 0") + QByteArray::number(int(rng.bounded(10))) + ":30:00";
+    int other = 1 + int(rng.bounded(AccountCount - 1));
+    if (other >= acct)
+      ++other;
+    const qint64 amount = (1 + rng.bounded(500000)) * 100;
+    const int a1 = type == 4 && inward ? other : acct, a2 = type == 4 ? (inward ? acct : other) : 0;
+    const qint64 sum1 = type == 1 ? amount : -amount;
+    header.Int(1, type);
+    header.Text(2, dateText);
+    header.Text(3, dateText.left(10) + " 12:00:00");
+    header.Int(4, type == 4 ? 0 : (type == 1 ? 3 : 4));
+    header.Int(5, a1);
+    header.Int(6, a2);
+    header.Int(7, sum1);
+    header.Int(8, type == 4 ? amount : 0);
+    header.Int(9, type == 4 ? 1 : 0);
+    if (!header.Run())
+      return Fail(db, error);
+    const qint64 id = sqlite3_last_insert_rowid(db);
+    for (const auto &[acctID, value] : {std::pair<int, qint64>{a1, sum1}, {type == 4 ? a2 : -1, -sum1}}) {
+      row.Int(1, id);
+      row.Int(2, acctID);
+      row.Int(3, type == 4 ? 0 : (type == 1 ? 3 : 4));
+      row.Int(4, value);
+      row.Text(5, dateText);
+      if (!row.Run())
+        return Fail(db, error);
+    }
+  }
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
     return Fail(db, error);
   sqlite3_close(db);
   return true;

@@ -16,4 +16,9 @@ enum class TShape { Everyday, Household };
 // Writes the book at path (replacing it); false with the reason in error.
 bool Generate(const QString &path, int transactions, QString *error = nullptr, unsigned seed = 20240615,
               TShape shape = TShape::Everyday);
+// Adds n transactions of account acct (one of the first AccountCount) to the book at
+// path, each a header and its statement rows, spread over the same ten years: incomes,
+// expenses and transfers both ways with the other accounts, some entered with a time of
+// day; false with the reason in error.
+bool AddAccountRows(const QString &path, int acct, int n, QString *error = nullptr, unsigned seed = 7);
 }

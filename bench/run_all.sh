@@ -8,12 +8,14 @@
 #   --readme       also puts the table into bench/README.md, between its result markers
 # CPUS (default 2-7) are the processors the benchmarks are pinned to (taskset -c).
 # SIZE (default 100000) is the book size of the benchmarks that take one; the opening
-# benchmark (kv_bench) runs at 100,000 and 1,000,000.
+# benchmark (kv_bench) runs at 100,000 and 1,000,000, the money register at 10,000,
+# 100,000 and 1,000,000.
 #
 # A benchmark reports a result as a line that names its floor and ratio, e.g.
 #   "money register, first opening: 48.2 ms  floor 21.0 ms  ratio 2.3x"
-# (the first number is the figure, the numbers after "floor" and "ratio" the floor and
-# the ratio), or a figure without a floor as a line starting with "figure:", e.g.
+# (the first number, or the first after "<what>:", is the figure, the numbers after
+# "floor" and "ratio" the floor and the ratio), or a figure without a floor as a line
+# starting with "figure:", e.g.
 #   "figure: whole opening, 1,000,000 rows: 25.1 ms".
 # Every benchmark's whole output is kept in <books folder>/logs/<benchmark>.log.
 set -u
@@ -36,7 +38,7 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 benchmarks=(
   "kv_bench 100000 1000000"
   "kv_bench_register"
-  "kv_bench_cashregister $size"
+  "kv_bench_cashregister 10000 100000 1000000"
   "kv_bench_loanregister $size"
   "kv_bench_fxregister $size"
   "kv_bench_fundregister $size"
@@ -89,8 +91,13 @@ for line in open(log, encoding="utf-8", errors="replace"):
             print(f"| {name} | {m.group(1)} | {m.group(2)} {m.group(3)} | | | {load} |")
         continue
     if re.search(r"\bfloor\b", line, re.I) and re.search(r"\bratio\b", line, re.I):
-        what = re.split(r"[:\s]\s*[0-9]", line, maxsplit=1)[0].strip(" :")
-        figure = value(r"^\D*?" + num, line)
+        # "what: figure ... floor ..." (what may hold numbers), else the first number
+        m = re.match(r"(.*?):\s*" + num + r"\b.*?\bfloor\b", line, re.I)
+        if m:
+            what, figure = m.group(1).strip(), m.group(2)
+        else:
+            what = re.split(r"[:\s]\s*[0-9]", line, maxsplit=1)[0].strip(" :")
+            figure = value(r"^\D*?" + num, line)
         floor = value(r"floor\D*?" + num, line)
         ratio = value(r"ratio\D*?" + num, line)
         print(f"| {name} | {what} | {figure} | {floor} | {ratio} | {load} |")

@@ -3,6 +3,7 @@
 #include "DBAccess.h"
 
 #include <QColor>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -71,6 +72,7 @@ void TKVGridModel::SetColumns(const QVector<TGridColumn> &columns)
   m_rows.clear();
   m_window = nullptr;
   m_rowRef = nullptr;
+  m_finder = nullptr;
   CloseCursor();
   endResetModel();
 }
@@ -133,6 +135,8 @@ bool TKVGridModel::Open(const QString &sql)
   m_currentSql = sql;
   m_window = nullptr;
   m_rowRef = nullptr;
+  m_finder = nullptr;
+  m_committed.clear();
   m_lastError.clear();
   bool ok = m_connect != nullptr;
   if (ok) {
@@ -181,22 +185,29 @@ TKVGridModel::ResultMap TKVGridModel::MapResult(const QStringList &names) const
   return map;
 }
 
-TKVGridModel::Row TKVGridModel::ReadRow(const TRowCursor &cursor, const ResultMap &map) const
+TKVGridModel::Row TKVGridModel::ReadRowOf(QVector<QVariant> values, QVariant key)
 {
   Row row;
-  row.values.resize(m_columns.size());
+  row.d = new RowData;
+  row.d->values = std::move(values);
+  row.d->key = std::move(key);
+  return row;
+}
+
+TKVGridModel::Row TKVGridModel::ReadRow(const TRowCursor &cursor, const ResultMap &map) const
+{
+  QVector<QVariant> values(m_columns.size());
   for (int c = 0; c < m_columns.size(); ++c)
     if (map.columns[c] >= 0)
-      row.values[c] = StoredValue(c, cursor.Field(map.columns[c]).Value());
-  if (map.key >= 0)
-    row.key = cursor.Field(map.key).Value();
-  return row;
+      values[c] = StoredValue(c, cursor.Field(map.columns[c]).Value());
+  return ReadRowOf(std::move(values), map.key >= 0 ? cursor.Field(map.key).Value() : QVariant());
 }
 
 // ---- keyed lists --------------------------------------------------------------------
 
 void TKVGridModel::SetKeyedRows(TDBConnect *connect, const QString &sql, const QVariantList &params, int count,
-                                const std::function<TGridRowRef(int)> &rowRef, WindowReader window)
+                                const std::function<TGridRowRef(int)> &rowRef, WindowReader window,
+                                std::function<int(const QVariant &)> finder)
 {
   beginResetModel();
   CloseCursor();
@@ -217,67 +228,124 @@ void TKVGridModel::SetKeyedRows(TDBConnect *connect, const QString &sql, const Q
   QVector<Row> rows;
   rows.reserve(std::max(0, count) + FetchBatch);
   for (int i = 0; i < count; ++i)
-    rows.emplace_back(Row{QVector<QVariant>(), QVariant(), i, false});
+    rows.emplace_back(Row{{}, i});
   m_rows = std::move(rows);
-  m_rowRef = std::move(rowRef);
+  m_rowRef = rowRef;
   m_window = std::move(window);
+  m_finder = std::move(finder);
+  m_committed.clear();
   endResetModel();
 }
 
 int TKVGridModel::LoadedRows() const
 {
-  return int(std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Row &row) { return row.loaded; }));
+  return int(std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Row &row) { return bool(row.d); }));
 }
 
 void TKVGridModel::LoadAround(int row)
 {
-  if (!m_window || row < 0 || row >= m_rows.size() || m_rows[row].loaded)
+  if (!m_window || row < 0 || row >= m_rows.size() || m_rows[row].d)
     return;
   // The run of unread rows around row, at most one batch, mostly before it: a list is
   // shown from its end and scrolled upwards more often than not.
   const int count = int(m_rows.size());
   int first = row, last = row;
-  while (first > 0 && !m_rows[first - 1].loaded && row - first < FetchBatch * 3 / 4)
+  while (first > 0 && !m_rows[first - 1].d && row - first < FetchBatch * 3 / 4)
     --first;
-  while (last + 1 < count && !m_rows[last + 1].loaded && last - first + 1 < FetchBatch)
+  while (last + 1 < count && !m_rows[last + 1].d && last - first + 1 < FetchBatch)
     ++last;
-  while (first > 0 && !m_rows[first - 1].loaded && last - first + 1 < FetchBatch)
+  while (first > 0 && !m_rows[first - 1].d && last - first + 1 < FetchBatch)
     --first;
-  const TGridWindow window = m_window(m_rowRef(m_rows[first].ref), m_rowRef(m_rows[last].ref));
+  const auto refOf = [this](int r) {
+    return m_rowRef ? m_rowRef(m_rows[r].ref) : TGridRowRef{QVariant(), QVariant(m_rows[r].ref)};
+  };
+  const TGridWindow window = m_window(refOf(first), refOf(last));
   if (m_connect) {
     TRowCursor cursor(m_connect, window.Sql, window.Params);
-    ResultMap map;
-    int expected = first;  // the result comes in the list's order: the next row is looked at first
-    while (!cursor.Failed() && cursor.Next()) {
-      if (map.columns.isEmpty())
-        map = MapResult(cursor.FieldNames());
-      if (map.key < 0)
-        break;
-      const QVariant key = cursor.Field(map.key).Value();
-      int slot = -1;
-      if (expected <= last && RowKey(expected) == key)
-        slot = expected;
-      for (int r = first; r <= last && slot < 0; ++r)
-        if (RowKey(r) == key)
-          slot = r;
-      if (slot < 0 || m_rows[slot].loaded)
-        continue;
-      Row read = ReadRow(cursor, map);
-      m_rows[slot].values = std::move(read.values);
-      m_rows[slot].key = RowKey(slot);
-      m_rows[slot].loaded = true;
-      expected = slot + 1;
+    if (window.From >= 0) {
+      // A window may place other rows than those asked for (whole days); the rows it
+      // covers and the book no longer holds are shown empty, and the row itself is read
+      // by a window of its own when this one left it out.
+      PlaceWindow(cursor, window.From, window.To);
+      const int from = PlaceFrom(window.From), to = PlaceFrom(window.To + 1) - 1;
+      for (int r = std::max(0, from); from >= 0 && to >= from && r <= to; ++r)
+        if (!m_rows[r].d)
+          m_rows[r].d = ReadRowOf(QVector<QVariant>(m_columns.size()), QVariant()).d;
+      if (cursor.Failed())
+        m_lastError = QStringLiteral("rows of the list could not be read");
+      if (!m_rows[row].d && (from > row || to < row)) {
+        const TGridWindow own = m_window(refOf(row), refOf(row));
+        TRowCursor again(m_connect, own.Sql, own.Params);
+        if (own.From >= 0)
+          PlaceWindow(again, own.From, own.To);
+      }
+      if (!m_rows[row].d)
+        m_rows[row].d = ReadRowOf(QVector<QVariant>(m_columns.size()), QVariant()).d;
+      return;
+    } else {
+      ResultMap map;
+      int expected = first;  // the result comes in the list's order: the next row is looked at first
+      while (!cursor.Failed() && cursor.Next()) {
+        if (map.columns.isEmpty())
+          map = MapResult(cursor.FieldNames());
+        if (map.key < 0)
+          break;
+        const QVariant key = cursor.Field(map.key).Value();
+        int slot = -1;
+        if (expected <= last && RowKey(expected) == key)
+          slot = expected;
+        for (int r = first; r <= last && slot < 0; ++r)
+          if (RowKey(r) == key)
+            slot = r;
+        if (slot < 0 || m_rows[slot].d)
+          continue;
+        Row read = ReadRow(cursor, map);
+        read.d->key = RowKey(slot);
+        m_rows[slot].d = read.d;
+        expected = slot + 1;
+      }
     }
     if (cursor.Failed())
       m_lastError = QStringLiteral("rows of the list could not be read");
   }
   // A row the book no longer holds is shown empty rather than looked for again.
   for (int r = first; r <= last; ++r)
-    if (!m_rows[r].loaded) {
-      m_rows[r].values = QVector<QVariant>(m_columns.size());
-      m_rows[r].key = RowKey(r);
-      m_rows[r].loaded = true;
-    }
+    if (!m_rows[r].d)
+      m_rows[r].d = ReadRowOf(QVector<QVariant>(m_columns.size()), RowKey(r)).d;
+}
+
+int TKVGridModel::PlaceFrom(int ref) const
+{
+  // Rows keep the order of their indexes; rows added later (no index) come last.
+  return int(std::lower_bound(m_rows.cbegin(), m_rows.cend(), ref,
+                              [](const Row &row, int wanted) { return row.ref >= 0 && row.ref < wanted; }) -
+             m_rows.cbegin());
+}
+
+int TKVGridModel::PlaceOfRef(int ref) const
+{
+  const int place = PlaceFrom(ref);
+  return place < m_rows.size() && m_rows[place].ref == ref ? place : -1;
+}
+
+void TKVGridModel::PlaceWindow(TRowCursor &cursor, int from, int to)
+{
+  // The rows from..to not read yet, in the list's order (a row of the run may be gone).
+  QVector<int> places;
+  for (int r = PlaceFrom(from); r < m_rows.size() && m_rows[r].ref >= 0 && m_rows[r].ref <= to; ++r)
+    if (!m_rows[r].d)
+      places.append(r);
+  // A row saved meanwhile stays where it was shown: the window's copy is passed over.
+  ResultMap map;
+  qsizetype next = 0;
+  while (next < places.size() && !cursor.Failed() && cursor.Next()) {
+    if (map.columns.isEmpty())
+      map = MapResult(cursor.FieldNames());
+    Row read = ReadRow(cursor, map);
+    if (m_committed.contains(read.d->key.toLongLong()))
+      continue;
+    m_rows[places[next++]].d = read.d;
+  }
 }
 
 void TKVGridModel::LoadAll()
@@ -323,9 +391,9 @@ const QVector<QVariant> &TKVGridModel::ValuesOf(int row) const
 {
   if (row == m_editRow)
     return m_editValues;
-  if (!m_rows[row].loaded)
+  if (!m_rows[row].d)
     const_cast<TKVGridModel *>(this)->LoadAround(row);  // reading shown rows is not a change of the list
-  return m_rows[row].values;
+  return m_rows[row].values();
 }
 
 QString TKVGridModel::Format(int column, const QVariant &stored) const
@@ -354,6 +422,13 @@ QString TKVGridModel::DisplayTextOf(int row, int column) const
   if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
     return QString();
   return Format(column, ValuesOf(row).value(column));
+}
+
+QVariant TKVGridModel::StoredAt(int row, int column) const
+{
+  if (!RowRead(row) || column < 0 || column >= m_columns.size())
+    return QVariant();
+  return m_rows[row].values().value(column);
 }
 
 QVariant TKVGridModel::EditValue(int column, const QVariant &stored) const
@@ -460,13 +535,20 @@ void TKVGridModel::FetchAll()
 
 QVariant TKVGridModel::KeyOf(int row) const
 {
-  return row >= 0 && row < m_rows.size() ? RowKey(row) : QVariant();
+  if (row < 0 || row >= m_rows.size())
+    return QVariant();
+  // A list whose rows are known by their places alone learns a key by reading its row.
+  if (!m_rows[row].d && m_window && !m_rowRef)
+    const_cast<TKVGridModel *>(this)->LoadAround(row);
+  return RowKey(row);
 }
 
 QVariant TKVGridModel::RowKey(int row) const
 {
   const Row &r = m_rows[row];
-  return r.loaded || r.ref < 0 || !m_rowRef ? r.key : m_rowRef(r.ref).Key;
+  if (r.d)
+    return r.d->key;
+  return r.ref < 0 || !m_rowRef ? QVariant() : m_rowRef(r.ref).Key;
 }
 
 int TKVGridModel::Locate(int column, const QVariant &value, int from)
@@ -490,6 +572,16 @@ int TKVGridModel::LocateKey(const QVariant &key)
 {
   if (key.isNull())
     return -1;
+  if (m_window && !m_rowRef) {
+    // Rows not read have no key: the rows where the key is are read, then looked at.
+    const int near = m_finder ? PlaceOfRef(m_finder(key)) : -1;
+    if (near >= 0)
+      LoadAround(near);
+    for (int row = 0; row < m_rows.size(); ++row)
+      if (m_rows[row].d && m_rows[row].d->key == key)
+        return row;
+    return -1;
+  }
   for (int row = 0;; ++row) {
     while (row >= m_rows.size() && canFetchMore())
       fetchMore();
@@ -565,8 +657,8 @@ bool TKVGridModel::SortInMemory(const QString &orderText, int column, Qt::SortOr
   QVector<Row> rows = m_rows;
   std::stable_sort(rows.begin(), rows.end(), [&keys](const Row &a, const Row &b) {
     for (const auto &[at, descending] : keys) {
-      const QVariant &x = descending ? b.values[at] : a.values[at];
-      const QVariant &y = descending ? a.values[at] : b.values[at];
+      const QVariant &x = descending ? b.values()[at] : a.values()[at];
+      const QVariant &y = descending ? a.values()[at] : b.values()[at];
       if (Less(x, y))
         return true;
       if (Less(y, x))
@@ -597,7 +689,7 @@ bool TKVGridModel::setData(const QModelIndex &index, const QVariant &value, int 
 {
   if (role != Qt::EditRole || !index.isValid() || index.row() >= m_rows.size())
     return false;
-  if (!m_rows[index.row()].loaded)
+  if (!m_rows[index.row()].d)
     ValuesOf(index.row());  // a row's flags may depend on its values
   if (!(flags(index) & Qt::ItemIsEditable))
     return false;
@@ -631,14 +723,13 @@ int TKVGridModel::AppendRow()
   FetchAll();
   const int row = int(m_rows.size());
   beginInsertRows(QModelIndex(), row, row);
-  Row fresh;
-  fresh.values.resize(m_columns.size());
+  const Row fresh = ReadRowOf(QVector<QVariant>(m_columns.size()), QVariant());
   m_rows.append(fresh);
   m_editRow = row;
   m_inserting = true;
   m_editModified = false;
   m_editedColumns.clear();
-  m_editValues = fresh.values;
+  m_editValues = fresh.values();
   endInsertRows();
   return row;
 }
@@ -688,8 +779,12 @@ bool TKVGridModel::CommitRow()
   for (int c = 0; c < m_columns.size() && c < edit.Values.size(); ++c)
     if (edit.Values[c] != EditValue(c, m_editValues[c]))
       m_editValues[c] = StoredFromEdit(c, edit.Values[c]);
-  m_rows[row].values = m_editValues;
-  m_rows[row].key = edit.Key;
+  if (!m_rows[row].d)
+    m_rows[row].d = new RowData;
+  m_rows[row].values() = m_editValues;
+  m_rows[row].d->key = edit.Key;
+  if (m_window && !edit.Key.isNull())
+    m_committed.insert(edit.Key.toLongLong());
   m_editRow = -1;
   m_inserting = false;
   m_editModified = false;

@@ -25,6 +25,8 @@
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QList>
+#include <QSet>
+#include <QSharedData>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -81,6 +83,12 @@ struct TGridRowRef {
 struct TGridWindow {
   QString Sql;
   QVariantList Params;
+  // Set (>= 0) by a window whose result is exactly the rows from the row From to the row
+  // To of the list (the rowRef indexes, taking in the rows asked for), in the list's
+  // order: its rows go to those places in turn, without their keys being known before.
+  // A row committed in the grid since its rows were set (it stays where it was shown) is
+  // passed over (keys are integers).
+  int From = -1, To = -1;
 };
 
 // The values of the row being committed, one per grid column, and whether it is new.
@@ -125,13 +133,18 @@ public:
   // list, in the same order: the base of header sorts and of Refresh. The model keeps
   // rowRef and asks it for the key of a row not read yet (the rows of a long list are
   // not copied): what it answers for an index must not change while the rows stay.
+  // A list whose window statements place their rows (From and To) may give no rowRef:
+  // first and last then carry the rows' indexes as their Seek and no key, and a row not
+  // read yet has no key; finder, when given, answers the index of a row near which a key
+  // is (-1 when it is not in the list), for LocateKey.
   using WindowReader = std::function<TGridWindow(const TGridRowRef &first, const TGridRowRef &last)>;
   void SetKeyedRows(TDBConnect *connect, const QString &sql, const QVariantList &params, int count,
-                    const std::function<TGridRowRef(int)> &rowRef, WindowReader window);
+                    const std::function<TGridRowRef(int)> &rowRef, WindowReader window,
+                    std::function<int(const QVariant &key)> finder = {});
   bool Keyed() const { return bool(m_window); }
   // Rows whose values have been read (all rows of a list read forward).
   int LoadedRows() const;
-  bool RowRead(int row) const { return row >= 0 && row < m_rows.size() && m_rows[row].loaded; }
+  bool RowRead(int row) const { return row >= 0 && row < m_rows.size() && m_rows[row].d; }
   // Reads the query again with the current sort (after a save).
   bool Refresh();
   // Stops reading: the rows read so far stay, the statement is freed (rows of a keyed
@@ -172,6 +185,9 @@ public:
   int Locate(int column, const QVariant &value, int from = 0);
   int LocateKey(const QVariant &key);
   QString DisplayTextOf(int row, int column) const;
+  // The stored value of a column of a row as it was read or last committed (not what the
+  // row in edit holds now); null for a row not read.
+  QVariant StoredAt(int row, int column) const;
 
   // Entry
   void SetEditable(bool on) { m_editable = on; }
@@ -200,12 +216,25 @@ signals:
   void RowCommitted(int row);
 
 private:
-  struct Row {
+  // What a row read holds; a row of a keyed list not read yet has none, so that a long
+  // list costs a pointer and an index a row until it is shown.
+  struct RowData : QSharedData {
     QVector<QVariant> values;   // per grid column, stored form
-    QVariant key;               // keyed lists: set once the row is read
-    int ref = -1;               // keyed lists: the row's index for m_rowRef
-    bool loaded = true;         // keyed lists: values read
+    QVariant key;
   };
+  struct Row {
+    QExplicitlySharedDataPointer<RowData> d;  // null: not read yet
+    int ref = -1;               // keyed lists: the row's index for m_rowRef
+    QVector<QVariant> &values() { return d->values; }
+    const QVector<QVariant> &values() const { return d->values; }
+  };
+  static Row ReadRowOf(QVector<QVariant> values, QVariant key);
+  // The place of the row whose index for m_rowRef is ref (-1 when none has it), and the
+  // first place whose row's index is ref or later (rows added later count as last).
+  int PlaceOfRef(int ref) const;
+  int PlaceFrom(int ref) const;
+  // Keyed lists: places a window's result (From..To) in the unread rows of that run.
+  void PlaceWindow(TRowCursor &cursor, int from, int to);
   // The key of a row, read or not.
   QVariant RowKey(int row) const;
   // Where the grid's columns and the key are in a result.
@@ -245,6 +274,8 @@ private:
   QVector<Row> m_rows;
   WindowReader m_window;        // set while the rows are keyed
   std::function<TGridRowRef(int)> m_rowRef;  // keyed lists: key and seek of each row
+  std::function<int(const QVariant &)> m_finder;  // keyed lists: where a key is
+  QSet<qlonglong> m_committed;                    // keyed lists: keys of the rows committed since they were set
   QString m_lastError;
   BeforeUserSort m_beforeSort;
   int m_sortColumn = -1;

@@ -45,6 +45,12 @@ qint32 DayOf(const TField &field)
 }
 }
 
+qint32 DayOfStoredDate(QByteArrayView text)
+{
+  qint32 day = 0;
+  return DayOfText(text.data(), text.size(), day) ? day : 0;
+}
+
 TIterBalance::~TIterBalance() = default;
 
 void TIterBalance::Clear()
@@ -178,18 +184,20 @@ void TIterBalance::RecalcFrom(int index)
     b = m_steps[i].step.Recalc(b);
 }
 
-void TIterBalance::Tally(Money amount, int sign)
+void TallyAmount(Money amount, int sign, Money &inTotal, Money &outTotal, Money &balanceTotal)
 {
-  Money in = InTotal, out = OutTotal;
+  Money in = inTotal, out = outTotal;
   if (amount >= Money())
     in = sign > 0 ? in + amount : in - amount;
   else
     out = sign > 0 ? out - amount : out + amount;
-  const Money balance = sign > 0 ? Balance + amount : Balance - amount;
-  InTotal = in;
-  OutTotal = out;
-  Balance = balance;
+  const Money balance = sign > 0 ? balanceTotal + amount : balanceTotal - amount;
+  inTotal = in;
+  outTotal = out;
+  balanceTotal = balance;
 }
+
+void TIterBalance::Tally(Money amount, int sign) { TallyAmount(amount, sign, InTotal, OutTotal, Balance); }
 
 void TIterBalance::Drop(int index)
 {

@@ -31,24 +31,28 @@ public:
   // currency (null when the row moves none of it), Iterbala the signed amount,
   // CategoryName the category (types 1 and 2), else "counter account|type name" when
   // there is a counter account, else the type name.
-  SQL_STATEMENT(SQL_CashList,
-                "select e.*, coalesce(nullif(e.Inc, 0), -e.Exp) as Iterbala, "
-                "case when e.TransType in (1, 2) then g.CName when e.XX > 0 then f.Name || '|' || e.TransName "
-                "else e.TransName end as CategoryName "
-                "from (select a.ID, a.ID as TransId, "
-                "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "
-                "else a.AcctNo2 end as XX, "
-                "a.AcctNo1, a.AcctNo2, a.Description, a.TransType, a.PersonID, a.FIID, a.TDate as TransDate, "
-                "?1 as AID, a.CategoryID, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, "
-                "case when a.AcctNo1 = ?1 and a.AssetID1 = ?4 and a.Sum1 > 0 then a.Sum1 "
-                "when a.AcctNo2 = ?1 and a.AssetID2 = ?4 and a.Sum2 > 0 then a.Sum2 end as Inc, "
-                "case when a.AcctNo1 = ?1 and a.AssetID1 = ?4 and a.Sum1 < 0 then -a.Sum1 "
-                "when a.AcctNo2 = ?1 and a.AssetID2 = ?4 and a.Sum2 < 0 then -a.Sum2 end as Exp, "
-                "b.Name as TransName "
-                "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "
-                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~') as e "
-                "left join TBStdAcct as f on e.XX = f.ID left join TBCategory as g on e.CategoryID = g.ID "
-                "order by e.TransDate, e.ID");
+#define KV_CASH_LIST_ROWS                                                                         \
+  "select e.*, coalesce(nullif(e.Inc, 0), -e.Exp) as Iterbala, "                                  \
+  "case when e.TransType in (1, 2) then g.CName when e.XX > 0 then f.Name || '|' || e.TransName " \
+  "else e.TransName end as CategoryName "                                                         \
+  "from (select a.ID, a.ID as TransId, "                                                          \
+  "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "        \
+  "else a.AcctNo2 end as XX, "                                                                    \
+  "a.AcctNo1, a.AcctNo2, a.Description, a.TransType, a.PersonID, a.FIID, a.TDate as TransDate, "  \
+  "?1 as AID, a.CategoryID, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, "                             \
+  "case when a.AcctNo1 = ?1 and a.AssetID1 = ?4 and a.Sum1 > 0 then a.Sum1 "                      \
+  "when a.AcctNo2 = ?1 and a.AssetID2 = ?4 and a.Sum2 > 0 then a.Sum2 end as Inc, "               \
+  "case when a.AcctNo1 = ?1 and a.AssetID1 = ?4 and a.Sum1 < 0 then -a.Sum1 "                     \
+  "when a.AcctNo2 = ?1 and a.AssetID2 = ?4 and a.Sum2 < 0 then -a.Sum2 end as Exp, "              \
+  "b.Name as TransName "                                                                          \
+  "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "                          \
+  "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~') as e "     \
+  "left join TBStdAcct as f on e.XX = f.ID left join TBCategory as g on e.CategoryID = g.ID "
+  SQL_STATEMENT(SQL_CashList, KV_CASH_LIST_ROWS "order by e.TransDate, e.ID");
+  // The same rows in the order of the running balance's keys: by day (a row's time of
+  // day does not count), then by id. A register reads a run of whole days with it.
+  SQL_STATEMENT(SQL_CashDays, KV_CASH_LIST_ROWS "order by substr(e.TransDate, 1, 10), e.ID");
+#undef KV_CASH_LIST_ROWS
 
   // Stock, treasury bond and open-end fund registers. Quantity is |Sum1| for the types
   // 11 to 32 (else null), AMT the absolute money (Sum2 for those types, else the side of
@@ -97,17 +101,46 @@ public:
   // The rows of the account's first side, then those of its second side alone, each
   // read from its account index without a visit to the table (the indexes hold every
   // column read here).
-#define KV_CASH_STEP_ROWS                                                                         \
-  "select a.TDate as TransDate, a.ID, "                                                           \
-  "coalesce(nullif(case when a.AcctNo1 = ?1 and a.AssetID1 = ?4 and a.Sum1 > 0 then a.Sum1 "      \
-  "when a.AcctNo2 = ?1 and a.AssetID2 = ?4 and a.Sum2 > 0 then a.Sum2 end, 0), "                  \
-  "-(case when a.AcctNo1 = ?1 and a.AssetID1 = ?4 and a.Sum1 < 0 then -a.Sum1 "                   \
-  "when a.AcctNo2 = ?1 and a.AssetID2 = ?4 and a.Sum2 < 0 then -a.Sum2 end)) as IterBala "        \
-  "from TBTransaction as a where a.TDate >= ?2 and a.TDate < ?3 || '~' "                          \
+#define KV_CASH_ITERBALA                                                                     \
+  "coalesce(nullif(case when a.AcctNo1 = ?1 and a.AssetID1 = ?4 and a.Sum1 > 0 then a.Sum1 " \
+  "when a.AcctNo2 = ?1 and a.AssetID2 = ?4 and a.Sum2 > 0 then a.Sum2 end, 0), "             \
+  "-(case when a.AcctNo1 = ?1 and a.AssetID1 = ?4 and a.Sum1 < 0 then -a.Sum1 "              \
+  "when a.AcctNo2 = ?1 and a.AssetID2 = ?4 and a.Sum2 < 0 then -a.Sum2 end))"
+#define KV_CASH_STEP_RANGE                                               \
+  "from TBTransaction as a where a.TDate >= ?2 and a.TDate < ?3 || '~' " \
   "and a.TransType in (select ID from TBTransType) "
+#define KV_CASH_STEP_ROWS "select a.TDate as TransDate, a.ID, " KV_CASH_ITERBALA " as IterBala " KV_CASH_STEP_RANGE
   SQL_STATEMENT(SQL_CashSteps, KV_CASH_STEP_ROWS "and a.AcctNo1 = ?1 union all " KV_CASH_STEP_ROWS
                                                  "and a.AcctNo2 = ?1 and a.AcctNo1 is not ?1");
+  // The rows of SQL_CashSteps (with the same values) by stored date (a day, or a day
+  // with a time of day), in no order, for a register that reads its days' sums and not
+  // its rows: each side of the account from its own index, grouped in the index's order
+  // (no sorting), by stored date and currency: how many rows (N), the sum of the side's
+  // amounts (Net) and of their absolute values (Moved). A row that has the account on
+  // both sides is counted with its first side's amount and is listed once more (Part 1)
+  // with that amount (Net) and its own IterBala (Moved), for the reader to put right.
+  // The rows' types are not looked up: every stored row has a listed type.
+#define KV_CASH_SIDE_SUMS(side)                                                                       \
+  "select a.TDate as TransDate, a.AssetID" side " as Curr, count(*) as N, "                           \
+  "coalesce(sum(a.Sum" side "), 0) as Net, coalesce(sum(abs(a.Sum" side ")), 0) as Moved, 0 as Part " \
+  "from TBTransaction as a where a.TDate >= ?2 and a.TDate < ?3 || '~' "
+#define KV_CASH_BOTH_SIDES                                               \
+  "select a.TDate, a.AssetID1, 0, a.Sum1, " KV_CASH_ITERBALA ", 1 "      \
+  "from TBTransaction as a where a.TDate >= ?2 and a.TDate < ?3 || '~' " \
+  "and a.AcctNo2 = ?1 and +a.AcctNo1 = ?1"
+#define KV_CASH_FIRST_SIDE KV_CASH_SIDE_SUMS("1") "and a.AcctNo1 = ?1 group by a.TDate, a.AssetID1 "
+#define KV_CASH_SECOND_SIDE \
+  KV_CASH_SIDE_SUMS("2") "and a.AcctNo2 = ?1 and a.AcctNo1 is not ?1 group by a.TDate, a.AssetID2 "
+  SQL_STATEMENT(SQL_CashDaySums, KV_CASH_FIRST_SIDE "union all " KV_CASH_SECOND_SIDE "union all " KV_CASH_BOTH_SIDES);
+#undef KV_CASH_BOTH_SIDES
+#undef KV_CASH_FIRST_SIDE
+#undef KV_CASH_SECOND_SIDE
+#undef KV_CASH_SIDE_SUMS
 #undef KV_CASH_STEP_ROWS
+#undef KV_CASH_STEP_RANGE
+#undef KV_CASH_ITERBALA
+  // The stored date of a transaction.
+  SQL_STATEMENT(SQL_TransDate, "select TDate from TBTransaction where ID = ?");
 
   // Fixed deposit register. Corpus is the principal moved on the deposit (Inc in, Decr
   // out), Interest |Sum2| - |Sum1| when Sum2 is not 0, Iterbala the sum of the

@@ -209,8 +209,8 @@ QString TCashRegisterFm::TotalCaption(TRegTotal total) const
 void TCashRegisterFm::OpenGridQuery()
 {
   const int currency = Account() ? Account()->CurrType : 0;
-  // The running balance knows every row's key: the grid reads only the rows it shows.
-  OpenListWithBalance(TRegisterList::Cash, currency, TTranslList::SQL_CashList, {currency});
+  // The running balance is kept by day: the grid reads only the rows it shows.
+  OpenMoneyListByDays(currency);
 }
 
 void TCashRegisterFm::UpdateFooterTotals()

@@ -723,16 +723,33 @@ void TDealFm::GoToLastRow()
 
 void TDealFm::OpenList(const char *sql, const QVariantList &params)
 {
+  m_byDays = false;
+  GridDBQuery->Days = nullptr;
   GridDBQuery->SetQuery(CurrentConnection(), QString::fromUtf8(sql), params);
 }
 
 void TDealFm::OpenListWithBalance(TRegisterList kind, int currency, const char *sql, const QVariantList &more)
 {
   const QVariantList params = QVariantList{AcctID(), DateFilter().Begin, DateFilter().End} + more;
+  m_byDays = false;
   if (LoadRunningBalance(kind, currency))
     GridDBQuery->OpenSteps(CurrentConnection(), sql, params, RunningBalance());
   else
     OpenList(sql, params);
+}
+
+void TDealFm::OpenMoneyListByDays(int currency)
+{
+  m_iter.Clear();
+  m_byDays = m_acct && m_days.Load(ObjectID, currency, m_filter.Begin, m_filter.End, OpeningBalance(m_filter.Begin));
+  if (!m_byDays) {
+    OpenListWithBalance(TRegisterList::Cash, currency, TTranslList::SQL_CashList, {currency});
+    return;
+  }
+  TAcctObjBalance *cache = AcctObjBalance();
+  m_days.Balance = cache ? cache->GetAcctBalance(ObjectID, true) : Money();
+  GridDBQuery->OpenDays(CurrentConnection(), TTranslList::SQL_CashList,
+                        {AcctID(), DateFilter().Begin, DateFilter().End, currency}, TTranslList::SQL_CashDays, m_days);
 }
 
 bool TDealFm::LoadRunningBalance(TRegisterList kind, int currency)
@@ -753,10 +770,11 @@ Money TDealFm::OpeningBalance(const QDate &begin) { return m_acct ? m_acct->Cash
 
 void TDealFm::UpdateFooterTotals()
 {
-  ShowAmount(EditInc, m_iter.InTotal);
-  ShowAmount(EditEXp, m_iter.OutTotal);
-  ShowAmount(editsum, m_iter.InTotal - m_iter.OutTotal);
-  ShowAmount(editBaba, m_iter.Balance);
+  const Money in = m_byDays ? m_days.InTotal : m_iter.InTotal, out = m_byDays ? m_days.OutTotal : m_iter.OutTotal;
+  ShowAmount(EditInc, in);
+  ShowAmount(EditEXp, out);
+  ShowAmount(editsum, in - out);
+  ShowAmount(editBaba, m_byDays ? m_days.Balance : m_iter.Balance);
 }
 
 void TDealFm::EnableRowButtons()
@@ -789,6 +807,12 @@ bool TDealFm::CommitGridRow(TGridRowEdit &edit, QString &reason)
   }
   if (!ValidateGridRow(edit, reason))
     return false;
+  // The day of a row kept by day is read while the book still holds the row as it was.
+  TIterBalanceKey before;
+  if (m_byDays && !edit.IsNew) {
+    before = IterBalanceKey(edit.Key.toLongLong(), GridDBQuery->StoredAt(edit.Row, GridDBQuery->DateColumn).toDate());
+    m_days.Prepare(before.Day);
+  }
   Money amount;
   const qint64 id = SaveGridRow(edit, amount, reason);
   if (id <= 0) {
@@ -797,17 +821,24 @@ bool TDealFm::CommitGridRow(TGridRowEdit &edit, QString &reason)
     return false;
   }
   const QDate date = RowDate(edit);
-  // The step of the row before the edit, found by its id (its date may have changed).
-  int old = -1;
-  if (!edit.IsNew)
-    for (int i = 0; i < m_iter.Count() && old < 0; ++i)
-      if (m_iter.KeyAt(i).ID == edit.Key.toLongLong())
-        old = i;
   const TIterBalanceKey key = IterBalanceKey(id, date);
-  if (old >= 0 && m_iter.KeyAt(old).ID == id)
-    m_iter.Replace(m_iter.KeyAt(old), key, amount);
-  else
-    m_iter.Add(key, amount);
+  if (m_byDays) {
+    if (edit.IsNew)
+      m_days.Add(key, amount);
+    else
+      m_days.Replace(before, key, amount);
+  } else {
+    // The step of the row before the edit, found by its id (its date may have changed).
+    int old = -1;
+    if (!edit.IsNew)
+      for (int i = 0; i < m_iter.Count() && old < 0; ++i)
+        if (m_iter.KeyAt(i).ID == edit.Key.toLongLong())
+          old = i;
+    if (old >= 0 && m_iter.KeyAt(old).ID == id)
+      m_iter.Replace(m_iter.KeyAt(old), key, amount);
+    else
+      m_iter.Add(key, amount);
+  }
   edit.Key = id;
   EntryDate = date;
   GridDBQuery->EntryDate = date;
@@ -1021,6 +1052,8 @@ void TDealFm::DeleteCurrentTransaction()
   }
   // The row's step is found by its date and id as shown, before the book loses them.
   const TIterBalanceKey stepKey = GridDBQuery->KeyOfRow(row);
+  if (m_byDays)
+    m_days.Prepare(stepKey.Day);
   std::unique_ptr<TStdTransaction> trans = TStdTransaction::LoadTransaction(int(key.toLongLong()), StoreBook);
   if (!trans)
     return;
@@ -1029,11 +1062,14 @@ void TDealFm::DeleteCurrentTransaction()
     ShowErrorMsg(QStringLiteral("删除记录失败，记录仍然保留在账本中。"), QStringLiteral("E_00203"));
     return;
   }
-  m_iter.Remove(stepKey);
+  if (m_byDays)
+    m_days.Remove(stepKey);
+  else
+    m_iter.Remove(stepKey);
   GridDBQuery->RemoveLoadedRow(row);
   TAcctObjBalance *cache = AcctObjBalance();
   if (cache)
-    m_iter.Balance = cache->GetAcctBalance(ObjectID, true);
+    (m_byDays ? m_days.Balance : m_iter.Balance) = cache->GetAcctBalance(ObjectID, true);
   UpdateFooterTotals();
   DBGrid->viewport()->update();
   const int left = GridDBQuery->rowCount();

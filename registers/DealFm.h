@@ -284,6 +284,10 @@ protected:
   // the account, the first and the last day, then more) with the running balance of the
   // list kind, or without one when that cannot be read.
   void OpenListWithBalance(TRegisterList kind, int currency, const char *sql, const QVariantList &more = {});
+  // Opens the grid on the money list of the account in currency over the filter's days
+  // with its running balance kept by day (TDayBalance): the rows are read as they are
+  // shown; without the days, as OpenListWithBalance opens it.
+  void OpenMoneyListByDays(int currency);
   void EnableRowButtons();
   // Captions the footer totals again (TotalCaption), for registers whose captions follow
   // the totals.
@@ -323,6 +327,8 @@ private:
   QLabel *m_acctTypeLabel = nullptr;
   TDateFilter m_filter;
   TIterBalance m_iter;
+  TDayBalance m_days;     // the running balance of a grid opened by days
+  bool m_byDays = false;  // whether m_days (not m_iter) keeps the grid's balance
   struct TCommand {
     QToolButton *Button = nullptr;
     TRegPages Pages;

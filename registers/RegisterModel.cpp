@@ -55,6 +55,7 @@ void TRegisterGridModel::OpenSteps(TDBConnect *connect, const char *sql, const Q
     const TIterBalanceKey &key = keys[i];
     return TGridRowRef{QVariant(qlonglong(key.ID)), QVariant(int(key.Day))};
   };
+  Days = nullptr;
   const QString text = QString::fromUtf8(sql);
   const int count = iter.Count();
   SetKeyedRows(connect, text, params, count, rowRef,
@@ -69,6 +70,26 @@ void TRegisterGridModel::OpenSteps(TDBConnect *connect, const char *sql, const Q
                  }
                  return TGridWindow{text, narrowed};
                });
+}
+
+void TRegisterGridModel::OpenDays(TDBConnect *connect, const char *sql, const QVariantList &params, const char *daysSql,
+                                  TDayBalance &days)
+{
+  Days = &days;
+  // The rows are known by their places alone: a run of them is read as the whole days
+  // that hold it, whose rows come in the places' order.
+  SetKeyedRows(
+      connect, QString::fromUtf8(sql), params, days.Count(), {},
+      [window = QString::fromUtf8(daysSql), whole = params, &days](const TGridRowRef &first, const TGridRowRef &last) {
+        const TDayBalance::TRun run = days.RunOf(first.Seek.toInt(), last.Seek.toInt());
+        QVariantList narrowed = whole;
+        if (run.FirstDay.isValid() && run.LastDay.isValid() && narrowed.size() >= 3) {
+          narrowed[1] = run.FirstDay;
+          narrowed[2] = run.LastDay;
+        }
+        return TGridWindow{window, narrowed, run.From, run.To};
+      },
+      [&days](const QVariant &key) { return days.PlaceOfID(key.toLongLong()); });
 }
 
 QString TRegisterGridModel::AmountText(int row, int column) const
@@ -124,6 +145,10 @@ TIterBalanceKey TRegisterGridModel::KeyOfRow(int row) const
 
 bool TRegisterGridModel::BalanceOf(int row, Money &balance) const
 {
+  if (Days) {
+    const TIterBalanceKey key = KeyOfRow(row);  // reads the row first
+    return key.ID != 0 && Days->BalanceAfter(key, balance);
+  }
   if (!Iter || KeyOf(row).isNull())
     return false;
   const TSumIter *step = Iter->Find(KeyOfRow(row));
@@ -178,11 +203,11 @@ Qt::ItemFlags TRegisterGridModel::flags(const QModelIndex &index) const
   Qt::ItemFlags f = TKVGridModel::flags(index);
   if (!index.isValid() || !(f & Qt::ItemIsEditable))
     return f;
-  const bool stored = !IsNewRow(index.row()) && !KeyOf(index.row()).isNull();
   // A row not read yet is not shown: its type is not read for the flags (the views ask
   // them of every row when they check whether a column is selected).
-  if (stored && !RowRead(index.row()))
+  if (!IsNewRow(index.row()) && !RowRead(index.row()))
     return f & ~Qt::ItemIsEditable;
+  const bool stored = !IsNewRow(index.row()) && !KeyOf(index.row()).isNull();
   const int type = TypeColumn >= 0 ? TKVGridModel::data(this->index(index.row(), TypeColumn), Qt::EditRole).toInt() : 0;
   if (Rows && ((stored && !Rows->CanEditRow(type)) || !Rows->CanEditCell(type, IdOf(index.column()))))
     f &= ~Qt::ItemIsEditable;

@@ -1,11 +1,12 @@
 #pragma once
 // The grid model of a register: the account's list read as it is shown, with the
-// running balance of every row taken from the register's TIterBalance (not from the
-// list), the category column's text (the category of incomes and expenses, the type
+// running balance of every row taken from the register's TIterBalance or TDayBalance
+// (not from the list), the category column's text (the category of incomes and expenses, the type
 // and counter account of other rows), the entry defaults of a new row, rows that may
 // or may not be edited in place, and the two amount columns of which at most one
 // holds a value. Its columns are those of the register column catalogue.
 #include "GridModel.h"
+#include "DayBalance.h"
 #include "IterBalance.h"
 #include "RegisterColumns.h"
 
@@ -52,6 +53,12 @@ public:
   // from the register's list statement sql (its values ?2 and ?3 the first and last
   // date) with params, narrowed to the dates of the rows read.
   void OpenSteps(TDBConnect *connect, const char *sql, const QVariantList &params, const TIterBalance &iter);
+  // Shows the rows of days's list, in their order, reading the values of the rows shown
+  // a run of whole days at a time through the statement days (its values those of the
+  // list, the days narrowed); the running balance comes from days (not owned), which
+  // outlives the rows.
+  void OpenDays(TDBConnect *connect, const char *sql, const QVariantList &params, const char *daysSql,
+                TDayBalance &days);
 
   // Finds the catalogue's columns among the grid's; call after SetColumns.
   void MapColumns();
@@ -63,6 +70,7 @@ public:
   int IncColumn = -1, ExpColumn = -1;
 
   TIterBalance *Iter = nullptr;  // the register's running balance (not owned)
+  TDayBalance *Days = nullptr;   // the same kept by day, when the grid was opened by days
   // The text of a computed column of a row (other than the running balance), drawn from
   // the row's other values; none: the column shows nothing.
   std::function<QString(int row, int column)> ComputedText;

@@ -125,6 +125,8 @@ private slots:
   void keyedRowsReadAsShown_data();
   void keyedRowsReadAsShown();
   void keyedRowsSortLocateAppend();
+  void placedRowsReadAsShown_data();
+  void placedRowsReadAsShown();
   void keyedRowsAfterRemoval_data();
   void keyedRowsAfterRemoval();
   void rowCommit_data();
@@ -515,6 +517,65 @@ void TestGrids::keyedRowsReadAsShown()
   // The screen before the scroll and the one after: a window each, not the list.
   QVERIFY2(f.model.LoadedRows() <= 2 * TKVGridModel::FetchBatch, qPrintable(QString::number(f.model.LoadedRows())));
   QVERIFY(f.windows <= 3);
+}
+
+// The same 100,000 rows known only by their places: a window reads whole blocks of ten
+// (as a register reads whole days) and says which places it fills; keys are learnt by
+// reading, and a key is located through the finder.
+void TestGrids::placedRowsReadAsShown_data()
+{
+  QTest::addColumn<int>("row");   // scrolled to, -1 the last
+  QTest::addColumn<int>("find");  // a key located afterwards
+  QTest::newRow("last rows, a key far up") << -1 << 12;
+  QTest::newRow("first rows, a key at the end") << 0 << 100000;
+  QTest::newRow("middle, a key within a block") << 54321 << 77775;
+}
+
+void TestGrids::placedRowsReadAsShown()
+{
+  QFETCH(int, row);
+  QFETCH(int, find);
+  KvTest::ScratchBook book{QString::fromLatin1(BigRows)};
+  TKVGridModel model;
+  model.SetColumns({MakeColumn(QStringLiteral("ID"), QStringLiteral("编号"), TGridColumnKind::Integer, 60),
+                    MakeColumn(QStringLiteral("Name"), QStringLiteral("名称"), TGridColumnKind::Text, 100)});
+  int windows = 0;
+  model.SetKeyedRows(
+      &book.Connection(), QStringLiteral("select ID, Name from TBBig order by ID"), {}, 100000, {},
+      [&windows](const TGridRowRef &first, const TGridRowRef &last) {
+        ++windows;
+        const int from = first.Seek.toInt() / 10 * 10, to = last.Seek.toInt() / 10 * 10 + 9;
+        return TGridWindow{QStringLiteral("select ID, Name from TBBig where ID between ? and ? order by ID"),
+                           {from + 1, to + 1},
+                           from,
+                           to};
+      },
+      [](const QVariant &key) { return (key.toInt() - 1) / 10 * 10; });
+  TKVBrowseGrid grid;
+  grid.SetGridModel(&model);
+  grid.resize(400, 300);
+  grid.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&grid));
+  if (row < 0) {
+    grid.scrollToBottom();
+    row = 99999;
+  } else {
+    grid.scrollTo(model.index(row, 0), QAbstractItemView::PositionAtTop);
+  }
+  QCoreApplication::processEvents();
+  const int top = grid.rowAt(0), bottom = grid.rowAt(grid.viewport()->height() - 1);
+  QVERIFY(top <= row && row <= qMax(top, bottom));
+  for (int r = top; r <= bottom && r >= 0; ++r) {
+    QCOMPARE(model.KeyOf(r).toInt(), r + 1);
+    QCOMPARE(model.index(r, 1).data().toString(), QStringLiteral("row %1").arg(r + 1));
+  }
+  QVERIFY2(model.LoadedRows() <= 2 * TKVGridModel::FetchBatch + 20, qPrintable(QString::number(model.LoadedRows())));
+  QVERIFY(windows <= 4);
+  const int read = model.LoadedRows();
+  QCOMPARE(model.LocateKey(find), find - 1);
+  // One run of blocks around the key (a batch and the blocks it cuts), not the list.
+  QVERIFY(model.LoadedRows() <= read + TKVGridModel::FetchBatch + 20);
+  QCOMPARE(model.index(find - 1, 1).data().toString(), QStringLiteral("row %1").arg(find));
 }
 
 void TestGrids::keyedRowsSortLocateAppend()

@@ -14,6 +14,7 @@
 #include "WindowClasses.h"
 #include "RegisterForms.h"
 #include "SettingUT.h"
+#include "StdAcct.h"
 #include "TranslList.h"
 #include "TransDlgRegistry.h"
 
@@ -106,6 +107,58 @@ QString ShownLine(TCashRegisterFm &form, int row)
                      text(m->ColumnOf(QStringLiteral("Description"))), text(m->BalaColumn)}
       .join(u'|');
 }
+// Every row's balance of the account's list over begin..end as the whole list gives it:
+// the balance before begin and each row's amount summed in key order (day, then id).
+struct TKeyedBalances {
+  QHash<qint64, QString> byID;
+  QString totals;  // in / out
+};
+
+TKeyedBalances WholeBalances(const QDate &begin, const QDate &end)
+{
+  TKeyedBalances whole;
+  const std::unique_ptr<TStdAcct> acct = TStdAcct::CreateByID(Cash);
+  const std::unique_ptr<TRowCursor> rows = TTranslList::OpenSteps(TRegisterList::Cash, Cash, Rmb, begin, end);
+  TIterBalance iter;
+  if (!acct || !iter.LoadFromCursor(*rows, acct->CashBalanceBefore(begin)))
+    return whole;
+  for (int i = 0; i < iter.Count(); ++i)
+    whole.byID.insert(iter.KeyAt(i).ID, iter.Step(i)->Balance.Format(2, true));
+  whole.totals = iter.InTotal.Format(2, true) + u'/' + iter.OutTotal.Format(2, true);
+  return whole;
+}
+
+// The money register's filter from begin, stored for the next opening (invalid: all
+// records): the range's last day; begin becomes the range's first.
+QDate UseFilterFrom(QDate &begin)
+{
+  if (!begin.isValid()) {
+    begin = TDateFilter::AllBegin();
+    return TDateFilter::AllEnd();
+  }
+  TKVIniFile &ini = TDealFm::OptionFile();
+  ini.WriteString(QStringLiteral("TCashRegisterFm"), QStringLiteral("DateSect"), QStringLiteral("CUSTOM"));
+  ini.WriteString(QStringLiteral("TCashRegisterFm"), QStringLiteral("BeginDate"), begin.toString(Qt::ISODate));
+  return QDate(2050, 1, 1);
+}
+
+// Transfers of n days from the first, one a day, into the account and out of it in turn.
+void AddTransfers(const QDate &first, int n)
+{
+  TDbTransaction transaction(CurrentConnection());
+  for (int i = 0; i < n; ++i) {
+    TCashXfer x;
+    x.SetTransDate(first.addDays(i));
+    x.SetFromAcct(i % 2 ? Bank : Cash);
+    x.SetToAcct(i % 2 ? Cash : Bank);
+    x.SetCurrency(Rmb);
+    x.SetAmount(Money::FromInt(7 + i));
+    if (!x.Save())
+      qFatal("fixture transfer not saved");
+  }
+  if (!transaction.Commit())
+    qFatal("fixture transfers not saved");
+}
 }  // namespace
 
 class TestRegisters : public RegisterCase {
@@ -129,6 +182,8 @@ private slots:
   void opensEachMoneyKind();
   void longRegisterMatchesTheWholeList_data();
   void longRegisterMatchesTheWholeList();
+  void balancesOfEveryRow_data();
+  void balancesOfEveryRow();
   void stepsReadTheListsRows_data();
   void stepsReadTheListsRows();
   void exchangeStepsMatchTheList_data();
@@ -554,6 +609,111 @@ void TestRegisters::exchangeStepsMatchTheList()
   QCOMPARE(steps, list);
 }
 
+// The running balance of every row, read a few days at a time as the grid is scrolled to
+// its end, to its first row and back, against the whole list summed in key order: days
+// of many rows, rows entered with a time of day (a day's rows in another order than
+// their stored dates'), transfers both ways, exchanges with the account on both sides, a
+// row edited or deleted (in the window and after it is opened again), a filter that
+// starts within the history and a sort by another column (the whole list read).
+void TestRegisters::balancesOfEveryRow_data()
+{
+  QTest::addColumn<QString>("book");
+  QTest::addColumn<QString>("step");
+  QTest::addColumn<QDate>("begin");  // of a custom filter; invalid: all records
+  const QString none;
+  QTest::newRow("one day of many rows") << "day" << none << QDate();
+  QTest::newRow("rows with times of day") << "times" << none << QDate();
+  QTest::newRow("transfers both ways") << "transfers" << none << QDate();
+  QTest::newRow("currency exchanges within the account") << "exchanges" << none << QDate();
+  QTest::newRow("row edited, then opened again") << "times" << QStringLiteral("edit") << QDate();
+  QTest::newRow("row deleted, then opened again") << "day" << QStringLiteral("delete") << QDate();
+  QTest::newRow("filter starts mid-history") << "times" << none << QDate(2023, 2, 10);
+  QTest::newRow("sorted by the expense column") << "times" << QStringLiteral("sort") << QDate();
+}
+
+void TestRegisters::balancesOfEveryRow()
+{
+  QFETCH(QString, book);
+  QFETCH(QString, step);
+  QFETCH(QDate, begin);
+  AddLongHistory(600);
+  if (book == QLatin1String("day")) {
+    TDbTransaction transaction(CurrentConnection());
+    for (int i = 0; i < 2 * TKVGridModel::FetchBatch + 90; ++i)
+      AddIncExp(Cash, QDate(2023, 3, 1), i % 3 ? -(1 + i % 11) : 40 + i);
+    QVERIFY(transaction.Commit());
+  } else if (book == QLatin1String("times")) {
+    // A row in four is entered at a time of day, earlier than its id says.
+    for (const char *table : {"TBTransaction", "TBStatement"}) {
+      const QString date = QLatin1String(table) == QLatin1String("TBTransaction") ? QStringLiteral("TDate")
+                                                                                  : QStringLiteral("TransDate");
+      const QString id = date == QLatin1String("TDate") ? QStringLiteral("ID") : QStringLiteral("TransID");
+      KvTest::Exec(QStringLiteral("update %1 set %2 = %2 || ' 0' || (9 - %3 % 10) || ':30:00' where %3 % 4 = 0")
+                       .arg(QLatin1String(table), date, id));
+    }
+  } else if (book == QLatin1String("transfers")) {
+    AddTransfers(QDate(2023, 1, 20), 120);
+  } else if (book == QLatin1String("exchanges")) {
+    // The account on both sides of a row, in two currencies, one way and the other.
+    for (int i = 0; i < 6; ++i) {
+      TCurrExchange x;
+      x.SetTransDate(QDate(2023, 2, 1).addDays(i * 9));
+      x.SetAccount(Cash);
+      x.FromCurrencyID = i % 2 ? Rmb : Usd;
+      x.ToCurrencyID = i % 2 ? Usd : Rmb;
+      x.SetFromAmount(Money::FromInt(i % 2 ? 71 : 10));
+      x.ToAmount = Money::FromInt(i % 2 ? 10 : 71);
+      x.Price = i % 2 ? 10.0 / 71 : 7.1;
+      QVERIFY(x.Save());
+    }
+  }
+  const QDate end = UseFilterFrom(begin);
+  const auto check = [&](TCashRegisterFm &form) {
+    TRegisterGridModel *m = form.GridDBQuery;
+    form.resize(900, 500);
+    form.show();
+    form.DBGrid->scrollToBottom();
+    QCoreApplication::processEvents();
+    form.DBGrid->scrollToTop();
+    QCoreApplication::processEvents();
+    form.DBGrid->scrollToBottom();
+    QCoreApplication::processEvents();
+    const TKeyedBalances whole = WholeBalances(begin, end);
+    int compared = 0;
+    for (int row = 0; row < m->rowCount(); ++row) {
+      const qint64 id = m->KeyOf(row).toLongLong();
+      if (id <= 0)
+        continue;  // the new row
+      QCOMPARE(m->data(m->index(row, m->BalaColumn)).toString(), whole.byID.value(id, QStringLiteral("?")));
+      ++compared;
+    }
+    QCOMPARE(compared, whole.byID.size());
+    QCOMPARE(form.EditInc->text() + u'/' + form.EditEXp->text(), whole.totals);
+  };
+  auto form = Open(Cash, step == QLatin1String("edit"));
+  TRegisterGridModel *m = form->GridDBQuery;
+  const int target = m->rowCount() / 2;
+  if (step == QLatin1String("edit")) {
+    m->CancelRow();
+    m_prompter->Queue(ID::YES);  // "此记录已经改变，保存吗？"
+    QVERIFY(m->setData(m->index(target, m->DateColumn), QDate(2023, 1, 2)));
+    QVERIFY(m->setData(m->index(target, m->ExpColumn), QStringLiteral("55.5")));
+    QVERIFY(m->CommitRow());
+  } else if (step == QLatin1String("delete")) {
+    form->DBGrid->setCurrentIndex(m->index(target, 0));
+    m_prompter->Queue(ID::YES);  // "您确定删除此记录吗？"
+    form->DeleteCurrentTransaction();
+  } else if (step == QLatin1String("sort")) {
+    QVERIFY(m->SortByColumn(m->ExpColumn, Qt::DescendingOrder));
+  }
+  check(*form);
+  if (QTest::currentTestFailed() || step.isEmpty())
+    return;
+  form.reset();
+  form = Open(Cash, false);
+  check(*form);
+}
+
 void TestRegisters::longRegisterMatchesTheWholeList_data()
 {
   QTest::addColumn<QString>("step");
@@ -575,14 +735,7 @@ void TestRegisters::longRegisterMatchesTheWholeList()
   QFETCH(int, scrollTo);
   QFETCH(QDate, begin);
   AddLongHistory(900);
-  if (begin.isValid()) {
-    TKVIniFile &ini = TDealFm::OptionFile();
-    ini.WriteString(QStringLiteral("TCashRegisterFm"), QStringLiteral("DateSect"), QStringLiteral("CUSTOM"));
-    ini.WriteString(QStringLiteral("TCashRegisterFm"), QStringLiteral("BeginDate"), begin.toString(Qt::ISODate));
-  }
-  const QDate end = begin.isValid() ? QDate(2050, 1, 1) : TDateFilter::AllEnd();
-  if (!begin.isValid())
-    begin = TDateFilter::AllBegin();
+  const QDate end = UseFilterFrom(begin);
   auto form = Open(Cash, step == QLatin1String("insert"));
   form->resize(900, 500);
   form->show();

@@ -1,0 +1,244 @@
+#include "DayBalance.h"
+
+#include "TranslList.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+// The Day of a row's stored date: read straight from its text, else through its field.
+qint32 DayOfRow(const TRowCursor &rows, const TField &date)
+{
+  QByteArrayView text;
+  if (rows.Utf8At(date.Index(), text))
+    if (const qint32 day = DayOfStoredDate(text))
+      return day;
+  return IterBalanceKey(0, date.AsDate()).Day;
+}
+
+// A key or an amount (in ten-thousandths) read straight, else through its field (an
+// amount that is null counts 0).
+qint64 KeyOf(const TRowCursor &rows, const TField &field)
+{
+  qint64 value = 0;
+  return rows.IntegerAt(field.Index(), value) ? value : field.AsLargeInt();
+}
+
+qint64 RawOf(const TRowCursor &rows, const TField &field)
+{
+  qint64 value = 0;
+  return rows.IntegerAt(field.Index(), value) ? value : field.AsCurrency().Raw();
+}
+}  // namespace
+
+void TDayBalance::Clear()
+{
+  m_count = 0;
+  m_places.clear();
+  m_net.clear();
+  m_before.clear();
+  m_steps.clear();
+  InTotal = OutTotal = OpeningBalance = Money();
+}
+
+bool TDayBalance::Load(int acct, int currency, const QDate &begin, const QDate &end, Money opening)
+{
+  Clear();
+  m_acct = acct;
+  m_currency = currency;
+  OpeningBalance = opening;
+  TRowCursor rows(CurrentConnection(), QString::fromUtf8(TTranslList::SQL_CashDaySums), {acct, begin, end, currency});
+  std::map<qint32, int> counts;
+  qint64 net = 0, moved = 0;  // of the whole list, in ten-thousandths
+  TField date, curr, n, netField, movedField, part;
+  while (rows.Next()) {
+    if (!date.IsValid()) {
+      date = rows.Field(0);
+      curr = rows.Field(1);
+      n = rows.Field(2);
+      netField = rows.Field(3);
+      movedField = rows.Field(4);
+      part = rows.Field(5);
+    }
+    const qint32 day = DayOfRow(rows, date);
+    qint64 rowNet = RawOf(rows, netField), rowMoved = RawOf(rows, movedField);
+    const bool own = !curr.IsNull() && curr.AsInteger() == currency;
+    if (part.AsInteger() == 1) {
+      // A row with the account on both sides: its first side's amount out, its own in.
+      const qint64 counted = own ? rowNet : 0;
+      rowNet = rowMoved - counted;
+      rowMoved = std::abs(rowMoved) - std::abs(counted);
+    } else {
+      counts[day] += n.AsInteger();
+      if (!own)
+        rowNet = rowMoved = 0;
+    }
+    net += rowNet;
+    moved += rowMoved;
+    m_net[day] += Money::FromRaw(rowNet);
+  }
+  if (rows.Failed()) {
+    Clear();
+    return false;
+  }
+  m_places.reserve(counts.size());
+  for (const auto &[day, count] : counts) {
+    m_places.push_back({day, m_count});
+    m_count += count;
+  }
+  InTotal = Money::FromRaw((moved + net) / 2);
+  OutTotal = Money::FromRaw((moved - net) / 2);
+  return true;
+}
+
+TDayBalance::TRun TDayBalance::RunOf(int first, int last) const
+{
+  TRun run;
+  const auto dayAt = [this](int place) {
+    // The last day whose first row is at or before place.
+    auto it = std::upper_bound(m_places.cbegin(), m_places.cend(), place,
+                               [](int p, const TPlace &day) { return p < day.First; });
+    return it == m_places.cbegin() ? m_places.cend() : std::prev(it);
+  };
+  if (first < 0 || last >= m_count || first > last)
+    return run;
+  auto from = dayAt(first), to = dayAt(last);
+  if (from == m_places.cend() || to == m_places.cend())
+    return run;
+  const auto endOf = [this](auto day) {
+    return std::next(day) == m_places.cend() ? m_count - 1 : std::next(day)->First - 1;
+  };
+  // Days cut by the run's ends are left out, unless nothing else is left.
+  if (from->First < first && from != to)
+    ++from;
+  if (endOf(to) > last && to != from)
+    --to;
+  run.From = from->First;
+  run.To = endOf(to);
+  run.FirstDay = DateOfDay(from->Day);
+  run.LastDay = DateOfDay(to->Day);
+  return run;
+}
+
+int TDayBalance::PlaceOfID(qint64 id) const
+{
+  TRowCursor rows(CurrentConnection(), QString::fromUtf8(TTranslList::SQL_TransDate), {id});
+  if (!rows.Next())
+    return -1;
+  const qint32 day = DayOfRow(rows, rows.Field(0));
+  const auto it = std::lower_bound(m_places.cbegin(), m_places.cend(), day,
+                                   [](const TPlace &place, qint32 d) { return place.Day < d; });
+  return it != m_places.cend() && it->Day == day ? it->First : -1;
+}
+
+TDayBalance::TSteps &TDayBalance::StepsOf(qint32 day)
+{
+  const auto found = m_steps.find(day);
+  if (found != m_steps.end())
+    return *found;
+  TSteps steps;
+  const QDate date = DateOfDay(day);
+  if (date.isValid()) {
+    TRowCursor rows(CurrentConnection(), QString::fromUtf8(TTranslList::SQL_CashSteps),
+                    {m_acct, date, date, m_currency});
+    TField id, amount;
+    while (rows.Next()) {
+      if (!id.IsValid()) {
+        id = rows.FieldByName(QStringLiteral("ID"));
+        amount = rows.FieldByName(QStringLiteral("IterBala"));
+      }
+      steps.push_back({KeyOf(rows, id), Money::FromRaw(RawOf(rows, amount))});
+    }
+  }
+  // Rows of one transaction make one step of their summed amount.
+  std::sort(steps.begin(), steps.end(), [](const TStep &a, const TStep &b) { return a.ID < b.ID; });
+  TSteps summed;
+  for (const TStep &step : steps) {
+    if (!summed.empty() && summed.back().ID == step.ID)
+      summed.back().Amount += step.Amount;
+    else
+      summed.push_back(step);
+  }
+  return *m_steps.insert(day, std::move(summed));
+}
+
+void TDayBalance::Prepare(qint32 day) { StepsOf(day); }
+
+Money TDayBalance::BalanceBefore(qint32 day)
+{
+  if (m_before.empty()) {
+    Money b = OpeningBalance;
+    m_before.reserve(m_net.size());
+    for (const auto &[d, amount] : m_net) {
+      m_before.emplace_back(d, b);
+      b += amount;
+    }
+    m_before.emplace_back(std::numeric_limits<qint32>::max(), b);
+  }
+  const auto it = std::lower_bound(m_before.cbegin(), m_before.cend(), day,
+                                   [](const std::pair<qint32, Money> &e, qint32 d) { return e.first < d; });
+  return it->second;
+}
+
+bool TDayBalance::BalanceAfter(const TIterBalanceKey &key, Money &balance)
+{
+  const TSteps &steps = StepsOf(key.Day);
+  Money b = BalanceBefore(key.Day);
+  for (const TStep &step : steps) {
+    b += step.Amount;
+    if (step.ID == key.ID) {
+      balance = b;
+      return true;
+    }
+    if (step.ID > key.ID)
+      break;
+  }
+  return false;
+}
+
+void TDayBalance::Tally(Money amount, int sign) { TallyAmount(amount, sign, InTotal, OutTotal, Balance); }
+
+void TDayBalance::Move(qint32 day, Money amount)
+{
+  m_net[day] += amount;
+  m_before.clear();
+}
+
+void TDayBalance::Add(const TIterBalanceKey &key, Money amount)
+{
+  const auto found = m_steps.find(key.Day);
+  if (found != m_steps.end()) {
+    TSteps &steps = *found;
+    auto it =
+        std::lower_bound(steps.begin(), steps.end(), key.ID, [](const TStep &step, qint64 id) { return step.ID < id; });
+    if (it != steps.end() && it->ID == key.ID) {
+      Tally(it->Amount, -1);
+      Move(key.Day, -it->Amount);
+      it->Amount = amount;
+    } else {
+      steps.insert(it, {key.ID, amount});
+    }
+  }
+  Tally(amount, 1);
+  Move(key.Day, amount);
+}
+
+void TDayBalance::Remove(const TIterBalanceKey &key)
+{
+  const auto found = m_steps.find(key.Day);
+  if (found == m_steps.end())
+    return;
+  TSteps &steps = *found;
+  const auto it = std::find_if(steps.begin(), steps.end(), [&key](const TStep &step) { return step.ID == key.ID; });
+  if (it == steps.end())
+    return;
+  Tally(it->Amount, -1);
+  Move(key.Day, -it->Amount);
+  steps.erase(it);
+}
+
+void TDayBalance::Replace(const TIterBalanceKey &oldKey, const TIterBalanceKey &newKey, Money amount)
+{
+  Remove(oldKey);
+  Add(newKey, amount);
+}
