@@ -295,17 +295,22 @@ struct Sql {
                 "where q.AcctQuant<>0 "
                 "order by 1,2,o.PersonID,o.AcctID");
 
-  SQL_STATEMENT(DebtRights,
-                "select a.TransID,e.TransType,case when c.AcctType=6 then e.PersonID else 0 end as PersonID,"
-                "a.TransDate,a.AcctID,a.TransObjectID,a.Amount as quant,"
-                "case when e.AcctNo1=a.AcctID then e.AcctNo2 else e.AcctNo1 end as fundid,"
-                "coalesce((select sum(x.Amount) from TBStatement x where x.TransID=a.TransID and x.AcctID=-1 "
-                "and x.CategoryID in (3,4,52,53)),0) as fee,"
-                "c.AcctType,e.Description,t.Name as TransName,c.CurrType as LocalCurr "
-                "from TBStdAcct c join TBStatement a on a.AcctID=c.ID join TBTransaction e on e.ID=a.TransID "
-                "left join TBTransType t on t.ID=e.TransType "
-                "where " KV_VISIBLE_ACCTS " and " KV_FILTER("a.TransObjectID", "obj") " and "
-                KV_FILTER("e.PersonID", "person") " and " KV_UP_TO_END " order by a.TransDate,a.TransID,a.ID");
+#define KV_DEBT_RIGHTS                                                                           \
+  "select a.TransID,e.TransType,case when c.AcctType=6 then e.PersonID else 0 end as PersonID,"  \
+  "a.TransDate,a.AcctID,a.TransObjectID,a.Amount as quant,"                                      \
+  "case when e.AcctNo1=a.AcctID then e.AcctNo2 else e.AcctNo1 end as fundid,"                    \
+  "coalesce((select sum(x.Amount) from TBStatement x where x.TransID=a.TransID and x.AcctID=-1 " \
+  "and x.CategoryID in (3,4,52,53)),0) as fee,"                                                  \
+  "c.AcctType,e.Description,t.Name as TransName,c.CurrType as LocalCurr "                        \
+  "from TBStdAcct c join TBStatement a on a.AcctID=c.ID join TBTransaction e on e.ID=a.TransID " \
+  "left join TBTransType t on t.ID=e.TransType "                                                 \
+  "where " KV_VISIBLE_ACCTS                                                                      \
+  " and " KV_FILTER("a.TransObjectID", "obj") " and " KV_FILTER("e.PersonID", "person") " and " KV_UP_TO_END
+  SQL_STATEMENT(DebtRights, KV_DEBT_RIGHTS " order by a.TransDate,a.TransID,a.ID");
+  // The rows of DebtRights on the claims and debts of the work table TbTmpAcctQuant
+  // (filled by the caller): accounts below 0, loan accounts above 0.
+  SQL_STATEMENT(DebtDetail, "select d.* from (" KV_DEBT_RIGHTS ") d join temp.TbTmpAcctQuant q on q.AcctId=d.AcctID "
+                            "where q.AcctQuant<0 or (q.AcctQuant>0 and d.AcctType=6) order by d.TransDate,d.TransID");
 
 #define KV_CAPITAL_DETAIL                                                                                          \
   "select a.AcctID,a.TransObjectID,a.TransDate,a.TransID,sum(a.Amount) as Amount,"                                 \
@@ -452,6 +457,11 @@ TSqlCall TStatistic::MonthlyHoldingsSQL(const TReportSet &options)
 TSqlCall TStatistic::DebtRightsSQL(const TReportSet &options)
 {
   return Bind(Sql::DebtRights, PeriodValues(options, false));
+}
+
+TSqlCall TStatistic::DebtDetailSQL(const TReportSet &options)
+{
+  return Bind(Sql::DebtDetail, PeriodValues(options, false));
 }
 
 TSqlCall TStatistic::CapitalDetailSQL(const TReportSet &options)

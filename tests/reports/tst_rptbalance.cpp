@@ -182,19 +182,22 @@ void TestRptBalance::debts_data()
 {
   QTest::addColumn<bool>("byAcct");
   QTest::addColumn<bool>("byPerson");
+  QTest::addColumn<bool>("detail");
+  QTest::addColumn<bool>("describe");
   QTest::addColumn<QStringList>("lines");
   QTest::newRow("by person: each person's part of the loan; the card's debt under 无")
-      << false << true
+      << false << true << false << false
       << QStringList{
              "5 债权", "4 张三|人民币|6,000.00", "4 李四|人民币|4,000.00",      "5 债权本金合计|人民币|10,000.00",
              "5 债务", "4 无|人民币|-50.00",     "5 债务本金合计|人民币|-50.00"};
   QTest::newRow("no grouping: the totals only")
-      << false << false
+      << false << false << false << false
       << QStringList{"5 债权", "5 债权本金合计|人民币|10,000.00", "5 债务", "5 债务本金合计|人民币|-50.00"};
-  QTest::newRow("by account") << true << false
-                              << QStringList{"5 债权", "4 借出款|人民币|10,000.00", "5 债权本金合计|人民币|10,000.00",
-                                             "5 债务", "4 信用卡|人民币|-50.00",    "5 债务本金合计|人民币|-50.00"};
-  QTest::newRow("by person and account") << true << true
+  const QStringList byAccount{"5 债权", "4 借出款|人民币|10,000.00", "5 债权本金合计|人民币|10,000.00",
+                              "5 债务", "4 信用卡|人民币|-50.00",    "5 债务本金合计|人民币|-50.00"};
+  QTest::newRow("by account") << true << false << false << false << byAccount;
+  QTest::newRow("notes without the rows change nothing") << true << false << false << true << byAccount;
+  QTest::newRow("by person and account") << true << true << false << false
                                          << QStringList{"5 债权",
                                                         "5 张三",
                                                         "4 借出款|人民币|6,000.00",
@@ -208,18 +211,71 @@ void TestRptBalance::debts_data()
                                                         "4 信用卡|人民币|-50.00",
                                                         "5 无|人民币|-50.00",
                                                         "5 债务本金合计|人民币|-50.00"};
+  // The rows of the cash and dollar accounts, which are no claims or debts, never show.
+  QTest::newRow("rows by person: each person's rows under the part, no notes")
+      << false << true << true << false
+      << QStringList{"5 债权",
+                     "5 张三",
+                     "5 借出款",
+                     "3 日期|活动|本金增减|利息收付",
+                     "4 2024-06-03|收入|6,000.00|0",
+                     "5 借出款小计|人民币|6,000.00",
+                     "5 张三|人民币|6,000.00",
+                     "5 李四",
+                     "5 借出款",
+                     "3 日期|活动|本金增减|利息收付",
+                     "4 2024-06-04|收入|4,000.00|30.00",
+                     "5 借出款小计|人民币|4,000.00",
+                     "5 李四|人民币|4,000.00",
+                     "5 债权本金合计|人民币|10,000.00",
+                     "5 债务",
+                     "5 无",
+                     "5 信用卡",
+                     "3 日期|活动|本金增减|利息收付",
+                     "4 2024-06-02|收入|-50.00|0",
+                     "5 信用卡小计|人民币|-50.00",
+                     "5 无|人民币|-50.00",
+                     "5 债务本金合计|人民币|-50.00"};
+  QTest::newRow("rows with notes: both persons' rows under the one loan, the totals as without")
+      << false << false << true << true
+      << QStringList{"5 债权",
+                     "5 借出款",
+                     "3 日期|活动|本金增减|利息收付|说明",
+                     "4 2024-06-03|收入|6,000.00|0|借给张三",
+                     "4 2024-06-04|收入|4,000.00|30.00|借给李四",
+                     "5 借出款小计|人民币|10,000.00",
+                     "5 债权本金合计|人民币|10,000.00",
+                     "5 债务",
+                     "5 信用卡",
+                     "3 日期|活动|本金增减|利息收付|说明",
+                     "4 2024-06-02|收入|-50.00|0|超市",
+                     "5 信用卡小计|人民币|-50.00",
+                     "5 债务本金合计|人民币|-50.00"};
 }
 
 // A credit card below zero is a debt, a loan above zero a claim; cash above zero and an
-// account at 0.00 are not listed.
+// account at 0.00 are not listed. The loan to 李四 earned 30.00 of interest.
 void TestRptBalance::debts()
 {
   QFETCH(bool, byAcct);
   QFETCH(bool, byPerson);
+  QFETCH(bool, detail);
+  QFETCH(bool, describe);
   QFETCH(QStringList, lines);
   SheetBook book(QStringLiteral("1,1,100,2024-06-01;4,1,-50,2024-06-02;5,1,6000,2024-06-03,201;"
                                 "5,1,4000,2024-06-04,202;3,2,100,2024-06-05;2,1,0.004,2024-06-07"));
+  const auto transOf = [](int acct, double amount) { return QVariantList{acct, qlonglong(M(amount).Raw())}; };
+  for (const auto &[acct, amount, note] : {std::tuple{Loan, 6000.0, "借给张三"}, std::tuple{Loan, 4000.0, "借给李四"},
+                                           std::tuple{Card, -50.0, "超市"}, std::tuple{Cash, 100.0, "工资"}})
+    Exec(QStringLiteral("update TBTransaction set Description=? where ID=(select TransID from TBStatement "
+                        "where AcctID=? and Amount=?)"),
+         QVariantList{QString::fromUtf8(note)} + transOf(acct, amount));
+  Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, TransDate) "
+                      "select TransID, -1, 3, 1, ?, 0, TransDate from TBStatement where AcctID=? and Amount=?"),
+       QVariantList{qlonglong(M(30).Raw())} + transOf(Loan, 4000));
   auto form = MakeReport<TRptDebtRightsFm>(byAcct, byPerson, WindowClass::RptDebtRights);
+  form->ReportSet().ListDetail = detail;
+  form->ReportSet().Showdescribe = describe;
   form->Rebuild();
   QCOMPARE(PageLines(*form), lines);
   QCOMPARE(m_prompted.Prompts(), QStringList());
