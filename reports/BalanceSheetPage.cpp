@@ -32,7 +32,10 @@ public:
   {
     Add({kind, person, acct, curr, TBandReport::AmountValue(amount)}, tag, 0, false);
   }
-  void Line(const TBandRow &row, const QString &tag) { Add(row, tag, 0, false); }
+  void Line(const TBandRow &row, const QString &tag, double indent = 0, bool span = false)
+  {
+    Add(row, tag, indent, span);
+  }
   void Missing(const QStringList &missing)
   {
     if (!missing.isEmpty())
@@ -48,19 +51,9 @@ private:
   TBandReport &m_report;
 };
 
-// The columns of the claims and debts page.
-enum TDebtColumn {
-  DebtName,
-  DebtAcct,
-  DebtDate,
-  DebtTrans,
-  DebtQuant,
-  DebtFee,
-  DebtNote,
-  DebtCurr,
-  DebtValue,
-  DebtCols
-};
+// The columns of the claims and debts page. With the accounts' rows, a row's date stands
+// in the first column, under the names of the groups.
+enum TDebtColumn { DebtName, DebtAcct, DebtTrans, DebtQuant, DebtFee, DebtNote, DebtCurr, DebtValue, DebtCols };
 
 // A line of the claims and debts page with a value in the last column.
 TBandRow DebtValueRow(const QString &name, const QString &acct, const QString &curr, Money value)
@@ -77,7 +70,7 @@ TBandRow DebtValueRow(const QString &name, const QString &acct, const QString &c
 TBandRow DebtDetailHead()
 {
   TBandRow row(DebtCols);
-  row[DebtDate] = QStringLiteral("日期");
+  row[DebtName] = QStringLiteral("日期");
   row[DebtTrans] = QStringLiteral("活动");
   row[DebtQuant] = QStringLiteral("本金增减");
   row[DebtFee] = QStringLiteral("利息收付");
@@ -88,7 +81,7 @@ TBandRow DebtDetailHead()
 TBandRow DebtDetailRow(const TDebtDetail &t)
 {
   TBandRow row(DebtCols);
-  row[DebtDate] = t.TransDate;
+  row[DebtName] = t.TransDate;
   row[DebtTrans] = t.TransName;
   row[DebtQuant] = TBandReport::AmountValue(t.Quant);
   row[DebtFee] = TBandReport::AmountValue(t.Fee);
@@ -177,18 +170,19 @@ void WriteBalanceSheet(TBandReport &report, const QList<TSheetAccount> &accounts
 QVector<TBandColumn> DebtSheetColumns(const TReportSet &s)
 {
   // The first column also holds the blocks' names and totals: it stays, captioned only
-  // with the persons. The rows of an account have a head of their own.
+  // with the persons, or with the accounts whose rows it lists. The rows of an account
+  // have a head of their own.
   const bool detail = s.ListDetail;
   const auto shown = [](bool on, double width) { return on ? width : 0.0; };
-  return {{s.GroupByPerson ? QStringLiteral("人员") : QString(), detail ? 90.0 : 120.0, false},
-          {QStringLiteral("账户"), shown(s.GroupByAcct || detail, detail ? 100.0 : 160.0), false},
-          {QString(), shown(detail, 66), false},
-          {QString(), shown(detail, 64), false},
-          {QString(), shown(detail, 78), true},
-          {QString(), shown(detail, 64), true},
-          {QString(), shown(detail && s.Showdescribe, 110), false},
-          {QStringLiteral("币种"), detail ? 50.0 : 90.0, false},
-          {QStringLiteral("本金余额"), detail ? 90.0 : 130.0, true}};
+  const QString first = s.GroupByPerson ? QStringLiteral("人员") : detail ? QStringLiteral("账户") : QString();
+  return {{first, detail ? 100.0 : 120.0, false},
+          {QStringLiteral("账户"), shown(s.GroupByAcct && !detail, 160), false},
+          {QString(), shown(detail, 72), false},
+          {QString(), shown(detail, 86), true},
+          {QString(), shown(detail, 72), true},
+          {QString(), shown(detail && s.Showdescribe, 120), false},
+          {QStringLiteral("币种"), detail ? 52.0 : 90.0, false},
+          {QStringLiteral("本金余额"), detail ? 96.0 : 130.0, true}};
 }
 
 void WriteDebtSheet(TBandReport &report, const QList<TDebtLine> &lines, const TReportSet &s, const QStringList &missing)
@@ -219,25 +213,29 @@ void WriteDebtSheet(TBandReport &report, const QList<TDebtLine> &lines, const TR
       Money personTotal;
       for (qsizetype i = person; i < personEnd; ++i) {
         const TDebtLine &d = lines[i];
+        const QString curr = byPerson ? base : d.CurrName;
+        const Money value = byPerson ? d.PersonQuant : d.AcctQuant;
         if (detail) {
-          out.Head(d.AcctName, byPerson ? 24 : 12);
+          const double indent = byPerson ? 24 : 12;
+          out.Head(d.AcctName, indent);
           out.Line(DebtDetailHead(), QStringLiteral("3"));
           for (const TDebtDetail &t : d.Details)
             out.Line(DebtDetailRow(t), QStringLiteral("4"));
+          out.Line(DebtValueRow(d.AcctName + QStringLiteral("小计"), QString(), curr, value), QStringLiteral("5"),
+                   indent, true);
+        } else if (acctLines) {
+          out.Line(DebtValueRow(QString(), d.AcctName, curr, value), QStringLiteral("4"));
         }
-        if (acctLines)
-          out.Line(DebtValueRow(QString(), detail ? d.AcctName + QStringLiteral("小计") : d.AcctName,
-                                byPerson ? base : d.CurrName, byPerson ? d.PersonQuant : d.AcctQuant),
-                   detail ? QStringLiteral("5") : QStringLiteral("4"));
         personTotal += byPerson ? d.PersonQuant : d.BaseQuant;
       }
       if (byPerson && (acctLines || !personTotal.IsZero()))
         out.Line(DebtValueRow(name, QString(), base, personTotal),
-                 acctLines ? QStringLiteral("5") : QStringLiteral("4"));
+                 acctLines ? QStringLiteral("5") : QStringLiteral("4"), detail ? 12 : 0, detail);
       blockTotal += personTotal;
       person = personEnd;
     }
-    out.Line(DebtValueRow(blockName + QStringLiteral("本金合计"), QString(), base, blockTotal), QStringLiteral("5"));
+    out.Line(DebtValueRow(blockName + QStringLiteral("本金合计"), QString(), base, blockTotal), QStringLiteral("5"), 0,
+             detail);
     block = blockEnd;
   }
   out.Missing(missing);

@@ -32,8 +32,9 @@ void WriteBalanceSheet(TBandReport &report, const QList<TSheetAccount> &accounts
                        const QStringList &missing);
 
 // The columns of the claims and debts page for the settings s: the names ("人员" with
-// GroupByPerson), "账户" (with GroupByAcct or ListDetail), with ListDetail the columns of
-// the accounts' rows (the description only with Showdescribe), "币种", "本金余额".
+// GroupByPerson), "账户" (with GroupByAcct), "币种", "本金余额". With ListDetail the
+// accounts are named in the first column ("账户" unless by person), which holds the
+// rows' dates, followed by the rows' columns (the description only with Showdescribe).
 QVector<TBandColumn> DebtSheetColumns(const TReportSet &s);
 
 // Writes the claims and debts page: per block (债权, 债务) with GroupByPerson each person's
