@@ -97,6 +97,7 @@ private slots:
   void debts_data();
   void debts();
   void pieAtTheEndDate();
+  void thinSliceUnlabelled();
   void cashFlow_data();
   void cashFlow();
   void goodsChanges_data();
@@ -296,6 +297,22 @@ void TestRptBalance::pieAtTheEndDate()
     slices << slice->label() + u'=' + QString::number(slice->value());
   QCOMPARE(slices, QStringList{QStringLiteral("现金=100")});
   QCOMPARE(form->Chart->chart()->title(), QStringLiteral("资产构成图 (人民币)"));
+}
+
+// A debt too thin to hold its label beside the pie is named in the legend alone: its
+// label would cover its neighbour's.
+void TestRptBalance::thinSliceUnlabelled()
+{
+  SheetBook book(QStringLiteral("1,1,-10000,2024-06-01;4,1,-50,2024-06-02;5,1,600,2024-06-03,201"));
+  auto form = MakeReport<TRptDebtRightsFm>(false, true, WindowClass::RptDebtRights);
+  form->SetPage(1);
+  form->Rebuild();
+  const auto *pie = qobject_cast<QPieSeries *>(form->ChartBorrow->chart()->series().value(0));
+  QVERIFY(pie);
+  QStringList labelled;
+  for (const QPieSlice *slice : pie->slices())
+    labelled << slice->label() + (slice->isLabelVisible() ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
+  QCOMPARE(labelled, (QStringList{QStringLiteral("现金 shown"), QStringLiteral("信用卡 hidden")}));
 }
 
 void TestRptBalance::cashFlow_data()
