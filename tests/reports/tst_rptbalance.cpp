@@ -110,6 +110,7 @@ private slots:
   void majorAssets_data();
   void majorAssets();
   void portfolioWithoutInvestments();
+  void nothingSelected_data();
   void nothingSelected();
   void failedQuery();
   void opensFromItsCommand();
@@ -587,17 +588,57 @@ void TestRptBalance::portfolioWithoutInvestments()
   QVERIFY(!form.GetPieSeries() || form.GetPieSeries()->count() == 0);
 }
 
+void TestRptBalance::nothingSelected_data()
+{
+  QTest::addColumn<QString>("className");
+  QTest::addColumn<QString>("accounts");  // the accounts chosen, else an end date before the first row
+  QTest::newRow("assets: an account that is not there") << WindowClass::RptTotalAsset << "999";
+  QTest::newRow("assets: before the first row") << WindowClass::RptTotalAsset << "";
+  QTest::newRow("debts: only a cash account, which owes nothing") << WindowClass::RptDebtRights << "1";
+  QTest::newRow("debts with their rows: before the first row") << WindowClass::RptDebtRights << "";
+  QTest::newRow("cash flow: a period without rows") << WindowClass::RptAcctCapitalDetail << "";
+  QTest::newRow("household goods: before the first purchase") << WindowClass::RptCheckPrac << "";
+  QTest::newRow("goods changes: a period without rows") << WindowClass::RptPracChangeDetail << "";
+  QTest::newRow("available funds: only a card in debt") << WindowClass::RptFundUse << "4";
+  QTest::newRow("major assets: before the purchase") << WindowClass::RptBignessAsset << "";
+}
+
 // Options that select nothing give the warning and no page built from earlier rows.
 void TestRptBalance::nothingSelected()
 {
-  SheetBook book(QStringLiteral("1,1,100,2024-06-01"));
-  auto form = MakeReport(true, false);
-  form->Rebuild();
+  QFETCH(QString, className);
+  QFETCH(QString, accounts);
+  SheetBook book(QStringLiteral("1,1,100,2024-06-01;4,1,-50,2024-06-02;5,1,600,2024-06-03,201"));
+  {
+    TDbTransaction transaction(&book.Connection());
+    AddAcct(10, 11, Rmb, QStringLiteral("家具"));
+    AddAcct(12, 7, Rmb, QStringLiteral("房产"));
+    Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (97, 2, '沙发')"));
+    Exec(QStringLiteral("insert into TBPracObj (TransObjID, PracName, MessureObjID, Value) values (97, '沙发', ?, ?)"),
+         {Rmb, qlonglong(M(2000).Raw())});
+    Row(10, 97, 1, QStringLiteral("2024-06-03"));
+    Row(12, Rmb, 500000, QStringLiteral("2024-06-02"));
+    QVERIFY(transaction.Commit());
+  }
+  RegisterReportForms();
+  std::unique_ptr<TReportFormFm> form(dynamic_cast<TReportFormFm *>(ChildForms::Find(className)()));
+  QVERIFY(form);
+  TReportSet &s = form->ReportSet();
+  s.DateSectIndex = DateSectCustom;
+  s.SetBeginDate(QDate(2000, 1, 1));
+  s.SetEndDate(Today());
+  s.GroupByAcct = s.ListDetail = true;
+  form->RefreshClicked();
   QVERIFY(!PageLines(*form).isEmpty());
-  form->ReportSet().AcctSetString = QStringLiteral("999");
-  form->Rebuild();
+  QVERIFY(form->HasData());
+  if (accounts.isEmpty())
+    s.SetEndDate(QDate(2001, 1, 1));
+  else
+    s.AcctSetString = accounts;
+  form->RefreshClicked();
   QVERIFY(PageLines(*form).isEmpty() || PageLines(*form) == QStringList{QStringLiteral("<no page>")});
   QVERIFY(!form->HasData());
+  QCOMPARE(m_prompted.Prompts(), QStringList{QStringLiteral("本次查询没有记录！")});
 }
 
 // A failed query shows the error, never an empty report.
