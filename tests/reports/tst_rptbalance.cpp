@@ -71,6 +71,35 @@ public:
   }
 };
 
+// A sofa bought into a household goods account (10) and a house, a major asset (12), in
+// June 2024.
+bool AddSofaAndHouse(Book &book)
+{
+  TDbTransaction transaction(&book.Connection());
+  AddAcct(10, 11, Rmb, QStringLiteral("家具"));
+  AddAcct(12, 7, Rmb, QStringLiteral("房产"));
+  Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (97, 2, '沙发')"));
+  Exec(QStringLiteral("insert into TBPracObj (TransObjID, PracName, MessureObjID, Value) values (97, '沙发', ?, ?)"),
+       {Rmb, qlonglong(M(2000).Raw())});
+  Row(10, 97, 1, QStringLiteral("2024-06-03"));
+  Row(12, Rmb, 500000, QStringLiteral("2024-06-02"));
+  return transaction.Commit();
+}
+
+// The slices of view's pie as text gives them; "<no pie>" without a pie.
+QStringList PieSlices(const QChartView *view, const std::function<QString(const QPieSlice &)> &text)
+{
+  const auto *pie = qobject_cast<QPieSeries *>(view->chart()->series().value(0));
+  if (!pie)
+    return {QStringLiteral("<no pie>")};
+  QStringList slices;
+  for (const QPieSlice *slice : pie->slices())
+    slices << text(*slice);
+  return slices;
+}
+
+QString SliceValue(const QPieSlice &slice) { return slice.label() + u'=' + QString::number(slice.value()); }
+
 template <class T = TRptTotalAssetFm>
 std::unique_ptr<T> MakeReport(bool byAcct, bool byPerson, const char *className = WindowClass::RptTotalAsset)
 {
@@ -291,12 +320,7 @@ void TestRptBalance::pieAtTheEndDate()
   form->ReportSet().SetEndDate(QDate(2024, 6, 10));
   form->SetPage(1);
   form->Rebuild();
-  const auto *pie = qobject_cast<QPieSeries *>(form->Chart->chart()->series().value(0));
-  QVERIFY(pie);
-  QStringList slices;
-  for (const QPieSlice *slice : pie->slices())
-    slices << slice->label() + u'=' + QString::number(slice->value());
-  QCOMPARE(slices, QStringList{QStringLiteral("现金=100")});
+  QCOMPARE(PieSlices(form->Chart, SliceValue), QStringList{QStringLiteral("现金=100")});
   QCOMPARE(form->Chart->chart()->title(), QStringLiteral("资产构成图 (人民币)"));
 }
 
@@ -308,11 +332,9 @@ void TestRptBalance::thinSliceUnlabelled()
   auto form = MakeReport<TRptDebtRightsFm>(false, true, WindowClass::RptDebtRights);
   form->SetPage(1);
   form->Rebuild();
-  const auto *pie = qobject_cast<QPieSeries *>(form->ChartBorrow->chart()->series().value(0));
-  QVERIFY(pie);
-  QStringList labelled;
-  for (const QPieSlice *slice : pie->slices())
-    labelled << slice->label() + (slice->isLabelVisible() ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
+  const QStringList labelled = PieSlices(form->ChartBorrow, [](const QPieSlice &slice) {
+    return slice.label() + (slice.isLabelVisible() ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
+  });
   QCOMPARE(labelled, (QStringList{QStringLiteral("现金 shown"), QStringLiteral("信用卡 hidden")}));
 }
 
@@ -530,12 +552,7 @@ void TestRptBalance::availableFundsPie()
   auto form = MakeReport<TRptFundUseFm>(true, false, WindowClass::RptFundUse);
   form->SetPage(1);
   form->Rebuild();
-  const auto *pie = qobject_cast<QPieSeries *>(form->Chart->chart()->series().value(0));
-  QVERIFY(pie);
-  QStringList slices;
-  for (const QPieSlice *slice : pie->slices())
-    slices << slice->label() + u'=' + QString::number(slice->value());
-  QCOMPARE(slices, (QStringList{QStringLiteral("外汇=700"), QStringLiteral("现金=100")}));
+  QCOMPARE(PieSlices(form->Chart, SliceValue), (QStringList{QStringLiteral("外汇=700"), QStringLiteral("现金=100")}));
   QCOMPARE(form->Chart->chart()->title(), QStringLiteral("可用资金图 (人民币)"));
 }
 
@@ -609,17 +626,7 @@ void TestRptBalance::nothingSelected()
   QFETCH(QString, className);
   QFETCH(QString, accounts);
   SheetBook book(QStringLiteral("1,1,100,2024-06-01;4,1,-50,2024-06-02;5,1,600,2024-06-03,201"));
-  {
-    TDbTransaction transaction(&book.Connection());
-    AddAcct(10, 11, Rmb, QStringLiteral("家具"));
-    AddAcct(12, 7, Rmb, QStringLiteral("房产"));
-    Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (97, 2, '沙发')"));
-    Exec(QStringLiteral("insert into TBPracObj (TransObjID, PracName, MessureObjID, Value) values (97, '沙发', ?, ?)"),
-         {Rmb, qlonglong(M(2000).Raw())});
-    Row(10, 97, 1, QStringLiteral("2024-06-03"));
-    Row(12, Rmb, 500000, QStringLiteral("2024-06-02"));
-    QVERIFY(transaction.Commit());
-  }
+  QVERIFY(AddSofaAndHouse(book));
   RegisterReportForms();
   std::unique_ptr<TReportFormFm> form(dynamic_cast<TReportFormFm *>(ChildForms::Find(className)()));
   QVERIFY(form);
