@@ -141,6 +141,7 @@ private slots:
   void portfolioWithoutInvestments();
   void nothingSelected_data();
   void nothingSelected();
+  void failedQuery_data();
   void failedQuery();
   void opensFromItsCommand();
 
@@ -649,11 +650,26 @@ void TestRptBalance::nothingSelected()
 }
 
 // A failed query shows the error, never an empty report.
+void TestRptBalance::failedQuery_data()
+{
+  QTest::addColumn<QString>("className");
+  QTest::addColumn<bool>("detail");
+  QTest::addColumn<QString>("table");  // the table that is gone
+  QTest::newRow("assets: the accounts") << WindowClass::RptTotalAsset << false << "TBStdAcct";
+  QTest::newRow("debts' rows: the transaction types") << WindowClass::RptDebtRights << true << "TBTransType";
+}
+
 void TestRptBalance::failedQuery()
 {
-  SheetBook book(QStringLiteral("1,1,100,2024-06-01"));
-  auto form = MakeReport(false, false);
-  Exec(QStringLiteral("alter table TBStdAcct rename to TBStdAcctGone"));
+  QFETCH(QString, className);
+  QFETCH(bool, detail);
+  QFETCH(QString, table);
+  SheetBook book(QStringLiteral("1,1,100,2024-06-01;4,1,-50,2024-06-02"));
+  RegisterReportForms();
+  std::unique_ptr<TReportFormFm> form(dynamic_cast<TReportFormFm *>(ChildForms::Find(className)()));
+  QVERIFY(form);
+  form->ReportSet().ListDetail = detail;
+  Exec(QStringLiteral("alter table %1 rename to Gone").arg(table));
   form->Rebuild();
   QCOMPARE(m_prompted.Prompts().size(), 1);
   QVERIFY(m_prompted.Prompts().constFirst().contains(QStringLiteral("报表数据读取失败")));
