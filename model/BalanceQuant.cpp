@@ -7,6 +7,7 @@
 #include "ReportSet.h"
 #include "Statistic.h"
 
+#include <QHash>
 #include <QMap>
 #include <algorithm>
 
@@ -234,6 +235,28 @@ bool ReadAssetSheet(const TReportSet &options, QList<TSheetAccount> &accounts, Q
   return true;
 }
 
+namespace {
+// Gives each line of the filled work tables its statement rows: those of its account,
+// with persons only those of its person.
+bool ReadDebtDetails(const TReportSet &options, bool byPerson, QList<TDebtLine> &lines)
+{
+  QHash<QPair<int, int>, qsizetype> lineOf;
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    lineOf.insert({lines[i].AcctId, byPerson ? lines[i].PersonId : 0}, i);
+  TStatistic stat;
+  const TSqlCall call = stat.DebtDetailSQL(options);
+  return call.Valid() && CurrentConnection()->ForEachRow(call.Sql, call.Params, [&](const TRowCursor &row) {
+    const auto field = [&row](const char *name) { return row.FieldByName(QString::fromLatin1(name)); };
+    const auto line = lineOf.constFind({field("AcctID").AsInteger(), byPerson ? field("PersonID").AsInteger() : 0});
+    if (line == lineOf.cend())
+      return;
+    lines[*line].Details.append({QDate::fromString(field("TransDate").AsString().left(10), Qt::ISODate),
+                                 field("TransName").AsString(), field("quant").AsCurrency(), field("fee").AsCurrency(),
+                                 field("Description").AsString()});
+  });
+}
+}  // namespace
+
 bool ReadDebtSheet(const TReportSet &options, bool byPerson, QList<TDebtLine> &lines, QStringList &missing,
                    QString *error)
 {
@@ -263,7 +286,7 @@ bool ReadDebtSheet(const TReportSet &options, bool byPerson, QList<TDebtLine> &l
         if (WithinBalanceLimits(options, d.AcctQuant))
           lines.append(d);
       });
-  if (!read) {
+  if (!read || (options.ListDetail && !ReadDebtDetails(options, byPerson, lines))) {
     *error = connect->LastError();
     lines.clear();
     return false;

@@ -10,6 +10,7 @@
 #include "Money.h"
 #include "SqlCatalog.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -114,6 +115,15 @@ struct TSheetAccount {
 // the reason when a step failed.
 bool ReadAssetSheet(const TReportSet &options, QList<TSheetAccount> &accounts, QStringList &missing, QString *error);
 
+// A statement row of a claim or debt account up to the end date.
+struct TDebtDetail {
+  QDate TransDate;
+  QString TransName;  // the transaction type's name
+  Money Quant;        // the row's amount on the account
+  Money Fee;          // the transaction's interest
+  QString Description;
+};
+
 // A claim or debt at the end date: an account, or with persons a person's part of it.
 struct TDebtLine {
   int AcctKind = 1;  // 1 claims, 2 debts
@@ -126,12 +136,15 @@ struct TDebtLine {
   Money AcctQuant;    // the account's value in its currency
   Money BaseQuant;    // the same in the base currency
   Money PersonQuant;  // with persons: the person's part in the base currency
+  // With ListDetail, the account's rows by date (with persons, those of the person).
+  QList<TDebtDetail> Details;
 };
 
 // The claims and debts of options at its end date within the balance limits, in the
 // order kind, person, account:
 // values the accounts, fills the work tables (the person table with byPerson) and reads
-// them. missing names what has no known rate. False with the reason when a step failed.
+// them; with the options' ListDetail also each line's rows. missing names what has no
+// known rate. False with the reason when a step failed.
 bool ReadDebtSheet(const TReportSet &options, bool byPerson, QList<TDebtLine> &lines, QStringList &missing,
                    QString *error);
 

@@ -295,17 +295,28 @@ struct Sql {
                 "where q.AcctQuant<>0 "
                 "order by 1,2,o.PersonID,o.AcctID");
 
+// The columns of DebtRights over the accounts c, their statement rows a and transactions e,
+// and its conditions.
+#define KV_DEBT_RIGHTS_COLUMNS                                                                   \
+  "select a.TransID,e.TransType,case when c.AcctType=6 then e.PersonID else 0 end as PersonID,"  \
+  "a.TransDate,a.AcctID,a.TransObjectID,a.Amount as quant,"                                      \
+  "case when e.AcctNo1=a.AcctID then e.AcctNo2 else e.AcctNo1 end as fundid,"                    \
+  "coalesce((select sum(x.Amount) from TBStatement x where x.TransID=a.TransID and x.AcctID=-1 " \
+  "and x.CategoryID in (3,4,52,53)),0) as fee,"                                                  \
+  "c.AcctType,e.Description,t.Name as TransName,c.CurrType as LocalCurr "
+#define KV_DEBT_RIGHTS_WHERE                                                                                   \
+  "join TBTransaction e on e.ID=a.TransID left join TBTransType t on t.ID=e.TransType where " KV_VISIBLE_ACCTS \
+  " and " KV_FILTER("a.TransObjectID", "obj") " and " KV_FILTER("e.PersonID", "person") " and " KV_UP_TO_END
   SQL_STATEMENT(DebtRights,
-                "select a.TransID,e.TransType,case when c.AcctType=6 then e.PersonID else 0 end as PersonID,"
-                "a.TransDate,a.AcctID,a.TransObjectID,a.Amount as quant,"
-                "case when e.AcctNo1=a.AcctID then e.AcctNo2 else e.AcctNo1 end as fundid,"
-                "coalesce((select sum(x.Amount) from TBStatement x where x.TransID=a.TransID and x.AcctID=-1 "
-                "and x.CategoryID in (3,4,52,53)),0) as fee,"
-                "c.AcctType,e.Description,t.Name as TransName,c.CurrType as LocalCurr "
-                "from TBStdAcct c join TBStatement a on a.AcctID=c.ID join TBTransaction e on e.ID=a.TransID "
-                "left join TBTransType t on t.ID=e.TransType "
-                "where " KV_VISIBLE_ACCTS " and " KV_FILTER("a.TransObjectID", "obj") " and "
-                KV_FILTER("e.PersonID", "person") " and " KV_UP_TO_END " order by a.TransDate,a.TransID,a.ID");
+                KV_DEBT_RIGHTS_COLUMNS "from TBStdAcct c join TBStatement a on a.AcctID=c.ID " KV_DEBT_RIGHTS_WHERE
+                                       " order by a.TransDate,a.TransID,a.ID");
+  // The rows of DebtRights on the claims and debts of the work table TbTmpAcctQuant
+  // (filled by the caller): accounts below 0, loan accounts above 0. The work table leads
+  // (cross join), so that the rows are read by account, not the whole book's by date.
+  SQL_STATEMENT(DebtDetail, KV_DEBT_RIGHTS_COLUMNS "from temp.TbTmpAcctQuant q cross join TBStdAcct c on c.ID=q.AcctId "
+                                                   "and (q.AcctQuant<0 or (q.AcctQuant>0 and c.AcctType=6)) cross join "
+                                                   "TBStatement a on a.AcctID=c.ID " KV_DEBT_RIGHTS_WHERE
+                                                   " order by a.TransDate,a.TransID,a.ID");
 
 #define KV_CAPITAL_DETAIL                                                                                          \
   "select a.AcctID,a.TransObjectID,a.TransDate,a.TransID,sum(a.Amount) as Amount,"                                 \
@@ -452,6 +463,11 @@ TSqlCall TStatistic::MonthlyHoldingsSQL(const TReportSet &options)
 TSqlCall TStatistic::DebtRightsSQL(const TReportSet &options)
 {
   return Bind(Sql::DebtRights, PeriodValues(options, false));
+}
+
+TSqlCall TStatistic::DebtDetailSQL(const TReportSet &options)
+{
+  return Bind(Sql::DebtDetail, PeriodValues(options, false));
 }
 
 TSqlCall TStatistic::CapitalDetailSQL(const TReportSet &options)

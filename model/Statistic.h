@@ -136,6 +136,9 @@ public:
   // Rows of loans and claims up to EndDate: TransID, TransType, PersonID, TransDate,
   // AcctID, TransObjectID, quant, fundid, fee, AcctType, Description, TransName, LocalCurr.
   TSqlCall DebtRightsSQL(const TReportSet &options);
+  // The rows of DebtRightsSQL on the claims and debts of the work table TbTmpAcctQuant,
+  // which the caller has filled, by date.
+  TSqlCall DebtDetailSQL(const TReportSet &options);
   // Money movements of the first period: AcctID, TransObjectID, TransDate, TransID,
   // Amount, CategoryID, Description, CAcct, TransType, TransName, LocalCurr, AcctType,
   // AcctTypeName.

@@ -32,10 +32,9 @@ public:
   {
     Add({kind, person, acct, curr, TBandReport::AmountValue(amount)}, tag, 0, false);
   }
-  // A line of the claims and debts page, whose columns lack the first one.
-  void DebtLine(const QString &person, const QString &acct, const QString &curr, Money amount, const QString &tag)
+  void Line(const TBandRow &row, const QString &tag, double indent = 0, bool span = false)
   {
-    Add({person, acct, curr, TBandReport::AmountValue(amount)}, tag, 0, false);
+    Add(row, tag, indent, span);
   }
   void Missing(const QStringList &missing)
   {
@@ -51,6 +50,44 @@ private:
   }
   TBandReport &m_report;
 };
+
+// The columns of the claims and debts page. With the accounts' rows, a row's date stands
+// in the first column, under the names of the groups.
+enum TDebtColumn { DebtName, DebtAcct, DebtTrans, DebtQuant, DebtFee, DebtNote, DebtCurr, DebtValue, DebtCols };
+
+// A line of the claims and debts page with a value in the last column.
+TBandRow DebtValueRow(const QString &name, const QString &acct, const QString &curr, Money value)
+{
+  TBandRow row(DebtCols);
+  row[DebtName] = name;
+  row[DebtAcct] = acct;
+  row[DebtCurr] = curr;
+  row[DebtValue] = TBandReport::AmountValue(value);
+  return row;
+}
+
+// The head over an account's rows.
+TBandRow DebtDetailHead()
+{
+  TBandRow row(DebtCols);
+  row[DebtName] = QStringLiteral("日期");
+  row[DebtTrans] = QStringLiteral("活动");
+  row[DebtQuant] = QStringLiteral("本金增减");
+  row[DebtFee] = QStringLiteral("利息收付");
+  row[DebtNote] = QStringLiteral("说明");
+  return row;
+}
+
+TBandRow DebtDetailRow(const TDebtDetail &t)
+{
+  TBandRow row(DebtCols);
+  row[DebtName] = t.TransDate;
+  row[DebtTrans] = t.TransName;
+  row[DebtQuant] = TBandReport::AmountValue(t.Quant);
+  row[DebtFee] = TBandReport::AmountValue(t.Fee);
+  row[DebtNote] = t.Description;
+  return row;
+}
 
 }  // namespace
 
@@ -130,23 +167,33 @@ void WriteBalanceSheet(TBandReport &report, const QList<TSheetAccount> &accounts
   out.Missing(missing);
 }
 
-QVector<TBandColumn> DebtSheetColumns(bool byAcct, bool byPerson)
+QVector<TBandColumn> DebtSheetColumns(const TReportSet &s)
 {
   // The first column also holds the blocks' names and totals: it stays, captioned only
-  // with the persons.
-  return {{byPerson ? QStringLiteral("人员") : QString(), 120, false},
-          {QStringLiteral("账户"), byAcct ? 160.0 : 0.0, false},
-          {QStringLiteral("币种"), 90, false},
-          {QStringLiteral("本金余额"), 130, true}};
+  // with the persons, or with the accounts whose rows it lists. The rows of an account
+  // have a head of their own.
+  const bool detail = s.ListDetail;
+  const auto shown = [](bool on, double width) { return on ? width : 0.0; };
+  const QString first = s.GroupByPerson ? QStringLiteral("人员") : detail ? QStringLiteral("账户") : QString();
+  return {{first, detail ? 100.0 : 120.0, false},
+          {QStringLiteral("账户"), shown(s.GroupByAcct && !detail, 160), false},
+          {QString(), shown(detail, 72), false},
+          {QString(), shown(detail, 86), true},
+          {QString(), shown(detail, 72), true},
+          {QString(), shown(detail && s.Showdescribe, 120), false},
+          {QStringLiteral("币种"), detail ? 52.0 : 90.0, false},
+          {QStringLiteral("本金余额"), detail ? 96.0 : 130.0, true}};
 }
 
-void WriteDebtSheet(TBandReport &report, const QList<TDebtLine> &lines, bool byAcct, bool byPerson,
-                    const QStringList &missing)
+void WriteDebtSheet(TBandReport &report, const QList<TDebtLine> &lines, const TReportSet &s, const QStringList &missing)
 {
   report.GrandTotal = false;
   if (lines.isEmpty())
     return;
   TSheetWriter out(report);
+  const bool byPerson = s.GroupByPerson, detail = s.ListDetail;
+  // Each account has a line of its own with the account grouping and with its rows.
+  const bool acctLines = s.GroupByAcct || detail;
   const QString base = BookBaseCurrencyName();
   const qsizetype n = lines.size();
   for (qsizetype block = 0; block < n;) {
@@ -161,22 +208,34 @@ void WriteDebtSheet(TBandReport &report, const QList<TDebtLine> &lines, bool byA
                               [](const TDebtLine &a, const TDebtLine &b) { return a.PersonId == b.PersonId; })
                    : blockEnd;
       const QString name = lines[person].PersonId > 0 ? lines[person].PersonName : QStringLiteral("无");
-      if (byPerson && byAcct)
+      if (byPerson && acctLines)
         out.Head(name, 12);
       Money personTotal;
       for (qsizetype i = person; i < personEnd; ++i) {
         const TDebtLine &d = lines[i];
-        if (byAcct)
-          out.DebtLine(QString(), d.AcctName, byPerson ? base : d.CurrName, byPerson ? d.PersonQuant : d.AcctQuant,
-                       QStringLiteral("4"));
+        const QString curr = byPerson ? base : d.CurrName;
+        const Money value = byPerson ? d.PersonQuant : d.AcctQuant;
+        if (detail) {
+          const double indent = byPerson ? 24 : 12;
+          out.Head(d.AcctName, indent);
+          out.Line(DebtDetailHead(), QStringLiteral("3"));
+          for (const TDebtDetail &t : d.Details)
+            out.Line(DebtDetailRow(t), QStringLiteral("4"));
+          out.Line(DebtValueRow(d.AcctName + QStringLiteral("小计"), QString(), curr, value), QStringLiteral("5"),
+                   indent, true);
+        } else if (acctLines) {
+          out.Line(DebtValueRow(QString(), d.AcctName, curr, value), QStringLiteral("4"));
+        }
         personTotal += byPerson ? d.PersonQuant : d.BaseQuant;
       }
-      if (byPerson && (byAcct || !personTotal.IsZero()))
-        out.DebtLine(name, QString(), base, personTotal, byAcct ? QStringLiteral("5") : QStringLiteral("4"));
+      if (byPerson && (acctLines || !personTotal.IsZero()))
+        out.Line(DebtValueRow(name, QString(), base, personTotal),
+                 acctLines ? QStringLiteral("5") : QStringLiteral("4"), detail ? 12 : 0, detail);
       blockTotal += personTotal;
       person = personEnd;
     }
-    out.DebtLine(blockName + QStringLiteral("本金合计"), QString(), base, blockTotal, QStringLiteral("5"));
+    out.Line(DebtValueRow(blockName + QStringLiteral("本金合计"), QString(), base, blockTotal), QStringLiteral("5"), 0,
+             detail);
     block = blockEnd;
   }
   out.Missing(missing);

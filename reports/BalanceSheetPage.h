@@ -31,15 +31,18 @@ QVector<TBandColumn> BalanceSheetColumns(bool byAcct, bool byPerson);
 void WriteBalanceSheet(TBandReport &report, const QList<TSheetAccount> &accounts, bool byAcct, bool byPerson,
                        const QStringList &missing);
 
-// The columns of the claims and debts page: the names ("人员" with byPerson), "账户" (with byAcct),
-// "币种", "本金余额".
-QVector<TBandColumn> DebtSheetColumns(bool byAcct, bool byPerson);
+// The columns of the claims and debts page for the settings s: the names ("人员" with
+// GroupByPerson), "账户" (with GroupByAcct), "币种", "本金余额". With ListDetail the
+// accounts are named in the first column ("账户" unless by person), which holds the
+// rows' dates, followed by the rows' columns (the description only with Showdescribe).
+QVector<TBandColumn> DebtSheetColumns(const TReportSet &s);
 
-// Writes the claims and debts page: per block (债权, 债务) with byPerson each person's
-// total in the base currency, with byAcct each account's value (its part in the base
-// currency with byPerson, else its value in its own currency), and the block's total
-// "本金合计" in the base currency. lines come in the order of ReadDebtSheet.
-void WriteDebtSheet(TBandReport &report, const QList<TDebtLine> &lines, bool byAcct, bool byPerson,
+// Writes the claims and debts page: per block (债权, 债务) with GroupByPerson each person's
+// total in the base currency, with GroupByAcct or ListDetail each account's value (its part
+// in the base currency by person, else its value in its own currency), with ListDetail
+// above it the account's rows, and the block's total "本金合计" in the base currency. The
+// rows change no total. lines come in the order of ReadDebtSheet.
+void WriteDebtSheet(TBandReport &report, const QList<TDebtLine> &lines, const TReportSet &s,
                     const QStringList &missing);
 
 // The base of the balance report windows: their common defaults, their page head, their

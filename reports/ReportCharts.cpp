@@ -43,10 +43,18 @@ QChart *NewPieChart(const TChartData &data)
   auto *chart = new QChart;
   chart->setTitle(data.Title.join(u'\n'));
   auto *pie = new QPieSeries(chart);
+  // A slice too thin to hold its label is named by the legend alone.
+  double total = 0;
   if (!data.Series.isEmpty())
     for (const TChartPoint &point : data.Series.first().Points)
-      pie->append(point.Label, point.Value)->setLabelVisible(data.ShowMarks);
+      total += point.Value;
+  if (!data.Series.isEmpty())
+    for (const TChartPoint &point : data.Series.first().Points)
+      pie->append(point.Label, point.Value)->setLabelVisible(data.ShowMarks && SliceNamed(point.Value, total));
   chart->addSeries(pie);
+  // The border of a slice that fills the whole pie would draw a radius.
+  if (pie->count() == 1)
+    pie->slices().constFirst()->setBorderColor(pie->slices().constFirst()->color());
   chart->legend()->setAlignment(Qt::AlignRight);
   return chart;
 }

@@ -165,7 +165,8 @@ TReportDescriptor TotalAssetRow()
       {},
       true};
 }
-// 债务债权: the period, and with the report page the groupings.
+// 债务债权: the period, and with the report page the groupings and the accounts' rows
+// (their descriptions only with the rows).
 TReportDescriptor DebtRightsRow()
 {
   return {
@@ -177,7 +178,11 @@ TReportDescriptor DebtRightsRow()
       {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::DateRangeMode,
                  {QStringLiteral("开始"), QStringLiteral("结束")}),
        Q::Check(QStringLiteral("ckAcct"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct).On(TPage::Report),
-       Q::Check(QStringLiteral("CkPer"), QStringLiteral("按人员分组"), &TReportSet::GroupByPerson).On(TPage::Report)},
+       Q::Check(QStringLiteral("CkPer"), QStringLiteral("按人员分组"), &TReportSet::GroupByPerson).On(TPage::Report),
+       Q::Check(QStringLiteral("ckDetail"), QStringLiteral("列明细"), &TReportSet::ListDetail).On(TPage::Report),
+       Q::Check(QStringLiteral("CbDesp"), QStringLiteral("列说明"), &TReportSet::Showdescribe)
+           .On(TPage::Report)
+           .EnabledWhile(QStringLiteral("ckDetail"))},
       TReportPages::ReportAndChart,
       true,
       {},

@@ -27,19 +27,19 @@ void TRptDebtRightsFm::Defaults(TReportSet &s)
 void TRptDebtRightsFm::BuildReport()
 {
   TReportFormFm::BuildReport();
-  const bool byAcct = ReportSet().GroupByAcct, byPerson = ReportSet().GroupByPerson;
+  const TReportSet &s = ReportSet();
   QList<TDebtLine> lines;
   QStringList missing;
   QString error;
-  if (!ReadDebtSheet(ReportSet(), byPerson, lines, missing, &error)) {
+  if (!ReadDebtSheet(s, s.GroupByPerson, lines, missing, &error)) {
     BuildFailed(error);
     return;
   }
   std::shared_ptr<TBandReport> report = NewReport();
   report->PageHead = EndDateLine();
-  report->Columns = DebtSheetColumns(byAcct, byPerson);
+  report->Columns = DebtSheetColumns(s);
   StretchColumns(report->Columns, 523);
-  WriteDebtSheet(*report, lines, byAcct, byPerson, missing);
+  WriteDebtSheet(*report, lines, s, missing);
   report->RemoveHiddenColumns();
   ShowReport(report);
 }

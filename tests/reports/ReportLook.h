@@ -31,8 +31,9 @@ inline void StoreReportSettings(const char *className, const QString &bookPath, 
 }
 
 // Makes the report window as its factory does, shows and builds it, and saves its
-// report page as reportPicture and its chart page as chartPicture in out; each stays
-// on the screen hold ms when hold is above 0. The window is answered hidden.
+// report page as reportPicture and its chart page as chartPicture (none when empty) in
+// out; each stays on the screen hold ms when hold is above 0. The window is answered
+// hidden.
 template <class T>
 std::unique_ptr<T> PictureReport(const char *className, const QDir &out, const QString &reportPicture,
                                  const QString &chartPicture, int hold)
@@ -45,6 +46,8 @@ std::unique_ptr<T> PictureReport(const char *className, const QDir &out, const Q
   report->show();
   report->RefreshData();
   for (const QString &picture : {reportPicture, chartPicture}) {
+    if (picture.isEmpty())
+      continue;
     if (picture == chartPicture)
       report->SetPage(1);
     RunLoop(300);

@@ -71,6 +71,35 @@ public:
   }
 };
 
+// A sofa bought into a household goods account (10) and a house, a major asset (12), in
+// June 2024.
+bool AddSofaAndHouse(Book &book)
+{
+  TDbTransaction transaction(&book.Connection());
+  AddAcct(10, 11, Rmb, QStringLiteral("家具"));
+  AddAcct(12, 7, Rmb, QStringLiteral("房产"));
+  Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (97, 2, '沙发')"));
+  Exec(QStringLiteral("insert into TBPracObj (TransObjID, PracName, MessureObjID, Value) values (97, '沙发', ?, ?)"),
+       {Rmb, qlonglong(M(2000).Raw())});
+  Row(10, 97, 1, QStringLiteral("2024-06-03"));
+  Row(12, Rmb, 500000, QStringLiteral("2024-06-02"));
+  return transaction.Commit();
+}
+
+// The slices of view's pie as text gives them; "<no pie>" without a pie.
+QStringList PieSlices(const QChartView *view, const std::function<QString(const QPieSlice &)> &text)
+{
+  const auto *pie = qobject_cast<QPieSeries *>(view->chart()->series().value(0));
+  if (!pie)
+    return {QStringLiteral("<no pie>")};
+  QStringList slices;
+  for (const QPieSlice *slice : pie->slices())
+    slices << text(*slice);
+  return slices;
+}
+
+QString SliceValue(const QPieSlice &slice) { return slice.label() + u'=' + QString::number(slice.value()); }
+
 template <class T = TRptTotalAssetFm>
 std::unique_ptr<T> MakeReport(bool byAcct, bool byPerson, const char *className = WindowClass::RptTotalAsset)
 {
@@ -97,6 +126,7 @@ private slots:
   void debts_data();
   void debts();
   void pieAtTheEndDate();
+  void thinSliceUnlabelled();
   void cashFlow_data();
   void cashFlow();
   void goodsChanges_data();
@@ -109,7 +139,9 @@ private slots:
   void majorAssets_data();
   void majorAssets();
   void portfolioWithoutInvestments();
+  void nothingSelected_data();
   void nothingSelected();
+  void failedQuery_data();
   void failedQuery();
   void opensFromItsCommand();
 
@@ -182,19 +214,22 @@ void TestRptBalance::debts_data()
 {
   QTest::addColumn<bool>("byAcct");
   QTest::addColumn<bool>("byPerson");
+  QTest::addColumn<bool>("detail");
+  QTest::addColumn<bool>("describe");
   QTest::addColumn<QStringList>("lines");
   QTest::newRow("by person: each person's part of the loan; the card's debt under 无")
-      << false << true
+      << false << true << false << false
       << QStringList{
              "5 债权", "4 张三|人民币|6,000.00", "4 李四|人民币|4,000.00",      "5 债权本金合计|人民币|10,000.00",
              "5 债务", "4 无|人民币|-50.00",     "5 债务本金合计|人民币|-50.00"};
   QTest::newRow("no grouping: the totals only")
-      << false << false
+      << false << false << false << false
       << QStringList{"5 债权", "5 债权本金合计|人民币|10,000.00", "5 债务", "5 债务本金合计|人民币|-50.00"};
-  QTest::newRow("by account") << true << false
-                              << QStringList{"5 债权", "4 借出款|人民币|10,000.00", "5 债权本金合计|人民币|10,000.00",
-                                             "5 债务", "4 信用卡|人民币|-50.00",    "5 债务本金合计|人民币|-50.00"};
-  QTest::newRow("by person and account") << true << true
+  const QStringList byAccount{"5 债权", "4 借出款|人民币|10,000.00", "5 债权本金合计|人民币|10,000.00",
+                              "5 债务", "4 信用卡|人民币|-50.00",    "5 债务本金合计|人民币|-50.00"};
+  QTest::newRow("by account") << true << false << false << false << byAccount;
+  QTest::newRow("notes without the rows change nothing") << true << false << false << true << byAccount;
+  QTest::newRow("by person and account") << true << true << false << false
                                          << QStringList{"5 债权",
                                                         "5 张三",
                                                         "4 借出款|人民币|6,000.00",
@@ -208,18 +243,71 @@ void TestRptBalance::debts_data()
                                                         "4 信用卡|人民币|-50.00",
                                                         "5 无|人民币|-50.00",
                                                         "5 债务本金合计|人民币|-50.00"};
+  // The rows of the cash and dollar accounts, which are no claims or debts, never show.
+  QTest::newRow("rows by person: each person's rows under the part, no notes")
+      << false << true << true << false
+      << QStringList{"5 债权",
+                     "5 张三",
+                     "5 借出款",
+                     "3 日期|活动|本金增减|利息收付",
+                     "4 2024-06-03|收入|6,000.00|0",
+                     "5 借出款小计|人民币|6,000.00",
+                     "5 张三|人民币|6,000.00",
+                     "5 李四",
+                     "5 借出款",
+                     "3 日期|活动|本金增减|利息收付",
+                     "4 2024-06-04|收入|4,000.00|30.00",
+                     "5 借出款小计|人民币|4,000.00",
+                     "5 李四|人民币|4,000.00",
+                     "5 债权本金合计|人民币|10,000.00",
+                     "5 债务",
+                     "5 无",
+                     "5 信用卡",
+                     "3 日期|活动|本金增减|利息收付",
+                     "4 2024-06-02|收入|-50.00|0",
+                     "5 信用卡小计|人民币|-50.00",
+                     "5 无|人民币|-50.00",
+                     "5 债务本金合计|人民币|-50.00"};
+  QTest::newRow("rows with notes: both persons' rows under the one loan, the totals as without")
+      << false << false << true << true
+      << QStringList{"5 债权",
+                     "5 借出款",
+                     "3 日期|活动|本金增减|利息收付|说明",
+                     "4 2024-06-03|收入|6,000.00|0|借给张三",
+                     "4 2024-06-04|收入|4,000.00|30.00|借给李四",
+                     "5 借出款小计|人民币|10,000.00",
+                     "5 债权本金合计|人民币|10,000.00",
+                     "5 债务",
+                     "5 信用卡",
+                     "3 日期|活动|本金增减|利息收付|说明",
+                     "4 2024-06-02|收入|-50.00|0|超市",
+                     "5 信用卡小计|人民币|-50.00",
+                     "5 债务本金合计|人民币|-50.00"};
 }
 
 // A credit card below zero is a debt, a loan above zero a claim; cash above zero and an
-// account at 0.00 are not listed.
+// account at 0.00 are not listed. The loan to 李四 earned 30.00 of interest.
 void TestRptBalance::debts()
 {
   QFETCH(bool, byAcct);
   QFETCH(bool, byPerson);
+  QFETCH(bool, detail);
+  QFETCH(bool, describe);
   QFETCH(QStringList, lines);
   SheetBook book(QStringLiteral("1,1,100,2024-06-01;4,1,-50,2024-06-02;5,1,6000,2024-06-03,201;"
                                 "5,1,4000,2024-06-04,202;3,2,100,2024-06-05;2,1,0.004,2024-06-07"));
+  const auto transOf = [](int acct, double amount) { return QVariantList{acct, qlonglong(M(amount).Raw())}; };
+  for (const auto &[acct, amount, note] : {std::tuple{Loan, 6000.0, "借给张三"}, std::tuple{Loan, 4000.0, "借给李四"},
+                                           std::tuple{Card, -50.0, "超市"}, std::tuple{Cash, 100.0, "工资"}})
+    Exec(QStringLiteral("update TBTransaction set Description=? where ID=(select TransID from TBStatement "
+                        "where AcctID=? and Amount=?)"),
+         QVariantList{QString::fromUtf8(note)} + transOf(acct, amount));
+  Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, TransDate) "
+                      "select TransID, -1, 3, 1, ?, 0, TransDate from TBStatement where AcctID=? and Amount=?"),
+       QVariantList{qlonglong(M(30).Raw())} + transOf(Loan, 4000));
   auto form = MakeReport<TRptDebtRightsFm>(byAcct, byPerson, WindowClass::RptDebtRights);
+  form->ReportSet().ListDetail = detail;
+  form->ReportSet().Showdescribe = describe;
   form->Rebuild();
   QCOMPARE(PageLines(*form), lines);
   QCOMPARE(m_prompted.Prompts(), QStringList());
@@ -233,13 +321,22 @@ void TestRptBalance::pieAtTheEndDate()
   form->ReportSet().SetEndDate(QDate(2024, 6, 10));
   form->SetPage(1);
   form->Rebuild();
-  const auto *pie = qobject_cast<QPieSeries *>(form->Chart->chart()->series().value(0));
-  QVERIFY(pie);
-  QStringList slices;
-  for (const QPieSlice *slice : pie->slices())
-    slices << slice->label() + u'=' + QString::number(slice->value());
-  QCOMPARE(slices, QStringList{QStringLiteral("现金=100")});
+  QCOMPARE(PieSlices(form->Chart, SliceValue), QStringList{QStringLiteral("现金=100")});
   QCOMPARE(form->Chart->chart()->title(), QStringLiteral("资产构成图 (人民币)"));
+}
+
+// A debt too thin to hold its label beside the pie is named in the legend alone: its
+// label would cover its neighbour's.
+void TestRptBalance::thinSliceUnlabelled()
+{
+  SheetBook book(QStringLiteral("1,1,-10000,2024-06-01;4,1,-50,2024-06-02;5,1,600,2024-06-03,201"));
+  auto form = MakeReport<TRptDebtRightsFm>(false, true, WindowClass::RptDebtRights);
+  form->SetPage(1);
+  form->Rebuild();
+  const QStringList labelled = PieSlices(form->ChartBorrow, [](const QPieSlice &slice) {
+    return slice.label() + (slice.isLabelVisible() ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
+  });
+  QCOMPARE(labelled, (QStringList{QStringLiteral("现金 shown"), QStringLiteral("信用卡 hidden")}));
 }
 
 void TestRptBalance::cashFlow_data()
@@ -456,12 +553,7 @@ void TestRptBalance::availableFundsPie()
   auto form = MakeReport<TRptFundUseFm>(true, false, WindowClass::RptFundUse);
   form->SetPage(1);
   form->Rebuild();
-  const auto *pie = qobject_cast<QPieSeries *>(form->Chart->chart()->series().value(0));
-  QVERIFY(pie);
-  QStringList slices;
-  for (const QPieSlice *slice : pie->slices())
-    slices << slice->label() + u'=' + QString::number(slice->value());
-  QCOMPARE(slices, (QStringList{QStringLiteral("外汇=700"), QStringLiteral("现金=100")}));
+  QCOMPARE(PieSlices(form->Chart, SliceValue), (QStringList{QStringLiteral("外汇=700"), QStringLiteral("现金=100")}));
   QCOMPARE(form->Chart->chart()->title(), QStringLiteral("可用资金图 (人民币)"));
 }
 
@@ -514,25 +606,70 @@ void TestRptBalance::portfolioWithoutInvestments()
   QVERIFY(!form.GetPieSeries() || form.GetPieSeries()->count() == 0);
 }
 
+void TestRptBalance::nothingSelected_data()
+{
+  QTest::addColumn<QString>("className");
+  QTest::addColumn<QString>("accounts");  // the accounts chosen, else an end date before the first row
+  QTest::newRow("assets: an account that is not there") << WindowClass::RptTotalAsset << "999";
+  QTest::newRow("assets: before the first row") << WindowClass::RptTotalAsset << "";
+  QTest::newRow("debts: only a cash account, which owes nothing") << WindowClass::RptDebtRights << "1";
+  QTest::newRow("debts with their rows: before the first row") << WindowClass::RptDebtRights << "";
+  QTest::newRow("cash flow: a period without rows") << WindowClass::RptAcctCapitalDetail << "";
+  QTest::newRow("household goods: before the first purchase") << WindowClass::RptCheckPrac << "";
+  QTest::newRow("goods changes: a period without rows") << WindowClass::RptPracChangeDetail << "";
+  QTest::newRow("available funds: only a card in debt") << WindowClass::RptFundUse << "4";
+  QTest::newRow("major assets: before the purchase") << WindowClass::RptBignessAsset << "";
+}
+
 // Options that select nothing give the warning and no page built from earlier rows.
 void TestRptBalance::nothingSelected()
 {
-  SheetBook book(QStringLiteral("1,1,100,2024-06-01"));
-  auto form = MakeReport(true, false);
-  form->Rebuild();
+  QFETCH(QString, className);
+  QFETCH(QString, accounts);
+  SheetBook book(QStringLiteral("1,1,100,2024-06-01;4,1,-50,2024-06-02;5,1,600,2024-06-03,201"));
+  QVERIFY(AddSofaAndHouse(book));
+  RegisterReportForms();
+  std::unique_ptr<TReportFormFm> form(dynamic_cast<TReportFormFm *>(ChildForms::Find(className)()));
+  QVERIFY(form);
+  TReportSet &s = form->ReportSet();
+  s.DateSectIndex = DateSectCustom;
+  s.SetBeginDate(QDate(2000, 1, 1));
+  s.SetEndDate(Today());
+  s.GroupByAcct = s.ListDetail = true;
+  form->RefreshClicked();
   QVERIFY(!PageLines(*form).isEmpty());
-  form->ReportSet().AcctSetString = QStringLiteral("999");
-  form->Rebuild();
+  QVERIFY(form->HasData());
+  if (accounts.isEmpty())
+    s.SetEndDate(QDate(2001, 1, 1));
+  else
+    s.AcctSetString = accounts;
+  form->RefreshClicked();
   QVERIFY(PageLines(*form).isEmpty() || PageLines(*form) == QStringList{QStringLiteral("<no page>")});
   QVERIFY(!form->HasData());
+  QCOMPARE(m_prompted.Prompts(), QStringList{QStringLiteral("本次查询没有记录！")});
 }
 
 // A failed query shows the error, never an empty report.
+void TestRptBalance::failedQuery_data()
+{
+  QTest::addColumn<QString>("className");
+  QTest::addColumn<bool>("detail");
+  QTest::addColumn<QString>("table");  // the table that is gone
+  QTest::newRow("assets: the accounts") << WindowClass::RptTotalAsset << false << "TBStdAcct";
+  QTest::newRow("debts' rows: the transaction types") << WindowClass::RptDebtRights << true << "TBTransType";
+}
+
 void TestRptBalance::failedQuery()
 {
-  SheetBook book(QStringLiteral("1,1,100,2024-06-01"));
-  auto form = MakeReport(false, false);
-  Exec(QStringLiteral("alter table TBStdAcct rename to TBStdAcctGone"));
+  QFETCH(QString, className);
+  QFETCH(bool, detail);
+  QFETCH(QString, table);
+  SheetBook book(QStringLiteral("1,1,100,2024-06-01;4,1,-50,2024-06-02"));
+  RegisterReportForms();
+  std::unique_ptr<TReportFormFm> form(dynamic_cast<TReportFormFm *>(ChildForms::Find(className)()));
+  QVERIFY(form);
+  form->ReportSet().ListDetail = detail;
+  Exec(QStringLiteral("alter table %1 rename to Gone").arg(table));
   form->Rebuild();
   QCOMPARE(m_prompted.Prompts().size(), 1);
   QVERIFY(m_prompted.Prompts().constFirst().contains(QStringLiteral("报表数据读取失败")));
