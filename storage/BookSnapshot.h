@@ -52,9 +52,9 @@ public:
   State Wait() const;  // blocks until the work ended
   // Waits at most ms for the work to end; true when it has.
   bool WaitFor(int ms) const;
-  // Posts the finished call once more (for a receiver that had to put it off); nothing
-  // while the work runs or when it was cancelled.
-  void NotifyAgain();
+  // Posts the finished call once more, after afterMs (for a receiver that had to put it
+  // off); nothing while the work runs or when it was cancelled.
+  void NotifyAgain(int afterMs = 0);
   State CurrentState() const;
   bool Finished() const;
   QString Error() const;
@@ -74,7 +74,7 @@ private:
   struct Shared;
   static int BusyHandler(void *arg, int count);
   static void Run(std::shared_ptr<Shared> shared, QString book, QString snapshot, Pause pause);
-  static void PostFinished(const std::shared_ptr<Shared> &shared, State result);
+  static void PostFinished(const std::shared_ptr<Shared> &shared, State result, int afterMs = 0);
 
   std::shared_ptr<Shared> m_shared;
   std::thread m_thread;
