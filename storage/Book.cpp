@@ -607,8 +607,10 @@ void TBook::EnterLeftHeldWrites()
 TBook::TFileWorkGuard::TFileWorkGuard(TBook &b, const QString &file, const QString &what)
     : book(b), set(b.m_lock && b.m_fileWork.isEmpty() && SamePath(file, b.FileName))
 {
-  if (set)
-    book.m_fileWork = what;
+  if (!set)
+    return;
+  book.SettleHeldWrites(true);  // the work reads the book file: what is held goes there first
+  book.m_fileWork = what;
 }
 
 TBook::TFileWorkGuard::~TFileWorkGuard()

@@ -117,6 +117,7 @@ private slots:
   void damagedBooksAreRefused();
   void aSaveIsHeldUntilTheCheckAnswers_data();
   void aSaveIsHeldUntilTheCheckAnswers();
+  void aBackupRightAfterTheOpeningHasTheHeldSaves();
   void heldSavesOfADeadProgramAreEnteredAtTheNextOpening_data();
   void heldSavesOfADeadProgramAreEnteredAtTheNextOpening();
   void aSaveNeverWaitsForTheSharedDatabase_data();
@@ -239,7 +240,7 @@ void TestBookOpen::aSaveDuringTheCopyWaitsAndStaysOutOfTheSnapshot()
   QCOMPARE(m_book->OpenBook(path, QString()), 0);
   QVERIFY(!QFileInfo::exists(m_book->TempFileName));  // still being made
   const THistoryList saved = {{QStringLiteral("TJournalFm"), 7}};
-  m_book->SaveHistory(saved);  // waits for the copy, then writes
+  m_book->SaveHistory(saved);  // held until the check answered
   THistoryList read;
   QCOMPARE(m_book->LoadHistory(read), 1);
   QCOMPARE(read, saved);
@@ -570,6 +571,21 @@ void TestBookOpen::aSaveIsHeldUntilTheCheckAnswers()
     m_book->CloseBook();
   }
   QVERIFY(!QFileInfo::exists(sideFile));
+}
+
+// A backup reads the book file: the saves held until the check answers go there first.
+void TestBookOpen::aBackupRightAfterTheOpeningHasTheHeldSaves()
+{
+  const QString path = NewBook(QStringLiteral("我的家.kv4"));
+  HoldTheCopy hold(300);
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  TBaseQuery q(m_connect.get());
+  QVERIFY(q.ExecSQL(QStringLiteral("update TBSystem set NameValue='saved' where ID=4")));
+  const QString backup = BackupDir() + QStringLiteral("/我的家_2026-12-14.kv4k");
+  QVERIFY(m_book->BackupBook());
+  QCOMPARE(Marker(backup), QStringLiteral("saved"));
+  QCOMPARE(Marker(path), QStringLiteral("saved"));
+  m_book->CloseBook();
 }
 
 void TestBookOpen::heldSavesOfADeadProgramAreEnteredAtTheNextOpening_data()
