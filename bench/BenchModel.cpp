@@ -107,9 +107,10 @@ bool ChangeSharedQuotes()
   link.Open();
   TBaseQuery q(&link);
   const qint64 price = 100000 + qint64(QRandomGenerator::global()->bounded(100000));
-  return q.ExecSQL(QStringLiteral("insert into TBSecuPrice (SecuCode, PriceDate, Price, ObjectQuant, CurrType, ObjType) "
-                                  "values ('600000', '2030-01-01', ?, 10000, 1, 3)"),
-                   {price});
+  return q.ExecSQL(
+      QStringLiteral("insert into TBSecuPrice (SecuCode, PriceDate, Price, ObjectQuant, CurrType, ObjType) "
+                     "values ('600000', '2030-01-01', ?, 10000, 1, 3)"),
+      {price});
 }
 
 // A monthly expense plan entered automatically, begun a month ago: the next opening

@@ -635,9 +635,8 @@ void TBook::StartBackgroundWork(bool withSnapshot)
   m_held = std::make_unique<THeldWrites>();
   m_held->Start(FileName);
   m_heldLost = false;
-  m_connect->HoldWrites([held = m_held.get()](const TDBConnect::THeldWrite &write, QString *why) {
-    return held->Keep(write, why);
-  });
+  m_connect->HoldWrites(
+      [held = m_held.get()](const TDBConnect::THeldWrite &write, QString *why) { return held->Keep(write, why); });
 }
 
 // On the application's event loop, once the background work of the open book ended.
@@ -1352,11 +1351,10 @@ void TBook::RemoveLeftoverTempFiles(const QString &book) const
     }
   };
   const QString asideName = QFileInfo(RestoreAsideName(book)).fileName();
-  sweep(bi.absolutePath(),
-        [&](const QString &target) {
-          return target == bookName || target == snapshotName || target == asideName ||
-                 target == QFileInfo(THeldWrites::FileOf(book)).fileName();
-        });
+  sweep(bi.absolutePath(), [&](const QString &target) {
+    return target == bookName || target == snapshotName || target == asideName ||
+           target == QFileInfo(THeldWrites::FileOf(book)).fileName();
+  });
   const auto isBackup = [&](const QString &target) {
     return IsBackupName(target, plain) || IsSettlementCopyName(target, plain);
   };

@@ -287,7 +287,7 @@ private:
   bool m_snapshotOwned = false;  // TempFileName, when it exists, was made by this opening
   int m_writesWaiting = 0;       // writes waiting for the check (the book is not closed under them)
   std::unique_ptr<THeldWrites> m_held;  // the writes held until the check answers
-  bool m_heldLost = false;       // held writes were given up: the book is damaged
+  bool m_heldLost = false;              // held writes were given up: the book is damaged
   std::thread m_remover;         // removes the last closed book's snapshot
   bool m_ending = false;         // the program ends (StopBackgroundWork)
   QString m_leftAtEnd;           // the snapshot set aside at the end, still to remove

@@ -186,16 +186,16 @@ void TBookSnapshot::PostFinished(const std::shared_ptr<Shared> &shared, State re
     return;
   std::weak_ptr<Shared> weak = shared;
   const auto deliver = [weak, result] {
-        if (std::shared_ptr<Shared> alive = weak.lock()) {
-          std::function<void(State)> call;
-          {
-            std::lock_guard<std::mutex> lock(alive->mutex);
-            call = alive->finished;
-          }
-          if (call)
-            call(result);
-        }
-      };
+    if (std::shared_ptr<Shared> alive = weak.lock()) {
+      std::function<void(State)> call;
+      {
+        std::lock_guard<std::mutex> lock(alive->mutex);
+        call = alive->finished;
+      }
+      if (call)
+        call(result);
+    }
+  };
   // From the thread of the work at once; a later call comes from the application's thread.
   if (afterMs > 0)
     QTimer::singleShot(afterMs, app, deliver);

@@ -199,14 +199,24 @@ void RegisterGbkCollation(sqlite3 *db)
 int TDBConnect::Authorize(void *self, int action, const char *, const char *, const char *db, const char *)
 {
   switch (action) {
-  case SQLITE_INSERT: case SQLITE_UPDATE: case SQLITE_DELETE: case SQLITE_CREATE_INDEX: case SQLITE_CREATE_TABLE:
-  case SQLITE_CREATE_TRIGGER: case SQLITE_CREATE_VIEW: case SQLITE_DROP_INDEX: case SQLITE_DROP_TABLE:
-  case SQLITE_DROP_TRIGGER: case SQLITE_DROP_VIEW: case SQLITE_ALTER_TABLE: case SQLITE_PRAGMA: case SQLITE_REINDEX:
+  case SQLITE_INSERT:
+  case SQLITE_UPDATE:
+  case SQLITE_DELETE:
+  case SQLITE_CREATE_INDEX:
+  case SQLITE_CREATE_TABLE:
+  case SQLITE_CREATE_TRIGGER:
+  case SQLITE_CREATE_VIEW:
+  case SQLITE_DROP_INDEX:
+  case SQLITE_DROP_TABLE:
+  case SQLITE_DROP_TRIGGER:
+  case SQLITE_DROP_VIEW:
+  case SQLITE_ALTER_TABLE:
+  case SQLITE_PRAGMA:
+  case SQLITE_REINDEX:
     if (!db || std::strcmp(db, "temp") != 0)
       static_cast<TDBConnect *>(self)->m_writesLasting = true;
     break;
-  default:
-    break;
+  default: break;
   }
   switch (action) {
   case SQLITE_CREATE_INDEX: case SQLITE_CREATE_TABLE: case SQLITE_CREATE_TEMP_INDEX:
@@ -469,7 +479,8 @@ void TDBConnect::HoldWrites(THeldKeeper keep)
 bool TDBConnect::BeginHeldWrite()
 {
   if (m_hold.broken) {
-    Failure(QStringLiteral("the writes held since the opening were lost; the book takes no writes"), QStringLiteral("BEGIN"));
+    Failure(QStringLiteral("the writes held since the opening were lost; the book takes no writes"),
+            QStringLiteral("BEGIN"));
     return false;
   }
   if (!m_hold.open) {
@@ -523,14 +534,16 @@ void TDBConnect::RollbackHeldWrite()
 bool TDBConnect::EndHold(bool commit, QString *error)
 {
   if (!m_levels.isEmpty() || m_hold.writing) {
-    if (error) *error = QStringLiteral("a write is under way");
+    if (error)
+      *error = QStringLiteral("a write is under way");
     return false;
   }
   if (m_hold.open && m_db && !sqlite3_get_autocommit(m_db)) {
     if (commit && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
       const QString why = LastError();
       LogDbError(why, QStringLiteral("COMMIT"));
-      if (error) *error = why;
+      if (error)
+        *error = why;
       if (sqlite3_get_autocommit(m_db)) {
         m_hold.open = false;
         m_hold.broken = true;
@@ -543,7 +556,8 @@ bool TDBConnect::EndHold(bool commit, QString *error)
     }
   }
   if (commit && m_hold.broken) {
-    if (error) *error = QStringLiteral("the writes held since the opening were lost");
+    if (error)
+      *error = QStringLiteral("the writes held since the opening were lost");
     return false;
   }
   m_hold = THold();
@@ -588,7 +602,8 @@ bool TDBConnect::ExecScript(const QString &sql, QString *error)
   if (m_levels.isEmpty() && WritesHeld()) {
     held = std::make_unique<TDbTransaction>(this);
     if (!held->Begun()) {
-      if (error) *error = QStringLiteral("the book takes no writes");
+      if (error)
+        *error = QStringLiteral("the book takes no writes");
       return false;
     }
   } else if (m_levels.isEmpty() && !MayWrite(sql.left(2000))) {
@@ -612,7 +627,8 @@ bool TDBConnect::ExecScript(const QString &sql, QString *error)
   }
   RecordHeld(sql, {}, true);
   if (held && !held->Commit()) {
-    if (error) *error = QStringLiteral("the held write could not be kept");
+    if (error)
+      *error = QStringLiteral("the held write could not be kept");
     return false;
   }
   return true;

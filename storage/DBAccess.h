@@ -191,10 +191,10 @@ private:
   QSet<QString> m_tempWriters;           // statements that write TEMP tables only
   struct THold {
     THeldKeeper keep;
-    bool open = false;       // the held transaction is open
-    bool writing = false;    // a held write (savepoint kv_0) is under way
-    bool broken = false;     // SQLite ended the held transaction: what it held is gone here
-    THeldWrite write;        // its statements so far
+    bool open = false;     // the held transaction is open
+    bool writing = false;  // a held write (savepoint kv_0) is under way
+    bool broken = false;   // SQLite ended the held transaction: what it held is gone here
+    THeldWrite write;      // its statements so far
   } m_hold;
   bool m_schemaChangedInTransaction = false;
   QVector<Level> m_levels;

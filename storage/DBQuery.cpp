@@ -137,7 +137,7 @@ void TField::SetValue(const QVariant &value) const
 // ---- TRowCursor ---------------------------------------------------------------------
 
 TRowCursor::TRowCursor(TDBConnect *connect, const QString &sql, const QVariantList &params)
-    : m_connect(connect), m_sql(sql), m_params(params)
+  : m_connect(connect), m_sql(sql), m_params(params)
 {
   if (!m_connect) {
     m_failed = true;

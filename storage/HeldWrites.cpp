@@ -20,12 +20,9 @@ QByteArray HeldFileContent(const QByteArray &stamp, int count, const QByteArray 
   return content + body;
 }
 
-} // namespace
+}  // namespace
 
-QString THeldWrites::FileOf(const QString &book)
-{
-  return book + QStringLiteral("-held");
-}
+QString THeldWrites::FileOf(const QString &book) { return book + QStringLiteral("-held"); }
 
 // What changes with every commit into the book: SQLite's change counter, page count
 // and version-valid-for number in the file's header, and the file's size.
@@ -110,8 +107,9 @@ QList<TDBConnect::THeldWrite> THeldWrites::LeftBy(const QString &book)
   }
   f.close();
   if (!current || in.status() != QDataStream::Ok) {
-    TErrProcess::LogText(QStringLiteral("%1: the writes kept there are not entered (the book changed since, or the file is cut short)")
-                             .arg(QFileInfo(file).fileName()));
+    TErrProcess::LogText(
+        QStringLiteral("%1: the writes kept there are not entered (the book changed since, or the file is cut short)")
+            .arg(QFileInfo(file).fileName()));
     QFile::remove(file);
     return {};
   }

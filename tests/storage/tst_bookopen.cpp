@@ -53,7 +53,6 @@ void DamageTable(const QString &book, const QString &table)
     qFatal("cannot damage %s", qPrintable(book));
 }
 
-
 QByteArray FileBytes(const QString &path)
 {
   QFile f(path);
@@ -492,7 +491,8 @@ void TestBookOpen::damagedBooksAreRefused()
       // reaches the book, neither a statement of its own nor a transaction.
       const bool held = when == u"after";
       TBaseQuery q(m_connect.get());
-      QCOMPARE(q.ExecSQL(QStringLiteral("insert into TbHistory (ClassName, InnerNumber) values ('TJournalFm', 1)")), held);
+      QCOMPARE(q.ExecSQL(QStringLiteral("insert into TbHistory (ClassName, InnerNumber) values ('TJournalFm', 1)")),
+               held);
       QCOMPARE(m_book->SaveHistory({{QStringLiteral("TJournalFm"), 2}}), held);
       QCOMPARE(p.requests.size(), 0);
       QTRY_VERIFY(!m_book->IsOpen());  // closed from the event loop
