@@ -667,9 +667,13 @@ void TBook::BackgroundFinished(int state)
   }
 }
 
-bool TBook::WaitForSnapshot() const
+bool TBook::WaitForSnapshot()
 {
-  return !m_snapshot || m_snapshot->Wait() == TBookSnapshot::State::Done;
+  if (!m_snapshot)
+    return true;
+  const bool done = m_snapshot->Wait() == TBookSnapshot::State::Done;
+  SettleHeldWrites(false);
+  return done;
 }
 
 void TBook::StopBackgroundWork()

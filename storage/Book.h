@@ -11,7 +11,9 @@
 // While it is open, its crash snapshot "~$<name>" lies beside it: the file as it was
 // when it was opened, made in the background (TBookSnapshot) together with a check
 // of the book's pages. A snapshot found at an opening is that of an opening that did
-// not end through CloseBook, and is kept as a dated backup.
+// not end through CloseBook, and is kept as a dated backup. The writes made before the
+// check answered are held off the file ("<book>-held" keeps them, THeldWrites) and
+// written once the book was found sound.
 
 #include "SqlCatalog.h"
 #include "sdObject.h"
@@ -64,9 +66,10 @@ public:
   int OpenBook(const QString &fileName, const QString &passwordHash);
   // Closes the book; the snapshot of this opening is removed without waiting for it.
   void CloseBook();
-  // Waits for the background work of the open book: true when its snapshot is in
-  // place (or none was to be made) and its pages are sound.
-  bool WaitForSnapshot() const;
+  // Waits for the background work of the open book, then writes what was held for it
+  // (between writes): true when its snapshot is in place (or none was to be made) and
+  // its pages are sound.
+  bool WaitForSnapshot();
   // The program ends: the snapshot's copy and the check of the pages are stopped
   // instead of waited for, so that the last writes (the open windows) go at once. The
   // book is checked again at its next opening; a book already found damaged still takes

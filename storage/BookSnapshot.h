@@ -7,9 +7,10 @@
 // transaction from before the book's first write until the snapshot is in place: the
 // copy is a plain kernel copy of the file, consistent because no writer can change
 // the file while the read lock is held. The book asks the state before every write
-// (TBook's write gate: a write waits while the work runs and is refused once the book
-// is known to be damaged); a write of the book's connection that meets the read lock
-// all the same waits for that work (GuardWrites) instead of timing out.
+// (TBook's write gate: a write is held off the file while the work runs and refused
+// once the book is known to be damaged); a write of the book's connection that meets
+// the read lock all the same (a held transaction too large for the page cache) waits
+// for that work (GuardWrites) instead of timing out.
 //
 // The connection of the thread is used only by that thread.
 

@@ -53,6 +53,15 @@ void DamageTable(const QString &book, const QString &table)
     qFatal("cannot damage %s", qPrintable(book));
 }
 
+// The book's marker set to "as opened", then the book opened by another instance (mode:
+// one of those at the end of this file) that saves into it and is killed.
+bool SavedByAKilledProgram(const QString &path, const QString &mode)
+{
+  ExecOnBook(path, QStringLiteral("update TBSystem set NameValue='as opened' where ID=4"));
+  Child killed(mode, path);
+  return killed.Says("saved") && killed.Kill();
+}
+
 QByteArray FileBytes(const QString &path)
 {
   QFile f(path);
@@ -308,10 +317,7 @@ void TestBookOpen::theExitStopsTheCheckAndSavesAtOnce()
 void TestBookOpen::aCrashLeavesTheBookAsOpenedAsADatedBackup()
 {
   const QString path = NewBook(QStringLiteral("我的家.kv4"));
-  ExecOnBook(path, QStringLiteral("update TBSystem set NameValue='as opened' where ID=4"));
-  Child crashed(QStringLiteral("--open-save-and-wait"), path);
-  QVERIFY(crashed.Says("saved"));
-  QVERIFY(crashed.Kill());
+  QVERIFY(SavedByAKilledProgram(path, QStringLiteral("--open-save-and-wait")));
   QCOMPARE(Marker(path), QStringLiteral("saved after opening"));
 
   ScriptedPrompter p;
@@ -601,10 +607,7 @@ void TestBookOpen::heldSavesOfADeadProgramAreEnteredAtTheNextOpening()
 {
   QFETCH(bool, changedSince);
   const QString path = NewBook(QStringLiteral("我的家.kv4"));
-  ExecOnBook(path, QStringLiteral("update TBSystem set NameValue='as opened' where ID=4"));
-  Child dead(QStringLiteral("--open-hold-save-and-wait"), path);
-  QVERIFY(dead.Says("saved"));
-  QVERIFY(dead.Kill());
+  QVERIFY(SavedByAKilledProgram(path, QStringLiteral("--open-hold-save-and-wait")));
   QCOMPARE(Marker(path), QStringLiteral("as opened"));
   QVERIFY(QFileInfo::exists(path + QStringLiteral("-held")));
   if (changedSince)
