@@ -31,6 +31,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -424,7 +425,11 @@ bool RemoveInOwnProcess(const QByteArray &file)
     return false;
   if (child == 0) {
     if (::fork() == 0) {
-      // Nothing of the program's (the book's lock, its connections) stays held.
+      // Nothing of the program's (the book's lock, its connections, the output that
+      // whoever started the program reads to its end) stays held.
+      const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+      for (int fd = 0; nothing >= 0 && fd <= 2; ++fd)
+        ::dup2(nothing, fd);
 #ifdef SYS_close_range
       ::syscall(SYS_close_range, 3u, ~0u, 0u);
 #endif
