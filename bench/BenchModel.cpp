@@ -16,8 +16,11 @@
 #include "BenchOpen.h"
 #include "Book.h"
 #include "BookContext.h"
+#include "BookSchema.h"
 #include "BookServices.h"
 #include "CashTrans.h"
+#include "Clock.h"
+#include "DBAccess.h"
 #include "DicTableUT.h"
 #include "GenBook.h"
 #include "Schedule.h"
@@ -92,18 +95,62 @@ int DictionaryEntries()
               : 0;
 }
 
+// A newer quote in the shared database for a security of the generated books: the
+// opening then writes the quotes into the book.
+bool ChangeSharedQuotes()
+{
+  const QString shared = BookSchema::EnsureSharedDatabase(TBook::DataDir());
+  if (shared.isEmpty())
+    return false;
+  TDBConnect link;
+  link.SetBookPath(shared);
+  link.Open();
+  TBaseQuery q(&link);
+  const qint64 price = 100000 + qint64(QRandomGenerator::global()->bounded(100000));
+  return q.ExecSQL(
+      QStringLiteral("insert into TBSecuPrice (SecuCode, PriceDate, Price, ObjectQuant, CurrType, ObjType) "
+                     "values ('600000', '2030-01-01', ?, 10000, 1, 3)"),
+      {price});
+}
+
+// A monthly expense plan entered automatically, begun a month ago: the next opening
+// enters it twice. Made through the model on the book opened and closed again.
+bool AddDuePlan(TBook &book, const QString &path)
+{
+  if (book.OpenBook(path, QString()) != 0)
+    return false;
+  TPlanTrans plan;
+  plan.Describe = QStringLiteral("房租");
+  plan.SetCyc(CycMonth);
+  plan.Frequency = 1;
+  plan.BeginDate = Clock::Today().addMonths(-1);
+  plan.AutoExecute = true;
+  auto *t = static_cast<TIncExp *>(plan.CreateTransaction(TTT_Exp));
+  t->SetCategory(4);
+  t->SetAccount(1);
+  t->SetAmount(Money::FromInt(60));
+  const bool ok = plan.Save() && book.WaitForSnapshot();
+  book.CloseBook();
+  return ok;
+}
+
 // The whole opening as the program does it, then the closing. Prints the opening's
 // ms, the ms until the background work of the opening (snapshot and check) ended,
 // counted from the start of the opening, the closing's ms and the dictionaries'
 // entries.
-int MeasureOpening(const QString &path, bool cold)
+int MeasureOpening(const QString &path, const QString &kind)
 {
   QTextStream out(stdout);
   BenchOpen::RegisterProgramServices();
   TSettings settings;
   TBook book(&settings.Connection());
+  const bool cold = kind == u"cold";
   if (cold && !DropFromPageCache(path)) {
     out << "error: cannot drop the book from the page cache" << Qt::endl;
+    return 1;
+  }
+  if ((kind == u"quotes" && !ChangeSharedQuotes()) || (kind == u"plans" && !AddDuePlan(book, path))) {
+    out << "error: cannot prepare the opening's writes" << Qt::endl;
     return 1;
   }
   QElapsedTimer t;
@@ -253,13 +300,15 @@ double TimeExits(const QString &program, const QString &book, bool batched)
 }
 
 // Runs the opening Runs times in child processes; false after printing an error.
-bool TimeOpenings(const QString &program, const QString &book, bool cold, QStringList &columns)
+// kind: warm, cold (the book dropped from the page cache), quotes (the shared quotes
+// changed), plans (automatic plans due).
+bool TimeOpenings(const QString &program, const QString &book, const QString &kind, QStringList &columns)
 {
   QString entries;
   QList<double> open, cpu, background, close;
   for (int i = 0; i < Runs; ++i) {
     QProcess child;
-    child.start(program, {QStringLiteral("--opening"), cold ? QStringLiteral("cold") : QStringLiteral("warm"), book});
+    child.start(program, {QStringLiteral("--opening"), kind, book});
     child.waitForFinished(-1);
     const QStringList f = QString::fromUtf8(child.readAllStandardOutput()).simplified().split(u' ');
     if (child.exitCode() != 0 || f.size() != 5) {
@@ -273,7 +322,7 @@ bool TimeOpenings(const QString &program, const QString &book, bool cold, QStrin
     cpu.append(f[4].toDouble());
   }
   columns << Range(open, 0) << Range(cpu, 0) << Range(background, 0) << Range(close, 1);
-  if (!cold)
+  if (kind == u"warm")
     columns << entries;
   return true;
 }
@@ -357,7 +406,7 @@ int main(int argc, char **argv)
   if (args.size() == 2 && args[0] == u"--measure")
     return Measure(args[1]);
   if (args.size() == 3 && args[0] == u"--opening")
-    return MeasureOpening(args[2], args[1] == u"cold");
+    return MeasureOpening(args[2], args[1]);
   if (args.size() == 3 && args[0] == u"--steps")
     return MeasureSteps(args[2], args[1] == u"cold");
   if (args.size() == 3 && args[0] == u"--exit")
@@ -393,8 +442,11 @@ int main(int argc, char **argv)
       out << QStringLiteral("(generated %1 transactions in %2 s)").arg(n).arg(Ms(gen) / 1000.0, 0, 'f', 1) << Qt::endl;
     }
     QStringList columns = {QString::number(n)};
-    if (!TimeOpenings(app.applicationFilePath(), book, false, columns) ||
-        !TimeOpenings(app.applicationFilePath(), book, true, columns))
+    QStringList quotes, plans;
+    if (!TimeOpenings(app.applicationFilePath(), book, QStringLiteral("warm"), columns) ||
+        !TimeOpenings(app.applicationFilePath(), book, QStringLiteral("cold"), columns) ||
+        !TimeOpenings(app.applicationFilePath(), book, QStringLiteral("quotes"), quotes) ||
+        !TimeOpenings(app.applicationFilePath(), book, QStringLiteral("plans"), plans))
       return 1;
     // columns: n, then warm open, cpu, +bg, close, entries, then cold open, cpu, +bg, close
     const auto median = [&columns](int i) { return columns[i].section(u' ', 0, 0); };
@@ -403,7 +455,16 @@ int main(int argc, char **argv)
             << QStringLiteral("figure: opening's processor time, %1 rows, warm: %2 ms").arg(rows, median(2))
             << QStringLiteral("figure: opening to the end of the background copy and check, %1 rows, warm: %2 ms")
                    .arg(rows, median(3))
-            << QStringLiteral("figure: whole opening, %1 rows, cold: %2 ms").arg(rows, median(6));
+            << QStringLiteral("figure: whole opening, %1 rows, cold: %2 ms").arg(rows, median(6))
+            << QStringLiteral("figure: whole opening with changed shared quotes, %1 rows, warm: %2 ms")
+                   .arg(rows, quotes[0].section(u' ', 0, 0))
+            << QStringLiteral("figure: whole opening with due automatic plans, %1 rows, warm: %2 ms")
+                   .arg(rows, plans[0].section(u' ', 0, 0));
+    out << QStringLiteral("%1 rows: opening with changed shared quotes %2 ms (to the end of the check %3 ms); "
+                          "with due automatic plans %4 ms (%5 ms)")
+               .arg(n)
+               .arg(quotes[0], quotes[2], plans[0], plans[2])
+        << Qt::endl;
     QString line = columns[0].rightJustified(12);
     for (int i : {1, 2, 3, 4, 6, 7, 8, 9, 5})
       line += u' ' + columns[i].rightJustified(i == 5 ? 11 : 20);

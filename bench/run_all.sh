@@ -8,8 +8,7 @@
 #   --readme       also puts the table into bench/README.md, between its result markers
 # CPUS (default 2-7) are the processors the benchmarks are pinned to (taskset -c).
 # SIZE (default 100000) is the book size of the benchmarks that take one; the opening
-# benchmark (kv_bench) runs at 100,000 and 1,000,000, the money register at 10,000,
-# 100,000 and 1,000,000.
+# benchmark (kv_bench) and the money register run at 10,000, 100,000 and 1,000,000.
 #
 # A benchmark reports a result as a line that names its floor and ratio, e.g.
 #   "money register, first opening: 48.2 ms  floor 21.0 ms  ratio 2.3x"
@@ -36,7 +35,7 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 # benchmark and its arguments after --dir <books>; kv_bench_register makes the book
 # of the money register and account list benchmarks
 benchmarks=(
-  "kv_bench 100000 1000000"
+  "kv_bench 10000 100000 1000000"
   "kv_bench_register"
   "kv_bench_cashregister 10000 100000 1000000"
   "kv_bench_loanregister $size"

@@ -9,6 +9,7 @@
 #include "DBAccess.h"
 #include "DurableFile.h"
 #include "ErrProcess.h"
+#include "HeldWrites.h"
 #include "Paths.h"
 #include "Schedule.h"
 #include "SettingUT.h"
@@ -46,9 +47,10 @@ private:
   const std::function<void(bool)> &m_set;
 };
 
-// A rebuild that was killed leaves the snapshot and the lock file of its unfinished new
-// book beside the user's book (the new book itself goes with the book object's sweep of
-// leftovers). Only called while this program holds the user's book.
+// A rebuild that was killed leaves the snapshot (or the snapshot's unfinished copy), the
+// lock file and the side file of the held writes of its unfinished new book beside the
+// user's book (the new book itself goes with the book object's sweep of leftovers). Only
+// called while this program holds the user's book.
 void RemoveRebuildLeftovers(const QString &book)
 {
   const QFileInfo bi(book);
@@ -57,10 +59,20 @@ void RemoveRebuildLeftovers(const QString &book)
   const auto ofThisBook = [&](const QString &newBookName) {
     return DurableFile::TempTargetName(newBookName) == bookName && !folder.exists(newBookName);
   };
-  const QStringList names = folder.entryList({QStringLiteral("~$.*"), QStringLiteral(".*.lock")}, QDir::Files | QDir::Hidden);
+  const QString held = THeldWrites::FileOf(QString());  // the side file's ending
+  // A snapshot "~$<new book's name without .tmp>", also as its copy's temporary name.
+  const auto snapshotOfThisBook = [&](const QString &name) {
+    return name.startsWith(QLatin1String("~$")) && ofThisBook(name.mid(2) + QStringLiteral(".tmp"));
+  };
+  const QStringList names = folder.entryList(
+      {QStringLiteral("~$.*"), QStringLiteral(".~$.*"), QStringLiteral(".*.lock"), QStringLiteral(".*") + held},
+      QDir::Files | QDir::Hidden);
   for (const QString &name : names) {
-    if (name.startsWith(QLatin1String("~$"))) {
-      if (ofThisBook(name.mid(2) + QStringLiteral(".tmp")))
+    if (name.startsWith(QLatin1String("~$")) || name.startsWith(QLatin1String(".~$"))) {
+      if (snapshotOfThisBook(name) || snapshotOfThisBook(DurableFile::TempTargetName(name)))
+        QFile::remove(folder.filePath(name));
+    } else if (name.endsWith(held)) {
+      if (ofThisBook(name.chopped(held.size())))
         QFile::remove(folder.filePath(name));
     } else if (ofThisBook(name.chopped(5))) {
       QLockFile stale(folder.filePath(name));

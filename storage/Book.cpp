@@ -11,6 +11,7 @@
 #include "DurableFile.h"
 #include "ErrProcess.h"
 #include "FileWork.h"
+#include "HeldWrites.h"
 #include "Paths.h"
 #include "SettingUT.h"
 #include "sdUtils.h"
@@ -30,6 +31,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -423,7 +425,11 @@ bool RemoveInOwnProcess(const QByteArray &file)
     return false;
   if (child == 0) {
     if (::fork() == 0) {
-      // Nothing of the program's (the book's lock, its connections) stays held.
+      // Nothing of the program's (the book's lock, its connections, the output that
+      // whoever started the program reads to its end) stays held.
+      const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+      for (int fd = 0; nothing >= 0 && fd <= 2; ++fd)
+        ::dup2(nothing, fd);
 #ifdef SYS_close_range
       ::syscall(SYS_close_range, 3u, ~0u, 0u);
 #endif
@@ -538,6 +544,8 @@ bool TBook::WriteAllowed(QString *why)
   }
   if (!m_snapshot)
     return true;
+  if (!m_snapshot->Finished() && m_connect->WritesHeld())
+    return true;  // held until the check answers
   if (!m_snapshot->Finished()) {
     const TBookSnapshot *waitedFor = m_snapshot.get();
     ++m_writesWaiting;
@@ -551,17 +559,63 @@ bool TBook::WriteAllowed(QString *why)
       return false;
     }
   }
-  if (m_snapshot->CurrentState() != TBookSnapshot::State::Damaged)
-    return true;
-  *why = DamagedBookText(FileName);
-  return false;
+  SettleHeldWrites(false);
+  if (m_snapshot->CurrentState() == TBookSnapshot::State::Damaged) {
+    *why = DamagedBookText(FileName);
+    return false;
+  }
+  if (m_connect->WritesHeld()) {
+    *why = QStringLiteral("账簿暂时不能写入（%1），请稍后再试。").arg(m_connect->LastError());
+    return false;  // what is held could not be written yet: nothing goes before it
+  }
+  return true;
+}
+
+void TBook::SettleHeldWrites(bool wait)
+{
+  if (!m_snapshot || !m_connect->WritesHeld() || m_connect->TransactionDepth() > 0)
+    return;
+  if (!wait && !m_snapshot->Finished())
+    return;
+  const TBookSnapshot::State state = m_snapshot->Wait();
+  const bool held = m_connect->HoldsChanges();
+  if (state == TBookSnapshot::State::Damaged) {
+    m_connect->EndHold(false);
+    m_held->Discard();
+    m_heldLost = m_heldLost || held;
+  } else if (state == TBookSnapshot::State::Cancelled && held) {
+    m_connect->EndHold(false);  // unchecked: the next opening enters them after its check
+  } else if (m_connect->EndHold(true)) {
+    m_held->Discard();
+  }
+}
+
+QString TBook::HeldLostText() const
+{
+  return m_heldLost ? QString(QChar(13)) + QStringLiteral("打开账簿以后所做的修改没有写入已损坏的账簿。") : QString();
+}
+
+void TBook::EnterLeftHeldWrites()
+{
+  const QList<TDBConnect::THeldWrite> left = THeldWrites::LeftBy(FileName);
+  if (left.isEmpty())
+    return;
+  // One write: the side file is replaced by one holding all of them, or stays as it was.
+  TDBConnect::THeldWrite all;
+  for (const TDBConnect::THeldWrite &write : left)
+    all += write;
+  if (!THeldWrites::Enter(*m_connect, {all}))
+    ShowErrorMsg(QStringLiteral("该账簿上次打开后未正常关闭，当时保存的修改未能重新写入账簿，请检查最近的修改。"),
+                 QStringLiteral("E_01322"));
 }
 
 TBook::TFileWorkGuard::TFileWorkGuard(TBook &b, const QString &file, const QString &what)
     : book(b), set(b.m_lock && b.m_fileWork.isEmpty() && SamePath(file, b.FileName))
 {
-  if (set)
-    book.m_fileWork = what;
+  if (!set)
+    return;
+  book.SettleHeldWrites(true);  // the work reads the book file: what is held goes there first
+  book.m_fileWork = what;
 }
 
 TBook::TFileWorkGuard::~TFileWorkGuard()
@@ -583,6 +637,11 @@ void TBook::StartBackgroundWork(bool withSnapshot)
   m_snapshotOwned = withSnapshot;
   m_snapshot->GuardWrites(m_connect->Handle(), m_connect->BusyTimeout());
   m_connect->SetWriteGate([this](QString *why) { return WriteAllowed(why); });
+  m_held = std::make_unique<THeldWrites>();
+  m_held->Start(FileName);
+  m_heldLost = false;
+  m_connect->HoldWrites(
+      [held = m_held.get()](const TDBConnect::THeldWrite &write, QString *why) { return held->Keep(write, why); });
 }
 
 // On the application's event loop, once the background work of the open book ended.
@@ -590,6 +649,13 @@ void TBook::BackgroundFinished(int state)
 {
   if (!IsOpen())
     return;
+  if (m_connect->TransactionDepth() > 0) {
+    // A write is under way further down the stack: the held writes are settled, and a
+    // damaged book closed, once it is over.
+    m_snapshot->NotifyAgain(20);
+    return;
+  }
+  SettleHeldWrites(false);
   if (state == int(TBookSnapshot::State::Damaged)) {
     if (m_writesWaiting > 0) {
       // A write waits for this result further down the stack: it is refused first,
@@ -597,7 +663,7 @@ void TBook::BackgroundFinished(int state)
       m_snapshot->NotifyAgain();
       return;
     }
-    const QString text = DamagedBookText(FileName);
+    const QString text = DamagedBookText(FileName) + HeldLostText();
     CloseBook();
     ShowErrorMsg(text, QStringLiteral("E_01319"));
   } else if (state == int(TBookSnapshot::State::Failed)) {
@@ -606,16 +672,23 @@ void TBook::BackgroundFinished(int state)
   }
 }
 
-bool TBook::WaitForSnapshot() const
+bool TBook::WaitForSnapshot()
 {
-  return !m_snapshot || m_snapshot->Wait() == TBookSnapshot::State::Done;
+  if (!m_snapshot)
+    return true;
+  const bool done = m_snapshot->Wait() == TBookSnapshot::State::Done;
+  SettleHeldWrites(false);
+  return done;
 }
 
 void TBook::StopBackgroundWork()
 {
   m_ending = true;
-  if (m_snapshot)
+  // Held writes keep the check: they reach the book only once it found the book sound.
+  if (m_snapshot && !m_connect->HoldsChanges()) {
     m_snapshot->Cancel();
+    SettleHeldWrites(false);  // nothing held: later writes go straight to the book
+  }
 }
 
 int TBook::OpenBook(const QString &fileName, const QString &passwordHash)
@@ -645,6 +718,7 @@ int TBook::OpenBook(const QString &fileName, const QString &passwordHash)
   } catch (const std::exception &e) {
     const bool damaged = IsDamagedDatabaseMessage(QString::fromUtf8(e.what())) ||
                          (m_snapshot && m_snapshot->Wait() == TBookSnapshot::State::Damaged);
+    m_heldLost = m_heldLost || damaged;  // what the opening held goes unsaid: the opening tells of the damage
     CloseBook();
     if (!damaged)
       throw;
@@ -684,6 +758,7 @@ int TBook::OpenLocked(const QString &passwordHash)
     q.HasRows(QString::fromLatin1(SQL_ReadShared));
     RemoveLeftoverSuperJournals(shared);
   }
+  EnterLeftHeldWrites();
   OpenSteps(FileName, passwordHash);
   if (m_snapshot->Finished() && m_snapshot->CurrentState() == TBookSnapshot::State::Damaged)
     throw EDatabaseError(m_snapshot->Error());
@@ -712,8 +787,17 @@ void TBook::OpenSteps(const QString &, const QString &passwordHash)
 
 void TBook::CloseBook()
 {
+  const bool wasLost = m_heldLost;
+  if (m_snapshot && m_connect->HoldsChanges())
+    SettleHeldWrites(true);  // the held writes wait for the check's answer
+  const bool lostNow = m_heldLost && !wasLost;
   if (m_snapshot)
     m_snapshot->Cancel();  // a copy under way ends first; a check is stopped
+  if (m_connect->WritesHeld())
+    m_connect->EndHold(false);  // not written (a busy book): the side file keeps them for the next opening
+  const QString lostText = lostNow ? DamagedBookText(FileName) + HeldLostText() : QString();
+  m_held.reset();
+  m_heldLost = false;
   CloseConnection();
   m_connect->SetWriteGate(nullptr);
   m_snapshot.reset();
@@ -729,14 +813,18 @@ void TBook::CloseBook()
     m_lock->unlock();
     m_lock.reset();
   }
+  if (!lostText.isEmpty())
+    ShowErrorMsg(lostText, QStringLiteral("E_01319"));
 }
 
 void TBook::CloseConnection()
 {
   // The book file may be replaced once the connection is closed (compaction): the
   // snapshot must have been copied from the file it was taken of.
-  if (m_snapshot)
+  if (m_snapshot) {
     m_snapshot->Wait();
+    SettleHeldWrites(false);
+  }
   if (m_connect && m_connect->Connected())
     m_connect->Close();
 }
@@ -1272,8 +1360,10 @@ void TBook::RemoveLeftoverTempFiles(const QString &book) const
     }
   };
   const QString asideName = QFileInfo(RestoreAsideName(book)).fileName();
-  sweep(bi.absolutePath(),
-        [&](const QString &target) { return target == bookName || target == snapshotName || target == asideName; });
+  sweep(bi.absolutePath(), [&](const QString &target) {
+    return target == bookName || target == snapshotName || target == asideName ||
+           target == QFileInfo(THeldWrites::FileOf(book)).fileName();
+  });
   const auto isBackup = [&](const QString &target) {
     return IsBackupName(target, plain) || IsSettlementCopyName(target, plain);
   };

@@ -11,7 +11,9 @@
 // While it is open, its crash snapshot "~$<name>" lies beside it: the file as it was
 // when it was opened, made in the background (TBookSnapshot) together with a check
 // of the book's pages. A snapshot found at an opening is that of an opening that did
-// not end through CloseBook, and is kept as a dated backup.
+// not end through CloseBook, and is kept as a dated backup. The writes made before the
+// check answered are held off the file ("<book>-held" keeps them, THeldWrites) and
+// written once the book was found sound.
 
 #include "SqlCatalog.h"
 #include "sdObject.h"
@@ -26,6 +28,7 @@
 
 class TDBConnect;
 class TBookSnapshot;
+class THeldWrites;
 class QLockFile;
 
 using THistoryList = QList<QPair<QString, int>>;  // window class name, object number
@@ -63,9 +66,10 @@ public:
   int OpenBook(const QString &fileName, const QString &passwordHash);
   // Closes the book; the snapshot of this opening is removed without waiting for it.
   void CloseBook();
-  // Waits for the background work of the open book: true when its snapshot is in
-  // place (or none was to be made) and its pages are sound.
-  bool WaitForSnapshot() const;
+  // Waits for the background work of the open book, then writes what was held for it
+  // (between writes): true when its snapshot is in place (or none was to be made) and
+  // its pages are sound.
+  bool WaitForSnapshot();
   // The program ends: the snapshot's copy and the check of the pages are stopped
   // instead of waited for, so that the last writes (the open windows) go at once. The
   // book is checked again at its next opening; a book already found damaged still takes
@@ -74,10 +78,14 @@ public:
   // program's end does not wait for.
   void StopBackgroundWork();
   // Every write into the open book asks the check of its pages first (the book's
-  // connection's write gate): while the check runs, the write waits for its result;
-  // once the book is known to be damaged, every write is refused with the
-  // damaged-book text, and the book is closed and the message shown from the event
-  // loop, whichever of the check's end and the write comes first.
+  // connection's write gate). While the check runs, the write is held (THeldWrites): the
+  // program reads it as made, the side file keeps it against a crash, and it reaches
+  // the book file once the check found the book sound. Once the book is known to be
+  // damaged, the held writes are given up and every write is refused with the
+  // damaged-book text, and the book is closed and the message (saying that the
+  // changes since the opening were not written) shown from the event loop, whichever of
+  // the check's end and the write comes first. Closing the book waits for the check's
+  // answer when writes are held.
   //
   // How a write waits: wait(waitFor) returns once waitFor(ms), which waits at most ms,
   // answered true. Without one (tests, benchmarks) the write blocks until the check
@@ -229,6 +237,12 @@ private:
   void StartBackgroundWork(bool withSnapshot);
   void BackgroundFinished(int state);
   bool WriteAllowed(QString *why);
+  // Once the check answered (or, with wait, once it will have), between writes: the held
+  // writes are written into a sound book and given up for a damaged one.
+  void SettleHeldWrites(bool wait);
+  // The writes an opening that did not end kept beside the book, entered again.
+  void EnterLeftHeldWrites();
+  QString HeldLostText() const;
   void OpenSteps(const QString &fileName, const QString &passwordHash);
   QStringList BackupsOf(const QString &fileName) const;
   bool LockForFileWork(const QString &book, std::unique_ptr<QLockFile> &lock);
@@ -275,6 +289,8 @@ private:
   std::unique_ptr<TBookSnapshot> m_snapshot;
   bool m_snapshotOwned = false;  // TempFileName, when it exists, was made by this opening
   int m_writesWaiting = 0;       // writes waiting for the check (the book is not closed under them)
+  std::unique_ptr<THeldWrites> m_held;  // the writes held until the check answers
+  bool m_heldLost = false;              // held writes were given up: the book is damaged
   std::thread m_remover;         // removes the last closed book's snapshot
   bool m_ending = false;         // the program ends (StopBackgroundWork)
   QString m_leftAtEnd;           // the snapshot set aside at the end, still to remove

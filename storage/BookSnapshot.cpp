@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <chrono>
 
@@ -178,29 +179,31 @@ void TBookSnapshot::Run(std::shared_ptr<Shared> shared, QString book, QString sn
     PostFinished(shared, result);
 }
 
-void TBookSnapshot::PostFinished(const std::shared_ptr<Shared> &shared, State result)
+void TBookSnapshot::PostFinished(const std::shared_ptr<Shared> &shared, State result, int afterMs)
 {
   QCoreApplication *app = QCoreApplication::instance();
   if (!app)
     return;
   std::weak_ptr<Shared> weak = shared;
-  QMetaObject::invokeMethod(
-      app,
-      [weak, result] {
-        if (std::shared_ptr<Shared> alive = weak.lock()) {
-          std::function<void(State)> call;
-          {
-            std::lock_guard<std::mutex> lock(alive->mutex);
-            call = alive->finished;
-          }
-          if (call)
-            call(result);
-        }
-      },
-      Qt::QueuedConnection);
+  const auto deliver = [weak, result] {
+    if (std::shared_ptr<Shared> alive = weak.lock()) {
+      std::function<void(State)> call;
+      {
+        std::lock_guard<std::mutex> lock(alive->mutex);
+        call = alive->finished;
+      }
+      if (call)
+        call(result);
+    }
+  };
+  // From the thread of the work at once; a later call comes from the application's thread.
+  if (afterMs > 0)
+    QTimer::singleShot(afterMs, app, deliver);
+  else
+    QMetaObject::invokeMethod(app, deliver, Qt::QueuedConnection);
 }
 
-void TBookSnapshot::NotifyAgain()
+void TBookSnapshot::NotifyAgain(int afterMs)
 {
   State state;
   {
@@ -209,7 +212,7 @@ void TBookSnapshot::NotifyAgain()
       return;
     state = m_shared->state;
   }
-  PostFinished(m_shared, state);
+  PostFinished(m_shared, state, afterMs);
 }
 
 bool TBookSnapshot::WaitFor(int ms) const

@@ -7,9 +7,10 @@
 // transaction from before the book's first write until the snapshot is in place: the
 // copy is a plain kernel copy of the file, consistent because no writer can change
 // the file while the read lock is held. The book asks the state before every write
-// (TBook's write gate: a write waits while the work runs and is refused once the book
-// is known to be damaged); a write of the book's connection that meets the read lock
-// all the same waits for that work (GuardWrites) instead of timing out.
+// (TBook's write gate: a write is held off the file while the work runs and refused
+// once the book is known to be damaged); a write of the book's connection that meets
+// the read lock all the same (a held transaction too large for the page cache) waits
+// for that work (GuardWrites) instead of timing out.
 //
 // The connection of the thread is used only by that thread.
 
@@ -52,9 +53,9 @@ public:
   State Wait() const;  // blocks until the work ended
   // Waits at most ms for the work to end; true when it has.
   bool WaitFor(int ms) const;
-  // Posts the finished call once more (for a receiver that had to put it off); nothing
-  // while the work runs or when it was cancelled.
-  void NotifyAgain();
+  // Posts the finished call once more, after afterMs (for a receiver that had to put it
+  // off); nothing while the work runs or when it was cancelled.
+  void NotifyAgain(int afterMs = 0);
   State CurrentState() const;
   bool Finished() const;
   QString Error() const;
@@ -74,7 +75,7 @@ private:
   struct Shared;
   static int BusyHandler(void *arg, int count);
   static void Run(std::shared_ptr<Shared> shared, QString book, QString snapshot, Pause pause);
-  static void PostFinished(const std::shared_ptr<Shared> &shared, State result);
+  static void PostFinished(const std::shared_ptr<Shared> &shared, State result, int afterMs = 0);
 
   std::shared_ptr<Shared> m_shared;
   std::thread m_thread;

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <cmath>
+#include <cstring>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -195,8 +196,28 @@ void RegisterGbkCollation(sqlite3 *db)
 } // namespace
 
 // Notes every statement that changes the schema while it is prepared; nothing is denied.
-int TDBConnect::Authorize(void *self, int action, const char *, const char *, const char *, const char *)
+int TDBConnect::Authorize(void *self, int action, const char *, const char *, const char *db, const char *)
 {
+  switch (action) {
+  case SQLITE_INSERT:
+  case SQLITE_UPDATE:
+  case SQLITE_DELETE:
+  case SQLITE_CREATE_INDEX:
+  case SQLITE_CREATE_TABLE:
+  case SQLITE_CREATE_TRIGGER:
+  case SQLITE_CREATE_VIEW:
+  case SQLITE_DROP_INDEX:
+  case SQLITE_DROP_TABLE:
+  case SQLITE_DROP_TRIGGER:
+  case SQLITE_DROP_VIEW:
+  case SQLITE_ALTER_TABLE:
+  case SQLITE_PRAGMA:
+  case SQLITE_REINDEX:
+    if (!db || std::strcmp(db, "temp") != 0)
+      static_cast<TDBConnect *>(self)->m_writesLasting = true;
+    break;
+  default: break;
+  }
   switch (action) {
   case SQLITE_CREATE_INDEX: case SQLITE_CREATE_TABLE: case SQLITE_CREATE_TEMP_INDEX:
   case SQLITE_CREATE_TEMP_TABLE: case SQLITE_CREATE_TEMP_TRIGGER: case SQLITE_CREATE_TEMP_VIEW:
@@ -275,9 +296,10 @@ void TDBConnect::Close()
   m_unlisted.clear();
   m_schemaChanging.clear();
   m_inUse.clear();
-  sqlite3_close_v2(m_db);
+  sqlite3_close_v2(m_db);  // rolls back a held transaction
   m_db = nullptr;
   m_claimMain.clear();
+  m_hold = THold();
 }
 
 bool TDBConnect::OnOwnThread() const
@@ -352,6 +374,7 @@ sqlite3_stmt *TDBConnect::Acquire(const QString &sql, QString *error)
   sqlite3_stmt *st = nullptr;
   const char *tail = nullptr;
   m_schemaTouched = false;
+  m_writesLasting = false;
   if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail) != SQLITE_OK) {
     *error = QString::fromUtf8(sqlite3_errmsg(m_db));
     return nullptr;
@@ -360,6 +383,10 @@ sqlite3_stmt *TDBConnect::Acquire(const QString &sql, QString *error)
     *error = QStringLiteral("empty statement");
     return nullptr;
   }
+  if (!sqlite3_stmt_readonly(st) && !m_writesLasting)
+    m_tempWriters.insert(sql);
+  else
+    m_tempWriters.remove(sql);
   for (const char *p = tail; p && *p; ++p) {
     if (*p != ';' && !QChar::isSpace(uchar(*p))) {
       sqlite3_finalize(st);
@@ -443,6 +470,100 @@ bool TDBConnect::MayWrite(const QString &sql)
   return false;
 }
 
+void TDBConnect::HoldWrites(THeldKeeper keep)
+{
+  m_hold = THold();
+  m_hold.keep = std::move(keep);
+}
+
+bool TDBConnect::BeginHeldWrite()
+{
+  if (m_hold.broken) {
+    Failure(QStringLiteral("the writes held since the opening were lost; the book takes no writes"),
+            QStringLiteral("BEGIN"));
+    return false;
+  }
+  if (!m_hold.open) {
+    if (!BeginOnMain())
+      return false;
+    m_hold.open = true;
+  }
+  if (!ExecSimple("SAVEPOINT kv_0"))
+    return false;
+  m_hold.writing = true;
+  m_hold.write.clear();
+  return true;
+}
+
+void TDBConnect::RecordHeld(const QString &sql, const QVariantList &params, bool script)
+{
+  if (!m_hold.writing)
+    return;
+  QVariantList values;
+  values.reserve(params.size());
+  for (const QVariant &p : params)
+    values.append(SqlValueOf(p));
+  m_hold.write.append({sql, values, script});
+}
+
+bool TDBConnect::CommitHeldWrite()
+{
+  QString why;
+  if (!m_hold.keep(m_hold.write, &why)) {
+    Failure(why.isEmpty() ? QStringLiteral("the held write could not be kept") : why, QStringLiteral("RELEASE kv_0"));
+    return false;
+  }
+  const bool released = ExecSimple("RELEASE kv_0");
+  m_hold.writing = false;
+  m_hold.write.clear();
+  return released;
+}
+
+void TDBConnect::RollbackHeldWrite()
+{
+  if (!TransactionLost())
+    ExecSimple("ROLLBACK TO kv_0; RELEASE kv_0");
+  m_hold.writing = false;
+  m_hold.write.clear();
+  if (m_db && sqlite3_get_autocommit(m_db)) {
+    m_hold.open = false;
+    m_hold.broken = true;
+  }
+}
+
+bool TDBConnect::EndHold(bool commit, QString *error)
+{
+  if (!m_levels.isEmpty() || m_hold.writing) {
+    if (error)
+      *error = QStringLiteral("a write is under way");
+    return false;
+  }
+  if (m_hold.open && m_db && !sqlite3_get_autocommit(m_db)) {
+    if (commit && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      const QString why = LastError();
+      LogDbError(why, QStringLiteral("COMMIT"));
+      if (error)
+        *error = why;
+      if (sqlite3_get_autocommit(m_db)) {
+        m_hold.open = false;
+        m_hold.broken = true;
+      }
+      return false;
+    }
+    if (!commit) {
+      sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+      ClearStatementCache();
+    }
+  }
+  if (commit && m_hold.broken) {
+    if (error)
+      *error = QStringLiteral("the writes held since the opening were lost");
+    return false;
+  }
+  m_hold = THold();
+  return true;
+}
+
 bool TDBConnect::BeginOnMain()
 {
   if (m_claimMain.isEmpty()) {
@@ -477,7 +598,15 @@ bool TDBConnect::ExecScript(const QString &sql, QString *error)
     if (m_db) Failure(refused, sql.left(2000));
     return false;
   }
-  if (m_levels.isEmpty() && !MayWrite(sql.left(2000))) {
+  std::unique_ptr<TDbTransaction> held;  // a script outside a transaction while writes are held
+  if (m_levels.isEmpty() && WritesHeld()) {
+    held = std::make_unique<TDbTransaction>(this);
+    if (!held->Begun()) {
+      if (error)
+        *error = QStringLiteral("the book takes no writes");
+      return false;
+    }
+  } else if (m_levels.isEmpty() && !MayWrite(sql.left(2000))) {
     if (error) *error = QStringLiteral("the book takes no writes");
     return false;
   }
@@ -494,6 +623,12 @@ bool TDBConnect::ExecScript(const QString &sql, QString *error)
     sqlite3_free(msg);
     if (error) *error = e;
     Failure(e, sql.left(2000));
+    return false;
+  }
+  RecordHeld(sql, {}, true);
+  if (held && !held->Commit()) {
+    if (error)
+      *error = QStringLiteral("the held write could not be kept");
     return false;
   }
   return true;
@@ -575,12 +710,15 @@ TDbTransaction::TDbTransaction(TDBConnect *connect, TScope scope) : m_connect(co
     return;
   const int depth = m_connect->TransactionDepth();
   if (depth == 0) {
-    if (!m_connect->MayWrite(QStringLiteral("BEGIN")) || !m_connect->BeginOnMain())
+    if (!m_connect->MayWrite(QStringLiteral("BEGIN")))
+      return;
+    m_held = m_connect->WritesHeld();
+    if (m_held ? !m_connect->BeginHeldWrite() : !m_connect->BeginOnMain())
       return;
   } else if (!m_connect->ExecSimple(("SAVEPOINT kv_" + QByteArray::number(depth)).constData())) {
     return;  // also refused inside a lost transaction
   }
-  m_connect->m_levels.append({false, int(m_connect->m_afterCommit.size())});
+  m_connect->m_levels.append({false, int(m_connect->m_afterCommit.size()), int(m_connect->m_hold.write.size())});
   m_level = depth;
   m_begun = true;
 }
@@ -600,7 +738,7 @@ bool TDbTransaction::Commit()
     return false;
   }
   if (m_level == 0) {
-    if (!m_connect->ExecSimple("COMMIT")) {
+    if (m_held ? !m_connect->CommitHeldWrite() : !m_connect->ExecSimple("COMMIT")) {
       Rollback();
       return false;
     }
@@ -632,7 +770,9 @@ void TDbTransaction::Rollback()
   // A transaction that SQLite has ended is gone already: nothing is sent.
   const bool lost = m_connect->TransactionLost();
   if (m_level == 0) {
-    if (!lost)
+    if (m_held)
+      m_connect->RollbackHeldWrite();
+    else if (!lost)
       m_connect->ExecSimple("ROLLBACK");
     levels.clear();
     m_connect->m_afterCommit.clear();
@@ -647,6 +787,8 @@ void TDbTransaction::Rollback()
   const int mark = levels.isEmpty() ? 0 : levels.last().actionsMark;
   while (m_connect->m_afterCommit.size() > mark)
     m_connect->m_afterCommit.removeLast();
+  if (!levels.isEmpty() && m_connect->m_hold.write.size() > levels.last().heldMark)
+    m_connect->m_hold.write.resize(levels.last().heldMark);
   if (!levels.isEmpty())
     levels.removeLast();
   // The enclosing work can no longer be complete, unless it may go on without this part.

@@ -92,6 +92,26 @@ public:
   using WriteGate = std::function<bool(QString *why)>;
   void SetWriteGate(WriteGate gate) { m_writeGate = std::move(gate); }
 
+  // Held writes: while they are held, the writes of the connection go into one open
+  // transaction of its own instead of the file, and the connection reads them as
+  // written. Every outermost write (a TDbTransaction, or a statement or script outside
+  // one) is a savepoint of it; when one is complete, the statements of it that wrote to
+  // the book or the shared database, with their values, go to keep, which stores them
+  // where a crash does not lose them (while it has not, the write is undone and fails).
+  // EndHold ends the holding, between writes: commit writes what is held into the file
+  // (false, still held, when that fails: a busy book); otherwise it is rolled back.
+  struct THeldStatement {
+    QString sql;
+    QVariantList params;
+    bool script = false;  // run through ExecScript
+  };
+  using THeldWrite = QList<THeldStatement>;
+  using THeldKeeper = std::function<bool(const THeldWrite &write, QString *why)>;
+  void HoldWrites(THeldKeeper keep);
+  bool WritesHeld() const { return bool(m_hold.keep); }
+  bool HoldsChanges() const { return m_hold.open; }
+  bool EndHold(bool commit, QString *error = nullptr);
+
   // How long a write waits for another process that holds the book (then it fails).
   void SetBusyTimeout(int ms);
   int BusyTimeout() const { return m_busyTimeoutMs; }
@@ -128,8 +148,16 @@ private:
   struct Level {
     bool failed = false;
     int actionsMark = 0;
+    int heldMark = 0;  // statements of the held write before this level began
   };
   bool ExecSimple(const char *sql);
+  // Opens the held transaction (when not yet open) and the savepoint of one write.
+  bool BeginHeldWrite();
+  // The end of the write begun by BeginHeldWrite: kept and released, or undone.
+  bool CommitHeldWrite();
+  void RollbackHeldWrite();
+  // Notes a statement of the write under way that changes the book or the shared database.
+  void RecordHeld(const QString &sql, const QVariantList &params, bool script = false);
   // Passes the write gate; false (logged) when it refuses.
   bool MayWrite(const QString &sql);
   // Begins the outermost transaction holding the write lock of the main database
@@ -159,6 +187,15 @@ private:
   QSet<sqlite3_stmt *> m_unlisted;       // in use, not kept: finalised when released
   QSet<sqlite3_stmt *> m_schemaChanging; // of m_unlisted: the kept ones are dropped when released
   bool m_schemaTouched = false;          // set by the authorizer while a statement is prepared
+  bool m_writesLasting = false;          // set by the authorizer: the statement writes beyond TEMP
+  QSet<QString> m_tempWriters;           // statements that write TEMP tables only
+  struct THold {
+    THeldKeeper keep;
+    bool open = false;     // the held transaction is open
+    bool writing = false;  // a held write (savepoint kv_0) is under way
+    bool broken = false;   // SQLite ended the held transaction: what it held is gone here
+    THeldWrite write;      // its statements so far
+  } m_hold;
   bool m_schemaChangedInTransaction = false;
   QVector<Level> m_levels;
   QList<std::function<void()>> m_afterCommit;
@@ -197,6 +234,7 @@ private:
   bool m_begun = false;
   bool m_done = false;
   bool m_contained = false;
+  bool m_held = false;  // the outermost scope of a held write
 };
 
 // A read transaction: every read of the connection while it lives sees the book as it
@@ -306,6 +344,9 @@ private:
   void SetFieldValue(int col, const QVariant &value) override;
   void ReadColumns();
   void Fail(const QString &message);
+  // Before the first step of a statement that writes: outside a transaction it is a
+  // write of its own (through the write gate; a held write while writes are held).
+  bool BeginOwnWrite();
   int ColumnIndex(const QString &name) const;
 
   TDBConnect *m_connect;
@@ -315,6 +356,9 @@ private:
   bool m_onRow = false;
   bool m_failed = false;
   int m_rowsAffected = 0;
+  QVariantList m_params;
+  // A write outside a transaction while writes are held: one held write of its own.
+  std::unique_ptr<TDbTransaction> m_heldWrite;
   QStringList m_columns;
   QStringList m_originTable;   // per column: "schema.table" the value came from
   QStringList m_originColumn;  // per column: its column in that table

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <utility>
 
 // Fields, forward-only cursors and the queries whose results are read whole.
 
@@ -136,7 +137,7 @@ void TField::SetValue(const QVariant &value) const
 // ---- TRowCursor ---------------------------------------------------------------------
 
 TRowCursor::TRowCursor(TDBConnect *connect, const QString &sql, const QVariantList &params)
-    : m_connect(connect), m_sql(sql)
+  : m_connect(connect), m_sql(sql), m_params(params)
 {
   if (!m_connect) {
     m_failed = true;
@@ -168,6 +169,7 @@ void TRowCursor::Close()
     m_connect->Release(m_st);
     m_st = nullptr;
   }
+  m_heldWrite.reset();  // not completed: undone
 }
 
 void TRowCursor::Fail(const QString &message)
@@ -199,12 +201,13 @@ bool TRowCursor::Next()
   if (!m_st)
     return false;
   // A statement that writes outside a transaction is a write transaction of its own.
-  if (!m_stepped && !sqlite3_stmt_readonly(m_st) && sqlite3_get_autocommit(m_connect->Handle()) &&
-      !m_connect->MayWrite(m_sql)) {
+  if (!m_stepped && !sqlite3_stmt_readonly(m_st) && !BeginOwnWrite()) {
     Close();
     m_failed = true;
     return false;
   }
+  if (!m_stepped && !sqlite3_stmt_readonly(m_st) && !m_connect->m_tempWriters.contains(m_sql))
+    m_connect->RecordHeld(m_sql, m_params);
   const int rc = sqlite3_step(m_st);
   if (!m_stepped) {
     // A statement prepared before a change of the schema is prepared again by its
@@ -221,8 +224,21 @@ bool TRowCursor::Next()
     return false;
   }
   m_rowsAffected = sqlite3_stmt_readonly(m_st) ? 0 : sqlite3_changes(m_connect->Handle());
+  if (m_heldWrite && !std::exchange(m_heldWrite, nullptr)->Commit())
+    m_failed = true;
   Close();
   return false;
+}
+
+bool TRowCursor::BeginOwnWrite()
+{
+  if (m_connect->TransactionDepth() > 0)
+    return true;
+  if (m_connect->WritesHeld() && !m_connect->m_tempWriters.contains(m_sql)) {
+    m_heldWrite = std::make_unique<TDbTransaction>(m_connect);
+    return m_heldWrite->Begun();
+  }
+  return !sqlite3_get_autocommit(m_connect->Handle()) || m_connect->MayWrite(m_sql);
 }
 
 QVariant TRowCursor::FieldValue(int col) const

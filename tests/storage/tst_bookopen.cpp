@@ -53,6 +53,20 @@ void DamageTable(const QString &book, const QString &table)
     qFatal("cannot damage %s", qPrintable(book));
 }
 
+// The book's marker set to "as opened", then the book opened by another instance (mode:
+// one of those at the end of this file) that saves into it and is killed.
+bool SavedByAKilledProgram(const QString &path, const QString &mode)
+{
+  ExecOnBook(path, QStringLiteral("update TBSystem set NameValue='as opened' where ID=4"));
+  Child killed(mode, path);
+  return killed.Says("saved") && killed.Kill();
+}
+
+QByteArray FileBytes(const QString &path)
+{
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 QStringList SnapshotsIn(const QString &dir)
 {
@@ -109,6 +123,11 @@ private slots:
   void aSecondInstanceNeverTouchesTheHoldersFiles();
   void damagedBooksAreRefused_data();
   void damagedBooksAreRefused();
+  void aSaveIsHeldUntilTheCheckAnswers_data();
+  void aSaveIsHeldUntilTheCheckAnswers();
+  void aBackupRightAfterTheOpeningHasTheHeldSaves();
+  void heldSavesOfADeadProgramAreEnteredAtTheNextOpening_data();
+  void heldSavesOfADeadProgramAreEnteredAtTheNextOpening();
   void aSaveNeverWaitsForTheSharedDatabase_data();
   void aSaveNeverWaitsForTheSharedDatabase();
   void superJournalsLeftBesideTheBookGoAtTheOpening();
@@ -229,7 +248,7 @@ void TestBookOpen::aSaveDuringTheCopyWaitsAndStaysOutOfTheSnapshot()
   QCOMPARE(m_book->OpenBook(path, QString()), 0);
   QVERIFY(!QFileInfo::exists(m_book->TempFileName));  // still being made
   const THistoryList saved = {{QStringLiteral("TJournalFm"), 7}};
-  m_book->SaveHistory(saved);  // waits for the copy, then writes
+  m_book->SaveHistory(saved);  // held until the check answered
   THistoryList read;
   QCOMPARE(m_book->LoadHistory(read), 1);
   QCOMPARE(read, saved);
@@ -298,10 +317,7 @@ void TestBookOpen::theExitStopsTheCheckAndSavesAtOnce()
 void TestBookOpen::aCrashLeavesTheBookAsOpenedAsADatedBackup()
 {
   const QString path = NewBook(QStringLiteral("我的家.kv4"));
-  ExecOnBook(path, QStringLiteral("update TBSystem set NameValue='as opened' where ID=4"));
-  Child crashed(QStringLiteral("--open-save-and-wait"), path);
-  QVERIFY(crashed.Says("saved"));
-  QVERIFY(crashed.Kill());
+  QVERIFY(SavedByAKilledProgram(path, QStringLiteral("--open-save-and-wait")));
   QCOMPARE(Marker(path), QStringLiteral("saved after opening"));
 
   ScriptedPrompter p;
@@ -477,11 +493,13 @@ void TestBookOpen::damagedBooksAreRefused()
       QCOMPARE(p.requests.size(), 0);
       if (when == u"gap")
         QVERIFY(!m_book->WaitForSnapshot());
-      // A save meanwhile waits for the check and is refused: nothing reaches the book,
-      // neither a statement of its own nor a transaction.
+      // A save before the check answered is held, one after it is refused: nothing
+      // reaches the book, neither a statement of its own nor a transaction.
+      const bool held = when == u"after";
       TBaseQuery q(m_connect.get());
-      QVERIFY(!q.ExecSQL(QStringLiteral("insert into TbHistory (ClassName, InnerNumber) values ('TJournalFm', 1)")));
-      QVERIFY(!m_book->SaveHistory({{QStringLiteral("TJournalFm"), 2}}));
+      QCOMPARE(q.ExecSQL(QStringLiteral("insert into TbHistory (ClassName, InnerNumber) values ('TJournalFm', 1)")),
+               held);
+      QCOMPARE(m_book->SaveHistory({{QStringLiteral("TJournalFm"), 2}}), held);
       QCOMPARE(p.requests.size(), 0);
       QTRY_VERIFY(!m_book->IsOpen());  // closed from the event loop
     }
@@ -496,6 +514,112 @@ void TestBookOpen::damagedBooksAreRefused()
   QFile f(path);
   QVERIFY(f.open(QIODevice::ReadOnly));
   QVERIFY(f.readAll() == bytes);  // not written to
+}
+
+void TestBookOpen::aSaveIsHeldUntilTheCheckAnswers_data()
+{
+  QTest::addColumn<bool>("damaged");
+  QTest::addColumn<bool>("beforeAnswer");  // the save is made before the check answered
+  QTest::newRow("sound book, saved before the answer: written once it came") << false << true;
+  QTest::newRow("sound book, saved after the answer: written at once") << false << false;
+  QTest::newRow("damaged book, saved before the answer: given up, and the user told") << true << true;
+  QTest::newRow("damaged book, saved after the answer: refused") << true << false;
+}
+
+// A save right after the opening neither waits for the check nor reaches a book the
+// check finds damaged.
+void TestBookOpen::aSaveIsHeldUntilTheCheckAnswers()
+{
+  QFETCH(bool, damaged);
+  QFETCH(bool, beforeAnswer);
+  const QString path = NewBook(QStringLiteral("坏.kv4"));
+  ExecOnBook(path, QStringLiteral("update TBSystem set NameValue='as opened' where ID=4"));
+  ExecOnBook(path, QStringLiteral("insert into TBStatement (AcctID, TransObjectID, Amount, TransDate, Description) "
+                                  "select 1, 1, 100, '2026-01-01', hex(randomblob(100)) from TBCategory"));
+  Paths::EnsureDir(BackupDir());
+  QVERIFY(QFile::copy(path, BackupDir() + QStringLiteral("/坏_2026-12-01.kv4k")));
+  if (damaged)
+    DamageTable(path, QStringLiteral("TBStatement"));  // a table that neither the opening nor the save reads
+  const QByteArray before = FileBytes(path);
+  const QString sideFile = path + QStringLiteral("-held");
+  ScriptedPrompter p;
+  const auto save = [this] {
+    TBaseQuery q(m_connect.get());
+    return q.ExecSQL(QStringLiteral("update TBSystem set NameValue='saved' where ID=4"));
+  };
+  {
+    KvTest::HeldCheck held;
+    QCOMPARE(m_book->OpenBook(path, QString()), 0);
+    if (beforeAnswer) {
+      QElapsedTimer t;
+      t.start();
+      QVERIFY(save());
+      QVERIFY2(t.elapsed() < 5000, "the save waited for the check");
+      TBaseQuery q(m_connect.get());
+      QCOMPARE(q.GetValue(QStringLiteral("select NameValue from TBSystem where ID=4"), QStringLiteral("NameValue")),
+               QStringLiteral("saved"));  // the program reads what it holds
+      QVERIFY(FileBytes(path) == before);
+      QVERIFY(QFileInfo::exists(sideFile));
+    }
+  }
+  QCOMPARE(m_book->WaitForSnapshot(), !damaged);
+  if (!beforeAnswer)
+    QCOMPARE(save(), !damaged);
+  if (damaged) {
+    QTRY_VERIFY(!m_book->IsOpen());
+    QCOMPARE(p.requests.size(), 1);
+    QCOMPARE(ErrorNumberOf(p.requests[0]), QStringLiteral("错误编号：01319"));
+    QCOMPARE(p.requests[0].text.contains(QStringLiteral("打开账簿以后所做的修改没有写入已损坏的账簿")), beforeAnswer);
+    QVERIFY(FileBytes(path) == before);
+  } else {
+    QTRY_COMPARE(Marker(path), QStringLiteral("saved"));
+    QCOMPARE(p.requests.size(), 0);
+    m_book->CloseBook();
+  }
+  QVERIFY(!QFileInfo::exists(sideFile));
+}
+
+// A backup reads the book file: the saves held until the check answers go there first.
+void TestBookOpen::aBackupRightAfterTheOpeningHasTheHeldSaves()
+{
+  const QString path = NewBook(QStringLiteral("我的家.kv4"));
+  HoldTheCopy hold(300);
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  TBaseQuery q(m_connect.get());
+  QVERIFY(q.ExecSQL(QStringLiteral("update TBSystem set NameValue='saved' where ID=4")));
+  const QString backup = BackupDir() + QStringLiteral("/我的家_2026-12-14.kv4k");
+  QVERIFY(m_book->BackupBook());
+  QCOMPARE(Marker(backup), QStringLiteral("saved"));
+  QCOMPARE(Marker(path), QStringLiteral("saved"));
+  m_book->CloseBook();
+}
+
+void TestBookOpen::heldSavesOfADeadProgramAreEnteredAtTheNextOpening_data()
+{
+  QTest::addColumn<bool>("changedSince");  // the book was written after the program died
+  QTest::newRow("book as the dead program found it: entered") << false;
+  QTest::newRow("book changed since: not entered, the side file goes") << true;
+}
+
+// The program dies after a save and before the check answered: the save is not in the
+// book file, and the next opening enters it.
+void TestBookOpen::heldSavesOfADeadProgramAreEnteredAtTheNextOpening()
+{
+  QFETCH(bool, changedSince);
+  const QString path = NewBook(QStringLiteral("我的家.kv4"));
+  QVERIFY(SavedByAKilledProgram(path, QStringLiteral("--open-hold-save-and-wait")));
+  QCOMPARE(Marker(path), QStringLiteral("as opened"));
+  QVERIFY(QFileInfo::exists(path + QStringLiteral("-held")));
+  if (changedSince)
+    ExecOnBook(path, QStringLiteral("update TBSystem set NameValue='changed since' where ID=4"));
+
+  ScriptedPrompter p;
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  QVERIFY(m_book->WaitForSnapshot());
+  m_book->CloseBook();
+  QCOMPARE(Marker(path), changedSince ? QStringLiteral("changed since") : QStringLiteral("saved before the answer"));
+  QVERIFY(!QFileInfo::exists(path + QStringLiteral("-held")));
+  QCOMPARE(p.requests.size(), 0);
 }
 
 void TestBookOpen::aSaveNeverWaitsForTheSharedDatabase_data()
@@ -568,6 +692,7 @@ void TestBookOpen::twoFirstStartsAtOnceBothOpenTheirBooks()
 //   --write-shared <file>         the same with a write transaction;
 //   --open-and-hold <book>        opens the book, says "open", and holds it until its input closes;
 //   --open-save-and-wait <book>   opens the book, saves a change, says "saved" and waits to be killed;
+//   --open-hold-save-and-wait <book>  the same with a save made while the check is held;
 //   --first-start <home>          with home as its profile, says "ready", and once its input closes
 //                                 makes a book of its own, opens it, writes into it and the shared
 //                                 database and says "open".
@@ -612,6 +737,20 @@ int main(int argc, char **argv)
     KvTest::WaitForInputToClose();
     connect.ExecScript(QStringLiteral("ROLLBACK"));
     return 0;
+  }
+  if (argc == 3 && qstrcmp(argv[1], "--open-hold-save-and-wait") == 0) {
+    QCoreApplication app(argc, argv);
+    TBookSnapshot::SetPauseForTests([] { KvTest::WaitForInputToClose(); });  // the check never answers
+    TDBConnect connect;
+    TBook book(&connect);
+    TBaseQuery q(&connect);
+    if (book.OpenBook(QString::fromLocal8Bit(argv[2]), QString()) != 0 ||
+        !q.ExecSQL(QStringLiteral("update TBSystem set NameValue='saved before the answer' where ID=4")))
+      return 1;
+    std::printf("saved\n");
+    std::fflush(stdout);
+    KvTest::WaitForInputToClose();
+    std::_Exit(0);
   }
   if (argc == 3 && (qstrcmp(argv[1], "--open-and-hold") == 0 || qstrcmp(argv[1], "--open-save-and-wait") == 0)) {
     QCoreApplication app(argc, argv);
