@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
+#include <vector>
 
 class TReportSet;
 class TStatistic;
@@ -37,6 +39,7 @@ struct RIncExpItem {
   bool Rated = true;
   QString Description;  // at most 40 characters
 };
+Q_DECLARE_TYPEINFO(RIncExpItem, Q_RELOCATABLE_TYPE);
 
 class TIncExpItems {
 public:
@@ -62,4 +65,15 @@ public:
 
   QVector<RIncExpItem> Items;
   QStringList Unrated;  // currency names without a rate, in the order met
+
+private:
+  // A sort key of the item at a position, as a number.
+  using TKey = std::function<qint64(qsizetype)>;
+  // The keys of an order, the first that differs deciding.
+  QVector<TKey> Keys(TOrder order, const TReportSet &options) const;
+  // Each text's place among the texts sorted (equal texts share one).
+  static std::vector<int> Ranks(const QVector<QString> &texts);
+  // Puts the items in the order of keys; those that tie in every key keep their order.
+  // The old position of each item in the new order.
+  std::vector<qsizetype> Arrange(const QVector<TKey> &keys);
 };
