@@ -8,8 +8,9 @@
 // Varied adds what a household's month also holds: a transfer (no category), a split
 // receipt over two categories with one of them booked twice, lunch given back (money
 // received on an expense), rows stored with times of day on the first and the last day
-// and on the day after, a washing machine bought (named in its description), a person,
-// and dollars and Hong Kong dollars (no rate) on two accounts each.
+// and on the day after, a washing machine bought (named in its description), a fare
+// without a description, a person, and dollars, yen and Hong Kong dollars (no rate for
+// the last two).
 
 #include "DicTableUT.h"
 #include "ModelFixture.h"
@@ -142,6 +143,8 @@ private:
     Header(48, QStringLiteral("2024-06-24"), 39, QStringLiteral("换新"));
     Exec(QStringLiteral("update TBTransaction set AssetID1=? where ID=48"), {Washer});
     Rows(48, Bank, Meals, -2000, QStringLiteral("2024-06-24"));
+    Header(49, QStringLiteral("2024-06-25"), 2, QString());  // no description
+    Rows(49, Cash, Transport, -9, QStringLiteral("2024-06-25"));
   }
 };
 
