@@ -10,7 +10,9 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
-#include <numeric>
+#include <array>
+#include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -26,14 +28,18 @@ std::optional<Money> Limit(const QString &text)
   return m;
 }
 
-// The names the rows are shown with, looked up once per id.
+// The names the rows are shown with, looked up once per id; an account or person without
+// a name is shown as "无".
 class TNames {
 public:
   TNames() : m_dic(DicTableList()) {}
-  QString Acct(int id) { return Cached(m_accts, id, [this, id] { return m_dic ? m_dic->AcctTable().NameOf(id) : QString(); }); }
+  QString Acct(int id)
+  {
+    return Cached(m_accts, id, [this, id] { return OrNone(m_dic ? m_dic->AcctTable().NameOf(id) : QString()); });
+  }
   QString Person(int id)
   {
-    return Cached(m_persons, id, [this, id] { return m_dic ? m_dic->PersonTable().NameOf(id) : QString(); });
+    return Cached(m_persons, id, [this, id] { return OrNone(m_dic ? m_dic->PersonTable().NameOf(id) : QString()); });
   }
   QString Category(int id)
   {
@@ -170,19 +176,132 @@ TStoredDate ParseStoredDate(QByteArrayView text)
   return d;
 }
 
-// What makes statement rows one item: the transaction, account, currency, category and
-// the stored date (as IncExp groups them).
-struct TRowKey {
-  qint64 Trans;
-  int Acct, Object, Category, Day;
-  QString Rest;
-  bool operator==(const TRowKey &o) const
-  {
-    return Trans == o.Trans && Acct == o.Acct && Object == o.Object && Category == o.Category && Day == o.Day
-        && Rest == o.Rest;
-  }
+// A statement row as it is read, before the rows of one item are added up: the fields an
+// order reads (named as RIncExpItem names them) and what else makes the rows one item,
+// with its texts kept apart.
+struct TRawRow {
+  int TransID = 0, AcctID = 0, TransObjectID = 0, PersonID = 0, CType = 0, CategoryID = 0, FatherID = 0;
+  QDate TransDate;
+  Money Quant;
+  qint64 Trans = 0;  // the transaction as stored
+  int Cate = 0;      // the category as stored (0 when unknown)
+  int Day = 0;       // the stored date's day, yyyymmdd (0 when it has none)
+  int Rest = 0;      // what follows the day in the stored date: its place in the rests ("" first)
+  qsizetype Text = 0;                  // its description's place in the descriptions
+  const QString *CName = nullptr;      // its category's (or instalment type's) name
 };
 
+bool SameItem(const TRawRow &a, const TRawRow &b)
+{
+  return a.Trans == b.Trans && a.AcctID == b.AcctID && a.TransObjectID == b.TransObjectID && a.Cate == b.Cate
+      && a.Day == b.Day && a.Rest == b.Rest;
+}
+
+// The keys of an order for an item or a row (at most TIncExpItems::MaxKeys), the first
+// that differs deciding; descrRank is the place of its description among the
+// descriptions. x ^ -1 (that is, -1 - x) turns an order round without overflow.
+template <class T>
+int OrderKeys(TIncExpItems::TOrder order, const TReportSet &o, const T &it, int descrRank, qint64 *v)
+{
+  int k = 0;
+  const qint64 day = it.TransDate.toJulianDay();
+  switch (order) {
+  case TIncExpItems::TOrder::Report:
+    v[k++] = it.CType;
+    if (o.GroupByAcct)
+      v[k++] = it.AcctID;
+    if (o.GroupByPerson)
+      v[k++] = it.PersonID;
+    if (o.GroupByCategory) {
+      v[k++] = it.FatherID;
+      if (o.ListChild)
+        v[k++] = it.CategoryID;
+    }
+    if (o.GroupByDescri)
+      v[k++] = descrRank;
+    if (o.AllowOrderByDate)
+      v[k++] = o.DateOrderAscending ? day : day ^ -1;
+    if (o.AllowOrderBySum)
+      v[k++] = o.SumOrderAscending ? it.Quant.Raw() : it.Quant.Raw() ^ -1;
+    break;
+  case TIncExpItems::TOrder::Date: break;
+  case TIncExpItems::TOrder::Person: v[k++] = it.PersonID; break;
+  case TIncExpItems::TOrder::Category: v[k++] = it.CategoryID; break;
+  }
+  v[k++] = day;
+  v[k++] = it.TransID;
+  return k;
+}
+
+// Each text's place among the texts sorted (equal texts share one).
+std::vector<int> Ranks(const std::vector<const QString *> &texts)
+{
+  std::vector<int> ranks(texts.size(), 0);
+  QHash<QString, int> rankOf;
+  for (const QString *t : texts)
+    rankOf.insert(*t, 0);
+  if (rankOf.size() < 2)
+    return ranks;
+  QStringList distinct = rankOf.keys();
+  std::sort(distinct.begin(), distinct.end(), [](const QString &a, const QString &b) { return a.compare(b) < 0; });
+  for (int i = 0; i < distinct.size(); ++i)
+    rankOf[distinct[i]] = i;
+  for (size_t i = 0; i < texts.size(); ++i)
+    ranks[i] = rankOf.value(*texts[i]);
+  return ranks;
+}
+
+// The positions 0..n-1 in the order of the keys fill writes for each (it answers how
+// many); positions that tie in every key keep their order. The keys of each position
+// are sorted beside it, so that the comparisons read neighbouring memory.
+std::vector<qsizetype> SortedPositions(qsizetype n, const std::function<int(qsizetype, qint64 *)> &fill)
+{
+  struct TSortRow {
+    std::array<qint64, TIncExpItems::MaxKeys> Values;
+    int Width;
+    qsizetype Index;
+  };
+  std::vector<TSortRow> rows;
+  rows.resize(size_t(n));
+  for (qsizetype i = 0; i < n; ++i) {
+    TSortRow &row = rows[size_t(i)];
+    row.Index = i;
+    row.Width = fill(i, row.Values.data());
+  }
+  std::sort(rows.begin(), rows.end(), [](const TSortRow &a, const TSortRow &b) {
+    for (int k = 0; k < a.Width; ++k)
+      if (a.Values[size_t(k)] != b.Values[size_t(k)])
+        return a.Values[size_t(k)] < b.Values[size_t(k)];
+    return a.Index < b.Index;
+  });
+  std::vector<qsizetype> order;
+  order.reserve(size_t(n));
+  for (const TSortRow &row : rows)
+    order.push_back(row.Index);
+  return order;
+}
+
+template <class T> void Permute(T &list, const std::vector<qsizetype> &order)
+{
+  T sorted;
+  sorted.reserve(list.size());
+  for (const qsizetype i : order)
+    sorted.push_back(std::move(list[i]));
+  list = std::move(sorted);
+}
+
+// Adds up the rows of one item that stand side by side into the first of them.
+void AddUpSameItems(std::vector<TRawRow> &rows)
+{
+  size_t kept = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (kept > 0 && SameItem(rows[i], rows[kept - 1]))
+      rows[kept - 1].Quant += rows[i].Quant;
+    else
+      rows[kept++] = rows[i];
+  }
+  rows.resize(kept);
+}
 
 // An amount at a rate to the base currency, rounded as Money::MulDouble rounds it. At
 // a rate of 1 an amount of fewer than 16 digits is its own result: MulDouble keeps its
@@ -195,47 +314,36 @@ Money ConvertedByRate(const Money &quant, double rate)
   return quant.MulDouble(rate);
 }
 
-// Adds up the items of one key that stand side by side into the first of them.
-void AddUpEqual(QVector<RIncExpItem> &items, QVector<TRowKey> &keys)
+// The items of the rows of a non-zero amount in the amount range, in the rows' order,
+// named and in the base currency, with the currencies without a rate noted.
+void MakeItems(TIncExpItems &items, const std::vector<TRawRow> &rows, std::vector<QString> &texts,
+               const TReportSet &options)
 {
-  qsizetype kept = 0;
-  for (qsizetype i = 0; i < items.size(); ++i) {
-    if (kept > 0 && keys[i] == keys[kept - 1]) {
-      items[kept - 1].Quant += items[i].Quant;
-      continue;
-    }
-    if (kept != i) {
-      items[kept] = std::move(items[i]);
-      keys[kept] = std::move(keys[i]);
-    }
-    ++kept;
-  }
-  items.resize(kept);
-  keys.resize(kept);
-}
-
-// Keeps the items of a non-zero amount in the amount range (with their keys), names them
-// and converts them to the base currency; notes the currencies without a rate.
-void KeepShown(TIncExpItems &items, QVector<TRowKey> &keys, const TReportSet &options)
-{
-  QVector<RIncExpItem> &list = items.Items;
-  // The items of a non-zero amount in the amount range, named and in the base currency.
   const int base = BookBaseCurrency();
   TNames names;
   QHash<int, std::pair<bool, double>> rates;
   QHash<int, int> unrated;  // currency without a rate: its first item's account
-  qsizetype kept = 0;
-  for (qsizetype i = 0; i < list.size(); ++i) {
-    RIncExpItem &item = list[i];
-    if (item.Quant.IsZero() || !TIncExpItems::InAmountRange(item.Quant.Abs(), options))
+  items.Items.reserve(qsizetype(rows.size()));
+  for (const TRawRow &row : rows) {
+    if (row.Quant.IsZero() || !TIncExpItems::InAmountRange(row.Quant.Abs(), options))
       continue;
-    if (item.Description.isEmpty() && options.GroupByDescri)
-      item.Description = QStringLiteral("无");
+    RIncExpItem item;
+    item.TransID = row.TransID;
+    item.TransDate = row.TransDate;
+    item.AcctID = row.AcctID;
+    item.CategoryID = row.CategoryID;
+    item.CType = row.CType;
+    item.CName = *row.CName;
+    item.FatherID = row.FatherID;
+    item.TransObjectID = row.TransObjectID;
+    item.PersonID = row.PersonID;
+    item.Quant = row.Quant;
+    item.Description = std::move(texts[size_t(row.Text)]);
     const QString father = item.FatherID != 0 ? names.Category(item.FatherID) : QString();
     item.FatherCName = father.isEmpty() ? item.CName : father;
-    item.AcctName = OrNone(names.Acct(item.AcctID));
+    item.AcctName = names.Acct(item.AcctID);
     item.Currency = names.Currency(item.TransObjectID);
-    item.Person = OrNone(names.Person(item.PersonID));
+    item.Person = names.Person(item.PersonID);
     auto rate = rates.constFind(item.TransObjectID);
     if (rate == rates.constEnd()) {
       double r = 1;
@@ -251,14 +359,8 @@ void KeepShown(TIncExpItems &items, QVector<TRowKey> &keys, const TReportSet &op
       else
         *first = std::min(*first, item.AcctID);
     }
-    if (kept != i) {
-      list[kept] = std::move(item);
-      keys[kept] = std::move(keys[i]);
-    }
-    ++kept;
+    items.Items.append(std::move(item));
   }
-  list.resize(kept);
-  keys.resize(kept);
   // Currencies without a rate in the order the statement's rows name them: by account,
   // then by currency.
   QList<std::pair<int, int>> order;
@@ -282,26 +384,30 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
   if (!ReadCategories(categories) || !accts.Read(stat.IncExpAcctsSQL(options))
       || !currencies.Read(stat.IncExpCurrenciesSQL(options)))
     return false;
-  // Read forward once, one row held at a time, the rows of one item added up as they come.
-  TRowCursor rows(CurrentConnection(), call.Sql, call.Params);
-  if (rows.Failed())
+  // Read forward once, one row held at a time.
+  TRowCursor cursor(CurrentConnection(), call.Sql, call.Params);
+  if (cursor.Failed())
     return false;
-  const auto field = [&rows](const char *name) { return rows.FindField(QString::fromLatin1(name)); };
+  const auto field = [&cursor](const char *name) { return cursor.FindField(QString::fromLatin1(name)); };
   const TField transID = field("TransID"), acctID = field("AcctID"), objectID = field("TransObjectID"),
                transDate = field("TransDate"), amount = field("Amount"), categoryID = field("CategoryID"),
                transType = field("TransType"), personID = field("PersonID"), description = field("Description"),
                typeName = field("TypeName");
   // The values read in place, through a field only when they are not what is expected.
-  const auto integer = [&rows](const TField &f) {
+  const auto integer = [&cursor](const TField &f) {
     qint64 v = 0;
-    return rows.IntegerAt(f.Index(), v) ? v : f.AsLargeInt();
+    return cursor.IntegerAt(f.Index(), v) ? v : f.AsLargeInt();
   };
-  const auto text = [&rows](const TField &f) {
+  const auto text = [&cursor](const TField &f) {
     QByteArrayView utf8;
-    return rows.Utf8At(f.Index(), utf8) ? QString::fromUtf8(utf8) : f.AsString();
+    return cursor.Utf8At(f.Index(), utf8) ? QString::fromUtf8(utf8) : f.AsString();
   };
-  QVector<TRowKey> keys;
-  while (rows.Next()) {
+  std::vector<TRawRow> rows;
+  std::vector<QString> texts;                 // the rows' descriptions
+  std::map<int, QString> typeNames;           // an instalment type's name
+  QStringList rests{QString()};               // what follows the days of the stored dates
+  QHash<QString, int> restOf{{QString(), 0}};
+  while (cursor.Next()) {
     const qint64 acct = integer(acctID), object = integer(objectID);
     if (!accts.Contains(acct) || !currencies.Contains(object))
       continue;
@@ -313,155 +419,104 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
     if (!loan && (!known || (category->CType != 1 && category->CType != 2)))
       continue;  // neither an income nor an expense
     QByteArrayView dateText;
-    const TStoredDate date = rows.Utf8At(transDate.Index(), dateText) ? ParseStoredDate(dateText)
-                                                                      : ParseStoredDate(transDate.AsString().toUtf8());
+    const TStoredDate date = cursor.Utf8At(transDate.Index(), dateText)
+                                 ? ParseStoredDate(dateText)
+                                 : ParseStoredDate(transDate.AsString().toUtf8());
     qint64 raw = 0;
-    RIncExpItem item;
-    item.Quant = rows.IntegerAt(amount.Index(), raw) ? Money::FromRaw(raw) : amount.AsCurrency();
-    TRowKey key{integer(transID), int(acct), int(object), known ? cate : 0, date.Day, date.Rest};
-    item.TransID = int(key.Trans);
-    item.TransDate = date.Date;
-    item.AcctID = key.Acct;
-    item.TransObjectID = key.Object;
-    item.PersonID = int(integer(personID));
-    if (loan) {
-      item.CType = type == 37 ? 2 : 1;
-      item.CName = text(typeName);
-    } else {
-      item.CType = category->CType;
-      item.CategoryID = cate;
-      item.FatherID = category->Father;
-      item.CName = category->Name;
+    TRawRow row;
+    row.Quant = cursor.IntegerAt(amount.Index(), raw) ? Money::FromRaw(raw) : amount.AsCurrency();
+    row.Trans = integer(transID);
+    row.TransID = int(row.Trans);
+    row.TransDate = date.Date;
+    row.AcctID = int(acct);
+    row.TransObjectID = int(object);
+    row.PersonID = int(integer(personID));
+    row.Cate = known ? cate : 0;
+    row.Day = date.Day;
+    if (!date.Rest.isEmpty()) {
+      auto at = restOf.constFind(date.Rest);
+      if (at == restOf.constEnd()) {
+        at = restOf.insert(date.Rest, int(rests.size()));
+        rests << date.Rest;
+      }
+      row.Rest = *at;
     }
-    item.Description = text(description).left(DescriptionLength);
-    keys.append(std::move(key));
-    Items.append(std::move(item));
+    if (loan) {
+      row.CType = type == 37 ? 2 : 1;
+      auto name = typeNames.find(type);
+      if (name == typeNames.end())
+        name = typeNames.emplace(type, text(typeName)).first;
+      row.CName = &name->second;
+    } else {
+      row.CType = category->CType;
+      row.CategoryID = cate;
+      row.FatherID = category->Father;
+      row.CName = &category->Name;
+    }
+    row.Text = qsizetype(texts.size());
+    texts.push_back(text(description).left(DescriptionLength));
+    if (texts.back().isEmpty() && options.GroupByDescri)
+      texts.back() = QStringLiteral("无");
+    rows.push_back(row);
   }
-  if (rows.Failed()) {
-    Items.clear();
+  if (cursor.Failed())
     return false;
-  }
-  // The rows of one key are added up once an order puts them side by side. Every key of
-  // the report's order but the amount follows from the rows' key, and the rows that tie
-  // in the report's order are put in the order of IncExp's rows: account, currency,
+  // The rows of one item are added up once an order puts them side by side. Every key
+  // of the report's order but the amount follows from what makes the rows one item, and
+  // the rows that tie in it are put in the order of IncExp's rows: account, currency,
   // stored date, transaction, category. With the amount among the keys the rows are
-  // first put in the order of their keys.
-  const auto stored = [this, &keys] {
-    QVector<QString> rests;
-    rests.reserve(keys.size());
-    for (const TRowKey &k : keys)
-      rests.append(k.Rest);
-    return QVector<TKey>{[this](qsizetype i) { return qint64(Items[i].AcctID); },
-                         [this](qsizetype i) { return qint64(Items[i].TransObjectID); },
-                         [&keys](qsizetype i) { return qint64(keys[i].Day); },
-                         [ranks = Ranks(rests)](qsizetype i) { return qint64(ranks[size_t(i)]); },
-                         [&keys](qsizetype i) { return keys[i].Trans; },
-                         [&keys](qsizetype i) { return qint64(keys[i].Category); }};
-  };
-  const auto arrange = [this, &keys](const QVector<TKey> &order) {
-    QVector<TRowKey> sorted;
-    sorted.reserve(keys.size());
-    for (const qsizetype i : Arrange(order))
-      sorted.append(std::move(keys[i]));
-    keys = std::move(sorted);
+  // first put in that order alone.
+  const std::vector<int> restRanks = Ranks([&rests] {
+    std::vector<const QString *> list;
+    for (const QString &r : rests)
+      list.push_back(&r);
+    return list;
+  }());
+  const auto stored = [&restRanks](const TRawRow &r, qint64 *v) {
+    v[0] = r.AcctID;
+    v[1] = r.TransObjectID;
+    v[2] = r.Day;
+    v[3] = restRanks[size_t(r.Rest)];
+    v[4] = r.Trans;
+    v[5] = r.Cate;
+    return 6;
   };
   if (options.AllowOrderBySum) {
-    arrange(stored());
-    AddUpEqual(Items, keys);
-    KeepShown(*this, keys, options);
-    arrange(Keys(TOrder::Report, options) + stored());
-  } else {
-    arrange(Keys(TOrder::Report, options) + stored());
-    AddUpEqual(Items, keys);
-    KeepShown(*this, keys, options);
+    Permute(rows, SortedPositions(qsizetype(rows.size()), [&](qsizetype i, qint64 *v) { return stored(rows[size_t(i)], v); }));
+    AddUpSameItems(rows);
   }
+  std::vector<int> descrRanks;
+  if (options.GroupByDescri) {
+    std::vector<const QString *> list;
+    list.reserve(rows.size());
+    for (const TRawRow &r : rows)
+      list.push_back(&texts[size_t(r.Text)]);
+    descrRanks = Ranks(list);
+  }
+  Permute(rows, SortedPositions(qsizetype(rows.size()), [&](qsizetype i, qint64 *v) {
+            const TRawRow &r = rows[size_t(i)];
+            const int k = OrderKeys(TOrder::Report, options, r, descrRanks.empty() ? 0 : descrRanks[size_t(i)], v);
+            return k + stored(r, v + k);
+          }));
+  if (!options.AllowOrderBySum)
+    AddUpSameItems(rows);
+  MakeItems(*this, rows, texts, options);
   return true;
-}
-
-QVector<TIncExpItems::TKey> TIncExpItems::Keys(TOrder order, const TReportSet &options) const
-{
-  // The first key that differs decides.
-  QVector<TKey> keys;
-#define KV_KEY(EXPR) [this](qsizetype i) { return qint64(Items[i].EXPR); }
-  const TKey date = KV_KEY(TransDate.toJulianDay());
-  switch (order) {
-  case TOrder::Report:
-    keys << KV_KEY(CType);
-    if (options.GroupByAcct)
-      keys << KV_KEY(AcctID);
-    if (options.GroupByPerson)
-      keys << KV_KEY(PersonID);
-    if (options.GroupByCategory) {
-      keys << KV_KEY(FatherID);
-      if (options.ListChild)
-        keys << KV_KEY(CategoryID);
-    }
-    if (options.GroupByDescri) {
-      QVector<QString> texts;
-      texts.reserve(Items.size());
-      for (const RIncExpItem &it : Items)
-        texts.append(it.Description);
-      keys << [ranks = Ranks(texts)](qsizetype i) { return qint64(ranks[size_t(i)]); };
-    }
-    if (options.AllowOrderByDate)
-      // x ^ -1 (that is, -1 - x) turns an order round without overflow.
-      keys << (options.DateOrderAscending ? date : TKey(KV_KEY(TransDate.toJulianDay() ^ -1)));
-    if (options.AllowOrderBySum)
-      keys << (options.SumOrderAscending ? TKey(KV_KEY(Quant.Raw())) : TKey(KV_KEY(Quant.Raw() ^ -1)));
-    break;
-  case TOrder::Date: break;
-  case TOrder::Person: keys << KV_KEY(PersonID); break;
-  case TOrder::Category: keys << KV_KEY(CategoryID); break;
-  }
-  keys << date << KV_KEY(TransID);
-#undef KV_KEY
-  return keys;
-}
-
-std::vector<int> TIncExpItems::Ranks(const QVector<QString> &texts)
-{
-  std::vector<int> ranks(size_t(texts.size()), 0);
-  QHash<QString, int> rankOf;
-  for (const QString &t : texts)
-    rankOf.insert(t, 0);
-  if (rankOf.size() < 2)
-    return ranks;
-  QStringList distinct = rankOf.keys();
-  std::sort(distinct.begin(), distinct.end(), [](const QString &a, const QString &b) { return a.compare(b) < 0; });
-  for (int i = 0; i < distinct.size(); ++i)
-    rankOf[distinct[i]] = i;
-  for (size_t i = 0; i < ranks.size(); ++i)
-    ranks[i] = rankOf.value(texts[qsizetype(i)]);
-  return ranks;
-}
-
-std::vector<qsizetype> TIncExpItems::Arrange(const QVector<TKey> &keys)
-{
-  // The keys of every item side by side, then the positions sorted by them: items that
-  // tie in every key keep their order, and only the items' places move.
-  const size_t n = size_t(Items.size()), width = size_t(keys.size());
-  std::vector<qint64> values(n * width);
-  for (size_t k = 0; k < width; ++k)
-    for (size_t i = 0; i < n; ++i)
-      values[i * width + k] = keys[qsizetype(k)](qsizetype(i));
-  std::vector<qsizetype> order(n);
-  std::iota(order.begin(), order.end(), qsizetype(0));
-  std::sort(order.begin(), order.end(), [&values, width](qsizetype a, qsizetype b) {
-    const qint64 *x = values.data() + size_t(a) * width, *y = values.data() + size_t(b) * width;
-    for (size_t k = 0; k < width; ++k)
-      if (x[k] != y[k])
-        return x[k] < y[k];
-    return a < b;
-  });
-  QVector<RIncExpItem> sorted;
-  sorted.reserve(Items.size());
-  for (const qsizetype i : order)
-    sorted.append(std::move(Items[i]));
-  Items = std::move(sorted);
-  return order;
 }
 
 void TIncExpItems::Sort(TOrder order, const TReportSet &options)
 {
-  Arrange(Keys(order, options));
+  std::vector<int> descrRanks;
+  if (order == TOrder::Report && options.GroupByDescri) {
+    std::vector<const QString *> list;
+    list.reserve(size_t(Items.size()));
+    for (const RIncExpItem &it : std::as_const(Items))
+      list.push_back(&it.Description);
+    descrRanks = Ranks(list);
+  }
+  const QVector<RIncExpItem> &items = Items;
+  const std::vector<qsizetype> positions = SortedPositions(Items.size(), [&](qsizetype i, qint64 *v) {
+    return OrderKeys(order, options, items[i], descrRanks.empty() ? 0 : descrRanks[size_t(i)], v);
+  });
+  Permute(Items, positions);
 }

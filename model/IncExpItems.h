@@ -14,8 +14,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-#include <functional>
-#include <vector>
 
 class TReportSet;
 class TStatistic;
@@ -66,14 +64,7 @@ public:
   QVector<RIncExpItem> Items;
   QStringList Unrated;  // currency names without a rate, in the order met
 
-private:
-  // A sort key of the item at a position, as a number.
-  using TKey = std::function<qint64(qsizetype)>;
-  // The keys of an order, the first that differs deciding.
-  QVector<TKey> Keys(TOrder order, const TReportSet &options) const;
-  // Each text's place among the texts sorted (equal texts share one).
-  static std::vector<int> Ranks(const QVector<QString> &texts);
-  // Puts the items in the order of keys; those that tie in every key keep their order.
-  // The old position of each item in the new order.
-  std::vector<qsizetype> Arrange(const QVector<TKey> &keys);
+  // The most keys an order has: the report's groupings, date, amount and transaction,
+  // and the order of the statement's rows after them.
+  static constexpr int MaxKeys = 16;
 };
