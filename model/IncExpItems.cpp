@@ -183,25 +183,24 @@ struct TRawRow {
   int TransID = 0, AcctID = 0, TransObjectID = 0, PersonID = 0, CType = 0, CategoryID = 0, FatherID = 0;
   QDate TransDate;
   Money Quant;
-  qint64 Trans = 0;  // the transaction as stored
-  int Cate = 0;      // the category as stored (0 when unknown)
-  int Day = 0;       // the stored date's day, yyyymmdd (0 when it has none)
-  int Rest = 0;      // what follows the day in the stored date: its place in the rests ("" first)
-  qsizetype Text = 0;                  // its description's place in the descriptions
-  const QString *CName = nullptr;      // its category's (or instalment type's) name
+  qint64 Trans = 0;                // the transaction as stored
+  int Cate = 0;                    // the category as stored (0 when unknown)
+  int Day = 0;                     // the stored date's day, yyyymmdd (0 when it has none)
+  int Rest = 0;                    // what follows the day in the stored date: its place in the rests ("" first)
+  qsizetype Text = 0;              // its description's place in the descriptions
+  const QString *CName = nullptr;  // its category's (or instalment type's) name
 };
 
 bool SameItem(const TRawRow &a, const TRawRow &b)
 {
-  return a.Trans == b.Trans && a.AcctID == b.AcctID && a.TransObjectID == b.TransObjectID && a.Cate == b.Cate
-      && a.Day == b.Day && a.Rest == b.Rest;
+  return a.Trans == b.Trans && a.AcctID == b.AcctID && a.TransObjectID == b.TransObjectID && a.Cate == b.Cate &&
+         a.Day == b.Day && a.Rest == b.Rest;
 }
 
 // The keys of an order for an item or a row (at most TIncExpItems::MaxKeys), the first
 // that differs deciding; descrRank is the place of its description among the
 // descriptions. x ^ -1 (that is, -1 - x) turns an order round without overflow.
-template <class T>
-int OrderKeys(TIncExpItems::TOrder order, const TReportSet &o, const T &it, int descrRank, qint64 *v)
+template <class T> int OrderKeys(TIncExpItems::TOrder order, const TReportSet &o, const T &it, int descrRank, qint64 *v)
 {
   int k = 0;
   const qint64 day = it.TransDate.toJulianDay();
@@ -381,8 +380,8 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
     return false;
   QHash<int, TRowCategory> categories;
   TIdSet accts, currencies;
-  if (!ReadCategories(categories) || !accts.Read(stat.IncExpAcctsSQL(options))
-      || !currencies.Read(stat.IncExpCurrenciesSQL(options)))
+  if (!ReadCategories(categories) || !accts.Read(stat.IncExpAcctsSQL(options)) ||
+      !currencies.Read(stat.IncExpCurrenciesSQL(options)))
     return false;
   // Read forward once, one row held at a time.
   TRowCursor cursor(CurrentConnection(), call.Sql, call.Params);
@@ -403,9 +402,9 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
     return cursor.Utf8At(f.Index(), utf8) ? QString::fromUtf8(utf8) : f.AsString();
   };
   std::vector<TRawRow> rows;
-  std::vector<QString> texts;                 // the rows' descriptions
-  std::map<int, QString> typeNames;           // an instalment type's name
-  QStringList rests{QString()};               // what follows the days of the stored dates
+  std::vector<QString> texts;        // the rows' descriptions
+  std::map<int, QString> typeNames;  // an instalment type's name
+  QStringList rests{QString()};      // what follows the days of the stored dates
   QHash<QString, int> restOf{{QString(), 0}};
   while (cursor.Next()) {
     const qint64 acct = integer(acctID), object = integer(objectID);
@@ -482,7 +481,8 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
     return 6;
   };
   if (options.AllowOrderBySum) {
-    Permute(rows, SortedPositions(qsizetype(rows.size()), [&](qsizetype i, qint64 *v) { return stored(rows[size_t(i)], v); }));
+    Permute(rows, SortedPositions(qsizetype(rows.size()),
+                                  [&](qsizetype i, qint64 *v) { return stored(rows[size_t(i)], v); }));
     AddUpSameItems(rows);
   }
   std::vector<int> descrRanks;

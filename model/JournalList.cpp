@@ -133,7 +133,9 @@ void TJournalList::ForEachStep(TDBConnect *connect, const QVariantList &params,
   }
   // The date index gives the rows of a day by their time of day when they have one; the
   // journal lists a day's rows by id.
-  const auto before = [](const TStepRow &a, const TStepRow &b) { return std::tie(a.day, a.id) < std::tie(b.day, b.id); };
+  const auto before = [](const TStepRow &a, const TStepRow &b) {
+    return std::tie(a.day, a.id) < std::tie(b.day, b.id);
+  };
   if (!std::is_sorted(rows.cbegin(), rows.cend(), before))
     std::stable_sort(rows.begin(), rows.end(), before);
   for (const TStepRow &row : rows)

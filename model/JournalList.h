@@ -69,9 +69,9 @@ public:
   // then id), with what a step of the unfiltered journal is worked out from (FlowOf); the
   // visible accounts with their currencies, and the transaction types, they are checked
   // against as KV_JOURNAL_OF_VISIBLE joins them.
-  SQL_STATEMENT(SQL_PlainTransactions, "select a.ID, a.TDate, a.TransType, a.AcctNo1, a.AcctNo2, a.Sum1, a.Sum2 "
-                                       "from TBTransaction as a where a.TDate>=?1 and a.TDate" KV_UP_TO_DAY("?2")
-                                       " order by a.TDate, a.ID");
+  SQL_STATEMENT(SQL_PlainTransactions,
+                "select a.ID, a.TDate, a.TransType, a.AcctNo1, a.AcctNo2, a.Sum1, a.Sum2 "
+                "from TBTransaction as a where a.TDate>=?1 and a.TDate" KV_UP_TO_DAY("?2") " order by a.TDate, a.ID");
   SQL_STATEMENT(SQL_VisibleAccts, "select ID, CurrType from TBStdAcct where HideFlag=0 and WriteOff=0");
   SQL_STATEMENT(SQL_TransTypes, "select ID from TBTransType where ID is not null");
   // The rows in no order, for the groups.

@@ -210,21 +210,21 @@ namespace {
 // (TypeName). The tests of the account, the currency and the category are left to the
 // reader, which reads the accounts and currencies that count once (IncExpAccts,
 // IncExpCurrencies) and knows the categories.
-#define KV_INCEXP_SINGLE_ROWS                                                                                  \
+#define KV_INCEXP_TYPE_NAME "case when " KV_IS_LOAN_INSTALMENT " then " KV_TYPE_NAME("e.TransType") " end"
+#define KV_INCEXP_PERSON_AND_CATEGORY KV_FILTER("e.PersonID", "person") " and " KV_FILTER("a.CategoryID", "cate")
+#define KV_INCEXP_SINGLE_ROWS                                                                                   \
   "select a.TransID,a.AcctID,a.TransObjectID,a.TransDate,a.Amount,a.CategoryID,e.TransType,e.PersonID,"         \
   "case when e.TransType in (39,40) then coalesce((select g.ObjName from TBStdTransObject g "                   \
-  "where g.TransObjID=e.AssetID1),'')||coalesce(e.Description,'') else e.Description end as Description,"       \
-  "case when " KV_IS_LOAN_INSTALMENT " then " KV_TYPE_NAME("e.TransType") " end as TypeName "                   \
-  "from TBStatement a join TBTransaction e on e.ID=+a.TransID "                                                  \
-  "where " KV_IN_PERIOD " and a.AcctID>0 and a.CategoryID>0 and " KV_FILTER("e.PersonID", "person")             \
-  " and " KV_FILTER("a.CategoryID", "cate")
+  "where g.TransObjID=e.AssetID1),'')||coalesce(e.Description,'') else e.Description end as "                   \
+  "Description," KV_INCEXP_TYPE_NAME " as TypeName from TBStatement a join TBTransaction e on e.ID=+a.TransID " \
+  "where " KV_IN_PERIOD " and a.AcctID>0 and a.CategoryID>0 and " KV_INCEXP_PERSON_AND_CATEGORY
+#define KV_INCEXP_CURRENCIES "select d.TransObjID from TBStdTransObject d where d.ObjectTypeID=1 and "
 
 struct Sql {
   SQL_STATEMENT(IncExp, KV_INCEXP_ROWS);
   SQL_STATEMENT(IncExpSingleRows, KV_INCEXP_SINGLE_ROWS);
   SQL_STATEMENT(IncExpAccts, "select c.ID from TBStdAcct c where " KV_VISIBLE_ACCTS " and coalesce(c.CAcct,0)=0");
-  SQL_STATEMENT(IncExpCurrencies, "select d.TransObjID from TBStdTransObject d where d.ObjectTypeID=1 and "
-                                  KV_FILTER("d.TransObjID", "obj"));
+  SQL_STATEMENT(IncExpCurrencies, KV_INCEXP_CURRENCIES KV_FILTER("d.TransObjID", "obj"));
   SQL_STATEMENT(IncExpCategories, "select ID,ID1,CName,CType from TBCategory");
   SQL_STATEMENT(CashRegister, KV_INCEXP_ROWS_OF("a.AcctID", "a.AcctID=:register"));
   SQL_STATEMENT(IncExpByPersonChild,
@@ -438,10 +438,7 @@ TSqlCall TStatistic::IncExpCurrenciesSQL(const TReportSet &options)
   return Bind(Sql::IncExpCurrencies, PeriodValues(options, false));
 }
 
-QString TStatistic::IncExpCategoriesSQL()
-{
-  return QString::fromUtf8(Sql::IncExpCategories);
-}
+QString TStatistic::IncExpCategoriesSQL() { return QString::fromUtf8(Sql::IncExpCategories); }
 
 TSqlCall TStatistic::IncExpByCategorySQL(const TReportSet &options, bool secondPeriod)
 {

@@ -21,7 +21,7 @@ using namespace ModelTest;
 
 constexpr int Salary = 901, Refund = 902, Meals = 910, Breakfast = 911, Lunch = 912, Transport = 913, Trip = 914;
 constexpr int Hkd = 3, HkdAcct = 4;  // Hong Kong dollars: a currency of the template book without a rate
-constexpr int Yen = 5, UsdCard = 5, Wang = 77, Washer = 900;  // yen: also without a rate
+constexpr int Yen = 5, UsdCard = 5, Xiaowang = 77, Washer = 900;  // yen: also without a rate
 // The instalment categories of the template book: principal, interest received, paid.
 constexpr int Principal = 50, InterestIn = 52, InterestOut = 53;
 inline const QString LongText = QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十多出的字");
@@ -120,7 +120,7 @@ private:
   {
     AddAcct(HkdAcct, 12, Hkd, QStringLiteral("港元户"));
     AddAcct(UsdCard, 12, Usd, QStringLiteral("美元卡"));
-    Exec(QStringLiteral("insert into TBPerson (ID, Name, Type) values (?, '小王', 0)"), {Wang});
+    Exec(QStringLiteral("insert into TBPerson (ID, Name, Type) values (?, '小王', 0)"), {Xiaowang});
     Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (?, 2, '洗衣机')"),
          {Washer});
     Header(40, QStringLiteral("2024-06-14"), 4, QStringLiteral("存钱"));  // a transfer: no category
@@ -135,7 +135,7 @@ private:
     Rows(41, Cash, Lunch, -5, evening);
     IncExp(42, QStringLiteral("2024-06-16"), 2, Cash, Lunch, 25, QStringLiteral("退菜"));
     IncExp(43, QStringLiteral("2024-06-01 08:00:00"), 1, Bank, Salary, 600, QStringLiteral("奖金"));
-    Exec(QStringLiteral("update TBTransaction set PersonID=? where ID=43"), {Wang});
+    Exec(QStringLiteral("update TBTransaction set PersonID=? where ID=43"), {Xiaowang});
     IncExp(44, QStringLiteral("2024-06-30 23:59:00"), 2, UsdCard, Trip, -5, QStringLiteral("夜宵"), Usd);
     IncExp(45, QStringLiteral("2024-07-01 00:00:00"), 2, Cash, Lunch, -77, QStringLiteral("七月"));
     IncExp(46, QStringLiteral("2024-06-22"), 2, HkdAcct, Trip, -8, QStringLiteral("港元"), Hkd);

@@ -175,8 +175,8 @@ void TestRptIncExp::pageRows_data()
 5 支出小计：|-1,570.00|人民币
 6 合计：|6,650.00|人民币
 4 注：港元没有汇率，其金额未计入以上合计)");
-  QTest::newRow("everything grouped, rows at times of day, split and given back") << int(IncExpBook::Varied)
-      << "acct person cat child detail text" << Lines(R"(5 收入
+  QTest::newRow("everything grouped, rows at times of day, split and given back")
+      << int(IncExpBook::Varied) << "acct person cat child detail text" << Lines(R"(5 收入
 4 现金|-300.00|人民币
 4 无|-300.00|人民币
 4 其他收入|-300.00|人民币
@@ -232,8 +232,8 @@ void TestRptIncExp::pageRows_data()
 5 支出小计：|-3,709.00|人民币
 6 合计：|5,111.00|人民币
 4 注：日元、港元没有汇率，其金额未计入以上合计)");
-  QTest::newRow("by description, dollars and yen beside yuan") << int(IncExpBook::Varied) << "descr detail"
-      << Lines(R"(5 收入
+  QTest::newRow("by description, dollars and yen beside yuan")
+      << int(IncExpBook::Varied) << "descr detail" << Lines(R"(5 收入
 4 t1|8,000.00|人民币
 4 活期|工资|无|2024-06-05|8,000.00|人民币
 4 t2|-300.00|人民币
@@ -277,8 +277,8 @@ void TestRptIncExp::pageRows_data()
 5 支出小计：|-3,709.00|人民币
 6 合计：|5,111.00|人民币
 4 注：日元、港元没有汇率，其金额未计入以上合计)");
-  QTest::newRow("rows by amount, categories without children") << int(IncExpBook::Varied)
-      << "cat detail text bysum" << Lines(R"(5 收入
+  QTest::newRow("rows by amount, categories without children")
+      << int(IncExpBook::Varied) << "cat detail text bysum" << Lines(R"(5 收入
 4 分期收款|520.00|人民币
 4 活期|无|2024-06-21|收回借款|500.00|人民币
 4 活期|无|2024-06-21|收回借款|20.00|人民币
