@@ -8,7 +8,8 @@
 #   --readme       also puts the table into bench/README.md, between its result markers
 # CPUS (default 2-7) are the processors the benchmarks are pinned to (taskset -c).
 # SIZE (default 100000) is the book size of the benchmarks that take one; the opening
-# benchmark (kv_bench) runs at 100,000 and 1,000,000.
+# benchmark (kv_bench) runs at 100,000 and 1,000,000, the income and expense report
+# (kv_bench_incexp) at 10,000, SIZE and 1,000,000.
 #
 # A benchmark reports a result as a line that names its floor and ratio, e.g.
 #   "money register, first opening: 48.2 ms  floor 21.0 ms  ratio 2.3x"
