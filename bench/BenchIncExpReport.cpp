@@ -8,7 +8,8 @@
 // single rows, is built as 刷新 builds it: the statement read into rows (converted,
 // named, filtered and sorted), the page written row by row, and its first page laid
 // out; and the same year's chart page (month bars and category pie). For comparison,
-// the statement alone walked forward, and the rows read as the report reads them.
+// the statement of its rows alone walked forward, and the rows read as the report reads
+// them.
 #include "BenchOpen.h"
 #include "Book.h"
 #include "DBAccess.h"
@@ -67,7 +68,7 @@ int main(int argc, char **argv)
     TIncExpItems items;
     t.restart();
     {
-      const TSqlCall call = statistic.IncExpSQL(s);
+      const TSqlCall call = statistic.IncExpSingleRowsSQL(s);
       TRowCursor walk(CurrentConnection(), call.Sql, call.Params);
       while (walk.Next()) {
       }
@@ -93,6 +94,8 @@ int main(int argc, char **argv)
                                         "where TransDate >= ?1 and TransDate < ?2"),
                          {QDate(year, 1, 1).toString(Qt::ISODate), QDate(year + 1, 1, 1).toString(Qt::ISODate)});
   std::sort(pageCpu.begin(), pageCpu.end());
-  out << BenchOpen::FigureLine(QStringLiteral("incexpreport"), n, pageCpu[pageCpu.size() / 2], floor) << Qt::endl;
+  out << BenchOpen::FigureLine(QStringLiteral("income and expense report, a year of the book to its first page"), n,
+                               pageCpu[pageCpu.size() / 2], floor)
+      << Qt::endl;
   return 0;
 }

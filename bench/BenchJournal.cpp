@@ -166,6 +166,8 @@ int main(int argc, char **argv)
   const double floor = FloorMs(QStringLiteral("select ID, TDate, AcctNo1, AcctNo2, Sum1, Sum2 from TBTransaction "
                                               "where TDate >= ?1 and TDate < ?2 order by TDate, ID"),
                                {QDate(year, 1, 1).toString(Qt::ISODate), QDate(year + 1, 1, 1).toString(Qt::ISODate)});
-  out << FigureLine(QStringLiteral("journal"), first.rows, first.openCpu, floor) << Qt::endl;
+  out << FigureLine(QStringLiteral("income and expense journal, a year, first opening"), first.rows, first.openCpu,
+                    floor)
+      << Qt::endl;
   return 0;
 }

@@ -8,7 +8,8 @@
 #   --readme       also puts the table into bench/README.md, between its result markers
 # CPUS (default 2-7) are the processors the benchmarks are pinned to (taskset -c).
 # SIZE (default 100000) is the book size of the benchmarks that take one; the opening
-# benchmark (kv_bench) and the money register run at 10,000, 100,000 and 1,000,000.
+# benchmark (kv_bench) and the money register run at 10,000, 100,000 and 1,000,000, the
+# income and expense report (kv_bench_incexp) at 10,000, SIZE and 1,000,000.
 #
 # A benchmark reports a result as a line that names its floor and ratio, e.g.
 #   "money register, first opening: 48.2 ms  floor 21.0 ms  ratio 2.3x"
@@ -16,6 +17,8 @@
 # "floor" and "ratio" the floor and the ratio), or a figure without a floor as a line
 # starting with "figure:", e.g.
 #   "figure: whole opening, 1,000,000 rows: 25.1 ms".
+# The line of BenchOpen::FigureLine, "figure <what> rows <n> ms <figure> floor <floor>
+# ratio <ratio>", is read as the figure of "<what>, <n> rows" with its floor and ratio.
 # Every benchmark's whole output is kept in <books folder>/logs/<benchmark>.log.
 set -u
 readme=0
@@ -44,7 +47,9 @@ benchmarks=(
   "kv_bench_bondregister $size"
   "kv_bench_securityregister $size"
   "kv_bench_journal $size"
+  "kv_bench_incexp 10000"
   "kv_bench_incexp $size"
+  "kv_bench_incexp 1000000"
   "kv_bench_statreports $size"
   "kv_bench_acctlist $size"
   "kv_bench_homepage $size"
@@ -61,6 +66,7 @@ benchmarks=(
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
 loads=()
+declare -A logged  # benchmarks run already: a later run of one keeps its log beside the first
 for entry in "${benchmarks[@]}"; do
   read -r name args <<<"$entry"
   program="$build/bench/$name"
@@ -71,6 +77,10 @@ for entry in "${benchmarks[@]}"; do
   load=$(cut -d' ' -f1 /proc/loadavg)
   loads+=("$load")
   log="$books/logs/$name.log"
+  if [ -n "${logged[$name]:-}" ]; then
+    log="$books/logs/$name-${args// /-}.log"
+  fi
+  logged[$name]=1
   echo "running $name $args (load $load)" >&2
   # shellcheck disable=SC2086
   taskset -c "$cpus" "$program" --dir "$books" $args >"$log" 2>&1 || echo "$name failed, see $log" >&2
@@ -88,6 +98,11 @@ for line in open(log, encoding="utf-8", errors="replace"):
         m = re.match(r"(.*?):\s*" + num + r"\s*(\S*)", body)
         if m:
             print(f"| {name} | {m.group(1)} | {m.group(2)} {m.group(3)} | | | {load} |")
+        continue
+    m = re.match(r"figure\s+(.*?)\s+rows\s+" + num + r"\s+ms\s+" + num + r"\s+floor\s+" + num
+                 + r"\s+ratio\s+" + num, line, re.I)
+    if m:
+        print(f"| {name} | {m.group(1)}, {m.group(2)} rows | {m.group(3)} ms | {m.group(4)} ms | {m.group(5)}x | {load} |")
         continue
     if re.search(r"\bfloor\b", line, re.I) and re.search(r"\bratio\b", line, re.I):
         # "what: figure ... floor ..." (what may hold numbers), else the first number

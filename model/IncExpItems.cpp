@@ -8,8 +8,13 @@
 #include "Statistic.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace {
 QString OrNone(const QString &name) { return name.trimmed().isEmpty() ? QStringLiteral("无") : name; }
@@ -23,14 +28,18 @@ std::optional<Money> Limit(const QString &text)
   return m;
 }
 
-// The names the rows are shown with, looked up once per id.
+// The names the rows are shown with, looked up once per id; an account or person without
+// a name is shown as "无".
 class TNames {
 public:
   TNames() : m_dic(DicTableList()) {}
-  QString Acct(int id) { return Cached(m_accts, id, [this, id] { return m_dic ? m_dic->AcctTable().NameOf(id) : QString(); }); }
+  QString Acct(int id)
+  {
+    return Cached(m_accts, id, [this, id] { return OrNone(m_dic ? m_dic->AcctTable().NameOf(id) : QString()); });
+  }
   QString Person(int id)
   {
-    return Cached(m_persons, id, [this, id] { return m_dic ? m_dic->PersonTable().NameOf(id) : QString(); });
+    return Cached(m_persons, id, [this, id] { return OrNone(m_dic ? m_dic->PersonTable().NameOf(id) : QString()); });
   }
   QString Category(int id)
   {
@@ -76,106 +85,438 @@ bool TIncExpItems::InAmountRange(Money absQuant, const TReportSet &options)
   return (!min || absQuant > *min) && (!max || absQuant < *max);
 }
 
-bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
+namespace {
+// A category as IncExp's rows are counted and named by it.
+struct TRowCategory {
+  int CType = 0;
+  int Father = 0;  // the parent, the category itself for a top one
+  QString Name;
+};
+
+// The categories of the book by id, read once per reading of the rows; false when the
+// query failed (the query layer has logged it).
+bool ReadCategories(QHash<int, TRowCategory> &categories)
 {
-  Items.clear();
-  Unrated.clear();
-  const TSqlCall call = stat.IncExpSQL(options);
-  if (!call.Valid())
-    return false;
-  // Read forward once, one row held at a time, each field found once.
-  TRowCursor rows(CurrentConnection(), call.Sql, call.Params);
-  if (rows.Failed())
-    return false;
-  const auto field = [&rows](const char *name) { return rows.FindField(QString::fromLatin1(name)); };
-  const TField quant = field("Quant"), absQuant = field("absQuant"), transID = field("TransID"),
-               transDate = field("TransDate"), acctID = field("AcctID"), categoryID = field("CategoryID"),
-               ctype = field("CType"), cname = field("CName"), fatherID = field("FatherID"),
-               objectID = field("TransObjectID"), personID = field("PersonID"), description = field("Description");
+  TRowCursor rows(CurrentConnection(), TStatistic::IncExpCategoriesSQL());
+  while (rows.Next()) {
+    TRowCategory c;
+    const int id = rows.Field(0).AsInteger();
+    // A parent of 0 makes a top category; an empty parent column none at all.
+    c.Father = rows.Field(1).IsNull() ? 0 : rows.Field(1).AsInteger() == 0 ? id : rows.Field(1).AsInteger();
+    c.Name = rows.Field(2).AsString();
+    c.CType = rows.Field(3).AsInteger();
+    categories.insert(id, c);
+  }
+  return !rows.Failed();
+}
+
+// The ids a statement gives in its first column; false when the query failed.
+class TIdSet {
+public:
+  bool Read(const TSqlCall &call)
+  {
+    if (!call.Valid())
+      return false;
+    TRowCursor rows(CurrentConnection(), call.Sql, call.Params);
+    while (rows.Next()) {
+      const qint64 id = rows.Field(0).AsLargeInt();
+      if (id >= 0 && id < (1 << 24)) {
+        if (size_t(id) >= m_has.size())
+          m_has.resize(size_t(id) + 1, false);
+        m_has[size_t(id)] = true;
+      } else {
+        m_others.insert(id);
+      }
+    }
+    return !rows.Failed();
+  }
+  bool Contains(qint64 id) const
+  {
+    return id >= 0 && size_t(id) < m_has.size() ? m_has[size_t(id)] : m_others.contains(id);
+  }
+
+private:
+  std::vector<bool> m_has;  // the small ids
+  QSet<qint64> m_others;
+};
+
+// A stored date as the day and what follows it: the day as yyyymmdd (0 when the text
+// does not start with one) and the rest of the text (the whole text then).
+struct TStoredDate {
+  int Day = 0;
+  QDate Date;
+  QString Rest;
+};
+
+TStoredDate ParseStoredDate(QByteArrayView text)
+{
+  TStoredDate d;
+  const auto digits = [&text](int from, int count) {
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+      const char c = text[i];
+      if (c < '0' || c > '9')
+        return -1;
+      v = v * 10 + (c - '0');
+    }
+    return v;
+  };
+  if (text.size() >= 10 && text[4] == '-' && text[7] == '-') {
+    const int y = digits(0, 4), m = digits(5, 2), day = digits(8, 2);
+    if (y > 0 && m > 0 && day > 0 && QDate::isValid(y, m, day)) {
+      d.Day = y * 10000 + m * 100 + day;
+      d.Date = QDate(y, m, day);
+      if (text.size() > 10)
+        d.Rest = QString::fromUtf8(text.sliced(10));
+      return d;
+    }
+  }
+  d.Rest = QString::fromUtf8(text);
+  d.Date = QDate::fromString(d.Rest.left(10), Qt::ISODate);
+  return d;
+}
+
+// A statement row as it is read, before the rows of one item are added up: the fields an
+// order reads (named as RIncExpItem names them) and what else makes the rows one item,
+// with its texts kept apart.
+struct TRawRow {
+  int TransID = 0, AcctID = 0, TransObjectID = 0, PersonID = 0, CType = 0, CategoryID = 0, FatherID = 0;
+  QDate TransDate;
+  Money Quant;
+  qint64 Trans = 0;                // the transaction as stored
+  int Cate = 0;                    // the category as stored (0 when unknown)
+  int Day = 0;                     // the stored date's day, yyyymmdd (0 when it has none)
+  int Rest = 0;                    // what follows the day in the stored date: its place in the rests ("" first)
+  qsizetype Text = 0;              // its description's place in the descriptions
+  const QString *CName = nullptr;  // its category's (or instalment type's) name
+};
+
+bool SameItem(const TRawRow &a, const TRawRow &b)
+{
+  return a.Trans == b.Trans && a.AcctID == b.AcctID && a.TransObjectID == b.TransObjectID && a.Cate == b.Cate &&
+         a.Day == b.Day && a.Rest == b.Rest;
+}
+
+// The keys of an order for an item or a row (at most TIncExpItems::MaxKeys), the first
+// that differs deciding; descrRank is the place of its description among the
+// descriptions. x ^ -1 (that is, -1 - x) turns an order round without overflow.
+template <class T> int OrderKeys(TIncExpItems::TOrder order, const TReportSet &o, const T &it, int descrRank, qint64 *v)
+{
+  int k = 0;
+  const qint64 day = it.TransDate.toJulianDay();
+  switch (order) {
+  case TIncExpItems::TOrder::Report:
+    v[k++] = it.CType;
+    if (o.GroupByAcct)
+      v[k++] = it.AcctID;
+    if (o.GroupByPerson)
+      v[k++] = it.PersonID;
+    if (o.GroupByCategory) {
+      v[k++] = it.FatherID;
+      if (o.ListChild)
+        v[k++] = it.CategoryID;
+    }
+    if (o.GroupByDescri)
+      v[k++] = descrRank;
+    if (o.AllowOrderByDate)
+      v[k++] = o.DateOrderAscending ? day : day ^ -1;
+    if (o.AllowOrderBySum)
+      v[k++] = o.SumOrderAscending ? it.Quant.Raw() : it.Quant.Raw() ^ -1;
+    break;
+  case TIncExpItems::TOrder::Date: break;
+  case TIncExpItems::TOrder::Person: v[k++] = it.PersonID; break;
+  case TIncExpItems::TOrder::Category: v[k++] = it.CategoryID; break;
+  }
+  v[k++] = day;
+  v[k++] = it.TransID;
+  return k;
+}
+
+// Each text's place among the texts sorted (equal texts share one).
+std::vector<int> Ranks(const std::vector<const QString *> &texts)
+{
+  std::vector<int> ranks(texts.size(), 0);
+  QHash<QString, int> rankOf;
+  for (const QString *t : texts)
+    rankOf.insert(*t, 0);
+  if (rankOf.size() < 2)
+    return ranks;
+  QStringList distinct = rankOf.keys();
+  std::sort(distinct.begin(), distinct.end(), [](const QString &a, const QString &b) { return a.compare(b) < 0; });
+  for (int i = 0; i < distinct.size(); ++i)
+    rankOf[distinct[i]] = i;
+  for (size_t i = 0; i < texts.size(); ++i)
+    ranks[i] = rankOf.value(*texts[i]);
+  return ranks;
+}
+
+// The positions 0..n-1 in the order of the keys fill writes for each (it answers how
+// many); positions that tie in every key keep their order. The keys of each position
+// are sorted beside it, so that the comparisons read neighbouring memory.
+std::vector<qsizetype> SortedPositions(qsizetype n, const std::function<int(qsizetype, qint64 *)> &fill)
+{
+  struct TSortRow {
+    std::array<qint64, TIncExpItems::MaxKeys> Values;
+    int Width;
+    qsizetype Index;
+  };
+  std::vector<TSortRow> rows;
+  rows.resize(size_t(n));
+  for (qsizetype i = 0; i < n; ++i) {
+    TSortRow &row = rows[size_t(i)];
+    row.Index = i;
+    row.Width = fill(i, row.Values.data());
+  }
+  std::sort(rows.begin(), rows.end(), [](const TSortRow &a, const TSortRow &b) {
+    for (int k = 0; k < a.Width; ++k)
+      if (a.Values[size_t(k)] != b.Values[size_t(k)])
+        return a.Values[size_t(k)] < b.Values[size_t(k)];
+    return a.Index < b.Index;
+  });
+  std::vector<qsizetype> order;
+  order.reserve(size_t(n));
+  for (const TSortRow &row : rows)
+    order.push_back(row.Index);
+  return order;
+}
+
+template <class T> void Permute(T &list, const std::vector<qsizetype> &order)
+{
+  T sorted;
+  sorted.reserve(list.size());
+  for (const qsizetype i : order)
+    sorted.push_back(std::move(list[i]));
+  list = std::move(sorted);
+}
+
+// Adds up the rows of one item that stand side by side into the first of them.
+void AddUpSameItems(std::vector<TRawRow> &rows)
+{
+  size_t kept = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (kept > 0 && SameItem(rows[i], rows[kept - 1]))
+      rows[kept - 1].Quant += rows[i].Quant;
+    else
+      rows[kept++] = rows[i];
+  }
+  rows.resize(kept);
+}
+
+// An amount at a rate to the base currency, rounded as Money::MulDouble rounds it. At
+// a rate of 1 an amount of fewer than 16 digits is its own result: MulDouble keeps its
+// fifteen significant digits.
+Money ConvertedByRate(const Money &quant, double rate)
+{
+  constexpr qint64 Exact = 1000000000000000;
+  if (rate == 1.0 && quant.Raw() > -Exact && quant.Raw() < Exact)
+    return quant;
+  return quant.MulDouble(rate);
+}
+
+// The items of the rows of a non-zero amount in the amount range, in the rows' order,
+// named and in the base currency, with the currencies without a rate noted.
+void MakeItems(TIncExpItems &items, const std::vector<TRawRow> &rows, std::vector<QString> &texts,
+               const TReportSet &options)
+{
   const int base = BookBaseCurrency();
   TNames names;
   QHash<int, std::pair<bool, double>> rates;
-  while (rows.Next()) {
-    RIncExpItem item;
-    item.Quant = quant.AsCurrency();
-    if (item.Quant.IsZero() || !InAmountRange(absQuant.AsCurrency(), options))
+  QHash<int, int> unrated;  // currency without a rate: its first item's account
+  items.Items.reserve(qsizetype(rows.size()));
+  for (const TRawRow &row : rows) {
+    if (row.Quant.IsZero() || !TIncExpItems::InAmountRange(row.Quant.Abs(), options))
       continue;
-    item.TransID = transID.AsInteger();
-    // The day as stored: a date-time of the field would ask the time zone each row.
-    item.TransDate = QDate::fromString(transDate.AsString().left(10), Qt::ISODate);
-    item.AcctID = acctID.AsInteger();
-    item.CategoryID = categoryID.AsInteger();
-    item.CType = ctype.AsInteger();
-    item.CName = cname.AsString();
-    item.FatherID = fatherID.AsInteger();
-    item.TransObjectID = objectID.AsInteger();
-    item.PersonID = personID.AsInteger();
-    item.Description = description.AsString().left(DescriptionLength);
-    if (item.Description.isEmpty() && options.GroupByDescri)
-      item.Description = QStringLiteral("无");
+    RIncExpItem item;
+    item.TransID = row.TransID;
+    item.TransDate = row.TransDate;
+    item.AcctID = row.AcctID;
+    item.CategoryID = row.CategoryID;
+    item.CType = row.CType;
+    item.CName = *row.CName;
+    item.FatherID = row.FatherID;
+    item.TransObjectID = row.TransObjectID;
+    item.PersonID = row.PersonID;
+    item.Quant = row.Quant;
+    item.Description = std::move(texts[size_t(row.Text)]);
     const QString father = item.FatherID != 0 ? names.Category(item.FatherID) : QString();
     item.FatherCName = father.isEmpty() ? item.CName : father;
-    item.AcctName = OrNone(names.Acct(item.AcctID));
+    item.AcctName = names.Acct(item.AcctID);
     item.Currency = names.Currency(item.TransObjectID);
-    item.Person = OrNone(names.Person(item.PersonID));
+    item.Person = names.Person(item.PersonID);
     auto rate = rates.constFind(item.TransObjectID);
     if (rate == rates.constEnd()) {
       double r = 1;
       const bool known = KnownRate(item.TransObjectID, base, r);
       rate = rates.insert(item.TransObjectID, {known, r});
-      if (!known)
-        Unrated << names.Currency(item.TransObjectID);
     }
     item.Rated = rate->first;
-    item.LocalQuant = item.Rated ? item.Quant.MulDouble(rate->second) : Money();
-    Items.append(std::move(item));
+    item.LocalQuant = !item.Rated ? Money() : ConvertedByRate(item.Quant, rate->second);
+    if (!item.Rated) {
+      auto first = unrated.find(item.TransObjectID);
+      if (first == unrated.end())
+        unrated.insert(item.TransObjectID, item.AcctID);
+      else
+        *first = std::min(*first, item.AcctID);
+    }
+    items.Items.append(std::move(item));
   }
-  if (rows.Failed())
+  // Currencies without a rate in the order the statement's rows name them: by account,
+  // then by currency.
+  QList<std::pair<int, int>> order;
+  for (auto u = unrated.cbegin(); u != unrated.cend(); ++u)
+    order.append({u.value(), u.key()});
+  std::sort(order.begin(), order.end());
+  for (const auto &u : order)
+    items.Unrated << names.Currency(u.second);
+}
+}  // namespace
+
+bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
+{
+  Items.clear();
+  Unrated.clear();
+  const TSqlCall call = stat.IncExpSingleRowsSQL(options);
+  if (!call.Valid())
     return false;
-  Sort(TOrder::Report, options);
+  QHash<int, TRowCategory> categories;
+  TIdSet accts, currencies;
+  if (!ReadCategories(categories) || !accts.Read(stat.IncExpAcctsSQL(options)) ||
+      !currencies.Read(stat.IncExpCurrenciesSQL(options)))
+    return false;
+  // Read forward once, one row held at a time.
+  TRowCursor cursor(CurrentConnection(), call.Sql, call.Params);
+  if (cursor.Failed())
+    return false;
+  const auto field = [&cursor](const char *name) { return cursor.FindField(QString::fromLatin1(name)); };
+  const TField transID = field("TransID"), acctID = field("AcctID"), objectID = field("TransObjectID"),
+               transDate = field("TransDate"), amount = field("Amount"), categoryID = field("CategoryID"),
+               transType = field("TransType"), personID = field("PersonID"), description = field("Description"),
+               typeName = field("TypeName");
+  // The values read in place, through a field only when they are not what is expected.
+  const auto integer = [&cursor](const TField &f) {
+    qint64 v = 0;
+    return cursor.IntegerAt(f.Index(), v) ? v : f.AsLargeInt();
+  };
+  const auto text = [&cursor](const TField &f) {
+    QByteArrayView utf8;
+    return cursor.Utf8At(f.Index(), utf8) ? QString::fromUtf8(utf8) : f.AsString();
+  };
+  std::vector<TRawRow> rows;
+  std::vector<QString> texts;        // the rows' descriptions
+  std::map<int, QString> typeNames;  // an instalment type's name
+  QStringList rests{QString()};      // what follows the days of the stored dates
+  QHash<QString, int> restOf{{QString(), 0}};
+  while (cursor.Next()) {
+    const qint64 acct = integer(acctID), object = integer(objectID);
+    if (!accts.Contains(acct) || !currencies.Contains(object))
+      continue;
+    const int type = int(integer(transType));
+    const bool loan = type == 37 || type == 38;
+    const int cate = int(integer(categoryID));
+    const auto category = categories.constFind(cate);
+    const bool known = category != categories.constEnd();
+    if (!loan && (!known || (category->CType != 1 && category->CType != 2)))
+      continue;  // neither an income nor an expense
+    QByteArrayView dateText;
+    const TStoredDate date = cursor.Utf8At(transDate.Index(), dateText)
+                                 ? ParseStoredDate(dateText)
+                                 : ParseStoredDate(transDate.AsString().toUtf8());
+    qint64 raw = 0;
+    TRawRow row;
+    row.Quant = cursor.IntegerAt(amount.Index(), raw) ? Money::FromRaw(raw) : amount.AsCurrency();
+    row.Trans = integer(transID);
+    row.TransID = int(row.Trans);
+    row.TransDate = date.Date;
+    row.AcctID = int(acct);
+    row.TransObjectID = int(object);
+    row.PersonID = int(integer(personID));
+    row.Cate = known ? cate : 0;
+    row.Day = date.Day;
+    if (!date.Rest.isEmpty()) {
+      auto at = restOf.constFind(date.Rest);
+      if (at == restOf.constEnd()) {
+        at = restOf.insert(date.Rest, int(rests.size()));
+        rests << date.Rest;
+      }
+      row.Rest = *at;
+    }
+    if (loan) {
+      row.CType = type == 37 ? 2 : 1;
+      auto name = typeNames.find(type);
+      if (name == typeNames.end())
+        name = typeNames.emplace(type, text(typeName)).first;
+      row.CName = &name->second;
+    } else {
+      row.CType = category->CType;
+      row.CategoryID = cate;
+      row.FatherID = category->Father;
+      row.CName = &category->Name;
+    }
+    row.Text = qsizetype(texts.size());
+    texts.push_back(text(description).left(DescriptionLength));
+    if (texts.back().isEmpty() && options.GroupByDescri)
+      texts.back() = QStringLiteral("无");
+    rows.push_back(row);
+  }
+  if (cursor.Failed())
+    return false;
+  // The rows of one item are added up once an order puts them side by side. Every key
+  // of the report's order but the amount follows from what makes the rows one item, and
+  // the rows that tie in it are put in the order of IncExp's rows: account, currency,
+  // stored date, transaction, category. With the amount among the keys the rows are
+  // first put in that order alone.
+  const std::vector<int> restRanks = Ranks([&rests] {
+    std::vector<const QString *> list;
+    for (const QString &r : rests)
+      list.push_back(&r);
+    return list;
+  }());
+  const auto stored = [&restRanks](const TRawRow &r, qint64 *v) {
+    v[0] = r.AcctID;
+    v[1] = r.TransObjectID;
+    v[2] = r.Day;
+    v[3] = restRanks[size_t(r.Rest)];
+    v[4] = r.Trans;
+    v[5] = r.Cate;
+    return 6;
+  };
+  if (options.AllowOrderBySum) {
+    Permute(rows, SortedPositions(qsizetype(rows.size()),
+                                  [&](qsizetype i, qint64 *v) { return stored(rows[size_t(i)], v); }));
+    AddUpSameItems(rows);
+  }
+  std::vector<int> descrRanks;
+  if (options.GroupByDescri) {
+    std::vector<const QString *> list;
+    list.reserve(rows.size());
+    for (const TRawRow &r : rows)
+      list.push_back(&texts[size_t(r.Text)]);
+    descrRanks = Ranks(list);
+  }
+  Permute(rows, SortedPositions(qsizetype(rows.size()), [&](qsizetype i, qint64 *v) {
+            const TRawRow &r = rows[size_t(i)];
+            const int k = OrderKeys(TOrder::Report, options, r, descrRanks.empty() ? 0 : descrRanks[size_t(i)], v);
+            return k + stored(r, v + k);
+          }));
+  if (!options.AllowOrderBySum)
+    AddUpSameItems(rows);
+  MakeItems(*this, rows, texts, options);
   return true;
 }
 
 void TIncExpItems::Sort(TOrder order, const TReportSet &options)
 {
-  // Each comparison answers <0, 0 or >0; the first that differs decides, and rows that
-  // tie everywhere keep the order of date and transaction.
-  using TCompare = int (*)(const RIncExpItem &, const RIncExpItem &);
-  QVector<TCompare> keys;
-#define KV_KEY(EXPR) [](const RIncExpItem &a, const RIncExpItem &b) { return (a.EXPR > b.EXPR) - (a.EXPR < b.EXPR); }
-  const TCompare date = KV_KEY(TransDate);
-  const TCompare dateDesc = [](const RIncExpItem &a, const RIncExpItem &b) { return (b.TransDate > a.TransDate) - (b.TransDate < a.TransDate); };
-  const TCompare quant = [](const RIncExpItem &a, const RIncExpItem &b) { return (a.Quant > b.Quant) - (a.Quant < b.Quant); };
-  const TCompare quantDesc = [](const RIncExpItem &a, const RIncExpItem &b) { return (b.Quant > a.Quant) - (b.Quant < a.Quant); };
-  switch (order) {
-  case TOrder::Report:
-    keys << KV_KEY(CType);
-    if (options.GroupByAcct)
-      keys << KV_KEY(AcctID);
-    if (options.GroupByPerson)
-      keys << KV_KEY(PersonID);
-    if (options.GroupByCategory) {
-      keys << KV_KEY(FatherID);
-      if (options.ListChild)
-        keys << KV_KEY(CategoryID);
-    }
-    if (options.GroupByDescri)
-      keys << [](const RIncExpItem &a, const RIncExpItem &b) { return a.Description.compare(b.Description); };
-    if (options.AllowOrderByDate)
-      keys << (options.DateOrderAscending ? date : dateDesc);
-    if (options.AllowOrderBySum)
-      keys << (options.SumOrderAscending ? quant : quantDesc);
-    break;
-  case TOrder::Date: break;
-  case TOrder::Person: keys << KV_KEY(PersonID); break;
-  case TOrder::Category: keys << KV_KEY(CategoryID); break;
+  std::vector<int> descrRanks;
+  if (order == TOrder::Report && options.GroupByDescri) {
+    std::vector<const QString *> list;
+    list.reserve(size_t(Items.size()));
+    for (const RIncExpItem &it : std::as_const(Items))
+      list.push_back(&it.Description);
+    descrRanks = Ranks(list);
   }
-  keys << date << KV_KEY(TransID);
-#undef KV_KEY
-  std::stable_sort(Items.begin(), Items.end(), [&keys](const RIncExpItem &a, const RIncExpItem &b) {
-    for (TCompare key : keys)
-      if (const int c = key(a, b))
-        return c < 0;
-    return false;
+  const QVector<RIncExpItem> &items = Items;
+  const std::vector<qsizetype> positions = SortedPositions(Items.size(), [&](qsizetype i, qint64 *v) {
+    return OrderKeys(order, options, items[i], descrRanks.empty() ? 0 : descrRanks[size_t(i)], v);
   });
+  Permute(Items, positions);
 }

@@ -37,6 +37,7 @@ struct RIncExpItem {
   bool Rated = true;
   QString Description;  // at most 40 characters
 };
+Q_DECLARE_TYPEINFO(RIncExpItem, Q_RELOCATABLE_TYPE);
 
 class TIncExpItems {
 public:
@@ -62,4 +63,8 @@ public:
 
   QVector<RIncExpItem> Items;
   QStringList Unrated;  // currency names without a rate, in the order met
+
+  // The most keys an order has: the report's groupings, date, amount and transaction,
+  // and the order of the statement's rows after them.
+  static constexpr int MaxKeys = 16;
 };

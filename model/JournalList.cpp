@@ -2,31 +2,143 @@
 
 #include "DBAccess.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <tuple>
 #include <vector>
 
+TJournalList::TFlow TJournalList::FlowOf(qint64 transType, qint64 acctNo1, qint64 acctNo2, const Money &sum1,
+                                         const Money &sum2)
+{
+  TFlow f;
+  if (transType < 11 || transType == 52)
+    f.Cacct = acctNo2 == 0 ? 1 : acctNo1 == 0 ? 2 : 0;
+  else
+    f.Cacct = sum2.IsZero() ? 0 : 2;
+  f.Amount = transType == 9 ? sum1 + sum2 : f.Cacct == 2 ? sum2 : sum1;
+  if (f.Cacct == 1 || f.Cacct == 2) {
+    if (f.Amount > Money())
+      f.Inc = f.Amount;
+    else if (f.Amount < Money())
+      f.Exp = -f.Amount;
+  }
+  return f;
+}
+
+namespace {
+struct TStepRow {
+  qint64 id;
+  qint32 day;
+  int currency;
+  Money inc, exp;
+};
+
+// A stored date as the number yyyymmdd, as "cast(replace(substr(TDate,1,10),'-','') as
+// integer)" reads it: the leading number of its first ten characters, dashes dropped.
+qint32 DayNumberOf(QByteArrayView stamp)
+{
+  QByteArray chars;  // the first ten characters, when they are not ten bytes
+  qsizetype size = std::min<qsizetype>(stamp.size(), 10);
+  for (qsizetype i = 0; i < size; ++i)
+    if (uchar(stamp[i]) >= 0x80) {
+      chars = QString::fromUtf8(stamp).left(10).toUtf8();
+      stamp = chars;
+      size = chars.size();
+      break;
+    }
+  qint64 v = 0;
+  bool started = false;  // a sign or a digit read
+  for (qsizetype i = 0; i < size; ++i) {
+    const char c = stamp[i];
+    if (c == '-' || (!started && (c == ' ' || (c >= '\t' && c <= '\r'))))
+      continue;
+    if (!started && c == '+') {
+      started = true;
+      continue;
+    }
+    if (c < '0' || c > '9')
+      break;
+    started = true;
+    v = v * 10 + (c - '0');
+  }
+  return qint32(v);
+}
+
+// The steps of the unfiltered journal: the transactions of a visible account (the first
+// account when set, else the second) of a known type, in the order of the date index.
+void ReadPlainSteps(TDBConnect *connect, const QVariantList &params, std::vector<TStepRow> &rows)
+{
+  QHash<qint64, int> currencyOf;  // visible account: its currency
+  {
+    TRowCursor a(connect, QString::fromUtf8(TJournalList::SQL_VisibleAccts));
+    while (a.Next())
+      currencyOf.insert(a.Field(0).AsLargeInt(), a.Field(1).AsInteger());
+  }
+  QHash<qint64, int> typeCount;  // each transaction type's rows (a row of the journal per row)
+  {
+    TRowCursor t(connect, QString::fromUtf8(TJournalList::SQL_TransTypes));
+    while (t.Next())
+      ++typeCount[t.Field(0).AsLargeInt()];
+  }
+  TRowCursor q(connect, QString::fromUtf8(TJournalList::SQL_PlainTransactions), params.mid(0, 2));
+  // Integers read in place; anything else (an empty field, a real) through the field.
+  const auto integer = [&q](int col, bool *null = nullptr) {
+    qint64 v = 0;
+    if (q.IntegerAt(col, v))
+      return v;
+    const TField f = q.Field(col);
+    if (null)
+      *null = f.IsNull();
+    return f.AsLargeInt();
+  };
+  const auto money = [&q](int col) {
+    qint64 v = 0;
+    return q.IntegerAt(col, v) ? Money::FromRaw(v) : q.Field(col).AsCurrency();
+  };
+  while (q.Next()) {
+    bool typeNull = false, acct1Null = false, acct2Null = false;
+    const qint64 type = integer(2, &typeNull);
+    const auto types = typeCount.constFind(type);
+    if (typeNull || types == typeCount.constEnd())
+      continue;
+    const qint64 acctNo1 = integer(3, &acct1Null), acctNo2 = integer(4, &acct2Null);
+    const bool first = !acct1Null && acctNo1 != 0;
+    if (first ? false : acct2Null)
+      continue;  // no account at all
+    const auto account = currencyOf.constFind(first ? acctNo1 : acctNo2);
+    if (account == currencyOf.constEnd())
+      continue;
+    QByteArrayView utf8;
+    const qint32 day = q.Utf8At(1, utf8) ? DayNumberOf(utf8) : DayNumberOf(q.Field(1).AsString().toUtf8());
+    const TJournalList::TFlow flow = TJournalList::FlowOf(type, acctNo1, acctNo2, money(5), money(6));
+    const TStepRow row{integer(0), day, *account, flow.Inc, flow.Exp};
+    for (int n = 0; n < *types; ++n)
+      rows.push_back(row);
+  }
+}
+}  // namespace
+
 void TJournalList::ForEachStep(TDBConnect *connect, const QVariantList &params,
                                const std::function<void(qint64, qint32, int, const Money &, const Money &)> &step)
 {
-  const bool plain = params.size() > 2 && params[2].toInt() == 0;
-  TRowCursor q(connect, QString::fromUtf8(plain ? SQL_PlainSteps : SQL_Steps), plain ? params.mid(0, 2) : params);
-  struct TRow {
-    qint64 id;
-    qint32 day;
-    int currency;
-    Money inc, exp;
-  };
-  std::vector<TRow> rows;
-  while (q.Next())
-    rows.push_back(TRow{q.Field(0).AsLargeInt(), q.Field(1).AsInteger(), q.Field(2).AsInteger(),
-                        q.Field(3).AsCurrency(), q.Field(4).AsCurrency()});
+  std::vector<TStepRow> rows;
+  if (params.size() > 2 && params[2].toInt() == 0) {
+    ReadPlainSteps(connect, params, rows);
+  } else {
+    TRowCursor q(connect, QString::fromUtf8(SQL_Steps), params);
+    while (q.Next())
+      rows.push_back(TStepRow{q.Field(0).AsLargeInt(), q.Field(1).AsInteger(), q.Field(2).AsInteger(),
+                              q.Field(3).AsCurrency(), q.Field(4).AsCurrency()});
+  }
   // The date index gives the rows of a day by their time of day when they have one; the
   // journal lists a day's rows by id.
-  const auto before = [](const TRow &a, const TRow &b) { return std::tie(a.day, a.id) < std::tie(b.day, b.id); };
+  const auto before = [](const TStepRow &a, const TStepRow &b) {
+    return std::tie(a.day, a.id) < std::tie(b.day, b.id);
+  };
   if (!std::is_sorted(rows.cbegin(), rows.cend(), before))
     std::stable_sort(rows.begin(), rows.end(), before);
-  for (const TRow &row : rows)
+  for (const TStepRow &row : rows)
     step(row.id, row.day, row.currency, row.inc, row.exp);
 }
 

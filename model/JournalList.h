@@ -65,20 +65,31 @@ public:
   // the number yyyymmdd) and what the totals add.
 #define KV_JOURNAL_STEP "select TransId, cast(replace(TransDate,'-','') as integer) as Day, CurrType, Inc, Exp from ("
   SQL_STATEMENT(SQL_Steps, KV_JOURNAL_STEP KV_JOURNAL_ROWS ") order by TransDate, TransId");
-  // The same of the journal unfiltered, with only ?1 and ?2 bound: no names are read, and
-  // the rows come in the order of the date index (stored date, then id), not sorted:
-  // rows of one day stored with times of day are put in the journal's order after.
-  SQL_STATEMENT(SQL_PlainSteps,
-                KV_JOURNAL_STEP KV_JOURNAL_FLOWS(
-                    KV_JOURNAL_OF_VISIBLE("a.ID as TransId, a.TDate as Stamp, substr(a.TDate,1,10) as TransDate, "
-                                          "a.TransType, a.Sum1, a.Sum2, f.CurrType, " KV_JOURNAL_CACCT)
-                        KV_JOURNAL_VISIBLE_DAYS) ") order by Stamp, TransId");
+  // The transactions dated within ?1..?2 in the order of the date index (stored date,
+  // then id), with what a step of the unfiltered journal is worked out from (FlowOf); the
+  // visible accounts with their currencies, and the transaction types, they are checked
+  // against as KV_JOURNAL_OF_VISIBLE joins them.
+  SQL_STATEMENT(SQL_PlainTransactions,
+                "select a.ID, a.TDate, a.TransType, a.AcctNo1, a.AcctNo2, a.Sum1, a.Sum2 "
+                "from TBTransaction as a where a.TDate>=?1 and a.TDate" KV_UP_TO_DAY("?2") " order by a.TDate, a.ID");
+  SQL_STATEMENT(SQL_VisibleAccts, "select ID, CurrType from TBStdAcct where HideFlag=0 and WriteOff=0");
+  SQL_STATEMENT(SQL_TransTypes, "select ID from TBTransType where ID is not null");
   // The rows in no order, for the groups.
   SQL_STATEMENT(SQL_Rows, KV_JOURNAL_ROWS);
 
-  // Calls step for each row of SQL_Steps with params (of SQL_PlainSteps when params set
-  // no filter: ?3 is 0), in the journal's order: its key (TransId), its date as the
-  // number yyyymmdd, its account's currency and its money in and out.
+  // A transaction's flow class (Cacct), signed amount (SumAmount) and money in and out,
+  // worked out as KV_JOURNAL_CACCT and KV_JOURNAL_FLOWS work them out; an empty account
+  // or amount is 0.
+  struct TFlow {
+    int Cacct = 0;
+    Money Amount, Inc, Exp;
+  };
+  static TFlow FlowOf(qint64 transType, qint64 acctNo1, qint64 acctNo2, const Money &sum1, const Money &sum2);
+
+  // Calls step for each row of SQL_Steps with params (of SQL_PlainTransactions, worked
+  // out by FlowOf, when params set no filter: ?3 is 0), in the journal's order: its key
+  // (TransId), its date as the number yyyymmdd, its account's currency and its money in
+  // and out.
   static void ForEachStep(
       TDBConnect *connect, const QVariantList &params,
       const std::function<void(qint64 transId, qint32 day, int currency, const Money &inc, const Money &exp)> &step);

@@ -204,8 +204,28 @@ namespace {
   "i.AcctID as Acctid,max(case when i.loan<>0 then " KV_TYPE_NAME("i.loan") " else f.CName end) as ccname,"       \
   "sum(i.q) as Cquant,i.AcctCurr as AcctCurr "
 
+// The statement rows behind IncExp's rows, one by one and not added up, in no order:
+// TransID, AcctID, TransObjectID, TransDate, Amount, CategoryID, TransType, PersonID,
+// Description as IncExp gives it and, for a loan instalment, the name of its type
+// (TypeName). The tests of the account, the currency and the category are left to the
+// reader, which reads the accounts and currencies that count once (IncExpAccts,
+// IncExpCurrencies) and knows the categories.
+#define KV_INCEXP_TYPE_NAME "case when " KV_IS_LOAN_INSTALMENT " then " KV_TYPE_NAME("e.TransType") " end"
+#define KV_INCEXP_PERSON_AND_CATEGORY KV_FILTER("e.PersonID", "person") " and " KV_FILTER("a.CategoryID", "cate")
+#define KV_INCEXP_SINGLE_ROWS                                                                                   \
+  "select a.TransID,a.AcctID,a.TransObjectID,a.TransDate,a.Amount,a.CategoryID,e.TransType,e.PersonID,"         \
+  "case when e.TransType in (39,40) then coalesce((select g.ObjName from TBStdTransObject g "                   \
+  "where g.TransObjID=e.AssetID1),'')||coalesce(e.Description,'') else e.Description end as "                   \
+  "Description," KV_INCEXP_TYPE_NAME " as TypeName from TBStatement a join TBTransaction e on e.ID=+a.TransID " \
+  "where " KV_IN_PERIOD " and a.AcctID>0 and a.CategoryID>0 and " KV_INCEXP_PERSON_AND_CATEGORY
+#define KV_INCEXP_CURRENCIES "select d.TransObjID from TBStdTransObject d where d.ObjectTypeID=1 and "
+
 struct Sql {
   SQL_STATEMENT(IncExp, KV_INCEXP_ROWS);
+  SQL_STATEMENT(IncExpSingleRows, KV_INCEXP_SINGLE_ROWS);
+  SQL_STATEMENT(IncExpAccts, "select c.ID from TBStdAcct c where " KV_VISIBLE_ACCTS " and coalesce(c.CAcct,0)=0");
+  SQL_STATEMENT(IncExpCurrencies, KV_INCEXP_CURRENCIES KV_FILTER("d.TransObjID", "obj"));
+  SQL_STATEMENT(IncExpCategories, "select ID,ID1,CName,CType from TBCategory");
   SQL_STATEMENT(CashRegister, KV_INCEXP_ROWS_OF("a.AcctID", "a.AcctID=:register"));
   SQL_STATEMENT(IncExpByPersonChild,
                 "select " KV_SUM_CTYPE " as ctype,i.PersonID as personid," KV_SUM_FATHER " as Fatherid,"
@@ -413,6 +433,23 @@ TSqlCall TStatistic::IncExpSQL(const TReportSet &options, bool secondPeriod)
 {
   return Bind(Sql::IncExp, PeriodValues(options, secondPeriod));
 }
+
+TSqlCall TStatistic::IncExpSingleRowsSQL(const TReportSet &options, bool secondPeriod)
+{
+  return Bind(Sql::IncExpSingleRows, PeriodValues(options, secondPeriod));
+}
+
+TSqlCall TStatistic::IncExpAcctsSQL(const TReportSet &options)
+{
+  return Bind(Sql::IncExpAccts, PeriodValues(options, false));
+}
+
+TSqlCall TStatistic::IncExpCurrenciesSQL(const TReportSet &options)
+{
+  return Bind(Sql::IncExpCurrencies, PeriodValues(options, false));
+}
+
+QString TStatistic::IncExpCategoriesSQL() { return QString::fromUtf8(Sql::IncExpCategories); }
 
 TSqlCall TStatistic::IncExpByCategorySQL(const TReportSet &options, bool secondPeriod)
 {

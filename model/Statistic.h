@@ -105,6 +105,17 @@ public:
   // CategoryID. Loan instalments (37, 38) count when they have a category and show as
   // category 0 named after the transaction type.
   TSqlCall IncExpSQL(const TReportSet &options, bool secondPeriod = false);
+  // The statement rows IncExpSQL adds up, one by one in no order, before the tests of
+  // their account, currency and category: TransID, AcctID, TransObjectID, TransDate,
+  // Amount, CategoryID, TransType, PersonID, Description and TypeName (a loan
+  // instalment's type name, else null). A row counts when its account is one of
+  // IncExpAcctsSQL (ID), its currency one of IncExpCurrenciesSQL (TransObjID) and its
+  // category (IncExpCategoriesSQL: ID, ID1, CName, CType) an income or expense one; a
+  // loan instalment's whenever it has a category.
+  TSqlCall IncExpSingleRowsSQL(const TReportSet &options, bool secondPeriod = false);
+  TSqlCall IncExpAcctsSQL(const TReportSet &options);
+  TSqlCall IncExpCurrenciesSQL(const TReportSet &options);
+  static QString IncExpCategoriesSQL();
   // IncExpSQL added up per category (the top category unless ListChild) and account,
   // also per person with GroupByPerson: ctype, [personid,] Fatherid, CategoryID, Acctid,
   // ccname, Cquant, AcctCurr (the account's currency).

@@ -145,6 +145,30 @@ QStringList GroupLines(TWasteBookFm &fm, QStringList *rows = nullptr, QString *f
   return out;
 }
 
+// Every shown column of every row, "|" between them.
+QStringList RowLines(TWasteBookFm &fm)
+{
+  QStringList out;
+  for (int row = 0; row < fm.Journal->rowCount(); ++row) {
+    QStringList cells;
+    for (int c = 0; c < fm.Journal->columnCount(); ++c)
+      if (!fm.Grid->isColumnHidden(c) && fm.Journal->Columns().value(c).Visible)
+        cells << fm.Journal->index(row, c).data().toString();
+    out << cells.join(u'|');
+  }
+  return out;
+}
+
+// A transaction written as it stands, without the checks of the program's dialogs.
+void StoredTransaction(int type, const char *date, const QVariant &acct1, const QVariant &acct2, const char *sum1,
+                       const char *sum2, const char *text, int category = 0)
+{
+  Exec(QStringLiteral("insert into TBTransaction (TransType, TDate, AcctNo1, AcctNo2, Sum1, Sum2, Description, "
+                      "CategoryID, PersonID) values (?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+       {type, QString::fromLatin1(date), acct1, acct2, qlonglong(Money::Parse(QLatin1String(sum1)).Raw()),
+        qlonglong(Money::Parse(QLatin1String(sum2)).Raw()), QString::fromUtf8(text), category});
+}
+
 void OpenJune(TWasteBookFm &fm)
 {
   fm.SetDateRange(QDate(2024, 6, 1), QDate(2024, 6, 30));
@@ -165,6 +189,8 @@ private slots:
   void listsVisibleAccounts();
   void defaultFilterListsEveryDay();
   void dayRowsInIdOrder();
+  void rowsAsShown_data();
+  void rowsAsShown();
   void groupedViewWearsTheTheme();
   void printFollowsTheRows();
   void commandsFromTheKeyboard();
@@ -225,6 +251,66 @@ void TestJournal::dayRowsInIdOrder()
   OpenJune(fm);
   QCOMPARE(Listed(fm), QStringList({"六月工资", "午饭", "超市", "存钱", "红包", "咖啡"}));
   QCOMPARE(Totals(fm), QStringLiteral("5,088.00/315.50/4,772.50"));
+}
+
+// Each kind of transaction with its flows: the columns of the rows (read as they are
+// shown) and the totals (read with the list) agree on what flows in and out.
+void TestJournal::rowsAsShown_data()
+{
+  QTest::addColumn<QDate>("from");
+  QTest::addColumn<QDate>("to");
+  QTest::addColumn<QStringList>("rows");
+  QTest::addColumn<QString>("totals");
+  // Dollars at 8; a transfer, a trade without money of the second account, an unknown
+  // type and a transaction without an account add nothing; the rows of a day by id.
+  QTest::newRow("June") << QDate(2024, 6, 1) << QDate(2024, 6, 30)
+                        << QStringList{"2024-06-01|活期|工资|人民币|5,000.00|0.00|5,000.00|张三|六月工资",
+                                       "2024-06-02|现金|餐饮|人民币|0.00|35.50|-35.50||午饭",
+                                       "2024-06-03|现金|餐饮|人民币|0.00|120.00|-120.00||超市",
+                                       "2024-06-04|现金|资金转账|人民币|0.00|0.00|-200.00||存钱",
+                                       "2024-06-05|活期|资金转账|人民币|88.00|0.00|88.00||红包",
+                                       "2024-06-06|美元现金|餐饮|美元|0.00|20.00|-20.00||咖啡",
+                                       "2024-06-09|现金|分拆收支|人民币|0.00|55.00|-55.00||超市小票",
+                                       "2024-06-10|现金|餐饮|人民币|15.00|0.00|15.00||退菜",
+                                       "2024-06-11|现金||人民币|0.00|8.00|-8.00||晚点",
+                                       "2024-06-11|活期|工资|人民币|12.00|0.00|12.00||早点利息",
+                                       "2024-06-12|现金|取款|人民币|0.00|15.00|-15.00||取款",
+                                       "2024-06-13|活期|国债划出|人民币|0.00|0.00|-40.00||划出，无流入流出",
+                                       "2024-06-14|活期|国债划出|人民币|0.00|30.00|-30.00||划出，第二个账户付款",
+                                       "2024-06-15|活期|其它费用或利息|人民币|0.00|3.00|-3.00||其它费用",
+                                       "2024-06-16|活期|其它费用或利息|人民币|6.00|0.00|6.00||利息到第二个账户"}
+                        << "5,121.00/426.50/4,694.50";
+  QTest::newRow("a day of rows at times of day")
+      << QDate(2024, 6, 11) << QDate(2024, 6, 11)
+      << QStringList{"2024-06-11|现金||人民币|0.00|8.00|-8.00||晚点",
+                     "2024-06-11|活期|工资|人民币|12.00|0.00|12.00||早点利息"}
+      << "12.00/8.00/4.00";
+}
+
+void TestJournal::rowsAsShown()
+{
+  QFETCH(QDate, from);
+  QFETCH(QDate, to);
+  QFETCH(QStringList, rows);
+  QFETCH(QString, totals);
+  Fixture f;
+  const QVariant none;
+  StoredTransaction(3, "2024-06-09 19:30:00", Cash, 0, "-55", "0", "超市小票");  // a split receipt
+  StoredTransaction(2, "2024-06-10", Cash, 0, "15", "0", "退菜", Food);          // lunch given back
+  StoredTransaction(2, "2024-06-11 20:00:00", Cash, none, "-8", "0", "晚点");
+  StoredTransaction(1, "2024-06-11 07:00:00", Bank, 0, "12", "0", "早点利息", Salary);
+  StoredTransaction(9, "2024-06-12", Cash, 0, "-10", "-5", "取款");
+  StoredTransaction(21, "2024-06-13", Bank, Cash, "-40", "0", "划出，无流入流出");
+  StoredTransaction(21, "2024-06-14", Bank, Cash, "-40", "-30", "划出，第二个账户付款");
+  StoredTransaction(52, "2024-06-15", Bank, 0, "-3", "0", "其它费用");
+  StoredTransaction(52, "2024-06-16", 0, Bank, "0", "6", "利息到第二个账户");
+  StoredTransaction(999, "2024-06-17", Cash, 0, "-1", "0", "未知类型");
+  StoredTransaction(2, "2024-06-18", 0, none, "-1", "0", "没有账户");
+  TWasteBookFm fm;
+  fm.SetDateRange(from, to);
+  fm.RefreshData();
+  QCOMPARE(RowLines(fm), rows);
+  QCOMPARE(Totals(fm), totals);
 }
 
 // The grouped view shows the rows in the grid's colours.

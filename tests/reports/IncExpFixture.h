@@ -4,6 +4,13 @@
 // lunch under their parent 餐饮 (nothing booked on 餐饮 itself), transport with a long
 // description, a trip paid in dollars, and the instalments of a loan taken (principal
 // and interest paid) and of a loan given (principal and interest received).
+//
+// Varied adds what a household's month also holds: a transfer (no category), a split
+// receipt over two categories with one of them booked twice, lunch given back (money
+// received on an expense), rows stored with times of day on the first and the last day
+// and on the day after, a washing machine bought (named in its description), a fare
+// without a description, a person, and dollars, yen and Hong Kong dollars (no rate for
+// the last two).
 
 #include "DicTableUT.h"
 #include "ModelFixture.h"
@@ -14,6 +21,7 @@ using namespace ModelTest;
 
 constexpr int Salary = 901, Refund = 902, Meals = 910, Breakfast = 911, Lunch = 912, Transport = 913, Trip = 914;
 constexpr int Hkd = 3, HkdAcct = 4;  // Hong Kong dollars: a currency of the template book without a rate
+constexpr int Yen = 5, UsdCard = 5, Xiaowang = 77, Washer = 900;  // yen: also without a rate
 // The instalment categories of the template book: principal, interest received, paid.
 constexpr int Principal = 50, InterestIn = 52, InterestOut = 53;
 inline const QString LongText = QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十多出的字");
@@ -64,7 +72,7 @@ inline void HouseholdMonths(int id)
 
 class IncExpBook : public Book {
 public:
-  enum TExtra { None, UnratedHkd, TenExpenses };
+  enum TExtra { None, UnratedHkd, TenExpenses, Varied };
   explicit IncExpBook(TExtra extra = None)
   {
     TDbTransaction transaction(&Connection());
@@ -98,11 +106,45 @@ public:
         Category(920 + i, 0, QStringLiteral("项目%1").arg(i + 1), 2);
         IncExp(20 + i, QStringLiteral("2024-07-0%1").arg(i % 9 + 1), 2, Cash, 920 + i, -10.0 * (i + 1));
       }
+    if (extra == Varied)
+      AddVaried();
     if (!transaction.Commit())
       qFatal("cannot write the income and expense fixture");
     BookContext::Ensure<TPriceMemory>().Put(Usd, Rmb, false, M(7), M(1), Today());
     BuildAcctObjBalance();
     RecreateDicTableList();
+  }
+
+private:
+  static void AddVaried()
+  {
+    AddAcct(HkdAcct, 12, Hkd, QStringLiteral("港元户"));
+    AddAcct(UsdCard, 12, Usd, QStringLiteral("美元卡"));
+    Exec(QStringLiteral("insert into TBPerson (ID, Name, Type) values (?, '小王', 0)"), {Xiaowang});
+    Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (?, 2, '洗衣机')"),
+         {Washer});
+    Header(40, QStringLiteral("2024-06-14"), 4, QStringLiteral("存钱"));  // a transfer: no category
+    Row(40, Cash, 0, Rmb, -500, QStringLiteral("2024-06-14"));
+    Row(40, Bank, 0, Rmb, 500, QStringLiteral("2024-06-14"));
+    // A split receipt at a time of day: 20 breakfast, 35 + 5 lunch, 60 transport.
+    const QString evening = QStringLiteral("2024-06-15 19:30:00");
+    Header(41, evening, 3, QStringLiteral("超市小票"));
+    Rows(41, Cash, Breakfast, -20, evening);
+    Rows(41, Cash, Lunch, -35, evening);
+    Rows(41, Cash, Transport, -60, evening);
+    Rows(41, Cash, Lunch, -5, evening);
+    IncExp(42, QStringLiteral("2024-06-16"), 2, Cash, Lunch, 25, QStringLiteral("退菜"));
+    IncExp(43, QStringLiteral("2024-06-01 08:00:00"), 1, Bank, Salary, 600, QStringLiteral("奖金"));
+    Exec(QStringLiteral("update TBTransaction set PersonID=? where ID=43"), {Xiaowang});
+    IncExp(44, QStringLiteral("2024-06-30 23:59:00"), 2, UsdCard, Trip, -5, QStringLiteral("夜宵"), Usd);
+    IncExp(45, QStringLiteral("2024-07-01 00:00:00"), 2, Cash, Lunch, -77, QStringLiteral("七月"));
+    IncExp(46, QStringLiteral("2024-06-22"), 2, HkdAcct, Trip, -8, QStringLiteral("港元"), Hkd);
+    IncExp(47, QStringLiteral("2024-06-23"), 2, Forex, Trip, -100, QStringLiteral("日元"), Yen);
+    Header(48, QStringLiteral("2024-06-24"), 39, QStringLiteral("换新"));
+    Exec(QStringLiteral("update TBTransaction set AssetID1=? where ID=48"), {Washer});
+    Rows(48, Bank, Meals, -2000, QStringLiteral("2024-06-24"));
+    Header(49, QStringLiteral("2024-06-25"), 2, QString());  // no description
+    Rows(49, Cash, Transport, -9, QStringLiteral("2024-06-25"));
   }
 };
 
