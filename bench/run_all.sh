@@ -13,7 +13,9 @@
 # A benchmark reports a result as a line that names its floor and ratio, e.g.
 #   "money register, first opening: 48.2 ms  floor 21.0 ms  ratio 2.3x"
 # (the first number is the figure, the numbers after "floor" and "ratio" the floor and
-# the ratio), or a figure without a floor as a line starting with "figure:", e.g.
+# the ratio), or as the line BenchOpen::FigureLine prints, e.g.
+#   "figure securityregister rows 100001 ms 216.5 floor 90.0 ratio 2.41"
+# (processor time, ms), or a figure without a floor as a line starting with "figure:", e.g.
 #   "figure: whole opening, 1,000,000 rows: 25.1 ms".
 # Every benchmark's whole output is kept in <books folder>/logs/<benchmark>.log.
 set -u
@@ -87,6 +89,11 @@ for line in open(log, encoding="utf-8", errors="replace"):
         m = re.match(r"(.*?):\s*" + num + r"\s*(\S*)", body)
         if m:
             print(f"| {name} | {m.group(1)} | {m.group(2)} {m.group(3)} | | | {load} |")
+        continue
+    # "figure <what> rows <n> ms <figure> floor <floor> ratio <ratio>" (BenchOpen::FigureLine)
+    m = re.match(r"figure\s+(.+?)\s+rows\s+" + num + r"\s+ms\s+" + num + r"\s+floor\s+" + num + r"\s+ratio\s+" + num, line, re.I)
+    if m:
+        print(f"| {name} | {m.group(1)}, {m.group(2)} rows | {m.group(3)} ms | {m.group(4)} ms | {m.group(5)}x | {load} |")
         continue
     if re.search(r"\bfloor\b", line, re.I) and re.search(r"\bratio\b", line, re.I):
         what = re.split(r"[:\s]\s*[0-9]", line, maxsplit=1)[0].strip(" :")
