@@ -245,17 +245,43 @@ public:
                 "left join TBStdAcct as f on e.XX = f.ID "
                 "order by e.TransDate, e.ID");
 #undef KV_EXCHANGE_ROWS
-  // The running balance's reading of SQL_ExchangeList, with its values bound: the key and
-  // IterBala of every row, nothing else and in no order (TIterBalance puts its steps in
-  // key order). The account's statement rows of a transaction are found through the
-  // transaction, as in SQL_InvestSteps, in every currency.
-  SQL_STATEMENT(SQL_ExchangeSteps,
-                "select a.TDate as TransDate, a.ID, "
-                "(select sum(s.Amount) from TBStatement as s where s.TransID = a.ID and +s.AcctID = ?1 "
-                "and s.TransDate >= ?2 and s.TransDate < ?3 || '~') as IterBala "
-                "from TBTransaction as a "
-                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
-                "and a.TransType in (select ID from TBTransType)");
+  // The running balance's readings of the lists whose IterBala is the sum of the
+  // account's own statement rows of the transaction within the range, with the list's
+  // values bound: the key and IterBala of every row, nothing else and in no order
+  // (TIterBalance puts its steps in key order). Each reads the account's transactions
+  // from the two account indexes alone; the statement rows of a transaction are found
+  // through the transaction, as in SQL_InvestSteps.
+#define KV_STEP_KEYS "select a.TDate as TransDate, a.ID, "
+#define KV_STEP_RANGE                                                                                      \
+  "from TBTransaction as a where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
+#define KV_STEP_KNOWN_TYPE "and a.TransType in (select ID from TBTransType)"
+#define KV_STEP_OWN_ROWS "s.TransID = a.ID and +s.AcctID = ?1 and s.TransDate >= ?2 and s.TransDate < ?3 || '~'"
+#define KV_STEP_OWN_SUM "(select sum(s.Amount) from TBStatement as s where " KV_STEP_OWN_ROWS ") as IterBala "
+  // SQL_ExchangeList's, in every currency, and SQL_PracList's (the same rows and sums).
+  SQL_STATEMENT(SQL_ExchangeSteps, KV_STEP_KEYS KV_STEP_OWN_SUM KV_STEP_RANGE KV_STEP_KNOWN_TYPE);
+  // SQL_DebtList's: its rows of a type the book does not know too.
+  SQL_STATEMENT(SQL_DebtSteps, KV_STEP_KEYS KV_STEP_OWN_SUM KV_STEP_RANGE);
+  // SQL_InsureList's and SQL_FixedDepositList's: only the transactions that have such
+  // rows, each summed once.
+  SQL_STATEMENT(SQL_OwnRowsSteps, "select a.TDate as TransDate, a.ID, sum(s.Amount) as IterBala "
+                                  "from TBTransaction as a join TBStatement as s on " KV_STEP_OWN_ROWS " "
+                                  "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
+                                  KV_STEP_KNOWN_TYPE " group by a.ID");
+  // SQL_AssetList's: the value moved is the header's own Sum1, read from the indexes.
+  SQL_STATEMENT(SQL_AssetSteps, KV_STEP_KEYS "a.Sum1 as IterBala " KV_STEP_RANGE KV_STEP_KNOWN_TYPE);
+#undef KV_STEP_OWN_SUM
+#undef KV_STEP_OWN_ROWS
+#undef KV_STEP_KNOWN_TYPE
+#undef KV_STEP_RANGE
+#undef KV_STEP_KEYS
+
+  // The interest of the loan list's rows: the sum of their ISum (the mirror rows of
+  // category 52 or 53 of the account's transactions within the range).
+  SQL_STATEMENT(SQL_DebtInterest,
+                "select coalesce(sum(s.Amount), 0) as ISum from TBTransaction as a join TBStatement as s "
+                "on s.TransID = a.ID and s.AcctID = -1 and s.CategoryID in (52, 53) "
+                "and s.TransDate >= ?2 and s.TransDate < ?3 || '~' "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~'");
 
   // The sum of an account's statement rows dated before a date: of one object, or of
   // all of them (object 0). A register's opening balance.
@@ -290,10 +316,10 @@ public:
   static std::unique_ptr<TRowCursor> OpenCursor(TRegisterList kind, int acct, int currency, const QDate &begin,
                                                 const QDate &end);
   // What a register's running balance is read from: the key and IterBala of each row
-  // of the list of kind, forward only. The money, investment and foreign exchange lists
-  // have a reading of their own that leaves the other columns out (SQL_CashSteps,
-  // SQL_InvestSteps with the currency of the money or the account as ?4,
-  // SQL_ExchangeSteps); the others read their whole list.
+  // of the list of kind, forward only, through a reading of its own that leaves the
+  // other columns out (SQL_CashSteps and SQL_InvestSteps with the currency of the money
+  // or the account as ?4, SQL_ExchangeSteps, SQL_DebtSteps, SQL_OwnRowsSteps,
+  // SQL_AssetSteps).
   static std::unique_ptr<TRowCursor> OpenSteps(TRegisterList kind, int acct, int currency, const QDate &begin,
                                                const QDate &end);
   // The list of kind opened on Query(), as the Open... operations do.
@@ -303,6 +329,10 @@ public:
   // the object obj (0: of every object). Zero when the query fails (logged).
   static Money BalanceBefore(int acct, int obj, const QDate &date);
 
+  // The interest of the loan account's list within begin..end (SQL_DebtInterest); 0
+  // when it cannot be read (logged).
+  static Money DebtInterest(int acct, const QDate &begin, const QDate &end);
+
   // The money moved by the account's entries within begin..end (both inclusive), or
   // over all dates when begin is invalid; 0 when it cannot be read (logged).
   static Money MoneyMoved(int acct, const QDate &begin = QDate(), const QDate &end = QDate());
@@ -310,4 +340,5 @@ public:
 private:
   static const char *SqlOf(TRegisterList kind);
   static QVariantList ParamsOf(TRegisterList kind, int acct, int currency, const QDate &begin, const QDate &end);
+  static const char *StepsSqlOf(TRegisterList kind);
 };
