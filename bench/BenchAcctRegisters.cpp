@@ -5,8 +5,10 @@
 // and the overview page. Each register's figure is printed beside its floor (the plain
 // reading of the account's rows).
 //
-//   kv_bench_acctregisters [--dir <folder>] [--runs <n>]
+//   kv_bench_acctregisters [--dir <folder>] [--runs <n>] [--only <register>]
 //
+// --only times one of them (creditcardregister, loanregister, assetregister,
+// goodsregister, insureregister).
 // The book is kv-accts-100000.kv4 in the folder (default $TMPDIR/korvane-bench), made
 // when missing: the generator's everyday book of 1,000 transactions, to which a credit
 // card (the book's account 41), a loan, a major asset, a household goods account and an
@@ -28,6 +30,7 @@
 #include "LoanAcct.h"
 #include "LoanTrans.h"
 #include "PracRegisterFm.h"
+#include "SettingUT.h"
 #include "TransObject.h"
 
 #include <QApplication>
@@ -76,8 +79,8 @@ bool FillLoan(QList<int> &ids)
   loan.CurrType = 1;
   loan.CAcct = CashAcct;
   loan.BeginDate = Day(0);
-  if (!loan.SetPayMode(1) || !loan.SetCorpusSum(M(-1000000)) || !loan.SetAnnualRate(0.049)
-      || !loan.SetTimesRemain(360, 360) || !loan.Save())
+  if (!loan.SetPayMode(1) || !loan.SetCorpusSum(M(-1000000)) || !loan.SetAnnualRate(0.049) ||
+      !loan.SetTimesRemain(360, 360) || !loan.Save())
     return false;
   TDebtBorrow borrow;
   borrow.SetTransDate(loan.BeginDate);
@@ -215,9 +218,12 @@ bool FillAccounts()
 
 // The register of Form on the newest account of kind (acct when given), timed over runs
 // and printed with its figure line.
-template <class Form>
-void TimeRegister(const QString &what, int kind, int runs, QTextStream &out, int acct = 0)
+template <class Form> void TimeRegister(const QString &what, int kind, int runs, QTextStream &out, int acct = 0)
 {
+  const QStringList args = QCoreApplication::arguments();
+  const qsizetype only = args.indexOf(QStringLiteral("--only"));
+  if (only > 0 && args.value(only + 1) != what)
+    return;
   if (acct <= 0)
     acct = NewestAcctOfKind(kind);
   QString balance;
@@ -242,6 +248,7 @@ int main(int argc, char **argv)
   BenchOpen::TOpenBook book;
   if (!book.Open(path, out))
     return 1;
+  Settings()->SetAllowGridEdit(false);  // the rows read, without a new row for entry
   TimeRegister<TCashRegisterFm>(QStringLiteral("creditcardregister"), 3, runs, out, CardAcct);
   TimeRegister<TDebtRegisterFm>(QStringLiteral("loanregister"), 6, runs, out);
   TimeRegister<TAssetRegisterFm>(QStringLiteral("assetregister"), 7, runs, out);

@@ -252,7 +252,7 @@ public:
   // from the two account indexes alone; the statement rows of a transaction are found
   // through the transaction, as in SQL_InvestSteps.
 #define KV_STEP_KEYS "select a.TDate as TransDate, a.ID, "
-#define KV_STEP_RANGE                                                                                      \
+#define KV_STEP_RANGE \
   "from TBTransaction as a where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
 #define KV_STEP_KNOWN_TYPE "and a.TransType in (select ID from TBTransType)"
 #define KV_STEP_OWN_ROWS "s.TransID = a.ID and +s.AcctID = ?1 and s.TransDate >= ?2 and s.TransDate < ?3 || '~'"
@@ -263,10 +263,11 @@ public:
   SQL_STATEMENT(SQL_DebtSteps, KV_STEP_KEYS KV_STEP_OWN_SUM KV_STEP_RANGE);
   // SQL_InsureList's and SQL_FixedDepositList's: only the transactions that have such
   // rows, each summed once.
-  SQL_STATEMENT(SQL_OwnRowsSteps, "select a.TDate as TransDate, a.ID, sum(s.Amount) as IterBala "
-                                  "from TBTransaction as a join TBStatement as s on " KV_STEP_OWN_ROWS " "
-                                  "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
-                                  KV_STEP_KNOWN_TYPE " group by a.ID");
+  SQL_STATEMENT(SQL_OwnRowsSteps,
+                "select a.TDate as TransDate, a.ID, sum(s.Amount) as IterBala "
+                "from TBTransaction as a join TBStatement as s on " KV_STEP_OWN_ROWS " "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' " KV_STEP_KNOWN_TYPE
+                " group by a.ID");
   // SQL_AssetList's: the value moved is the header's own Sum1, read from the indexes.
   SQL_STATEMENT(SQL_AssetSteps, KV_STEP_KEYS "a.Sum1 as IterBala " KV_STEP_RANGE KV_STEP_KNOWN_TYPE);
 #undef KV_STEP_OWN_SUM

@@ -599,10 +599,10 @@ void TestRegisters::ownRowsStepsMatchTheList()
   for (const auto &[head, statements] : rows) {
     const QStringList w = head.split(u' ');
     const QString date = QString(w[0]).replace(u'T', u' ');
-    KvTest::Exec(QStringLiteral("insert into TBTransaction (TDate, TransType, AcctNo1, AcctNo2, Sum1, Sum2, AssetID1, "
-                                "AssetID2) values (?, ?, ?, ?, ?, 0, ?, ?)"),
-                 {date, w[1].toInt(), w[2].toInt(), w[3].toInt(), qlonglong(Money::FromInt(w[4].toInt()).Raw()), Rmb,
-                  Rmb});
+    KvTest::Exec(
+        QStringLiteral("insert into TBTransaction (TDate, TransType, AcctNo1, AcctNo2, Sum1, Sum2, AssetID1, "
+                       "AssetID2) values (?, ?, ?, ?, ?, 0, ?, ?)"),
+        {date, w[1].toInt(), w[2].toInt(), w[3].toInt(), qlonglong(Money::FromInt(w[4].toInt()).Raw()), Rmb, Rmb});
     TRowCursor last(CurrentConnection(), QStringLiteral("select max(ID) from TBTransaction"), {});
     QVERIFY(last.Next());
     const qint64 id = last.Field(0).AsLargeInt();
@@ -620,8 +620,8 @@ void TestRegisters::ownRowsStepsMatchTheList()
       return QStringList{QStringLiteral("not read")};
     QStringList out{iter.InTotal.Format(2, false) + u'/' + iter.OutTotal.Format(2, false)};
     for (int i = 0; i < iter.Count(); ++i)
-      out << iter.KeyAt(i).ToString() + u'|' + iter.Step(i)->Amount.Format(2, false) + u'|'
-                 + iter.Step(i)->Balance.Format(2, false);
+      out << iter.KeyAt(i).ToString() + u'|' + iter.Step(i)->Amount.Format(2, false) + u'|' +
+                 iter.Step(i)->Balance.Format(2, false);
     return out;
   };
   const auto list = TRegisterList(kind);
