@@ -276,13 +276,14 @@ public:
 #undef KV_STEP_RANGE
 #undef KV_STEP_KEYS
 
-  // The interest of the loan list's rows: the sum of their ISum (the mirror rows of
-  // category 52 or 53 of the account's transactions within the range).
+  // The interest of the loan list's rows: the sum of their ISum, the mirror rows of
+  // category 52 or 53 within the range of the account's transactions within the range
+  // (found through the categories' index: a book holds few such rows besides its loans').
   SQL_STATEMENT(SQL_DebtInterest,
-                "select coalesce(sum(s.Amount), 0) as ISum from TBTransaction as a join TBStatement as s "
-                "on s.TransID = a.ID and s.AcctID = -1 and s.CategoryID in (52, 53) "
-                "and s.TransDate >= ?2 and s.TransDate < ?3 || '~' "
-                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~'");
+                "select coalesce(sum(s.Amount), 0) as ISum from TBStatement as s "
+                "where s.CategoryID in (52, 53) and +s.AcctID = -1 and s.TransDate >= ?2 and s.TransDate < ?3 || '~' "
+                "and s.TransID in (select a.ID from TBTransaction as a "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~')");
 
   // The sum of an account's statement rows dated before a date: of one object, or of
   // all of them (object 0). A register's opening balance.
