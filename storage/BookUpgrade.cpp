@@ -369,6 +369,26 @@ bool TBookUpgrade::CoverAccountIndexes()
   return true;
 }
 
+// A book whose index of the statement rows by transaction holds less (made before it
+// held the columns a running balance reads) gets it made again, once.
+bool TBookUpgrade::CoverStatementTransIndex()
+{
+  CheckOpen();
+  TStepWork check(m_connect, "CoverStatementTransIndex");
+  TBaseQuery &q = check.Query();
+  if (!q.OpenSQL(Text(SQL_StatementTransIndexColumns)))
+    check.Fail();
+  const bool present = q.Field(0).AsString() == QLatin1String(kStatementTransIndexColumns);
+  q.Close();
+  if (present)
+    return false;
+  RunStep("CoverStatementTransIndex", QString(), [](TStepWork &w) {
+    for (const char *sql : {SQL_DropStatementTransIndex, SQL_CreateStatementTransIndex})
+      w.Exec(sql);
+  });
+  return true;
+}
+
 bool TBookUpgrade::DropSecuAcctStat()
 {
   CheckOpen();
@@ -383,6 +403,11 @@ QString TBookUpgrade::AccountIndexesScript()
   return Text(SQL_CreateAcctNo1Index) + QStringLiteral(";\n") + Text(SQL_CreateAcctNo2Index) + QStringLiteral(";\n");
 }
 
+QString TBookUpgrade::StatementTransIndexScript()
+{
+  return Text(SQL_CreateStatementTransIndex) + QStringLiteral(";\n");
+}
+
 QString TBookUpgrade::StatementSumsScript()
 {
   QString script;
@@ -395,19 +420,20 @@ QString TBookUpgrade::StatementSumsScript()
 QStringList TBookUpgrade::RunAll()
 {
   const std::pair<const char *, bool (TBookUpgrade::*)()> steps[] = {
-    {"Upgrade406BookStructure", &TBookUpgrade::Upgrade406BookStructure},
-    {"UpgradeTo41", &TBookUpgrade::UpgradeTo41},
-    {"UpgradeTo42", &TBookUpgrade::UpgradeTo42},
-    {"UpgradeTo43", &TBookUpgrade::UpgradeTo43},
-    {"UpgradeTo44", &TBookUpgrade::UpgradeTo44},
-    {"UpgradeTo45", &TBookUpgrade::UpgradeTo45},
-    {"UpgradeTo46", &TBookUpgrade::UpgradeTo46},
-    {"FixDepositCAcct", &TBookUpgrade::FixDepositCAcct},
-    {"FixGroupRelations", &TBookUpgrade::FixGroupRelations},
-    {"AddTransTypeIndex", &TBookUpgrade::AddTransTypeIndex},
-    {"AddStatementSums", &TBookUpgrade::AddStatementSums},
-    {"CoverAccountIndexes", &TBookUpgrade::CoverAccountIndexes},
-    {"DropSecuAcctStat", &TBookUpgrade::DropSecuAcctStat},
+      {"Upgrade406BookStructure", &TBookUpgrade::Upgrade406BookStructure},
+      {"UpgradeTo41", &TBookUpgrade::UpgradeTo41},
+      {"UpgradeTo42", &TBookUpgrade::UpgradeTo42},
+      {"UpgradeTo43", &TBookUpgrade::UpgradeTo43},
+      {"UpgradeTo44", &TBookUpgrade::UpgradeTo44},
+      {"UpgradeTo45", &TBookUpgrade::UpgradeTo45},
+      {"UpgradeTo46", &TBookUpgrade::UpgradeTo46},
+      {"FixDepositCAcct", &TBookUpgrade::FixDepositCAcct},
+      {"FixGroupRelations", &TBookUpgrade::FixGroupRelations},
+      {"AddTransTypeIndex", &TBookUpgrade::AddTransTypeIndex},
+      {"AddStatementSums", &TBookUpgrade::AddStatementSums},
+      {"CoverAccountIndexes", &TBookUpgrade::CoverAccountIndexes},
+      {"CoverStatementTransIndex", &TBookUpgrade::CoverStatementTransIndex},
+      {"DropSecuAcctStat", &TBookUpgrade::DropSecuAcctStat},
   };
   QStringList ran;
   for (const auto &[name, step] : steps)
