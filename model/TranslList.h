@@ -138,26 +138,28 @@ public:
   // Loan register. Corpus and IterBala come from the loan account's own statement rows
   // of the transaction, Interest from its mirror rows of category 52 or 53 (ISum signed),
   // Charge is Inc + Decr + interest. TransID is the transaction's id; CategoryName is
-  // "counter account|type name", or the type name without a counter account.
+  // "counter account|type name", or the type name without a counter account. The sums of
+  // a transaction are read through the transaction (a few rows of the days read, not
+  // every mirror row of the book), once a row: the inner list is not merged into the
+  // outer one ("limit -1"), which would read them again for every column they make.
   SQL_STATEMENT(SQL_DebtList,
                 "select d.*, d.Inc + d.Decr + coalesce(d.Interest, 0) as Charge, "
                 "coalesce((select Name from TBStdAcct where ID = d.XX) || '|', '') || d.TransName as CategoryName "
                 "from (select a.ID, a.ID as TransID, ?1 as AcctID, a.TDate as Transdate, "
-                "a.AssetID1 as TransObjectID, abs(c.ASum) as Corpus, c.ASum as IterBala, "
+                "a.AssetID1 as TransObjectID, abs(a.ASum) as Corpus, a.ASum as IterBala, "
                 "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "
                 "else a.AcctNo2 end as XX, "
-                "case when c.ASum > 0 then c.ASum else 0 end as Inc, "
-                "case when c.ASum < 0 then -c.ASum else 0 end as Decr, abs(i.ISum) as Interest, "
-                "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, i.ISum, a.CategoryID, "
+                "case when a.ASum > 0 then a.ASum else 0 end as Inc, "
+                "case when a.ASum < 0 then -a.ASum else 0 end as Decr, abs(a.ISum) as Interest, "
+                "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.ISum, a.CategoryID, "
                 "case when a.AcctNo1 <> ?1 then a.AcctNo1 else a.AcctNo2 end as CAcct, "
                 "a.Description, a.PersonID, a.FIID, b.Name as TransName "
-                "from TBTransaction as a left join TBTransType as b on b.ID = a.TransType "
-                "left join (select TransID, sum(Amount) as ASum from TBStatement "
-                "where AcctID = ?1 and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID "
-                "left join (select TransID, sum(Amount) as ISum from TBStatement "
-                "where AcctID = -1 and CategoryID in (52, 53) and TransDate >= ?2 and TransDate < ?3 || '~' "
-                "group by TransID) as i on i.TransID = a.ID "
-                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~') as d "
+                "from (select t.*, (select sum(s.Amount) from TBStatement as s where s.TransID = t.ID "
+                "and +s.AcctID = ?1 and s.TransDate >= ?2 and s.TransDate < ?3 || '~') as ASum, "
+                "(select sum(s.Amount) from TBStatement as s where s.TransID = t.ID and +s.AcctID = -1 "
+                "and s.CategoryID in (52, 53) and s.TransDate >= ?2 and s.TransDate < ?3 || '~') as ISum "
+                "from TBTransaction as t where (t.AcctNo1 = ?1 or t.AcctNo2 = ?1) and t.TDate >= ?2 "
+                "and t.TDate < ?3 || '~' limit -1) as a left join TBTransType as b on b.ID = a.TransType) as d "
                 "order by d.Transdate, d.ID");
 
   // Major asset register: Inc and Decr from Sum1, IterBala = Sum1, AMT = |Sum2|.
