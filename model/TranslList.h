@@ -175,6 +175,11 @@ public:
                 "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
                 "order by a.TDate, a.ID");
 
+  // The sum of the account's own statement rows of the transaction a within the range,
+  // read through the transaction (a few rows) rather than from every row of the account.
+#define KV_OWN_ROWS "s.TransID = a.ID and +s.AcctID = ?1 and s.TransDate >= ?2 and s.TransDate < ?3 || '~'"
+#define KV_OWN_SUM "(select sum(s.Amount) from TBStatement as s where " KV_OWN_ROWS ")"
+
   // Household goods register: Quantity = Sum1, AMT = |Sum2|, PriceQuant the unit price in
   // ten-thousandths (as amounts are kept), CAcct = AcctNo2 for the
   // types 39 and 40 (an item bought or sold), IterBala the sum of the account's own
@@ -187,10 +192,8 @@ public:
                 "a.Sum1 as Quantity, abs(a.Sum2) as AMT, "
                 "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "
                 "a.Price, a.Price*10000 as PriceQuant, a.Description, a.PersonID, a.FIID, b.Name as TransName, "
-                "case when a.TransType in (39, 40) then a.AcctNo2 end as CAcct, c.ASum as IterBala "
+                "case when a.TransType in (39, 40) then a.AcctNo2 end as CAcct, " KV_OWN_SUM " as IterBala "
                 "from TBTransaction as a join TBTransType as b on b.ID = a.TransType "
-                "left join (select TransID, sum(Amount) as ASum from TBStatement "
-                "where AcctID = ?1 and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID "
                 "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
                 "order by a.TDate, a.ID");
 
@@ -201,15 +204,14 @@ public:
   SQL_STATEMENT(SQL_InsureList,
                 "select a.ID, ?1 as AcctID, a.TDate as Transdate, "
                 "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "
-                "else a.AcctNo2 end as XX, c.ASum as Iterbala, "
+                "else a.AcctNo2 end as XX, " KV_OWN_SUM " as Iterbala, "
                 "case when a.AcctNo2 = ?1 then abs(a.Sum1) when a.Sum1 > 0 then a.Sum1 else 0 end as Inc, "
                 "case when a.AcctNo2 = ?1 then 0 when a.Sum1 < 0 then -a.Sum1 else 0 end as Decr, "
                 "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "
                 "a.Description, a.PersonID, a.FIID, a.AcctNo2 as CAcct, b.Name as TransName "
                 "from TBTransaction as a join TBTransType as b on b.ID = a.TransType "
-                "join (select TransID, sum(Amount) as ASum from TBStatement "
-                "where AcctID = ?1 and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID "
                 "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
+                "and exists (select 1 from TBStatement as s where " KV_OWN_ROWS ") "
                 "order by a.TDate, a.ID");
 
   // Foreign exchange register: OutCurr, OutSum, InCurr, InSum are the currency and the
@@ -217,26 +219,24 @@ public:
   // two differ, absPrice = |Price|, Rate = |Price| in ten-thousandths (as amounts are
   // kept), IterBala the sum of the account's own statement rows of the transaction
   // within the range (in the currencies they move).
-#define KV_EXCHANGE_ROWS                                                                                        \
-  "select a.ID, ?1 as AcctID, a.TDate as TransDate, "                                                           \
-  "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "                   \
-  "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "                      \
-  "else a.AcctNo2 end as XX, "                                                                                  \
-  "case when a.AcctNo1 = ?1 and a.Sum1 < 0 then a.AssetID1 "                                                    \
-  "when a.AcctNo2 = ?1 and a.Sum2 < 0 then a.AssetID2 end as OutCurr, "                                         \
-  "case when a.AcctNo1 = ?1 and a.Sum1 > 0 then a.AssetID1 "                                                    \
-  "when a.AcctNo2 = ?1 and a.Sum2 > 0 then a.AssetID2 end as InCurr, "                                          \
-  "case when a.AcctNo1 = ?1 and a.Sum1 < 0 then -a.Sum1 "                                                       \
-  "when a.AcctNo2 = ?1 and a.Sum2 < 0 then -a.Sum2 end as OutSum, "                                             \
-  "case when a.AcctNo1 = ?1 and a.Sum1 > 0 then a.Sum1 "                                                        \
-  "when a.AcctNo2 = ?1 and a.Sum2 > 0 then a.Sum2 end as InSum, "                                               \
-  "case when a.AcctNo1 = ?1 and a.AcctNo2 <> ?1 then a.AcctNo2 "                                                \
-  "when a.AcctNo2 = ?1 and a.AcctNo1 <> ?1 then a.AcctNo1 end as CAcct, "                                       \
-  "a.Price, abs(a.Price) as absPrice, round(abs(a.Price) * 10000) as Rate, a.Description, a.PersonID, "         \
-  "b.Name as TransName, c.ASum as IterBala "                                                                    \
-  "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "                                        \
-  "left join (select TransID, sum(Amount) as ASum from TBStatement "                                            \
-  "where AcctID = ?1 and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID " \
+#define KV_EXCHANGE_ROWS                                                                                \
+  "select a.ID, ?1 as AcctID, a.TDate as TransDate, "                                                   \
+  "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "           \
+  "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "              \
+  "else a.AcctNo2 end as XX, "                                                                          \
+  "case when a.AcctNo1 = ?1 and a.Sum1 < 0 then a.AssetID1 "                                            \
+  "when a.AcctNo2 = ?1 and a.Sum2 < 0 then a.AssetID2 end as OutCurr, "                                 \
+  "case when a.AcctNo1 = ?1 and a.Sum1 > 0 then a.AssetID1 "                                            \
+  "when a.AcctNo2 = ?1 and a.Sum2 > 0 then a.AssetID2 end as InCurr, "                                  \
+  "case when a.AcctNo1 = ?1 and a.Sum1 < 0 then -a.Sum1 "                                               \
+  "when a.AcctNo2 = ?1 and a.Sum2 < 0 then -a.Sum2 end as OutSum, "                                     \
+  "case when a.AcctNo1 = ?1 and a.Sum1 > 0 then a.Sum1 "                                                \
+  "when a.AcctNo2 = ?1 and a.Sum2 > 0 then a.Sum2 end as InSum, "                                       \
+  "case when a.AcctNo1 = ?1 and a.AcctNo2 <> ?1 then a.AcctNo2 "                                        \
+  "when a.AcctNo2 = ?1 and a.AcctNo1 <> ?1 then a.AcctNo1 end as CAcct, "                               \
+  "a.Price, abs(a.Price) as absPrice, round(abs(a.Price) * 10000) as Rate, a.Description, a.PersonID, " \
+  "b.Name as TransName, " KV_OWN_SUM " as IterBala "                                                    \
+  "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "                                \
   "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
   SQL_STATEMENT(SQL_ExchangeList, KV_EXCHANGE_ROWS "order by a.TDate, a.ID");
   // The rows of the foreign exchange register's grid: SQL_ExchangeList with
@@ -257,23 +257,21 @@ public:
 #define KV_STEP_RANGE \
   "from TBTransaction as a where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
 #define KV_STEP_KNOWN_TYPE "and a.TransType in (select ID from TBTransType)"
-#define KV_STEP_OWN_ROWS "s.TransID = a.ID and +s.AcctID = ?1 and s.TransDate >= ?2 and s.TransDate < ?3 || '~'"
-#define KV_STEP_OWN_SUM "(select sum(s.Amount) from TBStatement as s where " KV_STEP_OWN_ROWS ") as IterBala "
   // SQL_ExchangeList's, in every currency, and SQL_PracList's (the same rows and sums).
-  SQL_STATEMENT(SQL_ExchangeSteps, KV_STEP_KEYS KV_STEP_OWN_SUM KV_STEP_RANGE KV_STEP_KNOWN_TYPE);
+  SQL_STATEMENT(SQL_ExchangeSteps, KV_STEP_KEYS KV_OWN_SUM " as IterBala " KV_STEP_RANGE KV_STEP_KNOWN_TYPE);
   // SQL_DebtList's: its rows of a type the book does not know too.
-  SQL_STATEMENT(SQL_DebtSteps, KV_STEP_KEYS KV_STEP_OWN_SUM KV_STEP_RANGE);
+  SQL_STATEMENT(SQL_DebtSteps, KV_STEP_KEYS KV_OWN_SUM " as IterBala " KV_STEP_RANGE);
   // SQL_InsureList's and SQL_FixedDepositList's: only the transactions that have such
   // rows, each summed once.
   SQL_STATEMENT(SQL_OwnRowsSteps,
                 "select a.TDate as TransDate, a.ID, sum(s.Amount) as IterBala "
-                "from TBTransaction as a join TBStatement as s on " KV_STEP_OWN_ROWS " "
+                "from TBTransaction as a join TBStatement as s on " KV_OWN_ROWS " "
                 "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' " KV_STEP_KNOWN_TYPE
                 " group by a.ID");
   // SQL_AssetList's: the value moved is the header's own Sum1, read from the indexes.
   SQL_STATEMENT(SQL_AssetSteps, KV_STEP_KEYS "a.Sum1 as IterBala " KV_STEP_RANGE KV_STEP_KNOWN_TYPE);
-#undef KV_STEP_OWN_SUM
-#undef KV_STEP_OWN_ROWS
+#undef KV_OWN_SUM
+#undef KV_OWN_ROWS
 #undef KV_STEP_KNOWN_TYPE
 #undef KV_STEP_RANGE
 #undef KV_STEP_KEYS
