@@ -353,37 +353,33 @@ bool TBookUpgrade::AddStatementSums()
 // again by hand) gets both made again, once; a book that has them passes untouched.
 bool TBookUpgrade::CoverAccountIndexes()
 {
-  CheckOpen();
-  TStepWork check(m_connect, "CoverAccountIndexes");
-  TBaseQuery &q = check.Query();
-  if (!q.OpenSQL(Text(SQL_AccountIndexColumns)))
-    check.Fail();
-  const bool present = q.Field(0).AsString() == QLatin1String(kAccountIndexColumns);
-  q.Close();
-  if (present)
-    return false;
-  RunStep("CoverAccountIndexes", QString(), [](TStepWork &w) {
-    for (const char *sql : {SQL_DropAcctNo1Index, SQL_DropAcctNo2Index, SQL_CreateAcctNo1Index, SQL_CreateAcctNo2Index})
-      w.Exec(sql);
-  });
-  return true;
+  return RemakeUnlessColumns(
+      "CoverAccountIndexes", SQL_AccountIndexColumns, kAccountIndexColumns,
+      {SQL_DropAcctNo1Index, SQL_DropAcctNo2Index, SQL_CreateAcctNo1Index, SQL_CreateAcctNo2Index});
 }
 
 // A book whose index of the statement rows by transaction holds less (made before it
 // held the columns a running balance reads) gets it made again, once.
 bool TBookUpgrade::CoverStatementTransIndex()
 {
+  return RemakeUnlessColumns("CoverStatementTransIndex", SQL_StatementTransIndexColumns, kStatementTransIndexColumns,
+                             {SQL_DropStatementTransIndex, SQL_CreateStatementTransIndex});
+}
+
+bool TBookUpgrade::RemakeUnlessColumns(const char *step, const char *columnsSql, const char *columns,
+                                       std::initializer_list<const char *> remake)
+{
   CheckOpen();
-  TStepWork check(m_connect, "CoverStatementTransIndex");
+  TStepWork check(m_connect, step);
   TBaseQuery &q = check.Query();
-  if (!q.OpenSQL(Text(SQL_StatementTransIndexColumns)))
+  if (!q.OpenSQL(Text(columnsSql)))
     check.Fail();
-  const bool present = q.Field(0).AsString() == QLatin1String(kStatementTransIndexColumns);
+  const bool present = q.Field(0).AsString() == QLatin1String(columns);
   q.Close();
   if (present)
     return false;
-  RunStep("CoverStatementTransIndex", QString(), [](TStepWork &w) {
-    for (const char *sql : {SQL_DropStatementTransIndex, SQL_CreateStatementTransIndex})
+  RunStep(step, QString(), [remake](TStepWork &w) {
+    for (const char *sql : remake)
       w.Exec(sql);
   });
   return true;

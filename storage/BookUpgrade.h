@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <initializer_list>
 
 // The category list in its display order (parents by frequency, each followed by its
 // children), as the renumbering of old category frequencies walks it.
@@ -228,6 +229,10 @@ private:
   void CheckOpen() const;
   // Whether probe, a statement of step, answers a row; raises when it fails.
   bool ProbeFinds(const char *step, const char *probe);
+  // Unless columnsSql answers columns (the columns of the indexes a step keeps), runs the
+  // statements remake as the step; whether it ran.
+  bool RemakeUnlessColumns(const char *step, const char *columnsSql, const char *columns,
+                           std::initializer_list<const char *> remake);
   // Runs work in one transaction and writes target (when not empty) with it; raises
   // EKvError naming step when anything of it fails.
   void RunStep(const char *step, const QString &target, const std::function<void(TStepWork &)> &work);
