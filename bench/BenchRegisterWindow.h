@@ -8,6 +8,8 @@
 
 #include "BenchOpen.h"
 #include "BusinessUT.h"
+#include "Clock.h"
+#include "DBAccess.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -164,6 +166,36 @@ inline QString Summary(const QList<TRun> &runs, bool overview)
   if (first.third > 0)
     line += QStringLiteral(", third page ") + Median(runs, &TRun::third);
   return line + QStringLiteral("; rows read %1").arg(first.read);
+}
+
+// Fills an account's history up to total rows: the saved transactions templates (made
+// through the model) repeated in turn, each copy with its statement rows, on the days of
+// the ten years up to today, in one database transaction.
+inline bool RepeatTransactions(const QList<int> &templates, int total)
+{
+  TDBConnect &connect = *CurrentConnection();
+  TDbTransaction tx(&connect);
+  TBaseQuery q(&connect);
+  const QDate last = Clock::Today(), first = last.addYears(-10);
+  const qint64 days = first.daysTo(last);
+  for (int i = int(templates.size()); i < total; ++i) {
+    const QString date = first.addDays(days * i / total).toString(Qt::ISODate);
+    const int from = templates[i % templates.size()];
+    if (!q.ExecSQL(QStringLiteral("insert into TBTransaction (TransType,Price,PersonID,Description,FIID,Commission,"
+                                  "TotalFee,TDate,UpdateTime,ItemID,CategoryID,AcctNo1,AcctNo2,Sum1,Sum2,AssetID1,"
+                                  "AssetID2) select TransType,Price,PersonID,Description,FIID,Commission,TotalFee,?,"
+                                  "UpdateTime,ItemID,CategoryID,AcctNo1,AcctNo2,Sum1,Sum2,AssetID1,AssetID2 "
+                                  "from TBTransaction where ID=?"),
+                   {date, from}))
+      return false;
+    const qint64 id = q.LastInsertId();
+    if (!q.ExecSQL(QStringLiteral("insert into TBStatement (TransID,AcctID,CategoryID,TransObjectID,Amount,Cost,ESum,"
+                                  "TransDate,Description) select ?,AcctID,CategoryID,TransObjectID,Amount,Cost,ESum,?,"
+                                  "Description from TBStatement where TransID=?"),
+                   {id, date, from}))
+      return false;
+  }
+  return tx.Commit();
 }
 
 // The floor of a register of acct: the account's rows with their keys, dates and amounts

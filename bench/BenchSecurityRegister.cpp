@@ -115,41 +115,13 @@ QList<int> SaveTemplates(int acct, const QList<int> &securities)
   return ids;
 }
 
-// Repeats the templates in turn on the days of ten years up to today, in one
-// transaction.
-bool RepeatTrades(TDBConnect &connect, const QList<int> &templates)
-{
-  TDbTransaction tx(&connect);
-  TBaseQuery q(&connect);
-  const QDate last = Clock::Today(), first = last.addYears(-10);
-  const qint64 days = first.daysTo(last);
-  for (int i = int(templates.size()); i < Trades; ++i) {
-    const QString date = first.addDays(days * i / Trades).toString(Qt::ISODate);
-    const int from = templates[i % templates.size()];
-    if (!q.ExecSQL(QStringLiteral("insert into TBTransaction (TransType,Price,PersonID,Description,FIID,Commission,"
-                                  "TotalFee,TDate,UpdateTime,ItemID,CategoryID,AcctNo1,AcctNo2,Sum1,Sum2,AssetID1,"
-                                  "AssetID2) select TransType,Price,PersonID,Description,FIID,Commission,TotalFee,?,"
-                                  "UpdateTime,ItemID,CategoryID,AcctNo1,AcctNo2,Sum1,Sum2,AssetID1,AssetID2 "
-                                  "from TBTransaction where ID=?"),
-                   {date, from}))
-      return false;
-    const qint64 id = q.LastInsertId();
-    if (!q.ExecSQL(QStringLiteral("insert into TBStatement (TransID,AcctID,CategoryID,TransObjectID,Amount,Cost,ESum,"
-                                  "TransDate,Description) select ?,AcctID,CategoryID,TransObjectID,Amount,Cost,ESum,?,"
-                                  "Description from TBStatement where TransID=?"),
-                   {id, date, from}))
-      return false;
-  }
-  return tx.Commit();
-}
-
 // The stock account and its trades, written into the open book.
 bool AddTrades()
 {
   QList<int> securities;
   const int acct = AddAccountAndQuotes(*CurrentConnection(), securities);
   const QList<int> templates = acct > 0 ? SaveTemplates(acct, securities) : QList<int>();
-  return templates.size() == 2 * Securities + Dividends && RepeatTrades(*CurrentConnection(), templates);
+  return templates.size() == 2 * Securities + Dividends && RepeatTransactions(templates, Trades);
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ benchmarks=(
   "kv_bench_fundregister $size"
   "kv_bench_bondregister $size"
   "kv_bench_securityregister $size"
+  "kv_bench_acctregisters $size"
   "kv_bench_journal $size"
   "kv_bench_incexp 10000"
   "kv_bench_incexp $size"

@@ -83,17 +83,34 @@ Money TTranslList::BalanceBefore(int acct, int obj, const QDate &date)
   return q.FieldByName(QStringLiteral("Bala")).AsCurrency();
 }
 
+const char *TTranslList::StepsSqlOf(TRegisterList kind)
+{
+  switch (kind) {
+  case TRegisterList::Cash: return SQL_CashSteps;
+  case TRegisterList::Invest: return SQL_InvestSteps;
+  case TRegisterList::FixedDeposit: return SQL_OwnRowsSteps;
+  case TRegisterList::Debt: return SQL_DebtSteps;
+  case TRegisterList::Asset: return SQL_AssetSteps;
+  case TRegisterList::Prac: return SQL_ExchangeSteps;
+  case TRegisterList::Insure: return SQL_OwnRowsSteps;
+  case TRegisterList::Exchange: return SQL_ExchangeSteps;
+  }
+  return SQL_CashSteps;
+}
+
 std::unique_ptr<TRowCursor> TTranslList::OpenSteps(TRegisterList kind, int acct, int currency, const QDate &begin,
                                                    const QDate &end)
 {
+  QVariantList params{acct, begin, end};
   if (kind == TRegisterList::Cash || kind == TRegisterList::Invest)
-    return std::make_unique<TRowCursor>(
-        CurrentConnection(), QString::fromUtf8(kind == TRegisterList::Cash ? SQL_CashSteps : SQL_InvestSteps),
-        QVariantList{acct, begin, end, currency});
-  if (kind == TRegisterList::Exchange)
-    return std::make_unique<TRowCursor>(CurrentConnection(), QString::fromUtf8(SQL_ExchangeSteps),
-                                        QVariantList{acct, begin, end});
-  return OpenCursor(kind, acct, currency, begin, end);
+    params << currency;
+  return std::make_unique<TRowCursor>(CurrentConnection(), QString::fromUtf8(StepsSqlOf(kind)), params);
+}
+
+Money TTranslList::DebtInterest(int acct, const QDate &begin, const QDate &end)
+{
+  TRowCursor sum(CurrentConnection(), QString::fromUtf8(SQL_DebtInterest), {acct, begin, end});
+  return sum.Next() ? sum.Field(0).AsCurrency() : Money();
 }
 
 Money TTranslList::MoneyMoved(int acct, const QDate &begin, const QDate &end)

@@ -171,26 +171,28 @@ public:
   // Loan register. Corpus and IterBala come from the loan account's own statement rows
   // of the transaction, Interest from its mirror rows of category 52 or 53 (ISum signed),
   // Charge is Inc + Decr + interest. TransID is the transaction's id; CategoryName is
-  // "counter account|type name", or the type name without a counter account.
+  // "counter account|type name", or the type name without a counter account. The sums of
+  // a transaction are read through the transaction (a few rows of the days read, not
+  // every mirror row of the book), once a row: the inner list is not merged into the
+  // outer one ("limit -1"), which would read them again for every column they make.
   SQL_STATEMENT(SQL_DebtList,
                 "select d.*, d.Inc + d.Decr + coalesce(d.Interest, 0) as Charge, "
                 "coalesce((select Name from TBStdAcct where ID = d.XX) || '|', '') || d.TransName as CategoryName "
                 "from (select a.ID, a.ID as TransID, ?1 as AcctID, a.TDate as Transdate, "
-                "a.AssetID1 as TransObjectID, abs(c.ASum) as Corpus, c.ASum as IterBala, "
+                "a.AssetID1 as TransObjectID, abs(a.ASum) as Corpus, a.ASum as IterBala, "
                 "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "
                 "else a.AcctNo2 end as XX, "
-                "case when c.ASum > 0 then c.ASum else 0 end as Inc, "
-                "case when c.ASum < 0 then -c.ASum else 0 end as Decr, abs(i.ISum) as Interest, "
-                "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, i.ISum, a.CategoryID, "
+                "case when a.ASum > 0 then a.ASum else 0 end as Inc, "
+                "case when a.ASum < 0 then -a.ASum else 0 end as Decr, abs(a.ISum) as Interest, "
+                "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.ISum, a.CategoryID, "
                 "case when a.AcctNo1 <> ?1 then a.AcctNo1 else a.AcctNo2 end as CAcct, "
                 "a.Description, a.PersonID, a.FIID, b.Name as TransName "
-                "from TBTransaction as a left join TBTransType as b on b.ID = a.TransType "
-                "left join (select TransID, sum(Amount) as ASum from TBStatement "
-                "where AcctID = ?1 and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID "
-                "left join (select TransID, sum(Amount) as ISum from TBStatement "
-                "where AcctID = -1 and CategoryID in (52, 53) and TransDate >= ?2 and TransDate < ?3 || '~' "
-                "group by TransID) as i on i.TransID = a.ID "
-                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~') as d "
+                "from (select t.*, (select sum(s.Amount) from TBStatement as s where s.TransID = t.ID "
+                "and +s.AcctID = ?1 and s.TransDate >= ?2 and s.TransDate < ?3 || '~') as ASum, "
+                "(select sum(s.Amount) from TBStatement as s where s.TransID = t.ID and +s.AcctID = -1 "
+                "and s.CategoryID in (52, 53) and s.TransDate >= ?2 and s.TransDate < ?3 || '~') as ISum "
+                "from TBTransaction as t where (t.AcctNo1 = ?1 or t.AcctNo2 = ?1) and t.TDate >= ?2 "
+                "and t.TDate < ?3 || '~' limit -1) as a left join TBTransType as b on b.ID = a.TransType) as d "
                 "order by d.Transdate, d.ID");
 
   // Major asset register: Inc and Decr from Sum1, IterBala = Sum1, AMT = |Sum2|.
@@ -206,6 +208,11 @@ public:
                 "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
                 "order by a.TDate, a.ID");
 
+  // The sum of the account's own statement rows of the transaction a within the range,
+  // read through the transaction (a few rows) rather than from every row of the account.
+#define KV_OWN_ROWS "s.TransID = a.ID and +s.AcctID = ?1 and s.TransDate >= ?2 and s.TransDate < ?3 || '~'"
+#define KV_OWN_SUM "(select sum(s.Amount) from TBStatement as s where " KV_OWN_ROWS ")"
+
   // Household goods register: Quantity = Sum1, AMT = |Sum2|, PriceQuant the unit price in
   // ten-thousandths (as amounts are kept), CAcct = AcctNo2 for the
   // types 39 and 40 (an item bought or sold), IterBala the sum of the account's own
@@ -218,10 +225,8 @@ public:
                 "a.Sum1 as Quantity, abs(a.Sum2) as AMT, "
                 "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "
                 "a.Price, a.Price*10000 as PriceQuant, a.Description, a.PersonID, a.FIID, b.Name as TransName, "
-                "case when a.TransType in (39, 40) then a.AcctNo2 end as CAcct, c.ASum as IterBala "
+                "case when a.TransType in (39, 40) then a.AcctNo2 end as CAcct, " KV_OWN_SUM " as IterBala "
                 "from TBTransaction as a join TBTransType as b on b.ID = a.TransType "
-                "left join (select TransID, sum(Amount) as ASum from TBStatement "
-                "where AcctID = ?1 and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID "
                 "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
                 "order by a.TDate, a.ID");
 
@@ -232,15 +237,14 @@ public:
   SQL_STATEMENT(SQL_InsureList,
                 "select a.ID, ?1 as AcctID, a.TDate as Transdate, "
                 "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "
-                "else a.AcctNo2 end as XX, c.ASum as Iterbala, "
+                "else a.AcctNo2 end as XX, " KV_OWN_SUM " as Iterbala, "
                 "case when a.AcctNo2 = ?1 then abs(a.Sum1) when a.Sum1 > 0 then a.Sum1 else 0 end as Inc, "
                 "case when a.AcctNo2 = ?1 then 0 when a.Sum1 < 0 then -a.Sum1 else 0 end as Decr, "
                 "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "
                 "a.Description, a.PersonID, a.FIID, a.AcctNo2 as CAcct, b.Name as TransName "
                 "from TBTransaction as a join TBTransType as b on b.ID = a.TransType "
-                "join (select TransID, sum(Amount) as ASum from TBStatement "
-                "where AcctID = ?1 and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID "
                 "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
+                "and exists (select 1 from TBStatement as s where " KV_OWN_ROWS ") "
                 "order by a.TDate, a.ID");
 
   // Foreign exchange register: OutCurr, OutSum, InCurr, InSum are the currency and the
@@ -248,26 +252,24 @@ public:
   // two differ, absPrice = |Price|, Rate = |Price| in ten-thousandths (as amounts are
   // kept), IterBala the sum of the account's own statement rows of the transaction
   // within the range (in the currencies they move).
-#define KV_EXCHANGE_ROWS                                                                                        \
-  "select a.ID, ?1 as AcctID, a.TDate as TransDate, "                                                           \
-  "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "                   \
-  "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "                      \
-  "else a.AcctNo2 end as XX, "                                                                                  \
-  "case when a.AcctNo1 = ?1 and a.Sum1 < 0 then a.AssetID1 "                                                    \
-  "when a.AcctNo2 = ?1 and a.Sum2 < 0 then a.AssetID2 end as OutCurr, "                                         \
-  "case when a.AcctNo1 = ?1 and a.Sum1 > 0 then a.AssetID1 "                                                    \
-  "when a.AcctNo2 = ?1 and a.Sum2 > 0 then a.AssetID2 end as InCurr, "                                          \
-  "case when a.AcctNo1 = ?1 and a.Sum1 < 0 then -a.Sum1 "                                                       \
-  "when a.AcctNo2 = ?1 and a.Sum2 < 0 then -a.Sum2 end as OutSum, "                                             \
-  "case when a.AcctNo1 = ?1 and a.Sum1 > 0 then a.Sum1 "                                                        \
-  "when a.AcctNo2 = ?1 and a.Sum2 > 0 then a.Sum2 end as InSum, "                                               \
-  "case when a.AcctNo1 = ?1 and a.AcctNo2 <> ?1 then a.AcctNo2 "                                                \
-  "when a.AcctNo2 = ?1 and a.AcctNo1 <> ?1 then a.AcctNo1 end as CAcct, "                                       \
-  "a.Price, abs(a.Price) as absPrice, round(abs(a.Price) * 10000) as Rate, a.Description, a.PersonID, "         \
-  "b.Name as TransName, c.ASum as IterBala "                                                                    \
-  "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "                                        \
-  "left join (select TransID, sum(Amount) as ASum from TBStatement "                                            \
-  "where AcctID = ?1 and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID " \
+#define KV_EXCHANGE_ROWS                                                                                \
+  "select a.ID, ?1 as AcctID, a.TDate as TransDate, "                                                   \
+  "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "           \
+  "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "              \
+  "else a.AcctNo2 end as XX, "                                                                          \
+  "case when a.AcctNo1 = ?1 and a.Sum1 < 0 then a.AssetID1 "                                            \
+  "when a.AcctNo2 = ?1 and a.Sum2 < 0 then a.AssetID2 end as OutCurr, "                                 \
+  "case when a.AcctNo1 = ?1 and a.Sum1 > 0 then a.AssetID1 "                                            \
+  "when a.AcctNo2 = ?1 and a.Sum2 > 0 then a.AssetID2 end as InCurr, "                                  \
+  "case when a.AcctNo1 = ?1 and a.Sum1 < 0 then -a.Sum1 "                                               \
+  "when a.AcctNo2 = ?1 and a.Sum2 < 0 then -a.Sum2 end as OutSum, "                                     \
+  "case when a.AcctNo1 = ?1 and a.Sum1 > 0 then a.Sum1 "                                                \
+  "when a.AcctNo2 = ?1 and a.Sum2 > 0 then a.Sum2 end as InSum, "                                       \
+  "case when a.AcctNo1 = ?1 and a.AcctNo2 <> ?1 then a.AcctNo2 "                                        \
+  "when a.AcctNo2 = ?1 and a.AcctNo1 <> ?1 then a.AcctNo1 end as CAcct, "                               \
+  "a.Price, abs(a.Price) as absPrice, round(abs(a.Price) * 10000) as Rate, a.Description, a.PersonID, " \
+  "b.Name as TransName, " KV_OWN_SUM " as IterBala "                                                    \
+  "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "                                \
   "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
   SQL_STATEMENT(SQL_ExchangeList, KV_EXCHANGE_ROWS "order by a.TDate, a.ID");
   // The rows of the foreign exchange register's grid: SQL_ExchangeList with
@@ -278,17 +280,43 @@ public:
                 "left join TBStdAcct as f on e.XX = f.ID "
                 "order by e.TransDate, e.ID");
 #undef KV_EXCHANGE_ROWS
-  // The running balance's reading of SQL_ExchangeList, with its values bound: the key and
-  // IterBala of every row, nothing else and in no order (TIterBalance puts its steps in
-  // key order). The account's statement rows of a transaction are found through the
-  // transaction, as in SQL_InvestSteps, in every currency.
-  SQL_STATEMENT(SQL_ExchangeSteps,
-                "select a.TDate as TransDate, a.ID, "
-                "(select sum(s.Amount) from TBStatement as s where s.TransID = a.ID and +s.AcctID = ?1 "
-                "and s.TransDate >= ?2 and s.TransDate < ?3 || '~') as IterBala "
-                "from TBTransaction as a "
-                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
-                "and a.TransType in (select ID from TBTransType)");
+  // The running balance's readings of the lists whose IterBala is the sum of the
+  // account's own statement rows of the transaction within the range, with the list's
+  // values bound: the key and IterBala of every row, nothing else and in no order
+  // (TIterBalance puts its steps in key order). Each reads the account's transactions
+  // from the two account indexes alone; the statement rows of a transaction are found
+  // through the transaction, as in SQL_InvestSteps.
+#define KV_STEP_KEYS "select a.TDate as TransDate, a.ID, "
+#define KV_STEP_RANGE \
+  "from TBTransaction as a where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
+#define KV_STEP_KNOWN_TYPE "and a.TransType in (select ID from TBTransType)"
+  // SQL_ExchangeList's, in every currency, and SQL_PracList's (the same rows and sums).
+  SQL_STATEMENT(SQL_ExchangeSteps, KV_STEP_KEYS KV_OWN_SUM " as IterBala " KV_STEP_RANGE KV_STEP_KNOWN_TYPE);
+  // SQL_DebtList's: its rows of a type the book does not know too.
+  SQL_STATEMENT(SQL_DebtSteps, KV_STEP_KEYS KV_OWN_SUM " as IterBala " KV_STEP_RANGE);
+  // SQL_InsureList's and SQL_FixedDepositList's: only the transactions that have such
+  // rows, each summed once.
+  SQL_STATEMENT(SQL_OwnRowsSteps,
+                "select a.TDate as TransDate, a.ID, sum(s.Amount) as IterBala "
+                "from TBTransaction as a join TBStatement as s on " KV_OWN_ROWS " "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' " KV_STEP_KNOWN_TYPE
+                " group by a.ID");
+  // SQL_AssetList's: the value moved is the header's own Sum1, read from the indexes.
+  SQL_STATEMENT(SQL_AssetSteps, KV_STEP_KEYS "a.Sum1 as IterBala " KV_STEP_RANGE KV_STEP_KNOWN_TYPE);
+#undef KV_OWN_SUM
+#undef KV_OWN_ROWS
+#undef KV_STEP_KNOWN_TYPE
+#undef KV_STEP_RANGE
+#undef KV_STEP_KEYS
+
+  // The interest of the loan list's rows: the sum of their ISum, the mirror rows of
+  // category 52 or 53 within the range of the account's transactions within the range
+  // (found through the categories' index: a book holds few such rows besides its loans').
+  SQL_STATEMENT(SQL_DebtInterest,
+                "select coalesce(sum(s.Amount), 0) as ISum from TBStatement as s "
+                "where s.CategoryID in (52, 53) and +s.AcctID = -1 and s.TransDate >= ?2 and s.TransDate < ?3 || '~' "
+                "and s.TransID in (select a.ID from TBTransaction as a "
+                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~')");
 
   // The sum of an account's statement rows dated before a date: of one object, or of
   // all of them (object 0). A register's opening balance.
@@ -323,10 +351,10 @@ public:
   static std::unique_ptr<TRowCursor> OpenCursor(TRegisterList kind, int acct, int currency, const QDate &begin,
                                                 const QDate &end);
   // What a register's running balance is read from: the key and IterBala of each row
-  // of the list of kind, forward only. The money, investment and foreign exchange lists
-  // have a reading of their own that leaves the other columns out (SQL_CashSteps,
-  // SQL_InvestSteps with the currency of the money or the account as ?4,
-  // SQL_ExchangeSteps); the others read their whole list.
+  // of the list of kind, forward only, through a reading of its own that leaves the
+  // other columns out (SQL_CashSteps and SQL_InvestSteps with the currency of the money
+  // or the account as ?4, SQL_ExchangeSteps, SQL_DebtSteps, SQL_OwnRowsSteps,
+  // SQL_AssetSteps).
   static std::unique_ptr<TRowCursor> OpenSteps(TRegisterList kind, int acct, int currency, const QDate &begin,
                                                const QDate &end);
   // The list of kind opened on Query(), as the Open... operations do.
@@ -336,6 +364,10 @@ public:
   // the object obj (0: of every object). Zero when the query fails (logged).
   static Money BalanceBefore(int acct, int obj, const QDate &date);
 
+  // The interest of the loan account's list within begin..end (SQL_DebtInterest); 0
+  // when it cannot be read (logged).
+  static Money DebtInterest(int acct, const QDate &begin, const QDate &end);
+
   // The money moved by the account's entries within begin..end (both inclusive), or
   // over all dates when begin is invalid; 0 when it cannot be read (logged).
   static Money MoneyMoved(int acct, const QDate &begin = QDate(), const QDate &end = QDate());
@@ -343,4 +375,5 @@ public:
 private:
   static const char *SqlOf(TRegisterList kind);
   static QVariantList ParamsOf(TRegisterList kind, int acct, int currency, const QDate &begin, const QDate &end);
+  static const char *StepsSqlOf(TRegisterList kind);
 };

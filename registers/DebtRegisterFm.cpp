@@ -205,15 +205,7 @@ void TDebtRegisterFm::UpdateFooterTotals()
   if (!loan)
     return;
   const Money principal = RunningBalance().InTotal - RunningBalance().OutTotal;
-  Money interest;
-  if (auto cursor = TTranslList::OpenCursor(TRegisterList::Debt, AcctID(), 0, DateFilter().Begin, DateFilter().End)) {
-    TField field;
-    while (cursor->Next()) {
-      if (!field.IsValid())
-        field = cursor->FieldByName(QStringLiteral("ISum"));
-      interest = interest + field.AsCurrency();
-    }
-  }
+  const Money interest = TTranslList::DebtInterest(AcctID(), DateFilter().Begin, DateFilter().End);
   TAcctObjBalance *cache = AcctObjBalance();
   const Money balance = cache ? cache->GetAcctBalance(AcctID(), false) : Money();
   const QString currency = u'(' + CurrencyName(loan->CurrType) + u')';

@@ -97,7 +97,8 @@ TRegColumnTable TPracRegisterFm::ColumnTable() const
 
 void TPracRegisterFm::OpenGridQuery()
 {
-  OpenList(TTranslList::SQL_PracList, {AcctID(), DateFilter().Begin, DateFilter().End});
+  // Keyed by the running balance's steps: the rows shown are read as the user scrolls.
+  OpenListWithBalance(TRegisterList::Prac, 0, TTranslList::SQL_PracList);
 }
 
 Money TPracRegisterFm::GoodsCost(int acctID) { return -TTranslList::MoneyMoved(acctID); }

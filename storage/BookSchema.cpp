@@ -28,7 +28,8 @@ QString BookScript()
   const QString presets = ReadScript(QStringLiteral("book-presets.sql"));
   if (schema.isEmpty() || presets.isEmpty())
     return QString();
-  return schema + u'\n' + TBookUpgrade::AccountIndexesScript() + TBookUpgrade::StatementSumsScript() + u'\n' + presets;
+  return schema + u'\n' + TBookUpgrade::AccountIndexesScript() + TBookUpgrade::StatementTransIndexScript() +
+         TBookUpgrade::StatementSumsScript() + u'\n' + presets;
 }
 
 QString SharedScript()

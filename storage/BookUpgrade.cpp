@@ -353,17 +353,33 @@ bool TBookUpgrade::AddStatementSums()
 // again by hand) gets both made again, once; a book that has them passes untouched.
 bool TBookUpgrade::CoverAccountIndexes()
 {
+  return RemakeUnlessColumns(
+      "CoverAccountIndexes", SQL_AccountIndexColumns, kAccountIndexColumns,
+      {SQL_DropAcctNo1Index, SQL_DropAcctNo2Index, SQL_CreateAcctNo1Index, SQL_CreateAcctNo2Index});
+}
+
+// A book whose index of the statement rows by transaction holds less (made before it
+// held the columns a running balance reads) gets it made again, once.
+bool TBookUpgrade::CoverStatementTransIndex()
+{
+  return RemakeUnlessColumns("CoverStatementTransIndex", SQL_StatementTransIndexColumns, kStatementTransIndexColumns,
+                             {SQL_DropStatementTransIndex, SQL_CreateStatementTransIndex});
+}
+
+bool TBookUpgrade::RemakeUnlessColumns(const char *step, const char *columnsSql, const char *columns,
+                                       std::initializer_list<const char *> remake)
+{
   CheckOpen();
-  TStepWork check(m_connect, "CoverAccountIndexes");
+  TStepWork check(m_connect, step);
   TBaseQuery &q = check.Query();
-  if (!q.OpenSQL(Text(SQL_AccountIndexColumns)))
+  if (!q.OpenSQL(Text(columnsSql)))
     check.Fail();
-  const bool present = q.Field(0).AsString() == QLatin1String(kAccountIndexColumns);
+  const bool present = q.Field(0).AsString() == QLatin1String(columns);
   q.Close();
   if (present)
     return false;
-  RunStep("CoverAccountIndexes", QString(), [](TStepWork &w) {
-    for (const char *sql : {SQL_DropAcctNo1Index, SQL_DropAcctNo2Index, SQL_CreateAcctNo1Index, SQL_CreateAcctNo2Index})
+  RunStep(step, QString(), [remake](TStepWork &w) {
+    for (const char *sql : remake)
       w.Exec(sql);
   });
   return true;
@@ -383,6 +399,11 @@ QString TBookUpgrade::AccountIndexesScript()
   return Text(SQL_CreateAcctNo1Index) + QStringLiteral(";\n") + Text(SQL_CreateAcctNo2Index) + QStringLiteral(";\n");
 }
 
+QString TBookUpgrade::StatementTransIndexScript()
+{
+  return Text(SQL_CreateStatementTransIndex) + QStringLiteral(";\n");
+}
+
 QString TBookUpgrade::StatementSumsScript()
 {
   QString script;
@@ -395,19 +416,20 @@ QString TBookUpgrade::StatementSumsScript()
 QStringList TBookUpgrade::RunAll()
 {
   const std::pair<const char *, bool (TBookUpgrade::*)()> steps[] = {
-    {"Upgrade406BookStructure", &TBookUpgrade::Upgrade406BookStructure},
-    {"UpgradeTo41", &TBookUpgrade::UpgradeTo41},
-    {"UpgradeTo42", &TBookUpgrade::UpgradeTo42},
-    {"UpgradeTo43", &TBookUpgrade::UpgradeTo43},
-    {"UpgradeTo44", &TBookUpgrade::UpgradeTo44},
-    {"UpgradeTo45", &TBookUpgrade::UpgradeTo45},
-    {"UpgradeTo46", &TBookUpgrade::UpgradeTo46},
-    {"FixDepositCAcct", &TBookUpgrade::FixDepositCAcct},
-    {"FixGroupRelations", &TBookUpgrade::FixGroupRelations},
-    {"AddTransTypeIndex", &TBookUpgrade::AddTransTypeIndex},
-    {"AddStatementSums", &TBookUpgrade::AddStatementSums},
-    {"CoverAccountIndexes", &TBookUpgrade::CoverAccountIndexes},
-    {"DropSecuAcctStat", &TBookUpgrade::DropSecuAcctStat},
+      {"Upgrade406BookStructure", &TBookUpgrade::Upgrade406BookStructure},
+      {"UpgradeTo41", &TBookUpgrade::UpgradeTo41},
+      {"UpgradeTo42", &TBookUpgrade::UpgradeTo42},
+      {"UpgradeTo43", &TBookUpgrade::UpgradeTo43},
+      {"UpgradeTo44", &TBookUpgrade::UpgradeTo44},
+      {"UpgradeTo45", &TBookUpgrade::UpgradeTo45},
+      {"UpgradeTo46", &TBookUpgrade::UpgradeTo46},
+      {"FixDepositCAcct", &TBookUpgrade::FixDepositCAcct},
+      {"FixGroupRelations", &TBookUpgrade::FixGroupRelations},
+      {"AddTransTypeIndex", &TBookUpgrade::AddTransTypeIndex},
+      {"AddStatementSums", &TBookUpgrade::AddStatementSums},
+      {"CoverAccountIndexes", &TBookUpgrade::CoverAccountIndexes},
+      {"CoverStatementTransIndex", &TBookUpgrade::CoverStatementTransIndex},
+      {"DropSecuAcctStat", &TBookUpgrade::DropSecuAcctStat},
   };
   QStringList ran;
   for (const auto &[name, step] : steps)

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <initializer_list>
 
 // The category list in its display order (parents by frequency, each followed by its
 // children), as the renumbering of old category frequencies walks it.
@@ -45,6 +46,7 @@ public:
   bool AddTransTypeIndex();        // every opening: transaction types are looked up by an index
   bool AddStatementSums();         // every opening: the per-pair sums and their triggers are there
   bool CoverAccountIndexes();      // every opening: the account indexes hold what a running balance reads
+  bool CoverStatementTransIndex();  // every opening: the statement rows' index by transaction holds what it reads
   bool DropSecuAcctStat();         // every opening: the old holdings work table, which nothing reads, goes
   // All of them in order; answers the names of the steps that changed the book.
   QStringList RunAll();
@@ -149,6 +151,19 @@ public:
   SQL_STATEMENT(SQL_DropAcctNo2Index, "drop index if exists IX_TBTransaction_AcctNo2_TDate");
   // The account indexes as a script, for the book template.
   static QString AccountIndexesScript();
+  // The statement rows' index by transaction also holds their account, object, date and
+  // amount: a register's running balance sums an account's rows of each transaction
+  // from the index alone, without a visit to the table per row. A book whose index holds
+  // the transaction only has it made again in this form, in its place.
+  SQL_STATEMENT(SQL_CreateStatementTransIndex, "create index if not exists IX_TBStatement_TransID on TBStatement ("
+                                               "TransID, AcctID, TransObjectID, TransDate, Amount)");
+  SQL_STATEMENT(SQL_StatementTransIndexColumns,
+                "select group_concat(name, ', ') as Columns from "
+                "(select name from pragma_index_info('IX_TBStatement_TransID') order by seqno)");
+  static constexpr char kStatementTransIndexColumns[] = "TransID, AcctID, TransObjectID, TransDate, Amount";
+  SQL_STATEMENT(SQL_DropStatementTransIndex, "drop index if exists IX_TBStatement_TransID");
+  // The statement rows' index by transaction as a script, for the book template.
+  static QString StatementTransIndexScript();
   // The sums of every account and object over all dates (the mirror account -1 and rows
   // without an account or object left out), kept by triggers on every statement write,
   // so that a book's balances are read without summing its statement rows. Rows counts
@@ -214,6 +229,10 @@ private:
   void CheckOpen() const;
   // Whether probe, a statement of step, answers a row; raises when it fails.
   bool ProbeFinds(const char *step, const char *probe);
+  // Unless columnsSql answers columns (the columns of the indexes a step keeps), runs the
+  // statements remake as the step; whether it ran.
+  bool RemakeUnlessColumns(const char *step, const char *columnsSql, const char *columns,
+                           std::initializer_list<const char *> remake);
   // Runs work in one transaction and writes target (when not empty) with it; raises
   // EKvError naming step when anything of it fails.
   void RunStep(const char *step, const QString &target, const std::function<void(TStepWork &)> &work);

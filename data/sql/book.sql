@@ -242,7 +242,6 @@ CREATE TABLE TBStatement (
     TransDate     TEXT,
     Description   TEXT COLLATE NOCASE   -- up to 100
 );
-CREATE INDEX IX_TBStatement_TransID ON TBStatement (TransID);
 -- Also holds Amount and Cost, so that the balances of the whole book are summed from
 -- the index alone when a book opens.
 CREATE INDEX IX_TBStatement_AcctID_Obj_Date ON TBStatement (AcctID, TransObjectID, TransDate, Amount, Cost);

@@ -71,6 +71,21 @@ void Run(const QString &step, int index, const QMap<QString, int> &items, QStrin
       messages << r.text;
   }
 }
+
+// Every row of the grid, its visible columns' texts joined by "|", the rows by "; ".
+QString ShownRows(TPracRegisterFm &form)
+{
+  const TRegisterGridModel *m = form.GridDBQuery;
+  QStringList rows;
+  for (int row = 0; row < m->rowCount(); ++row) {
+    QStringList cells;
+    for (int column = 0; column < m->columnCount(); ++column)
+      if (!form.DBGrid->isColumnHidden(column))
+        cells << m->data(m->index(row, column)).toString();
+    rows << cells.join(u'|');
+  }
+  return rows.join(QStringLiteral("; "));
+}
 }  // namespace
 
 class TestPracRegister : public QObject {
@@ -122,7 +137,8 @@ std::unique_ptr<TPracRegisterFm> TestPracRegister::Open(int page)
 }
 
 // steps are run in order, a month apart from January on; the footer's cost and value,
-// the items the revaluation dialog offers, and what it said.
+// the items the revaluation dialog offers, what it said, and every row of the grid as
+// it is shown (its visible columns).
 void TestPracRegister::totals_data()
 {
   QTest::addColumn<QString>("steps");
@@ -130,17 +146,54 @@ void TestPracRegister::totals_data()
   QTest::addColumn<QString>("value");
   QTest::addColumn<QString>("offered");
   QTest::addColumn<QString>("messages");
-  QTest::newRow("purchases") << "buy 沙发 2 2000; buy 电视 1 3200" << "5,200.00" << "5,000.00" << "沙发 电视" << "";
-  QTest::newRow("a sale") << "buy 沙发 2 2000; sell 沙发 1 600" << "1,400.00" << "1,000.00" << "沙发" << "";
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("purchases")
+      << "buy 沙发 2 2000; buy 电视 1 3200"
+      << "5,200.00"
+      << "5,000.00"
+      << "沙发 电视"
+      << ""
+      << "2024-01-01|家居物品购买|沙发|0.00|2|2,000.00; 2024-01-21|家居物品购买|电视|0.00|1|3,200.00";
+  QTest::newRow("a sale")
+      << "buy 沙发 2 2000; sell 沙发 1 600"
+      << "1,400.00"
+      << "1,000.00"
+      << "沙发"
+      << ""
+      << "2024-01-01|家居物品购买|沙发|0.00|2|2,000.00; 2024-01-21|家居物品卖出|沙发|0.00|-1|600.00";
   QTest::newRow("an item counted down to 0 is worth nothing and not offered")
-      << "buy 沙发 2 2000; buy 电视 1 3000; count 沙发 0" << "5,000.00" << "3,000.00" << "电视" << "";
+      << "buy 沙发 2 2000; buy 电视 1 3000; count 沙发 0"
+      << "5,000.00"
+      << "3,000.00"
+      << "电视"
+      << ""
+      << "2024-01-01|家居物品购买|沙发|0.00|2|2,000.00; 2024-01-21|家居物品购买|电视|0.00|1|3,000.00; "
+         "2024-02-10|家居物品清点|沙发|0.00|-2|0.00";
   QTest::newRow("a count above what was bought")
-      << "buy 沙发 1 1000; count 沙发 3" << "1,000.00" << "3,000.00" << "沙发" << "";
-  QTest::newRow("a revaluation") << "buy 沙发 2 2000; value 沙发 700" << "2,000.00" << "1,400.00" << "沙发"
-                                 << "物品现价修改成功。";
-  QTest::newRow("a negative value is refused") << "buy 沙发 2 2000; value 沙发 -5" << "2,000.00" << "2,000.00"
-                                               << "沙发" << "请输入正确的现价";
-  QTest::newRow("nothing held") << "" << "0.00" << "0.00" << "" << "";
+      << "buy 沙发 1 1000; count 沙发 3"
+      << "1,000.00"
+      << "3,000.00"
+      << "沙发"
+      << ""
+      << "2024-01-01|家居物品购买|沙发|0.00|1|1,000.00; 2024-01-21|家居物品清点|沙发|0.00|2|0.00";
+  QTest::newRow("a revaluation") << "buy 沙发 2 2000; value 沙发 700"
+                                 << "2,000.00"
+                                 << "1,400.00"
+                                 << "沙发"
+                                 << "物品现价修改成功。"
+                                 << "2024-01-01|家居物品购买|沙发|0.00|2|2,000.00";
+  QTest::newRow("a negative value is refused") << "buy 沙发 2 2000; value 沙发 -5"
+                                               << "2,000.00"
+                                               << "2,000.00"
+                                               << "沙发"
+                                               << "请输入正确的现价"
+                                               << "2024-01-01|家居物品购买|沙发|0.00|2|2,000.00";
+  QTest::newRow("nothing held") << ""
+                                << "0.00"
+                                << "0.00"
+                                << ""
+                                << ""
+                                << "";
 }
 
 void TestPracRegister::totals()
@@ -150,6 +203,7 @@ void TestPracRegister::totals()
   QFETCH(QString, value);
   QFETCH(QString, offered);
   QFETCH(QString, messages);
+  QFETCH(QString, shown);
   QStringList said;
   const QStringList list = steps.split(u';', Qt::SkipEmptyParts);
   for (int i = 0; i < list.size(); ++i)
@@ -159,6 +213,7 @@ void TestPracRegister::totals()
   QCOMPARE(form->editsum->text(), cost);
   QCOMPARE(form->editBaba->text(), value);
   QCOMPARE(form->lblAcctType->text(), QStringLiteral("账户类型：(人民币)家居物品"));
+  QCOMPARE(ShownRows(*form), shown);
   // Neither figure follows the date filter: this month holds none of the entries.
   form->ChooseDateSect(TDateFilter::Month);
   QCOMPARE(form->GridDBQuery->rowCount(), 0);

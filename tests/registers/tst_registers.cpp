@@ -188,6 +188,8 @@ private slots:
   void stepsReadTheListsRows();
   void exchangeStepsMatchTheList_data();
   void exchangeStepsMatchTheList();
+  void ownRowsStepsMatchTheList_data();
+  void ownRowsStepsMatchTheList();
   void lastColumnFillsTheWidth();
   void commandsFromTheKeyboard();
   void commandKeysDistinct();
@@ -712,6 +714,80 @@ void TestRegisters::balancesOfEveryRow()
   form.reset();
   form = Open(Cash, false);
   check(*form);
+}
+
+// The running balance of the loan, major asset, household goods, insurance and fixed
+// deposit registers: the steps (keys, amounts, balances and totals) built from the
+// account's list and from the reading the register takes them from are the same, for
+// rows on either side of the transaction, several own statement rows summed, a type
+// the book does not know, a transaction without own statement rows, a row with a time
+// of day on the last day and an own row dated outside the range; over all dates and
+// over a few days.
+void TestRegisters::ownRowsStepsMatchTheList_data()
+{
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QDate>("begin");
+  QTest::addColumn<QDate>("end");
+  const QList<QPair<const char *, TRegisterList>> kinds = {{"loan", TRegisterList::Debt},
+                                                           {"major asset", TRegisterList::Asset},
+                                                           {"household goods", TRegisterList::Prac},
+                                                           {"insurance", TRegisterList::Insure},
+                                                           {"fixed deposit", TRegisterList::FixedDeposit}};
+  for (const auto &[name, kind] : kinds) {
+    QTest::addRow("%s, all dates", name) << int(kind) << TDateFilter::AllBegin() << TDateFilter::AllEnd();
+    QTest::addRow("%s, a few days", name) << int(kind) << QDate(2024, 3, 2) << QDate(2024, 3, 4);
+  }
+}
+
+void TestRegisters::ownRowsStepsMatchTheList()
+{
+  QFETCH(int, kind);
+  QFETCH(QDate, begin);
+  QFETCH(QDate, end);
+  constexpr int Acct = 20, Mirror = -1;
+  ModelTest::AddAcct(Acct, 7, Rmb, QStringLiteral("账户"));
+  // "date type acctNo1 acctNo2 sum1", then its statement rows "acct amount [date]".
+  const QList<QPair<QString, QStringList>> rows = {
+      {"2024-03-01 1 20 0 100", {"20 100", "-1 -100"}},
+      {"2024-03-02 3 1 20 -50", {"1 -50", "20 30", "20 20"}},
+      {"2024-03-02 99 20 0 -10", {"20 -10"}},
+      {"2024-03-03 1 20 0 40", {}},
+      {"2024-03-04T10:00:00 2 0 20 -5", {"20 -5 2024-03-04T10:00:00"}},
+      {"2024-03-01 2 1 0 -8", {"1 -8"}},
+      {"2024-03-05 1 20 0 7", {"20 7 2024-02-28"}},
+  };
+  for (const auto &[head, statements] : rows) {
+    const QStringList w = head.split(u' ');
+    const QString date = QString(w[0]).replace(u'T', u' ');
+    KvTest::Exec(
+        QStringLiteral("insert into TBTransaction (TDate, TransType, AcctNo1, AcctNo2, Sum1, Sum2, AssetID1, "
+                       "AssetID2) values (?, ?, ?, ?, ?, 0, ?, ?)"),
+        {date, w[1].toInt(), w[2].toInt(), w[3].toInt(), qlonglong(Money::FromInt(w[4].toInt()).Raw()), Rmb, Rmb});
+    TRowCursor last(CurrentConnection(), QStringLiteral("select max(ID) from TBTransaction"), {});
+    QVERIFY(last.Next());
+    const qint64 id = last.Field(0).AsLargeInt();
+    for (const QString &statement : statements) {
+      const QStringList s = statement.split(u' ');
+      KvTest::Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, TransObjectID, Amount, TransDate) "
+                                  "values (?, ?, ?, ?, ?)"),
+                   {id, s[0].toInt(), s[0].toInt() == Mirror ? 0 : Rmb, qlonglong(Money::FromInt(s[1].toInt()).Raw()),
+                    s.size() > 2 ? QString(s[2]).replace(u'T', u' ') : date});
+    }
+  }
+  const auto steps = [](const std::unique_ptr<TRowCursor> &cursor) {
+    TIterBalance iter;
+    if (!cursor || !iter.LoadFromCursor(*cursor, Money::FromInt(1000)))
+      return QStringList{QStringLiteral("not read")};
+    QStringList out{iter.InTotal.Format(2, false) + u'/' + iter.OutTotal.Format(2, false)};
+    for (int i = 0; i < iter.Count(); ++i)
+      out << iter.KeyAt(i).ToString() + u'|' + iter.Step(i)->Amount.Format(2, false) + u'|' +
+                 iter.Step(i)->Balance.Format(2, false);
+    return out;
+  };
+  const auto list = TRegisterList(kind);
+  const QStringList whole = steps(TTranslList::OpenCursor(list, Acct, 0, begin, end));
+  QVERIFY2(whole.size() >= 3, qPrintable(whole.join(u' ')));
+  QCOMPARE(steps(TTranslList::OpenSteps(list, Acct, 0, begin, end)), whole);
 }
 
 void TestRegisters::longRegisterMatchesTheWholeList_data()

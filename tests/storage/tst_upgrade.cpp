@@ -437,11 +437,12 @@ void TestUpgrade::groupRelations()
   QCOMPARE(StoredVersion(book), QStringLiteral("4.6"));
 }
 
-// Books made before the type table had its index, before the account indexes held what a
-// running balance reads, or before the book kept its per-pair sums (or whose statement
-// table an older step rebuilt, dropping the sums' triggers), get them at the next
-// opening, once; the sums are those of the rows. A book that still has the old holdings
-// work table loses it, once. ("drop": what makes the book of the case.)
+// Books made before the type table had its index, before the account indexes and the
+// statement rows' index by transaction held what a running balance reads, or before the
+// book kept its per-pair sums (or whose statement table an older step rebuilt, dropping
+// the sums' triggers), get them at the next opening, once; the sums are those of the
+// rows. A book that still has the old holdings work table loses it, once. ("drop": what
+// makes the book of the case.)
 void TestUpgrade::stepsOfEveryOpening_data()
 {
   QTest::addColumn<QStringList>("drop");
@@ -465,6 +466,16 @@ void TestUpgrade::stepsOfEveryOpening_data()
                                             << QStringLiteral("select count(*) = 2 from sqlite_schema where name in "
                                                               "('IX_TBTransaction_AcctNo1_TDate', "
                                                               "'IX_TBTransaction_AcctNo2_TDate')");
+  const QString statementIndex =
+      QStringLiteral("select (select count(*) from pragma_index_info('IX_TBStatement_TransID') where name in "
+                     "('TransID', 'AcctID', 'TransObjectID', 'TransDate', 'Amount')) = 5");
+  QTest::newRow("statement index by transaction only")
+      << QStringList{QStringLiteral("DROP INDEX IX_TBStatement_TransID"),
+                     QStringLiteral("CREATE INDEX IX_TBStatement_TransID ON TBStatement (TransID)")}
+      << QStringLiteral("CoverStatementTransIndex") << statementIndex;
+  QTest::newRow("statement index by transaction missing")
+      << QStringList{QStringLiteral("DROP INDEX IX_TBStatement_TransID")} << QStringLiteral("CoverStatementTransIndex")
+      << statementIndex;
   const QString agree = QStringLiteral(
       "select (select count(*) from sqlite_schema where name like 'TR_TBStatement_Sum%') + "
       "(select count(*) from (select AcctID, TransObjectID, count(*), sum(Amount), sum(Cost) from TBStatement "
