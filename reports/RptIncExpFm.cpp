@@ -191,6 +191,8 @@ void TRptIncExpFm::WritePage(TBandReport &report) const
     return TBandReport::AmountValue(total);
   };
   const QString detailTag = QStringLiteral("4"), sumTag = QStringLiteral("5");
+  report.Rows.reserve(report.Rows.size() + items.size());
+  report.Looks.reserve(report.Looks.size() + items.size());
   int children = 0;
   int lastChild = -1;
   Money all;
@@ -221,17 +223,22 @@ void TRptIncExpFm::WritePage(TBandReport &report) const
     if (s.GroupByDescri && isNew(LevelDescr))
       put(it.Description, indent[LevelDescr], detailTag, sum(i, LevelDescr), base);
     if (s.ListDetail) {
-      TBandRow row(ColCount);
-      row[ColAcct] = it.AcctName;
-      row[ColCategory] = it.CName;
-      row[ColPerson] = it.Person;
-      row[ColDate] = it.TransDate;
+      // The cells made in their places, in column order: a row per item adds up.
+      static_assert(ColLabel == 0 && ColDate == 4 && ColCurrency == 7 && ColCount == 8);
+      TBandRow &row = report.Rows.emplace_back();
+      row.reserve(ColCount);
+      row.emplace_back();  // ColLabel
+      row.emplace_back(it.AcctName);
+      row.emplace_back(it.CName);
+      row.emplace_back(it.Person);
+      row.emplace_back(it.TransDate);
       if (s.Showdescribe && !s.GroupByDescri)
-        row[ColDescr] = it.Description;
-      row[ColAmount] = TBandReport::AmountValue(it.Quant);
-      row[ColCurrency] = it.Currency;
-      report.Rows << row;
-      report.Looks << TBandRowLook{detailTag, 0, false};
+        row.emplace_back(it.Description);
+      else
+        row.emplace_back();
+      row.emplace_back(TBandReport::AmountValue(it.Quant));
+      row.emplace_back(it.Currency);
+      report.Looks.append(TBandRowLook{detailTag, 0, false});
     }
     all += it.LocalQuant;
     // The feet of the groups that end here.
