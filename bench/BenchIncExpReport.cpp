@@ -88,11 +88,14 @@ int main(int argc, char **argv)
   out << "report built to its first page ms:           " << BenchOpen::MedianRange(page) << ", cpu "
       << BenchOpen::MedianRange(pageCpu) << Qt::endl;
   out << "chart page (bars and pie) ms:                " << BenchOpen::MedianRange(chart) << Qt::endl;
-  // The floor: the year's statement rows with their accounts, categories and amounts.
-  const double floor =
-      BenchOpen::FloorMs(QStringLiteral("select TransID, AcctID, CategoryID, TransObjectID, Amount from TBStatement "
-                                        "where TransDate >= ?1 and TransDate < ?2"),
-                         {QDate(year, 1, 1).toString(Qt::ISODate), QDate(year + 1, 1, 1).toString(Qt::ISODate)});
+  // The floor: the year's statement rows with what a detail line shows of them: account,
+  // category, currency, date and amount, and the person and description of their
+  // transaction.
+  const double floor = BenchOpen::FloorMs(
+      QStringLiteral("select a.TransID, a.AcctID, a.CategoryID, a.TransObjectID, a.TransDate, a.Amount, e.PersonID, "
+                     "e.Description from TBStatement a join TBTransaction e on e.ID = a.TransID "
+                     "where a.TransDate >= ?1 and a.TransDate < ?2"),
+      {QDate(year, 1, 1).toString(Qt::ISODate), QDate(year + 1, 1, 1).toString(Qt::ISODate)});
   std::sort(pageCpu.begin(), pageCpu.end());
   out << BenchOpen::FigureLine(QStringLiteral("income and expense report, a year of the book to its first page"), n,
                                pageCpu[pageCpu.size() / 2], floor)

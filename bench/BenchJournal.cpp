@@ -4,9 +4,10 @@
 //   kv_bench_journal [--dir <folder>] [--runs <n>] [N]      N defaults to 1000000
 //
 // The book (kv-household-<N>.kv4 in the folder, default $TMPDIR/korvane-bench, the one
-// kv_genbook writes) is generated when missing and opened once as the program opens it.
-// Then, each run, the journal window (TWasteBookFm, 1200 x 800) is made and opened on the
-// last full calendar year until its first screen is painted; the search panel narrows it
+// kv_genbook writes) is generated when missing and opened once as the program opens it,
+// and the home page is shown and painted as the program shows it first. Then, each
+// run, the journal window (TWasteBookFm, 1200 x 800) is made and opened on the last
+// full calendar year until its first screen is painted; the search panel narrows it
 // to account 1's expenses of 100 or more ("开始查找"); it is grouped by category
 // with the filter still on; the search panel is closed (the whole year read again, still
 // grouped); it is grouped by account; each step painted. Last, the plain list
@@ -21,6 +22,7 @@
 #include "JournalGroups.h"
 #include "KeyDropDown.h"
 #include "Calculator.h"
+#include "FinanceCenterFm.h"
 #include "SettingUT.h"
 #include "WasteBookFm.h"
 
@@ -143,6 +145,15 @@ int main(int argc, char **argv)
   if (!book.Open(path, out))
     return 1;
   const int year = QDate::currentDate().year() - 1;
+  // The program shows its home page before the user can open a window: the journal
+  // opens in a process whose fonts and style are in use already.
+  {
+    TFinanceCenterFm page;
+    page.resize(1000, 900);
+    page.show();
+    page.RefreshData();
+    Paint(&page);
+  }
   QList<TJournalRun> list;
   for (int i = 0; i < runs; ++i)
     list.append(TimeJournal(year));

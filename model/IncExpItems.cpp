@@ -86,6 +86,20 @@ bool TIncExpItems::InAmountRange(Money absQuant, const TReportSet &options)
 }
 
 namespace {
+// A column of the cursor's row read in place, through its field only when it is not
+// what is expected (an empty field, a real, a text where a number is meant).
+qint64 IntegerIn(const TRowCursor &cursor, int col)
+{
+  qint64 v = 0;
+  return cursor.IntegerAt(col, v) ? v : cursor.Field(col).AsLargeInt();
+}
+
+QString TextIn(const TRowCursor &cursor, int col)
+{
+  QByteArrayView utf8;
+  return cursor.Utf8At(col, utf8) ? QString::fromUtf8(utf8) : cursor.Field(col).AsString();
+}
+
 // A category as IncExp's rows are counted and named by it.
 struct TRowCategory {
   int CType = 0;
@@ -100,11 +114,15 @@ bool ReadCategories(QHash<int, TRowCategory> &categories)
   TRowCursor rows(CurrentConnection(), TStatistic::IncExpCategoriesSQL());
   while (rows.Next()) {
     TRowCategory c;
-    const int id = rows.Field(0).AsInteger();
+    const int id = int(IntegerIn(rows, 0));
     // A parent of 0 makes a top category; an empty parent column none at all.
-    c.Father = rows.Field(1).IsNull() ? 0 : rows.Field(1).AsInteger() == 0 ? id : rows.Field(1).AsInteger();
-    c.Name = rows.Field(2).AsString();
-    c.CType = rows.Field(3).AsInteger();
+    qint64 father = 0;
+    if (rows.IntegerAt(1, father))
+      c.Father = father == 0 ? id : int(father);
+    else
+      c.Father = rows.Field(1).IsNull() ? 0 : rows.Field(1).AsInteger() == 0 ? id : rows.Field(1).AsInteger();
+    c.Name = TextIn(rows, 2);
+    c.CType = int(IntegerIn(rows, 3));
     categories.insert(id, c);
   }
   return !rows.Failed();
@@ -119,7 +137,7 @@ public:
       return false;
     TRowCursor rows(CurrentConnection(), call.Sql, call.Params);
     while (rows.Next()) {
-      const qint64 id = rows.Field(0).AsLargeInt();
+      const qint64 id = IntegerIn(rows, 0);
       if (id >= 0 && id < (1 << 24)) {
         if (size_t(id) >= m_has.size())
           m_has.resize(size_t(id) + 1, false);
@@ -392,15 +410,8 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
                transDate = field("TransDate"), amount = field("Amount"), categoryID = field("CategoryID"),
                transType = field("TransType"), personID = field("PersonID"), description = field("Description"),
                typeName = field("TypeName");
-  // The values read in place, through a field only when they are not what is expected.
-  const auto integer = [&cursor](const TField &f) {
-    qint64 v = 0;
-    return cursor.IntegerAt(f.Index(), v) ? v : f.AsLargeInt();
-  };
-  const auto text = [&cursor](const TField &f) {
-    QByteArrayView utf8;
-    return cursor.Utf8At(f.Index(), utf8) ? QString::fromUtf8(utf8) : f.AsString();
-  };
+  const auto integer = [&cursor](const TField &f) { return IntegerIn(cursor, f.Index()); };
+  const auto text = [&cursor](const TField &f) { return TextIn(cursor, f.Index()); };
   std::vector<TRawRow> rows;
   std::vector<QString> texts;        // the rows' descriptions
   std::map<int, QString> typeNames;  // an instalment type's name

@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <QValueAxis>
 #include <functional>
+#include <vector>
 
 namespace {
 constexpr double PageWidth = 523;  // points between the margins of an A4 page
@@ -38,10 +39,11 @@ QString BaseCurrencyName()
 // The group levels of the page, outermost first.
 enum TLevel { LevelKind, LevelAcct, LevelPerson, LevelFather, LevelCategory, LevelDescr, LevelCount };
 
-// Whether two items belong to the same group at every active level up to level.
-bool SameGroup(const RIncExpItem &a, const RIncExpItem &b, int level, const TReportSet &o)
+// The outermost active level at which two items belong to different groups;
+// LevelCount when they share every group.
+int PartingLevel(const RIncExpItem &a, const RIncExpItem &b, const TReportSet &o)
 {
-  for (int l = LevelKind; l <= level; ++l) {
+  for (int l = LevelKind; l < LevelCount; ++l) {
     bool same = true;
     switch (l) {
     case LevelKind: same = a.CType == b.CType; break;
@@ -52,9 +54,9 @@ bool SameGroup(const RIncExpItem &a, const RIncExpItem &b, int level, const TRep
     case LevelDescr: same = !o.GroupByDescri || a.Description == b.Description; break;
     }
     if (!same)
-      return false;
+      return l;
   }
-  return true;
+  return LevelCount;
 }
 }
 
@@ -181,23 +183,33 @@ void TRptIncExpFm::WritePage(TBandReport &report) const
     report.Rows << row;
     report.Looks << TBandRowLook{tag, at, true};
   };
+  // Where each item parts from the next: its groups up to that level end with it (the
+  // last item ends them all). The groups are runs of neighbours, so this is asked once.
+  std::vector<int> parting(size_t(items.size()), LevelKind);
+  for (qsizetype i = 0; i + 1 < items.size(); ++i)
+    parting[size_t(i)] = PartingLevel(items[i], items[i + 1], s);
+  const auto endsAt = [&parting](qsizetype i, int level) { return parting[size_t(i)] <= level; };
   // The base-currency sum of the items from first on that share its groups up to
   // level and pass keep.
   const auto sum = [&](int first, int level, const std::function<bool(const RIncExpItem &)> &keep = {}) {
     Money total;
-    for (int j = first; j < items.size() && SameGroup(items[first], items[j], level, s); ++j)
+    for (int j = first; j < items.size(); ++j) {
       if (!keep || keep(items[j]))
         total += items[j].LocalQuant;
+      if (endsAt(j, level))
+        break;
+    }
     return TBandReport::AmountValue(total);
   };
   const QString detailTag = QStringLiteral("4"), sumTag = QStringLiteral("5");
+  report.Rows.reserve(report.Rows.size() + items.size());
+  report.Looks.reserve(report.Looks.size() + items.size());
   int children = 0;
   int lastChild = -1;
   Money all;
   for (int i = 0; i < items.size(); ++i) {
     const RIncExpItem &it = items[i];
-    const RIncExpItem *prev = i > 0 ? &items[i - 1] : nullptr;
-    const auto isNew = [&](int level) { return !prev || !SameGroup(*prev, it, level, s); };
+    const auto isNew = [&](int level) { return i == 0 || endsAt(i - 1, level); };
     if (isNew(LevelKind))
       put(TIncExpItems::KindName(it.CType), baseIndent, sumTag, QVariant(), QString());
     if (s.GroupByAcct && isNew(LevelAcct))
@@ -221,25 +233,29 @@ void TRptIncExpFm::WritePage(TBandReport &report) const
     if (s.GroupByDescri && isNew(LevelDescr))
       put(it.Description, indent[LevelDescr], detailTag, sum(i, LevelDescr), base);
     if (s.ListDetail) {
-      TBandRow row(ColCount);
-      row[ColAcct] = it.AcctName;
-      row[ColCategory] = it.CName;
-      row[ColPerson] = it.Person;
-      row[ColDate] = it.TransDate;
+      // The cells made in their places, in column order: a row per item adds up.
+      static_assert(ColLabel == 0 && ColDate == 4 && ColCurrency == 7 && ColCount == 8);
+      TBandRow &row = report.Rows.emplace_back();
+      row.reserve(ColCount);
+      row.emplace_back();  // ColLabel
+      row.emplace_back(it.AcctName);
+      row.emplace_back(it.CName);
+      row.emplace_back(it.Person);
+      row.emplace_back(it.TransDate);
       if (s.Showdescribe && !s.GroupByDescri)
-        row[ColDescr] = it.Description;
-      row[ColAmount] = TBandReport::AmountValue(it.Quant);
-      row[ColCurrency] = it.Currency;
-      report.Rows << row;
-      report.Looks << TBandRowLook{detailTag, 0, false};
+        row.emplace_back(it.Description);
+      else
+        row.emplace_back();
+      row.emplace_back(TBandReport::AmountValue(it.Quant));
+      row.emplace_back(it.Currency);
+      report.Looks.append(TBandRowLook{detailTag, 0, false});
     }
     all += it.LocalQuant;
     // The feet of the groups that end here.
-    const RIncExpItem *next = i + 1 < items.size() ? &items[i + 1] : nullptr;
-    const auto ends = [&](int level) { return !next || !SameGroup(it, *next, level, s); };
+    const auto ends = [&](int level) { return endsAt(i, level); };
     if (s.GroupByCategory && s.ListChild && ends(LevelFather) && children > 0) {
       int first = i;
-      while (first > 0 && SameGroup(items[first - 1], it, LevelFather, s))
+      while (first > 0 && !endsAt(first - 1, LevelFather))
         --first;
       put(it.FatherCName + QStringLiteral("合计"), indent[LevelFather], sumTag, sum(first, LevelFather), base);
     }
