@@ -63,6 +63,7 @@ void TIterBalance::ResetTotals()
 {
   InTotal = Money();
   OutTotal = Money();
+  ColumnTotal = Money();
 }
 
 void TIterBalance::SetIDField(const QString &name)
@@ -88,17 +89,22 @@ void TIterBalance::LoadFromQuery(TBaseQuery *query, Money opening)
 bool TIterBalance::LoadFromCursor(TRowCursor &cursor, Money opening)
 {
   Steps steps;
-  TField idField, dateField, amountField;
+  TField idField, dateField, amountField, totalField;
+  Money total;
   while (cursor.Next()) {
     if (!idField.IsValid()) {
       idField = cursor.FieldByName(IDField);
       dateField = cursor.FieldByName(DateField);
       amountField = cursor.FieldByName(AmountField);
+      if (!TotalField.isEmpty())
+        totalField = cursor.FieldByName(TotalField);
     }
     // Integers and dates straight from the row; anything else through the fields.
     qint64 id = 0, raw = 0;
     if (!cursor.IntegerAt(idField.Index(), id))
       id = idField.AsLargeInt();
+    if (totalField.IsValid())
+      total += cursor.IntegerAt(totalField.Index(), raw) ? Money::FromRaw(raw) : totalField.AsCurrency();
     const Money amount = cursor.IntegerAt(amountField.Index(), raw) ? Money::FromRaw(raw) : amountField.AsCurrency();
     QByteArrayView date;
     qint32 day = 0;
@@ -109,6 +115,7 @@ bool TIterBalance::LoadFromCursor(TRowCursor &cursor, Money opening)
   if (cursor.Failed())
     return false;
   Build(steps, opening);
+  ColumnTotal = total;
   return true;
 }
 

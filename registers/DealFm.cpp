@@ -728,14 +728,16 @@ void TDealFm::OpenList(const char *sql, const QVariantList &params)
   GridDBQuery->SetQuery(CurrentConnection(), QString::fromUtf8(sql), params);
 }
 
-void TDealFm::OpenListWithBalance(TRegisterList kind, int currency, const char *sql, const QVariantList &more)
+bool TDealFm::OpenListWithBalance(TRegisterList kind, int currency, const char *sql, const QVariantList &more)
 {
   const QVariantList params = QVariantList{AcctID(), DateFilter().Begin, DateFilter().End} + more;
   m_byDays = false;
-  if (LoadRunningBalance(kind, currency))
-    GridDBQuery->OpenSteps(CurrentConnection(), sql, params, RunningBalance());
-  else
+  if (!LoadRunningBalance(kind, currency)) {
     OpenList(sql, params);
+    return false;
+  }
+  GridDBQuery->OpenSteps(CurrentConnection(), sql, params, RunningBalance());
+  return true;
 }
 
 void TDealFm::OpenMoneyListByDays(int currency)
