@@ -110,6 +110,9 @@ void TDealFm::BuildHeader()
   acctButton->setPopupMode(QToolButton::InstantPopup);
   m_acctMenu = new QMenu(acctButton);
   acctButton->setMenu(m_acctMenu);
+  // The accounts are listed as the book has them when the menu opens, not on every
+  // opening of the register.
+  connect(m_acctMenu, &QMenu::aboutToShow, this, &TDealFm::RebuildAccountMenu);
   TabBar = new QTabBar(header);
   TabBar->addTab(QStringLiteral("记  账"));
   TabBar->addTab(QStringLiteral("账户概况"));
@@ -549,7 +552,6 @@ void TDealFm::RefreshData()
     m_firstRefresh = false;
   }
   ShowAcctName();
-  RebuildAccountMenu();
   switch (PageControl->currentIndex()) {
   case 0:
     LoadTransactionsPage();

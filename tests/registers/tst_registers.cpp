@@ -191,6 +191,7 @@ private slots:
   void ownRowsStepsMatchTheList_data();
   void ownRowsStepsMatchTheList();
   void lastColumnFillsTheWidth();
+  void accountMenuListsTheBookAsItIsWhenOpened();
   void commandsFromTheKeyboard();
   void commandKeysDistinct();
   void printFollowsASavedEntry();
@@ -799,6 +800,26 @@ void TestRegisters::ownRowsStepsMatchTheList()
   QVERIFY2(whole.size() >= 3, qPrintable(whole.join(u' ')));
   QVERIFY2(whole.first().endsWith(u'/' + interest), qPrintable(whole.first()));
   QCOMPARE(steps(TTranslList::OpenSteps(list, Acct, 0, begin, end)), whole);
+}
+
+// The header's account menu lists the money accounts the book holds when the menu opens
+// (one added after the register opened too), the register's own checked.
+void TestRegisters::accountMenuListsTheBookAsItIsWhenOpened()
+{
+  auto form = Open(Cash, false);
+  ModelTest::AddAcct(30, 3, Rmb, QStringLiteral("信用卡"));
+  ModelTest::AddAcct(31, 6, Rmb, QStringLiteral("房贷"));
+  RecreateDicTableList();
+  QMenu *menu = nullptr;
+  for (QToolButton *button : form->findChildren<QToolButton *>())
+    if (button->text() == QStringLiteral("▼"))
+      menu = button->menu();
+  QVERIFY(menu);
+  emit menu->aboutToShow();
+  QStringList shown;
+  for (const QAction *item : menu->actions())
+    shown << item->text() + (item->isChecked() ? QStringLiteral("*") : QString());
+  QCOMPARE(shown, QStringList({QStringLiteral("现金*"), QStringLiteral("活期"), QStringLiteral("信用卡")}));
 }
 
 void TestRegisters::longRegisterMatchesTheWholeList_data()
