@@ -125,8 +125,18 @@ void TIterBalance::Build(Steps &steps, Money opening)
   // in order here. Rows of one key are summed into one step, so their order does not
   // matter: no stable sort, which would take a second copy of a long list.
   const auto byKey = [](const Entry &a, const Entry &b) { return a.key < b.key; };
-  if (!std::is_sorted(steps.begin(), steps.end(), byKey))
+  const auto byDay = [](const Entry &a, const Entry &b) { return a.key.Day < b.key.Day; };
+  if (std::is_sorted(steps.begin(), steps.end(), byDay)) {
+    // Read from an index by date: only the rows within a day may be out of order.
+    for (auto day = steps.begin(); day != steps.end();) {
+      const auto next = std::find_if(day, steps.end(), [d = day->key.Day](const Entry &e) { return e.key.Day != d; });
+      if (!std::is_sorted(day, next, byKey))
+        std::sort(day, next, byKey);
+      day = next;
+    }
+  } else {
     std::sort(steps.begin(), steps.end(), byKey);
+  }
   // The steps are summed and tallied in place, rows of one key into the first of them.
   Money in, out, b = opening;
   auto kept = steps.begin();
