@@ -63,6 +63,7 @@ void TIterBalance::ResetTotals()
 {
   InTotal = Money();
   OutTotal = Money();
+  ColumnTotal = Money();
 }
 
 void TIterBalance::SetIDField(const QString &name)
@@ -88,17 +89,22 @@ void TIterBalance::LoadFromQuery(TBaseQuery *query, Money opening)
 bool TIterBalance::LoadFromCursor(TRowCursor &cursor, Money opening)
 {
   Steps steps;
-  TField idField, dateField, amountField;
+  TField idField, dateField, amountField, totalField;
+  Money total;
   while (cursor.Next()) {
     if (!idField.IsValid()) {
       idField = cursor.FieldByName(IDField);
       dateField = cursor.FieldByName(DateField);
       amountField = cursor.FieldByName(AmountField);
+      if (!TotalField.isEmpty())
+        totalField = cursor.FieldByName(TotalField);
     }
     // Integers and dates straight from the row; anything else through the fields.
     qint64 id = 0, raw = 0;
     if (!cursor.IntegerAt(idField.Index(), id))
       id = idField.AsLargeInt();
+    if (totalField.IsValid())
+      total += cursor.IntegerAt(totalField.Index(), raw) ? Money::FromRaw(raw) : totalField.AsCurrency();
     const Money amount = cursor.IntegerAt(amountField.Index(), raw) ? Money::FromRaw(raw) : amountField.AsCurrency();
     QByteArrayView date;
     qint32 day = 0;
@@ -109,6 +115,7 @@ bool TIterBalance::LoadFromCursor(TRowCursor &cursor, Money opening)
   if (cursor.Failed())
     return false;
   Build(steps, opening);
+  ColumnTotal = total;
   return true;
 }
 
@@ -118,8 +125,18 @@ void TIterBalance::Build(Steps &steps, Money opening)
   // in order here. Rows of one key are summed into one step, so their order does not
   // matter: no stable sort, which would take a second copy of a long list.
   const auto byKey = [](const Entry &a, const Entry &b) { return a.key < b.key; };
-  if (!std::is_sorted(steps.begin(), steps.end(), byKey))
+  const auto byDay = [](const Entry &a, const Entry &b) { return a.key.Day < b.key.Day; };
+  if (std::is_sorted(steps.begin(), steps.end(), byDay)) {
+    // Read from an index by date: only the rows within a day may be out of order.
+    for (auto day = steps.begin(); day != steps.end();) {
+      const auto next = std::find_if(day, steps.end(), [d = day->key.Day](const Entry &e) { return e.key.Day != d; });
+      if (!std::is_sorted(day, next, byKey))
+        std::sort(day, next, byKey);
+      day = next;
+    }
+  } else {
     std::sort(steps.begin(), steps.end(), byKey);
+  }
   // The steps are summed and tallied in place, rows of one key into the first of them.
   Money in, out, b = opening;
   auto kept = steps.begin();

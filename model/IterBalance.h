@@ -72,7 +72,8 @@ public:
   void LoadFromQuery(TBaseQuery *query, Money opening);
   // The same from a forward-only reading of the list (a long register that fetches
   // its rows as they are shown), read to its end; false when the reading failed
-  // (logged), the steps then as they were.
+  // (logged), the steps then as they were. With a TotalField, that column of every row
+  // is summed into ColumnTotal in the same reading.
   bool LoadFromCursor(TRowCursor &cursor, Money opening);
 
   // The step of key, or nullptr. Steps are held in place: a step pointer (also from
@@ -105,6 +106,11 @@ public:
   QString DateField = QStringLiteral("TransDate");
   QString IDField = QStringLiteral("ID");
   QString AmountField = QStringLiteral("IterBala");
+  // A further column that LoadFromCursor sums over the rows (null counts 0), for a
+  // total the register shows beside its balance; empty: none. ColumnTotal is 0 until
+  // a reading sums it.
+  QString TotalField;
+  Money ColumnTotal;
 
 private:
   struct Entry {

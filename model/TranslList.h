@@ -168,6 +168,13 @@ public:
                 "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~') as d "
                 "order by d.Transdate, d.ID");
 
+  // The interest of a loan's transaction t within the range: the sum of its mirror
+  // rows of category 52 or 53 (ISum of SQL_DebtList and SQL_DebtSteps).
+#define KV_DEBT_INTEREST(t)                                                                   \
+  "(select sum(s.Amount) from TBStatement as s where s.TransID = " t ".ID and s.AcctID = -1 " \
+  "and s.CategoryID in (52, 53) and s.TransDate >= ?2 and s.TransDate < ?3 || '~')"
+#define KV_DEBT_INTEREST_OF_T KV_DEBT_INTEREST("t")
+
   // Loan register. Corpus and IterBala come from the loan account's own statement rows
   // of the transaction, Interest from its mirror rows of category 52 or 53 (ISum signed),
   // Charge is Inc + Decr + interest. TransID is the transaction's id; CategoryName is
@@ -188,9 +195,8 @@ public:
                 "case when a.AcctNo1 <> ?1 then a.AcctNo1 else a.AcctNo2 end as CAcct, "
                 "a.Description, a.PersonID, a.FIID, b.Name as TransName "
                 "from (select t.*, (select sum(s.Amount) from TBStatement as s where s.TransID = t.ID "
-                "and +s.AcctID = ?1 and s.TransDate >= ?2 and s.TransDate < ?3 || '~') as ASum, "
-                "(select sum(s.Amount) from TBStatement as s where s.TransID = t.ID and +s.AcctID = -1 "
-                "and s.CategoryID in (52, 53) and s.TransDate >= ?2 and s.TransDate < ?3 || '~') as ISum "
+                "and +s.AcctID = ?1 and s.TransDate >= ?2 and s.TransDate < ?3 || '~') as ASum, " KV_DEBT_INTEREST_OF_T
+                " as ISum "
                 "from TBTransaction as t where (t.AcctNo1 = ?1 or t.AcctNo2 = ?1) and t.TDate >= ?2 "
                 "and t.TDate < ?3 || '~' limit -1) as a left join TBTransType as b on b.ID = a.TransType) as d "
                 "order by d.Transdate, d.ID");
@@ -292,8 +298,10 @@ public:
 #define KV_STEP_KNOWN_TYPE "and a.TransType in (select ID from TBTransType)"
   // SQL_ExchangeList's, in every currency, and SQL_PracList's (the same rows and sums).
   SQL_STATEMENT(SQL_ExchangeSteps, KV_STEP_KEYS KV_OWN_SUM " as IterBala " KV_STEP_RANGE KV_STEP_KNOWN_TYPE);
-  // SQL_DebtList's: its rows of a type the book does not know too.
-  SQL_STATEMENT(SQL_DebtSteps, KV_STEP_KEYS KV_OWN_SUM " as IterBala " KV_STEP_RANGE);
+  // SQL_DebtList's: its rows of a type the book does not know too; with each row's
+  // interest (ISum), which the register totals in the same reading.
+  SQL_STATEMENT(SQL_DebtSteps,
+                KV_STEP_KEYS KV_OWN_SUM " as IterBala, " KV_DEBT_INTEREST("a") " as ISum " KV_STEP_RANGE);
   // SQL_InsureList's and SQL_FixedDepositList's: only the transactions that have such
   // rows, each summed once.
   SQL_STATEMENT(SQL_OwnRowsSteps,
@@ -308,6 +316,8 @@ public:
 #undef KV_STEP_KNOWN_TYPE
 #undef KV_STEP_RANGE
 #undef KV_STEP_KEYS
+#undef KV_DEBT_INTEREST_OF_T
+#undef KV_DEBT_INTEREST
 
   // The interest of the loan list's rows: the sum of their ISum, the mirror rows of
   // category 52 or 53 within the range of the account's transactions within the range

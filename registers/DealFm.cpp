@@ -110,6 +110,9 @@ void TDealFm::BuildHeader()
   acctButton->setPopupMode(QToolButton::InstantPopup);
   m_acctMenu = new QMenu(acctButton);
   acctButton->setMenu(m_acctMenu);
+  // The accounts are listed as the book has them when the menu opens, not on every
+  // opening of the register.
+  connect(m_acctMenu, &QMenu::aboutToShow, this, &TDealFm::RebuildAccountMenu);
   TabBar = new QTabBar(header);
   TabBar->addTab(QStringLiteral("记  账"));
   TabBar->addTab(QStringLiteral("账户概况"));
@@ -549,7 +552,6 @@ void TDealFm::RefreshData()
     m_firstRefresh = false;
   }
   ShowAcctName();
-  RebuildAccountMenu();
   switch (PageControl->currentIndex()) {
   case 0:
     LoadTransactionsPage();
@@ -728,14 +730,16 @@ void TDealFm::OpenList(const char *sql, const QVariantList &params)
   GridDBQuery->SetQuery(CurrentConnection(), QString::fromUtf8(sql), params);
 }
 
-void TDealFm::OpenListWithBalance(TRegisterList kind, int currency, const char *sql, const QVariantList &more)
+bool TDealFm::OpenListWithBalance(TRegisterList kind, int currency, const char *sql, const QVariantList &more)
 {
   const QVariantList params = QVariantList{AcctID(), DateFilter().Begin, DateFilter().End} + more;
   m_byDays = false;
-  if (LoadRunningBalance(kind, currency))
-    GridDBQuery->OpenSteps(CurrentConnection(), sql, params, RunningBalance());
-  else
+  if (!LoadRunningBalance(kind, currency)) {
     OpenList(sql, params);
+    return false;
+  }
+  GridDBQuery->OpenSteps(CurrentConnection(), sql, params, RunningBalance());
+  return true;
 }
 
 void TDealFm::OpenMoneyListByDays(int currency)

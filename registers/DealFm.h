@@ -282,8 +282,8 @@ protected:
   void OpenList(const char *sql, const QVariantList &params);
   // Opens the grid on a list statement of the account over the filter's days (its values:
   // the account, the first and the last day, then more) with the running balance of the
-  // list kind, or without one when that cannot be read.
-  void OpenListWithBalance(TRegisterList kind, int currency, const char *sql, const QVariantList &more = {});
+  // list kind, or without one when that cannot be read; whether the balance was read.
+  bool OpenListWithBalance(TRegisterList kind, int currency, const char *sql, const QVariantList &more = {});
   // Opens the grid on the money list of the account in currency over the filter's days
   // with its running balance kept by day (TDayBalance): the rows are read as they are
   // shown; without the days, as OpenListWithBalance opens it.

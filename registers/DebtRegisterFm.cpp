@@ -89,6 +89,7 @@ QString AcctName(int id)
 TDebtRegisterFm::TDebtRegisterFm(QWidget *parent) : TDealFm(parent)
 {
   setWindowTitle(QStringLiteral("借贷款账目"));
+  RunningBalance().TotalField = QStringLiteral("ISum");
   const TRegPages pages = TRegPage::Entries | TRegPage::Overview;
   AddCommand(TRegCmd::Borrow, pages, [this] { NewTransactionOfType(BorrowType); }, 0);
   AddCommand(TRegCmd::Lend, pages, [this] { NewTransactionOfType(LendType); }, 1);
@@ -189,7 +190,9 @@ TRegColumnTable TDebtRegisterFm::ColumnTable() const
 
 void TDebtRegisterFm::OpenGridQuery()
 {
-  OpenListWithBalance(TRegisterList::Debt, 0, TTranslList::SQL_DebtList);
+  m_listInterest.reset();
+  if (OpenListWithBalance(TRegisterList::Debt, 0, TTranslList::SQL_DebtList))
+    m_listInterest = RunningBalance().ColumnTotal;
 }
 
 Money TDebtRegisterFm::OpeningBalance(const QDate &begin)
@@ -205,7 +208,8 @@ void TDebtRegisterFm::UpdateFooterTotals()
   if (!loan)
     return;
   const Money principal = RunningBalance().InTotal - RunningBalance().OutTotal;
-  const Money interest = TTranslList::DebtInterest(AcctID(), DateFilter().Begin, DateFilter().End);
+  const Money interest = m_listInterest ? *std::exchange(m_listInterest, std::nullopt)
+                                        : TTranslList::DebtInterest(AcctID(), DateFilter().Begin, DateFilter().End);
   TAcctObjBalance *cache = AcctObjBalance();
   const Money balance = cache ? cache->GetAcctBalance(AcctID(), false) : Money();
   const QString currency = u'(' + CurrencyName(loan->CurrType) + u')';

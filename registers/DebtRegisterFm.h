@@ -9,6 +9,8 @@
 #include "DealFm.h"
 #include "LoanSchedule.h"
 
+#include <optional>
+
 class QAction;
 class QLabel;
 class QTreeWidget;
@@ -59,4 +61,7 @@ private:
   void StateEdited(int row);
   TPaySchedule m_schedule;
   QWidget *m_scheduleStrip = nullptr;
+  // The interest of the rows as the list's reading summed it, for the footer shown
+  // with that reading; after a change to the rows the footer reads it again.
+  std::optional<Money> m_listInterest;
 };

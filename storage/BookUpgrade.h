@@ -151,16 +151,17 @@ public:
   SQL_STATEMENT(SQL_DropAcctNo2Index, "drop index if exists IX_TBTransaction_AcctNo2_TDate");
   // The account indexes as a script, for the book template.
   static QString AccountIndexesScript();
-  // The statement rows' index by transaction also holds their account, object, date and
-  // amount: a register's running balance sums an account's rows of each transaction
-  // from the index alone, without a visit to the table per row. A book whose index holds
-  // the transaction only has it made again in this form, in its place.
+  // The statement rows' index by transaction also holds their account, object, date,
+  // amount and category: a register's running balance sums an account's rows of each
+  // transaction, and the loan register the interest of each (mirror rows of two
+  // categories), from the index alone, without a visit to the table per row. A book
+  // whose index holds less has it made again in this form, in its place.
   SQL_STATEMENT(SQL_CreateStatementTransIndex, "create index if not exists IX_TBStatement_TransID on TBStatement ("
-                                               "TransID, AcctID, TransObjectID, TransDate, Amount)");
+                                               "TransID, AcctID, TransObjectID, TransDate, Amount, CategoryID)");
   SQL_STATEMENT(SQL_StatementTransIndexColumns,
                 "select group_concat(name, ', ') as Columns from "
                 "(select name from pragma_index_info('IX_TBStatement_TransID') order by seqno)");
-  static constexpr char kStatementTransIndexColumns[] = "TransID, AcctID, TransObjectID, TransDate, Amount";
+  static constexpr char kStatementTransIndexColumns[] = "TransID, AcctID, TransObjectID, TransDate, Amount, CategoryID";
   SQL_STATEMENT(SQL_DropStatementTransIndex, "drop index if exists IX_TBStatement_TransID");
   // The statement rows' index by transaction as a script, for the book template.
   static QString StatementTransIndexScript();

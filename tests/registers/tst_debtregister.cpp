@@ -182,24 +182,32 @@ void TestDebtRegister::kindOpensRegister()
 void TestDebtRegister::rowsAndFooter_data()
 {
   QTest::addColumn<QString>("begin");  // the custom filter's first day, empty for all
+  QTest::addColumn<bool>("deleteLast");   // the last row deleted from the register
   QTest::addColumn<QStringList>("rows");  // activity, interest, principal, charge, owed
   QTest::addColumn<QString>("footer");
   // Borrowed 1,200.00; two parts of 400.00 with 12.00 and 8.00 interest.
-  QTest::newRow("all") << QString()
+  QTest::newRow("all") << QString() << false
                        << QStringList{QStringLiteral("现金|借入款项,,1,200.00,1,200.00,1,200.00"),
                                       QStringLiteral("现金|分期还款,12.00,400.00,412.00,800.00"),
                                       QStringLiteral("现金|分期还款,8.00,400.00,408.00,400.00")}
                        << QStringLiteral("本期本金净收入 400.00|本期利息总支出 20.00|应偿本金余额 400.00");
   // From March the principal still owed starts from the loan's own balance before it
   // (800.00), not from its cash account's.
-  QTest::newRow("from March") << QStringLiteral("2024-03-01")
+  QTest::newRow("from March") << QStringLiteral("2024-03-01") << false
                               << QStringList{QStringLiteral("现金|分期还款,8.00,400.00,408.00,400.00")}
                               << QStringLiteral("本期本金净支出 400.00|本期利息总支出 8.00|应偿本金余额 400.00");
+  // The totals follow the rows left: the second part's interest is gone with it.
+  QTest::newRow("second part deleted") << QString() << true
+                                       << QStringList{QStringLiteral("现金|借入款项,,1,200.00,1,200.00,1,200.00"),
+                                                      QStringLiteral("现金|分期还款,12.00,400.00,412.00,800.00")}
+                                       << QStringLiteral(
+                                              "本期本金净收入 800.00|本期利息总支出 12.00|应偿本金余额 800.00");
 }
 
 void TestDebtRegister::rowsAndFooter()
 {
   QFETCH(QString, begin);
+  QFETCH(bool, deleteLast);
   QFETCH(QStringList, rows);
   QFETCH(QString, footer);
   Clock::SetFixed(Clock::Wall(D(2024, 6, 1)));
@@ -210,6 +218,11 @@ void TestDebtRegister::rowsAndFooter()
   if (!begin.isEmpty())
     form->ChooseCustomBegin(QDate::fromString(begin, Qt::ISODate));
   TRegisterGridModel *m = form->GridDBQuery;
+  if (deleteLast) {
+    form->DBGrid->setCurrentIndex(m->index(m->rowCount() - 1, 0));
+    m_prompter->Queue(ID::YES);  // "您确定删除此记录吗？"
+    form->DeleteCurrentTransaction();
+  }
   QStringList shown;
   for (int r = 0; r < m->rowCount(); ++r) {
     QStringList cells;

@@ -191,6 +191,7 @@ private slots:
   void ownRowsStepsMatchTheList_data();
   void ownRowsStepsMatchTheList();
   void lastColumnFillsTheWidth();
+  void accountMenuListsTheBookAsItIsWhenOpened();
   void commandsFromTheKeyboard();
   void commandKeysDistinct();
   void printFollowsASavedEntry();
@@ -728,14 +729,18 @@ void TestRegisters::ownRowsStepsMatchTheList_data()
   QTest::addColumn<int>("kind");
   QTest::addColumn<QDate>("begin");
   QTest::addColumn<QDate>("end");
+  QTest::addColumn<QString>("interest");  // the loan's: its rows' interest
   const QList<QPair<const char *, TRegisterList>> kinds = {{"loan", TRegisterList::Debt},
                                                            {"major asset", TRegisterList::Asset},
                                                            {"household goods", TRegisterList::Prac},
                                                            {"insurance", TRegisterList::Insure},
                                                            {"fixed deposit", TRegisterList::FixedDeposit}};
   for (const auto &[name, kind] : kinds) {
-    QTest::addRow("%s, all dates", name) << int(kind) << TDateFilter::AllBegin() << TDateFilter::AllEnd();
-    QTest::addRow("%s, a few days", name) << int(kind) << QDate(2024, 3, 2) << QDate(2024, 3, 4);
+    const bool loan = kind == TRegisterList::Debt;
+    QTest::addRow("%s, all dates", name) << int(kind) << TDateFilter::AllBegin() << TDateFilter::AllEnd()
+                                         << (loan ? "16.00" : "0.00");
+    QTest::addRow("%s, a few days", name)
+        << int(kind) << QDate(2024, 3, 2) << QDate(2024, 3, 4) << (loan ? "10.00" : "0.00");
   }
 }
 
@@ -744,17 +749,19 @@ void TestRegisters::ownRowsStepsMatchTheList()
   QFETCH(int, kind);
   QFETCH(QDate, begin);
   QFETCH(QDate, end);
+  QFETCH(QString, interest);
   constexpr int Acct = 20, Mirror = -1;
   ModelTest::AddAcct(Acct, 7, Rmb, QStringLiteral("账户"));
-  // "date type acctNo1 acctNo2 sum1", then its statement rows "acct amount [date]".
+  // "date type acctNo1 acctNo2 sum1", then its statement rows "acct amount [category]
+  // [date]". The mirror rows of category 52 and 53 are a loan's interest.
   const QList<QPair<QString, QStringList>> rows = {
-      {"2024-03-01 1 20 0 100", {"20 100", "-1 -100"}},
-      {"2024-03-02 3 1 20 -50", {"1 -50", "20 30", "20 20"}},
+      {"2024-03-01 1 20 0 100", {"20 100", "-1 -100", "-1 3 52"}},
+      {"2024-03-02 3 1 20 -50", {"1 -50", "20 30", "20 20", "-1 4 53", "1 -4 53", "-1 5 50"}},
       {"2024-03-02 99 20 0 -10", {"20 -10"}},
-      {"2024-03-03 1 20 0 40", {}},
-      {"2024-03-04T10:00:00 2 0 20 -5", {"20 -5 2024-03-04T10:00:00"}},
-      {"2024-03-01 2 1 0 -8", {"1 -8"}},
-      {"2024-03-05 1 20 0 7", {"20 7 2024-02-28"}},
+      {"2024-03-03 1 20 0 40", {"-1 6 52"}},
+      {"2024-03-04T10:00:00 2 0 20 -5", {"20 -5 0 2024-03-04T10:00:00", "-1 1 53 2024-03-06"}},
+      {"2024-03-01 2 1 0 -8", {"1 -8", "-1 9 52"}},
+      {"2024-03-05 1 20 0 7", {"20 7 0 2024-02-28", "-1 2 52 2024-02-28"}},
   };
   for (const auto &[head, statements] : rows) {
     const QStringList w = head.split(u' ');
@@ -768,26 +775,51 @@ void TestRegisters::ownRowsStepsMatchTheList()
     const qint64 id = last.Field(0).AsLargeInt();
     for (const QString &statement : statements) {
       const QStringList s = statement.split(u' ');
-      KvTest::Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, TransObjectID, Amount, TransDate) "
-                                  "values (?, ?, ?, ?, ?)"),
+      KvTest::Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, TransObjectID, Amount, CategoryID, "
+                                  "TransDate) values (?, ?, ?, ?, ?, ?)"),
                    {id, s[0].toInt(), s[0].toInt() == Mirror ? 0 : Rmb, qlonglong(Money::FromInt(s[1].toInt()).Raw()),
-                    s.size() > 2 ? QString(s[2]).replace(u'T', u' ') : date});
+                    s.value(2).toInt(), s.size() > 3 ? QString(s[3]).replace(u'T', u' ') : date});
     }
   }
-  const auto steps = [](const std::unique_ptr<TRowCursor> &cursor) {
+  const auto list = TRegisterList(kind);
+  // The loan's steps bring the interest of the rows (the list's ISum) with them.
+  const QString interestField = list == TRegisterList::Debt ? QStringLiteral("ISum") : QString();
+  const auto steps = [&interestField](const std::unique_ptr<TRowCursor> &cursor) {
     TIterBalance iter;
+    iter.TotalField = interestField;
     if (!cursor || !iter.LoadFromCursor(*cursor, Money::FromInt(1000)))
       return QStringList{QStringLiteral("not read")};
-    QStringList out{iter.InTotal.Format(2, false) + u'/' + iter.OutTotal.Format(2, false)};
+    QStringList out{iter.InTotal.Format(2, false) + u'/' + iter.OutTotal.Format(2, false) + u'/' +
+                    iter.ColumnTotal.Format(2, false)};
     for (int i = 0; i < iter.Count(); ++i)
       out << iter.KeyAt(i).ToString() + u'|' + iter.Step(i)->Amount.Format(2, false) + u'|' +
                  iter.Step(i)->Balance.Format(2, false);
     return out;
   };
-  const auto list = TRegisterList(kind);
   const QStringList whole = steps(TTranslList::OpenCursor(list, Acct, 0, begin, end));
   QVERIFY2(whole.size() >= 3, qPrintable(whole.join(u' ')));
+  QVERIFY2(whole.first().endsWith(u'/' + interest), qPrintable(whole.first()));
   QCOMPARE(steps(TTranslList::OpenSteps(list, Acct, 0, begin, end)), whole);
+}
+
+// The header's account menu lists the money accounts the book holds when the menu opens
+// (one added after the register opened too), the register's own checked.
+void TestRegisters::accountMenuListsTheBookAsItIsWhenOpened()
+{
+  auto form = Open(Cash, false);
+  ModelTest::AddAcct(30, 3, Rmb, QStringLiteral("信用卡"));
+  ModelTest::AddAcct(31, 6, Rmb, QStringLiteral("房贷"));
+  RecreateDicTableList();
+  QMenu *menu = nullptr;
+  for (QToolButton *button : form->findChildren<QToolButton *>())
+    if (button->text() == QStringLiteral("▼"))
+      menu = button->menu();
+  QVERIFY(menu);
+  emit menu->aboutToShow();
+  QStringList shown;
+  for (const QAction *item : menu->actions())
+    shown << item->text() + (item->isChecked() ? QStringLiteral("*") : QString());
+  QCOMPARE(shown, QStringList({QStringLiteral("现金*"), QStringLiteral("活期"), QStringLiteral("信用卡")}));
 }
 
 void TestRegisters::longRegisterMatchesTheWholeList_data()

@@ -438,11 +438,11 @@ void TestUpgrade::groupRelations()
 }
 
 // Books made before the type table had its index, before the account indexes and the
-// statement rows' index by transaction held what a running balance reads, or before the
-// book kept its per-pair sums (or whose statement table an older step rebuilt, dropping
-// the sums' triggers), get them at the next opening, once; the sums are those of the
-// rows. A book that still has the old holdings work table loses it, once. ("drop": what
-// makes the book of the case.)
+// statement rows' index by transaction held what a running balance (and a loan's
+// interest) reads, or before the book kept its per-pair sums (or whose statement table
+// an older step rebuilt, dropping the sums' triggers), get them at the next opening,
+// once; the sums are those of the rows. A book that still has the old holdings work
+// table loses it, once. ("drop": what makes the book of the case.)
 void TestUpgrade::stepsOfEveryOpening_data()
 {
   QTest::addColumn<QStringList>("drop");
@@ -468,10 +468,15 @@ void TestUpgrade::stepsOfEveryOpening_data()
                                                               "'IX_TBTransaction_AcctNo2_TDate')");
   const QString statementIndex =
       QStringLiteral("select (select count(*) from pragma_index_info('IX_TBStatement_TransID') where name in "
-                     "('TransID', 'AcctID', 'TransObjectID', 'TransDate', 'Amount')) = 5");
+                     "('TransID', 'AcctID', 'TransObjectID', 'TransDate', 'Amount', 'CategoryID')) = 6");
   QTest::newRow("statement index by transaction only")
       << QStringList{QStringLiteral("DROP INDEX IX_TBStatement_TransID"),
                      QStringLiteral("CREATE INDEX IX_TBStatement_TransID ON TBStatement (TransID)")}
+      << QStringLiteral("CoverStatementTransIndex") << statementIndex;
+  QTest::newRow("statement index without the category")
+      << QStringList{QStringLiteral("DROP INDEX IX_TBStatement_TransID"),
+                     QStringLiteral("CREATE INDEX IX_TBStatement_TransID ON TBStatement "
+                                    "(TransID, AcctID, TransObjectID, TransDate, Amount)")}
       << QStringLiteral("CoverStatementTransIndex") << statementIndex;
   QTest::newRow("statement index by transaction missing")
       << QStringList{QStringLiteral("DROP INDEX IX_TBStatement_TransID")} << QStringLiteral("CoverStatementTransIndex")
