@@ -6,6 +6,7 @@
 // It works on a copy of kv-register-100000.kv4 in the folder (default
 // $TMPDIR/korvane-bench), the book kv_bench_register makes on its first run; the copy
 // gets the accounts that make 1,000 when it has fewer (the generator's book has 2,000).
+// The floors: one plain read of the accounts, and of the register's rows.
 #include "AccountManagerFm.h"
 #include "BenchOpen.h"
 #include "BenchRegisterWindow.h"
@@ -78,6 +79,9 @@ int main(int argc, char **argv)
     listed = form.AccountModel->rowCount();
   }
   out << "account list, " << listed << " accounts: " << Median(opens) << Qt::endl;
+  out << BenchOpen::FigureLine(QStringLiteral("account list made, filled and painted"), listed,
+                               BenchOpen::Median(opens), BenchOpen::AccountsFloorMs())
+      << Qt::endl;
 
   QList<double> exports;
   int rows = 0;
@@ -97,6 +101,9 @@ int main(int argc, char **argv)
   }
   out << "register export, " << rows << " rows: " << Median(exports) << ", file "
       << QFileInfo(target.filePath(QStringLiteral("register.xlsx"))).size() / 1024 << " KiB" << Qt::endl;
+  out << BenchOpen::FigureLine(QStringLiteral("money register export to a workbook"), rows, BenchOpen::Median(exports),
+                               BenchRegister::RegisterFloorMs(1))
+      << Qt::endl;
   book.Book().CloseBook();
   QFile::remove(path);
   return 0;

@@ -110,7 +110,8 @@ int main(int argc, char **argv)
   QFile::remove(backup);
   t.start();
   const bool backedUp = book.BackupBook(path, backup, true);
-  const QString backupSeen = Seen(Seconds(t), backedUp);
+  const double backupS = Seconds(t);
+  const QString backupSeen = Seen(backupS, backedUp);
 
   const QString copy = book.BackupPath() + QStringLiteral("/bench-bookfiles 结算备份.kv4k");
   QFile::remove(copy);
@@ -118,13 +119,15 @@ int main(int argc, char **argv)
   check.SetCheckDate(Clock::Today().addYears(-5));
   t.start();
   const bool copied = book.BackupBook(path, copy, true);
-  const QString copySeen = Seen(Seconds(t), copied);
+  const double copyS = Seconds(t);
+  const QString copySeen = Seen(copyS, copied);
   QElapsedTimer whole;
   whole.start();
   book.CloseBook();
   t.start();
   const bool settled = copied && check.ExecuteOnFile(path);
-  const QString settleSeen = Seen(Seconds(t), settled);
+  const double settleS = Seconds(t);
+  const QString settleSeen = Seen(settleS, settled);
   t.start();
   const bool reopened = BenchOpen::OpenAsTheProgram(book, path, out);
   const double reopenS = Seconds(t);
@@ -135,13 +138,15 @@ int main(int argc, char **argv)
   const qint64 settledSize = QFileInfo(path).size();
   t.start();
   const bool compacted = reopened && book.CompactBook(path);
-  const QString compactSeen = Seen(Seconds(t), compacted);
+  const double compactS = Seconds(t);
+  const QString compactSeen = Seen(compactS, compacted);
   const qint64 compactedSize = QFileInfo(path).size();
 
   const qint64 backupSize = QFileInfo(backup).size();
   t.start();
   const bool restored = book.RestoreBook(backup, path, false);
-  const QString restoreSeen = Seen(Seconds(t), restored);
+  const double restoreS = Seconds(t);
+  const QString restoreSeen = Seen(restoreS, restored);
   const bool restoredOpens = restored && BenchOpen::OpenAsTheProgram(book, path, out);
   book.CloseBook();
   FileWork::SetWaiter(nullptr);
@@ -159,6 +164,15 @@ int main(int argc, char **argv)
       << compactSeen << Qt::endl
       << QStringLiteral("restore of the first backup (%1 MB) over the book: ").arg(double(backupSize) / 1e6, 0, 'f', 1)
       << restoreSeen << (restoredOpens ? "" : " (the restored book did not open)") << Qt::endl;
+  const auto figure = [&](const QString &what, double seconds) {
+    out << BenchOpen::PlainFigure(QStringLiteral("%1, %2 rows").arg(what).arg(n), seconds * 1000.0) << Qt::endl;
+  };
+  figure(QStringLiteral("backup of the open book"), backupS);
+  figure(QStringLiteral("settlement copy"), copyS);
+  figure(QStringLiteral("settlement"), settleS);
+  figure(QStringLiteral("reopening after the settlement"), reopenS);
+  figure(QStringLiteral("compaction of the settled book"), compactS);
+  figure(QStringLiteral("restore of a backup"), restoreS);
   QFile::remove(backup);
   QFile::remove(copy);
   QFile::remove(path);

@@ -8,7 +8,8 @@
 // categories added up to 200. Then, Runs times: the budget report of the last full
 // year by month, with sub-categories and detail rows, built to its first page as 刷新
 // builds it; the editor opened on the budget (every category with its twelve months,
-// remainder lines and totals), and scrolled from top to bottom a page at a time.
+// remainder lines and totals), and scrolled from top to bottom a page at a time. The
+// report's floor: one plain read of the year's statement rows.
 #include "BenchOpen.h"
 #include "Book.h"
 #include "Budget.h"
@@ -119,5 +120,14 @@ int main(int argc, char **argv)
   out << "budget report built to its first page ms:    " << BenchOpen::MedianRange(page) << Qt::endl;
   out << "editor opened (tree, remainders, totals) ms:  " << BenchOpen::MedianRange(open) << Qt::endl;
   out << "editor scrolled top to bottom, all pages ms:  " << BenchOpen::MedianRange(scroll) << Qt::endl;
+  out << BenchOpen::FigureLine(QStringLiteral("budget report, a year by month, to its first page"), n,
+                               BenchOpen::Median(page),
+                               BenchOpen::StatementFloorMs(QDate(year, 1, 1), QDate(year + 1, 1, 1)))
+      << Qt::endl;
+  out << BenchOpen::PlainFigure(QStringLiteral("budget editor opened, %1 budget lines").arg(categories),
+                                BenchOpen::Median(open))
+      << Qt::endl;
+  out << BenchOpen::PlainFigure(QStringLiteral("budget editor scrolled top to bottom"), BenchOpen::Median(scroll))
+      << Qt::endl;
   return 0;
 }

@@ -202,5 +202,18 @@ int main(int argc, char **argv)
       << " s, " << importedTrans << " transactions, peak +" << MiB(importPeak) << " MiB, " << importWatch.Steps
       << " progress steps, longest wait between two " << QString::number(importWatch.LongestMs, 'f', 0) << " ms"
       << (imported == 0 ? "" : " FAILED: " + importError) << Qt::endl;
+  out << BenchOpen::PlainFigure(QStringLiteral("exchange file transaction records written, %1 rows").arg(n), writeMs)
+      << Qt::endl
+      << BenchOpen::PlainFigure(QStringLiteral("exchange file transaction records read, %1 rows").arg(n), readMs)
+      << Qt::endl
+      << BenchOpen::FigureLine(QStringLiteral("exchange file export of the whole book"), n, exportMs, floorMs)
+      << Qt::endl
+      << BenchOpen::PlainFigure(QStringLiteral("exchange file export, longest wait between two progress steps"),
+                                watch.LongestMs)
+      << Qt::endl
+      << BenchOpen::FigureLine(QStringLiteral("exchange file import into a new book"), n, importMs, floorMs) << Qt::endl
+      << BenchOpen::PlainFigure(QStringLiteral("exchange file import, longest wait between two progress steps"),
+                                importWatch.LongestMs)
+      << Qt::endl;
   return ok && result == TXmlSafeReader::Ok && read == written && exported == 0 && imported == 0 ? 0 : 1;
 }

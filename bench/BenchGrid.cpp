@@ -6,7 +6,8 @@
 //
 // The book (kv-household-100000.kv4 in the folder, default $TMPDIR/korvane-bench) is
 // the generator's, made only when missing. The grid is shown on the offscreen platform
-// unless QT_QPA_PLATFORM says otherwise.
+// unless QT_QPA_PLATFORM says otherwise. The floors: one plain read of the whole list,
+// and of the first screen in the amount's order.
 #include "BenchOpen.h"
 #include "DBAccess.h"
 #include "GenBook.h"
@@ -23,13 +24,8 @@
 namespace {
 constexpr int Transactions = 100000;
 
+using BenchOpen::Median;
 using BenchOpen::Ms;
-
-double Median(QVector<double> v)
-{
-  std::sort(v.begin(), v.end());
-  return v.isEmpty() ? 0 : v[v.size() / 2];
-}
 
 QVector<TGridColumn> Columns()
 {
@@ -106,5 +102,16 @@ int main(int argc, char **argv)
   out << "first screen ms (median) " << Median(first) << Qt::endl;
   out << "scroll to the last row ms (median) " << Median(end) << Qt::endl;
   out << "header sort by amount, first screen ms (median) " << Median(sorted) << Qt::endl;
+  out << BenchOpen::PlainFigure(QStringLiteral("list grid first screen"), Median(first)) << Qt::endl;
+  out << BenchOpen::FigureLine(QStringLiteral("list grid scrolled to the last row"), rows, Median(end),
+                               BenchOpen::FloorMs(&connect, sql, {}))
+      << Qt::endl;
+  out << BenchOpen::FigureLine(
+             QStringLiteral("list grid sorted by amount, first screen"), rows, Median(sorted),
+             BenchOpen::FloorMs(&connect,
+                                QStringLiteral("select ID, TDate, Description, Sum1, Sum2 from TBTransaction "
+                                               "order by Sum1, ID limit 50"),
+                                {}))
+      << Qt::endl;
   return 0;
 }

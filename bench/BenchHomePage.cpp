@@ -7,7 +7,7 @@
 //
 // Each run starts with the dictionaries as the opening leaves them (the account
 // dictionary not read yet), as at the program's start. Prints the median and range of
-// seven runs in ms.
+// seven runs in ms; the accounts' reading prints its floor, one plain read of the accounts.
 #include "BenchOpen.h"
 #include "ChartFill.h"
 #include "DicTableUT.h"
@@ -25,17 +25,20 @@ constexpr int kRuns = 7;
 using BenchOpen::Ms;
 
 // The median and range of kRuns timings of step, each after prepare.
-QString Time(const std::function<void()> &prepare, const std::function<void()> &step)
+// The timings go into ms when it is given.
+QString Time(const std::function<void()> &prepare, const std::function<void()> &step, QList<double> *ms = nullptr)
 {
-  QList<double> ms;
+  QList<double> runs;
   for (int i = 0; i < kRuns; ++i) {
     prepare();
     QElapsedTimer t;
     t.start();
     step();
-    ms << Ms(t);
+    runs << Ms(t);
   }
-  return BenchOpen::MedianRange(ms);
+  if (ms)
+    *ms = runs;
+  return BenchOpen::MedianRange(runs);
 }
 } // namespace
 
@@ -53,7 +56,10 @@ int main(int argc, char **argv)
   const auto nothing = [] {};
 
   int accounts = 0;
-  out << "accounts with balances: " << Time(nothing, [&] { accounts = int(FinanceSummary::ReadAccounts(true).size()); })
+  QList<double> readAccounts;
+  out << "accounts with balances: "
+      << Time(
+             nothing, [&] { accounts = int(FinanceSummary::ReadAccounts(true).size()); }, &readAccounts)
       << " (" << accounts << " accounts)" << Qt::endl;
   out << "account groups: " << Time(nothing, [] { FinanceSummary::AccountGroups(); }) << Qt::endl;
   out << "account dictionary read: " << Time(asOpened, [] { DicTableList()->AcctTable(); }) << Qt::endl;
@@ -79,5 +85,10 @@ int main(int argc, char **argv)
   out << "home page made: " << BenchOpen::MedianRange(made) << Qt::endl;
   out << "home page made and filled: " << BenchOpen::MedianRange(filled) << Qt::endl;
   out << "home page made, filled and painted: " << BenchOpen::MedianRange(painted) << Qt::endl;
+  out << BenchOpen::FigureLine(QStringLiteral("home page accounts with balances"), accounts,
+                               BenchOpen::Median(readAccounts), BenchOpen::AccountsFloorMs())
+      << Qt::endl;
+  out << BenchOpen::PlainFigure(QStringLiteral("home page made, filled and painted"), BenchOpen::Median(painted))
+      << Qt::endl;
   return 0;
 }

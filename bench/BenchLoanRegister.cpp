@@ -152,5 +152,9 @@ int main(int argc, char **argv)
       << QString::number(first.overview, 'f', 1) << " ms" << Qt::endl;
   out << "later openings: transactions page " << Median(list.mid(1), &Run::open) << ", overview with schedule "
       << Median(list.mid(1), &Run::overview) << Qt::endl;
+  out << BenchOpen::PlainFigure(QStringLiteral("loan register transactions page, first opening"), first.open)
+      << Qt::endl;
+  out << BenchOpen::PlainFigure(QStringLiteral("loan overview with its schedule, first opening"), first.overview)
+      << Qt::endl;
   return 0;
 }

@@ -25,6 +25,7 @@
 
 namespace {
 constexpr int Prices = 5000;
+constexpr int Replies = 4;
 
 // A service reply of the securities' prices on day, each price moved by step.
 QByteArray PriceReply(const QDate &day, int step)
@@ -63,7 +64,7 @@ int main(int argc, char **argv)
     return 1;
   const QDate day = Clock::Today().addDays(-1);
   TOnlineContext ctx;
-  for (int run = 0; run < 4; ++run) {
+  for (int run = 0; run < Replies; ++run) {
     const QByteArray reply = PriceReply(day, run);
     QElapsedTimer t;
     t.start();
@@ -79,6 +80,12 @@ int main(int argc, char **argv)
     out << (run == 0 ? "first reply:  " : "later reply:  ") << reply.size() / 1024 << " KiB, read "
         << QString::number(readMs, 'f', 1) << " ms, all " << QString::number(BenchOpen::Ms(t), 'f', 1)
         << " ms; securities added " << result.Added << ", prices written " << result.Updated << Qt::endl;
+    if (run == 0 || run == Replies - 1)
+      out << BenchOpen::PlainFigure(QStringLiteral("online price update, %1 reply of %2 prices")
+                                        .arg(run == 0 ? QStringLiteral("first") : QStringLiteral("later"))
+                                        .arg(Prices),
+                                    BenchOpen::Ms(t))
+          << Qt::endl;
   }
   return 0;
 }

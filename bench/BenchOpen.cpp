@@ -113,6 +113,12 @@ QString MedianRange(QList<double> ms, int decimals)
       .arg(ms.last(), 0, 'f', decimals);
 }
 
+double Median(QList<double> ms)
+{
+  std::sort(ms.begin(), ms.end());
+  return ms.isEmpty() ? 0 : ms[ms.size() / 2];
+}
+
 double ThreadCpuMs()
 {
   timespec now{};
@@ -120,17 +126,33 @@ double ThreadCpuMs()
   return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-double FloorMs(const QString &sql, const QVariantList &params)
+double FloorMs(const QString &sql, const QVariantList &params) { return FloorMs(CurrentConnection(), sql, params); }
+
+double FloorMs(TDBConnect *db, const QString &sql, const QVariantList &params)
 {
   QList<double> v;
   for (int i = 0; i < 5; ++i) {
     const double start = ThreadCpuMs();
-    TRowCursor rows(CurrentConnection(), sql, params);
+    TRowCursor rows(db, sql, params);
     while (rows.Next()) {}
     v.append(ThreadCpuMs() - start);
   }
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+double StatementFloorMs(const QDate &from, const QDate &to)
+{
+  return FloorMs(QStringLiteral("select TransID, AcctID, CategoryID, TransObjectID, Amount from TBStatement "
+                                "where TransDate >= ?1 and TransDate < ?2"),
+                 {from.toString(Qt::ISODate), to.toString(Qt::ISODate)});
+}
+
+double AccountsFloorMs() { return FloorMs(QStringLiteral("select ID, Name, AcctType, CurrType from TBStdAcct"), {}); }
+
+QString PlainFigure(const QString &what, double ms)
+{
+  return QStringLiteral("figure: %1: %2 ms").arg(what).arg(ms, 0, 'f', 1);
 }
 
 QString FigureLine(const QString &what, qsizetype rows, double figure, double floor)

@@ -7,6 +7,7 @@
 #include "GenBook.h"
 #include "SettingUT.h"
 
+#include <QDate>
 #include <QList>
 #include <QElapsedTimer>
 #include <QString>
@@ -70,13 +71,26 @@ inline double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6
 
 // "median (min a, max b)" of timings in ms.
 QString MedianRange(QList<double> ms, int decimals = 1);
+// The median of timings.
+double Median(QList<double> ms);
 
 // The processor time of the calling thread, in ms.
 double ThreadCpuMs();
 // The floor of a reading: sql with params, one plain SQLite query walked to its end on
 // the book's connection; the median of five runs, in ms of the thread's processor time.
 double FloorMs(const QString &sql, const QVariantList &params);
+// The same on connection db.
+double FloorMs(TDBConnect *db, const QString &sql, const QVariantList &params);
+// The floor of a reading of the statement rows of the days from from up to (not
+// including) to: their transactions, accounts, categories, persons and amounts, as FloorMs.
+double StatementFloorMs(const QDate &from, const QDate &to);
+// The floor of a reading of the accounts: their names, types and currencies, as FloorMs.
+double AccountsFloorMs();
 // The line a benchmark gives for the table of figures: "figure <what> rows <n> ms <figure>
-// floor <floor> ratio <figure / floor>", both in ms of the thread's processor time.
+// floor <floor> ratio <figure / floor>", both in ms (of the thread's processor time where
+// the benchmark measures it).
 QString FigureLine(const QString &what, qsizetype rows, double figure, double floor);
+// The line of a figure without a floor for the table of figures: "figure: <what>: <ms> ms".
+// what names the step the user waits for and holds no colon.
+QString PlainFigure(const QString &what, double ms);
 }

@@ -44,16 +44,6 @@ TPlanTrans *NewIncomePlan(const QString &name, const QDate &begin, int cyc, bool
   return plan;
 }
 
-double FloorMs(const QString &sql)
-{
-  QElapsedTimer t;
-  t.start();
-  TRowCursor cursor(CurrentConnection(), sql, {});
-  int rows = 0;
-  while (cursor.Next())
-    ++rows;
-  return Ms(t);
-}
 }  // namespace
 
 int main(int argc, char **argv)
@@ -81,7 +71,7 @@ int main(int argc, char **argv)
   const bool ok = EnterWithProgress(*daily, due);
   const double catchUp = Ms(t);
   const double catchUpFloor =
-    FloorMs(QStringLiteral("select * from TBTransaction order by ID desc limit %1").arg(due));
+      BenchOpen::FloorMs(QStringLiteral("select * from TBTransaction order by ID desc limit %1").arg(due), {});
   out << QStringLiteral("book %1 transactions; daily plan from %2: %3 due, entered %4")
            .arg(n).arg(daily->BeginDate.toString(Qt::ISODate)).arg(due).arg(ok ? daily->ExcutedTimes : 0)
       << Qt::endl;
@@ -108,9 +98,15 @@ int main(int argc, char **argv)
     calendar.sdCalendar->grab();
     month << Ms(m);
   }
-  const double monthFloor = FloorMs(QStringLiteral("select * from TBSchedule where Type>1 and AcctID<=0"));
+  const double monthFloor =
+      BenchOpen::FloorMs(QStringLiteral("select * from TBSchedule where Type>1 and AcctID<=0"), {});
   out << QStringLiteral("calendar month with %1 plans ms: ").arg(CalendarPlans + 1) << BenchOpen::MedianRange(month)
       << Qt::endl;
   out << "floor (the schedules read) ms:  " << QString::number(monthFloor, 'f', 1) << Qt::endl;
+  out << BenchOpen::FigureLine(QStringLiteral("catch-up of a daily plan of ten years"), due, catchUp, catchUpFloor)
+      << Qt::endl;
+  out << BenchOpen::FigureLine(QStringLiteral("financial calendar month"), CalendarPlans + 1, BenchOpen::Median(month),
+                               monthFloor)
+      << Qt::endl;
   return ok ? 0 : 1;
 }

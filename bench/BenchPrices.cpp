@@ -40,10 +40,9 @@ void Paint(QWidget *w)
   QApplication::processEvents();
 }
 
-QString Median(QList<double> values)
+QString Median(const QList<double> &values)
 {
-  std::sort(values.begin(), values.end());
-  return QString::number(values[values.size() / 2], 'f', 1) + QStringLiteral(" ms");
+  return QString::number(BenchOpen::Median(values), 'f', 1) + QStringLiteral(" ms");
 }
 
 // The securities and quotes, in one transaction; the first security's id.
@@ -119,5 +118,13 @@ int main(int argc, char **argv)
   out << "price window, one day of " << listed << " quotes: " << Median(all) << "; held only (" << heldRows
       << " rows): " << Median(held) << "; history of " << historyRows << " daily prices: " << Median(history)
       << " (median of " << runs << ")" << Qt::endl;
+  out << BenchOpen::PlainFigure(QStringLiteral("price window, one day of %1 quotes").arg(listed),
+                                BenchOpen::Median(all))
+      << Qt::endl
+      << BenchOpen::PlainFigure(QStringLiteral("price window, held securities only"), BenchOpen::Median(held))
+      << Qt::endl
+      << BenchOpen::PlainFigure(QStringLiteral("price history of %1 daily prices").arg(historyRows),
+                                BenchOpen::Median(history))
+      << Qt::endl;
   return 0;
 }

@@ -6,7 +6,8 @@
 // The book (kv-register-100000.kv4 in the folder, default $TMPDIR/korvane-bench) is the
 // generator's book of 100,000 transactions between accounts 1-50, with 100,000 more of
 // cash account 1 added (incomes, expenses and transfers to the other accounts over the
-// same ten years); it is made only when missing.
+// same ten years); it is made only when missing. The floor: one plain read of the
+// account's rows of the ten years in the register's order.
 #include "BenchOpen.h"
 #include "Book.h"
 #include "SettingUT.h"
@@ -23,7 +24,7 @@
 #include <QRandomGenerator>
 #include <QTextStream>
 #include <algorithm>
-#include <ctime>
+#include <tuple>
 
 namespace {
 constexpr int Account = 1;
@@ -81,12 +82,7 @@ bool MakeBook(const QString &path, QTextStream &out)
   return ok;
 }
 
-double CpuMs()
-{
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
+using BenchOpen::ThreadCpuMs;
 
 // One opening of the register: wall and processor ms, rows and the last balance.
 struct Run {
@@ -101,7 +97,7 @@ Run Whole(const QDate &begin, const QDate &end)
   Run run;
   QElapsedTimer t;
   t.start();
-  const double cpu = CpuMs();
+  const double cpu = ThreadCpuMs();
   TTranslList list;
   if (!list.OpenCashList(Account, 1, begin, end))
     return run;
@@ -109,7 +105,7 @@ Run Whole(const QDate &begin, const QDate &end)
   bala.SetIDField(QStringLiteral("TransId"));
   bala.LoadFromQuery(&list.Query(), TTranslList::BalanceBefore(Account, 1, begin));
   run.wall = Ms(t);
-  run.cpu = CpuMs() - cpu;
+  run.cpu = ThreadCpuMs() - cpu;
   run.rows = bala.Count();
   run.last = run.rows ? bala.Step(run.rows - 1)->Balance : Money();
   return run;
@@ -122,14 +118,14 @@ Run Streamed(const QDate &begin, const QDate &end)
   Run run;
   QElapsedTimer t;
   t.start();
-  const double cpu = CpuMs();
+  const double cpu = ThreadCpuMs();
   std::unique_ptr<TRowCursor> rows = TTranslList::OpenCursor(TRegisterList::Cash, Account, 1, begin, end);
   TIterBalance bala;
   bala.SetIDField(QStringLiteral("TransId"));
   if (!bala.LoadFromCursor(*rows, TTranslList::BalanceBefore(Account, 1, begin)))
     return run;
   run.wall = Ms(t);
-  run.cpu = CpuMs() - cpu;
+  run.cpu = ThreadCpuMs() - cpu;
   run.rows = bala.Count();
   run.last = run.rows ? bala.Step(run.rows - 1)->Balance : Money();
   return run;
@@ -188,8 +184,17 @@ int main(int argc, char **argv)
     if (only != u"whole")
       streamed.append(Streamed(begin, end));
   }
+  // The floor: the account's rows of the ten years with their amounts, in the register's order.
+  const double floor =
+      BenchOpen::FloorMs(QStringLiteral("select ID, TDate, Sum1, Sum2 from TBTransaction where "
+                                        "(AcctNo1 = ?1 or AcctNo2 = ?1) and TDate >= ?2 and TDate <= ?3 "
+                                        "order by TDate, ID"),
+                         {Account, begin.toString(Qt::ISODate), end.toString(Qt::ISODate)});
   book.Book().CloseBook();
-  for (const auto &[name, list] : {std::pair{"whole list:   ", &whole}, std::pair{"forward only: ", &streamed}}) {
+  for (const auto &[name, what, list] :
+       {std::tuple{"whole list:   ", "money register list read whole with its balances, first opening", &whole},
+        std::tuple{"forward only: ", "money register list read forward only with its balances, first opening",
+                   &streamed}}) {
     if (list->isEmpty())
       continue;
     if (runs < 2 || list->first().rows == 0) {
@@ -197,6 +202,7 @@ int main(int argc, char **argv)
       return 1;
     }
     out << name << Summary(*list) << Qt::endl;
+    out << BenchOpen::FigureLine(QString::fromLatin1(what), list->first().rows, list->first().cpu, floor) << Qt::endl;
   }
   return 0;
 }

@@ -126,6 +126,13 @@ int main(int argc, char **argv)
   out << "opening ms:                     " << QString::number(book.OpenMs, 'f', 1) << Qt::endl;
   out << "first working-out ms:           " << QString::number(first, 'f', 1) << Qt::endl;
   out << "forced rebuild ms:              " << BenchOpen::MedianRange(forced) << Qt::endl;
-  out << "floor (limits and plans) ms:    " << QString::number(FloorMs(), 'f', 1) << Qt::endl;
+  const double floor = FloorMs();
+  out << "floor (limits and plans) ms:    " << QString::number(floor, 'f', 1) << Qt::endl;
+  out << BenchOpen::FigureLine(QStringLiteral("reminders, first working-out after the opening"), Accounts + Plans,
+                               first, floor)
+      << Qt::endl;
+  out << BenchOpen::FigureLine(QStringLiteral("reminders, forced rebuild"), Accounts + Plans, BenchOpen::Median(forced),
+                               floor)
+      << Qt::endl;
   return first < 1000 ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 // times each, the per-category statement of the last full year is opened and walked
 // (IncExpByCategorySQL on a forward-only cursor) and CompareIncExp of that year against
 // the year before runs (two such statements, converted and keyed), timed end to end.
+// Each prints its floor: one plain read of the statement rows of its year or two years.
 #include "BenchOpen.h"
 #include "Book.h"
 #include "BookServices.h"
@@ -92,5 +93,12 @@ int main(int argc, char **argv)
   out << "CompareIncExp (two years) ms:             " << BenchOpen::MedianRange(compare) << Qt::endl;
   out << "both ms:                                  " << BenchOpen::MedianRange(both) << Qt::endl;
   out << "both, CPU ms of the process:              " << BenchOpen::MedianRange(cpu) << Qt::endl;
+  const QDate yearEnd(year + 1, 1, 1);
+  out << BenchOpen::FigureLine(QStringLiteral("income and expense by category, a year"), n,
+                               BenchOpen::Median(byCategory), BenchOpen::StatementFloorMs(QDate(year, 1, 1), yearEnd))
+      << Qt::endl;
+  out << BenchOpen::FigureLine(QStringLiteral("income and expense of a year against the year before"), n,
+                               BenchOpen::Median(compare), BenchOpen::StatementFloorMs(QDate(year - 1, 1, 1), yearEnd))
+      << Qt::endl;
   return 0;
 }

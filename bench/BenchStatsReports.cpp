@@ -8,7 +8,8 @@
 // monthly averages of the year, the monthly asset trend of the year (to its chart), the
 // assets and liabilities report and the claims and debts report at the year's end (their
 // accounts valued into the work tables included) is built as 刷新 builds it, to its first
-// page.
+// page. Each prints its floor beside it: one plain read of the statement rows the report
+// covers (the year, the two years compared, or every day up to the year's end).
 #include "BenchOpen.h"
 #include "GenBook.h"
 #include "ReportPeriodFrame.h"
@@ -70,14 +71,21 @@ int main(int argc, char **argv)
     return failed;
 
   const int year = QDate::currentDate().year() - 1;
-  const QList<QPair<QString, std::function<std::unique_ptr<TReportFormFm>()>>> reports = {
-      {QStringLiteral("yearly statistics, months, sub-categories"),
+  // Each report: its name, the first day of the statement rows it covers, its window.
+  const QDate yearStart(year, 1, 1), yearBefore(year - 1, 1, 1), always(1900, 1, 1);
+  struct TReport {
+    QString name;
+    QDate since;
+    std::function<std::unique_ptr<TReportFormFm>()> make;
+  };
+  const QList<TReport> reports = {
+      {QStringLiteral("yearly statistics, months, sub-categories"), yearStart,
        [year] {
          auto form = Window<TRptYearIncExpFm>(WindowClass::RptYearIncExp, year);
          form->ReportSet().ListChild = true;
          return std::unique_ptr<TReportFormFm>(std::move(form));
        }},
-      {QStringLiteral("comparison with the year before"),
+      {QStringLiteral("comparison with the year before"), yearBefore,
        [year] {
          auto form = Window<TRptCompareIncExpFm>(WindowClass::RptCompareIncExp, year);
          form->ReportSet().DateSectIndex2 = DateSectCustom;
@@ -85,23 +93,23 @@ int main(int argc, char **argv)
          form->ReportSet().SetEndDate2(QDate(year - 1, 12, 31));
          return std::unique_ptr<TReportFormFm>(std::move(form));
        }},
-      {QStringLiteral("monthly averages"),
+      {QStringLiteral("monthly averages"), yearStart,
        [year] { return std::unique_ptr<TReportFormFm>(Window<TRptMonthIncExpFm>(WindowClass::RptMonthIncExp, year)); }},
-      {QStringLiteral("assets and liabilities by account"),
+      {QStringLiteral("assets and liabilities by account"), always,
        [year] {
          auto form = Window<TRptTotalAssetFm>(WindowClass::RptTotalAsset, year);
          form->ReportSet().AcctTypeSetStr = QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13");
          form->ReportSet().GroupByAcct = true;
          return std::unique_ptr<TReportFormFm>(std::move(form));
        }},
-      {QStringLiteral("claims and debts by person and account"),
+      {QStringLiteral("claims and debts by person and account"), always,
        [year] {
          auto form = Window<TRptDebtRightsFm>(WindowClass::RptDebtRights, year);
          form->ReportSet().AcctTypeSetStr = QStringLiteral("1,2,3,4,5,6,7,8,9,10,12,13");
          form->ReportSet().GroupByAcct = form->ReportSet().GroupByPerson = true;
          return std::unique_ptr<TReportFormFm>(std::move(form));
        }},
-      {QStringLiteral("asset trend (chart)"), [year] {
+      {QStringLiteral("asset trend (chart)"), always, [year] {
          auto form = std::make_unique<TRptAssetTideFm>();
          form->ClassName = QString::fromLatin1(WindowClass::RptAssetTide);
          form->FormCreate();
@@ -111,12 +119,14 @@ int main(int argc, char **argv)
          return std::unique_ptr<TReportFormFm>(std::move(form));
        }}};
   out << QStringLiteral("book %1 transactions, year %2").arg(n).arg(year) << Qt::endl;
-  for (const auto &[name, make] : reports) {
+  for (const TReport &report : reports) {
     QList<double> ms;
     qsizetype lines = 0;
     for (int run = 0; run < Runs; ++run)
-      ms << Time(make, lines);
-    out << name << " ms: " << BenchOpen::MedianRange(ms) << " (" << lines << " page lines)" << Qt::endl;
+      ms << Time(report.make, lines);
+    out << report.name << " ms: " << BenchOpen::MedianRange(ms) << " (" << lines << " page lines)" << Qt::endl;
+    const double floor = BenchOpen::StatementFloorMs(report.since, QDate(year + 1, 1, 1));
+    out << BenchOpen::FigureLine(report.name, n, BenchOpen::Median(ms), floor) << Qt::endl;
   }
   return 0;
 }

@@ -36,7 +36,8 @@ export KORVANE_HOME=${KORVANE_HOME:-$books}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 # benchmark and its arguments after --dir <books>; kv_bench_register makes the book
-# of the money register and account list benchmarks
+# of the money register and account list benchmarks, kv_bench_securityregister the
+# book of kv_bench_investreports
 benchmarks=(
   "kv_bench 10000 100000 1000000"
   "kv_bench_register"
@@ -46,6 +47,7 @@ benchmarks=(
   "kv_bench_fundregister $size"
   "kv_bench_bondregister $size"
   "kv_bench_securityregister $size"
+  "kv_bench_investreports"
   "kv_bench_acctregisters $size"
   "kv_bench_journal $size"
   "kv_bench_incexp 10000"
@@ -61,6 +63,8 @@ benchmarks=(
   "kv_bench_grid"
   "kv_bench_bandreport"
   "kv_bench_prices"
+  "kv_bench_reminders"
+  "kv_bench_online"
   "kv_bench_bookfiles 1000000"
 )
 

@@ -15,7 +15,7 @@ QDate DateOf(const QVariant &raw)
     return raw.toDate();
   if (raw.metaType().id() == QMetaType::QDateTime)
     return raw.toDateTime().date();
-  return QDate::fromString(raw.toString().left(10), DateFormat);
+  return QDate::fromString(raw.toString().left(10), Qt::ISODate);
 }
 
 int IndexOfName(const QStringList &names, const QString &name)

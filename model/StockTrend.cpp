@@ -79,22 +79,27 @@ bool TStockTrend::Build(int choice, const QDate &begin, const QDate &end, QVecto
   QList<TTrendRow> holdings;
   if (!Open(Bind(SQL_Holdings, {{QStringLiteral("accts"), TrendIdsJson(accts)}, {QStringLiteral("last"), last}})))
     return false;
+  // the fields looked up once, each following the query's row
+  const TField secuType = Query().FieldByName(QStringLiteral("SecuType")),
+               acctID = Query().FieldByName(QStringLiteral("AcctID")),
+               secuCode = Query().FieldByName(QStringLiteral("SecuCode")),
+               dayText = Query().FieldByName(QStringLiteral("Day")),
+               amount = Query().FieldByName(QStringLiteral("Amount"));
   for (TBaseQuery &q = Query(); !q.Eof(); q.Next()) {
-    const int type = q.FieldByName(QStringLiteral("SecuType")).AsInteger();
-    holdings << TTrendRow{q.FieldByName(QStringLiteral("AcctID")).AsInteger(),
-                          indexOf(q.FieldByName(QStringLiteral("SecuCode")).AsString()), type == 3 || type == 4,
-                          q.FieldByName(QStringLiteral("Day")).AsString(),
-                          q.FieldByName(QStringLiteral("Amount")).AsCurrency().ToDouble()};
+    const int type = secuType.AsInteger();
+    holdings << TTrendRow{acctID.AsInteger(), indexOf(secuCode.AsString()), type == 3 || type == 4, dayText.AsString(),
+                          amount.AsCurrency().ToDouble()};
   }
   const int heldCodes = int(codeIndex.size());
   const int shanghai = indexOf(QStringLiteral("1A0001")), shenzhen = indexOf(QStringLiteral("399001"));
   QList<TTrendCashRow> cash;
   if (!Open(Bind(SQL_Cash, {{QStringLiteral("accts"), TrendIdsJson(cashAccts)}, {QStringLiteral("last"), last}})))
     return false;
+  const TField cashAcct = Query().FieldByName(QStringLiteral("AcctID")),
+               cashDay = Query().FieldByName(QStringLiteral("Day")),
+               cashAmount = Query().FieldByName(QStringLiteral("Amount"));
   for (TBaseQuery &q = Query(); !q.Eof(); q.Next())
-    cash << TTrendCashRow{q.FieldByName(QStringLiteral("AcctID")).AsInteger(),
-                          q.FieldByName(QStringLiteral("Day")).AsString(),
-                          q.FieldByName(QStringLiteral("Amount")).AsCurrency().ToDouble()};
+    cash << TTrendCashRow{cashAcct.AsInteger(), cashDay.AsString(), cashAmount.AsCurrency().ToDouble()};
   const QString first = begin.toString(Qt::ISODate);
   QVector<double> price(codeIndex.size(), -1);  // -1: not quoted yet
   QHash<QPair<int, int>, int> slotOf;           // (account, security) -> its holding

@@ -103,11 +103,24 @@ QDateTime TField::AsDateTime() const
   if (!v.isValid()) return QDateTime();
   const QString s = v.toString().trimmed();
   if (s.isEmpty()) return QDateTime();
+  // The stored form, "yyyy-MM-dd" and " HH:mm:ss" or "THH:mm:ss" when a time follows, is
+  // read with the ISO parsers straight into UTC: no format parser and no local time zone
+  // for each value. Other texts go through the format parser.
+  const QDate d = s.size() >= 10 && s[4] == u'-' && s[7] == u'-' ? QDate::fromString(s.left(10), Qt::ISODate) : QDate();
+  if (d.isValid()) {
+    if (s.size() >= 19 && (s[10] == u' ' || s[10] == u'T') && s[13] == u':' && s[16] == u':') {
+      const QTime t = QTime::fromString(s.mid(11, 8), Qt::ISODate);
+      if (t.isValid())
+        return QDateTime(d, t, Qt::UTC);
+    }
+    return QDateTime(d, QTime(0, 0), Qt::UTC);
+  }
   QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   if (!dt.isValid()) dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
   if (!dt.isValid()) {
-    const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
+    const QDate day = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (day.isValid())
+      dt = QDateTime(day, QTime(0, 0));
   }
   if (!dt.isValid()) throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(s));
   dt.setTimeSpec(Qt::UTC);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 #include <thread>
@@ -46,6 +47,8 @@ private slots:
   void dateBoundsStayWithinTheColumns_data();
   void dateBoundsStayWithinTheColumns();
   void conversionErrors();
+  void storedDateTexts_data();
+  void storedDateTexts();
   void navigation();
   void filterAndSort_data();
   void filterAndSort();
@@ -253,6 +256,41 @@ void TestDbAccess::dateBoundsStayWithinTheColumns()
     QVERIFY(q.ExecSQL(QStringLiteral("insert into TBItem (TDate) values (?)"), {QString::fromLatin1(day)}));
   const QString all = QStringLiteral("select count(*) as n from TBItem where TDate>=? and TDate" KV_UP_TO_DAY("?"));
   QCOMPARE(q.GetValue(all, QStringLiteral("n"), {DateBoundText(QDate()), DateBoundText(QDate(), true)}).toInt(), 4);
+}
+
+void TestDbAccess::storedDateTexts_data()
+{
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QDateTime>("expected");
+  const QDate day(2024, 3, 10);
+  QTest::newRow("date") << "2024-03-10" << QDateTime(day, QTime(0, 0), Qt::UTC);
+  QTest::newRow("date and time") << "2024-03-10 21:15:05" << QDateTime(day, QTime(21, 15, 5), Qt::UTC);
+  QTest::newRow("with T") << "2024-03-10T21:15:05" << QDateTime(day, QTime(21, 15, 5), Qt::UTC);
+  QTest::newRow("milliseconds dropped") << "2024-03-10 21:15:05.250" << QDateTime(day, QTime(21, 15, 5), Qt::UTC);
+  QTest::newRow("time cut short") << "2024-03-10 21:15" << QDateTime(day, QTime(0, 0), Qt::UTC);
+  QTest::newRow("spaces around") << " 2024-03-10 " << QDateTime(day, QTime(0, 0), Qt::UTC);
+  // the hour the spring change skips in Berlin
+  QTest::newRow("early morning") << "2024-03-31 02:30:00" << QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC);
+}
+
+void TestDbAccess::storedDateTexts()
+{
+  QFETCH(QString, text);
+  QFETCH(QDateTime, expected);
+  // in a zone with a spring change, whose skipped local hour must not touch stored UTC texts
+  const QByteArray zone = qgetenv("TZ");
+  qputenv("TZ", "Europe/Berlin");
+  const auto restore = qScopeGuard([&zone] {
+    if (zone.isNull())
+      qunsetenv("TZ");
+    else
+      qputenv("TZ", zone);
+  });
+  KvTest::ScratchBook book(QString::fromUtf8(kFixture));
+  TBaseQuery q(&book.Connection());
+  QVERIFY(q.OpenSQL(QStringLiteral("select ? as d"), {text}));
+  QCOMPARE(q.FieldByName(QStringLiteral("d")).AsDateTime(), expected);
+  QCOMPARE(q.FieldByName(QStringLiteral("d")).AsDate(), expected.date());
 }
 
 void TestDbAccess::conversionErrors()
