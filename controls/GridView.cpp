@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -243,6 +244,76 @@ void TKVGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModel
     option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     option->palette.setColor(QPalette::Text, Qt::gray);
   }
+}
+
+void TKVGridDelegate::PaintStyled(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+  QStyledItemDelegate::paint(painter, option, index);
+}
+
+namespace {
+// Whether the direct painter can draw the cell as the style would: text on a plain
+// background, no icon, no check box, no focus frame (a text that needs more than one
+// line, or does not fit and is cut short, is seen to as it is laid out).
+bool PlainTextCell(const QStyleOptionViewItem &option)
+{
+  constexpr auto others = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+  return !(option.features & others) && !(option.state & (QStyle::State_HasFocus | QStyle::State_Editing)) &&
+         option.backgroundBrush.style() <= Qt::SolidPattern && option.textElideMode == Qt::ElideRight &&
+         !option.text.contains(QChar::LineSeparator) && !option.text.contains(QLatin1Char('\n'));
+}
+}  // namespace
+
+void TKVGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+  QStyleOptionViewItem opt = option;
+  initStyleOption(&opt, index);
+  if (!PlainTextCell(opt)) {
+    QStyledItemDelegate::paint(painter, option, index);
+    return;
+  }
+  // The style's text place: the cell less its item margin on either side.
+  const QWidget *widget = opt.widget;
+  const QStyle *style = widget ? widget->style() : QApplication::style();
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+  const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+  QTextLayout layout(opt.text, opt.font);
+  QTextLine line;
+  if (!opt.text.isEmpty()) {
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(opt.direction);
+    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    line = layout.createLine();
+    line.setLineWidth(textRect.width());
+    layout.endLayout();
+    if (line.naturalTextWidth() > textRect.width()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+  }
+  QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+  if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+    group = QPalette::Inactive;
+  const bool selected = opt.state & QStyle::State_Selected;
+  if (selected)
+    painter->fillRect(opt.rect, opt.palette.brush(group, QPalette::Highlight));
+  else if (opt.backgroundBrush.style() != Qt::NoBrush)
+    painter->fillRect(opt.rect, opt.backgroundBrush);
+  if (!line.isValid())
+    return;
+  // The style's place: the line's box aligned in the text place, the box's height
+  // rounded to whole pixels.
+  const QRect box = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                        layout.boundingRect().size().toSize(), textRect);
+  const QPointF at(textRect.x(), box.top());
+  painter->save();
+  painter->setClipRect(opt.rect);
+  painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+  layout.draw(painter, at);
+  painter->restore();
 }
 
 bool TKVGridDelegate::eventFilter(QObject *object, QEvent *event)

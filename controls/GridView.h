@@ -61,6 +61,13 @@ public:
   void setEditorData(QWidget *editor, const QModelIndex &index) const override;
   void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
+  // A cell of text draws its background, text and colours itself: the look of the
+  // style's item painter, without its general layout (icons, check boxes, wrapped
+  // lines), which a cell with any of those still takes (PaintStyled).
+  void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+  // The cell as the style's item painter draws it.
+  void PaintStyled(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
 protected:
   bool eventFilter(QObject *object, QEvent *event) override;
   void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;

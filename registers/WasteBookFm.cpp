@@ -144,7 +144,6 @@ TWasteBookFm::TWasteBookFm(QWidget *parent)
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
   Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Groups = new TJournalGroupModel(Journal, this);
-  ClientLayout()->addWidget(MakeSearchPanel());
   ClientLayout()->addWidget(MakeGroupPanel());
   ClientLayout()->addWidget(Grid, 1);
   ClientLayout()->addWidget(MakeGroupTree(), 1);
@@ -362,6 +361,8 @@ void TWasteBookFm::RefreshData()
 TJournalFilter TWasteBookFm::SearchFilter() const
 {
   TJournalFilter f;
+  if (!pnlSearch)
+    return f;
   f.Keyword = edtKeyword->text().trimmed();
   f.AcctID = qMax(0, SelAcct->Key());
   f.PersonID = qMax(0, SelPerson->Key());
@@ -545,12 +546,23 @@ void TWasteBookFm::ShowSearchPanel(bool on)
   if (chkFilter->isChecked() != on)
     chkFilter->setChecked(on);
   if (on) {
+    if (!pnlSearch) {
+      ClientLayout()->insertWidget(ClientLayout()->indexOf(pnlGroup), MakeSearchPanel());
+      // The fields take their place in the Tab order: after the list, before the grouping.
+      QWidget *previous = Grid;
+      for (QWidget *field : std::initializer_list<QWidget *>{edtKeyword, btnSearch, SelAcct, SelPerson, SelCategory,
+                                                             edAmount2, edAmount1, btnCloseSearch}) {
+        QWidget::setTabOrder(previous, field);
+        previous = field;
+      }
+    }
     ResetSearchPanel();
     pnlSearch->show();
     edtKeyword->setFocus();
     return;
   }
-  pnlSearch->hide();
+  if (pnlSearch)
+    pnlSearch->hide();
   if (m_filtered)
     LoadJournal(false);
 }

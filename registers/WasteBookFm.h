@@ -80,15 +80,16 @@ public:
   QCheckBox *chkFilter;
   QMenu *OptionsMenu;
   QMenu *PopupMenu;
-  QWidget *pnlSearch;
-  QLineEdit *edtKeyword;
-  QPushButton *btnSearch;
-  TKVDropDownList *SelAcct;
-  TKVDropDownList *SelPerson;
-  TKVDropDownList *SelCategory;
-  TKVCalcuEdit *edAmount2;  // at least
-  TKVCalcuEdit *edAmount1;  // at most
-  QToolButton *btnCloseSearch;
+  // The search panel and its fields, made when the panel is first shown.
+  QWidget *pnlSearch = nullptr;
+  QLineEdit *edtKeyword = nullptr;
+  QPushButton *btnSearch = nullptr;
+  TKVDropDownList *SelAcct = nullptr;
+  TKVDropDownList *SelPerson = nullptr;
+  TKVDropDownList *SelCategory = nullptr;
+  TKVCalcuEdit *edAmount2 = nullptr;  // at least
+  TKVCalcuEdit *edAmount1 = nullptr;  // at most
+  QToolButton *btnCloseSearch = nullptr;
   TKVBrowseGrid *Grid;
   TKVGridModel *Journal;
   QLineEdit *EditInc;

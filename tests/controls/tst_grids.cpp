@@ -105,6 +105,33 @@ struct EntryFixture {
 };
 }
 
+// Cells drawn by the style's item painter only.
+class TStyledCells : public TKVGridDelegate {
+public:
+  using TKVGridDelegate::TKVGridDelegate;
+  void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+  {
+    PaintStyled(painter, option, index);
+  }
+};
+
+// The registers' marks: a negative amount in red, a bold name.
+class TMarkedModel : public TKVGridModel {
+public:
+  QVariant data(const QModelIndex &index, int role) const override
+  {
+    if (role == Qt::ForegroundRole && index.column() == 2 &&
+        TKVGridModel::data(index, Qt::DisplayRole).toString().startsWith(QLatin1Char('-')))
+      return QColor(Qt::red);
+    if (role == Qt::FontRole && index.column() == 1 && index.row() == 0) {
+      QFont bold;
+      bold.setBold(true);
+      return bold;
+    }
+    return TKVGridModel::data(index, role);
+  }
+};
+
 class TestGrids : public QObject {
   Q_OBJECT
 private slots:
@@ -134,6 +161,8 @@ private slots:
   void failedCommitKeepsTheRow_data();
   void failedCommitKeepsTheRow();
   void escapeDropsANewRow();
+  void cellsLookAsTheStyleDrawsThem_data();
+  void cellsLookAsTheStyleDrawsThem();
 };
 
 void TestGrids::headerClickSortsInTheDatabase_data()
@@ -781,6 +810,80 @@ void TestGrids::escapeDropsANewRow()
   f.grid.setCurrentIndex(f.model.index(0, 1));
   QCOMPARE(f.model.rowCount(), 4);
   QCOMPARE(f.commits.size(), 0);
+}
+
+void TestGrids::cellsLookAsTheStyleDrawsThem_data()
+{
+  QTest::addColumn<int>("current");
+  QTest::addColumn<int>("nameWidth");
+  QTest::addColumn<QString>("sheet");
+  QTest::addColumn<bool>("edit");
+  QTest::addColumn<int>("rowHeight");
+  QTest::addColumn<double>("points");
+  QTest::newRow("rows, right-aligned amounts, red negatives") << -1 << 120 << QString() << false << 0 << 0.0;
+  QTest::newRow("selected row") << 1 << 120 << QString() << false << 0 << 0.0;
+  QTest::newRow("narrow column elides") << 2 << 30 << QString() << false << 0 << 0.0;
+  QTest::newRow("under a window's style sheet")
+      << 1 << 45 << QStringLiteral("QMenu { background: #fafafa; } QToolBar { background: #e0e0e0; border: none; }")
+      << false << 0 << 0.0;
+  QTest::newRow("entry grid, its row and placeholders") << 4 << 120 << QString() << true << 0 << 0.0;
+  // The text's line box rounds to whole pixels as the style rounds it, in every font size,
+  // with and without the lines between the cells.
+  for (const int height : {24, 25, 30, 31})
+    for (const double points : {9.0, 10.5, 11.0, 12.0, 13.5})
+      QTest::addRow("rows %d pixels high, %.1f points", height, points)
+          << 1 << 200 << QString() << false << height << points;
+}
+
+void TestGrids::cellsLookAsTheStyleDrawsThem()
+{
+  QFETCH(int, current);
+  QFETCH(int, nameWidth);
+  QFETCH(QString, sheet);
+  QFETCH(bool, edit);
+  QFETCH(int, rowHeight);
+  QFETCH(double, points);
+  KvTest::ScratchBook book(QStringLiteral("create table TBItem(ID integer primary key, Name text, Amount integer,"
+                                          " Day text);"
+                                          "insert into TBItem values (1, '工资收入', 850000, '2024-03-01'),"
+                                          " (2, '餐饮 午饭和晚饭的账目', -15000, '2024-01-05'),"
+                                          " (3, 'Rent', -250000, '2023-12-31'), (4, '', null, '2024-02-10');"));
+  QWidget window;
+  window.setStyleSheet(sheet);
+  TMarkedModel model;
+  model.SetColumns(ItemColumns());
+  model.SetEditable(edit);
+  model.SetCommitHandler([](TGridRowEdit &, QString &) { return true; });
+  QVERIFY(model.SetQuery(&book.Connection(), ItemsSql + QStringLiteral(" order by ID")));
+  auto *grid = edit ? new TKVEditGrid(&window) : new TKVBrowseGrid(&window);
+  if (edit)
+    static_cast<TKVEditGrid *>(grid)->SetIsEditGrid(true);
+  grid->SetGridColors({QColor(250, 250, 250), QColor(220, 220, 220), QColor(233, 232, 209), QColor(231, 250, 241),
+                       QColor(49, 106, 197), Qt::white});
+  grid->SetGridModel(&model);
+  grid->setColumnWidth(1, nameWidth);
+  if (rowHeight > 0) {
+    grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    grid->setShowGrid(rowHeight % 2 == 1);
+  }
+  if (points > 0) {
+    QFont font = grid->font();
+    font.setPointSizeF(points);
+    grid->setFont(font);
+  }
+  grid->resize(420, 160);
+  window.resize(420, 160);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  if (current >= 0)
+    grid->setCurrentIndex(model.index(std::min(current, model.rowCount() - 1), 1));
+  if (edit && current >= model.rowCount())
+    QTest::keyClick(grid, Qt::Key_Down);
+  const QImage direct = grid->viewport()->grab().toImage();
+  grid->setItemDelegate(new TStyledCells(grid));
+  const QImage styled = grid->viewport()->grab().toImage();
+  QCOMPARE(direct.size(), styled.size());
+  QVERIFY(direct == styled);
 }
 
 int main(int argc, char **argv)

@@ -197,6 +197,7 @@ private slots:
   void filters_data();
   void filters();
   void closingThePanelDropsTheFilter();
+  void searchFieldsTabAfterTheList();
   void groups_data();
   void groups();
   void deleteInGroup();
@@ -442,6 +443,22 @@ void TestJournal::closingThePanelDropsTheFilter()
   QVERIFY(fm.btnNewIncExp->isEnabled());
   QCOMPARE(fm.Journal->rowCount(), 6);
   QCOMPARE(Totals(fm), QStringLiteral("5,088.00/315.50/4,772.50"));
+}
+
+void TestJournal::searchFieldsTabAfterTheList()
+{
+  Fixture f;
+  TWasteBookFm fm;
+  OpenJune(fm);
+  fm.chkFilter->setChecked(true);
+  // Tab goes from the list through the search fields to the grouping.
+  QList<QWidget *> order;
+  for (QWidget *w = fm.Grid->nextInFocusChain(); w != fm.cbGroup1 && w != &fm; w = w->nextInFocusChain())
+    if ((w->focusPolicy() & Qt::TabFocus) && !fm.Grid->isAncestorOf(w))
+      order.append(w);
+  const QList<QWidget *> fields{fm.edtKeyword,  fm.btnSearch, fm.SelAcct,   fm.SelPerson,
+                                fm.SelCategory, fm.edAmount2, fm.edAmount1, fm.btnCloseSearch};
+  QCOMPARE(order, fields);
 }
 
 void TestJournal::groups_data()
