@@ -69,6 +69,8 @@ public:
     }
     return true;
   }
+  // How long since the window last moved.
+  double SinceLastStepMs() const { return BenchOpen::Ms(m_since); }
   qint64 Steps = 0;
   double LongestMs = 0;
 
@@ -167,6 +169,7 @@ int main(int argc, char **argv)
   int imported = -1;
   QString importError;
   qint64 importedTrans = 0;
+  double importTailMs = 0;
   const long beforeImport = StatusKiB("VmRSS:");
   ResetPeak();
   TProgressWatch importWatch;
@@ -177,6 +180,7 @@ int main(int argc, char **argv)
     ShowProgress(1, 0, QStringLiteral("正在导入数据..."));
     if (TImport::ClearBookBaseLists())
       imported = importer.ImportFromFile(exportFile, &importWatch);
+    importTailMs = importWatch.SinceLastStepMs();
     importError = importer.ErrorText();
     CloseProgress();
     book.Book().Connection().ForEachRow(
@@ -214,6 +218,8 @@ int main(int argc, char **argv)
       << BenchOpen::FigureLine(QStringLiteral("exchange file import into a new book"), n, importMs, floorMs) << Qt::endl
       << BenchOpen::PlainFigure(QStringLiteral("exchange file import, longest wait between two progress steps"),
                                 importWatch.LongestMs)
+      << Qt::endl
+      << BenchOpen::PlainFigure(QStringLiteral("exchange file import, wait after the last progress step"), importTailMs)
       << Qt::endl;
   return ok && result == TXmlSafeReader::Ok && read == written && exported == 0 && imported == 0 ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QSet>
 #include <algorithm>
+#include <limits>
 
 namespace {
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
@@ -515,10 +516,16 @@ bool TKVGridModel::canFetchMore(const QModelIndex &parent) const
 
 void TKVGridModel::fetchMore(const QModelIndex &parent)
 {
-  if (parent.isValid() || !m_cursor)
+  if (!parent.isValid())
+    AppendRead(FetchBatch);
+}
+
+void TKVGridModel::AppendRead(int count)
+{
+  if (!m_cursor)
     return;
   QVector<Row> more;
-  ReadRows(FetchBatch, more);
+  ReadRows(count, more);
   if (more.isEmpty())
     return;
   const int first = int(m_rows.size());
@@ -527,11 +534,7 @@ void TKVGridModel::fetchMore(const QModelIndex &parent)
   endInsertRows();
 }
 
-void TKVGridModel::FetchAll()
-{
-  while (canFetchMore())
-    fetchMore();
-}
+void TKVGridModel::FetchAll() { AppendRead(std::numeric_limits<int>::max()); }
 
 QVariant TKVGridModel::KeyOf(int row) const
 {

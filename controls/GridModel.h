@@ -174,8 +174,9 @@ public:
   Qt::ItemFlags flags(const QModelIndex &index) const override;
   bool canFetchMore(const QModelIndex &parent = QModelIndex()) const override;
   void fetchMore(const QModelIndex &parent = QModelIndex()) override;
-  // Reads the rest of the result (printing, appending a row); a keyed list has every
-  // row already and reads their values when they are shown.
+  // Reads the rest of the result (printing, appending a row, Ctrl+End) and adds it in
+  // one insertion; a keyed list has every row already and reads their values when they
+  // are shown.
   void FetchAll();
   // Whether every row of the result has been read.
   bool AllFetched() const { return !m_cursor; }
@@ -245,6 +246,8 @@ private:
   bool Open(const QString &sql);
   void CloseCursor();
   bool ReadRows(int count, QVector<Row> &into);  // false when the cursor failed
+  // Reads up to count rows more and adds them to the list in one insertion.
+  void AppendRead(int count);
   ResultMap MapResult(const QStringList &names) const;
   Row ReadRow(const TRowCursor &cursor, const ResultMap &map) const;
   // Keyed lists: reads the window of unread rows around row (nothing when it is read).

@@ -555,6 +555,13 @@ void TKVBrowseGrid::HeaderMenu(const QPoint &pos)
     ShowColumnChooser(this, ScreenPoint(horizontalHeader(), pos));
 }
 
+QModelIndex TKVBrowseGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+  if (cursorAction == MoveEnd && (modifiers & Qt::ControlModifier) && m_model)
+    m_model->FetchAll();
+  return QTableView::moveCursor(cursorAction, modifiers);
+}
+
 void TKVBrowseGrid::mousePressEvent(QMouseEvent *event)
 {
   const QModelIndex hit = indexAt(event->position().toPoint());

@@ -152,6 +152,9 @@ signals:
 protected:
   void mousePressEvent(QMouseEvent *event) override;
   void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+  // Ctrl+End reads the rest of the list first, so that one press lands on its last row
+  // and the grid is painted once.
+  QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
   void HeaderMenu(const QPoint &pos);

@@ -43,6 +43,29 @@ QString ZeroPadInt(int n, int width) { return QStringLiteral("%1").arg(n, width,
 
 TDicTable::~TDicTable() = default;
 
+int TDicTable::IndexOfID(int id) const
+{
+  Refresh();
+  return m_first.value(id, -1);
+}
+
+int TDicTable::IndexOfName(const QString &name) const
+{
+  Refresh();
+  return m_firstByName.value(name, -1);
+}
+
+int TDicTable::FirstOfID(int id) const
+{
+  const int at = m_first.value(id, -1);
+  if (at >= 0 && at < m_staleFrom)
+    return at;
+  for (int i = m_staleFrom; i < Count(); ++i)
+    if (m_items[size_t(i)]->ID == id)
+      return i;
+  return -1;
+}
+
 const ADicRec *TDicTable::FindID(int id) const
 {
   const int at = IndexOfID(id);
@@ -64,16 +87,25 @@ int TDicTable::IDOfName(const QString &name) const
 void TDicTable::Append(std::unique_ptr<ADicRec> rec)
 {
   const int at = int(m_items.size());
-  if (!m_first.contains(rec->ID))
-    m_first.insert(rec->ID, at);
-  const QString name = CleanDicName(rec->Text);
+  m_items.push_back(std::move(rec));
+  if (m_staleFrom != Fresh)
+    return;  // the next lookup indexes it with the rest
+  const ADicRec &added = *m_items.back();
+  if (!m_first.contains(added.ID))
+    m_first.insert(added.ID, at);
+  const QString name = CleanDicName(added.Text);
   if (!m_firstByName.contains(name))
     m_firstByName.insert(name, at);
-  m_items.push_back(std::move(rec));
 }
 
-void TDicTable::Reindex(int from)
+void TDicTable::Reindex(int from) { m_staleFrom = std::min(m_staleFrom, from); }
+
+void TDicTable::Refresh() const
 {
+  if (m_staleFrom == Fresh)
+    return;
+  const int from = m_staleFrom;
+  m_staleFrom = Fresh;
   for (auto it = m_first.begin(); it != m_first.end();)
     it = it.value() >= from ? m_first.erase(it) : std::next(it);
   for (auto it = m_firstByName.begin(); it != m_firstByName.end();)
@@ -90,7 +122,7 @@ void TDicTable::Reindex(int from)
 
 void TDicTable::RemoveAllOf(int id)
 {
-  const int first = IndexOfID(id);
+  const int first = FirstOfID(id);
   if (first < 0)
     return;
   m_items.erase(std::remove_if(m_items.begin() + first, m_items.end(),
@@ -132,7 +164,7 @@ void TDicTable::AddEx(const QString &text, int id, const QString &text1, const Q
 
 bool TDicTable::HoldsOnly(const ADicRec &rec) const
 {
-  const int at = IndexOfID(rec.ID);
+  const int at = FirstOfID(rec.ID);
   if (at < 0)
     return false;
   const ADicRec &held = *m_items[size_t(at)];
@@ -161,6 +193,7 @@ void TDicTable::Clear()
   m_items.clear();
   m_first.clear();
   m_firstByName.clear();
+  m_staleFrom = Fresh;
 }
 
 namespace {

@@ -14,7 +14,9 @@
 //   a code separator: character 4 between two parts of a name (code and name).
 //
 // Lookups by ID are constant time: a hash of the first entry of every ID sits beside
-// the ordered list.
+// the ordered list. A change in the middle of the list only marks the hashes stale from
+// that position; the next lookup brings them up to date in one walk, so that a run of
+// saves (an import commits thousands of accounts) costs one walk, not one per save.
 
 #include "AcctNotify.h"
 #include "BusinessUT.h"
@@ -23,6 +25,7 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <climits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -80,13 +83,13 @@ public:
   int Count() const { return int(m_items.size()); }
   const ADicRec &Items(int index) const { return *m_items[size_t(index)]; }
   // Position of the first entry with this ID, -1 when none.
-  int IndexOfID(int id) const { return m_first.value(id, -1); }
+  int IndexOfID(int id) const;
   const ADicRec *FindID(int id) const;
   // The clean name of an ID (CleanDicName); empty when the ID is unknown.
   QString NameOf(int id, bool squeeze = false) const;
   // Position and ID of the first entry whose clean name (CleanDicName without squeeze)
   // is name; -1 and 0 when none.
-  int IndexOfName(const QString &name) const { return m_firstByName.value(name, -1); }
+  int IndexOfName(const QString &name) const;
   int IDOfName(const QString &name) const;
 
   // Replace the entries of this ID (unless loading) by a new last entry with Int1 1,
@@ -110,11 +113,26 @@ protected:
   void RemoveAllOf(int id);
   // Whether the table holds rec already, as the only entry of its ID.
   bool HoldsOnly(const ADicRec &rec) const;
-  // Rebuilds the ID index from position from on.
+  // Marks the hashes stale from position from on.
   void Reindex(int from);
+  // Position of the first entry of the ID, found without bringing the hashes up to
+  // date; -1 when none.
+  int FirstOfID(int id) const;
+
+private:
+  // Brings the hashes up to date when they are stale.
+  void Refresh() const;
+
+protected:
   std::vector<std::unique_ptr<ADicRec>> m_items;
-  QHash<int, int> m_first;
-  QHash<QString, int> m_firstByName;
+
+private:
+  static constexpr int Fresh = INT_MAX;
+  // The hashes hold the first position of every ID and clean name whose first entry is
+  // before m_staleFrom; what they hold from there on is out of date.
+  mutable QHash<int, int> m_first;
+  mutable QHash<QString, int> m_firstByName;
+  mutable int m_staleFrom = Fresh;
 };
 
 class TCategoryDicTable : public TDicTable {

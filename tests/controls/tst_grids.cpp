@@ -149,6 +149,8 @@ private slots:
   void layoutOnAFullDisk();
   void columnChooser();
   void largeResultIsReadAsShown();
+  void ctrlEndReadsToTheLastRowAtOnce_data();
+  void ctrlEndReadsToTheLastRowAtOnce();
   void keyedRowsReadAsShown_data();
   void keyedRowsReadAsShown();
   void keyedRowsSortLocateAppend();
@@ -476,6 +478,43 @@ void TestGrids::largeResultIsReadAsShown()
   QVERIFY(model.SetQuery(&book.Connection(), QStringLiteral("select ID, Name, Amount from TBBig order by ID desc")));
   QCOMPARE(model.LocateKey(7), 99993);
   QCOMPARE(model.Locate(1, QStringLiteral("ROW 10"), 0), 99990);
+}
+
+void TestGrids::ctrlEndReadsToTheLastRowAtOnce_data()
+{
+  QTest::addColumn<int>("rows");
+  QTest::newRow("within the first batch") << 10;
+  QTest::newRow("exactly one batch") << TKVGridModel::FetchBatch;
+  QTest::newRow("one past a batch") << TKVGridModel::FetchBatch + 1;
+  QTest::newRow("many batches") << 20 * TKVGridModel::FetchBatch + 7;
+}
+
+void TestGrids::ctrlEndReadsToTheLastRowAtOnce()
+{
+  QFETCH(int, rows);
+  KvTest::ScratchBook book(QStringLiteral("create table TBBig(ID integer primary key, Name text, Amount integer);"
+                                          "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
+                                          " insert into TBBig select i, 'row ' || i, i * 100 from n;")
+                               .arg(rows));
+  TKVGridModel model;
+  model.SetColumns({MakeColumn(QStringLiteral("ID"), QStringLiteral("编号"), TGridColumnKind::Integer, 60),
+                    MakeColumn(QStringLiteral("Name"), QStringLiteral("名称"), TGridColumnKind::Text, 100)});
+  QVERIFY(model.SetQuery(&book.Connection(), QStringLiteral("select ID, Name from TBBig order by ID")));
+  TKVBrowseGrid grid;
+  grid.SetGridModel(&model);
+  grid.resize(400, 300);
+  grid.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&grid));
+  grid.setFocus();
+  grid.setCurrentIndex(model.index(0, 1));
+  // One press reads the rest and lands on the last row, shown.
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  QCOMPARE(model.rowCount(), rows);
+  QVERIFY(!model.canFetchMore());
+  QCOMPARE(grid.currentIndex().row(), rows - 1);
+  for (int row = 0; row < rows; ++row)
+    QCOMPARE(model.index(row, 1).data().toString(), QStringLiteral("row %1").arg(row + 1));
+  QVERIFY(grid.visualRect(grid.currentIndex()).intersects(grid.viewport()->rect()));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "StdAcct.h"
 
 using namespace ModelTest;
+using namespace Qt::StringLiterals;
 
 namespace {
 const QString Sep = QString(QChar(4));
@@ -36,6 +37,35 @@ void AddCategoryRow(int id, int parent, const QString &name, int ctype, int freq
 }
 
 QString HideText(int id) { return DicTableList()->CategoryTable().FindID(id)->Index.Text1; }
+
+// One account save or delete of a series: "new KIND NAME", "rename NAME NEWNAME",
+// "hide NAME" or "delete NAME"; names stand for the accounts the series knows.
+void RunAcctStep(const QString &step, QHash<QString, int> &ids, QList<int> &order)
+{
+  const QStringList words = step.split(u' ');
+  std::unique_ptr<TStdAcct> acct = words[0] == QLatin1String("new") ? TStdAcct::CreateByKind(words[1].toInt())
+                                                                    : TStdAcct::CreateByID(ids.value(words[1]));
+  QVERIFY2(acct, qPrintable(step));
+  const int oldID = acct->ID;
+  if (words[0] == QLatin1String("delete")) {
+    QVERIFY2(acct->Delete(), qPrintable(step));
+    order.removeAll(oldID);
+    return;
+  }
+  if (words[0] == QLatin1String("new")) {
+    acct->Name = words[2];
+    acct->CurrType = Rmb;
+  } else if (words[0] == QLatin1String("rename")) {
+    acct->Name = words[2];
+  } else {
+    acct->HideFlag = true;
+  }
+  QVERIFY2(acct->Save(), qPrintable(step));
+  ids.insert(acct->Name, acct->ID);
+  // A saved account's entry goes to the end of the dictionary.
+  order.removeAll(acct->ID);
+  order << acct->ID;
+}
 } // namespace
 
 class TestDictionaries : public QObject {
@@ -55,6 +85,8 @@ private slots:
   void securityMarket();
   void transObjSavesReachDictionaryAndCache();
   void accountSavesAndDeletes();
+  void accountSeriesMatchesReload_data();
+  void accountSeriesMatchesReload();
   void personSavesAndDeletes();
   void recreateReplacesAndFreeForgets();
   void openedAfterBalanceCacheFreedAtClosing();
@@ -375,6 +407,80 @@ void TestDictionaries::accountSavesAndDeletes()
   const int id = acct->ID;
   QVERIFY(acct->Delete());
   QCOMPARE(accts.IndexOfID(id), -1);
+}
+
+void TestDictionaries::accountSeriesMatchesReload_data()
+{
+  QTest::addColumn<QStringList>("steps");
+  QTest::newRow("adds") << QStringList{u"new 1 零钱"_s, u"new 2 定期"_s, u"new 1 股票"_s};
+  QTest::newRow("replace the first and the last") << QStringList{u"rename 现金 钱包"_s, u"rename 外汇 美元"_s};
+  QTest::newRow("adds then replacements")
+      << QStringList{u"new 1 甲"_s,  u"new 1 乙"_s,     u"new 2 丙"_s,    u"rename 甲 丁"_s,
+                     u"hide 活期"_s, u"rename 乙 戊"_s, u"rename 丙 己"_s};
+  QTest::newRow("removals between") << QStringList{u"new 1 甲"_s,       u"delete 现金"_s, u"new 2 乙"_s,
+                                                   u"rename 活期 丙"_s, u"delete 甲"_s,   u"hide 乙"_s,
+                                                   u"new 1 现金"_s};
+  QTest::newRow("a name passes to another account")
+      << QStringList{u"rename 现金 钱包"_s, u"new 1 现金"_s, u"rename 活期 储蓄"_s, u"rename 外汇 活期"_s};
+}
+
+void TestDictionaries::accountSeriesMatchesReload()
+{
+  QFETCH(QStringList, steps);
+  Book book;
+  RecreateDicTableList();
+  TAcctDicTable &accts = DicTableList()->AcctTable();
+  QHash<QString, int> ids{{u"现金"_s, Cash}, {u"活期"_s, Bank}, {u"外汇"_s, Forex}};
+  QList<int> order = Ids(accts);
+  for (const QString &step : steps) {
+    RunAcctStep(step, ids, order);
+    if (QTest::currentTestFailed())
+      return;
+  }
+  TAcctDicTable reloaded;
+  QVERIFY(reloaded.Load());
+  QCOMPARE(accts.Count(), reloaded.Count());
+  QCOMPARE(Ids(accts), order);
+  QHash<int, int> firstOfID;
+  QHash<QString, int> firstOfName;
+  for (int i = 0; i < accts.Count(); ++i) {
+    const ADicRec &entry = accts.Items(i);
+    const ADicRec *fromBook = reloaded.FindID(entry.ID);
+    QVERIFY(fromBook);
+    QCOMPARE(entry.Text, fromBook->Text);
+    QVERIFY(entry.Index == fromBook->Index);
+    firstOfID.insert(entry.ID, i);
+    firstOfName.insert(CleanDicName(entry.Text), firstOfName.value(CleanDicName(entry.Text), i));
+  }
+  for (int i = 0; i < reloaded.Count(); ++i) {
+    const int id = reloaded.Items(i).ID;
+    QCOMPARE(accts.IndexOfID(id), firstOfID.value(id, -1));
+    QCOMPARE(accts.NameOf(id), reloaded.NameOf(id));
+    const QString name = CleanDicName(reloaded.Items(i).Text);
+    QCOMPARE(accts.IndexOfName(name), firstOfName.value(name));
+    QCOMPARE(accts.IDOfName(name), reloaded.IDOfName(name));
+  }
+  for (const int gone : ids)
+    if (!reloaded.FindID(gone)) {
+      QCOMPARE(accts.IndexOfID(gone), -1);
+      QVERIFY(!accts.FindID(gone));
+    }
+  QCOMPARE(accts.IndexOfName(u"不存在"_s), -1);
+  // What a kind's drop-down shows: the accepted entries of the kind, in order.
+  for (int kind = 1; kind <= 13; ++kind) {
+    accts.FilterEnabled = reloaded.FilterEnabled = true;
+    accts.Filter = reloaded.Filter = TIndex{};
+    accts.Filter.KindSet = reloaded.Filter.KindSet = quint16(1u << kind);
+    QList<int> shown, expected;
+    for (int i = 0; i < accts.Count(); ++i)
+      if (accts.Accept(i))
+        shown << accts.Items(i).ID;
+    for (const int id : order)
+      if (reloaded.Accept(reloaded.IndexOfID(id)))
+        expected << id;
+    QCOMPARE(shown, expected);
+  }
+  accts.FilterEnabled = false;
 }
 
 void TestDictionaries::personSavesAndDeletes()
