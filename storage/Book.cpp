@@ -607,6 +607,8 @@ void TBook::EnterLeftHeldWrites()
   if (!THeldWrites::Enter(*m_connect, {all}))
     ShowErrorMsg(QStringLiteral("该账簿上次打开后未正常关闭，当时保存的修改未能重新写入账簿，请检查最近的修改。"),
                  QStringLiteral("E_01322"));
+  else if (!m_connect->HoldsChanges())
+    QFile::remove(THeldWrites::FileOf(FileName));  // the check had answered: they went straight into the book
 }
 
 TBook::TFileWorkGuard::TFileWorkGuard(TBook &b, const QString &file, const QString &what)
