@@ -261,6 +261,18 @@ bool TDicList::OpenPersons(quint8 types) { return Open(SQL_Persons, {int(types &
 bool TDicList::OpenBudgetItems(int budget) { return Open(SQL_BudgetItems, {budget}); }
 bool TDicList::OpenBudgets() { return Open(SQL_Budgets); }
 
+QList<QPair<int, QString>> TDicList::Budgets()
+{
+  QList<QPair<int, QString>> budgets;
+  TDicList list;
+  if (!list.OpenBudgets())
+    return budgets;
+  for (TBaseQuery &q = list.Query(); !q.Eof(); q.Next())
+    budgets.append(
+        {q.FieldByName(QStringLiteral("ID")).AsInteger(), q.FieldByName(QStringLiteral("Name")).AsString().trimmed()});
+  return budgets;
+}
+
 namespace {
 QDate TransDate(const char *sql)
 {

@@ -344,6 +344,8 @@ public:
   bool OpenBudgetItems(int budget);
   SQL_STATEMENT(SQL_Budgets, "select ID, Name, Description, CurrTypeID, BeginDate, EndDate, BudgetWay from TBBudget");
   bool OpenBudgets();
+  // The book's budgets (id, name without surrounding blanks), in the book's order.
+  static QList<QPair<int, QString>> Budgets();
 
   // ---- dates of the book
   SQL_STATEMENT(SQL_FirstTransDate, "select min(TDate) as MDate from TBTransaction");

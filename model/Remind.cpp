@@ -559,12 +559,34 @@ bool TReminder::SetKindEnabled(int type, bool on)
   });
 }
 
-bool TReminder::OpenSettings(TBaseQuery &q, int type)
+QList<TRemindSetting> TReminder::Settings(int type)
 {
-  return q.OpenSQL(QString::fromUtf8(SQL_SettingsOfType), {type});
+  QList<TRemindSetting> rows;
+  TKvQuery q;
+  if (!q.OpenSQL(QString::fromUtf8(SQL_SettingsOfType), {type}))
+    return rows;
+  for (q.First(); !q.Eof(); q.Next()) {
+    TRemindSetting s;
+    s.ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
+    s.Kind = type;
+    s.ObjectID = q.FieldByName(QStringLiteral("ObjectID")).AsInteger();
+    s.MinValue = q.FieldByName(QStringLiteral("MinValue")).AsCurrency();
+    s.MaxValue = q.FieldByName(QStringLiteral("MaxValue")).AsCurrency();
+    rows.append(s);
+  }
+  return rows;
 }
 
-bool TReminder::OpenCreditCards(TBaseQuery &q) { return q.OpenSQL(QString::fromUtf8(SQL_CreditCards)); }
+QHash<int, Money> TReminder::CreditCardLimits()
+{
+  QHash<int, Money> limits;
+  TKvQuery q;
+  if (q.OpenSQL(QString::fromUtf8(SQL_CreditCards)))
+    for (q.First(); !q.Eof(); q.Next())
+      limits.insert(q.FieldByName(QStringLiteral("AcctID")).AsInteger(),
+                    q.FieldByName(QStringLiteral("Limited")).AsCurrency());
+  return limits;
+}
 
 bool TReminder::SettingExists(int type, int objectID, int id)
 {

@@ -23,6 +23,7 @@
 #include "Schedule.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -184,8 +185,10 @@ public:
   // Writes the switch as -1 (on) or 0 (off), the values books of this kind carry;
   // readers take any value other than 0 as on.
   bool SetKindEnabled(int type, bool on);
-  bool OpenSettings(TBaseQuery &q, int type);
-  bool OpenCreditCards(TBaseQuery &q);
+  // The setting rows of one kind, in the book's order.
+  QList<TRemindSetting> Settings(int type);
+  // Each credit card's reminder limit, by account.
+  QHash<int, Money> CreditCardLimits();
   bool SettingExists(int type, int objectID, int id);
   // Why a setting row may not be written ("最小值应小于最大值" ...), empty when it may:
   // the object chosen, not watched twice, limits of 0 or more in order (a maximum of 0

@@ -265,10 +265,9 @@ void TBudgetFM::RefreshData()
   TBusiSetting setting;
   int id = setting.GetCurBudgetID();
   if (!TBudget::Exists(id)) {
-    TDicList budgets;
-    if (budgets.OpenBudgets())
-      for (TBaseQuery &q = budgets.Query(); !q.Eof(); q.Next())
-        id = q.FieldByName(QStringLiteral("ID")).AsInteger();
+    const QList<QPair<int, QString>> budgets = TDicList::Budgets();
+    if (!budgets.isEmpty())
+      id = budgets.last().first;
   }
   LoadBudget(id);
   TChildForm::RefreshData();

@@ -76,11 +76,9 @@ void TRemindSetGrid::Load()
   QHash<int, QString> limits;
   TReminder *reminder = Reminder();
   if (m_kind == rcCreditCard && reminder) {
-    TKvQuery cards;
-    if (reminder->OpenCreditCards(cards))
-      for (cards.First(); !cards.Eof(); cards.Next())
-        limits.insert(cards.FieldByName(QStringLiteral("AcctID")).AsInteger(),
-                      cards.FieldByName(QStringLiteral("Limited")).AsCurrency().Format(2, true));
+    const QHash<int, Money> cards = reminder->CreditCardLimits();
+    for (auto it = cards.begin(); it != cards.end(); ++it)
+      limits.insert(it.key(), it.value().Format(2, true));
   }
   if (read) {
     TBaseQuery &q = list.Query();
@@ -100,17 +98,9 @@ void TRemindSetGrid::Load()
   m_rows.clear();
   m_edited.clear();
   m_filling = false;
-  TKvQuery q;
-  if (reminder && reminder->OpenSettings(q, m_kind))
-    for (q.First(); !q.Eof(); q.Next()) {
-      TRemindSetting s;
-      s.ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
-      s.Kind = m_kind;
-      s.ObjectID = q.FieldByName(QStringLiteral("ObjectID")).AsInteger();
-      s.MinValue = q.FieldByName(QStringLiteral("MinValue")).AsCurrency();
-      s.MaxValue = q.FieldByName(QStringLiteral("MaxValue")).AsCurrency();
+  if (reminder)
+    for (const TRemindSetting &s : reminder->Settings(m_kind))
       AddRow(s);
-    }
 }
 
 void TRemindSetGrid::AddRow(const TRemindSetting &setting)
@@ -378,13 +368,8 @@ QWidget *TRemindSetDlgFm::BuildBudgetPage()
 void TRemindSetDlgFm::LoadBudgets()
 {
   RzComBudget->clear();
-  TDicList list;
-  if (list.OpenBudgets()) {
-    TBaseQuery &q = list.Query();
-    for (q.First(); !q.Eof(); q.Next())
-      RzComBudget->addItem(q.FieldByName(QStringLiteral("Name")).AsString().trimmed(),
-                           q.FieldByName(QStringLiteral("ID")).AsInteger());
-  }
+  for (const auto &[id, name] : TDicList::Budgets())
+    RzComBudget->addItem(name, id);
   const int current = RzComBudget->findData(TBusiSetting().GetCurBudgetID());
   RzComBudget->setCurrentIndex(current >= 0 ? current : RzComBudget->count() - 1);
   TReminder *reminder = Reminder();

@@ -728,10 +728,9 @@ void TestReminders::settings()
                                         "and MaxValue=?"),
                          {Card, M(400)}),
            1);
-  TKvQuery q;
-  QVERIFY(f.reminder.OpenSettings(q, 2));
-  QCOMPARE(q.RecordCount(), 1);
-  const int id = q.FieldByName(QStringLiteral("ID")).AsInteger();
+  const QList<TRemindSetting> settings = f.reminder.Settings(2);
+  QCOMPARE(settings.size(), 1);
+  const int id = settings.first().ID;
   QVERIFY(!f.reminder.SettingExists(2, Card, id));
   QVERIFY(f.reminder.SettingExists(2, Card, 0));
   QVERIFY(f.reminder.DeleteSetting(2, id));
