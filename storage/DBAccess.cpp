@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -509,11 +510,14 @@ void TDBConnect::RecordHeld(const QString &sql, const QVariantList &params, bool
 bool TDBConnect::CommitHeldWrite()
 {
   QString why;
-  if (!m_hold.keep(m_hold.write, &why)) {
+  // A write entered again was kept when it was first made.
+  if (!m_hold.reentering && !m_hold.keep(m_hold.write, &why)) {
     Failure(why.isEmpty() ? QStringLiteral("the held write could not be kept") : why, QStringLiteral("RELEASE kv_0"));
     return false;
   }
   const bool released = ExecSimple("RELEASE kv_0");
+  if (released)
+    m_hold.kept.append(m_hold.write);
   m_hold.writing = false;
   m_hold.write.clear();
   return released;
@@ -525,10 +529,40 @@ void TDBConnect::RollbackHeldWrite()
     ExecSimple("ROLLBACK TO kv_0; RELEASE kv_0");
   m_hold.writing = false;
   m_hold.write.clear();
-  if (m_db && sqlite3_get_autocommit(m_db)) {
-    m_hold.open = false;
-    m_hold.broken = true;
+  if (m_db && sqlite3_get_autocommit(m_db))
+    m_hold.open = false;  // SQLite ended the held transaction, with every write held before
+}
+
+void TDBConnect::ReenterHeldWrites()
+{
+  if (m_hold.open || m_hold.reentering || m_hold.broken || !m_db || !sqlite3_get_autocommit(m_db))
+    return;
+  const QList<THeldWrite> kept = std::exchange(m_hold.kept, {});
+  m_hold.reentering = true;
+  bool entered = true;
+  for (const THeldWrite &write : kept)
+    if (!(entered = EnterWrite(write)))
+      break;
+  m_hold.reentering = false;
+  if (entered)
+    return;
+  LogDbError(QStringLiteral("the writes held since the opening could not be entered again"), QStringLiteral("BEGIN"));
+  if (!sqlite3_get_autocommit(m_db))
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  m_hold.open = false;
+  m_hold.broken = true;
+  m_hold.kept.clear();
+}
+
+bool TDBConnect::EnterWrite(const THeldWrite &write)
+{
+  TDbTransaction transaction(this);
+  bool ok = transaction.Begun();
+  for (int i = 0; ok && i < write.size(); ++i) {
+    const THeldStatement &s = write[i];
+    ok = s.script ? ExecScript(s.sql) : TBaseQuery(this).ExecSQL(s.sql, s.params);
   }
+  return ok && transaction.Commit();
 }
 
 bool TDBConnect::EndHold(bool commit, QString *error)
@@ -777,6 +811,8 @@ void TDbTransaction::Rollback()
     levels.clear();
     m_connect->m_afterCommit.clear();
     m_connect->EndOfTransaction();
+    if (m_held)
+      m_connect->ReenterHeldWrites();
     return;
   }
   const QByteArray sql = "ROLLBACK TO kv_" + QByteArray::number(m_level) + "; RELEASE kv_" + QByteArray::number(m_level);

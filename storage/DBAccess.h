@@ -111,6 +111,9 @@ public:
   bool WritesHeld() const { return bool(m_hold.keep); }
   bool HoldsChanges() const { return m_hold.open; }
   bool EndHold(bool commit, QString *error = nullptr);
+  // Runs the statements of write as one write of the connection (a transaction of its
+  // own); false, and nothing of it written, when one of them fails.
+  bool EnterWrite(const THeldWrite &write);
 
   // How long a write waits for another process that holds the book (then it fails).
   void SetBusyTimeout(int ms);
@@ -156,6 +159,9 @@ private:
   // The end of the write begun by BeginHeldWrite: kept and released, or undone.
   bool CommitHeldWrite();
   void RollbackHeldWrite();
+  // After a held write that SQLite ended the held transaction with: the transaction is
+  // begun again with the writes held before it, so that nothing saved is lost here.
+  void ReenterHeldWrites();
   // Notes a statement of the write under way that changes the book or the shared database.
   void RecordHeld(const QString &sql, const QVariantList &params, bool script = false);
   // Passes the write gate; false (logged) when it refuses.
@@ -193,8 +199,10 @@ private:
     THeldKeeper keep;
     bool open = false;     // the held transaction is open
     bool writing = false;  // a held write (savepoint kv_0) is under way
-    bool broken = false;   // SQLite ended the held transaction: what it held is gone here
-    THeldWrite write;      // its statements so far
+    bool broken = false;   // what was held is gone here and could not be entered again
+    bool reentering = false;
+    THeldWrite write;        // its statements so far
+    QList<THeldWrite> kept;  // the held writes so far, in order
   } m_hold;
   bool m_schemaChangedInTransaction = false;
   QVector<Level> m_levels;

@@ -118,15 +118,8 @@ QList<TDBConnect::THeldWrite> THeldWrites::LeftBy(const QString &book)
 
 bool THeldWrites::Enter(TDBConnect &connect, const QList<TDBConnect::THeldWrite> &writes)
 {
-  for (const TDBConnect::THeldWrite &write : writes) {
-    TDbTransaction transaction(&connect);
-    bool ok = transaction.Begun();
-    for (int i = 0; ok && i < write.size(); ++i) {
-      const TDBConnect::THeldStatement &s = write[i];
-      ok = s.script ? connect.ExecScript(s.sql) : TBaseQuery(&connect).ExecSQL(s.sql, s.params);
-    }
-    if (!ok || !transaction.Commit())
+  for (const TDBConnect::THeldWrite &write : writes)
+    if (!connect.EnterWrite(write))
       return false;
-  }
   return true;
 }

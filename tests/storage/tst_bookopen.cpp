@@ -126,6 +126,8 @@ private slots:
   void aSaveIsHeldUntilTheCheckAnswers_data();
   void aSaveIsHeldUntilTheCheckAnswers();
   void aBackupRightAfterTheOpeningHasTheHeldSaves();
+  void aFailedWriteKeepsTheSavesHeldBeforeIt_data();
+  void aFailedWriteKeepsTheSavesHeldBeforeIt();
   void heldSavesOfADeadProgramAreEnteredAtTheNextOpening_data();
   void heldSavesOfADeadProgramAreEnteredAtTheNextOpening();
   void aSaveNeverWaitsForTheSharedDatabase_data();
@@ -592,6 +594,49 @@ void TestBookOpen::aBackupRightAfterTheOpeningHasTheHeldSaves()
   QCOMPARE(Marker(backup), QStringLiteral("saved"));
   QCOMPARE(Marker(path), QStringLiteral("saved"));
   m_book->CloseBook();
+}
+
+void TestBookOpen::aFailedWriteKeepsTheSavesHeldBeforeIt_data()
+{
+  QTest::addColumn<QString>("raise");
+  // ROLLBACK ends the whole transaction, as a full disk or an I/O error does: the held
+  // one with it.
+  QTest::newRow("SQLite ends the transaction") << "ROLLBACK";
+  QTest::newRow("only the statement fails") << "ABORT";
+}
+
+// A write that fails while the check has not answered fails alone: the saves held before
+// it stay, the program reads them, later saves are taken, and all of them reach the book.
+void TestBookOpen::aFailedWriteKeepsTheSavesHeldBeforeIt()
+{
+  QFETCH(QString, raise);
+  const QString path = NewBook(QStringLiteral("拒.kv4"));
+  ExecOnBook(path, QStringLiteral("create trigger KvRefuse before update on TBSystem when NEW.NameValue='refused' "
+                                  "begin select raise(%1, 'refused'); end")
+                       .arg(raise));
+  const QByteArray before = FileBytes(path);
+  const THistoryList history = {{QStringLiteral("TJournalFm"), 0}, {QStringLiteral("TCashRegisterFm"), 12}};
+  const auto save = [this](const char *marker) {
+    TBaseQuery q(m_connect.get());
+    return q.ExecSQL(QStringLiteral("update TBSystem set NameValue=? where ID=4"), {QString::fromLatin1(marker)});
+  };
+  ScriptedPrompter p;
+  {
+    KvTest::HeldCheck held;
+    QCOMPARE(m_book->OpenBook(path, QString()), 0);
+    QVERIFY(m_book->SaveHistory(history));
+    QVERIFY(!save("refused"));
+    THistoryList read;
+    QCOMPARE(m_book->LoadHistory(read), 2);
+    QVERIFY(save("after"));
+    QVERIFY(FileBytes(path) == before);
+  }
+  QVERIFY(m_book->WaitForSnapshot());
+  m_book->CloseBook();
+  QCOMPARE(Marker(path), QStringLiteral("after"));
+  QCOMPARE(ValueOnBook(path, QStringLiteral("select count(*) as v from TbHistory")), QStringLiteral("2"));
+  QVERIFY(!QFileInfo::exists(path + QStringLiteral("-held")));
+  QCOMPARE(p.requests.size(), 0);
 }
 
 void TestBookOpen::heldSavesOfADeadProgramAreEnteredAtTheNextOpening_data()
