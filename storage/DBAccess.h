@@ -111,6 +111,29 @@ public:
   bool WritesHeld() const { return bool(m_hold.keep); }
   bool HoldsChanges() const { return m_hold.open; }
   bool EndHold(bool commit, QString *error = nullptr);
+  // While one lives, the writes of the connection are ones that the next opening of the
+  // book makes again by itself when they never reached the book (the opening's own:
+  // shared quotes copied in, due automatic plans entered). The keeper of held writes
+  // asks WritesRedone: such a write need not be made to last on its own.
+  class TRedoneWrites {
+  public:
+    explicit TRedoneWrites(TDBConnect *connect) : m_connect(connect)
+    {
+      if (m_connect)
+        ++m_connect->m_redone;
+    }
+    ~TRedoneWrites()
+    {
+      if (m_connect)
+        --m_connect->m_redone;
+    }
+    TRedoneWrites(const TRedoneWrites &) = delete;
+    TRedoneWrites &operator=(const TRedoneWrites &) = delete;
+
+  private:
+    TDBConnect *m_connect;
+  };
+  bool WritesRedone() const { return m_redone > 0; }
 
   // How long a write waits for another process that holds the book (then it fails).
   void SetBusyTimeout(int ms);
@@ -196,6 +219,7 @@ private:
     bool broken = false;   // SQLite ended the held transaction: what it held is gone here
     THeldWrite write;      // its statements so far
   } m_hold;
+  int m_redone = 0;  // TRedoneWrites alive
   bool m_schemaChangedInTransaction = false;
   QVector<Level> m_levels;
   QList<std::function<void()>> m_afterCommit;
