@@ -9,11 +9,10 @@
 #include "BookServices.h"
 #include "BookSnapshot.h"
 #include "BusinessUT.h"
-#include "CashTrans.h"
 #include "Clock.h"
 #include "KvTest.h"
+#include "ModelFixture.h"
 #include "Paths.h"
-#include "Schedule.h"
 #include "SettingUT.h"
 #include "sdUtils.h"
 
@@ -67,27 +66,6 @@ bool SavedByAKilledProgram(const QString &path, const QString &mode)
 
 // The day the tests and their other instances take for today.
 const QDateTime TestNow(QDate(2026, 12, 14), QTime(10, 0));
-
-// A monthly expense plan entered automatically, begun a month before today: an opening
-// (with the book services) enters it twice. Written into the book open on connect.
-bool AddDuePlan(TDBConnect &connect)
-{
-  TBaseQuery q(&connect);
-  if (!q.ExecSQL(
-          QStringLiteral("insert into TBStdAcct (ID, Name, AcctType, CAcct, CurrType) values (1, '现金', 1, 0, 1)")))
-    return false;
-  TPlanTrans plan;
-  plan.Describe = QStringLiteral("房租");
-  plan.SetCyc(CycMonth);
-  plan.Frequency = 1;
-  plan.BeginDate = Clock::Today().addMonths(-1);
-  plan.AutoExecute = true;
-  auto *t = static_cast<TIncExp *>(plan.CreateTransaction(TTT_Exp));
-  t->SetCategory(4);
-  t->SetAccount(1);
-  t->SetAmount(Money::FromInt(60));
-  return plan.Save();
-}
 
 // The plan's entries in the book file, by description: "房租计划自动入账" twice once
 // entered; a save may have changed one.
@@ -170,9 +148,26 @@ private slots:
   void aSaveNeverWaitsForTheSharedDatabase();
   void superJournalsLeftBesideTheBookGoAtTheOpening();
   void twoFirstStartsAtOnceBothOpenTheirBooks();
+
+private:
+  // The book at path given a cash account and a due automatic plan
+  // (ModelTest::SaveDueRentPlan), through the model with the book services, which stay
+  // registered.
+  bool AddDuePlan(const QString &path);
 };
 
 void TestBookOpen::initTestCase() { Clock::SetFixed(TestNow); }
+
+bool TestBookOpen::AddDuePlan(const QString &path)
+{
+  RegisterBookServices();
+  if (m_book->OpenBook(path, QString()) != 0)
+    return false;
+  ModelTest::AddAcct(ModelTest::Cash, 1, ModelTest::Rmb, QStringLiteral("现金"));
+  const bool saved = ModelTest::SaveDueRentPlan(ModelTest::Cash) && m_book->WaitForSnapshot();
+  m_book->CloseBook();
+  return saved;
+}
 
 void TestBookOpen::init()
 {
@@ -575,13 +570,7 @@ void TestBookOpen::aSaveIsHeldUntilTheCheckAnswers()
   QFETCH(bool, plans);
   QFETCH(QString, save);
   const QString path = NewBook(QStringLiteral("坏.kv4"));
-  if (plans) {
-    RegisterBookServices();
-    QCOMPARE(m_book->OpenBook(path, QString()), 0);
-    QVERIFY(AddDuePlan(*m_connect));
-    QVERIFY(m_book->WaitForSnapshot());
-    m_book->CloseBook();
-  }
+  QVERIFY(!plans || AddDuePlan(path));
   ExecOnBook(path, QStringLiteral("update TBSystem set NameValue='as opened' where ID=4"));
   ExecOnBook(path,
              QStringLiteral("insert into TbHistory (ClassName, InnerNumber) select 'TJournalFm', ID from TBCategory"));
@@ -672,13 +661,7 @@ void TestBookOpen::heldSavesOfADeadProgramAreEnteredAtTheNextOpening()
   const bool plans = role.contains(u"plans");
   const bool saved = role.contains(u"save");
   const QString path = NewBook(QStringLiteral("我的家.kv4"));
-  if (plans) {
-    RegisterBookServices();
-    QCOMPARE(m_book->OpenBook(path, QString()), 0);
-    QVERIFY(AddDuePlan(*m_connect));
-    QVERIFY(m_book->WaitForSnapshot());
-    m_book->CloseBook();
-  }
+  QVERIFY(!plans || AddDuePlan(path));
   QVERIFY(SavedByAKilledProgram(path, role));
   QCOMPARE(Marker(path), QStringLiteral("as opened"));
   QCOMPARE(PlanEntries(path), QString());
