@@ -479,6 +479,8 @@ bool TPlanTrans::ExecuteDue(const std::function<void(int entered)> &progress)
 
 QStringList ExecuteAutoPlans()
 {
+  // A plan whose entries never reached the book is still due at the next opening.
+  const TDBConnect::TRedoneWrites redone(CurrentConnection());
   QStringList failed;
   QList<int> ids;
   {

@@ -642,8 +642,12 @@ void TBook::StartBackgroundWork(bool withSnapshot)
   m_held = std::make_unique<THeldWrites>();
   m_held->Start(FileName);
   m_heldLost = false;
-  m_connect->HoldWrites(
-      [held = m_held.get()](const TDBConnect::THeldWrite &write, QString *why) { return held->Keep(write, why); });
+  m_connect->HoldWrites([connect = m_connect, held = m_held.get()](const TDBConnect::THeldWrite &write, QString *why) {
+    if (!connect->WritesRedone())
+      return held->Keep(write, why);
+    held->KeepRedone(write);
+    return true;
+  });
 }
 
 // On the application's event loop, once the background work of the open book ended.
@@ -731,6 +735,10 @@ int TBook::OpenBook(const QString &fileName, const QString &passwordHash)
 
 int TBook::OpenLocked(const QString &passwordHash)
 {
+  // Whatever the opening writes (upgrades, shared quotes, the default budget, and the
+  // writes a dead program left beside the book, whose side file stays until they reached
+  // it) the next opening writes again when it never reached the book.
+  const TDBConnect::TRedoneWrites redone(m_connect);
   // A restore cut short gets its book back first; then the temporary files go,
   // before this opening starts writing its own.
   PutBackCutRestore(FileName);

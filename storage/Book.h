@@ -79,7 +79,8 @@ public:
   void StopBackgroundWork();
   // Every write into the open book asks the check of its pages first (the book's
   // connection's write gate). While the check runs, the write is held (THeldWrites): the
-  // program reads it as made, the side file keeps it against a crash, and it reaches
+  // program reads it as made, the side file keeps it against a crash (the opening's own
+  // writes, which the next opening makes again, only with a later write), and it reaches
   // the book file once the check found the book sound. Once the book is known to be
   // damaged, the held writes are given up and every write is refused with the
   // damaged-book text, and the book is closed and the message (saying that the

@@ -114,6 +114,29 @@ public:
   // Runs the statements of write as one write of the connection (a transaction of its
   // own); false, and nothing of it written, when one of them fails.
   bool EnterWrite(const THeldWrite &write);
+  // While one lives, the writes of the connection are ones that the next opening of the
+  // book makes again by itself when they never reached the book (the opening's own:
+  // shared quotes copied in, due automatic plans entered). The keeper of held writes
+  // asks WritesRedone: such a write need not be made to last on its own.
+  class TRedoneWrites {
+  public:
+    explicit TRedoneWrites(TDBConnect *connect) : m_connect(connect)
+    {
+      if (m_connect)
+        ++m_connect->m_redone;
+    }
+    ~TRedoneWrites()
+    {
+      if (m_connect)
+        --m_connect->m_redone;
+    }
+    TRedoneWrites(const TRedoneWrites &) = delete;
+    TRedoneWrites &operator=(const TRedoneWrites &) = delete;
+
+  private:
+    TDBConnect *m_connect;
+  };
+  bool WritesRedone() const { return m_redone > 0; }
 
   // How long a write waits for another process that holds the book (then it fails).
   void SetBusyTimeout(int ms);
@@ -204,6 +227,7 @@ private:
     THeldWrite write;        // its statements so far
     QList<THeldWrite> kept;  // the held writes so far, in order
   } m_hold;
+  int m_redone = 0;  // TRedoneWrites alive
   bool m_schemaChangedInTransaction = false;
   QVector<Level> m_levels;
   QList<std::function<void()>> m_afterCommit;

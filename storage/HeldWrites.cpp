@@ -20,6 +20,14 @@ QByteArray HeldFileContent(const QByteArray &stamp, int count, const QByteArray 
   return content + body;
 }
 
+void AppendHeldWrite(QByteArray &body, const TDBConnect::THeldWrite &write)
+{
+  QDataStream out(&body, QIODevice::WriteOnly | QIODevice::Append);
+  out << qint32(write.size());
+  for (const TDBConnect::THeldStatement &s : write)
+    out << s.sql << s.params << s.script;
+}
+
 }  // namespace
 
 QString THeldWrites::FileOf(const QString &book) { return book + QStringLiteral("-held"); }
@@ -50,12 +58,7 @@ bool THeldWrites::Keep(const TDBConnect::THeldWrite &write, QString *why)
   if (write.isEmpty())
     return true;  // nothing of it reaches the book or the shared database
   QByteArray body = m_body;
-  {
-    QDataStream out(&body, QIODevice::WriteOnly | QIODevice::Append);
-    out << qint32(write.size());
-    for (const TDBConnect::THeldStatement &s : write)
-      out << s.sql << s.params << s.script;
-  }
+  AppendHeldWrite(body, write);
   const QByteArray content = HeldFileContent(m_stamp, m_count + 1, body);
   const bool ok = DurableFile::Replace(
       m_file,
@@ -72,6 +75,14 @@ bool THeldWrites::Keep(const TDBConnect::THeldWrite &write, QString *why)
   m_body = body;
   ++m_count;
   return true;
+}
+
+void THeldWrites::KeepRedone(const TDBConnect::THeldWrite &write)
+{
+  if (write.isEmpty())
+    return;
+  AppendHeldWrite(m_body, write);
+  ++m_count;
 }
 
 void THeldWrites::Discard()

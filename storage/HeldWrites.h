@@ -8,6 +8,11 @@
 // side file of a book that changed since (its writes reached the book before the crash)
 // is removed.
 //
+// A write that the next opening makes again by itself when it never reached the book
+// (TDBConnect::TRedoneWrites: the opening's own) is not written to the file on its
+// own: it goes there, before it, with the next write that is, which may depend on it.
+// A crash before then loses nothing that the next opening does not make again.
+//
 // The file: a header (magic and the book's header stamp), then the writes in the order
 // they were made, each its statements with their values.
 
@@ -23,9 +28,12 @@ public:
 
   // Starts the keeping for book, as its file is now; nothing is written yet.
   void Start(const QString &book);
-  // Adds write to the side file durably (the whole file written again and synced);
-  // false with why when it could not.
+  // Adds write to the side file durably (the whole file, with the writes kept before
+  // it, written again and synced); false with why when it could not.
   bool Keep(const TDBConnect::THeldWrite &write, QString *why);
+  // Adds write, one that the next opening makes again when it never reached the book,
+  // after the writes kept before it; the file is written with the next Keep.
+  void KeepRedone(const TDBConnect::THeldWrite &write);
   // The writes are in the book, or never go there: the side file goes.
   void Discard();
   int Count() const { return m_count; }
@@ -43,6 +51,6 @@ private:
 
   QString m_file;
   QByteArray m_stamp;
-  QByteArray m_body;  // the writes kept so far, as written to the file
+  QByteArray m_body;  // the writes kept so far, as the file holds them (or will)
   int m_count = 0;
 };

@@ -7,7 +7,6 @@
 #include "BookServices.h"
 #include "BookSnapshot.h"
 #include "Budget.h"
-#include "CashTrans.h"
 #include "Clock.h"
 #include "KvTest.h"
 #include "ModelFixture.h"
@@ -76,17 +75,7 @@ QString TestBookOpening::BookWithDuePlan()
   [&] {
     QCOMPARE(m_book->OpenBook(path, QString()), 0);
     ModelTest::AddAcct(ModelTest::Cash, 1, ModelTest::Rmb, QStringLiteral("现金"));
-    TPlanTrans plan;
-    plan.Describe = Rent;
-    plan.SetCyc(CycMonth);
-    plan.Frequency = 1;
-    plan.BeginDate = ModelTest::Today().addMonths(-1);
-    plan.AutoExecute = true;
-    auto *t = static_cast<TIncExp *>(plan.CreateTransaction(TTT_Exp));
-    t->SetCategory(4);
-    t->SetAccount(ModelTest::Cash);
-    t->SetAmount(ModelTest::M(60));
-    QVERIFY(plan.Save());
+    QVERIFY(ModelTest::SaveDueRentPlan(ModelTest::Cash));
     QVERIFY(m_book->WaitForSnapshot());
     m_book->CloseBook();
   }();

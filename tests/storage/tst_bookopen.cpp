@@ -6,10 +6,12 @@
 #include "BookFixture.h"
 #include "BookContext.h"
 #include "BookSchema.h"
+#include "BookServices.h"
 #include "BookSnapshot.h"
 #include "BusinessUT.h"
 #include "Clock.h"
 #include "KvTest.h"
+#include "ModelFixture.h"
 #include "Paths.h"
 #include "SettingUT.h"
 #include "sdUtils.h"
@@ -61,6 +63,20 @@ bool SavedByAKilledProgram(const QString &path, const QString &mode)
   Child killed(mode, path);
   return killed.Says("saved") && killed.Kill();
 }
+
+// The day the tests and their other instances take for today.
+const QDateTime TestNow(QDate(2026, 12, 14), QTime(10, 0));
+
+// The plan's entries in the book file, by description: "房租计划自动入账" twice once
+// entered; a save may have changed one.
+QString PlanEntries(const QString &book)
+{
+  return ValueOnBook(book,
+                     QStringLiteral("select group_concat(Description || ' ' || TDate, ', ') as v from "
+                                    "(select Description, TDate from TBTransaction order by TDate, Description)"));
+}
+
+const QString BothPlanEntries = QStringLiteral("房租计划自动入账 2026-11-14, 房租计划自动入账 2026-12-14");
 
 QByteArray FileBytes(const QString &path)
 {
@@ -134,11 +150,25 @@ private slots:
   void aSaveNeverWaitsForTheSharedDatabase();
   void superJournalsLeftBesideTheBookGoAtTheOpening();
   void twoFirstStartsAtOnceBothOpenTheirBooks();
+
+private:
+  // The book at path given a cash account and a due automatic plan
+  // (ModelTest::SaveDueRentPlan), through the model with the book services, which stay
+  // registered.
+  bool AddDuePlan(const QString &path);
 };
 
-void TestBookOpen::initTestCase()
+void TestBookOpen::initTestCase() { Clock::SetFixed(TestNow); }
+
+bool TestBookOpen::AddDuePlan(const QString &path)
 {
-  Clock::SetFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+  RegisterBookServices();
+  if (m_book->OpenBook(path, QString()) != 0)
+    return false;
+  ModelTest::AddAcct(ModelTest::Cash, 1, ModelTest::Rmb, QStringLiteral("现金"));
+  const bool saved = ModelTest::SaveDueRentPlan(ModelTest::Cash) && m_book->WaitForSnapshot();
+  m_book->CloseBook();
+  return saved;
 }
 
 void TestBookOpen::init()
@@ -521,41 +551,54 @@ void TestBookOpen::damagedBooksAreRefused()
 void TestBookOpen::aSaveIsHeldUntilTheCheckAnswers_data()
 {
   QTest::addColumn<bool>("damaged");
-  QTest::addColumn<bool>("beforeAnswer");  // the save is made before the check answered
-  QTest::newRow("sound book, saved before the answer: written once it came") << false << true;
-  QTest::newRow("sound book, saved after the answer: written at once") << false << false;
-  QTest::newRow("damaged book, saved before the answer: given up, and the user told") << true << true;
-  QTest::newRow("damaged book, saved after the answer: refused") << true << false;
+  QTest::addColumn<bool>("plans");    // the opening enters due automatic plans
+  QTest::addColumn<QString>("save");  // before (the check answered), after, or none
+  QTest::newRow("sound book, saved before the answer: written once it came") << false << false << "before";
+  QTest::newRow("sound book, saved after the answer: written at once") << false << false << "after";
+  QTest::newRow("damaged book, saved before the answer: given up, and the user told") << true << false << "before";
+  QTest::newRow("damaged book, saved after the answer: refused") << true << false << "after";
+  QTest::newRow("sound book, the opening's plans: no side file, written once the answer came")
+      << false << true << "none";
+  QTest::newRow("sound book, the opening's plans and a save: both kept beside it, and written")
+      << false << true << "before";
+  QTest::newRow("damaged book, the opening's plans: given up, no side file") << true << true << "none";
 }
 
 // A save right after the opening neither waits for the check nor reaches a book the
-// check finds damaged.
+// check finds damaged. What the opening writes itself waits for no file to be synced.
 void TestBookOpen::aSaveIsHeldUntilTheCheckAnswers()
 {
   QFETCH(bool, damaged);
-  QFETCH(bool, beforeAnswer);
+  QFETCH(bool, plans);
+  QFETCH(QString, save);
   const QString path = NewBook(QStringLiteral("坏.kv4"));
+  QVERIFY(!plans || AddDuePlan(path));
   ExecOnBook(path, QStringLiteral("update TBSystem set NameValue='as opened' where ID=4"));
-  ExecOnBook(path, QStringLiteral("insert into TBStatement (AcctID, TransObjectID, Amount, TransDate, Description) "
-                                  "select 1, 1, 100, '2026-01-01', hex(randomblob(100)) from TBCategory"));
+  ExecOnBook(path,
+             QStringLiteral("insert into TbHistory (ClassName, InnerNumber) select 'TJournalFm', ID from TBCategory"));
   Paths::EnsureDir(BackupDir());
   QVERIFY(QFile::copy(path, BackupDir() + QStringLiteral("/坏_2026-12-01.kv4k")));
   if (damaged)
-    DamageTable(path, QStringLiteral("TBStatement"));  // a table that neither the opening nor the save reads
+    DamageTable(path, QStringLiteral("TbHistory"));  // a table that neither the opening nor the save reads
   const QByteArray before = FileBytes(path);
+  const QString plansBefore = PlanEntries(path);
   const QString sideFile = path + QStringLiteral("-held");
   ScriptedPrompter p;
-  const auto save = [this] {
+  const auto saveNow = [this] {
     TBaseQuery q(m_connect.get());
     return q.ExecSQL(QStringLiteral("update TBSystem set NameValue='saved' where ID=4"));
   };
   {
     KvTest::HeldCheck held;
     QCOMPARE(m_book->OpenBook(path, QString()), 0);
-    if (beforeAnswer) {
+    if (plans) {
+      QCOMPARE(ExecuteAutoPlans(), QStringList());
+      QVERIFY2(!QFileInfo::exists(sideFile), "the opening's own writes were synced into the side file");
+    }
+    if (save == u"before") {
       QElapsedTimer t;
       t.start();
-      QVERIFY(save());
+      QVERIFY(saveNow());
       QVERIFY2(t.elapsed() < 5000, "the save waited for the check");
       TBaseQuery q(m_connect.get());
       QCOMPARE(q.GetValue(QStringLiteral("select NameValue from TBSystem where ID=4"), QStringLiteral("NameValue")),
@@ -565,16 +608,18 @@ void TestBookOpen::aSaveIsHeldUntilTheCheckAnswers()
     }
   }
   QCOMPARE(m_book->WaitForSnapshot(), !damaged);
-  if (!beforeAnswer)
-    QCOMPARE(save(), !damaged);
+  if (save == u"after")
+    QCOMPARE(saveNow(), !damaged);
   if (damaged) {
     QTRY_VERIFY(!m_book->IsOpen());
     QCOMPARE(p.requests.size(), 1);
     QCOMPARE(ErrorNumberOf(p.requests[0]), QStringLiteral("错误编号：01319"));
-    QCOMPARE(p.requests[0].text.contains(QStringLiteral("打开账簿以后所做的修改没有写入已损坏的账簿")), beforeAnswer);
+    QCOMPARE(p.requests[0].text.contains(QStringLiteral("打开账簿以后所做的修改没有写入已损坏的账簿")),
+             plans || save == u"before");
     QVERIFY(FileBytes(path) == before);
   } else {
-    QTRY_COMPARE(Marker(path), QStringLiteral("saved"));
+    QTRY_COMPARE(Marker(path), save == u"none" ? QStringLiteral("as opened") : QStringLiteral("saved"));
+    QCOMPARE(PlanEntries(path), plans ? BothPlanEntries : plansBefore);
     QCOMPARE(p.requests.size(), 0);
     m_book->CloseBook();
   }
@@ -641,28 +686,46 @@ void TestBookOpen::aFailedWriteKeepsTheSavesHeldBeforeIt()
 
 void TestBookOpen::heldSavesOfADeadProgramAreEnteredAtTheNextOpening_data()
 {
+  QTest::addColumn<QString>("role");       // what the dead program did (see main)
   QTest::addColumn<bool>("changedSince");  // the book was written after the program died
-  QTest::newRow("book as the dead program found it: entered") << false;
-  QTest::newRow("book changed since: not entered, the side file goes") << true;
+  QTest::newRow("book as the dead program found it: entered") << "--open-hold-save-and-wait" << false;
+  QTest::newRow("book changed since: not entered, the side file goes") << "--open-hold-save-and-wait" << true;
+  QTest::newRow("its opening entered due plans: nothing beside the book, the plans entered once again")
+      << "--open-hold-plans-and-wait" << false;
+  QTest::newRow("its opening entered due plans, then a save changed one: both entered once, in order")
+      << "--open-hold-plans-save-and-wait" << false;
 }
 
 // The program dies after a save and before the check answered: the save is not in the
-// book file, and the next opening enters it.
+// book file, and the next opening enters it. What its opening wrote (due automatic
+// plans) is entered once: with the save that may depend on it, or by the next opening.
 void TestBookOpen::heldSavesOfADeadProgramAreEnteredAtTheNextOpening()
 {
+  QFETCH(QString, role);
   QFETCH(bool, changedSince);
+  const bool plans = role.contains(u"plans");
+  const bool saved = role.contains(u"save");
   const QString path = NewBook(QStringLiteral("我的家.kv4"));
-  QVERIFY(SavedByAKilledProgram(path, QStringLiteral("--open-hold-save-and-wait")));
+  QVERIFY(!plans || AddDuePlan(path));
+  QVERIFY(SavedByAKilledProgram(path, role));
   QCOMPARE(Marker(path), QStringLiteral("as opened"));
-  QVERIFY(QFileInfo::exists(path + QStringLiteral("-held")));
+  QCOMPARE(PlanEntries(path), QString());
+  QCOMPARE(QFileInfo::exists(path + QStringLiteral("-held")), saved);
   if (changedSince)
     ExecOnBook(path, QStringLiteral("update TBSystem set NameValue='changed since' where ID=4"));
 
   ScriptedPrompter p;
   QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  if (plans)
+    QCOMPARE(ExecuteAutoPlans(), QStringList());
   QVERIFY(m_book->WaitForSnapshot());
   m_book->CloseBook();
-  QCOMPARE(Marker(path), changedSince ? QStringLiteral("changed since") : QStringLiteral("saved before the answer"));
+  QCOMPARE(Marker(path), changedSince ? QStringLiteral("changed since")
+                         : saved      ? QStringLiteral("saved before the answer")
+                                      : QStringLiteral("as opened"));
+  if (plans)
+    QCOMPARE(PlanEntries(path),
+             saved ? QStringLiteral("房租计划自动入账 2026-11-14, 改过 2026-12-14") : BothPlanEntries);
   QVERIFY(!QFileInfo::exists(path + QStringLiteral("-held")));
   QCOMPARE(p.requests.size(), 0);
 }
@@ -738,6 +801,9 @@ void TestBookOpen::twoFirstStartsAtOnceBothOpenTheirBooks()
 //   --open-and-hold <book>        opens the book, says "open", and holds it until its input closes;
 //   --open-save-and-wait <book>   opens the book, saves a change, says "saved" and waits to be killed;
 //   --open-hold-save-and-wait <book>  the same with a save made while the check is held;
+//   --open-hold-plans-and-wait <book>  the same with the due automatic plans entered instead;
+//   --open-hold-plans-save-and-wait <book>  the plans entered, then saves that change the
+//                                 newest entry and the marker;
 //   --first-start <home>          with home as its profile, says "ready", and once its input closes
 //                                 makes a book of its own, opens it, writes into it and the shared
 //                                 database and says "open".
@@ -783,13 +849,24 @@ int main(int argc, char **argv)
     connect.ExecScript(QStringLiteral("ROLLBACK"));
     return 0;
   }
-  if (argc == 3 && qstrcmp(argv[1], "--open-hold-save-and-wait") == 0) {
+  if (argc == 3 && QByteArray(argv[1]).startsWith("--open-hold-") && QByteArray(argv[1]).endsWith("-and-wait")) {
     QCoreApplication app(argc, argv);
+    const QByteArray role = argv[1];
     TBookSnapshot::SetPauseForTests([] { KvTest::WaitForInputToClose(); });  // the check never answers
+    Clock::SetFixed(TestNow);
+    if (role.contains("plans"))
+      RegisterBookServices();
     TDBConnect connect;
     TBook book(&connect);
     TBaseQuery q(&connect);
-    if (book.OpenBook(QString::fromLocal8Bit(argv[2]), QString()) != 0 ||
+    if (book.OpenBook(QString::fromLocal8Bit(argv[2]), QString()) != 0)
+      return 1;
+    if (role.contains("plans") && !ExecuteAutoPlans().isEmpty())
+      return 1;
+    if (role.contains("plans-save") &&
+        !q.ExecSQL(QStringLiteral("update TBTransaction set Description='改过' where TDate='2026-12-14'")))
+      return 1;
+    if (role.contains("save") &&
         !q.ExecSQL(QStringLiteral("update TBSystem set NameValue='saved before the answer' where ID=4")))
       return 1;
     std::printf("saved\n");
