@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpressionValidator>
@@ -360,6 +361,19 @@ TKVBrowseGrid::TKVBrowseGrid(QWidget *parent) : QTableView(parent)
     if (m_model && column < m_model->columnCount() && size > 0)
       m_model->Column(column).Width = size;
   });
+}
+
+void TKVBrowseGrid::paintEvent(QPaintEvent *event)
+{
+  if (m_model && m_model->Keyed()) {
+    const QRect area = event->rect();
+    const int first = rowAt(area.top());
+    if (first >= 0) {
+      const int last = rowAt(area.bottom());
+      m_model->LoadShown(first, last >= 0 ? last : m_model->rowCount() - 1);
+    }
+  }
+  QTableView::paintEvent(event);
 }
 
 TKVBrowseGrid::~TKVBrowseGrid()

@@ -155,6 +155,9 @@ protected:
   // Ctrl+End reads the rest of the list first, so that one press lands on its last row
   // and the grid is painted once.
   QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+  // A list whose rows are read as they are shown reads the rows the paint covers in one
+  // reading.
+  void paintEvent(QPaintEvent *event) override;
 
 private:
   void HeaderMenu(const QPoint &pos);
