@@ -279,6 +279,8 @@ void TKVGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
   const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
   const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
   QTextLayout layout(opt.text, opt.font);
+  // The glyphs shaped to measure the line are kept for drawing it: the text is shaped once.
+  layout.setCacheEnabled(true);
   QTextLine line;
   if (!opt.text.isEmpty()) {
     QTextOption textOption;
