@@ -47,6 +47,19 @@ qint32 DayNumberOf(QByteArrayView stamp)
   return qint32(v);
 }
 
+// An integer column read in place; anything else (an empty field, a real) through the
+// field.
+qint64 StepInteger(const TRowCursor &q, int col, bool *null = nullptr)
+{
+  qint64 v = 0;
+  if (q.IntegerAt(col, v))
+    return v;
+  const TField f = q.Field(col);
+  if (null)
+    *null = f.IsNull();
+  return f.AsLargeInt();
+}
+
 // The steps of the unfiltered journal: the transactions of a visible account (the first
 // account when set, else the second) of a known type, in the order of the date index.
 void ReadPlainSteps(TDBConnect *connect, const QVariantList &params, std::vector<TStepRow> &rows)
@@ -55,25 +68,16 @@ void ReadPlainSteps(TDBConnect *connect, const QVariantList &params, std::vector
   {
     TRowCursor a(connect, QString::fromUtf8(TJournalList::SQL_VisibleAccts));
     while (a.Next())
-      currencyOf.insert(a.Field(0).AsLargeInt(), a.Field(1).AsInteger());
+      currencyOf.insert(StepInteger(a, 0), int(StepInteger(a, 1)));
   }
   QHash<qint64, int> typeCount;  // each transaction type's rows (a row of the journal per row)
   {
     TRowCursor t(connect, QString::fromUtf8(TJournalList::SQL_TransTypes));
     while (t.Next())
-      ++typeCount[t.Field(0).AsLargeInt()];
+      ++typeCount[StepInteger(t, 0)];
   }
   TRowCursor q(connect, QString::fromUtf8(TJournalList::SQL_PlainTransactions), params.mid(0, 2));
-  // Integers read in place; anything else (an empty field, a real) through the field.
-  const auto integer = [&q](int col, bool *null = nullptr) {
-    qint64 v = 0;
-    if (q.IntegerAt(col, v))
-      return v;
-    const TField f = q.Field(col);
-    if (null)
-      *null = f.IsNull();
-    return f.AsLargeInt();
-  };
+  const auto integer = [&q](int col, bool *null = nullptr) { return StepInteger(q, col, null); };
   while (q.Next()) {
     bool typeNull = false, acctNull = false;
     const auto types = typeCount.constFind(integer(2, &typeNull));

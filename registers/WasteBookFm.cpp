@@ -414,12 +414,17 @@ void TWasteBookFm::OpenSteps(const QVariantList &params)
   };
   QVector<TStep> steps;
   QHash<int, std::pair<Money, Money>> flows;  // money in and out per account currency
+  int lastCurrency = 0;
+  std::pair<Money, Money> *flow = nullptr;  // the last row's currency's (most rows share one)
   TJournalList::ForEachStep(CurrentConnection(), params,
                             [&](qint64 transId, qint32 day, int currency, const Money &inc, const Money &exp) {
                               steps.append(TStep{transId, day});
-                              std::pair<Money, Money> &flow = flows[currency];
-                              flow.first += inc;
-                              flow.second += exp;
+                              if (!flow || currency != lastCurrency) {
+                                flow = &flows[currency];
+                                lastCurrency = currency;
+                              }
+                              flow->first += inc;
+                              flow->second += exp;
                             });
   m_inc = m_exp = Money();
   const int base = BookBaseCurrency();
