@@ -257,6 +257,26 @@ void TKVGridModel::LoadAround(int row)
     ++last;
   while (first > 0 && !m_rows[first - 1].d && last - first + 1 < FetchBatch)
     --first;
+  LoadRun(first, last, row);
+}
+
+void TKVGridModel::LoadShown(int first, int last)
+{
+  if (!m_window)
+    return;
+  first = std::max(first, 0);
+  last = std::min(last, int(m_rows.size()) - 1);
+  // Rows read already at either end are not read again.
+  while (first <= last && m_rows[first].d)
+    ++first;
+  while (last >= first && m_rows[last].d)
+    --last;
+  if (first <= last)
+    LoadRun(first, last, first);
+}
+
+void TKVGridModel::LoadRun(int first, int last, int row)
+{
   const auto refOf = [this](int r) {
     return m_rowRef ? m_rowRef(m_rows[r].ref) : TGridRowRef{QVariant(), QVariant(m_rows[r].ref)};
   };

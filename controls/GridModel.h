@@ -144,6 +144,9 @@ public:
   bool Keyed() const { return bool(m_window); }
   // Rows whose values have been read (all rows of a list read forward).
   int LoadedRows() const;
+  // Keyed lists: reads the rows from first to last not read yet in one reading (the rows
+  // a view is about to show), rather than a batch around the first one asked for.
+  void LoadShown(int first, int last);
   bool RowRead(int row) const { return row >= 0 && row < m_rows.size() && m_rows[row].d; }
   // Reads the query again with the current sort (after a save).
   bool Refresh();
@@ -252,6 +255,9 @@ private:
   Row ReadRow(const TRowCursor &cursor, const ResultMap &map) const;
   // Keyed lists: reads the window of unread rows around row (nothing when it is read).
   void LoadAround(int row);
+  // Keyed lists: reads the rows from first to last through one window; row, among them,
+  // is read by a window of its own when that one leaves it out.
+  void LoadRun(int first, int last, int row);
   void LoadAll();
   QVariant StoredValue(int column, const QVariant &raw) const;
   QVariant EditValue(int column, const QVariant &stored) const;

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpressionValidator>
@@ -277,22 +278,12 @@ void TKVGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
   const QStyle *style = widget ? widget->style() : QApplication::style();
   const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
   const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
-  QTextLayout layout(opt.text, opt.font);
-  QTextLine line;
-  if (!opt.text.isEmpty()) {
-    QTextOption textOption;
-    textOption.setWrapMode(QTextOption::ManualWrap);
-    textOption.setTextDirection(opt.direction);
-    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-    layout.setTextOption(textOption);
-    layout.beginLayout();
-    line = layout.createLine();
-    line.setLineWidth(textRect.width());
-    layout.endLayout();
-    if (line.naturalTextWidth() > textRect.width()) {
-      QStyledItemDelegate::paint(painter, option, index);
-      return;
-    }
+  QTextLayout own;
+  const QTextLayout &layout = LaidOut(opt, textRect.width(), own);
+  const QTextLine line = layout.lineCount() > 0 ? layout.lineAt(0) : QTextLine();
+  if (line.isValid() && line.naturalTextWidth() > textRect.width()) {
+    QStyledItemDelegate::paint(painter, option, index);
+    return;
   }
   QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
   if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
@@ -314,6 +305,42 @@ void TKVGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
   painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
   layout.draw(painter, at);
   painter->restore();
+}
+
+const QTextLayout &TKVGridDelegate::LaidOut(const QStyleOptionViewItem &option, int width, QTextLayout &layout) const
+{
+  if (option.text.isEmpty())
+    return layout;
+  const auto layOut = [&option, width](QTextLayout &into) {
+    into.setText(option.text);
+    into.setFont(option.font);
+    // The glyphs shaped to measure the line are kept for drawing it.
+    into.setCacheEnabled(true);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(option.direction);
+    textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
+    into.setTextOption(textOption);
+    into.beginLayout();
+    into.createLine().setLineWidth(width);
+    into.endLayout();
+  };
+  if (option.font != m_grid->font()) {
+    layOut(layout);
+    return layout;
+  }
+  if (m_laidFont != option.font || m_laid.size() >= 1024) {
+    m_laid.clear();
+    m_laidFont = option.font;
+  }
+  const TLaidKey key{option.text, width,
+                     int(option.displayAlignment) | (option.direction == Qt::RightToLeft ? 1 << 30 : 0)};
+  std::shared_ptr<QTextLayout> &laid = m_laid[key];
+  if (!laid) {
+    laid = std::make_shared<QTextLayout>();
+    layOut(*laid);
+  }
+  return *laid;
 }
 
 bool TKVGridDelegate::eventFilter(QObject *object, QEvent *event)
@@ -360,6 +387,19 @@ TKVBrowseGrid::TKVBrowseGrid(QWidget *parent) : QTableView(parent)
     if (m_model && column < m_model->columnCount() && size > 0)
       m_model->Column(column).Width = size;
   });
+}
+
+void TKVBrowseGrid::paintEvent(QPaintEvent *event)
+{
+  if (m_model && m_model->Keyed()) {
+    const QRect area = event->rect();
+    const int first = rowAt(area.top());
+    if (first >= 0) {
+      const int last = rowAt(area.bottom());
+      m_model->LoadShown(first, last >= 0 ? last : m_model->rowCount() - 1);
+    }
+  }
+  QTableView::paintEvent(event);
 }
 
 TKVBrowseGrid::~TKVBrowseGrid()

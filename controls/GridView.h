@@ -22,13 +22,17 @@
 #include "GridModel.h"
 
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
+#include <memory>
 
 class QMenu;
+class QTextLayout;
 class TKVBrowseGrid;
 class TKVEditGrid;
 
@@ -73,7 +77,20 @@ protected:
   void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
+  // The line of a cell's text laid out in width (the text's place): kept for the texts
+  // in the grid's own font, since a column repeats its texts from row to row and a
+  // scroll paints them again (each is shaped once); laid out in layout otherwise.
+  const QTextLayout &LaidOut(const QStyleOptionViewItem &option, int width, QTextLayout &layout) const;
   TKVBrowseGrid *m_grid;
+  struct TLaidKey {
+    QString Text;
+    int Width;
+    int Alignment;
+    bool operator==(const TLaidKey &other) const = default;
+  };
+  friend size_t qHash(const TLaidKey &key, size_t seed) { return qHashMulti(seed, key.Text, key.Width, key.Alignment); }
+  mutable QHash<TLaidKey, std::shared_ptr<QTextLayout>> m_laid;
+  mutable QFont m_laidFont;  // the font of the kept texts
 };
 
 // The editor of a key cell in an entry grid: it shows the text of the key; a printable
@@ -155,6 +172,9 @@ protected:
   // Ctrl+End reads the rest of the list first, so that one press lands on its last row
   // and the grid is painted once.
   QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+  // A list whose rows are read as they are shown reads the rows the paint covers in one
+  // reading.
+  void paintEvent(QPaintEvent *event) override;
 
 private:
   void HeaderMenu(const QPoint &pos);

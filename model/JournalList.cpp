@@ -8,24 +8,6 @@
 #include <tuple>
 #include <vector>
 
-TJournalList::TFlow TJournalList::FlowOf(qint64 transType, qint64 acctNo1, qint64 acctNo2, const Money &sum1,
-                                         const Money &sum2)
-{
-  TFlow f;
-  if (transType < 11 || transType == 52)
-    f.Cacct = acctNo2 == 0 ? 1 : acctNo1 == 0 ? 2 : 0;
-  else
-    f.Cacct = sum2.IsZero() ? 0 : 2;
-  f.Amount = transType == 9 ? sum1 + sum2 : f.Cacct == 2 ? sum2 : sum1;
-  if (f.Cacct == 1 || f.Cacct == 2) {
-    if (f.Amount > Money())
-      f.Inc = f.Amount;
-    else if (f.Amount < Money())
-      f.Exp = -f.Amount;
-  }
-  return f;
-}
-
 namespace {
 struct TStepRow {
   qint64 id;
@@ -65,6 +47,19 @@ qint32 DayNumberOf(QByteArrayView stamp)
   return qint32(v);
 }
 
+// An integer column read in place; anything else (an empty field, a real) through the
+// field.
+qint64 StepInteger(const TRowCursor &q, int col, bool *null = nullptr)
+{
+  qint64 v = 0;
+  if (q.IntegerAt(col, v))
+    return v;
+  const TField f = q.Field(col);
+  if (null)
+    *null = f.IsNull();
+  return f.AsLargeInt();
+}
+
 // The steps of the unfiltered journal: the transactions of a visible account (the first
 // account when set, else the second) of a known type, in the order of the date index.
 void ReadPlainSteps(TDBConnect *connect, const QVariantList &params, std::vector<TStepRow> &rows)
@@ -73,46 +68,30 @@ void ReadPlainSteps(TDBConnect *connect, const QVariantList &params, std::vector
   {
     TRowCursor a(connect, QString::fromUtf8(TJournalList::SQL_VisibleAccts));
     while (a.Next())
-      currencyOf.insert(a.Field(0).AsLargeInt(), a.Field(1).AsInteger());
+      currencyOf.insert(StepInteger(a, 0), int(StepInteger(a, 1)));
   }
   QHash<qint64, int> typeCount;  // each transaction type's rows (a row of the journal per row)
   {
     TRowCursor t(connect, QString::fromUtf8(TJournalList::SQL_TransTypes));
     while (t.Next())
-      ++typeCount[t.Field(0).AsLargeInt()];
+      ++typeCount[StepInteger(t, 0)];
   }
   TRowCursor q(connect, QString::fromUtf8(TJournalList::SQL_PlainTransactions), params.mid(0, 2));
-  // Integers read in place; anything else (an empty field, a real) through the field.
-  const auto integer = [&q](int col, bool *null = nullptr) {
-    qint64 v = 0;
-    if (q.IntegerAt(col, v))
-      return v;
-    const TField f = q.Field(col);
-    if (null)
-      *null = f.IsNull();
-    return f.AsLargeInt();
-  };
-  const auto money = [&q](int col) {
-    qint64 v = 0;
-    return q.IntegerAt(col, v) ? Money::FromRaw(v) : q.Field(col).AsCurrency();
-  };
+  const auto integer = [&q](int col, bool *null = nullptr) { return StepInteger(q, col, null); };
   while (q.Next()) {
-    bool typeNull = false, acct1Null = false, acct2Null = false;
-    const qint64 type = integer(2, &typeNull);
-    const auto types = typeCount.constFind(type);
+    bool typeNull = false, acctNull = false;
+    const auto types = typeCount.constFind(integer(2, &typeNull));
     if (typeNull || types == typeCount.constEnd())
       continue;
-    const qint64 acctNo1 = integer(3, &acct1Null), acctNo2 = integer(4, &acct2Null);
-    const bool first = !acct1Null && acctNo1 != 0;
-    if (first ? false : acct2Null)
-      continue;  // no account at all
-    const auto account = currencyOf.constFind(first ? acctNo1 : acctNo2);
+    const qint64 acct = integer(3, &acctNull);
+    const auto account = acctNull ? currencyOf.constEnd() : currencyOf.constFind(acct);
     if (account == currencyOf.constEnd())
       continue;
     QByteArrayView utf8;
     const qint32 day = q.Utf8At(1, utf8) ? DayNumberOf(utf8) : DayNumberOf(q.Field(1).AsString().toUtf8());
-    const TJournalList::TFlow flow = TJournalList::FlowOf(type, acctNo1, acctNo2, money(5), money(6));
-    const TStepRow row{integer(0), day, *account, flow.Inc, flow.Exp};
+    qint64 raw = 0;
+    const Money flow = q.IntegerAt(4, raw) ? Money::FromRaw(raw) : q.Field(4).AsCurrency();
+    const TStepRow row{integer(0), day, *account, flow > Money() ? flow : Money(), flow < Money() ? -flow : Money()};
     for (int n = 0; n < *types; ++n)
       rows.push_back(row);
   }

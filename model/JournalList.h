@@ -15,25 +15,42 @@
 class TDBConnect;
 class TRowCursor;
 
-// The flow class Cacct of a transaction a: 1 only the first account, 2 only the second,
-// 0 a transfer.
-#define KV_JOURNAL_CACCT                                                                         \
-  "case when a.TransType<11 or a.TransType=52 then (case when coalesce(a.AcctNo2,0)=0 then 1 "   \
-  "when coalesce(a.AcctNo1,0)=0 then 2 else 0 end) else (case when coalesce(a.Sum2,0)=0 then 0 " \
-  "else 2 end) end as Cacct "
-// The transactions a of a visible account f (a's first account when set, else its second)
-// dated within ?1..?2, read with the columns Columns (Cacct among them).
+// The rule of the journal's money in and out, on the columns of a transaction T (a table
+// alias): its account, its flow class, its signed amount and the money it moves. Every
+// reading of the journal works them out through these, the statements of its rows and
+// groups as the reading of its keys and totals.
+//
+// Its account: its first account when set, else its second.
+#define KV_JOURNAL_ACCT(T) "(case when coalesce(" T ".AcctNo1,0)<>0 then " T ".AcctNo1 else " T ".AcctNo2 end)"
+// Its flow class (Cacct): 1 only the first account, 2 only the second, 0 a transfer.
+#define KV_JOURNAL_CACCT_OF(T)                                                                       \
+  "(case when " T ".TransType<11 or " T ".TransType=52 then (case when coalesce(" T ".AcctNo2,0)=0 " \
+  "then 1 when coalesce(" T ".AcctNo1,0)=0 then 2 else 0 end) else (case when coalesce(" T           \
+  ".Sum2,0)=0 then 0 else 2 end) end)"
+// Its signed amount (SumAmount, expenses negative) for the flow class Cacct: both sums
+// for type 9, else the second account's sum for class 2 and the first one's otherwise.
+#define KV_JOURNAL_AMOUNT_OF(T, Cacct)                                                                                \
+  "(case when " T ".TransType=9 then coalesce(" T ".Sum1,0)+coalesce(" T ".Sum2,0) when " Cacct "=2 then coalesce(" T \
+  ".Sum2,0) else coalesce(" T ".Sum1,0) end)"
+// The money it moves (Flow) for the flow class Cacct: its signed amount, in when
+// positive and out when negative; nothing for a transfer. (The class is looked at once.)
+#define KV_JOURNAL_FLOW_OF(T, Cacct) \
+  "(case " Cacct                     \
+  " when 1 then " KV_JOURNAL_AMOUNT_OF(T, "1") " when 2 then " KV_JOURNAL_AMOUNT_OF(T, "2") " else 0 end)"
+
+#define KV_JOURNAL_CACCT KV_JOURNAL_CACCT_OF("a") " as Cacct "
+// The transactions a of a visible account f (KV_JOURNAL_ACCT) dated within ?1..?2, read
+// with the columns Columns (Cacct among them).
 #define KV_JOURNAL_OF_VISIBLE(Columns)                                                    \
   "select " Columns " from TBTransaction as a join TBTransType as b on b.ID=a.TransType " \
-  "join TBStdAcct as f on f.ID=(case when coalesce(a.AcctNo1,0)<>0 then a.AcctNo1 else a.AcctNo2 end) "
+  "join TBStdAcct as f on f.ID=" KV_JOURNAL_ACCT("a") " "
 #define KV_JOURNAL_VISIBLE_DAYS "where a.TDate>=?1 and a.TDate" KV_UP_TO_DAY("?2") " and f.HideFlag=0 and f.WriteOff=0"
 // The rows of Inner (TransType, Sum1, Sum2 and Cacct among their columns) with their
-// signed amount and their money in and out.
-#define KV_JOURNAL_FLOWS(Inner)                                                                   \
-  "select e.*, case when e.Cacct in (1,2) and e.SumAmount>0 then e.SumAmount else 0 end as Inc, " \
-  "case when e.Cacct in (1,2) and e.SumAmount<0 then -e.SumAmount else 0 end as Exp from ("       \
-  "select d.*, case when d.TransType=9 then coalesce(d.Sum1,0)+coalesce(d.Sum2,0) "               \
-  "when d.Cacct=2 then coalesce(d.Sum2,0) else coalesce(d.Sum1,0) end as SumAmount from (" Inner ") as d) as e "
+// signed amount, the money they move and that money as money in and out.
+#define KV_JOURNAL_FLOWS(Inner)                                                                \
+  "select e.*, case when e.Flow>0 then e.Flow else 0 end as Inc, "                             \
+  "case when e.Flow<0 then -e.Flow else 0 end as Exp from (select d.*, " KV_JOURNAL_AMOUNT_OF( \
+      "d", "d.Cacct") " as SumAmount, " KV_JOURNAL_FLOW_OF("d", "d.Cacct") " as Flow from (" Inner ") as d) as e "
 
 // Every transaction of a visible account (its first account when set, else its second)
 // dated within ?1..?2, with its flow class Cacct, its signed amount and its money in and
@@ -66,28 +83,21 @@ public:
 #define KV_JOURNAL_STEP "select TransId, cast(replace(TransDate,'-','') as integer) as Day, CurrType, Inc, Exp from ("
   SQL_STATEMENT(SQL_Steps, KV_JOURNAL_STEP KV_JOURNAL_ROWS ") order by TransDate, TransId");
   // The transactions dated within ?1..?2 in the order of the date index (stored date,
-  // then id), with what a step of the unfiltered journal is worked out from (FlowOf); the
-  // visible accounts with their currencies, and the transaction types, they are checked
-  // against as KV_JOURNAL_OF_VISIBLE joins them.
-  SQL_STATEMENT(SQL_PlainTransactions,
-                "select a.ID, a.TDate, a.TransType, a.AcctNo1, a.AcctNo2, a.Sum1, a.Sum2 "
-                "from TBTransaction as a where a.TDate>=?1 and a.TDate" KV_UP_TO_DAY("?2") " order by a.TDate, a.ID");
+  // then id), with what a step of the unfiltered journal is worked out from: the type, the
+  // account (XX) and the money moved (Flow); the visible accounts with their currencies,
+  // and the transaction types, they are checked against as KV_JOURNAL_OF_VISIBLE joins them.
+#define KV_JOURNAL_PLAIN_COLUMNS                                                     \
+  "a.ID, a.TDate, a.TransType, " KV_JOURNAL_ACCT("a") " as XX, " KV_JOURNAL_FLOW_OF( \
+      "a", KV_JOURNAL_CACCT_OF("a")) " as Flow"
+  SQL_STATEMENT(SQL_PlainTransactions, "select " KV_JOURNAL_PLAIN_COLUMNS " from TBTransaction as a where a.TDate>=?1 "
+                                       "and a.TDate" KV_UP_TO_DAY("?2") " order by a.TDate, a.ID");
   SQL_STATEMENT(SQL_VisibleAccts, "select ID, CurrType from TBStdAcct where HideFlag=0 and WriteOff=0");
   SQL_STATEMENT(SQL_TransTypes, "select ID from TBTransType where ID is not null");
   // The rows in no order, for the groups.
   SQL_STATEMENT(SQL_Rows, KV_JOURNAL_ROWS);
 
-  // A transaction's flow class (Cacct), signed amount (SumAmount) and money in and out,
-  // worked out as KV_JOURNAL_CACCT and KV_JOURNAL_FLOWS work them out; an empty account
-  // or amount is 0.
-  struct TFlow {
-    int Cacct = 0;
-    Money Amount, Inc, Exp;
-  };
-  static TFlow FlowOf(qint64 transType, qint64 acctNo1, qint64 acctNo2, const Money &sum1, const Money &sum2);
-
-  // Calls step for each row of SQL_Steps with params (of SQL_PlainTransactions, worked
-  // out by FlowOf, when params set no filter: ?3 is 0), in the journal's order: its key
+  // Calls step for each row of SQL_Steps with params (of SQL_PlainTransactions when
+  // params set no filter: ?3 is 0), in the journal's order: its key
   // (TransId), its date as the number yyyymmdd, its account's currency and its money in
   // and out.
   static void ForEachStep(
@@ -112,3 +122,8 @@ public:
 #undef KV_JOURNAL_VISIBLE_DAYS
 #undef KV_JOURNAL_OF_VISIBLE
 #undef KV_JOURNAL_CACCT
+#undef KV_JOURNAL_ACCT
+#undef KV_JOURNAL_PLAIN_COLUMNS
+#undef KV_JOURNAL_CACCT_OF
+#undef KV_JOURNAL_AMOUNT_OF
+#undef KV_JOURNAL_FLOW_OF

@@ -146,23 +146,10 @@ TWasteBookFm::TWasteBookFm(QWidget *parent)
   Groups = new TJournalGroupModel(Journal, this);
   ClientLayout()->addWidget(MakeGroupPanel());
   ClientLayout()->addWidget(Grid, 1);
-  ClientLayout()->addWidget(MakeGroupTree(), 1);
   ClientLayout()->addWidget(MakeFooter());
 
   PopupMenu = new QMenu(this);
-  // The list and the groups share the row menu and the double click.
-  for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(Grid), static_cast<QAbstractItemView *>(GroupTree)}) {
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &pos) {
-      PopupMenu->clear();
-      const bool rows = CurrentTransId() > 0, free = !chkFilter->isChecked();
-      PopupMenu->addAction(QStringLiteral("添加"), this, [this] { NewOfType(1); })->setEnabled(free);
-      PopupMenu->addAction(QStringLiteral("修改"), this, [this] { EditCurrent(); })->setEnabled(rows && free);
-      PopupMenu->addAction(QStringLiteral("删除"), this, [this] { DeleteCurrent(); })->setEnabled(rows && free);
-      PopupMenu->exec(view->viewport()->mapToGlobal(pos));
-    });
-    connect(view, &QAbstractItemView::doubleClicked, this, [this] { EditCurrent(); });
-  }
+  GiveRowMenu(Grid);
   connect(chkGroup, &QCheckBox::toggled, this, [this](bool on) { ShowGroupPanel(on); });
   Grid->horizontalHeader()->viewport()->installEventFilter(this);
   connect(btnNewIncExp, &QToolButton::clicked, this, [this] { NewOfType(1); });
@@ -273,8 +260,25 @@ QWidget *TWasteBookFm::MakeGroupPanel()
   return pnlGroup;
 }
 
+void TWasteBookFm::GiveRowMenu(QAbstractItemView *view)
+{
+  // The list and the groups share the row menu and the double click.
+  view->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &pos) {
+    PopupMenu->clear();
+    const bool rows = CurrentTransId() > 0, free = !chkFilter->isChecked();
+    PopupMenu->addAction(QStringLiteral("添加"), this, [this] { NewOfType(1); })->setEnabled(free);
+    PopupMenu->addAction(QStringLiteral("修改"), this, [this] { EditCurrent(); })->setEnabled(rows && free);
+    PopupMenu->addAction(QStringLiteral("删除"), this, [this] { DeleteCurrent(); })->setEnabled(rows && free);
+    PopupMenu->exec(view->viewport()->mapToGlobal(pos));
+  });
+  connect(view, &QAbstractItemView::doubleClicked, this, [this] { EditCurrent(); });
+}
+
 QTreeView *TWasteBookFm::MakeGroupTree()
 {
+  if (GroupTree)
+    return GroupTree;
   GroupTree = new QTreeView(pnlChildClientArea);
   GroupTree->setObjectName(QStringLiteral("GroupTree"));
   GroupTree->setModel(Groups);
@@ -292,6 +296,12 @@ QTreeView *TWasteBookFm::MakeGroupTree()
   connect(Groups, &QAbstractItemModel::modelReset, GroupTree, [spanGroups] { spanGroups(QModelIndex()); });
   connect(GroupTree, &QTreeView::expanded, GroupTree, spanGroups);
   GroupTree->hide();
+  // In the list's place, after the grouping in the Tab order, in the list's colours.
+  ClientLayout()->insertWidget(ClientLayout()->indexOf(Grid) + 1, GroupTree, 1);
+  QWidget::setTabOrder(cbGroup2, GroupTree);
+  GiveRowMenu(GroupTree);
+  if (m_themed)
+    SetViewColors(GroupTree, GroupTree->header(), ThemeGridColors());
   return GroupTree;
 }
 
@@ -414,12 +424,17 @@ void TWasteBookFm::OpenSteps(const QVariantList &params)
   };
   QVector<TStep> steps;
   QHash<int, std::pair<Money, Money>> flows;  // money in and out per account currency
+  int lastCurrency = 0;
+  std::pair<Money, Money> *flow = nullptr;  // the last row's currency's (most rows share one)
   TJournalList::ForEachStep(CurrentConnection(), params,
                             [&](qint64 transId, qint32 day, int currency, const Money &inc, const Money &exp) {
                               steps.append(TStep{transId, day});
-                              std::pair<Money, Money> &flow = flows[currency];
-                              flow.first += inc;
-                              flow.second += exp;
+                              if (!flow || currency != lastCurrency) {
+                                flow = &flows[currency];
+                                lastCurrency = currency;
+                              }
+                              flow->first += inc;
+                              flow->second += exp;
                             });
   m_inc = m_exp = Money();
   const int base = BookBaseCurrency();
@@ -451,6 +466,7 @@ void TWasteBookFm::OpenSteps(const QVariantList &params)
 
 void TWasteBookFm::LoadGroups(const QVariantList &params)
 {
+  MakeGroupTree();
   Groups->SetGrouping(CurrentConnection(), QString::fromUtf8(TJournalList::SQL_Rows), params, Grouping());
   for (int c = 0; c < Journal->columnCount(); ++c) {
     GroupTree->setColumnHidden(c, Grid->isColumnHidden(c));
@@ -479,8 +495,11 @@ void TWasteBookFm::SetGrouping(const QStringList &fields)
   if (!fields.isEmpty() && !chkGroup->isChecked())
     chkGroup->setChecked(true);
   const bool grouped = Grouped();
+  if (grouped)
+    MakeGroupTree();
   Grid->setVisible(!grouped);
-  GroupTree->setVisible(grouped);
+  if (GroupTree)
+    GroupTree->setVisible(grouped);
   if (grouped) {
     const TJournalFilter filter = SearchFilter();
     LoadGroups(Params(m_filtered ? &filter : nullptr));
@@ -500,7 +519,7 @@ void TWasteBookFm::ShowGroupPanel(bool on)
 
 int TWasteBookFm::CurrentTransId() const
 {
-  if (Grouped())
+  if (Grouped() && GroupTree)
     return Groups->TransIdOf(GroupTree->currentIndex());
   const QModelIndex i = Grid->currentIndex();
   return i.isValid() && Journal->rowCount() > 0 ? Journal->KeyOf(i.row()).toInt() : 0;
@@ -656,8 +675,11 @@ void TWasteBookFm::ApplyTheme(int kind)
 {
   TChildForm::ApplyTheme(kind);
   StyleBrowseGrid(Grid);
-  // The grouped view wears the grid's colours.
-  SetViewColors(GroupTree, GroupTree->header(), ThemeGridColors());
+  // The grouped view wears the grid's colours (once it is made, when the rows are first
+  // grouped).
+  m_themed = true;
+  if (GroupTree)
+    SetViewColors(GroupTree, GroupTree->header(), ThemeGridColors());
   // The group panel in the scheme's panel colour with black text.
   QPalette palette = pnlGroup->palette();
   palette.setColor(QPalette::Window, Themes::ToQColor(Themes::Scheme().ChildForm.PanelColor));

@@ -11,6 +11,7 @@
 #include "DateFilter.h"
 #include "Money.h"
 
+class QAbstractItemView;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -99,7 +100,7 @@ public:
   QWidget *pnlGroup;
   QComboBox *cbGroup1;
   QComboBox *cbGroup2;
-  QTreeView *GroupTree;
+  QTreeView *GroupTree = nullptr;  // the grouped rows, made when the rows are first grouped
   TJournalGroupModel *Groups;
 
 protected:
@@ -109,7 +110,10 @@ private:
   QWidget *MakeSearchPanel();
   QWidget *MakeFooter();
   QWidget *MakeGroupPanel();
+  // Makes the grouped view (once), in the list's place.
   QTreeView *MakeGroupTree();
+  // The row menu and the double click of the list and of the groups.
+  void GiveRowMenu(QAbstractItemView *view);
   void LoadGroups(const QVariantList &params);
   // The transaction of the row the user is on, in the list or in the groups.
   int CurrentTransId() const;
@@ -125,5 +129,6 @@ private:
   TDateFilter m_range;
   Money m_inc, m_exp;
   bool m_filtered = false;
+  bool m_themed = false;   // ApplyTheme has styled the window
   int m_dragSection = -1;  // the header section pressed, while it may be dragged to the group panel
 };

@@ -582,9 +582,11 @@ void TestGrids::keyedRowsReadAsShown()
     QCOMPARE(f.model.index(r, 1).data().toString(), id == gone ? QString() : QStringLiteral("row %1").arg(id));
     QCOMPARE(f.model.index(r, 2).data().toString(), id == gone ? QString() : Money::FromRaw(id * 100LL).Format(2, false));
   }
-  // The screen before the scroll and the one after: a window each, not the list.
+  // The screen before the scroll and the one after: a window each, not the list, and
+  // only the rows each screen shows.
   QVERIFY2(f.model.LoadedRows() <= 2 * TKVGridModel::FetchBatch, qPrintable(QString::number(f.model.LoadedRows())));
   QVERIFY(f.windows <= 3);
+  QVERIFY2(f.model.LoadedRows() <= 2 * (bottom - top + 1), qPrintable(QString::number(f.model.LoadedRows())));
 }
 
 // The same 100,000 rows known only by their places: a window reads whole blocks of ten

@@ -320,6 +320,9 @@ void TestJournal::groupedViewWearsTheTheme()
   Fixture f;
   TWasteBookFm fm;
   fm.ApplyTheme(0);
+  // The grouped view is made when the rows are first grouped, after the theme was applied.
+  OpenJune(fm);
+  fm.SetGrouping({QStringLiteral("CategoryName")});
   const QPalette tree = fm.GroupTree->palette(), grid = fm.Grid->palette();
   QCOMPARE(tree.color(QPalette::Inactive, QPalette::Base), fm.Grid->ColorOdd);
   QCOMPARE(tree.color(QPalette::Inactive, QPalette::AlternateBase), fm.Grid->Coloreven);
