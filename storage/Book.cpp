@@ -282,6 +282,11 @@ void TBook::CheckFileExists(const QString &path)
 
 bool TBook::IsBookOpenElsewhere(const QString &path)
 {
+  // Without a lock file nobody holds the book; taking a lock only to drop it again would
+  // cost a sync of the lock file. A race with another instance is decided by the
+  // opening's own lock.
+  if (!QFileInfo::exists(LockPath(path)))
+    return false;
   QLockFile probe(LockPath(path));
   if (TryLockBook(probe)) {
     probe.unlock();
