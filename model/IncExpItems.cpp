@@ -1,5 +1,6 @@
 #include "IncExpItems.h"
 
+#include "BookContext.h"
 #include "BusinessUT.h"
 #include "DBAccess.h"
 #include "DicTableUT.h"
@@ -106,10 +107,11 @@ struct TRowCategory {
   int Father = 0;  // the parent, the category itself for a top one
   QString Name;
 };
+using TRowCategories = QHash<int, TRowCategory>;
 
-// The categories of the book by id, read once per reading of the rows; false when the
-// query failed (the query layer has logged it).
-bool ReadCategories(QHash<int, TRowCategory> &categories)
+// The categories of the book by id; false when the query failed (the query layer has
+// logged it).
+bool ReadCategories(TRowCategories &categories)
 {
   TRowCursor rows(CurrentConnection(), TStatistic::IncExpCategoriesSQL());
   while (rows.Next()) {
@@ -156,6 +158,62 @@ public:
 private:
   std::vector<bool> m_has;  // the small ids
   QSet<qint64> m_others;
+};
+
+// What the rows are tested against, kept for the open book (a book service frees it at
+// closing) and read again once the book changed (DataVersion, raised by every committed
+// change of accounts, categories and currencies): the categories, and the accounts and
+// currencies that count under each filter asked for.
+class TIncExpBasis {
+public:
+  // The book's categories; nullptr when the query failed.
+  const TRowCategories *Categories()
+  {
+    Follow();
+    if (!m_categories) {
+      TRowCategories read;
+      if (!ReadCategories(read))
+        return nullptr;
+      m_categories = std::move(read);
+    }
+    return &*m_categories;
+  }
+  // The ids call gives; nullptr when the query failed.
+  const TIdSet *Ids(const TSqlCall &call)
+  {
+    Follow();
+    QString key = call.Sql;
+    for (const QVariant &value : call.Params)
+      key += QChar(0) + value.toString();
+    auto found = m_ids.constFind(key);
+    if (found == m_ids.constEnd()) {
+      TIdSet read;
+      if (!read.Read(call))
+        return nullptr;
+      if (m_ids.size() >= MaxFilters)
+        m_ids.clear();
+      found = m_ids.insert(key, std::move(read));
+    }
+    return &*found;
+  }
+
+private:
+  static constexpr int MaxFilters = 16;
+  // Forgets what was read before the book's last change.
+  void Follow()
+  {
+    const TDBConnect *connect = CurrentConnection();
+    if (m_version == DataVersion() && m_connect == connect)
+      return;
+    m_version = DataVersion();
+    m_connect = connect;
+    m_categories.reset();
+    m_ids.clear();
+  }
+  int m_version = 0;
+  const TDBConnect *m_connect = nullptr;
+  std::optional<TRowCategories> m_categories;
+  QHash<QString, TIdSet> m_ids;  // by statement and values
 };
 
 // A stored date as the day and what follows it: the day as yyyymmdd (0 when the text
@@ -396,11 +454,13 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
   const TSqlCall call = stat.IncExpSingleRowsSQL(options);
   if (!call.Valid())
     return false;
-  QHash<int, TRowCategory> categories;
-  TIdSet accts, currencies;
-  if (!ReadCategories(categories) || !accts.Read(stat.IncExpAcctsSQL(options)) ||
-      !currencies.Read(stat.IncExpCurrenciesSQL(options)))
+  TIncExpBasis &basis = BookContext::Ensure<TIncExpBasis>();
+  const TRowCategories *known = basis.Categories();
+  const TIdSet *accts = basis.Ids(stat.IncExpAcctsSQL(options));
+  const TIdSet *currencies = basis.Ids(stat.IncExpCurrenciesSQL(options));
+  if (!known || !accts || !currencies)
     return false;
+  const TRowCategories &categories = *known;
   // Read forward once, one row held at a time.
   TRowCursor cursor(CurrentConnection(), call.Sql, call.Params);
   if (cursor.Failed())
@@ -419,7 +479,7 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
   QHash<QString, int> restOf{{QString(), 0}};
   while (cursor.Next()) {
     const qint64 acct = integer(acctID), object = integer(objectID);
-    if (!accts.Contains(acct) || !currencies.Contains(object))
+    if (!accts->Contains(acct) || !currencies->Contains(object))
       continue;
     const int type = int(integer(transType));
     const bool loan = type == 37 || type == 38;
@@ -530,4 +590,14 @@ void TIncExpItems::Sort(TOrder order, const TReportSet &options)
     return OrderKeys(order, options, items[i], descrRanks.empty() ? 0 : descrRanks[size_t(i)], v);
   });
   Permute(Items, positions);
+}
+
+void RegisterIncExpService()
+{
+  TBookService service;
+  service.name = QStringLiteral("income and expense basis");
+  service.closeStep = BookCloseStep::Caches;
+  service.close = [] { BookContext::Free<TIncExpBasis>(); };
+  service.free = [] { BookContext::Free<TIncExpBasis>(); };
+  BookServices::Register(service);
 }
