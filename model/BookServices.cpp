@@ -4,6 +4,7 @@
 #include "BondCalc.h"
 #include "Budget.h"
 #include "DicTableUT.h"
+#include "IncExpItems.h"
 #include "PriceMemory.h"
 #include "Remind.h"
 
@@ -15,4 +16,5 @@ void RegisterBookServices()
   RegisterDictionaryService();
   RegisterBudgetService();
   RegisterReminderService();
+  RegisterIncExpService();
 }

@@ -1,5 +1,6 @@
 #include "IncExpItems.h"
 
+#include "BookContext.h"
 #include "BusinessUT.h"
 #include "DBAccess.h"
 #include "DicTableUT.h"
@@ -11,8 +12,10 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -106,10 +109,11 @@ struct TRowCategory {
   int Father = 0;  // the parent, the category itself for a top one
   QString Name;
 };
+using TRowCategories = QHash<int, TRowCategory>;
 
-// The categories of the book by id, read once per reading of the rows; false when the
-// query failed (the query layer has logged it).
-bool ReadCategories(QHash<int, TRowCategory> &categories)
+// The categories of the book by id; false when the query failed (the query layer has
+// logged it).
+bool ReadCategories(TRowCategories &categories)
 {
   TRowCursor rows(CurrentConnection(), TStatistic::IncExpCategoriesSQL());
   while (rows.Next()) {
@@ -156,6 +160,62 @@ public:
 private:
   std::vector<bool> m_has;  // the small ids
   QSet<qint64> m_others;
+};
+
+// What the rows are tested against, kept for the open book (a book service frees it at
+// closing) and read again once the book changed (DataVersion, raised by every committed
+// change of accounts, categories and currencies): the categories, and the accounts and
+// currencies that count under each filter asked for.
+class TIncExpBasis {
+public:
+  // The book's categories; nullptr when the query failed.
+  const TRowCategories *Categories()
+  {
+    Follow();
+    if (!m_categories) {
+      TRowCategories read;
+      if (!ReadCategories(read))
+        return nullptr;
+      m_categories = std::move(read);
+    }
+    return &*m_categories;
+  }
+  // The ids call gives; nullptr when the query failed.
+  const TIdSet *Ids(const TSqlCall &call)
+  {
+    Follow();
+    QString key = call.Sql;
+    for (const QVariant &value : call.Params)
+      key += QChar(0) + value.toString();
+    auto found = m_ids.constFind(key);
+    if (found == m_ids.constEnd()) {
+      TIdSet read;
+      if (!read.Read(call))
+        return nullptr;
+      if (m_ids.size() >= MaxFilters)
+        m_ids.clear();
+      found = m_ids.insert(key, std::move(read));
+    }
+    return &*found;
+  }
+
+private:
+  static constexpr int MaxFilters = 16;
+  // Forgets what was read before the book's last change.
+  void Follow()
+  {
+    const TDBConnect *connect = CurrentConnection();
+    if (m_version == DataVersion() && m_connect == connect)
+      return;
+    m_version = DataVersion();
+    m_connect = connect;
+    m_categories.reset();
+    m_ids.clear();
+  }
+  int m_version = 0;
+  const TDBConnect *m_connect = nullptr;
+  std::optional<TRowCategories> m_categories;
+  QHash<QString, TIdSet> m_ids;  // by statement and values
 };
 
 // A stored date as the day and what follows it: the day as yyyymmdd (0 when the text
@@ -205,7 +265,8 @@ struct TRawRow {
   int Cate = 0;                    // the category as stored (0 when unknown)
   int Day = 0;                     // the stored date's day, yyyymmdd (0 when it has none)
   int Rest = 0;                    // what follows the day in the stored date: its place in the rests ("" first)
-  qsizetype Text = 0;              // its description's place in the descriptions
+  qsizetype TextAt = 0;            // its description's UTF-8 bytes in the descriptions
+  qsizetype TextSize = 0;
   const QString *CName = nullptr;  // its category's (or instalment type's) name
 };
 
@@ -214,6 +275,35 @@ bool SameItem(const TRawRow &a, const TRawRow &b)
   return a.Trans == b.Trans && a.AcctID == b.AcctID && a.TransObjectID == b.TransObjectID && a.Cate == b.Cate &&
          a.Day == b.Day && a.Rest == b.Rest;
 }
+
+// The rows' descriptions as the statement gives them, their UTF-8 bytes one after the
+// other: a row holds where its bytes are. The texts are made when the items are, in
+// the items' order, so that the page reads them from neighbouring memory.
+class TDescriptions {
+public:
+  void Add(TRawRow &row, QByteArrayView utf8)
+  {
+    row.TextAt = m_bytes.size();
+    row.TextSize = utf8.size();
+    m_bytes.append(utf8);
+  }
+  // The text a report shows of a row's description: at most DescriptionLength
+  // characters; "无" for none when the rows are grouped by description.
+  QString Of(const TRawRow &row, bool grouped) const
+  {
+    QString text = QString::fromUtf8(QByteArrayView(m_bytes).sliced(row.TextAt, row.TextSize))
+                       .left(TIncExpItems::DescriptionLength);
+    if (text.isEmpty() && grouped)
+      text = QStringLiteral("无");
+    return text;
+  }
+
+  // Asks for a row's bytes ahead of their reading.
+  void Prefetch(const TRawRow &row) const { __builtin_prefetch(m_bytes.constData() + row.TextAt); }
+
+private:
+  QByteArray m_bytes;
+};
 
 // The keys of an order for an item or a row (at most TIncExpItems::MaxKeys), the first
 // that differs deciding; descrRank is the place of its description among the
@@ -268,56 +358,124 @@ std::vector<int> Ranks(const std::vector<const QString *> &texts)
   return ranks;
 }
 
-// The positions 0..n-1 in the order of the keys fill writes for each (it answers how
-// many); positions that tie in every key keep their order. The keys of each position
-// are sorted beside it, so that the comparisons read neighbouring memory.
-std::vector<qsizetype> SortedPositions(qsizetype n, const std::function<int(qsizetype, qint64 *)> &fill)
+// How far ahead a walk in an order other than memory's asks for what it reads next.
+constexpr size_t ReadAhead = 8;
+
+// Rows of sort keys, each beside its position, put in the order of their keys (the
+// first that differs deciding) or else of their positions; answers the positions.
+template <class TRow> std::vector<qsizetype> SortRows(std::vector<TRow> &rows)
 {
-  struct TSortRow {
-    std::array<qint64, TIncExpItems::MaxKeys> Values;
-    int Width;
-    qsizetype Index;
-  };
-  std::vector<TSortRow> rows;
-  rows.resize(size_t(n));
-  for (qsizetype i = 0; i < n; ++i) {
-    TSortRow &row = rows[size_t(i)];
-    row.Index = i;
-    row.Width = fill(i, row.Values.data());
-  }
-  std::sort(rows.begin(), rows.end(), [](const TSortRow &a, const TSortRow &b) {
+  std::sort(rows.begin(), rows.end(), [](const TRow &a, const TRow &b) {
     for (int k = 0; k < a.Width; ++k)
-      if (a.Values[size_t(k)] != b.Values[size_t(k)])
-        return a.Values[size_t(k)] < b.Values[size_t(k)];
+      if (a.Keys[size_t(k)] != b.Keys[size_t(k)])
+        return a.Keys[size_t(k)] < b.Keys[size_t(k)];
     return a.Index < b.Index;
   });
   std::vector<qsizetype> order;
-  order.reserve(size_t(n));
-  for (const TSortRow &row : rows)
+  order.reserve(rows.size());
+  for (const TRow &row : rows)
     order.push_back(row.Index);
   return order;
+}
+
+// Sort keys of a position, two keys of 32 bits to a word (each biased to sort as
+// unsigned), W words at most.
+template <size_t W> struct TNarrowRow {
+  std::array<quint64, W> Keys;
+  int Width;  // in words
+  int Index;
+};
+
+// SortRows over narrow rows of W words; false when a key does not fit in 32 bits or a
+// position has more keys than the words hold.
+template <size_t W>
+bool SortNarrow(qsizetype n, const std::function<int(qsizetype, qint64 *)> &fill, std::vector<qsizetype> &order)
+{
+  if (n > INT32_MAX)
+    return false;
+  const auto narrow = [](qint64 v) { return v >= INT32_MIN && v <= INT32_MAX; };
+  const auto biased = [](qint64 v) { return quint64(quint32(qint32(v)) ^ 0x80000000u); };
+  std::vector<TNarrowRow<W>> rows;
+  rows.reserve(size_t(n));
+  std::array<qint64, TIncExpItems::MaxKeys> keys{};
+  for (qsizetype i = 0; i < n; ++i) {
+    const int width = fill(i, keys.data());
+    if (size_t(width + 1) / 2 > W)
+      return false;
+    TNarrowRow<W> row{};
+    row.Index = int(i);
+    row.Width = (width + 1) / 2;
+    for (int k = 0; k < width; k += 2) {
+      const qint64 second = k + 1 < width ? keys[size_t(k + 1)] : 0;
+      if (!narrow(keys[size_t(k)]) || !narrow(second))
+        return false;
+      row.Keys[size_t(k / 2)] = biased(keys[size_t(k)]) << 32 | biased(second);
+    }
+    rows.push_back(row);
+  }
+  order = SortRows(rows);
+  return true;
+}
+
+// The positions 0..n-1 in the order of the keys fill writes for each (it answers how
+// many); positions that tie in every key keep their order. The keys of each position
+// are sorted beside it, so that the comparisons read neighbouring memory; when every
+// key fits in 32 bits two of them share a word, and a row holds only the words its
+// keys need, which keeps what the sort moves small.
+std::vector<qsizetype> SortedPositions(qsizetype n, const std::function<int(qsizetype, qint64 *)> &fill)
+{
+  constexpr int Max = TIncExpItems::MaxKeys;
+  std::vector<qsizetype> order;
+  if (n == 0)
+    return order;
+  std::array<qint64, Max> keys{};
+  const size_t words = size_t(fill(0, keys.data()) + 1) / 2;
+  const bool narrow = words <= 4   ? SortNarrow<4>(n, fill, order)
+                      : words <= 6 ? SortNarrow<6>(n, fill, order)
+                                   : SortNarrow<Max / 2>(n, fill, order);
+  if (narrow)
+    return order;
+  struct TWideRow {
+    std::array<qint64, Max> Keys;
+    int Width;
+    qsizetype Index;
+  };
+  std::vector<TWideRow> wide(static_cast<size_t>(n));
+  for (qsizetype i = 0; i < n; ++i) {
+    TWideRow &row = wide[size_t(i)];
+    row.Index = i;
+    row.Width = fill(i, row.Keys.data());
+  }
+  return SortRows(wide);
 }
 
 template <class T> void Permute(T &list, const std::vector<qsizetype> &order)
 {
   T sorted;
   sorted.reserve(list.size());
-  for (const qsizetype i : order)
-    sorted.push_back(std::move(list[i]));
+  const auto *from = std::as_const(list).data();
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i + ReadAhead < order.size())
+      __builtin_prefetch(from + order[i + ReadAhead]);
+    sorted.push_back(std::move(list[order[i]]));
+  }
   list = std::move(sorted);
 }
 
-// Adds up the rows of one item that stand side by side into the first of them.
-void AddUpSameItems(std::vector<TRawRow> &rows)
+// Adds up the rows of one item that stand side by side in order (positions in rows)
+// into the first of them; answers the order of the rows kept.
+std::vector<qsizetype> AddUpSameItems(std::vector<TRawRow> &rows, std::vector<qsizetype> order)
 {
   size_t kept = 0;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (kept > 0 && SameItem(rows[i], rows[kept - 1]))
-      rows[kept - 1].Quant += rows[i].Quant;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const TRawRow &row = rows[size_t(order[i])];
+    if (kept > 0 && SameItem(row, rows[size_t(order[kept - 1])]))
+      rows[size_t(order[kept - 1])].Quant += row.Quant;
     else
-      rows[kept++] = rows[i];
+      order[kept++] = order[i];
   }
-  rows.resize(kept);
+  order.resize(kept);
+  return order;
 }
 
 // An amount at a rate to the base currency, rounded as Money::MulDouble rounds it. At
@@ -331,18 +489,33 @@ Money ConvertedByRate(const Money &quant, double rate)
   return quant.MulDouble(rate);
 }
 
-// The items of the rows of a non-zero amount in the amount range, in the rows' order,
-// named and in the base currency, with the currencies without a rate noted.
-void MakeItems(TIncExpItems &items, const std::vector<TRawRow> &rows, std::vector<QString> &texts,
-               const TReportSet &options)
+// The items of the rows in order (positions in rows), those of one item side by side
+// added up, of a non-zero amount in the amount range, named and in the base currency,
+// with the currencies without a rate noted.
+void MakeItems(TIncExpItems &items, const std::vector<TRawRow> &rows, const std::vector<qsizetype> &order,
+               const TDescriptions &texts, const TReportSet &options)
 {
   const int base = BookBaseCurrency();
   TNames names;
   QHash<int, std::pair<bool, double>> rates;
   QHash<int, int> unrated;  // currency without a rate: its first item's account
-  items.Items.reserve(qsizetype(rows.size()));
-  for (const TRawRow &row : rows) {
-    if (row.Quant.IsZero() || !TIncExpItems::InAmountRange(row.Quant.Abs(), options))
+  items.Items.reserve(qsizetype(order.size()));
+  for (size_t next = 0; next < order.size();) {
+    const size_t i = next;
+    const TRawRow &row = rows[size_t(order[i])];
+    // The rows are read out of memory's order: each is asked for ahead, its text after.
+    if (i + 2 * ReadAhead < order.size()) {
+      const char *ahead = reinterpret_cast<const char *>(&rows[size_t(order[i + 2 * ReadAhead])]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + sizeof(TRawRow) - 1);
+    }
+    if (i + ReadAhead < order.size())
+      texts.Prefetch(rows[size_t(order[i + ReadAhead])]);
+    // The rows of one item side by side are added up into it.
+    Money quant = row.Quant;
+    for (++next; next < order.size() && SameItem(rows[size_t(order[next])], row); ++next)
+      quant += rows[size_t(order[next])].Quant;
+    if (quant.IsZero() || !TIncExpItems::InAmountRange(quant.Abs(), options))
       continue;
     RIncExpItem item;
     item.TransID = row.TransID;
@@ -354,8 +527,8 @@ void MakeItems(TIncExpItems &items, const std::vector<TRawRow> &rows, std::vecto
     item.FatherID = row.FatherID;
     item.TransObjectID = row.TransObjectID;
     item.PersonID = row.PersonID;
-    item.Quant = row.Quant;
-    item.Description = std::move(texts[size_t(row.Text)]);
+    item.Quant = quant;
+    item.Description = texts.Of(row, options.GroupByDescri);
     const QString father = item.FatherID != 0 ? names.Category(item.FatherID) : QString();
     item.FatherCName = father.isEmpty() ? item.CName : father;
     item.AcctName = names.Acct(item.AcctID);
@@ -380,11 +553,11 @@ void MakeItems(TIncExpItems &items, const std::vector<TRawRow> &rows, std::vecto
   }
   // Currencies without a rate in the order the statement's rows name them: by account,
   // then by currency.
-  QList<std::pair<int, int>> order;
+  QList<std::pair<int, int>> named;
   for (auto u = unrated.cbegin(); u != unrated.cend(); ++u)
-    order.append({u.value(), u.key()});
-  std::sort(order.begin(), order.end());
-  for (const auto &u : order)
+    named.append({u.value(), u.key()});
+  std::sort(named.begin(), named.end());
+  for (const auto &u : named)
     items.Unrated << names.Currency(u.second);
 }
 }  // namespace
@@ -396,11 +569,13 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
   const TSqlCall call = stat.IncExpSingleRowsSQL(options);
   if (!call.Valid())
     return false;
-  QHash<int, TRowCategory> categories;
-  TIdSet accts, currencies;
-  if (!ReadCategories(categories) || !accts.Read(stat.IncExpAcctsSQL(options)) ||
-      !currencies.Read(stat.IncExpCurrenciesSQL(options)))
+  TIncExpBasis &basis = BookContext::Ensure<TIncExpBasis>();
+  const TRowCategories *known = basis.Categories();
+  const TIdSet *accts = basis.Ids(stat.IncExpAcctsSQL(options));
+  const TIdSet *currencies = basis.Ids(stat.IncExpCurrenciesSQL(options));
+  if (!known || !accts || !currencies)
     return false;
+  const TRowCategories &categories = *known;
   // Read forward once, one row held at a time.
   TRowCursor cursor(CurrentConnection(), call.Sql, call.Params);
   if (cursor.Failed())
@@ -412,14 +587,23 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
                typeName = field("TypeName");
   const auto integer = [&cursor](const TField &f) { return IntegerIn(cursor, f.Index()); };
   const auto text = [&cursor](const TField &f) { return TextIn(cursor, f.Index()); };
+  const auto utf8 = [&cursor](const TField &f, QByteArray &other) {
+    QByteArrayView bytes;
+    if (!cursor.Utf8At(f.Index(), bytes)) {
+      other = f.AsString().toUtf8();
+      bytes = other;
+    }
+    return bytes;
+  };
   std::vector<TRawRow> rows;
-  std::vector<QString> texts;        // the rows' descriptions
+  TDescriptions texts;
+  QByteArray otherText;              // a description that is no text as stored
   std::map<int, QString> typeNames;  // an instalment type's name
   QStringList rests{QString()};      // what follows the days of the stored dates
   QHash<QString, int> restOf{{QString(), 0}};
   while (cursor.Next()) {
     const qint64 acct = integer(acctID), object = integer(objectID);
-    if (!accts.Contains(acct) || !currencies.Contains(object))
+    if (!accts->Contains(acct) || !currencies->Contains(object))
       continue;
     const int type = int(integer(transType));
     const bool loan = type == 37 || type == 38;
@@ -463,10 +647,7 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
       row.FatherID = category->Father;
       row.CName = &category->Name;
     }
-    row.Text = qsizetype(texts.size());
-    texts.push_back(text(description).left(DescriptionLength));
-    if (texts.back().isEmpty() && options.GroupByDescri)
-      texts.back() = QStringLiteral("无");
+    texts.Add(row, utf8(description, otherText));
     rows.push_back(row);
   }
   if (cursor.Failed())
@@ -491,27 +672,33 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
     v[5] = r.Cate;
     return 6;
   };
-  if (options.AllowOrderBySum) {
-    Permute(rows, SortedPositions(qsizetype(rows.size()),
-                                  [&](qsizetype i, qint64 *v) { return stored(rows[size_t(i)], v); }));
-    AddUpSameItems(rows);
-  }
+  // The rows are put in order through their positions; they stay where they were read.
+  std::vector<qsizetype> kept(rows.size());
+  if (options.AllowOrderBySum)
+    kept = AddUpSameItems(rows, SortedPositions(qsizetype(rows.size()),
+                                                [&](qsizetype i, qint64 *v) { return stored(rows[size_t(i)], v); }));
+  else
+    std::iota(kept.begin(), kept.end(), 0);
   std::vector<int> descrRanks;
   if (options.GroupByDescri) {
+    std::vector<QString> shown;
+    shown.reserve(kept.size());
+    for (const qsizetype r : kept)
+      shown.push_back(texts.Of(rows[size_t(r)], true));
     std::vector<const QString *> list;
-    list.reserve(rows.size());
-    for (const TRawRow &r : rows)
-      list.push_back(&texts[size_t(r.Text)]);
+    list.reserve(shown.size());
+    for (const QString &t : shown)
+      list.push_back(&t);
     descrRanks = Ranks(list);
   }
-  Permute(rows, SortedPositions(qsizetype(rows.size()), [&](qsizetype i, qint64 *v) {
-            const TRawRow &r = rows[size_t(i)];
-            const int k = OrderKeys(TOrder::Report, options, r, descrRanks.empty() ? 0 : descrRanks[size_t(i)], v);
-            return k + stored(r, v + k);
-          }));
-  if (!options.AllowOrderBySum)
-    AddUpSameItems(rows);
-  MakeItems(*this, rows, texts, options);
+  std::vector<qsizetype> order = SortedPositions(qsizetype(kept.size()), [&](qsizetype i, qint64 *v) {
+    const TRawRow &r = rows[size_t(kept[size_t(i)])];
+    const int k = OrderKeys(TOrder::Report, options, r, descrRanks.empty() ? 0 : descrRanks[size_t(i)], v);
+    return k + stored(r, v + k);
+  });
+  for (qsizetype &at : order)
+    at = kept[size_t(at)];
+  MakeItems(*this, rows, order, texts, options);
   return true;
 }
 
@@ -530,4 +717,14 @@ void TIncExpItems::Sort(TOrder order, const TReportSet &options)
     return OrderKeys(order, options, items[i], descrRanks.empty() ? 0 : descrRanks[size_t(i)], v);
   });
   Permute(Items, positions);
+}
+
+void RegisterIncExpService()
+{
+  TBookService service;
+  service.name = QStringLiteral("income and expense basis");
+  service.closeStep = BookCloseStep::Caches;
+  service.close = [] { BookContext::Free<TIncExpBasis>(); };
+  service.free = [] { BookContext::Free<TIncExpBasis>(); };
+  BookServices::Register(service);
 }

@@ -68,3 +68,7 @@ public:
   // and the order of the statement's rows after them.
   static constexpr int MaxKeys = 16;
 };
+
+// Registers the book service that frees, at closing, what the reading of the rows keeps
+// of the book (its categories, accounts and currencies).
+void RegisterIncExpService();

@@ -445,6 +445,23 @@ bool TReportTypeSet::Load()
   return false;
 }
 
+void TReportTypeSet::LoadWhenChanged()
+{
+  TSettings *settings = Settings();
+  if (!settings) {
+    Load();
+    return;
+  }
+  // Every report window asks for the same styles: they are read once for all, and again
+  // when the program ini changed.
+  static TReportTypeSet shared;
+  if (shared.m_loadedGeneration == 0 || settings->IniFile().Generation() != shared.m_loadedGeneration) {
+    shared.Load();
+    shared.m_loadedGeneration = settings->IniFile().Generation();
+  }
+  *this = shared;
+}
+
 bool TReportTypeSet::Save()
 {
   TSettings *settings = Settings();

@@ -219,7 +219,13 @@ public:
   // defaults and answers false, Save answers false.
   bool Load();
   bool Save();
+  // The styles Load() reads, read from the program ini only when it changed since a
+  // report last read them through here (TKVIniFile::Generation).
+  void LoadWhenChanged();
 
   // The style a report cell asks for by its tag ("1" to "6"); nullptr for another tag.
   TReportFontEX *StyleOfTag(const QString &tag);
+
+private:
+  quint64 m_loadedGeneration = 0;  // the program ini's generation when they were read
 };

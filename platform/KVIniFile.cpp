@@ -29,6 +29,13 @@ IniBatch &OpenBatch()
   return batch;
 }
 
+// The next number of TKVIniFile::Generation, shared by every object.
+quint64 NextGeneration()
+{
+  static quint64 last = 0;
+  return ++last;
+}
+
 bool SameName(const QString &a, const QString &b)
 {
   return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -219,8 +226,15 @@ void TKVIniFile::Refresh() const
   m_stampTrusted = Settled(stamp);
 }
 
+quint64 TKVIniFile::Generation() const
+{
+  Refresh();
+  return m_generation;
+}
+
 void TKVIniFile::Parse(const QByteArray &bytes) const
 {
+  m_generation = NextGeneration();
   m_raw = bytes;
   m_bom = bytes.startsWith(Utf8Bom);
   m_gbk = !m_bom && !Gbk::IsUtf8(bytes);
@@ -449,6 +463,7 @@ bool TKVIniFile::Replace(const QVector<Line> &lines)
   if (same)
     return true;
   m_lines = lines;
+  m_generation = NextGeneration();
   return Save();
 }
 

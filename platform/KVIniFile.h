@@ -91,6 +91,10 @@ public:
   bool ValueExists(const QString &section, const QString &key);
   bool SectionExists(const QString &section) const;
   QStringList ReadSections() const;  // the section names in file order
+  // A number that changes whenever what this object reads changes: the file was read
+  // again after a change on disk (or in a batch), or written through it. No two objects
+  // ever answer the same number, so a reader may keep what it read with the number.
+  quint64 Generation() const;
 
   static QString ReadFileString(const QString &fileName, const QString &section, const QString &key,
                                 const QString &def);
@@ -140,4 +144,5 @@ private:
   mutable bool m_gbk = false;
   mutable bool m_bom = false;
   mutable bool m_crlf = false;
+  mutable quint64 m_generation = 0;
 };

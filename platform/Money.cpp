@@ -67,6 +67,14 @@ Money Money::FromDouble(double value, RoundMode mode)
 {
   if (!std::isfinite(value) || std::fabs(value) >= 1.0e15)
     throw EMoneyOverflow();
+  // The double nearest to a decimal of at most four places and fifteen digits (the most
+  // common amount, read from a book) is that decimal again at fifteen significant digits:
+  // its ten-thousandths need no text, and no rounding but to the cent changes them.
+  if (mode != RoundMode::UpToCent && std::fabs(value) < 1.0e11) {
+    const qint64 raw = std::llround(value * 10000.0);
+    if (double(raw) / 10000.0 == value)
+      return FromRaw(raw);
+  }
   // "d.dddddddddddddde±x": fifteen significant digits and the exponent.
   const QString text = QString::number(value, 'e', 14);
   const int e = text.indexOf(u'e');

@@ -36,14 +36,19 @@ QString TBandReport::CellText(const QVariant &value, bool amount)
 
 void TBandReport::RemoveHiddenColumns()
 {
-  for (int i = int(Columns.size()) - 1; i >= 0; --i) {
-    if (Columns[i].Width > 0)
-      continue;
+  QList<int> hidden;  // last first
+  for (int i = int(Columns.size()) - 1; i >= 0; --i)
+    if (Columns[i].Width <= 0)
+      hidden << i;
+  if (hidden.isEmpty())
+    return;
+  for (const int i : std::as_const(hidden))
     Columns.removeAt(i);
-    for (TBandRow &row : Rows)
+  // Each row once: a long report does not pass over its rows once per column.
+  for (TBandRow &row : Rows)
+    for (const int i : std::as_const(hidden))
       if (i < row.size())
         row.removeAt(i);
-  }
 }
 
 bool TBandReport::IsNegative(const QVariant &value, bool amount)

@@ -434,7 +434,7 @@ void TReportFormFm::Rebuild()
 
 void TReportFormFm::BuildReport()
 {
-  m_styles.Load();
+  m_styles.LoadWhenChanged();
   ReportView->Clear();
   if (isVisible())
     ReportView->setFocus();

@@ -24,7 +24,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QValueAxis>
-#include <functional>
+#include <array>
 #include <vector>
 
 namespace {
@@ -189,19 +189,25 @@ void TRptIncExpFm::WritePage(TBandReport &report) const
   for (qsizetype i = 0; i + 1 < items.size(); ++i)
     parting[size_t(i)] = PartingLevel(items[i], items[i + 1], s);
   const auto endsAt = [&parting](qsizetype i, int level) { return parting[size_t(i)] <= level; };
-  // The base-currency sum of the items from first on that share its groups up to
-  // level and pass keep.
-  const auto sum = [&](int first, int level, const std::function<bool(const RIncExpItem &)> &keep = {}) {
-    Money total;
-    for (int j = first; j < items.size(); ++j) {
-      if (!keep || keep(items[j]))
-        total += items[j].LocalQuant;
-      if (endsAt(j, level))
-        break;
-    }
-    return TBandReport::AmountValue(total);
-  };
+  // The base-currency sums of the groups open at each level, added up as the items pass
+  // in one walk; a group's head row is written when the group begins and takes its sum
+  // when the group ends. With the sub-categories listed, the parent's own head holds only
+  // what is booked on the parent itself (ownFather).
   const QString detailTag = QStringLiteral("4"), sumTag = QStringLiteral("5");
+  std::array<Money, LevelCount> sums;
+  Money ownFather;
+  std::array<qsizetype, LevelCount> heads;
+  heads.fill(-1);
+  const auto head = [&](int level, const QString &label) {
+    heads[size_t(level)] = report.Rows.size();
+    put(label, indent[level], detailTag, TBandReport::AmountValue(Money()), base);
+  };
+  const auto closeHead = [&](int level, const Money &total) {
+    qsizetype &row = heads[size_t(level)];
+    if (row >= 0)
+      report.Rows[row][ColAmount] = TBandReport::AmountValue(total);
+    row = -1;
+  };
   report.Rows.reserve(report.Rows.size() + items.size());
   report.Looks.reserve(report.Looks.size() + items.size());
   int children = 0;
@@ -210,28 +216,30 @@ void TRptIncExpFm::WritePage(TBandReport &report) const
   for (int i = 0; i < items.size(); ++i) {
     const RIncExpItem &it = items[i];
     const auto isNew = [&](int level) { return i == 0 || endsAt(i - 1, level); };
+    for (int l = LevelKind; l < LevelCount; ++l)
+      if (isNew(l))
+        sums[size_t(l)] = Money();
+    if (isNew(LevelFather))
+      ownFather = Money();
     if (isNew(LevelKind))
       put(TIncExpItems::KindName(it.CType), baseIndent, sumTag, QVariant(), QString());
     if (s.GroupByAcct && isNew(LevelAcct))
-      put(it.AcctName, indent[LevelAcct], detailTag, sum(i, LevelAcct), base);
+      head(LevelAcct, it.AcctName);
     if (s.GroupByPerson && isNew(LevelPerson))
-      put(it.Person, indent[LevelPerson], detailTag, sum(i, LevelPerson), base);
+      head(LevelPerson, it.Person);
     if (s.GroupByCategory && isNew(LevelFather)) {
-      // With the sub-categories listed, the parent's own row holds only what is booked
-      // on the parent itself.
-      const auto own = [&s](const RIncExpItem &x) { return !s.ListChild || x.CategoryID == x.FatherID; };
-      put(it.FatherCName, indent[LevelFather], detailTag, sum(i, LevelFather, own), base);
+      head(LevelFather, it.FatherCName);
       children = 0;
       lastChild = -1;
     }
     if (s.GroupByCategory && s.ListChild && it.CategoryID != it.FatherID
         && (isNew(LevelFather) || it.CategoryID != lastChild)) {
-      put(it.CName, indent[LevelCategory], detailTag, sum(i, LevelCategory), base);
+      head(LevelCategory, it.CName);
       lastChild = it.CategoryID;
       ++children;
     }
     if (s.GroupByDescri && isNew(LevelDescr))
-      put(it.Description, indent[LevelDescr], detailTag, sum(i, LevelDescr), base);
+      head(LevelDescr, it.Description);
     if (s.ListDetail) {
       // The cells made in their places, in column order: a row per item adds up.
       static_assert(ColLabel == 0 && ColDate == 4 && ColCurrency == 7 && ColCount == 8);
@@ -250,21 +258,22 @@ void TRptIncExpFm::WritePage(TBandReport &report) const
       row.emplace_back(it.Currency);
       report.Looks.append(TBandRowLook{detailTag, 0, false});
     }
+    for (Money &sum : sums)
+      sum += it.LocalQuant;
+    if (!s.ListChild || it.CategoryID == it.FatherID)
+      ownFather += it.LocalQuant;
     all += it.LocalQuant;
-    // The feet of the groups that end here.
+    // The groups that end here: their heads take their sums, then their feet follow.
     const auto ends = [&](int level) { return endsAt(i, level); };
-    if (s.GroupByCategory && s.ListChild && ends(LevelFather) && children > 0) {
-      int first = i;
-      while (first > 0 && !endsAt(first - 1, LevelFather))
-        --first;
-      put(it.FatherCName + QStringLiteral("合计"), indent[LevelFather], sumTag, sum(first, LevelFather), base);
-    }
-    if (ends(LevelKind)) {
-      int first = i;
-      while (first > 0 && items[first - 1].CType == it.CType)
-        --first;
-      put(TIncExpItems::KindName(it.CType) + QStringLiteral("小计："), baseIndent, sumTag, sum(first, LevelKind), base);
-    }
+    for (int l = LevelCount - 1; l > LevelKind; --l)
+      if (ends(l))
+        closeHead(l, l == LevelFather ? ownFather : sums[size_t(l)]);
+    if (s.GroupByCategory && s.ListChild && ends(LevelFather) && children > 0)
+      put(it.FatherCName + QStringLiteral("合计"), indent[LevelFather], sumTag,
+          TBandReport::AmountValue(sums[LevelFather]), base);
+    if (ends(LevelKind))
+      put(TIncExpItems::KindName(it.CType) + QStringLiteral("小计："), baseIndent, sumTag,
+          TBandReport::AmountValue(sums[LevelKind]), base);
   }
   if (!items.isEmpty()) {
     put(QStringLiteral("合计："), baseIndent, QStringLiteral("6"), TBandReport::AmountValue(all), base);

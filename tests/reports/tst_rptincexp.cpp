@@ -3,6 +3,7 @@
 // 刷新, empty and failed builds; the monthly trend's points; the hand-over from the
 // controller and the trend's rebuild after the book changed.
 
+#include "Category.h"
 #include "Commands.h"
 #include "IncExpFixture.h"
 #include "ReportPageLines.h"
@@ -13,6 +14,7 @@
 #include "RptIncExpTideFm.h"
 #include "ReportPeriodFrame.h"
 #include "SettingUT.h"
+#include "StdAcct.h"
 #include "ShellFakes.h"
 #include "WindowClasses.h"
 
@@ -23,6 +25,7 @@
 #include <QCheckBox>
 #include <QPieSeries>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QValueAxis>
 
@@ -84,6 +87,8 @@ private slots:
   void quickOptionsWaitForRefresh();
   void emptyPeriod();
   void failedQuery();
+  void refreshShowsEdits_data();
+  void refreshShowsEdits();
   void trendPoints_data();
   void trendPoints();
   void trendTakesTheFramePeriod();
@@ -419,6 +424,66 @@ void TestRptIncExp::failedQuery()
   QCOMPARE(Prompts().size(), 1);
   QVERIFY(Prompts().constFirst().contains(QStringLiteral("报表数据读取失败")));
   QVERIFY(!form->CanPrint());
+}
+
+void TestRptIncExp::refreshShowsEdits_data()
+{
+  // What the user edits between two refreshes of one window, and a line that shows it
+  // on the page (or, with "!", that is gone from it); a style shows in the detail
+  // cells' colour.
+  QTest::addColumn<QString>("edit");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("category renamed") << "category"
+                                    << "4 工作餐|-150.00|人民币";
+  QTest::newRow("account hidden") << "account"
+                                  << "!4 活期|无|2024-06-05|t1|8,000.00|人民币";
+  QTest::newRow("style changed") << "style" << QString();
+}
+
+void TestRptIncExp::refreshShowsEdits()
+{
+  QFETCH(QString, edit);
+  QFETCH(QString, shown);
+  IncExpBook book;
+  std::unique_ptr<TRptIncExpFm> form = MakeReport(QStringLiteral("cat child detail text"));
+  const auto detailColour = [&form] {
+    TCellLook look;
+    form->ReportView->Styler()(TBandCell{QRectF(), QStringLiteral("早餐"), QStringLiteral("4")}, look);
+    return look.Font;
+  };
+  form->RefreshData();
+  const QColor before = detailColour();
+  if (edit == u"category") {
+    TCategory lunch;
+    QVERIFY(lunch.Load(Lunch));
+    lunch.Name = QStringLiteral("工作餐");
+    QVERIFY(lunch.Save());
+  } else if (edit == u"account") {
+    TStdAcct bank;
+    QVERIFY(bank.Load(Bank));
+    bank.HideFlag = true;
+    QVERIFY(bank.Save());
+  }
+  TReportTypeSet styles;
+  styles.Load();
+  const auto restore = qScopeGuard([styles]() mutable { styles.Save(); });
+  if (edit == u"style") {
+    TReportTypeSet red = styles;
+    red.Detail.FontColor = 0x0000FF;
+    QVERIFY(red.Save());
+  }
+  const QStringList lines = PageLines(*form);
+  form->RefreshClicked();
+  if (edit == u"style") {
+    QCOMPARE(detailColour(), QColor(Qt::red));
+    QVERIFY(before != QColor(Qt::red));
+  } else if (shown.startsWith(u'!')) {
+    QVERIFY(lines.contains(shown.mid(1)));
+    QVERIFY(!PageLines(*form).contains(shown.mid(1)));
+  } else {
+    QVERIFY(!lines.contains(shown));
+    QVERIFY(PageLines(*form).contains(shown));
+  }
 }
 
 // ---- the monthly trend ---------------------------------------------------------------------

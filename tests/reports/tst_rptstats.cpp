@@ -422,6 +422,7 @@ void TestRptStats::failedQuery()
   std::unique_ptr<TReportFormFm> form = MakeWindow(which);
   form->RefreshData();
   KvTest::Exec(QStringLiteral("alter table TBCategory rename to TBCategoryGone"));
+  IncDataVersion();  // a change of the book: what the reports keep of it is read again
   form->RefreshClicked();
   QCOMPARE(Prompts().size(), 1);
   QVERIFY(Prompts().constFirst().contains(QStringLiteral("报表数据读取失败")));
