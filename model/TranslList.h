@@ -340,10 +340,18 @@ public:
                 "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~')");
 
   // The sum of an account's statement rows dated before a date: of one object, or of
-  // all of them (object 0). A register's opening balance.
+  // all of them (object 0; rows without one too). A register's opening balance. Each
+  // object's rows before the date are one range of the account's index, its objects
+  // found in the index one after the other: the account's later rows are not read.
   SQL_STATEMENT(SQL_BalanceBefore,
-                "select coalesce(sum(Amount), 0) as Bala from TBStatement "
-                "where AcctID = ?1 and (?2 = 0 or TransObjectID = ?2) and TransDate < ?3");
+                "with recursive o(id) as (select case when ?2 = 0 then "
+                "(select min(TransObjectID) from TBStatement where AcctID = ?1) else ?2 end "
+                "union all select (select min(s.TransObjectID) from TBStatement as s where s.AcctID = ?1 "
+                "and s.TransObjectID > o.id) from o where ?2 = 0 and o.id is not null) "
+                "select coalesce(sum(Amount), 0) as Bala from ("
+                "select s.Amount from o join TBStatement as s on s.AcctID = ?1 and s.TransObjectID = o.id "
+                "and s.TransDate < ?3 union all select Amount from TBStatement "
+                "where ?2 = 0 and AcctID = ?1 and TransObjectID is null and TransDate < ?3)");
 
   // The money moved by an account's entries (the sum of their Sum2; negative: put in):
   // within ?2..?3 (both inclusive), or over all dates (SQL_MoneyMovedEver).
