@@ -106,6 +106,12 @@ bool TIterBalance::LoadFromCursor(TRowCursor &cursor, Money opening)
     if (totalField.IsValid())
       total += cursor.IntegerAt(totalField.Index(), raw) ? Money::FromRaw(raw) : totalField.AsCurrency();
     const Money amount = cursor.IntegerAt(amountField.Index(), raw) ? Money::FromRaw(raw) : amountField.AsCurrency();
+    // A further row of the transaction just read is more of its amount (its date is
+    // the transaction's).
+    if (!steps.empty() && steps.back().key.ID == id) {
+      steps.back().step.Amount += amount;
+      continue;
+    }
     QByteArrayView date;
     qint32 day = 0;
     if (!cursor.Utf8At(dateField.Index(), date) || !DayOfText(date.data(), date.size(), day))

@@ -73,7 +73,9 @@ public:
   // The same from a forward-only reading of the list (a long register that fetches
   // its rows as they are shown), read to its end; false when the reading failed
   // (logged), the steps then as they were. With a TotalField, that column of every row
-  // is summed into ColumnTotal in the same reading.
+  // is summed into ColumnTotal in the same reading. Rows of one transaction that
+  // follow each other (a reading that brings a transaction's statement rows with it)
+  // are one row of their summed amount, counted once in the totals.
   bool LoadFromCursor(TRowCursor &cursor, Money opening);
 
   // The step of key, or nullptr. Steps are held in place: a step pointer (also from

@@ -169,7 +169,7 @@ public:
                 "order by d.Transdate, d.ID");
 
   // The interest of a loan's transaction t within the range: the sum of its mirror
-  // rows of category 52 or 53 (ISum of SQL_DebtList and SQL_DebtSteps).
+  // rows of category 52 or 53 (ISum of SQL_DebtList; SQL_DebtSteps reads the same rows).
 #define KV_DEBT_INTEREST(t)                                                                   \
   "(select sum(s.Amount) from TBStatement as s where s.TransID = " t ".ID and s.AcctID = -1 " \
   "and s.CategoryID in (52, 53) and s.TransDate >= ?2 and s.TransDate < ?3 || '~')"
@@ -299,9 +299,20 @@ public:
   // SQL_ExchangeList's, in every currency, and SQL_PracList's (the same rows and sums).
   SQL_STATEMENT(SQL_ExchangeSteps, KV_STEP_KEYS KV_OWN_SUM " as IterBala " KV_STEP_RANGE KV_STEP_KNOWN_TYPE);
   // SQL_DebtList's: its rows of a type the book does not know too; with each row's
-  // interest (ISum), which the register totals in the same reading.
-  SQL_STATEMENT(SQL_DebtSteps,
-                KV_STEP_KEYS KV_OWN_SUM " as IterBala, " KV_DEBT_INTEREST("a") " as ISum " KV_STEP_RANGE);
+  // interest (ISum), which the register totals in the same reading. A transaction comes
+  // with its statement rows that count (the account's own and its interest, each within
+  // the range), a reading row each, one after the other (one row of 0 when it has
+  // none; LoadFromCursor sums them): both sums are read from the transaction index in
+  // one seek a transaction, not one seek for each. The end of the range is worked out
+  // once (a subquery): in the join's condition it would be worked out for every row.
+#define KV_DEBT_SIDE(side)                                                                                     \
+  "select a.TDate as TransDate, a.ID, case when +s.AcctID = ?1 then s.Amount else 0 end as IterBala, "         \
+  "case when +s.AcctID = -1 then s.Amount else 0 end as ISum from TBTransaction as a "                         \
+  "left join TBStatement as s on s.TransID = a.ID and (+s.AcctID = ?1 or +s.AcctID = -1 and +s.CategoryID in " \
+  "(52, 53)) and s.TransDate >= ?2 and s.TransDate < (select ?3 || '~') "                                      \
+  "where a.AcctNo" side " = ?1 and a.TDate >= ?2 and a.TDate < ?3 || '~' "
+  SQL_STATEMENT(SQL_DebtSteps, KV_DEBT_SIDE("1") "union all " KV_DEBT_SIDE("2") "and a.AcctNo1 is not ?1");
+#undef KV_DEBT_SIDE
   // SQL_InsureList's and SQL_FixedDepositList's: only the transactions that have such
   // rows, each summed once.
   SQL_STATEMENT(SQL_OwnRowsSteps,
@@ -329,10 +340,18 @@ public:
                 "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~')");
 
   // The sum of an account's statement rows dated before a date: of one object, or of
-  // all of them (object 0). A register's opening balance.
+  // all of them (object 0; rows without one too). A register's opening balance. Each
+  // object's rows before the date are one range of the account's index, its objects
+  // found in the index one after the other: the account's later rows are not read.
   SQL_STATEMENT(SQL_BalanceBefore,
-                "select coalesce(sum(Amount), 0) as Bala from TBStatement "
-                "where AcctID = ?1 and (?2 = 0 or TransObjectID = ?2) and TransDate < ?3");
+                "with recursive o(id) as (select case when ?2 = 0 then "
+                "(select min(TransObjectID) from TBStatement where AcctID = ?1) else ?2 end "
+                "union all select (select min(s.TransObjectID) from TBStatement as s where s.AcctID = ?1 "
+                "and s.TransObjectID > o.id) from o where ?2 = 0 and o.id is not null) "
+                "select coalesce(sum(Amount), 0) as Bala from ("
+                "select s.Amount from o join TBStatement as s on s.AcctID = ?1 and s.TransObjectID = o.id "
+                "and s.TransDate < ?3 union all select Amount from TBStatement "
+                "where ?2 = 0 and AcctID = ?1 and TransObjectID is null and TransDate < ?3)");
 
   // The money moved by an account's entries (the sum of their Sum2; negative: put in):
   // within ?2..?3 (both inclusive), or over all dates (SQL_MoneyMovedEver).

@@ -110,6 +110,8 @@ private slots:
   void loadOddLists();
   void everyKindOfList_data();
   void everyKindOfList();
+  void balanceBefore_data();
+  void balanceBefore();
   void registerLists_data();
   void registerLists();
   void settlement_data();
@@ -298,6 +300,45 @@ void TestRegister::everyKindOfList()
   TTranslList endDay;
   QVERIFY(endDay.Open(TRegisterList(kind), acct, Rmb, D("2024-01-01"), D("2024-03-01")));
   QCOMPARE(Columns(endDay.Query(), columns.split(u'/')), expected.section(QStringLiteral(" | "), 0, 0));
+}
+
+// A register's opening balance: the account's statement rows dated before the day, of
+// one object or of every object (0), an object of 0 and rows without one among them;
+// rows of another account, of the day itself and later do not count.
+void TestRegister::balanceBefore_data()
+{
+  QTest::addColumn<int>("object");
+  QTest::addColumn<QDate>("day");
+  QTest::addColumn<QString>("balance");
+  QTest::newRow("every object") << 0 << D("2024-03-01") << "-1,111.00";
+  QTest::newRow("one object") << Usd << D("2024-03-01") << "-10.00";
+  QTest::newRow("another object") << Rmb << D("2024-03-01") << "-1,000.00";
+  QTest::newRow("an earlier day") << 0 << D("2024-02-01") << "-1,000.00";
+  QTest::newRow("before every row") << 0 << D("2023-01-01") << "0.00";
+  QTest::newRow("after every row") << 0 << D("2025-01-01") << "-1,139.00";
+}
+
+void TestRegister::balanceBefore()
+{
+  QFETCH(int, object);
+  QFETCH(QDate, day);
+  QFETCH(QString, balance);
+  Book book;
+  constexpr int Acct = 9;
+  AddAcct(Acct, 6, Rmb, QStringLiteral("房贷"));
+  // "account object amount date"; an object of -1 is none (null).
+  const QStringList rows = {
+      "9 1 -1000 2024-01-15", "9 2 -10 2024-02-20",  "9 0 -100 2024-02-28", "9 -1 -1 2024-02-29",
+      "9 1 -5 2024-03-01",    "9 -1 -20 2024-03-02", "3 1 -7 2024-01-15",   "9 2 -3 2024-06-30 09:00:00",
+  };
+  for (const QString &row : rows) {
+    const QStringList w = row.split(u' ');
+    const int obj = w[1].toInt();
+    Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, Cost, TransDate) "
+                        "values (1, ?, 0, ?, ?, 0, ?)"),
+         {w[0].toInt(), obj < 0 ? QVariant() : QVariant(obj), M(w[2].toInt()), row.section(u' ', 3)});
+  }
+  QCOMPARE(TTranslList::BalanceBefore(Acct, object, day).Format(2, true), balance);
 }
 
 void TestRegister::registerLists_data()

@@ -720,10 +720,11 @@ void TestRegisters::balancesOfEveryRow()
 // The running balance of the loan, major asset, household goods, insurance and fixed
 // deposit registers: the steps (keys, amounts, balances and totals) built from the
 // account's list and from the reading the register takes them from are the same, for
-// rows on either side of the transaction, several own statement rows summed, a type
-// the book does not know, a transaction without own statement rows, a row with a time
-// of day on the last day and an own row dated outside the range; over all dates and
-// over a few days.
+// rows on either side of the transaction, several own statement rows summed (of one
+// sign and of both), a type the book does not know, a transaction without own
+// statement rows, one with no statement row of the account at all, several interest
+// rows of one transaction, a row with a time of day on the last day and an own row
+// dated outside the range; over all dates and over a few days.
 void TestRegisters::ownRowsStepsMatchTheList_data()
 {
   QTest::addColumn<int>("kind");
@@ -738,9 +739,9 @@ void TestRegisters::ownRowsStepsMatchTheList_data()
   for (const auto &[name, kind] : kinds) {
     const bool loan = kind == TRegisterList::Debt;
     QTest::addRow("%s, all dates", name) << int(kind) << TDateFilter::AllBegin() << TDateFilter::AllEnd()
-                                         << (loan ? "16.00" : "0.00");
+                                         << (loan ? "19.00" : "0.00");
     QTest::addRow("%s, a few days", name)
-        << int(kind) << QDate(2024, 3, 2) << QDate(2024, 3, 4) << (loan ? "10.00" : "0.00");
+        << int(kind) << QDate(2024, 3, 2) << QDate(2024, 3, 4) << (loan ? "13.00" : "0.00");
   }
 }
 
@@ -762,6 +763,8 @@ void TestRegisters::ownRowsStepsMatchTheList()
       {"2024-03-04T10:00:00 2 0 20 -5", {"20 -5 0 2024-03-04T10:00:00", "-1 1 53 2024-03-06"}},
       {"2024-03-01 2 1 0 -8", {"1 -8", "-1 9 52"}},
       {"2024-03-05 1 20 0 7", {"20 7 0 2024-02-28", "-1 2 52 2024-02-28"}},
+      {"2024-03-03 2 20 0 -3", {"20 5", "20 -8", "1 3", "-1 2 52", "-1 1 53"}},
+      {"2024-03-02 2 1 20 -2", {"1 -2 53"}},
   };
   for (const auto &[head, statements] : rows) {
     const QStringList w = head.split(u' ');
