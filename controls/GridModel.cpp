@@ -257,6 +257,11 @@ void TKVGridModel::LoadAround(int row)
     ++last;
   while (first > 0 && !m_rows[first - 1].d && last - first + 1 < FetchBatch)
     --first;
+  LoadRun(first, last, row);
+}
+
+void TKVGridModel::LoadRun(int first, int last, int row)
+{
   const auto refOf = [this](int r) {
     return m_rowRef ? m_rowRef(m_rows[r].ref) : TGridRowRef{QVariant(), QVariant(m_rows[r].ref)};
   };
@@ -351,8 +356,26 @@ void TKVGridModel::PlaceWindow(TRowCursor &cursor, int from, int to)
 
 void TKVGridModel::LoadAll()
 {
-  for (int row = 0; row < m_rows.size(); ++row)
-    LoadAround(row);
+  if (!m_window)
+    return;
+  // Long runs: each window is one statement, and a few long ones read the rows at
+  // nearly the speed of one plain reading.
+  constexpr int longRun = FetchBatch * 16;
+  const int count = int(m_rows.size());
+  for (int row = 0; row < count; ++row) {
+    if (m_rows[row].d)
+      continue;
+    int last = row;
+    while (last + 1 < count && !m_rows[last + 1].d && last - row + 1 < longRun)
+      ++last;
+    LoadRun(row, last, row);
+  }
+}
+
+void TKVGridModel::ReadAllValues()
+{
+  FetchAll();
+  LoadAll();
 }
 
 QVariant TKVGridModel::StoredValue(int column, const QVariant &raw) const

@@ -180,6 +180,9 @@ public:
   void FetchAll();
   // Whether every row of the result has been read.
   bool AllFetched() const { return !m_cursor; }
+  // Reads the values of every row, for what goes through them all (an export): the rest
+  // of the result, and the rows of a keyed list not read yet in long windows.
+  virtual void ReadAllValues();
   QVariant KeyOf(int row) const;
   // The first row from `from` on whose column holds value (reading on as needed);
   // -1 when none does.
@@ -252,6 +255,9 @@ private:
   Row ReadRow(const TRowCursor &cursor, const ResultMap &map) const;
   // Keyed lists: reads the window of unread rows around row (nothing when it is read).
   void LoadAround(int row);
+  // Keyed lists: reads the unread rows of first..last through one window; row (of the
+  // run) is read by a window of its own when that one leaves it out.
+  void LoadRun(int first, int last, int row);
   void LoadAll();
   QVariant StoredValue(int column, const QVariant &raw) const;
   QVariant EditValue(int column, const QVariant &stored) const;

@@ -131,35 +131,60 @@ int TDayBalance::PlaceOfID(qint64 id) const
   return it != m_places.cend() && it->Day == day ? it->First : -1;
 }
 
-TDayBalance::TSteps &TDayBalance::StepsOf(qint32 day)
+namespace {
+// Rows of one transaction make one step of their summed amount, in id order.
+template <class TSteps> TSteps SummedSteps(TSteps steps)
 {
-  const auto found = m_steps.find(day);
-  if (found != m_steps.end())
-    return *found;
-  TSteps steps;
-  const QDate date = DateOfDay(day);
-  if (date.isValid()) {
-    TRowCursor rows(CurrentConnection(), QString::fromUtf8(TTranslList::SQL_CashSteps),
-                    {m_acct, date, date, m_currency});
-    TField id, amount;
-    while (rows.Next()) {
-      if (!id.IsValid()) {
-        id = rows.FieldByName(QStringLiteral("ID"));
-        amount = rows.FieldByName(QStringLiteral("IterBala"));
-      }
-      steps.push_back({KeyOf(rows, id), Money::FromRaw(RawOf(rows, amount))});
-    }
-  }
-  // Rows of one transaction make one step of their summed amount.
-  std::sort(steps.begin(), steps.end(), [](const TStep &a, const TStep &b) { return a.ID < b.ID; });
+  std::sort(steps.begin(), steps.end(), [](const auto &a, const auto &b) { return a.ID < b.ID; });
   TSteps summed;
-  for (const TStep &step : steps) {
+  for (const auto &step : steps) {
     if (!summed.empty() && summed.back().ID == step.ID)
       summed.back().Amount += step.Amount;
     else
       summed.push_back(step);
   }
-  return *m_steps.insert(day, std::move(summed));
+  return summed;
+}
+}  // namespace
+
+void TDayBalance::ReadSteps(qint32 firstDay, qint32 lastDay, QHash<qint32, TSteps> &into) const
+{
+  const QDate first = DateOfDay(firstDay), last = DateOfDay(lastDay);
+  if (!first.isValid() || !last.isValid())
+    return;
+  TRowCursor rows(CurrentConnection(), QString::fromUtf8(TTranslList::SQL_CashSteps),
+                  {m_acct, first, last, m_currency});
+  TField date, id, amount;
+  while (rows.Next()) {
+    if (!id.IsValid()) {
+      date = rows.FieldByName(QStringLiteral("TransDate"));
+      id = rows.FieldByName(QStringLiteral("ID"));
+      amount = rows.FieldByName(QStringLiteral("IterBala"));
+    }
+    const qint32 day = firstDay == lastDay ? firstDay : DayOfRow(rows, date);
+    into[day].push_back({KeyOf(rows, id), Money::FromRaw(RawOf(rows, amount))});
+  }
+}
+
+TDayBalance::TSteps &TDayBalance::StepsOf(qint32 day)
+{
+  const auto found = m_steps.find(day);
+  if (found != m_steps.end())
+    return *found;
+  QHash<qint32, TSteps> read;
+  ReadSteps(day, day, read);
+  return *m_steps.insert(day, SummedSteps(read.value(day)));
+}
+
+void TDayBalance::PrepareAll()
+{
+  if (m_places.empty())
+    return;
+  QHash<qint32, TSteps> read;
+  ReadSteps(m_places.front().Day, m_places.back().Day, read);
+  for (const TPlace &place : m_places)
+    if (!m_steps.contains(place.Day))
+      m_steps.insert(place.Day, SummedSteps(read.value(place.Day)));
 }
 
 void TDayBalance::Prepare(qint32 day) { StepsOf(day); }

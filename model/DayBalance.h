@@ -50,6 +50,8 @@ public:
   // Reads the rows of day from the book unless they are read already: call it before the
   // book changes a row of the day.
   void Prepare(qint32 day);
+  // The same for every day of the list, with one reading (what goes through all rows).
+  void PrepareAll();
   // A row for key with amount; an existing one has its amount replaced. A row of a day
   // not read counts in its day's sum; reading the day later finds it in the book.
   void Add(const TIterBalanceKey &key, Money amount);
@@ -75,6 +77,8 @@ private:
   using TSteps = std::vector<TStep>;  // a day's rows in id order
   // The steps of day, read when they are not yet.
   TSteps &StepsOf(qint32 day);
+  // The rows of the days firstDay..lastDay from the book, by day, as they come.
+  void ReadSteps(qint32 firstDay, qint32 lastDay, QHash<qint32, TSteps> &into) const;
   // The balance at the end of the days before day.
   Money BalanceBefore(qint32 day);
   void Tally(Money amount, int sign);

@@ -198,6 +198,13 @@ QVariant TRegisterGridModel::data(const QModelIndex &index, int role) const
   return TKVGridModel::data(index, role);
 }
 
+void TRegisterGridModel::ReadAllValues()
+{
+  TKVGridModel::ReadAllValues();
+  if (Days)
+    Days->PrepareAll();
+}
+
 Qt::ItemFlags TRegisterGridModel::flags(const QModelIndex &index) const
 {
   Qt::ItemFlags f = TKVGridModel::flags(index);

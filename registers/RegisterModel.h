@@ -90,6 +90,8 @@ public:
   bool IsNewRow(int row) const { return StateOf(row) == RowState::Insert; }
 
   QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+  // Also reads the rows of every day of a running balance kept by day at once.
+  void ReadAllValues() override;
   Qt::ItemFlags flags(const QModelIndex &index) const override;
   bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
