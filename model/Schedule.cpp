@@ -429,12 +429,14 @@ bool TPlanTrans::Delete()
 
 bool TPlanTrans::EnterDueOccurrences(const std::function<void(int entered)> &progress)
 {
-  // One database transaction with a page cache that holds the index pages the entries
-  // touch across the years; the schedule's count is written once, at the end.
+  // One database transaction, whose entries take no savepoints of their own, with a
+  // page cache that holds the index pages they touch across the years; the schedule's
+  // count is written once, at the end.
   TLargeCache cache(*m_query);
   TDbTransaction tx(m_query->Connection());
   if (!tx.Begun())
     return false;
+  const TBulkWrite bulk(m_query->Connection());
   const QDate today = Clock::Today();
   int entered = 0;
   QDate previous = ExcutedTimes > 0 ? OccurrenceDate(ExcutedTimes - 1, Cyc, Frequency, BeginDate) : QDate();
