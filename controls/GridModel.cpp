@@ -354,28 +354,25 @@ void TKVGridModel::PlaceWindow(TRowCursor &cursor, int from, int to)
   }
 }
 
-void TKVGridModel::LoadAll()
+int TKVGridModel::ReadAhead(int row)
 {
-  if (!m_window)
-    return;
-  // Long runs: each window is one statement, and a few long ones read the rows at
+  if (!m_window || row < 0 || row >= m_rows.size() || m_rows[row].d)
+    return -1;
+  // A long run: each window is one statement, and a few long ones read the rows at
   // nearly the speed of one plain reading.
   constexpr int longRun = FetchBatch * 16;
   const int count = int(m_rows.size());
-  for (int row = 0; row < count; ++row) {
-    if (m_rows[row].d)
-      continue;
-    int last = row;
-    while (last + 1 < count && !m_rows[last + 1].d && last - row + 1 < longRun)
-      ++last;
-    LoadRun(row, last, row);
-  }
+  int last = row;
+  while (last + 1 < count && !m_rows[last + 1].d && last - row + 1 < longRun)
+    ++last;
+  LoadRun(row, last, row);
+  return last;
 }
 
-void TKVGridModel::ReadAllValues()
+void TKVGridModel::LoadAll()
 {
-  FetchAll();
-  LoadAll();
+  for (int row = 0; row < m_rows.size(); ++row)
+    TKVGridModel::ReadAhead(row);
 }
 
 QVariant TKVGridModel::StoredValue(int column, const QVariant &raw) const

@@ -91,18 +91,22 @@ bool TDayBalance::Load(int acct, int currency, const QDate &begin, const QDate &
   return true;
 }
 
+std::vector<TDayBalance::TPlace>::const_iterator TDayBalance::DayAt(int place) const
+{
+  if (place < 0 || place >= m_count)
+    return m_places.cend();
+  // The last day whose first row is at or before place.
+  auto it = std::upper_bound(m_places.cbegin(), m_places.cend(), place,
+                             [](int p, const TPlace &day) { return p < day.First; });
+  return it == m_places.cbegin() ? m_places.cend() : std::prev(it);
+}
+
 TDayBalance::TRun TDayBalance::RunOf(int first, int last) const
 {
   TRun run;
-  const auto dayAt = [this](int place) {
-    // The last day whose first row is at or before place.
-    auto it = std::upper_bound(m_places.cbegin(), m_places.cend(), place,
-                               [](int p, const TPlace &day) { return p < day.First; });
-    return it == m_places.cbegin() ? m_places.cend() : std::prev(it);
-  };
   if (first < 0 || last >= m_count || first > last)
     return run;
-  auto from = dayAt(first), to = dayAt(last);
+  auto from = DayAt(first), to = DayAt(last);
   if (from == m_places.cend() || to == m_places.cend())
     return run;
   const auto endOf = [this](auto day) {
@@ -176,15 +180,16 @@ TDayBalance::TSteps &TDayBalance::StepsOf(qint32 day)
   return *m_steps.insert(day, SummedSteps(read.value(day)));
 }
 
-void TDayBalance::PrepareAll()
+void TDayBalance::PrepareRows(int first, int last)
 {
-  if (m_places.empty())
+  const auto from = DayAt(first), to = DayAt(last);
+  if (from == m_places.cend() || to == m_places.cend() || to < from)
     return;
   QHash<qint32, TSteps> read;
-  ReadSteps(m_places.front().Day, m_places.back().Day, read);
-  for (const TPlace &place : m_places)
-    if (!m_steps.contains(place.Day))
-      m_steps.insert(place.Day, SummedSteps(read.value(place.Day)));
+  ReadSteps(from->Day, to->Day, read);
+  for (auto day = from; day <= to; ++day)
+    if (!m_steps.contains(day->Day))
+      m_steps.insert(day->Day, SummedSteps(read.value(day->Day)));
 }
 
 void TDayBalance::Prepare(qint32 day) { StepsOf(day); }

@@ -138,10 +138,11 @@ int WriteGridToWorkbook(const QTableView &grid, const QString &fileName,
   const QString tempName = temp.fileName();
   temp.close();
 
-  if (auto *gridModel = qobject_cast<TKVGridModel *>(model))
-    gridModel->ReadAllValues();
   while (model->canFetchMore(QModelIndex()))
     model->fetchMore(QModelIndex());
+  auto *gridModel = qobject_cast<TKVGridModel *>(model);
+  if (gridModel)
+    gridModel->FetchAll();
 
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
@@ -195,6 +196,8 @@ int WriteGridToWorkbook(const QTableView &grid, const QString &fileName,
   QString lastDate;
   QByteArray lastLongDate;
   for (int r = 0; ok && !stopped && r < rows; ++r) {
+    if (gridModel)
+      gridModel->ReadAhead(r);  // the rows not read yet, a long run at a time
     for (int k = 0; ok && k < columns.size(); ++k) {
       const TExportColumn &c = columns[k];
       QString shown = model->data(model->index(r, c.Logical), Qt::DisplayRole).toString().trimmed();

@@ -198,11 +198,12 @@ QVariant TRegisterGridModel::data(const QModelIndex &index, int role) const
   return TKVGridModel::data(index, role);
 }
 
-void TRegisterGridModel::ReadAllValues()
+int TRegisterGridModel::ReadAhead(int row)
 {
-  TKVGridModel::ReadAllValues();
-  if (Days)
-    Days->PrepareAll();
+  const int last = TKVGridModel::ReadAhead(row);
+  if (last >= 0 && Days)
+    Days->PrepareRows(row, last);
+  return last;
 }
 
 Qt::ItemFlags TRegisterGridModel::flags(const QModelIndex &index) const
