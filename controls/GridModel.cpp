@@ -369,10 +369,25 @@ void TKVGridModel::PlaceWindow(TRowCursor &cursor, int from, int to)
   }
 }
 
+int TKVGridModel::ReadAhead(int row)
+{
+  if (!m_window || row < 0 || row >= m_rows.size() || m_rows[row].d)
+    return -1;
+  // A long run: each window is one statement, and a few long ones read the rows at
+  // nearly the speed of one plain reading.
+  constexpr int longRun = FetchBatch * 16;
+  const int count = int(m_rows.size());
+  int last = row;
+  while (last + 1 < count && !m_rows[last + 1].d && last - row + 1 < longRun)
+    ++last;
+  LoadRun(row, last, row);
+  return last;
+}
+
 void TKVGridModel::LoadAll()
 {
   for (int row = 0; row < m_rows.size(); ++row)
-    LoadAround(row);
+    TKVGridModel::ReadAhead(row);
 }
 
 QVariant TKVGridModel::StoredValue(int column, const QVariant &raw) const

@@ -183,6 +183,10 @@ public:
   void FetchAll();
   // Whether every row of the result has been read.
   bool AllFetched() const { return !m_cursor; }
+  // For what goes through the rows in their order (an export): reads the values of the
+  // rows of a keyed list from row on that are not read yet, a long run of them through
+  // one window. The last row of the run, -1 when nothing was read (row read already).
+  virtual int ReadAhead(int row);
   QVariant KeyOf(int row) const;
   // The first row from `from` on whose column holds value (reading on as needed);
   // -1 when none does.

@@ -285,6 +285,12 @@ int TInOut::LoadFromFile(const QString &path, QString *error, const QString &str
     return TXmlSafeReader::CannotRead;
   }
   TXmlSafeReader reader;
+  // The progress window moves while a long file is checked and read.
+  reader.SetProgress([this](int done, int total) {
+    if (done == 1)
+      SetProgressMax(total);
+    StepProgress();
+  });
   const auto result = reader.Read(file, QString::fromLatin1(RootName), m_document, streamSection, onRecord);
   if (result != TXmlSafeReader::Ok) {
     if (error)

@@ -150,7 +150,8 @@ public:
   // Reads the exchange document in path through the safe reader (root INOUTDATA),
   // with the records of streamSection handed to onRecord one at a time when given,
   // then the root parameters; a password a file carries is dropped (DropPasswords).
-  // The reader's result; error set when it is not Ok.
+  // ProgressWnd hears the reader's steps (its total first). The reader's result; error
+  // set when it is not Ok.
   int LoadFromFile(const QString &path, QString *error = nullptr, const QString &streamSection = QString(),
                    const std::function<bool(const TXmlElement &)> &onRecord = {});
 

@@ -75,16 +75,33 @@ TXmlSafeReader::TResult TXmlSafeReader::Read(QIODevice &in, const QString &root,
   const QString enc = m_encoding.toUpper();
   if (!(enc.isEmpty() || enc == u"UTF-8" || enc == u"GB2312" || enc == u"GBK" || enc == u"GB18030"))
     return Fail(BadEncoding, QStringLiteral("不支持的编码：%1").arg(m_encoding));
+  m_stepsDone = 0;
+  m_stepsPerPass = int(qMax(qint64(1), (in.size() + StepBytes - 1) / StepBytes));
   // First the whole document is checked, then it is read.
   const TResult checked = Pass(in, root, nullptr, QString(), {});
   if (checked != Ok)
     return checked;
+  Advance(0, 0, true);
   if (!in.seek(0))
     return Fail(CannotRead, QStringLiteral("无法读取文件"));
   const TResult read = Pass(in, root, &doc, streamSection, onRecord);
-  if (read != Ok)
+  if (read != Ok) {
     doc.Clear();
+    return read;
+  }
+  Advance(1, 0, true);
   return read;
+}
+
+void TXmlSafeReader::Advance(int pass, qint64 read, bool ended)
+{
+  if (!m_progress)
+    return;
+  // Short of the pass's share until it ended: a document may be longer than its size said.
+  const int within = ended ? m_stepsPerPass : int(qMin(qint64(m_stepsPerPass - 1), read / StepBytes));
+  const int reached = pass * m_stepsPerPass + within;
+  while (m_stepsDone < reached)
+    m_progress(++m_stepsDone, 2 * m_stepsPerPass);
 }
 
 TXmlSafeReader::TResult TXmlSafeReader::Pass(QIODevice &in, const QString &root, TXmlDocument *doc,
@@ -97,9 +114,11 @@ TXmlSafeReader::TResult TXmlSafeReader::Pass(QIODevice &in, const QString &root,
   QXmlStreamReader xml;
   qint64 total = 0;
   bool atEnd = false;
+  const int pass = doc ? 1 : 0;
   auto feed = [&]() {
     const QByteArray chunk = in.read(1 << 16);
     total += chunk.size();
+    Advance(pass, total, false);
     if (chunk.isEmpty()) {
       atEnd = true;
       return;

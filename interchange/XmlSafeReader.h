@@ -15,6 +15,10 @@
 //
 // Reading builds the document's tree; the records of one section can instead be
 // handed to a callback one at a time, so that a long list never sits in memory.
+//
+// Both passes over a document (the check and the reading) report their progress in
+// steps of StepBytes of the document, so that a progress window moves while a long
+// file is read.
 
 #include "XmlDocument.h"
 
@@ -39,6 +43,12 @@ public:
   // own children; false stops the reading (Stopped).
   using RecordHandler = std::function<bool(const TXmlElement &record)>;
 
+  // Hears done steps of total (both passes, StepBytes of the document each, total at
+  // least 2); the last one (done == total) once the document is read.
+  static constexpr qint64 StepBytes = qint64(1) << 20;
+  using ProgressHandler = std::function<void(int done, int total)>;
+  void SetProgress(ProgressHandler progress) { m_progress = std::move(progress); }
+
   // Checks the document in (which must be able to seek back to its start) and reads it
   // into doc. root is the name the root element must have (empty: any). With a
   // streamSection and a handler, that section's children go to the handler and the
@@ -57,9 +67,15 @@ private:
   TResult Fail(TResult result, const QString &why);
   TResult Pass(QIODevice &in, const QString &root, TXmlDocument *doc, const QString &streamSection,
                const RecordHandler &onRecord);
+  // The steps of pass (0 the check, 1 the reading) after its first read bytes, the
+  // whole of its share once it ended.
+  void Advance(int pass, qint64 read, bool ended);
 
   qint64 m_maxBytes;
   TResult m_result = Ok;
   QString m_error;
   QString m_encoding;
+  ProgressHandler m_progress;
+  int m_stepsDone = 0;
+  int m_stepsPerPass = 1;
 };

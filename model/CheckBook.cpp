@@ -7,20 +7,7 @@
 #include "ErrProcess.h"
 #include "FileWork.h"
 #include "GoodsTrans.h"
-
-namespace {
-// The deletes of a large settlement touch most index pages of the settled years; a
-// page cache that holds them keeps each page from being read again and again. The
-// connection goes back to SQLite's default afterwards.
-SQL_STATEMENT(SQL_LargeCache, "PRAGMA cache_size = -262144");
-SQL_STATEMENT(SQL_DefaultCache, "PRAGMA cache_size = -2000");
-
-struct TLargeCache {
-  TBaseQuery &q;
-  explicit TLargeCache(TBaseQuery &query) : q(query) { q.ExecSQL(QString::fromUtf8(SQL_LargeCache)); }
-  ~TLargeCache() { q.ExecSQL(QString::fromUtf8(SQL_DefaultCache)); }
-};
-} // namespace
+#include "LargeCache.h"
 
 TCheckBook::TCheckBook() = default;
 TCheckBook::~TCheckBook() = default;

@@ -91,18 +91,22 @@ bool TDayBalance::Load(int acct, int currency, const QDate &begin, const QDate &
   return true;
 }
 
+std::vector<TDayBalance::TPlace>::const_iterator TDayBalance::DayAt(int place) const
+{
+  if (place < 0 || place >= m_count)
+    return m_places.cend();
+  // The last day whose first row is at or before place.
+  auto it = std::upper_bound(m_places.cbegin(), m_places.cend(), place,
+                             [](int p, const TPlace &day) { return p < day.First; });
+  return it == m_places.cbegin() ? m_places.cend() : std::prev(it);
+}
+
 TDayBalance::TRun TDayBalance::RunOf(int first, int last) const
 {
   TRun run;
-  const auto dayAt = [this](int place) {
-    // The last day whose first row is at or before place.
-    auto it = std::upper_bound(m_places.cbegin(), m_places.cend(), place,
-                               [](int p, const TPlace &day) { return p < day.First; });
-    return it == m_places.cbegin() ? m_places.cend() : std::prev(it);
-  };
   if (first < 0 || last >= m_count || first > last)
     return run;
-  auto from = dayAt(first), to = dayAt(last);
+  auto from = DayAt(first), to = DayAt(last);
   if (from == m_places.cend() || to == m_places.cend())
     return run;
   const auto endOf = [this](auto day) {
@@ -131,35 +135,61 @@ int TDayBalance::PlaceOfID(qint64 id) const
   return it != m_places.cend() && it->Day == day ? it->First : -1;
 }
 
-TDayBalance::TSteps &TDayBalance::StepsOf(qint32 day)
+namespace {
+// Rows of one transaction make one step of their summed amount, in id order.
+template <class TSteps> TSteps SummedSteps(TSteps steps)
 {
-  const auto found = m_steps.find(day);
-  if (found != m_steps.end())
-    return *found;
-  TSteps steps;
-  const QDate date = DateOfDay(day);
-  if (date.isValid()) {
-    TRowCursor rows(CurrentConnection(), QString::fromUtf8(TTranslList::SQL_CashSteps),
-                    {m_acct, date, date, m_currency});
-    TField id, amount;
-    while (rows.Next()) {
-      if (!id.IsValid()) {
-        id = rows.FieldByName(QStringLiteral("ID"));
-        amount = rows.FieldByName(QStringLiteral("IterBala"));
-      }
-      steps.push_back({KeyOf(rows, id), Money::FromRaw(RawOf(rows, amount))});
-    }
-  }
-  // Rows of one transaction make one step of their summed amount.
-  std::sort(steps.begin(), steps.end(), [](const TStep &a, const TStep &b) { return a.ID < b.ID; });
+  std::sort(steps.begin(), steps.end(), [](const auto &a, const auto &b) { return a.ID < b.ID; });
   TSteps summed;
-  for (const TStep &step : steps) {
+  for (const auto &step : steps) {
     if (!summed.empty() && summed.back().ID == step.ID)
       summed.back().Amount += step.Amount;
     else
       summed.push_back(step);
   }
-  return *m_steps.insert(day, std::move(summed));
+  return summed;
+}
+}  // namespace
+
+void TDayBalance::ReadSteps(qint32 firstDay, qint32 lastDay, QHash<qint32, TSteps> &into) const
+{
+  const QDate first = DateOfDay(firstDay), last = DateOfDay(lastDay);
+  if (!first.isValid() || !last.isValid())
+    return;
+  TRowCursor rows(CurrentConnection(), QString::fromUtf8(TTranslList::SQL_CashSteps),
+                  {m_acct, first, last, m_currency});
+  TField date, id, amount;
+  while (rows.Next()) {
+    if (!id.IsValid()) {
+      date = rows.FieldByName(QStringLiteral("TransDate"));
+      id = rows.FieldByName(QStringLiteral("ID"));
+      amount = rows.FieldByName(QStringLiteral("IterBala"));
+    }
+    const qint32 day = firstDay == lastDay ? firstDay : DayOfRow(rows, date);
+    into[day].push_back({KeyOf(rows, id), Money::FromRaw(RawOf(rows, amount))});
+  }
+}
+
+TDayBalance::TSteps &TDayBalance::StepsOf(qint32 day)
+{
+  const auto found = m_steps.find(day);
+  if (found != m_steps.end())
+    return *found;
+  QHash<qint32, TSteps> read;
+  ReadSteps(day, day, read);
+  return *m_steps.insert(day, SummedSteps(read.value(day)));
+}
+
+void TDayBalance::PrepareRows(int first, int last)
+{
+  const auto from = DayAt(first), to = DayAt(last);
+  if (from == m_places.cend() || to == m_places.cend() || to < from)
+    return;
+  QHash<qint32, TSteps> read;
+  ReadSteps(from->Day, to->Day, read);
+  for (auto day = from; day <= to; ++day)
+    if (!m_steps.contains(day->Day))
+      m_steps.insert(day->Day, SummedSteps(read.value(day->Day)));
 }
 
 void TDayBalance::Prepare(qint32 day) { StepsOf(day); }

@@ -50,6 +50,9 @@ public:
   // Reads the rows of day from the book unless they are read already: call it before the
   // book changes a row of the day.
   void Prepare(qint32 day);
+  // The same for the days of the rows at the places first..last, with one reading (for
+  // what goes through the rows in order).
+  void PrepareRows(int first, int last);
   // A row for key with amount; an existing one has its amount replaced. A row of a day
   // not read counts in its day's sum; reading the day later finds it in the book.
   void Add(const TIterBalanceKey &key, Money amount);
@@ -73,8 +76,12 @@ private:
     Money Amount;
   };
   using TSteps = std::vector<TStep>;  // a day's rows in id order
+  // The day that holds the row at place (m_places.cend() for a place outside the list).
+  std::vector<TPlace>::const_iterator DayAt(int place) const;
   // The steps of day, read when they are not yet.
   TSteps &StepsOf(qint32 day);
+  // The rows of the days firstDay..lastDay from the book, by day, as they come.
+  void ReadSteps(qint32 firstDay, qint32 lastDay, QHash<qint32, TSteps> &into) const;
   // The balance at the end of the days before day.
   Money BalanceBefore(qint32 day);
   void Tally(Money amount, int sign);

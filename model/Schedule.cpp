@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "ErrProcess.h"
 #include "Gbk.h"
+#include "LargeCache.h"
 #include "Refusal.h"
 #include "RemindNotify.h"
 #include "StdAcct.h"
@@ -244,14 +245,16 @@ QString TSchedule::GetEndDateText() const
   return end.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-bool TSchedule::MarkExecuted()
+bool TSchedule::MarkExecuted() { return MarkExecuted(1); }
+
+bool TSchedule::MarkExecuted(int count)
 {
-  if (RepeatTimes <= 0 || ExcutedTimes >= RepeatTimes)
+  if (count <= 0 || RepeatTimes <= 0 || ExcutedTimes > RepeatTimes - count)
     return false;
   const QDate today = Clock::Today();
   try {
     TDbTransaction tx(m_query->Connection());
-    if (!tx.Begun() || !m_query->ExecSQL(QString::fromUtf8(SQL_MarkExecuted), {ExcutedTimes + 1, today, ID}))
+    if (!tx.Begun() || !m_query->ExecSQL(QString::fromUtf8(SQL_MarkExecuted), {ExcutedTimes + count, today, ID}))
       return false;
     StampAfterCommit();
     if (!tx.Commit())
@@ -260,7 +263,7 @@ bool TSchedule::MarkExecuted()
     TErrProcess::LogException(QStringLiteral("TSchedule.MarkExecuted"));
     return false;
   }
-  ++ExcutedTimes;
+  ExcutedTimes += count;
   LastDate = today;
   return true;
 }
@@ -426,25 +429,38 @@ bool TPlanTrans::Delete()
 
 bool TPlanTrans::EnterDueOccurrences(const std::function<void(int entered)> &progress)
 {
-  int entered = 0;
+  // One database transaction, whose entries take no savepoints of their own, with a
+  // page cache that holds the index pages they touch across the years; the schedule's
+  // count is written once, at the end.
+  TLargeCache cache(*m_query);
   TDbTransaction tx(m_query->Connection());
   if (!tx.Begun())
     return false;
+  const TBulkWrite bulk(m_query->Connection());
   const QDate today = Clock::Today();
+  int entered = 0;
+  QDate previous = ExcutedTimes > 0 ? OccurrenceDate(ExcutedTimes - 1, Cyc, Frequency, BeginDate) : QDate();
   for (;;) {
-    const QDate next = GetNextDate();
-    if (IsFinished() || !next.isValid() || today < next)
+    const int n = ExcutedTimes + entered;
+    if (n >= RepeatTimes || EndFlag)
+      break;
+    const QDate next = OccurrenceDate(n, Cyc, Frequency, BeginDate);
+    if (!next.isValid() || today < next)
       break;
     // An occurrence that falls on or before the one before it (a step of 0) is that
     // occurrence again: it is entered once, in this run and in every later one.
-    if (ExcutedTimes > 0 && next <= OccurrenceDate(ExcutedTimes - 1, Cyc, Frequency, BeginDate))
+    if (previous.isValid() && next <= previous)
       break;
     m_trans->SetTransDate(next);
-    if (!m_trans->SaveAsBookTransaction() || !MarkExecuted())
+    if (!m_trans->SaveAsBookTransaction())
       return false;
+    previous = next;
+    ++entered;
     if (progress)
-      progress(++entered);
+      progress(entered);
   }
+  if (entered > 0 && !MarkExecuted(entered))
+    return false;
   return tx.Commit();
 }
 

@@ -91,6 +91,8 @@ public:
   // has one left; writes the count and LastDate at once. False when nothing was left
   // or the write failed (the fields then keep their values).
   bool MarkExecuted();
+  // The same for count occurrences at once, when the schedule has that many left.
+  bool MarkExecuted(int count);
   // ExcutedTimes := 0 in the object only.
   void ResetExecuted() { ExcutedTimes = 0; }
   // Another schedule than id has this name.

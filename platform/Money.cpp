@@ -177,17 +177,31 @@ QString Money::Format(int decimals, bool thousands) const
   const Money r = Rounded(decimals, RoundMode::HalfEven);
   const bool neg = r.m_raw < 0;
   const uint64_t a = neg ? uint64_t(0) - uint64_t(r.m_raw) : uint64_t(r.m_raw);
-  QString whole = QString::number(a / Scale);
-  if (thousands) {
-    for (int i = whole.size() - 3; i > 0; i -= 3)
-      whole.insert(i, u',');
-  }
-  QString out = neg ? QStringLiteral("-") + whole : whole;
+  // Written backwards from the last character, in one piece: grids format every cell
+  // they show with it.
+  char text[40];
+  char *const end = text + sizeof text;
+  char *p = end;
   if (decimals > 0) {
-    QString frac = QString::number(a % Scale).rightJustified(4, u'0').left(decimals);
-    out += u'.' + frac;
+    uint64_t frac = a % Scale;
+    for (int i = 4; i > decimals; --i)
+      frac /= 10;
+    for (int i = 0; i < decimals; ++i, frac /= 10)
+      *--p = char('0' + frac % 10);
+    *--p = '.';
   }
-  return out;
+  uint64_t whole = a / Scale;
+  int digits = 0;
+  do {
+    if (thousands && digits > 0 && digits % 3 == 0)
+      *--p = ',';
+    *--p = char('0' + whole % 10);
+    whole /= 10;
+    ++digits;
+  } while (whole != 0);
+  if (neg)
+    *--p = '-';
+  return QString::fromLatin1(p, end - p);
 }
 
 Money Money::Mul(Money o, RoundMode mode) const

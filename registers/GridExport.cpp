@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryFile>
@@ -48,11 +49,64 @@ QString SheetName(const QString &fileName)
   return name.isEmpty() ? QStringLiteral("Sheet1") : name;
 }
 
-// The long form of a date, the same on every machine.
+// The number of the digits of text from..from+count, -1 when one is no digit.
+int DigitsAt(const QString &text, int from, int count)
+{
+  int value = 0;
+  for (int i = from; i < from + count; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < u'0' || c > u'9')
+      return -1;
+    value = value * 10 + (c - u'0');
+  }
+  return value;
+}
+
+// The long form of a date, the same on every machine. A date shown as the grid shows
+// dates is taken apart by hand: a parse by format costs more than the rest of its cell.
 QString LongDate(const QString &shown)
 {
+  if (shown.size() >= 10 && shown[4] == u'-' && shown[7] == u'-') {
+    const QDate d(DigitsAt(shown, 0, 4), DigitsAt(shown, 5, 2), DigitsAt(shown, 8, 2));
+    if (d.isValid() && d.year() >= 1000)
+      return QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day());
+  }
   const QDate d = QDate::fromString(shown.left(10), QStringLiteral("yyyy-MM-dd"));
   return d.isValid() ? d.toString(QStringLiteral("yyyy'年'M'月'd'日'")) : shown;
+}
+
+// The number a shown amount, price or count stands for, commas left out; false when it is
+// none. An amount of up to 15 digits is its digits divided by its power of ten, which
+// is the same double a parse of its text makes; other texts are parsed.
+bool ShownNumber(const QString &shown, double &value)
+{
+  qint64 digits = 0;
+  int count = 0, decimals = -1;
+  const bool negative = shown.startsWith(u'-');
+  for (qsizetype i = negative ? 1 : 0; i < shown.size(); ++i) {
+    const char16_t c = shown[i].unicode();
+    if (c >= u'0' && c <= u'9' && count < 15) {
+      digits = digits * 10 + (c - u'0');
+      ++count;
+      if (decimals >= 0)
+        ++decimals;
+    } else if (c == u'.' && decimals < 0) {
+      decimals = 0;
+    } else if (!(c == u',' && decimals < 0)) {
+      count = 0;  // another form: parsed as text
+      break;
+    }
+  }
+  if (count > 0 && decimals != 0) {
+    static constexpr double powers[] = {1.0, 10.0, 100.0, 1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9,  1e10,  1e11, 1e12, 1e13, 1e14, 1e15};
+    const double magnitude = double(digits) / powers[qMax(decimals, 0)];
+    value = negative ? -magnitude : magnitude;
+    return true;
+  }
+  bool isNumber = false;
+  value = QString(shown).remove(u',').toDouble(&isNumber);
+  return isNumber;
 }
 }
 
@@ -86,7 +140,8 @@ int WriteGridToWorkbook(const QTableView &grid, const QString &fileName,
 
   while (model->canFetchMore(QModelIndex()))
     model->fetchMore(QModelIndex());
-  if (auto *gridModel = qobject_cast<TKVGridModel *>(model))
+  auto *gridModel = qobject_cast<TKVGridModel *>(model);
+  if (gridModel)
     gridModel->FetchAll();
 
   lxw_workbook_options options{};
@@ -104,8 +159,10 @@ int WriteGridToWorkbook(const QTableView &grid, const QString &fileName,
   lxw_format *text = workbook_add_format(book);
   format_set_font_size(text, fontSize);
 
-  // The visible columns in the order the grid shows them.
+  // The visible columns in the order the grid shows them; columns of one number format
+  // share its format object.
   QList<TExportColumn> columns;
+  QHash<QByteArray, lxw_format *> numberFormats;
   const QHeaderView *h = grid.horizontalHeader();
   for (int visual = 0; visual < model->columnCount(); ++visual) {
     const int logical = h->logicalIndex(visual);
@@ -117,9 +174,13 @@ int WriteGridToWorkbook(const QTableView &grid, const QString &fileName,
     c.Kind = KindOf(model, logical, &numFormat);
     c.Format = text;
     if (numFormat) {
-      c.Format = workbook_add_format(book);
-      format_set_num_format(c.Format, numFormat);
-      format_set_font_size(c.Format, fontSize);
+      lxw_format *&shared = numberFormats[QByteArray(numFormat)];
+      if (!shared) {
+        shared = workbook_add_format(book);
+        format_set_num_format(shared, numFormat);
+        format_set_font_size(shared, fontSize);
+      }
+      c.Format = shared;
     }
     columns.append(c);
   }
@@ -132,7 +193,11 @@ int WriteGridToWorkbook(const QTableView &grid, const QString &fileName,
 
   const int rows = model->rowCount();
   bool stopped = false;
+  QString lastDate;
+  QByteArray lastLongDate;
   for (int r = 0; ok && !stopped && r < rows; ++r) {
+    if (gridModel)
+      gridModel->ReadAhead(r);  // the rows not read yet, a long run at a time
     for (int k = 0; ok && k < columns.size(); ++k) {
       const TExportColumn &c = columns[k];
       QString shown = model->data(model->index(r, c.Logical), Qt::DisplayRole).toString().trimmed();
@@ -140,16 +205,19 @@ int WriteGridToWorkbook(const QTableView &grid, const QString &fileName,
       const lxw_col_t col = lxw_col_t(k);
       if (shown.isEmpty())
         continue;
-      if (c.Kind == CellKind::Number) {
-        bool isNumber = false;
-        const double value = QString(shown).remove(u',').toDouble(&isNumber);
-        if (isNumber) {
-          ok = worksheet_write_number(sheet, row, col, value, c.Format) == LXW_NO_ERROR;
-          continue;
-        }
+      if (double value = 0; c.Kind == CellKind::Number && ShownNumber(shown, value)) {
+        ok = worksheet_write_number(sheet, row, col, value, c.Format) == LXW_NO_ERROR;
+        continue;
       }
-      if (c.Kind == CellKind::Date)
-        shown = LongDate(shown);
+      if (c.Kind == CellKind::Date) {
+        // Rows of one day follow each other: its long form is made once.
+        if (shown != lastDate) {
+          lastDate = shown;
+          lastLongDate = LongDate(shown).toUtf8();
+        }
+        ok = worksheet_write_string(sheet, row, col, lastLongDate.constData(), c.Format) == LXW_NO_ERROR;
+        continue;
+      }
       ok = worksheet_write_string(sheet, row, col, shown.toUtf8().constData(), c.Format) == LXW_NO_ERROR;
     }
     if (progress && !progress(r + 1, rows))

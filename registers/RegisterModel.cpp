@@ -198,6 +198,14 @@ QVariant TRegisterGridModel::data(const QModelIndex &index, int role) const
   return TKVGridModel::data(index, role);
 }
 
+int TRegisterGridModel::ReadAhead(int row)
+{
+  const int last = TKVGridModel::ReadAhead(row);
+  if (last >= 0 && Days)
+    Days->PrepareRows(row, last);
+  return last;
+}
+
 Qt::ItemFlags TRegisterGridModel::flags(const QModelIndex &index) const
 {
   Qt::ItemFlags f = TKVGridModel::flags(index);

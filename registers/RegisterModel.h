@@ -90,6 +90,8 @@ public:
   bool IsNewRow(int row) const { return StateOf(row) == RowState::Insert; }
 
   QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+  // Also reads the rows of the days of the run for a running balance kept by day.
+  int ReadAhead(int row) override;
   Qt::ItemFlags flags(const QModelIndex &index) const override;
   bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 

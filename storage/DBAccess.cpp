@@ -749,8 +749,13 @@ TDbTransaction::TDbTransaction(TDBConnect *connect, TScope scope) : m_connect(co
     m_held = m_connect->WritesHeld();
     if (m_held ? !m_connect->BeginHeldWrite() : !m_connect->BeginOnMain())
       return;
+  } else if (m_connect->InBulkWrite() && !m_contained) {
+    if (m_connect->TransactionLost())
+      return;  // refused as a savepoint would be
   } else if (!m_connect->ExecSimple(("SAVEPOINT kv_" + QByteArray::number(depth)).constData())) {
     return;  // also refused inside a lost transaction
+  } else {
+    m_savepoint = true;
   }
   m_connect->m_levels.append({false, int(m_connect->m_afterCommit.size()), int(m_connect->m_hold.write.size())});
   m_level = depth;
@@ -786,7 +791,7 @@ bool TDbTransaction::Commit()
     return true;
   }
   const QByteArray release = "RELEASE kv_" + QByteArray::number(m_level);
-  if (!m_connect->ExecSimple(release.constData())) {
+  if (m_savepoint && !m_connect->ExecSimple(release.constData())) {
     Rollback();
     return false;
   }
@@ -816,7 +821,7 @@ void TDbTransaction::Rollback()
     return;
   }
   const QByteArray sql = "ROLLBACK TO kv_" + QByteArray::number(m_level) + "; RELEASE kv_" + QByteArray::number(m_level);
-  if (!lost)
+  if (!lost && m_savepoint)
     m_connect->ExecSimple(sql.constData());
   if (m_connect->m_schemaChangedInTransaction)
     m_connect->ClearStatementCache();

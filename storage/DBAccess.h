@@ -156,6 +156,8 @@ public:
   // the AfterCommit actions are dropped. Ends with the outermost scope.
   bool TransactionLost() const { return m_lost && !m_levels.isEmpty(); }
   void RunAfterCommit(std::function<void()> action);
+  // While a TBulkWrite of the connection lives.
+  bool InBulkWrite() const { return m_bulkWrites > 0; }
 
   // Calls row once for each row of the result of sql, holding one row at a time
   // (see TRowCursor); false when the statement failed (logged), after the rows read
@@ -168,6 +170,7 @@ public:
 
 private:
   friend class TDbTransaction;
+  friend class TBulkWrite;
   friend class TReadTransaction;
   friend class TBaseQuery;
   friend class TRowCursor;
@@ -229,6 +232,7 @@ private:
   } m_hold;
   int m_redone = 0;  // TRedoneWrites alive
   bool m_schemaChangedInTransaction = false;
+  int m_bulkWrites = 0;  // TBulkWrite scopes alive
   QVector<Level> m_levels;
   QList<std::function<void()>> m_afterCommit;
   bool m_lost = false;
@@ -266,7 +270,32 @@ private:
   bool m_begun = false;
   bool m_done = false;
   bool m_contained = false;
-  bool m_held = false;  // the outermost scope of a held write
+  bool m_held = false;       // the outermost scope of a held write
+  bool m_savepoint = false;  // a nested scope with a savepoint of its own
+};
+
+// One work of many records in one transaction of connect (the entries of a plan's
+// catch-up): while it lives, the nested Whole scopes of the records take no savepoint.
+// A savepoint copies every page its scope changes, and the records of such work change
+// the same index pages again and again; a record that fails dooms the work anyway, and
+// what it wrote goes when the work rolls back. Contained scopes keep their savepoints.
+class TBulkWrite {
+public:
+  explicit TBulkWrite(TDBConnect *connect) : m_connect(connect)
+  {
+    if (m_connect)
+      ++m_connect->m_bulkWrites;
+  }
+  ~TBulkWrite()
+  {
+    if (m_connect)
+      --m_connect->m_bulkWrites;
+  }
+  TBulkWrite(const TBulkWrite &) = delete;
+  TBulkWrite &operator=(const TBulkWrite &) = delete;
+
+private:
+  TDBConnect *m_connect;
 };
 
 // A read transaction: every read of the connection while it lives sees the book as it

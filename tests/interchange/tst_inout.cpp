@@ -61,6 +61,8 @@ private slots:
   void finders();
   void nameLists();
   void progress();
+  void readingProgress_data();
+  void readingProgress();
   void fileRoundTrip();
   void passwordsNeverTravel();
   void limitFromSettings();
@@ -413,6 +415,70 @@ void TestInOut::progress()
   io.StepProgress();
   QCOMPARE(counter.total, qintptr(7));
   QCOMPARE(counter.steps, 2);
+}
+
+namespace {
+// A list of records of a little over steps x StepBytes, broken at its end when asked.
+QByteArray LongList(int steps, bool broken)
+{
+  QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<INOUTDATA><TRANSLIST>";
+  while (bytes.size() <= steps * TXmlSafeReader::StepBytes)
+    bytes += "<TRANS TRANSTYPE=\"1\" DESCRIPTION=\"午餐\" AMOUNT=\"12.50\"/>\n";
+  return bytes + (broken ? "</TRANSLIST><BROKEN></INOUTDATA>" : "</TRANSLIST></INOUTDATA>");
+}
+}
+
+void TestInOut::readingProgress_data()
+{
+  QTest::addColumn<bool>("broken");
+  QTest::addColumn<bool>("fromFile");
+  QTest::newRow("records handed on") << false << false;
+  QTest::newRow("the file of an exchange") << false << true;
+  QTest::newRow("broken at its end") << true << false;
+}
+
+// A long document moves the progress during the check and again during the reading, in
+// steps of its size; a document refused at its end never reaches the reading.
+void TestInOut::readingProgress()
+{
+  QFETCH(bool, broken);
+  QFETCH(bool, fromFile);
+  QByteArray bytes = LongList(2, broken);  // 3 steps a pass
+  if (fromFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.xml"));
+    KvTest::WriteFile(path, bytes);
+    TInOut io;
+    ProgressCounter counter;
+    io.ProgressWnd = &counter;
+    QCOMPARE(io.LoadFromFile(path), int(TXmlSafeReader::Ok));
+    QCOMPARE(counter.total, qintptr(6));
+    QCOMPARE(counter.steps, 6);
+    return;
+  }
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  TXmlDocument doc;
+  TXmlSafeReader reader;
+  int records = 0;
+  QList<int> recordsAtStep;  // the records handed on when each step came
+  reader.SetProgress([&](int done, int total) {
+    QCOMPARE(total, 6);
+    QCOMPARE(done, int(recordsAtStep.size()) + 1);
+    recordsAtStep.append(records);
+  });
+  const auto result = reader.Read(buffer, QStringLiteral("INOUTDATA"), doc, QStringLiteral("TRANSLIST"),
+                                  [&records](const TXmlElement &) { return ++records > 0; });
+  if (broken) {
+    QCOMPARE(result, TXmlSafeReader::NotWellFormed);
+    QCOMPARE(recordsAtStep, QList<int>({0, 0}));
+    return;
+  }
+  QCOMPARE(result, TXmlSafeReader::Ok);
+  QCOMPARE(recordsAtStep.size(), 6);
+  QCOMPARE(recordsAtStep.mid(0, 3), QList<int>({0, 0, 0}));
+  QVERIFY(recordsAtStep[3] > 0 && recordsAtStep[4] > recordsAtStep[3] && recordsAtStep[4] < records);
+  QCOMPARE(recordsAtStep[5], records);
 }
 
 // A document saved and loaded again is the same; a save that cannot be made leaves the

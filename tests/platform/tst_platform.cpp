@@ -19,6 +19,8 @@ private slots:
   void moneyRounding_data();
   void moneyRounding();
   void moneyArithmetic();
+  void moneyFormat_data();
+  void moneyFormat();
   void moneyAtItsLimits_data();
   void moneyAtItsLimits();
   void moneyFromDouble_data();
@@ -133,6 +135,38 @@ void TestPlatform::moneyArithmetic()
   QCOMPARE(Money::FromInt(10).Div(Money()).Raw(), qint64(0));
   QCOMPARE(Money::Parse(QStringLiteral("1234567.891")).Format(2, true), QStringLiteral("1,234,567.89"));
   QCOMPARE(Money::FromRaw(-5000).Format(0), QStringLiteral("0"));  // -0.5 to even is 0, never "-0"
+}
+
+void TestPlatform::moneyFormat_data()
+{
+  QTest::addColumn<qint64>("raw");
+  QTest::addColumn<int>("decimals");
+  QTest::addColumn<bool>("thousands");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("three digits, no separator") << qint64(9995000) << 2 << true << QStringLiteral("999.50");
+  QTest::newRow("four digits") << qint64(10000000) << 2 << true << QStringLiteral("1,000.00");
+  QTest::newRow("negative, seven digits") << qint64(-12345678912) << 2 << true << QStringLiteral("-1,234,567.89");
+  QTest::newRow("without separators") << qint64(-12345678912) << 2 << false << QStringLiteral("-1234567.89");
+  QTest::newRow("rounded to even") << qint64(125) << 2 << false << QStringLiteral("0.01");
+  QTest::newRow("four decimals kept") << qint64(10001) << 4 << true << QStringLiteral("1.0001");
+  QTest::newRow("more than four decimals") << qint64(10001) << 6 << true << QStringLiteral("1.0001");
+  QTest::newRow("no decimals") << qint64(1234567890) << 0 << true << QStringLiteral("123,457");
+  QTest::newRow("below no decimals") << qint64(-9) << -1 << true << QStringLiteral("0");
+  QTest::newRow("a small loss") << qint64(-100) << 2 << true << QStringLiteral("-0.01");
+  QTest::newRow("the largest") << std::numeric_limits<qint64>::max() << 4 << true
+                               << QStringLiteral("922,337,203,685,477.5807");
+  QTest::newRow("the smallest") << -std::numeric_limits<qint64>::max() << 4 << true
+                                << QStringLiteral("-922,337,203,685,477.5807");
+}
+
+// The text of an amount as grids and reports show it.
+void TestPlatform::moneyFormat()
+{
+  QFETCH(qint64, raw);
+  QFETCH(int, decimals);
+  QFETCH(bool, thousands);
+  QFETCH(QString, text);
+  QCOMPARE(Money::FromRaw(raw).Format(decimals, thousands), text);
 }
 
 void TestPlatform::moneyAtItsLimits_data()

@@ -14,6 +14,7 @@ namespace SheetTest {
 struct TCell {
   QString Text;
   bool Number = false;
+  bool operator==(const TCell &) const = default;
 };
 using TSheet = QMap<QString, TCell>;  // by cell reference ("A1")
 

@@ -35,6 +35,7 @@ private slots:
   void registerExportsWhatItShows();
   void emptyAndWideGrids_data();
   void emptyAndWideGrids();
+  void longRegisterExportsEveryRow();
   void failedExportKeepsOldFile();
   void cancelledExportKeepsOldFile();
   void proposedFileName_data();
@@ -133,6 +134,83 @@ void TestGridExport::emptyAndWideGrids()
   QCOMPARE(sheet.size(), columns * (rows + 1));
   if (rows > 0)
     QCOMPARE(sheet.value(QStringLiteral("AD3")).Text, QStringLiteral("家用1-29"));
+}
+
+namespace {
+// The sheet of the cash register's export; rowsReadFirst reads every row of the grid
+// one at a time before the export (as scrolling through it does).
+TSheet ExportedCashRegister(const QString &file, bool rowsReadFirst, int &rows)
+{
+  TCashRegisterFm form;
+  form.ObjectID = ModelTest::Cash;
+  form.resize(900, 500);
+  form.show();
+  form.RefreshData();
+  QAbstractItemModel *model = form.DBGrid->model();
+  rows = model->rowCount();
+  for (int r = 0; rowsReadFirst && r < rows; ++r)
+    for (int c = 0; c < model->columnCount(); ++c)
+      model->data(model->index(r, c));
+  if (GridExport::WriteGridToWorkbook(*form.DBGrid, file) != GridExport::Written)
+    return {};
+  return ReadSheet(file);
+}
+}  // namespace
+
+// A register of more rows than the export reads at a time, several a day, with amounts
+// in thousands on both sides: every cell is what the grid shows, the same whether the
+// rows were read before the export or by it; amounts are the numbers their texts say
+// and dates are written out.
+void TestGridExport::longRegisterExportsEveryRow()
+{
+  {
+    TDbTransaction work(CurrentConnection());
+    for (int i = 0; i < 4400; ++i)
+      AddIncExp(Cash, D(6, 14).addDays(-i / 4), (i % 3 == 0 ? 1 : -1) * (1234.56 + i * 17.03));
+    QVERIFY(work.Commit());
+  }
+  QTemporaryDir dir;
+  int rows = 0, rowsToo = 0;
+  const TSheet byExport = ExportedCashRegister(dir.filePath(QStringLiteral("a.xlsx")), false, rows);
+  const TSheet byGrid = ExportedCashRegister(dir.filePath(QStringLiteral("b.xlsx")), true, rowsToo);
+  QCOMPARE(rows, 4403);
+  QCOMPARE(rowsToo, rows);
+  QVERIFY(byExport.size() > 3 * rows);
+  QVERIFY(byExport == byGrid);
+
+  // Each cell against what the grid shows.
+  TCashRegisterFm form;
+  form.ObjectID = Cash;
+  form.RefreshData();
+  const QTableView *grid = form.DBGrid;
+  QAbstractItemModel *model = grid->model();
+  QList<int> shownColumns;
+  for (int v = 0; v < model->columnCount(); ++v)
+    if (const int c = grid->horizontalHeader()->logicalIndex(v); !grid->isColumnHidden(c))
+      shownColumns << c;
+  int numbers = 0, dates = 0, thousands = 0;
+  for (int k = 0; k < shownColumns.size(); ++k) {
+    const int c = shownColumns[k];
+    const QString column = QString(QChar(u'A' + k));
+    QCOMPARE(byExport.value(column + u'1').Text, model->headerData(c, Qt::Horizontal).toString().trimmed());
+    for (int r = 0; r < rows; ++r) {
+      const QString shown = model->data(model->index(r, c)).toString().trimmed();
+      const TCell cell = byExport.value(column + QString::number(r + 2));
+      if (cell.Number) {
+        ++numbers;
+        thousands += shown.contains(u',');
+        QCOMPARE(cell.Text.toDouble(), QString(shown).remove(u',').toDouble());
+      } else if (const QDate day = QDate::fromString(shown, QStringLiteral("yyyy-MM-dd")); day.isValid()) {
+        ++dates;
+        QCOMPARE(cell.Text, day.toString(QStringLiteral("yyyy'年'M'月'd'日'")));
+      } else {
+        QCOMPARE(cell.Text, shown);
+      }
+    }
+  }
+  QCOMPARE(numbers, 2 * rows);  // the amount and the balance of each row
+  QCOMPARE(dates, rows);
+  QVERIFY(thousands > rows);
 }
 
 void TestGridExport::failedExportKeepsOldFile()

@@ -63,6 +63,7 @@ private slots:
   void copyIsAConsistentBook();
   void transactionWritesAllOrNothing();
   void nestedScopesAndAfterCommit();
+  void bulkWriteKeepsAllOrNothing();
   void busyBookFailsLoudly();
   void openRejectsWhatIsNoBook();
   void schemaChangesDropKeptStatements_data();
@@ -632,6 +633,56 @@ void TestDbAccess::nestedScopesAndAfterCommit()
   // Outside a transaction an action runs at once.
   TDbTransaction::AfterCommit(&c, [&] { ran << QStringLiteral("now"); });
   QCOMPARE(ran, QStringList({"now"}));
+}
+
+// The records of a bulk write commit together; one that fails dooms the whole work even
+// without a savepoint of its own, while a contained part still undoes only its own writes.
+void TestDbAccess::bulkWriteKeepsAllOrNothing()
+{
+  KvTest::ScratchBook book(QString::fromUtf8(kFixture));
+  TDBConnect &c = book.Connection();
+  TBaseQuery q(&c);
+  const auto ids = [&q] {
+    return q.GetValue(QStringLiteral("select group_concat(ID) as v from TBItem"), QStringLiteral("v"));
+  };
+  bool ran = false;
+  {
+    TDbTransaction work(&c);
+    const TBulkWrite bulk(&c);
+    {
+      TDbTransaction record(&c);
+      QVERIFY(record.Begun());
+      QVERIFY(q.ExecSQL(QStringLiteral("delete from TBItem where ID=1")));
+      QVERIFY(record.Commit());
+    }
+    {
+      TDbTransaction record(&c);
+      QVERIFY(q.ExecSQL(QStringLiteral("delete from TBItem where ID=2")));
+      TDbTransaction::AfterCommit(&c, [&] { ran = true; });
+      record.Rollback();
+    }
+    QVERIFY(!work.Commit());
+  }
+  QVERIFY(!ran);
+  QCOMPARE(ids(), QStringLiteral("1,2,3,4"));
+  QVERIFY(!c.InBulkWrite());
+  {
+    TDbTransaction work(&c);
+    const TBulkWrite bulk(&c);
+    {
+      TDbTransaction record(&c);
+      QVERIFY(q.ExecSQL(QStringLiteral("delete from TBItem where ID=1")));
+      QVERIFY(record.Commit());
+    }
+    {
+      TDbTransaction part(&c, TDbTransaction::Contained);
+      QVERIFY(q.ExecSQL(QStringLiteral("delete from TBItem where ID=3")));
+      part.Rollback();
+    }
+    QCOMPARE(ids(), QStringLiteral("2,3,4"));
+    QVERIFY(work.Commit());
+  }
+  QCOMPARE(ids(), QStringLiteral("2,3,4"));
 }
 
 void TestDbAccess::busyBookFailsLoudly()
