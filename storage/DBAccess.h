@@ -51,6 +51,26 @@ QString BuildConnectionString(const QString &path, bool secured = true);
 // raises EConvertError here and fails a statement it is bound to.
 QVariant SqlValueOf(const QVariant &v);
 
+// Counts itself in a counter while it lives: the scopes that mark a connection's writes.
+class TCountedScope {
+public:
+  explicit TCountedScope(int *counter) : m_counter(counter)
+  {
+    if (m_counter)
+      ++*m_counter;
+  }
+  ~TCountedScope()
+  {
+    if (m_counter)
+      --*m_counter;
+  }
+  TCountedScope(const TCountedScope &) = delete;
+  TCountedScope &operator=(const TCountedScope &) = delete;
+
+private:
+  int *m_counter;
+};
+
 class TDBConnect : public TsdObject {
 public:
   TDBConnect();
@@ -118,23 +138,9 @@ public:
   // book makes again by itself when they never reached the book (the opening's own:
   // shared quotes copied in, due automatic plans entered). The keeper of held writes
   // asks WritesRedone: such a write need not be made to last on its own.
-  class TRedoneWrites {
+  class TRedoneWrites : public TCountedScope {
   public:
-    explicit TRedoneWrites(TDBConnect *connect) : m_connect(connect)
-    {
-      if (m_connect)
-        ++m_connect->m_redone;
-    }
-    ~TRedoneWrites()
-    {
-      if (m_connect)
-        --m_connect->m_redone;
-    }
-    TRedoneWrites(const TRedoneWrites &) = delete;
-    TRedoneWrites &operator=(const TRedoneWrites &) = delete;
-
-  private:
-    TDBConnect *m_connect;
+    explicit TRedoneWrites(TDBConnect *connect) : TCountedScope(connect ? &connect->m_redone : nullptr) {}
   };
   bool WritesRedone() const { return m_redone > 0; }
 
@@ -279,23 +285,9 @@ private:
 // A savepoint copies every page its scope changes, and the records of such work change
 // the same index pages again and again; a record that fails dooms the work anyway, and
 // what it wrote goes when the work rolls back. Contained scopes keep their savepoints.
-class TBulkWrite {
+class TBulkWrite : public TCountedScope {
 public:
-  explicit TBulkWrite(TDBConnect *connect) : m_connect(connect)
-  {
-    if (m_connect)
-      ++m_connect->m_bulkWrites;
-  }
-  ~TBulkWrite()
-  {
-    if (m_connect)
-      --m_connect->m_bulkWrites;
-  }
-  TBulkWrite(const TBulkWrite &) = delete;
-  TBulkWrite &operator=(const TBulkWrite &) = delete;
-
-private:
-  TDBConnect *m_connect;
+  explicit TBulkWrite(TDBConnect *connect) : TCountedScope(connect ? &connect->m_bulkWrites : nullptr) {}
 };
 
 // A read transaction: every read of the connection while it lives sees the book as it
