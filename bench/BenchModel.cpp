@@ -22,6 +22,7 @@
 #include "Clock.h"
 #include "DBAccess.h"
 #include "DicTableUT.h"
+#include "DueRentPlan.h"
 #include "GenBook.h"
 #include "Schedule.h"
 #include "KVIniFile.h"
@@ -119,17 +120,7 @@ bool AddDuePlan(TBook &book, const QString &path)
 {
   if (book.OpenBook(path, QString()) != 0)
     return false;
-  TPlanTrans plan;
-  plan.Describe = QStringLiteral("房租");
-  plan.SetCyc(CycMonth);
-  plan.Frequency = 1;
-  plan.BeginDate = Clock::Today().addMonths(-1);
-  plan.AutoExecute = true;
-  auto *t = static_cast<TIncExp *>(plan.CreateTransaction(TTT_Exp));
-  t->SetCategory(4);
-  t->SetAccount(1);
-  t->SetAmount(Money::FromInt(60));
-  const bool ok = plan.Save() && book.WaitForSnapshot();
+  const bool ok = SampleData::SaveDueRentPlan(1) && book.WaitForSnapshot();
   book.CloseBook();
   return ok;
 }

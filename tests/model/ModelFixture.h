@@ -6,6 +6,7 @@
 #include "BusinessUT.h"
 #include "CashTrans.h"
 #include "Clock.h"
+#include "DueRentPlan.h"
 #include "KvTest.h"
 #include "Schedule.h"
 
@@ -138,22 +139,7 @@ inline Sums DatabaseSums()
 
 inline Money M(double units) { return Money::FromDouble(units); }
 
-// A monthly expense of 60 paid from acct, "房租", entered automatically and begun a
-// month before today: the automatic plans, run next, enter it twice.
-inline bool SaveDueRentPlan(int acct)
-{
-  TPlanTrans plan;
-  plan.Describe = QStringLiteral("房租");
-  plan.SetCyc(CycMonth);
-  plan.Frequency = 1;
-  plan.BeginDate = Clock::Today().addMonths(-1);
-  plan.AutoExecute = true;
-  auto *t = static_cast<TIncExp *>(plan.CreateTransaction(TTT_Exp));
-  t->SetCategory(4);
-  t->SetAccount(acct);
-  t->SetAmount(M(60));
-  return plan.Save();
-}
+using SampleData::SaveDueRentPlan;
 
 // A holding of `units` costing `cost` of `obj` in `acct`, as a trade of `type` on
 // 2024-05-01 left it (a header and the holding's row, no cash).
