@@ -7,6 +7,7 @@
 #include "DebtRegisterFm.h"
 #include "DicTableUT.h"
 #include "LoanAcct.h"
+#include "LoanScheduleModel.h"
 #include "LoanTrans.h"
 #include "MainCtrl.h"
 #include "ModelFixture.h"
@@ -21,7 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace ModelTest;
@@ -83,16 +84,22 @@ QStringList VisibleCaptions(const TAttrGrid &rows)
   return out;
 }
 
-QStringList ScheduleRows(const QTreeWidget &list)
+QStringList ScheduleRows(const QTreeView &list)
 {
   QStringList out;
-  for (int i = 0; i < list.topLevelItemCount(); ++i) {
+  const QAbstractItemModel &rows = *list.model();
+  for (int i = 0; i < rows.rowCount(); ++i) {
     QStringList cells;
     for (int c = 0; c < 6; ++c)
-      cells << list.topLevelItem(i)->text(c);
+      cells << rows.index(i, c).data().toString();
     out << cells.join(u',');
   }
   return out;
+}
+
+QBrush ScheduleBackground(const QTreeView &list, int row, int column)
+{
+  return list.model()->index(row, column).data(Qt::BackgroundRole).value<QBrush>();
 }
 }  // namespace
 
@@ -294,7 +301,7 @@ void TestDebtRegister::overviewByLoan()
       QVERIFY2(!row.startsWith(caption + u'='), qPrintable(row));
   QCOMPARE(form->pnlSchedule->isVisibleTo(form.get()), schedule);
   QCOMPARE(form->miPayAhead->isVisible(), mode != 0);
-  QCOMPARE(form->tlSchedule->topLevelItemCount() > 0, schedule);
+  QCOMPARE(form->tlSchedule->model()->rowCount() > 0, schedule);
   form->SetPage(0);
   QCOMPARE(form->editBaba->text(), repaid ? QStringLiteral("0.00") : QStringLiteral("1,200.00"));
 }
@@ -315,8 +322,8 @@ void TestDebtRegister::scheduleNumbering()
                         QStringLiteral(",2024-04-10,,利率调整,6.0000%,"),
                         QStringLiteral("3,2024-04-10,404.00,400.00,4.00,0.00")}));
   // Recorded rows have their own colour, projected rows the list's.
-  QCOMPARE(form->tlSchedule->topLevelItem(1)->background(2).color(), QColor(249, 239, 206));
-  QCOMPARE(form->tlSchedule->topLevelItem(2)->background(2).style(), Qt::NoBrush);
+  QCOMPARE(ScheduleBackground(*form->tlSchedule, 1, 2).color(), QColor(249, 239, 206));
+  QCOMPARE(ScheduleBackground(*form->tlSchedule, 2, 2).style(), Qt::NoBrush);
   const TAttrGrid &state = *form->Overview->StateGrid;
   QCOMPARE(state.Text(state.Row(QStringLiteral("剩余利息"))), QStringLiteral("12.00"));
   QCOMPARE(state.Text(state.Row(QStringLiteral("已付期次"))), QStringLiteral("1"));
