@@ -3,6 +3,7 @@
 // numbering under a date filter, and the rows typed into the grid with their refusals.
 #include "AmountPanel.h"
 #include "BookServices.h"
+#include "CashTrans.h"
 #include "ChildForm.h"
 #include "DebtRegisterFm.h"
 #include "DicTableUT.h"
@@ -115,6 +116,7 @@ private slots:
   void overviewByLoan();
   void scheduleNumbering();
   void lentLoanCountsInterestReceived();
+  void scheduleTakesTransfersInDateOrder();
   void gridEntry_data();
   void gridEntry();
   void editedTerms_data();
@@ -345,6 +347,28 @@ void TestDebtRegister::lentLoanCountsInterestReceived()
   QVERIFY2(state.contains(QStringLiteral("已收利息=12.00")), qPrintable(state.join(u';')));
   for (const QString &row : state)
     QVERIFY2(!row.startsWith(QStringLiteral("已付利息")), qPrintable(row));
+}
+
+void TestDebtRegister::scheduleTakesTransfersInDateOrder()
+{
+  // 100.00 moved from the cash account into the loan (the loan is the row's second
+  // account) between the borrowing and the first instalment: the principal left runs
+  // through the rows by date, whichever account of a row the loan is.
+  const int loan = AddLoan(2);
+  PayInstalments(loan, 1);
+  TCashXfer xfer;
+  xfer.SetTransDate(D(2024, 1, 20));
+  xfer.SetFromAcct(Cash);
+  xfer.SetToAcct(loan);
+  xfer.SetCurrency(Rmb);
+  xfer.SetAmount(M(100));
+  QVERIFY(xfer.Save());
+  auto form = Open(loan, 1);
+  QCOMPARE(ScheduleRows(*form->tlSchedule).mid(0, 4),
+           QStringList({QStringLiteral(",2024-01-10,,利率调整,12.0000%,"),
+                        QStringLiteral(",2024-01-10,1,200.00,1,200.00,,1,200.00"),
+                        QStringLiteral(",2024-01-20,100.00,100.00,,1,100.00"),
+                        QStringLiteral("1,2024-02-10,412.00,400.00,12.00,700.00")}));
 }
 
 void TestDebtRegister::gridEntry_data()
