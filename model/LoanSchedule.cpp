@@ -46,16 +46,21 @@ QList<TPayScheduleData> ProjectedRows(const TScheduleList &remaining, Money rema
 void SortRows(QList<TPayScheduleData> &rows)
 {
   QList<TPayScheduleData> rates, others;
+  others.reserve(rows.size());
   for (const TPayScheduleData &row : std::as_const(rows))
     (row.TransType == TPayScheduleData::RateChangeType ? rates : others) << row;
-  std::stable_sort(others.begin(), others.end(), [](const TPayScheduleData &a, const TPayScheduleData &b) {
+  // The recorded rows come by date and the projected after them: mostly in order already.
+  const auto byKey = [](const TPayScheduleData &a, const TPayScheduleData &b) {
     return std::tie(a.SortType, a.PayDate, a.TransID, a.TransType)
            < std::tie(b.SortType, b.PayDate, b.TransID, b.TransType);
-  });
+  };
+  if (!std::is_sorted(others.begin(), others.end(), byKey))
+    std::stable_sort(others.begin(), others.end(), byKey);
   std::stable_sort(rates.begin(), rates.end(),
                    [](const TPayScheduleData &a, const TPayScheduleData &b) { return a.PayDate < b.PayDate; });
   // Each rate change before the first row of its day or later.
   rows.clear();
+  rows.reserve(others.size() + rates.size());
   qsizetype r = 0;
   for (const TPayScheduleData &row : std::as_const(others)) {
     while (r < rates.size() && rates[r].PayDate <= row.PayDate)
@@ -134,17 +139,16 @@ TPaySchedule Build(TDebtAcct &loan, const QDate &begin, const QDate &end)
   // do not depend on the range shown.
   int instalmentsBefore = 0;
   Money running;
-  for (TPayScheduleData &row : ReadRecorded(loan.ID, end)) {
+  rows = ReadRecorded(loan.ID, end);
+  for (TPayScheduleData &row : rows) {
     running = running + row.RemainSum;
     row.Corpus = row.RemainSum.Abs();
     row.RemainSum = running.Abs();
-    if (row.PayDate < begin) {
-      if (IsInstalment(row))
-        ++instalmentsBefore;
-      continue;
-    }
-    rows.append(row);
+    if (row.PayDate < begin && IsInstalment(row))
+      ++instalmentsBefore;
   }
+  rows.erase(rows.begin(), std::find_if(rows.begin(), rows.end(),
+                                        [&begin](const TPayScheduleData &row) { return row.PayDate >= begin; }));
   out.FirstPeriod = instalmentsBefore + 1;
   for (const TLoanRate &rate : loan.GetRates()) {
     TPayScheduleData row;
