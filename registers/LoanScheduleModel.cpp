@@ -36,8 +36,7 @@ QVariant TLoanScheduleModel::data(const QModelIndex &index, int role) const
   const int column = index.column();
   const TPayScheduleData &row = m_schedule.Rows.at(index.row());
   switch (role) {
-  case Qt::DisplayRole:
-    return column == ColSort ? QString::number(row.SortType) : RowTexts(index.row()).value(column);
+  case Qt::DisplayRole: return column == ColSort ? QString::number(row.SortType) : RowTexts(index.row()).value(column);
   case Qt::TextAlignmentRole:
     if (column >= ColPayment && column <= ColRemain)
       return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -62,8 +61,8 @@ QVariant TLoanScheduleModel::headerData(int section, Qt::Orientation orientation
     return int(Qt::AlignRight | Qt::AlignVCenter);
   if (role != Qt::DisplayRole)
     return {};
-  static const QStringList captions{QStringLiteral("期次"), QStringLiteral("日期"), QStringLiteral("本期还款"),
-                                    QStringLiteral("本金"), QStringLiteral("利息"), QStringLiteral("剩余本金"),
+  static const QStringList captions{QStringLiteral("期次"),    QStringLiteral("日期"), QStringLiteral("本期还款"),
+                                    QStringLiteral("本金"),    QStringLiteral("利息"), QStringLiteral("剩余本金"),
                                     QStringLiteral("SortType")};
   return captions.value(section);
 }
