@@ -3,7 +3,8 @@
 // the window made and refreshed (its list, running balance and footer) until its first
 // screen is painted; a scroll to the top, the middle and back to the end, each painted;
 // and the overview page. Each register's figure is printed beside its floor (the plain
-// reading of the account's rows).
+// reading of the account's rows); so is the loan's overview page, whose repayment table
+// lists every row of the loan.
 //
 //   kv_bench_acctregisters [--dir <folder>] [--runs <n>] [--only <register>]
 //
@@ -217,8 +218,11 @@ bool FillAccounts()
 }
 
 // The register of Form on the newest account of kind (acct when given), timed over runs
-// and printed with its figure line.
-template <class Form> void TimeRegister(const QString &what, int kind, int runs, QTextStream &out, int acct = 0)
+// and printed with its figure line; pageRows, when given, answers the rows its overview
+// page lists, and the page's first showing gets a figure line of its own.
+template <class Form>
+void TimeRegister(const QString &what, int kind, int runs, QTextStream &out, int acct = 0,
+                  const std::function<qsizetype(Form &)> &pageRows = {})
 {
   const QStringList args = QCoreApplication::arguments();
   const qsizetype only = args.indexOf(QStringLiteral("--only"));
@@ -227,11 +231,18 @@ template <class Form> void TimeRegister(const QString &what, int kind, int runs,
   if (acct <= 0)
     acct = NewestAcctOfKind(kind);
   QString balance;
+  qsizetype listed = 0;
   QList<TRun> list;
   for (int i = 0; i < runs; ++i)
-    list.append(Time<Form>(acct, QSize(1100, 700), true, [&](Form &form) { balance = form.editBaba->text(); }));
+    list.append(Time<Form>(acct, QSize(1100, 700), true, [&](Form &form) {
+      balance = form.editBaba->text();
+      listed = pageRows ? pageRows(form) : 0;
+    }));
   out << what << ": footer " << balance << "; " << Summary(list, true) << Qt::endl;
   out << RegisterFigure(what, list, acct) << Qt::endl;
+  if (pageRows)
+    out << FigureLine(what + QStringLiteral(" overview page"), listed, list.first().overviewCpu, RegisterFloorMs(acct))
+        << Qt::endl;
 }
 }  // namespace
 
@@ -250,7 +261,8 @@ int main(int argc, char **argv)
     return 1;
   Settings()->SetAllowGridEdit(false);  // the rows read, without a new row for entry
   TimeRegister<TCashRegisterFm>(QStringLiteral("creditcardregister"), 3, runs, out, CardAcct);
-  TimeRegister<TDebtRegisterFm>(QStringLiteral("loanregister"), 6, runs, out);
+  TimeRegister<TDebtRegisterFm>(QStringLiteral("loanregister"), 6, runs, out, 0,
+                                [](TDebtRegisterFm &form) { return form.Schedule().Rows.size(); });
   TimeRegister<TAssetRegisterFm>(QStringLiteral("assetregister"), 7, runs, out);
   TimeRegister<TPracRegisterFm>(QStringLiteral("goodsregister"), GoodsKind, runs, out);
   TimeRegister<TInsureRegisterFm>(QStringLiteral("insureregister"), 13, runs, out);

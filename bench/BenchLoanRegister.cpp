@@ -17,6 +17,7 @@
 #include "DicTableUT.h"
 #include "GenBook.h"
 #include "LoanAcct.h"
+#include "LoanScheduleModel.h"
 #include "LoanTrans.h"
 #include "SettingUT.h"
 
@@ -24,7 +25,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTextStream>
-#include <QTreeWidget>
 #include <algorithm>
 
 namespace {
@@ -98,10 +98,12 @@ Run OneRun(int loanID)
   form.repaint();
   QApplication::processEvents();
   run.overview = Ms(t);
-  run.scheduleRows = form.tlSchedule->topLevelItemCount();
+  run.scheduleRows = form.ScheduleModel->rowCount();
   run.interestLeft = form.Schedule().InterestLeft.Format(2, true);
-  if (QTreeWidgetItem *last = form.tlSchedule->topLevelItem(run.scheduleRows - 1))
-    run.last = last->text(0) + u' ' + last->text(1) + u' ' + last->text(3) + u' ' + last->text(5);
+  if (run.scheduleRows > 0) {
+    const QStringList last = form.ScheduleModel->RowTexts(run.scheduleRows - 1);
+    run.last = last[0] + u' ' + last[1] + u' ' + last[3] + u' ' + last[5];
+  }
   return run;
 }
 

@@ -93,7 +93,7 @@ inline void TimeScrolls(QAbstractItemView *grid, double &top, double &middle, do
 }
 
 struct TRun {
-  double open = 0, openCpu = 0, top = 0, middle = 0, end = 0, overview = 0, third = 0;
+  double open = 0, openCpu = 0, top = 0, middle = 0, end = 0, overview = 0, overviewCpu = 0, third = 0;
   int rows = 0, read = 0;
   long faults = 0;  // page faults of the opening
 };
@@ -122,9 +122,11 @@ TRun Time(int acct, QSize size, bool overview, const std::function<void(Form &)>
   run.read = form.GridDBQuery->LoadedRows();
   if (overview) {
     t.restart();
+    const double overviewCpu = CpuMs();
     form.SetPage(1);
     Paint(&form);
     run.overview = Ms(t);
+    run.overviewCpu = CpuMs() - overviewCpu;
     if (form.TabBar->isTabVisible(2)) {
       t.restart();
       form.SetPage(2);

@@ -48,10 +48,12 @@ public:
                 "order by TDate desc limit 1");
   SQL_STATEMENT(SQL_InstalmentCount,
                 "select count(ID) as PaidTimes from TBTransaction where AcctNo1=? and TransType in (37,38)");
-  // The interest rows (categories 52 and 53) of the loan's transactions.
+  // The interest rows (categories 52 and 53) of the loan's transactions, read through
+  // the transactions (one seek each into the statement rows of a transaction), not
+  // through the interest rows of every account of the book.
   SQL_STATEMENT(SQL_InterestTotal,
-                "select sum(Amount) as InterSum from TBStatement where AcctID=-1 and CategoryID in (52,53) "
-                "and TransID in (select ID from TBTransaction where AcctNo1=?)");
+                "select sum(s.Amount) as InterSum from TBTransaction as t cross join TBStatement as s "
+                "on s.TransID = t.ID and s.AcctID = -1 where t.AcctNo1 = ? and s.CategoryID in (52, 53)");
 
   static constexpr int RateScale = 1000000;
   static constexpr int MaxPayFreq = 120;  // ten years between two payments

@@ -1,5 +1,6 @@
 #include "LoanSchedule.h"
 
+#include "IterBalance.h"
 #include "LoanAcct.h"
 #include "TranslList.h"
 
@@ -45,16 +46,21 @@ QList<TPayScheduleData> ProjectedRows(const TScheduleList &remaining, Money rema
 void SortRows(QList<TPayScheduleData> &rows)
 {
   QList<TPayScheduleData> rates, others;
+  others.reserve(rows.size());
   for (const TPayScheduleData &row : std::as_const(rows))
     (row.TransType == TPayScheduleData::RateChangeType ? rates : others) << row;
-  std::stable_sort(others.begin(), others.end(), [](const TPayScheduleData &a, const TPayScheduleData &b) {
+  // The recorded rows come by date and the projected after them: mostly in order already.
+  const auto byKey = [](const TPayScheduleData &a, const TPayScheduleData &b) {
     return std::tie(a.SortType, a.PayDate, a.TransID, a.TransType)
            < std::tie(b.SortType, b.PayDate, b.TransID, b.TransType);
-  });
+  };
+  if (!std::is_sorted(others.begin(), others.end(), byKey))
+    std::stable_sort(others.begin(), others.end(), byKey);
   std::stable_sort(rates.begin(), rates.end(),
                    [](const TPayScheduleData &a, const TPayScheduleData &b) { return a.PayDate < b.PayDate; });
   // Each rate change before the first row of its day or later.
   rows.clear();
+  rows.reserve(others.size() + rates.size());
   qsizetype r = 0;
   for (const TPayScheduleData &row : std::as_const(others)) {
     while (r < rates.size() && rates[r].PayDate <= row.PayDate)
@@ -64,34 +70,85 @@ void SortRows(QList<TPayScheduleData> &rows)
   rows += rates.mid(r);
 }
 
+namespace {
+// A column of the current row of a reading: integers straight from the row, anything
+// else (null) through its field.
+qint64 IntegerIn(const TRowCursor &rows, const TField &field)
+{
+  qint64 value = 0;
+  return rows.IntegerAt(field.Index(), value) ? value : field.AsLargeInt();
+}
+
+Money AmountIn(const TRowCursor &rows, const TField &field)
+{
+  qint64 raw = 0;
+  return rows.IntegerAt(field.Index(), raw) ? Money::FromRaw(raw) : field.AsCurrency();
+}
+
+// The loan's recorded rows up to end, each transaction once with its principal (the
+// loan's own amount, signed, in RemainSum until the running sum replaces it) and its
+// interest, in the order of the register: by day, then transaction. One reading of the
+// register's steps, whose rows of one transaction follow each other.
+QList<TPayScheduleData> ReadRecorded(int acct, const QDate &end)
+{
+  QList<TPayScheduleData> rows;
+  const std::unique_ptr<TRowCursor> steps =
+      TTranslList::OpenSteps(TRegisterList::Debt, acct, 0, QDate(1900, 1, 1), end);
+  TField id, date, type, own, interest;
+  Money rowInterest;
+  while (steps->Next()) {
+    if (!id.IsValid()) {
+      id = steps->FieldByName(QStringLiteral("ID"));
+      date = steps->FieldByName(QStringLiteral("TransDate"));
+      type = steps->FieldByName(QStringLiteral("TransType"));
+      own = steps->FieldByName(QStringLiteral("IterBala"));
+      interest = steps->FieldByName(QStringLiteral("ISum"));
+    }
+    const int key = int(IntegerIn(*steps, id));
+    if (rows.isEmpty() || rows.last().TransID != key) {
+      if (!rows.isEmpty())
+        rows.last().Interest = rowInterest.Abs().ToDouble();
+      rowInterest = Money();
+      QByteArrayView text;
+      const qint32 day = steps->Utf8At(date.Index(), text) ? DayOfStoredDate(text) : 0;
+      TPayScheduleData row;
+      row.TransType = int(IntegerIn(*steps, type));
+      row.TransID = key;
+      row.PayDate = day > 0 ? DateOfDay(day) : date.AsDateTime().date();
+      rows.append(row);
+    }
+    rows.last().RemainSum += AmountIn(*steps, own);
+    rowInterest += AmountIn(*steps, interest);
+  }
+  if (!rows.isEmpty())
+    rows.last().Interest = rowInterest.Abs().ToDouble();
+  const auto byKey = [](const TPayScheduleData &a, const TPayScheduleData &b) {
+    return std::tie(a.PayDate, a.TransID) < std::tie(b.PayDate, b.TransID);
+  };
+  if (!std::is_sorted(rows.begin(), rows.end(), byKey))
+    std::sort(rows.begin(), rows.end(), byKey);
+  return rows;
+}
+}  // namespace
+
 TPaySchedule Build(TDebtAcct &loan, const QDate &begin, const QDate &end)
 {
   TPaySchedule out;
   QList<TPayScheduleData> rows;
   // Every recorded row from the first: the running principal and the instalment count
   // do not depend on the range shown.
-  TTranslList list;
   int instalmentsBefore = 0;
   Money running;
-  if (list.OpenDebtList(loan.ID, QDate(1900, 1, 1), end)) {
-    TBaseQuery &q = list.Query();
-    for (; !q.Eof(); q.Next()) {
-      TPayScheduleData row;
-      row.TransType = q.FieldByName(QStringLiteral("TransType")).AsInteger();
-      row.TransID = q.FieldByName(QStringLiteral("ID")).AsInteger();
-      row.PayDate = q.FieldByName(QStringLiteral("Transdate")).AsDateTime().date();
-      row.Corpus = q.FieldByName(QStringLiteral("Corpus")).AsCurrency();
-      row.Interest = q.FieldByName(QStringLiteral("Interest")).AsCurrency().ToDouble();
-      running = running + q.FieldByName(QStringLiteral("IterBala")).AsCurrency();
-      row.RemainSum = running.Abs();
-      if (row.PayDate < begin) {
-        if (IsInstalment(row))
-          ++instalmentsBefore;
-        continue;
-      }
-      rows.append(row);
-    }
+  rows = ReadRecorded(loan.ID, end);
+  for (TPayScheduleData &row : rows) {
+    running = running + row.RemainSum;
+    row.Corpus = row.RemainSum.Abs();
+    row.RemainSum = running.Abs();
+    if (row.PayDate < begin && IsInstalment(row))
+      ++instalmentsBefore;
   }
+  rows.erase(rows.begin(), std::find_if(rows.begin(), rows.end(),
+                                        [&begin](const TPayScheduleData &row) { return row.PayDate >= begin; }));
   out.FirstPeriod = instalmentsBefore + 1;
   for (const TLoanRate &rate : loan.GetRates()) {
     TPayScheduleData row;

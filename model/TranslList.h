@@ -299,14 +299,16 @@ public:
   // SQL_ExchangeList's, in every currency, and SQL_PracList's (the same rows and sums).
   SQL_STATEMENT(SQL_ExchangeSteps, KV_STEP_KEYS KV_OWN_SUM " as IterBala " KV_STEP_RANGE KV_STEP_KNOWN_TYPE);
   // SQL_DebtList's: its rows of a type the book does not know too; with each row's
-  // interest (ISum), which the register totals in the same reading. A transaction comes
+  // interest (ISum), which the register totals in the same reading, and its type (the
+  // repayment table reads its recorded rows from these steps). A transaction comes
   // with its statement rows that count (the account's own and its interest, each within
   // the range), a reading row each, one after the other (one row of 0 when it has
   // none; LoadFromCursor sums them): both sums are read from the transaction index in
   // one seek a transaction, not one seek for each. The end of the range is worked out
   // once (a subquery): in the join's condition it would be worked out for every row.
 #define KV_DEBT_SIDE(side)                                                                                     \
-  "select a.TDate as TransDate, a.ID, case when +s.AcctID = ?1 then s.Amount else 0 end as IterBala, "         \
+  "select a.TDate as TransDate, a.ID, a.TransType, "                                                           \
+  "case when +s.AcctID = ?1 then s.Amount else 0 end as IterBala, "                                            \
   "case when +s.AcctID = -1 then s.Amount else 0 end as ISum from TBTransaction as a "                         \
   "left join TBStatement as s on s.TransID = a.ID and (+s.AcctID = ?1 or +s.AcctID = -1 and +s.CategoryID in " \
   "(52, 53)) and s.TransDate >= ?2 and s.TransDate < (select ?3 || '~') "                                      \

@@ -9,6 +9,7 @@
 #include "DicTableUT.h"
 #include "KeyDropDown.h"
 #include "LoanAcct.h"
+#include "LoanScheduleModel.h"
 #include "LoanTrans.h"
 #include "MainCtrl.h"
 #include "NewItems.h"
@@ -26,13 +27,10 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 constexpr int LendType = 33, BorrowType = 34, PayType = 35, CollectType = 36;
-// The schedule's columns; the last, hidden, holds whether a row is recorded.
-enum { ColPeriod, ColDate, ColPayment, ColCorpus, ColInterest, ColRemain, ColSort };
-const QColor RecordedRowColor(249, 239, 206);
 const QColor ScheduleLineColor(198, 195, 198);
 
 // The name of an activity the grid's rows may take.
@@ -331,22 +329,21 @@ void TDebtRegisterFm::BuildSchedulePanel()
   auto *box = new QVBoxLayout(pnlSchedule);
   box->setContentsMargins(1, 0, 1, 1);  // the panel keeps its header clear itself
   box->setSpacing(0);
-  tlSchedule = new QTreeWidget(pnlSchedule);
+  using M = TLoanScheduleModel;
+  ScheduleModel = new M(this);
+  tlSchedule = new QTreeView(pnlSchedule);
   tlSchedule->setObjectName(QStringLiteral("tlSchedule"));
   tlSchedule->setRootIsDecorated(false);
+  tlSchedule->setUniformRowHeights(true);  // the rows are one line each: none is measured
   tlSchedule->setSelectionMode(QAbstractItemView::NoSelection);
   tlSchedule->setFocusPolicy(Qt::NoFocus);
   tlSchedule->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  tlSchedule->setHeaderLabels({QStringLiteral("期次"), QStringLiteral("日期"), QStringLiteral("本期还款"),
-                               QStringLiteral("本金"), QStringLiteral("利息"), QStringLiteral("剩余本金"),
-                               QStringLiteral("SortType")});
-  tlSchedule->setColumnHidden(ColSort, true);
+  tlSchedule->setModel(ScheduleModel);
+  tlSchedule->setColumnHidden(M::ColSort, true);
   tlSchedule->setItemDelegate(new TScheduleCellDelegate(tlSchedule));
-  for (int c = ColPayment; c <= ColRemain; ++c)
-    tlSchedule->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-  tlSchedule->setColumnWidth(ColPeriod, 50);
-  tlSchedule->setColumnWidth(ColDate, 100);
-  for (int c = ColPayment; c < ColRemain; ++c)
+  tlSchedule->setColumnWidth(M::ColPeriod, 50);
+  tlSchedule->setColumnWidth(M::ColDate, 100);
+  for (int c = M::ColPayment; c < M::ColRemain; ++c)
     tlSchedule->setColumnWidth(c, 120);
   box->addWidget(tlSchedule);
   m_scheduleStrip = new QWidget(pnlSchedule);
@@ -368,36 +365,20 @@ void TDebtRegisterFm::LoadAttributesPage()
   FillSchedule();
 }
 
+const TPaySchedule &TDebtRegisterFm::Schedule() const { return ScheduleModel->Schedule(); }
+
 void TDebtRegisterFm::FillSchedule()
 {
   TDebtAcct *loan = Loan();
-  tlSchedule->clear();
-  m_schedule = {};
   const bool planned = loan && loan->PayMode != TLoanCalc::pmNone;
   pnlSchedule->setVisible(planned);
+  ScheduleModel->SetSchedule(planned ? LoanSchedule::Build(*loan, DateFilter().Begin, DateFilter().End)
+                                     : TPaySchedule());
   if (!planned)
     return;
-  m_schedule = LoanSchedule::Build(*loan, DateFilter().Begin, DateFilter().End);
-  QList<QTreeWidgetItem *> items;
-  items.reserve(m_schedule.Rows.size());
-  int period = m_schedule.FirstPeriod;
-  for (const TPayScheduleData &row : m_schedule.Rows) {
-    QStringList texts = LoanSchedule::RowTexts(row, LoanSchedule::IsInstalment(row) ? period++ : 0);
-    texts << QString::number(row.SortType);
-    auto *item = new QTreeWidgetItem(texts);
-    for (int c = ColPayment; c <= ColRemain; ++c)
-      item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    if (texts[ColPayment].startsWith(u'-'))
-      item->setForeground(ColPayment, Qt::red);
-    if (row.SortType == TPayScheduleData::Recorded)
-      for (int c = 0; c < ColSort; ++c)
-        item->setBackground(c, RecordedRowColor);
-    items.append(item);
-  }
-  tlSchedule->addTopLevelItems(items);
   const int left = DebtAttrs::State().GridRow(*Overview->StateGrid, TLoanAttr::InterestLeft);
   if (left >= 0)
-    Overview->StateGrid->SetText(left, m_schedule.InterestLeft.Format(2, true));
+    Overview->StateGrid->SetText(left, Schedule().InterestLeft.Format(2, true));
 }
 
 void TDebtRegisterFm::LayoutDetailPanel()
@@ -405,7 +386,7 @@ void TDebtRegisterFm::LayoutDetailPanel()
   if (!pnlSchedule->isHidden()) {
     // The list shows every row; the page scrolls.
     const int rowHeight = tlSchedule->sizeHintForRow(0) > 0 ? tlSchedule->sizeHintForRow(0) : fontMetrics().height() + 6;
-    const int list = tlSchedule->header()->sizeHint().height() + qMax(1, tlSchedule->topLevelItemCount()) * rowHeight + 4;
+    const int list = tlSchedule->header()->sizeHint().height() + qMax(1, ScheduleModel->rowCount()) * rowHeight + 4;
     tlSchedule->setFixedHeight(list);
     Overview->SetPanelHeight(pnlSchedule, pnlSchedule->HeaderHeight() + list + m_scheduleStrip->height() + 2);
   }

@@ -13,9 +13,10 @@
 
 class QAction;
 class QLabel;
-class QTreeWidget;
+class QTreeView;
 class TAmountPanel;
 class TDebtAcct;
+class TLoanScheduleModel;
 
 class TDebtRegisterFm : public TDealFm {
   Q_OBJECT
@@ -27,9 +28,11 @@ public:
   QAction *miPayAhead = nullptr;
   QAction *miDebtRights = nullptr;
   TAmountPanel *pnlSchedule = nullptr;
-  QTreeWidget *tlSchedule = nullptr;
+  // The repayment table: a list over the schedule's rows, laid out as they are shown.
+  QTreeView *tlSchedule = nullptr;
+  TLoanScheduleModel *ScheduleModel = nullptr;
   // The schedule as last shown.
-  const TPaySchedule &Schedule() const { return m_schedule; }
+  const TPaySchedule &Schedule() const;
   // "提前还贷" and the rate history, with a refresh when they changed the book.
   void PayAhead();
   void ShowRateHistory();
@@ -59,7 +62,6 @@ private:
   void BuildSchedulePanel();
   void FillSchedule();
   void StateEdited(int row);
-  TPaySchedule m_schedule;
   QWidget *m_scheduleStrip = nullptr;
   // The interest of the rows as the list's reading summed it, for the footer shown
   // with that reading; after a change to the rows the footer reads it again.

@@ -3,10 +3,12 @@
 // numbering under a date filter, and the rows typed into the grid with their refusals.
 #include "AmountPanel.h"
 #include "BookServices.h"
+#include "CashTrans.h"
 #include "ChildForm.h"
 #include "DebtRegisterFm.h"
 #include "DicTableUT.h"
 #include "LoanAcct.h"
+#include "LoanScheduleModel.h"
 #include "LoanTrans.h"
 #include "MainCtrl.h"
 #include "ModelFixture.h"
@@ -21,7 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace ModelTest;
@@ -83,16 +85,22 @@ QStringList VisibleCaptions(const TAttrGrid &rows)
   return out;
 }
 
-QStringList ScheduleRows(const QTreeWidget &list)
+QStringList ScheduleRows(const QTreeView &list)
 {
   QStringList out;
-  for (int i = 0; i < list.topLevelItemCount(); ++i) {
+  const QAbstractItemModel &rows = *list.model();
+  for (int i = 0; i < rows.rowCount(); ++i) {
     QStringList cells;
     for (int c = 0; c < 6; ++c)
-      cells << list.topLevelItem(i)->text(c);
+      cells << rows.index(i, c).data().toString();
     out << cells.join(u',');
   }
   return out;
+}
+
+QBrush ScheduleBackground(const QTreeView &list, int row, int column)
+{
+  return list.model()->index(row, column).data(Qt::BackgroundRole).value<QBrush>();
 }
 }  // namespace
 
@@ -108,6 +116,7 @@ private slots:
   void overviewByLoan();
   void scheduleNumbering();
   void lentLoanCountsInterestReceived();
+  void scheduleTakesTransfersInDateOrder();
   void gridEntry_data();
   void gridEntry();
   void editedTerms_data();
@@ -294,7 +303,7 @@ void TestDebtRegister::overviewByLoan()
       QVERIFY2(!row.startsWith(caption + u'='), qPrintable(row));
   QCOMPARE(form->pnlSchedule->isVisibleTo(form.get()), schedule);
   QCOMPARE(form->miPayAhead->isVisible(), mode != 0);
-  QCOMPARE(form->tlSchedule->topLevelItemCount() > 0, schedule);
+  QCOMPARE(form->tlSchedule->model()->rowCount() > 0, schedule);
   form->SetPage(0);
   QCOMPARE(form->editBaba->text(), repaid ? QStringLiteral("0.00") : QStringLiteral("1,200.00"));
 }
@@ -315,8 +324,8 @@ void TestDebtRegister::scheduleNumbering()
                         QStringLiteral(",2024-04-10,,利率调整,6.0000%,"),
                         QStringLiteral("3,2024-04-10,404.00,400.00,4.00,0.00")}));
   // Recorded rows have their own colour, projected rows the list's.
-  QCOMPARE(form->tlSchedule->topLevelItem(1)->background(2).color(), QColor(249, 239, 206));
-  QCOMPARE(form->tlSchedule->topLevelItem(2)->background(2).style(), Qt::NoBrush);
+  QCOMPARE(ScheduleBackground(*form->tlSchedule, 1, 2).color(), QColor(249, 239, 206));
+  QCOMPARE(ScheduleBackground(*form->tlSchedule, 2, 2).style(), Qt::NoBrush);
   const TAttrGrid &state = *form->Overview->StateGrid;
   QCOMPARE(state.Text(state.Row(QStringLiteral("剩余利息"))), QStringLiteral("12.00"));
   QCOMPARE(state.Text(state.Row(QStringLiteral("已付期次"))), QStringLiteral("1"));
@@ -338,6 +347,28 @@ void TestDebtRegister::lentLoanCountsInterestReceived()
   QVERIFY2(state.contains(QStringLiteral("已收利息=12.00")), qPrintable(state.join(u';')));
   for (const QString &row : state)
     QVERIFY2(!row.startsWith(QStringLiteral("已付利息")), qPrintable(row));
+}
+
+void TestDebtRegister::scheduleTakesTransfersInDateOrder()
+{
+  // 100.00 moved from the cash account into the loan (the loan is the row's second
+  // account) between the borrowing and the first instalment: the principal left runs
+  // through the rows by date, whichever account of a row the loan is.
+  const int loan = AddLoan(2);
+  PayInstalments(loan, 1);
+  TCashXfer xfer;
+  xfer.SetTransDate(D(2024, 1, 20));
+  xfer.SetFromAcct(Cash);
+  xfer.SetToAcct(loan);
+  xfer.SetCurrency(Rmb);
+  xfer.SetAmount(M(100));
+  QVERIFY(xfer.Save());
+  auto form = Open(loan, 1);
+  QCOMPARE(ScheduleRows(*form->tlSchedule).mid(0, 4),
+           QStringList({QStringLiteral(",2024-01-10,,利率调整,12.0000%,"),
+                        QStringLiteral(",2024-01-10,1,200.00,1,200.00,,1,200.00"),
+                        QStringLiteral(",2024-01-20,100.00,100.00,,1,100.00"),
+                        QStringLiteral("1,2024-02-10,412.00,400.00,12.00,700.00")}));
 }
 
 void TestDebtRegister::gridEntry_data()
