@@ -405,8 +405,11 @@ void TAccountManagerFm::LoadAccountList(int select)
   TAcctObjBalance *cache = AcctObjBalance();
   const int base = BookBaseCurrency();
   TDicList list;
-  if (list.OpenAccts(kinds, groups, optFinished->isChecked(), nullptr, false, optHidden->isChecked(),
-                     optWriteOff->isChecked())) {
+  if (list.OpenAccts({.Kinds = kinds,
+                      .Groups = groups,
+                      .Finished = optFinished->isChecked(),
+                      .Hidden = optHidden->isChecked(),
+                      .WrittenOff = optWriteOff->isChecked()})) {
     for (TBaseQuery &q = list.Query(); !q.Eof(); q.Next()) {
       TAcctListRow r;
       r.ID = q.FieldByName(QStringLiteral("ID")).AsInteger();

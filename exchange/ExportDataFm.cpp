@@ -110,7 +110,7 @@ void TExportDataFm::FillAccounts()
   cbAccount->clear();
   cbAccount->addItem(QStringLiteral("<所有账户>"), 0);
   TDicList accts;
-  if (accts.OpenAccts(0, QString(), false, nullptr, false, true, true))
+  if (accts.OpenAccts({.Hidden = true, .WrittenOff = true}))
     for (TBaseQuery &q = accts.Query(); !q.Eof(); q.Next())
       cbAccount->addItem(q.FieldByName(QStringLiteral("Name")).AsString(), q.FieldByName(QStringLiteral("ID")).AsInteger());
   cbAccount->setCurrentIndex(0);

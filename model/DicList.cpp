@@ -61,23 +61,36 @@ bool TDicList::Open(const char *sql, const QVariantList &params)
   return Query().OpenSQL(QString::fromUtf8(sql), params);
 }
 
-bool TDicList::OpenAccts(quint16 kinds, const QString &groups, bool includeFinished,
-                         std::vector<std::pair<QString, std::unique_ptr<TStdAcct>>> *targets, bool onlyUsed,
-                         bool includeHidden, bool includeWrittenOff)
+bool TDicList::OpenAccts(const TAcctFilter &filter)
 {
   QString json;
-  const int mode = GroupMode(groups, json);
-  if (!Open(SQL_Accts, {includeHidden, includeWrittenOff, int(kinds & AcctKindsMask), includeFinished, mode, json,
-                        onlyUsed}))
-    return false;
-  if (targets) {
-    TBaseQuery &q = Query();
-    for (; !q.Eof(); q.Next())
-      targets->emplace_back(q.FieldByName(QStringLiteral("Name")).AsString(),
-                            TStdAcct::CreateByID(q.FieldByName(QStringLiteral("ID")).AsInteger()));
-    q.First();
+  const int mode = GroupMode(filter.Groups, json);
+  return Open(SQL_Accts, {filter.Hidden, filter.WrittenOff, int(filter.Kinds & AcctKindsMask), filter.Finished, mode,
+                          json, filter.OnlyUsed});
+}
+
+QList<TAcctRow> TDicList::Accts(const TAcctFilter &filter)
+{
+  QList<TAcctRow> rows;
+  TDicList list;
+  if (!list.OpenAccts(filter))
+    return rows;
+  TBaseQuery &q = list.Query();
+  rows.reserve(q.RecordCount());
+  for (; !q.Eof(); q.Next()) {
+    TAcctRow r;
+    r.ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
+    r.Name = q.FieldByName(QStringLiteral("Name")).AsString();
+    r.Kind = q.FieldByName(QStringLiteral("AcctType")).AsInteger();
+    r.CurrType = q.FieldByName(QStringLiteral("CurrType")).AsInteger();
+    r.TypeName = q.FieldByName(QStringLiteral("TypeName")).AsString();
+    r.CurrName = q.FieldByName(QStringLiteral("ChineseName")).AsString();
+    r.Hidden = q.FieldByName(QStringLiteral("HideFlag")).AsInteger() != 0;
+    r.WrittenOff = q.FieldByName(QStringLiteral("WriteOff")).AsInteger() == 1;
+    r.Finished = q.FieldByName(QStringLiteral("Finished")).AsInteger() != 0;
+    rows.append(r);
   }
-  return true;
+  return rows;
 }
 
 bool TDicList::OpenPlainCategoryChoices(TBaseQuery &q) { return q.OpenSQL(QString::fromUtf8(SQL_ChoicesPlain)); }
@@ -214,11 +227,9 @@ bool TDicList::OpenSecuritiesByMarket(int marketGroup)
 
 QList<int> HeldObjectsOfKind(int kind)
 {
-  TDicList accts;
   QStringList ids;
-  if (accts.OpenAccts(quint16(1u << kind), QString(), true, nullptr, false, true, false))
-    for (TBaseQuery &q = accts.Query(); !q.Eof(); q.Next())
-      ids.append(QString::number(q.FieldByName(QStringLiteral("ID")).AsInteger()));
+  for (const TAcctRow &acct : TDicList::Accts({.Kinds = AcctKindBit(kind), .Finished = true, .Hidden = true}))
+    ids.append(QString::number(acct.ID));
   return ParseIdList(HeldObjectIDs(ids));
 }
 

@@ -13,10 +13,6 @@
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <memory>
-#include <vector>
-
-class TStdAcct;
 
 // An item of a list control: display text and integer key.
 struct TKeyItem {
@@ -58,6 +54,32 @@ QString LikeContains(const QString &text);
   "a.HideFlag from TBCategory as a where a.CName<>'' and " CONDITION ") "                                        \
   "order by CType desc, pFreq desc, case when ID1>0 then ID1+0.1 else ID end, Freq desc, CName collate GBK"
 
+// Which accounts an account list holds. Kinds: a set (bit n for kind n, 1..13; none:
+// every kind); Groups: "" any, "-" accounts in no group, else a list of group ids;
+// OnlyUsed: accounts with statement rows only.
+struct TAcctFilter {
+  quint16 Kinds = 0;
+  QString Groups;
+  bool Finished = false;
+  bool OnlyUsed = false;
+  bool Hidden = false;
+  bool WrittenOff = false;
+};
+
+// An account of an account list.
+struct TAcctRow {
+  int ID = 0;
+  QString Name;
+  int Kind = 0;
+  int CurrType = 0;
+  QString TypeName;  // the kind's name
+  QString CurrName;  // the currency's Chinese name
+  bool Hidden = false;
+  bool WrittenOff = false;
+  bool Finished = false;
+  bool operator==(const TAcctRow &) const = default;
+};
+
 class TDicList : public TBaseListQ {
 public:
   using TBaseListQ::TBaseListQ;
@@ -72,11 +94,10 @@ public:
                 "(select value from json_each(?6))))) "
                 "and (?7=0 or a.ID in (select AcctID from TBStatement)) "
                 "order by a.AcctType, a.CurrType, a.Name collate GBK");
-  // Account kinds: a set (bit n for kind n, 1..13); groups: "" any, "-" accounts in
-  // no group, else a list of group ids. With targets, every row adds (name, account).
-  bool OpenAccts(quint16 kinds, const QString &groups, bool includeFinished,
-                 std::vector<std::pair<QString, std::unique_ptr<TStdAcct>>> *targets = nullptr,
-                 bool onlyUsed = false, bool includeHidden = false, bool includeWrittenOff = false);
+  // The rows of SQL_Accts (columns of TBStdAcct with TypeName and ChineseName).
+  bool OpenAccts(const TAcctFilter &filter);
+  // The same rows read into a list, in the statement's order.
+  static QList<TAcctRow> Accts(const TAcctFilter &filter);
 
   // ---- category and transaction-type choices of a register
   SQL_STATEMENT(SQL_ChoicesPlain,

@@ -177,7 +177,7 @@ void TGoalSetDlgFm::LoadAccountChoices()
   GoalAcctList->clear();
   if (m_kind != gtAssetValue) {
     TDicList list;
-    if (list.OpenAccts(OfferedKinds(m_kind), QString(), true, nullptr, false, true, false)) {
+    if (list.OpenAccts({.Kinds = OfferedKinds(m_kind), .Finished = true, .Hidden = true})) {
       TBaseQuery &q = list.Query();
       for (q.First(); !q.Eof(); q.Next()) {
         auto *item = new QListWidgetItem(q.FieldByName(QStringLiteral("Name")).AsString(), GoalAcctList);

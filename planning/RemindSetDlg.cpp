@@ -6,6 +6,7 @@
 #include "DicList.h"
 #include "Refusal.h"
 #include "SettingUT.h"
+#include "StdAcct.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -70,9 +71,10 @@ void TRemindSetGrid::Load()
 {
   m_choices.clear();
   TDicList list;
-  const bool read = m_kind <= rcCreditCard ? list.OpenAccts(m_kind == rcCreditCard ? quint16(1u << 3) : 0, QString(),
-                                                            false, nullptr, false, true, false)
-                                           : list.OpenTransObjects(m_kind);
+  const bool read =
+      m_kind <= rcCreditCard
+          ? list.OpenAccts({.Kinds = m_kind == rcCreditCard ? AcctKindBit(akCreditCard) : quint16(0), .Hidden = true})
+          : list.OpenTransObjects(m_kind);
   QHash<int, QString> limits;
   TReminder *reminder = Reminder();
   if (m_kind == rcCreditCard && reminder) {

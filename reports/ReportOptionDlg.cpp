@@ -512,7 +512,8 @@ void TReportOptionDlgFm::FillAcctTree()
 {
   TDicList list;
   AcctTree->clear();
-  if (!list.OpenAccts(m_set.AcctKindSet & 0x3FFE, QString(), true, nullptr, true, false, true))
+  if (!list.OpenAccts(
+          {.Kinds = quint16(m_set.AcctKindSet & 0x3FFE), .Finished = true, .OnlyUsed = true, .WrittenOff = true}))
     return;
   QTreeWidgetItem *kindNodes[14] = {};
   for (TBaseQuery &q = list.Query(); !q.Eof(); q.Next()) {

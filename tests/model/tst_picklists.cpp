@@ -152,13 +152,17 @@ void TestPickLists::openAccts_data()
   QTest::addColumn<QString>("groups");
   QTest::addColumn<bool>("finished");
   QTest::addColumn<bool>("onlyUsed");
+  QTest::addColumn<bool>("hiddenAndWrittenOff");
   QTest::addColumn<QList<int>>("ids");
-  QTest::newRow("no condition beyond hidden and written off") << 0 << "" << true << false << QList<int>{1, 30, 2, 31, 3};
-  QTest::newRow("unfinished") << 0 << "" << false << false << QList<int>{1, 30, 2, 3};
-  QTest::newRow("kinds 1 and 2") << 0x6 << "" << true << false << QList<int>{1, 30, 2, 31};
-  QTest::newRow("in no group") << 0 << "-" << true << false << QList<int>{1, 30, 31, 3};
-  QTest::newRow("group 7") << 0 << "7" << true << false << QList<int>{2};
-  QTest::newRow("with statement rows") << 0 << "" << true << true << QList<int>{30};
+  QTest::newRow("no condition beyond hidden and written off")
+      << 0 << "" << true << false << false << QList<int>{1, 30, 2, 31, 3};
+  QTest::newRow("unfinished") << 0 << "" << false << false << false << QList<int>{1, 30, 2, 3};
+  QTest::newRow("kinds 1 and 2") << 0x6 << "" << true << false << false << QList<int>{1, 30, 2, 31};
+  QTest::newRow("in no group") << 0 << "-" << true << false << false << QList<int>{1, 30, 31, 3};
+  QTest::newRow("group 7") << 0 << "7" << true << false << false << QList<int>{2};
+  QTest::newRow("with statement rows") << 0 << "" << true << true << false << QList<int>{30};
+  QTest::newRow("hidden and written off too")
+      << 0 << "" << true << false << true << QList<int>{1, 30, 32, 2, 31, 33, 3};
 }
 
 void TestPickLists::openAccts()
@@ -167,6 +171,7 @@ void TestPickLists::openAccts()
   QFETCH(QString, groups);
   QFETCH(bool, finished);
   QFETCH(bool, onlyUsed);
+  QFETCH(bool, hiddenAndWrittenOff);
   QFETCH(QList<int>, ids);
   Book book;
   AddAcctRow(30, 2, Rmb, 0, QStringLiteral("阿姨的卡"));
@@ -179,10 +184,35 @@ void TestPickLists::openAccts()
   Exec(QStringLiteral("insert into TBAcctRelation (AcctID, GroupID) values (2, 7)"));
   Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, TransDate) "
                       "values (1, 30, 0, 1, 100, '2024-01-01')"));
-  TDicList list;
-  QVERIFY(list.OpenAccts(quint16(kinds), groups, finished, nullptr, onlyUsed));
-  // Kind, currency, then name in GBK order (阿 before 活 before 张).
-  QCOMPARE(IntColumn(list, "ID"), ids);
+  const QList<TAcctRow> rows = TDicList::Accts({.Kinds = quint16(kinds),
+                                                .Groups = groups,
+                                                .Finished = finished,
+                                                .OnlyUsed = onlyUsed,
+                                                .Hidden = hiddenAndWrittenOff,
+                                                .WrittenOff = hiddenAndWrittenOff});
+  QList<int> read;
+  for (const TAcctRow &r : rows)
+    read << r.ID;
+  // Kind, currency, then name in GBK order (阿 藏 活 张 注).
+  QCOMPARE(read, ids);
+  // Each row carries its own name, kind, currency and flags.
+  for (const TAcctRow &r : rows) {
+    TAcctRow expected{.ID = r.ID,
+                      .Name = TStdAcct::GetAcctName(r.ID),
+                      .Kind = 2,
+                      .CurrType = Rmb,
+                      .TypeName = QStringLiteral("活期存款"),
+                      .CurrName = QStringLiteral("人民币"),
+                      .Hidden = r.ID == 32,
+                      .WrittenOff = r.ID == 33,
+                      .Finished = r.ID == 31};
+    if (r.ID == Cash)
+      std::tie(expected.Kind, expected.TypeName) = std::pair{1, QStringLiteral("现金")};
+    if (r.ID == Forex)
+      std::tie(expected.Kind, expected.TypeName, expected.CurrType, expected.CurrName) =
+          std::tuple{12, QStringLiteral("外汇交易"), Usd, QStringLiteral("美元")};
+    QCOMPARE(r, expected);
+  }
 }
 
 void TestPickLists::idListsAreParsed()
@@ -193,9 +223,9 @@ void TestPickLists::idListsAreParsed()
   QCOMPARE(ParseIdList(QStringLiteral("7, 8,x,1) or (1=1")), (QList<int>{7, 8}));
   QCOMPARE(IdListJson({7, -1}), QStringLiteral("[7,-1]"));
   TDicList list;
-  QVERIFY(list.OpenAccts(0, QStringLiteral("7,x) or 1=1 or (0"), true));
+  QVERIFY(list.OpenAccts({.Groups = QStringLiteral("7,x) or 1=1 or (0"), .Finished = true}));
   QCOMPARE(IntColumn(list, "ID"), (QList<int>{2}));
-  QVERIFY(list.OpenAccts(0, QStringLiteral("0) or (1=1"), true));  // no group at all: no account
+  QVERIFY(list.OpenAccts({.Groups = QStringLiteral("0) or (1=1"), .Finished = true}));  // no group at all: no account
   QCOMPARE(list.Query().RecordCount(), 0);
   QVERIFY(list.OpenGroupMembers(QStringLiteral("2,1) or (1=1")));
   QCOMPARE(IntColumn(list, "AcctID"), (QList<int>{2}));
