@@ -217,6 +217,29 @@ bool TDicList::OpenTransObjects(int objectKind, bool onlyUsed)
   return Open(sql, {onlyUsed});
 }
 
+QList<TTransObjRow> TDicList::TransObjects(int objectKind, bool onlyUsed)
+{
+  QList<TTransObjRow> rows;
+  TDicList list;
+  if (!list.OpenTransObjects(objectKind, onlyUsed))
+    return rows;
+  TBaseQuery &q = list.Query();
+  const TField secuType = q.FindField(QStringLiteral("SecuType"));
+  const TField chineseName = q.FindField(QStringLiteral("ChineseName"));
+  rows.reserve(q.RecordCount());
+  for (; !q.Eof(); q.Next()) {
+    TTransObjRow r;
+    r.ID = q.FieldByName(QStringLiteral("TransObjID")).AsInteger();
+    r.Name = q.FieldByName(QStringLiteral("ObjName")).AsString();
+    if (secuType.IsValid())
+      r.SecuType = secuType.AsInteger();
+    if (chineseName.IsValid())
+      r.ChineseName = chineseName.AsString();
+    rows.append(r);
+  }
+  return rows;
+}
+
 bool TDicList::OpenSecuritiesByMarket(int marketGroup)
 {
   // The security types of each market group.

@@ -80,6 +80,17 @@ struct TAcctRow {
   bool operator==(const TAcctRow &) const = default;
 };
 
+// An object of a list of transaction objects (currency, household item, security,
+// fund, bond...). Name is the list's ObjName: code or kind joined to the name by
+// character 4 where the list shows both.
+struct TTransObjRow {
+  int ID = 0;
+  QString Name;
+  int SecuType = 0;     // securities only
+  QString ChineseName;  // currencies only: the name without its kind
+  bool operator==(const TTransObjRow &) const = default;
+};
+
 class TDicList : public TBaseListQ {
 public:
   using TBaseListQ::TBaseListQ;
@@ -239,6 +250,8 @@ public:
                 KV_ONLY_USED("a.TransObjID"));
 #undef KV_ONLY_USED
   bool OpenTransObjects(int objectKind, bool onlyUsed = false);
+  // The same rows read into a list, in the statement's order.
+  static QList<TTransObjRow> TransObjects(int objectKind, bool onlyUsed = false);
   SQL_STATEMENT(SQL_SecuritiesByMarket,
                 "select b.SecuType as Bondtype, a.TransObjID, b.SecuCode as BondId, "
                 "b.SecuCode||char(4)||b.SecuName as ObjName, b.CurrType from TBStdTransObject as a, TBSecurities as b "

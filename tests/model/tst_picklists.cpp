@@ -69,6 +69,7 @@ private slots:
   void acctDropDownKeepsExtra();
   void userCategoriesAbove100();
   void securityDropDowns();
+  void transObjects();
   void keepHeldObjects();
   void cashTransTypes();
   void personFilterSavedInDropDown();
@@ -381,6 +382,26 @@ void TestPickLists::securityDropDowns()
   QCOMPARE(IntColumn(list, "TransObjID"), (QList<int>{601}));
   QCOMPARE(TDicList::SecuTypeName(9), QStringLiteral("香港H股"));
   QCOMPARE(TDicList::SecuTypeName(12), QStringLiteral("未知股票"));
+}
+
+void TestPickLists::transObjects()
+{
+  Book book;
+  AddSecurity(601, QStringLiteral("000001"), 9, 1);
+  AddSecurity(602, QStringLiteral("000002"), 1, 1);
+  Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, TransDate) "
+                      "values (1, 2, 0, 602, 100, '2024-01-01')"));
+  // Securities carry their type; the currencies their name without the kind.
+  QCOMPARE(TDicList::TransObjects(3, true),
+           (QList<TTransObjRow>{
+               {.ID = 602, .Name = QStringLiteral("000002") + Sep + QStringLiteral("000002"), .SecuType = 1}}));
+  QCOMPARE(TDicList::TransObjects(3).size(), 2);
+  const QList<TTransObjRow> currencies = TDicList::TransObjects(1);
+  QVERIFY(currencies.size() > 2);
+  QCOMPARE(currencies[1], (TTransObjRow{.ID = Usd,
+                                        .Name = QStringLiteral("美元") + Sep + QStringLiteral("USD"),
+                                        .ChineseName = QStringLiteral("美元")}));
+  QVERIFY(TDicList::TransObjects(4).isEmpty());
 }
 
 void TestPickLists::keepHeldObjects()
