@@ -276,7 +276,6 @@ bool TDicList::OpenSecuPricesOnDate(bool allSecurities, const QDate &date)
 
 bool TDicList::OpenPracTypes() { return Open(SQL_PracTypes); }
 bool TDicList::OpenAcctGroups() { return Open(SQL_AcctGroups); }
-bool TDicList::OpenAcctTypes() { return Open(SQL_AcctTypes); }
 
 bool TDicList::OpenDepositAccts(const QString &groups, bool includeFinished, bool includeHidden, bool includeWrittenOff)
 {
@@ -295,17 +294,30 @@ bool TDicList::OpenPersons(quint8 types) { return Open(SQL_Persons, {int(types &
 bool TDicList::OpenBudgetItems(int budget) { return Open(SQL_BudgetItems, {budget}); }
 bool TDicList::OpenBudgets() { return Open(SQL_Budgets); }
 
+namespace {
+// The ID and Name columns of every row of a statement without parameters, in its order.
+QList<QPair<int, QString>> IdNames(const char *sql)
+{
+  QList<QPair<int, QString>> rows;
+  TKvQuery q;
+  if (!q.OpenSQL(QString::fromUtf8(sql)))
+    return rows;
+  const TField id = q.FieldByName(QStringLiteral("ID")), name = q.FieldByName(QStringLiteral("Name"));
+  for (; !q.Eof(); q.Next())
+    rows.append({id.AsInteger(), name.AsString()});
+  return rows;
+}
+}  // namespace
+
 QList<QPair<int, QString>> TDicList::Budgets()
 {
-  QList<QPair<int, QString>> budgets;
-  TDicList list;
-  if (!list.OpenBudgets())
-    return budgets;
-  for (TBaseQuery &q = list.Query(); !q.Eof(); q.Next())
-    budgets.append(
-        {q.FieldByName(QStringLiteral("ID")).AsInteger(), q.FieldByName(QStringLiteral("Name")).AsString().trimmed()});
+  QList<QPair<int, QString>> budgets = IdNames(SQL_Budgets);
+  for (auto &budget : budgets)
+    budget.second = budget.second.trimmed();
   return budgets;
 }
+
+QList<QPair<int, QString>> TDicList::AcctTypes() { return IdNames(SQL_AcctTypes); }
 
 namespace {
 QDate TransDate(const char *sql)

@@ -311,7 +311,8 @@ public:
   bool OpenAcctGroups();
   SQL_STATEMENT(SQL_AcctTypes,
                 "select ID, Name from TBAcctType union select -1, '<所有账户>' from TBAcctType order by ID");
-  bool OpenAcctTypes();
+  // The kinds (ID, Name), "<所有账户>" (-1) first.
+  static QList<QPair<int, QString>> AcctTypes();
   SQL_STATEMENT(SQL_DepositAccts,
                 "select a.*, b.HideFlag, b.WriteOff, b.Name, b.AcctType, b.Finished, b.CurrType, c.ChineseName, "
                 "case a.Type when 0 then '整存整取' when 1 then '零存整取' when 2 then '定活两便' when 3 then '存本取息' "

@@ -70,6 +70,7 @@ private slots:
   void userCategoriesAbove100();
   void securityDropDowns();
   void transObjects();
+  void kindsAndBudgets();
   void keepHeldObjects();
   void cashTransTypes();
   void personFilterSavedInDropDown();
@@ -402,6 +403,19 @@ void TestPickLists::transObjects()
                                         .Name = QStringLiteral("美元") + Sep + QStringLiteral("USD"),
                                         .ChineseName = QStringLiteral("美元")}));
   QVERIFY(TDicList::TransObjects(4).isEmpty());
+}
+
+void TestPickLists::kindsAndBudgets()
+{
+  Book book;
+  Exec(QStringLiteral("delete from TBBudget"));
+  Exec(QStringLiteral("insert into TBBudget (ID, Name) values (4, ' 家庭年度 '), (2, '旅行')"));
+  QCOMPARE(TDicList::Budgets(),
+           (QList<QPair<int, QString>>{{2, QStringLiteral("旅行")}, {4, QStringLiteral("家庭年度")}}));
+  const QList<QPair<int, QString>> kinds = TDicList::AcctTypes();
+  QCOMPARE(kinds.size(), 14);
+  QCOMPARE(kinds.first(), (QPair<int, QString>{-1, QStringLiteral("<所有账户>")}));
+  QCOMPARE(kinds[1], (QPair<int, QString>{1, QStringLiteral("现金")}));
 }
 
 void TestPickLists::keepHeldObjects()
