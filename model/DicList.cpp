@@ -170,6 +170,37 @@ bool TDicList::OpenCategories(quint8 ctypes, int mode)
   return Open(SQL_Categories, {wanted});
 }
 
+QList<TCategoryRow> TDicList::Categories(quint8 ctypes, int mode)
+{
+  QList<TCategoryRow> rows;
+  TDicList list;
+  if (!list.OpenCategories(ctypes, mode))
+    return rows;
+  TBaseQuery &q = list.Query();
+  // The lists of transfer targets and system types have no CType, CName or HideFlag.
+  const TField ctype = q.FindField(QStringLiteral("CType")), cname = q.FindField(QStringLiteral("CName"));
+  const TField hidden = q.FindField(QStringLiteral("HideFlag"));
+  rows.reserve(q.RecordCount());
+  for (; !q.Eof(); q.Next()) {
+    TCategoryRow r;
+    r.ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
+    r.ParentID = q.FieldByName(QStringLiteral("ID1")).AsInteger();
+    r.Freq = q.FieldByName(QStringLiteral("Freq")).AsInteger();
+    r.CNameStr = q.FieldByName(QStringLiteral("CNameStr")).AsString();
+    r.TypeName = q.FieldByName(QStringLiteral("TypeName")).AsString();
+    r.Description = q.FieldByName(QStringLiteral("Description")).AsString();
+    r.Mandatory = q.FieldByName(QStringLiteral("Mandatory")).AsBoolean();
+    if (ctype.IsValid())
+      r.CType = ctype.AsInteger();
+    if (cname.IsValid())
+      r.CName = cname.AsString();
+    if (hidden.IsValid())
+      r.Hidden = hidden.AsInteger() != 0;
+    rows.append(r);
+  }
+  return rows;
+}
+
 bool TDicList::OpenChildCategories(int parent, int except) { return Open(SQL_ChildCategories, {parent, except}); }
 
 bool TDicList::OpenSchedules(bool includeFinished, bool includeWithAcct)
@@ -291,6 +322,30 @@ bool TDicList::OpenGroupMembers(const QString &kinds) { return Open(SQL_GroupMem
 bool TDicList::OpenHiddenAccts() { return Open(SQL_HiddenAccts); }
 bool TDicList::OpenGoalAccts(int goal) { return Open(SQL_GoalAccts, {goal}); }
 bool TDicList::OpenPersons(quint8 types) { return Open(SQL_Persons, {int(types & 0x07)}); }
+QList<TPersonRow> TDicList::Persons(quint8 types)
+{
+  QList<TPersonRow> rows;
+  TDicList list;
+  if (!list.OpenPersons(types))
+    return rows;
+  TBaseQuery &q = list.Query();
+  rows.reserve(q.RecordCount());
+  for (; !q.Eof(); q.Next()) {
+    TPersonRow r;
+    r.ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
+    r.Name = q.FieldByName(QStringLiteral("Name")).AsString();
+    r.Type = q.FieldByName(QStringLiteral("Type")).AsInteger();
+    r.TypeName = q.FieldByName(QStringLiteral("typename")).AsString();
+    r.SexName = q.FieldByName(QStringLiteral("sexname")).AsString();
+    r.Birth = q.FieldByName(QStringLiteral("Birth")).AsDateTime().date();
+    r.Connect = q.FieldByName(QStringLiteral("Connect")).AsString();
+    r.Address = q.FieldByName(QStringLiteral("Address")).AsString();
+    r.Logo = q.FieldByName(QStringLiteral("TheIcon")).AsInteger();
+    rows.append(r);
+  }
+  return rows;
+}
+
 bool TDicList::OpenBudgetItems(int budget) { return Open(SQL_BudgetItems, {budget}); }
 bool TDicList::OpenBudgets() { return Open(SQL_Budgets); }
 

@@ -91,6 +91,36 @@ struct TTransObjRow {
   bool operator==(const TTransObjRow &) const = default;
 };
 
+// A category of a category list (or, in the lists of transfer targets and system
+// types, a row standing for one: ParentID -1, no CType).
+struct TCategoryRow {
+  int ID = 0;
+  int ParentID = 0;  // ID1: 0 for a top category
+  int CType = 0;     // 1 income, 2 expense, 3 investment, 4 other
+  int Freq = 0;
+  QString CName;
+  QString CNameStr;  // as listed: a sub-category indented
+  QString TypeName;  // "收入", "支出"...
+  QString Description;
+  bool Mandatory = false;
+  bool Hidden = false;
+  bool operator==(const TCategoryRow &) const = default;
+};
+
+// A person of a person list.
+struct TPersonRow {
+  int ID = 0;
+  QString Name;
+  int Type = 0;      // 0 family member, 1 other contact, 2 institution
+  QString TypeName;  // "家庭成员", "往来人员", "机构"
+  QString SexName;   // "男" or "女"
+  QDate Birth;       // invalid when none is stored
+  QString Connect;
+  QString Address;
+  int Logo = -1;  // an institution's logo; -1 for the others
+  bool operator==(const TPersonRow &) const = default;
+};
+
 class TDicList : public TBaseListQ {
 public:
   using TBaseListQ::TBaseListQ;
@@ -155,6 +185,8 @@ public:
   // ctypes: bit n for category type n (1..4; none of them: all four). Mode 1 income
   // and expense, 2 transfer targets, 3 and 4 the system types, else the set.
   bool OpenCategories(quint8 ctypes, int mode);
+  // The same rows read into a list, in the statement's order.
+  static QList<TCategoryRow> Categories(quint8 ctypes, int mode);
   SQL_STATEMENT(SQL_ChildCategories, "select * from TBCategory where ID1=? and ID<>? and ID>=100 and CType>0");
   bool OpenChildCategories(int parent, int except);
 
@@ -366,6 +398,8 @@ public:
   // types: bit n for person type n (0 family, 1 other contact, 2 institution); none:
   // every person.
   bool OpenPersons(quint8 types);
+  // The same rows read into a list, in the statement's order.
+  static QList<TPersonRow> Persons(quint8 types);
 
   // ---- budgets
   SQL_STATEMENT(SQL_BudgetItems,

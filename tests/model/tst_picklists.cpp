@@ -252,6 +252,25 @@ void TestPickLists::openCategoriesByType()
   QCOMPARE(list.Query().RecordCount(), 0);
   QVERIFY(list.OpenCategories(0, 2));  // transfer targets: accounts without a linked cash account
   QCOMPARE(IntColumn(list, "ID"), (QList<int>{Cash, Bank, Forex}));
+  // Read into rows: a sub-category indented under its parent; targets without a type.
+  Exec(QStringLiteral("insert into TBCategory (ID, ID1, CName, CType, Freq, Mandatory, Description, HideFlag) "
+                      "values (105, 102, '早餐', 2, 0, 1, '每天', 1)"));
+  const QList<TCategoryRow> expenses = TDicList::Categories(1 << 2, 0);
+  QCOMPARE(expenses.size(), 2);
+  QCOMPARE(expenses[1], (TCategoryRow{.ID = 105,
+                                      .ParentID = 102,
+                                      .CType = 2,
+                                      .Freq = 0,
+                                      .CName = QStringLiteral("早餐"),
+                                      .CNameStr = QStringLiteral("  - 早餐"),
+                                      .TypeName = QStringLiteral("支出"),
+                                      .Description = QStringLiteral("每天"),
+                                      .Mandatory = true,
+                                      .Hidden = true}));
+  QCOMPARE(
+      TDicList::Categories(0, 2).first(),
+      (TCategoryRow{
+          .ID = Cash, .ParentID = -1, .CNameStr = QStringLiteral("现金转账"), .TypeName = QStringLiteral("转账")}));
 }
 
 void TestPickLists::scheduleSearchIsLiteral()
@@ -313,6 +332,20 @@ void TestPickLists::personsByType()
   QCOMPARE(list.Query().FieldByName(QStringLiteral("typename")).AsString(), QStringLiteral("机构"));
   QVERIFY(list.OpenPersons(1 << 1));
   QCOMPARE(list.Query().FieldByName(QStringLiteral("TheIcon")).AsInteger(), -1);
+  // Read into rows.
+  Exec(QStringLiteral("update TBPerson set Birth='2015-06-17', Connect='电话', Address='北京' where ID=1"));
+  QCOMPARE(TDicList::Persons(1 << 0), (QList<TPersonRow>{{.ID = 4,
+                                                          .Name = QStringLiteral("阿姨"),
+                                                          .TypeName = QStringLiteral("家庭成员"),
+                                                          .SexName = QStringLiteral("女")},
+                                                         {.ID = 1,
+                                                          .Name = QStringLiteral("张三"),
+                                                          .TypeName = QStringLiteral("家庭成员"),
+                                                          .SexName = QStringLiteral("男"),
+                                                          .Birth = QDate(2015, 6, 17),
+                                                          .Connect = QStringLiteral("电话"),
+                                                          .Address = QStringLiteral("北京")}}));
+  QCOMPARE(TDicList::Persons(1 << 2).first().Logo, 7);
 }
 
 void TestPickLists::transDatesOfEmptyBook()
