@@ -315,7 +315,59 @@ bool TDicList::OpenDepositAccts(const QString &groups, bool includeFinished, boo
   return Open(SQL_DepositAccts, {includeHidden, mode, json, includeFinished, includeWrittenOff});
 }
 
+QList<TDepositRow> TDicList::DepositAccts(const QString &groups, bool includeFinished, bool includeHidden,
+                                          bool includeWrittenOff)
+{
+  QList<TDepositRow> rows;
+  TDicList list;
+  if (!list.OpenDepositAccts(groups, includeFinished, includeHidden, includeWrittenOff))
+    return rows;
+  TBaseQuery &q = list.Query();
+  rows.reserve(q.RecordCount());
+  for (; !q.Eof(); q.Next()) {
+    TDepositRow r;
+    r.ID = q.FieldByName(QStringLiteral("AcctID")).AsInteger();
+    r.Name = q.FieldByName(QStringLiteral("Name")).AsString();
+    r.TypeName = q.FieldByName(QStringLiteral("TypeName")).AsString();
+    r.TermText = q.FieldByName(QStringLiteral("TermStr")).AsString();
+    r.BeginDate = q.FieldByName(QStringLiteral("BeginDate")).AsDate();
+    r.EndDate = q.FieldByName(QStringLiteral("EndDate")).AsDate();
+    r.EndAmount = q.FieldByName(QStringLiteral("EndAmount")).AsCurrency();
+    r.CurrType = q.FieldByName(QStringLiteral("CurrType")).AsInteger();
+    r.CurrName = q.FieldByName(QStringLiteral("ChineseName")).AsString();
+    r.Hidden = q.FieldByName(QStringLiteral("HideFlag")).AsBoolean();
+    r.WrittenOff = q.FieldByName(QStringLiteral("WriteOff")).AsBoolean();
+    r.Finished = q.FieldByName(QStringLiteral("Finished")).AsBoolean();
+    rows.append(r);
+  }
+  return rows;
+}
+
 bool TDicList::OpenOnlineAccts() { return Open(SQL_OnlineAccts); }
+
+QList<TOnlineAcctRow> TDicList::OnlineAccts()
+{
+  QList<TOnlineAcctRow> rows;
+  TDicList list;
+  if (!list.OpenOnlineAccts())
+    return rows;
+  TBaseQuery &q = list.Query();
+  rows.reserve(q.RecordCount());
+  for (; !q.Eof(); q.Next()) {
+    TOnlineAcctRow r;
+    r.ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
+    r.Name = q.FieldByName(QStringLiteral("Name")).AsString();
+    r.Kind = q.FieldByName(QStringLiteral("AcctType")).AsInteger();
+    r.BankID = q.FieldByName(QStringLiteral("BankID")).AsInteger();
+    r.ClientNo = q.FieldByName(QStringLiteral("ClientNo")).AsString();
+    r.AcctNo = q.FieldByName(QStringLiteral("AcctNo")).AsString();
+    const TField last = q.FieldByName(QStringLiteral("LastDownDate"));
+    if (!last.IsNull())
+      r.LastDownload = last.AsDateTime();
+    rows.append(r);
+  }
+  return rows;
+}
 bool TDicList::OpenAcctsByGroup() { return Open(SQL_AcctsByGroup); }
 bool TDicList::OpenAcctsByClass() { return Open(SQL_AcctsByClass); }
 bool TDicList::OpenGroupMembers(const QString &kinds) { return Open(SQL_GroupMembers, {IdListJson(ParseIdList(kinds))}); }

@@ -10,6 +10,7 @@
 #include "TransBase.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -119,6 +120,35 @@ struct TPersonRow {
   QString Address;
   int Logo = -1;  // an institution's logo; -1 for the others
   bool operator==(const TPersonRow &) const = default;
+};
+
+// A fixed deposit of the deposit list.
+struct TDepositRow {
+  int ID = 0;
+  QString Name;
+  QString TypeName;  // the deposit's type: "整存整取"...
+  QString TermText;  // the term in months: "12月"
+  QDate BeginDate;
+  QDate EndDate;
+  Money EndAmount;
+  int CurrType = 0;
+  QString CurrName;
+  bool Hidden = false;
+  bool WrittenOff = false;
+  bool Finished = false;
+  bool operator==(const TDepositRow &) const = default;
+};
+
+// An online account of the online list, in the order of bank and login.
+struct TOnlineAcctRow {
+  int ID = 0;
+  QString Name;
+  int Kind = 0;
+  int BankID = 0;
+  QString ClientNo;
+  QString AcctNo;
+  QDateTime LastDownload;  // invalid when never downloaded
+  bool operator==(const TOnlineAcctRow &) const = default;
 };
 
 class TDicList : public TBaseListQ {
@@ -355,12 +385,17 @@ public:
                 "or (?2=2 and a.AcctID in (select AcctID from TBAcctRelation where GroupID in "
                 "(select value from json_each(?3))))) and (?4=1 or b.Finished=0) and (?5=1 or b.WriteOff=0)");
   bool OpenDepositAccts(const QString &groups, bool includeFinished, bool includeHidden, bool includeWrittenOff);
+  // The same rows read into a list.
+  static QList<TDepositRow> DepositAccts(const QString &groups, bool includeFinished, bool includeHidden,
+                                         bool includeWrittenOff);
   SQL_STATEMENT(SQL_OnlineAccts,
                 "select a.BankID, a.ClientNo, a.AcctNo, b.*, "
                 "(select LastDownloadDate from TBAcctState as c where c.AcctID=a.AcctID) as LastDownDate "
                 "from TBAcctDetail as a, TBStdAcct as b where b.WriteOff=0 and a.IsOnline<>0 and a.AcctID=b.ID "
                 "order by a.BankID, a.ClientNo, b.AcctType, b.Name collate GBK");
   bool OpenOnlineAccts();
+  // The same rows read into a list, in the statement's order.
+  static QList<TOnlineAcctRow> OnlineAccts();
   SQL_STATEMENT(SQL_AcctsByGroup,
                 "select e.*, coalesce(f.GroupID,-1) as Groupid, h.Name as groupname from "
                 "(select a.*, b.Name as TypeName, c.ChineseName from TBStdAcct as a, TBAcctType as b, TBCurrency as c "

@@ -71,6 +71,7 @@ private slots:
   void securityDropDowns();
   void transObjects();
   void kindsAndBudgets();
+  void depositAndOnlineRows();
   void keepHeldObjects();
   void cashTransTypes();
   void personFilterSavedInDropDown();
@@ -449,6 +450,46 @@ void TestPickLists::kindsAndBudgets()
   QCOMPARE(kinds.size(), 14);
   QCOMPARE(kinds.first(), (QPair<int, QString>{-1, QStringLiteral("<所有账户>")}));
   QCOMPARE(kinds[1], (QPair<int, QString>{1, QStringLiteral("现金")}));
+}
+
+void TestPickLists::depositAndOnlineRows()
+{
+  Book book;
+  AddAcctRow(40, 5, Usd, 0, QStringLiteral("一年定期"));
+  Exec(QStringLiteral("update TBStdAcct set HideFlag=1, Finished=1 where ID=40"));
+  Exec(QStringLiteral("insert into TBDepositAcct (AcctID, Type, Term, EndAmount, BeginDate, EndDate) "
+                      "values (40, 1, 12, ?, '2024-01-05', '2025-01-05')"),
+       {M(1050)});
+  QCOMPARE(TDicList::DepositAccts(QString(), true, true, false),
+           (QList<TDepositRow>{{.ID = 40,
+                                .Name = QStringLiteral("一年定期"),
+                                .TypeName = QStringLiteral("零存整取"),
+                                .TermText = QStringLiteral("12月"),
+                                .BeginDate = QDate(2024, 1, 5),
+                                .EndDate = QDate(2025, 1, 5),
+                                .EndAmount = M(1050),
+                                .CurrType = Usd,
+                                .CurrName = QStringLiteral("美元"),
+                                .Hidden = true,
+                                .Finished = true}}));
+  QVERIFY(TDicList::DepositAccts(QString(), false, true, false).isEmpty());
+  Exec(QStringLiteral("insert into TBAcctDetail (AcctID, BankID, ClientNo, AcctNo, IsOnline) values "
+                      "(2, 7, 'c1', '6222', 1), (1, 3, 'c0', '100', 1)"));
+  Exec(QStringLiteral("insert into TBAcctState (AcctID, LastDownloadDate) values (2, '2024-03-01 08:30:00')"));
+  QCOMPARE(TDicList::OnlineAccts(),
+           (QList<TOnlineAcctRow>{{.ID = Cash,
+                                   .Name = QStringLiteral("现金"),
+                                   .Kind = 1,
+                                   .BankID = 3,
+                                   .ClientNo = QStringLiteral("c0"),
+                                   .AcctNo = QStringLiteral("100")},
+                                  {.ID = Bank,
+                                   .Name = QStringLiteral("活期"),
+                                   .Kind = 2,
+                                   .BankID = 7,
+                                   .ClientNo = QStringLiteral("c1"),
+                                   .AcctNo = QStringLiteral("6222"),
+                                   .LastDownload = QDateTime(QDate(2024, 3, 1), QTime(8, 30))}}));
 }
 
 void TestPickLists::keepHeldObjects()
