@@ -216,10 +216,25 @@ bool TDicList::CollectDueSchedules(TPlanList &list, const QDate &today)
   });
 }
 
-bool TDicList::OpenScheduleDiary(bool withDiary, bool includeFinished, bool includeWithAcct, const QString &search)
+namespace {
+QVariantList ScheduleDiaryParams(bool withDiary, bool includeFinished, bool includeWithAcct, const QString &search)
 {
   const QString pattern = search.isEmpty() ? QStringLiteral("") : LikeContains(search);
-  return Open(SQL_ScheduleDiary, {pattern, includeFinished, includeWithAcct, withDiary});
+  return {pattern, includeFinished, includeWithAcct, withDiary};
+}
+}  // namespace
+
+bool TDicList::OpenScheduleDiary(bool withDiary, bool includeFinished, bool includeWithAcct, const QString &search)
+{
+  return Open(SQL_ScheduleDiary, ScheduleDiaryParams(withDiary, includeFinished, includeWithAcct, search));
+}
+
+bool TDicList::ReadScheduleDiary(TPlanList &list, bool withDiary, bool includeFinished, bool includeWithAcct,
+                                 const QString &search)
+{
+  return ReadScheduleRows(list, QString::fromUtf8(SQL_ScheduleDiary),
+                          ScheduleDiaryParams(withDiary, includeFinished, includeWithAcct, search),
+                          [](const TSchedule &) { return true; });
 }
 
 bool TDicList::OpenDiary() { return Open(SQL_Diary); }

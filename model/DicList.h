@@ -232,13 +232,21 @@ public:
   // next date is not after today + the schedule's lead days (AheadDays). The caller owns
   // them. The reminders' due plans are this list.
   bool CollectDueSchedules(TPlanList &list, const QDate &today);
+  // Whole schedule rows, and the diary notes as rows of Type 1 (ScheduleDiary) with the
+  // content as Describe and the note's time as BeginDate.
   SQL_STATEMENT(SQL_ScheduleDiary,
-                "select * from (select ID, AcctID, Type, Describe, BeginDate from TBSchedule where Type>1 "
-                "and (?1='' or Describe like ?1 escape '\\') and (?2=1 or (RepeatTimes>ExcutedTimes and EndFlag=0)) "
-                "and (?3=1 or AcctID<=0) union select ID, 0, 1, cast(Content as text), TheDate from TBDiary "
+                "select * from (select ID, AcctID, Type, Describe, BeginDate, Cyc, Frequency, RepeatTimes, "
+                "AheadDays, PlanTransId, AutoExecute, ExcutedTimes, EndFlag, LastDate from TBSchedule "
+                "where Type>1 and (?1='' or Describe like ?1 escape '\\') "
+                "and (?2=1 or (RepeatTimes>ExcutedTimes and EndFlag=0)) and (?3=1 or AcctID<=0) "
+                "union select ID, 0, 1, cast(Content as text), TheDate, 0, 0, 0, 0, 0, 0, 0, 0, null from TBDiary "
                 "where ?4=1 and (?1='' or Content like ?1 escape '\\')) order by BeginDate");
   // search is the text typed by the user: it matches as it stands ("%" and "_" too).
   bool OpenScheduleDiary(bool withDiary, bool includeFinished, bool includeWithAcct, const QString &search);
+  // The same rows read into list as schedules, a note as one of Type ScheduleDiary. False
+  // when they could not be read.
+  static bool ReadScheduleDiary(TPlanList &list, bool withDiary, bool includeFinished, bool includeWithAcct,
+                                const QString &search);
   SQL_STATEMENT(SQL_Diary, "select ID, Content, TheDate as Begindate from TBDiary");
   bool OpenDiary();
 

@@ -288,6 +288,15 @@ void TestPickLists::scheduleSearchIsLiteral()
   QCOMPARE(IntColumn(list, "ID"), (QList<int>{3}));
   QVERIFY(list.OpenScheduleDiary(false, false, false, QString()));  // finished ones left out
   QCOMPARE(IntColumn(list, "ID"), (QList<int>{1, 2}));
+  // Read as schedules: the plan whole, the note as one of type 1.
+  TPlanList rows;
+  QVERIFY(TDicList::ReadScheduleDiary(rows, true, false, false, QStringLiteral("50%")));
+  QCOMPARE(rows.size(), size_t(2));
+  const TSchedule &plan = *rows[0].Schedule, &note = *rows[1].Schedule;
+  QCOMPARE((QList<int>{plan.ID, plan.Type, plan.RepeatTimes}), (QList<int>{1, 2, 5}));
+  QCOMPARE((QList<int>{note.ID, note.Type}), (QList<int>{9, int(ScheduleDiary)}));
+  QCOMPARE(note.Describe, QStringLiteral("买了50%的股票"));
+  QCOMPARE(note.BeginDate, QDate(2024, 1, 4));
   QCOMPARE(LikeContains(QStringLiteral("a\\%_")), QStringLiteral("%a\\\\\\%\\_%"));
 }
 
