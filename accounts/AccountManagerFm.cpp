@@ -413,7 +413,7 @@ void TAccountManagerFm::LoadAccountList(int select)
       int unpriced = 0;
       bool rated = true;
       r.Balance = cache->GetAcctBalance(r.ID, true, &unpriced).Rounded(4);
-      m_total = m_total + cache->ToCurrency(r.ID, base, r.Balance, &rated);
+      m_total = m_total + TAcctObjBalance::ConvertCurrency(r.CurrType, base, r.Balance, &rated);
       r.ValueMissing = unpriced > 0 || !rated;
       if (r.ValueMissing)
         missing << r.Name;
