@@ -440,6 +440,7 @@ QList<QPair<int, QString>> TDicList::Budgets()
 }
 
 QList<QPair<int, QString>> TDicList::AcctTypes() { return IdNames(SQL_AcctTypes); }
+QList<QPair<int, QString>> TDicList::AcctGroups() { return IdNames(SQL_AcctGroups); }
 
 namespace {
 QDate TransDate(const char *sql)

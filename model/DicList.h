@@ -379,6 +379,8 @@ public:
                 "union select -1, '<所有账户>', -1 from TBCategory union select 0, '<无账户组>', -1 from TBCategory "
                 "order by ID");
   bool OpenAcctGroups();
+  // (ID, Name) of the same rows (a group may come more than once).
+  static QList<QPair<int, QString>> AcctGroups();
   SQL_STATEMENT(SQL_AcctTypes,
                 "select ID, Name from TBAcctType union select -1, '<所有账户>' from TBAcctType order by ID");
   // The kinds (ID, Name), "<所有账户>" (-1) first.

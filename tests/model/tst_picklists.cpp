@@ -70,7 +70,7 @@ private slots:
   void userCategoriesAbove100();
   void securityDropDowns();
   void transObjects();
-  void kindsAndBudgets();
+  void idNameLists();
   void depositAndOnlineRows();
   void keepHeldObjects();
   void cashTransTypes();
@@ -448,7 +448,7 @@ void TestPickLists::transObjects()
   QVERIFY(TDicList::TransObjects(4).isEmpty());
 }
 
-void TestPickLists::kindsAndBudgets()
+void TestPickLists::idNameLists()
 {
   Book book;
   Exec(QStringLiteral("delete from TBBudget"));
@@ -459,6 +459,10 @@ void TestPickLists::kindsAndBudgets()
   QCOMPARE(kinds.size(), 14);
   QCOMPARE(kinds.first(), (QPair<int, QString>{-1, QStringLiteral("<所有账户>")}));
   QCOMPARE(kinds[1], (QPair<int, QString>{1, QStringLiteral("现金")}));
+  Exec(QStringLiteral("insert into TBAcctGroup (ID, Name) values (7, '工资卡')"));
+  QCOMPARE(TDicList::AcctGroups(),
+           (QList<QPair<int, QString>>{
+               {-1, QStringLiteral("<所有账户>")}, {0, QStringLiteral("<无账户组>")}, {7, QStringLiteral("工资卡")}}));
 }
 
 void TestPickLists::depositAndOnlineRows()
