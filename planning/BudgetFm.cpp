@@ -641,12 +641,9 @@ bool TBudgetFM::eventFilter(QObject *watched, QEvent *event)
 void TBudgetFM::RebuildBudgetMenu()
 {
   PopupBuegetlist->clear();
-  TDicList budgets;
-  if (!budgets.OpenBudgets())
-    return;
-  for (TBaseQuery &q = budgets.Query(); !q.Eof(); q.Next()) {
-    const int id = q.FieldByName(QStringLiteral("ID")).AsInteger();
-    QAction *a = PopupBuegetlist->addAction(q.FieldByName(QStringLiteral("Name")).AsString());
+  for (const auto &budget : TDicList::Budgets()) {
+    const int id = budget.first;
+    QAction *a = PopupBuegetlist->addAction(budget.second);
     a->setCheckable(true);
     a->setChecked(id == m_budget.ID);
     connect(a, &QAction::triggered, this, [this, id] {
@@ -721,11 +718,8 @@ void TBudgetFM::DeleteBudget()
             MB::ICONWARNING);
     return;
   }
-  TDicList budgets;
-  int first = 0;
-  if (budgets.OpenBudgets() && !budgets.Query().Eof())
-    first = budgets.Query().FieldByName(QStringLiteral("ID")).AsInteger();
-  LoadBudget(first);
+  const QList<QPair<int, QString>> budgets = TDicList::Budgets();
+  LoadBudget(budgets.isEmpty() ? 0 : budgets.first().first);
 }
 
 void TBudgetFM::DebtWizard()
