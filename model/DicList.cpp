@@ -61,6 +61,27 @@ bool TDicList::Open(const char *sql, const QVariantList &params)
   return Query().OpenSQL(QString::fromUtf8(sql), params);
 }
 
+namespace {
+// The rows that open leaves on a list's query, each read by read, in the query's order;
+// empty when the statement fails.
+template <typename Row, typename Open, typename Read> QList<Row> ReadRows(const Open &open, const Read &read)
+{
+  QList<Row> rows;
+  TDicList list;
+  if (!open(list))
+    return rows;
+  TBaseQuery &q = list.Query();
+  rows.reserve(q.RecordCount());
+  for (; !q.Eof(); q.Next())
+    rows.append(read(q));
+  return rows;
+}
+
+QString ListText(const TBaseQuery &q, const char *name) { return q.FieldByName(QString::fromLatin1(name)).AsString(); }
+int ListInt(const TBaseQuery &q, const char *name) { return q.FieldByName(QString::fromLatin1(name)).AsInteger(); }
+bool ListFlag(const TBaseQuery &q, const char *name) { return q.FieldByName(QString::fromLatin1(name)).AsBoolean(); }
+}  // namespace
+
 bool TDicList::OpenAccts(const TAcctFilter &filter)
 {
   QString json;
@@ -71,26 +92,18 @@ bool TDicList::OpenAccts(const TAcctFilter &filter)
 
 QList<TAcctRow> TDicList::Accts(const TAcctFilter &filter)
 {
-  QList<TAcctRow> rows;
-  TDicList list;
-  if (!list.OpenAccts(filter))
-    return rows;
-  TBaseQuery &q = list.Query();
-  rows.reserve(q.RecordCount());
-  for (; !q.Eof(); q.Next()) {
-    TAcctRow r;
-    r.ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
-    r.Name = q.FieldByName(QStringLiteral("Name")).AsString();
-    r.Kind = q.FieldByName(QStringLiteral("AcctType")).AsInteger();
-    r.CurrType = q.FieldByName(QStringLiteral("CurrType")).AsInteger();
-    r.TypeName = q.FieldByName(QStringLiteral("TypeName")).AsString();
-    r.CurrName = q.FieldByName(QStringLiteral("ChineseName")).AsString();
-    r.Hidden = q.FieldByName(QStringLiteral("HideFlag")).AsInteger() != 0;
-    r.WrittenOff = q.FieldByName(QStringLiteral("WriteOff")).AsInteger() == 1;
-    r.Finished = q.FieldByName(QStringLiteral("Finished")).AsInteger() != 0;
-    rows.append(r);
-  }
-  return rows;
+  return ReadRows<TAcctRow>([&filter](TDicList &list) { return list.OpenAccts(filter); },
+                            [](const TBaseQuery &q) {
+                              return TAcctRow{.ID = ListInt(q, "ID"),
+                                              .Name = ListText(q, "Name"),
+                                              .Kind = ListInt(q, "AcctType"),
+                                              .CurrType = ListInt(q, "CurrType"),
+                                              .TypeName = ListText(q, "TypeName"),
+                                              .CurrName = ListText(q, "ChineseName"),
+                                              .Hidden = ListInt(q, "HideFlag") != 0,
+                                              .WrittenOff = ListInt(q, "WriteOff") == 1,
+                                              .Finished = ListInt(q, "Finished") != 0};
+                            });
 }
 
 bool TDicList::OpenPlainCategoryChoices(TBaseQuery &q) { return q.OpenSQL(QString::fromUtf8(SQL_ChoicesPlain)); }
@@ -172,33 +185,25 @@ bool TDicList::OpenCategories(quint8 ctypes, int mode)
 
 QList<TCategoryRow> TDicList::Categories(quint8 ctypes, int mode)
 {
-  QList<TCategoryRow> rows;
-  TDicList list;
-  if (!list.OpenCategories(ctypes, mode))
-    return rows;
-  TBaseQuery &q = list.Query();
-  // The lists of transfer targets and system types have no CType, CName or HideFlag.
-  const TField ctype = q.FindField(QStringLiteral("CType")), cname = q.FindField(QStringLiteral("CName"));
-  const TField hidden = q.FindField(QStringLiteral("HideFlag"));
-  rows.reserve(q.RecordCount());
-  for (; !q.Eof(); q.Next()) {
-    TCategoryRow r;
-    r.ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
-    r.ParentID = q.FieldByName(QStringLiteral("ID1")).AsInteger();
-    r.Freq = q.FieldByName(QStringLiteral("Freq")).AsInteger();
-    r.CNameStr = q.FieldByName(QStringLiteral("CNameStr")).AsString();
-    r.TypeName = q.FieldByName(QStringLiteral("TypeName")).AsString();
-    r.Description = q.FieldByName(QStringLiteral("Description")).AsString();
-    r.Mandatory = q.FieldByName(QStringLiteral("Mandatory")).AsBoolean();
-    if (ctype.IsValid())
-      r.CType = ctype.AsInteger();
-    if (cname.IsValid())
-      r.CName = cname.AsString();
-    if (hidden.IsValid())
-      r.Hidden = hidden.AsInteger() != 0;
-    rows.append(r);
-  }
-  return rows;
+  return ReadRows<TCategoryRow>([=](TDicList &list) { return list.OpenCategories(ctypes, mode); },
+                                [](const TBaseQuery &q) {
+                                  TCategoryRow r{.ID = ListInt(q, "ID"),
+                                                 .ParentID = ListInt(q, "ID1"),
+                                                 .Freq = ListInt(q, "Freq"),
+                                                 .CNameStr = ListText(q, "CNameStr"),
+                                                 .TypeName = ListText(q, "TypeName"),
+                                                 .Description = ListText(q, "Description"),
+                                                 .Mandatory = ListFlag(q, "Mandatory")};
+                                  // The lists of transfer targets and system types have no
+                                  // CType, CName or HideFlag.
+                                  if (const TField f = q.FindField(QStringLiteral("CType")); f.IsValid())
+                                    r.CType = f.AsInteger();
+                                  if (const TField f = q.FindField(QStringLiteral("CName")); f.IsValid())
+                                    r.CName = f.AsString();
+                                  if (const TField f = q.FindField(QStringLiteral("HideFlag")); f.IsValid())
+                                    r.Hidden = f.AsInteger() != 0;
+                                  return r;
+                                });
 }
 
 bool TDicList::OpenChildCategories(int parent, int except) { return Open(SQL_ChildCategories, {parent, except}); }
@@ -265,25 +270,15 @@ bool TDicList::OpenTransObjects(int objectKind, bool onlyUsed)
 
 QList<TTransObjRow> TDicList::TransObjects(int objectKind, bool onlyUsed)
 {
-  QList<TTransObjRow> rows;
-  TDicList list;
-  if (!list.OpenTransObjects(objectKind, onlyUsed))
-    return rows;
-  TBaseQuery &q = list.Query();
-  const TField secuType = q.FindField(QStringLiteral("SecuType"));
-  const TField chineseName = q.FindField(QStringLiteral("ChineseName"));
-  rows.reserve(q.RecordCount());
-  for (; !q.Eof(); q.Next()) {
-    TTransObjRow r;
-    r.ID = q.FieldByName(QStringLiteral("TransObjID")).AsInteger();
-    r.Name = q.FieldByName(QStringLiteral("ObjName")).AsString();
-    if (secuType.IsValid())
-      r.SecuType = secuType.AsInteger();
-    if (chineseName.IsValid())
-      r.ChineseName = chineseName.AsString();
-    rows.append(r);
-  }
-  return rows;
+  return ReadRows<TTransObjRow>([=](TDicList &list) { return list.OpenTransObjects(objectKind, onlyUsed); },
+                                [](const TBaseQuery &q) {
+                                  TTransObjRow r{.ID = ListInt(q, "TransObjID"), .Name = ListText(q, "ObjName")};
+                                  if (const TField f = q.FindField(QStringLiteral("SecuType")); f.IsValid())
+                                    r.SecuType = f.AsInteger();
+                                  if (const TField f = q.FindField(QStringLiteral("ChineseName")); f.IsValid())
+                                    r.ChineseName = f.AsString();
+                                  return r;
+                                });
 }
 
 bool TDicList::OpenSecuritiesByMarket(int marketGroup)
@@ -333,55 +328,41 @@ bool TDicList::OpenDepositAccts(const QString &groups, bool includeFinished, boo
 QList<TDepositRow> TDicList::DepositAccts(const QString &groups, bool includeFinished, bool includeHidden,
                                           bool includeWrittenOff)
 {
-  QList<TDepositRow> rows;
-  TDicList list;
-  if (!list.OpenDepositAccts(groups, includeFinished, includeHidden, includeWrittenOff))
-    return rows;
-  TBaseQuery &q = list.Query();
-  rows.reserve(q.RecordCount());
-  for (; !q.Eof(); q.Next()) {
-    TDepositRow r;
-    r.ID = q.FieldByName(QStringLiteral("AcctID")).AsInteger();
-    r.Name = q.FieldByName(QStringLiteral("Name")).AsString();
-    r.TypeName = q.FieldByName(QStringLiteral("TypeName")).AsString();
-    r.TermText = q.FieldByName(QStringLiteral("TermStr")).AsString();
-    r.BeginDate = q.FieldByName(QStringLiteral("BeginDate")).AsDate();
-    r.EndDate = q.FieldByName(QStringLiteral("EndDate")).AsDate();
-    r.EndAmount = q.FieldByName(QStringLiteral("EndAmount")).AsCurrency();
-    r.CurrType = q.FieldByName(QStringLiteral("CurrType")).AsInteger();
-    r.CurrName = q.FieldByName(QStringLiteral("ChineseName")).AsString();
-    r.Hidden = q.FieldByName(QStringLiteral("HideFlag")).AsBoolean();
-    r.WrittenOff = q.FieldByName(QStringLiteral("WriteOff")).AsBoolean();
-    r.Finished = q.FieldByName(QStringLiteral("Finished")).AsBoolean();
-    rows.append(r);
-  }
-  return rows;
+  return ReadRows<TDepositRow>(
+      [&](TDicList &list) { return list.OpenDepositAccts(groups, includeFinished, includeHidden, includeWrittenOff); },
+      [](const TBaseQuery &q) {
+        return TDepositRow{.ID = ListInt(q, "AcctID"),
+                           .Name = ListText(q, "Name"),
+                           .TypeName = ListText(q, "TypeName"),
+                           .TermText = ListText(q, "TermStr"),
+                           .BeginDate = q.FieldByName(QStringLiteral("BeginDate")).AsDate(),
+                           .EndDate = q.FieldByName(QStringLiteral("EndDate")).AsDate(),
+                           .EndAmount = q.FieldByName(QStringLiteral("EndAmount")).AsCurrency(),
+                           .CurrType = ListInt(q, "CurrType"),
+                           .CurrName = ListText(q, "ChineseName"),
+                           .Hidden = ListFlag(q, "HideFlag"),
+                           .WrittenOff = ListFlag(q, "WriteOff"),
+                           .Finished = ListFlag(q, "Finished")};
+      });
 }
 
 bool TDicList::OpenOnlineAccts() { return Open(SQL_OnlineAccts); }
 
 QList<TOnlineAcctRow> TDicList::OnlineAccts()
 {
-  QList<TOnlineAcctRow> rows;
-  TDicList list;
-  if (!list.OpenOnlineAccts())
-    return rows;
-  TBaseQuery &q = list.Query();
-  rows.reserve(q.RecordCount());
-  for (; !q.Eof(); q.Next()) {
-    TOnlineAcctRow r;
-    r.ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
-    r.Name = q.FieldByName(QStringLiteral("Name")).AsString();
-    r.Kind = q.FieldByName(QStringLiteral("AcctType")).AsInteger();
-    r.BankID = q.FieldByName(QStringLiteral("BankID")).AsInteger();
-    r.ClientNo = q.FieldByName(QStringLiteral("ClientNo")).AsString();
-    r.AcctNo = q.FieldByName(QStringLiteral("AcctNo")).AsString();
-    const TField last = q.FieldByName(QStringLiteral("LastDownDate"));
-    if (!last.IsNull())
-      r.LastDownload = last.AsDateTime();
-    rows.append(r);
-  }
-  return rows;
+  return ReadRows<TOnlineAcctRow>([](TDicList &list) { return list.OpenOnlineAccts(); },
+                                  [](const TBaseQuery &q) {
+                                    TOnlineAcctRow r{.ID = ListInt(q, "ID"),
+                                                     .Name = ListText(q, "Name"),
+                                                     .Kind = ListInt(q, "AcctType"),
+                                                     .BankID = ListInt(q, "BankID"),
+                                                     .ClientNo = ListText(q, "ClientNo"),
+                                                     .AcctNo = ListText(q, "AcctNo")};
+                                    if (const TField last = q.FieldByName(QStringLiteral("LastDownDate"));
+                                        !last.IsNull())
+                                      r.LastDownload = last.AsDateTime();
+                                    return r;
+                                  });
 }
 bool TDicList::OpenAcctsByGroup() { return Open(SQL_AcctsByGroup); }
 bool TDicList::OpenAcctsByClass() { return Open(SQL_AcctsByClass); }
@@ -391,26 +372,18 @@ bool TDicList::OpenGoalAccts(int goal) { return Open(SQL_GoalAccts, {goal}); }
 bool TDicList::OpenPersons(quint8 types) { return Open(SQL_Persons, {int(types & 0x07)}); }
 QList<TPersonRow> TDicList::Persons(quint8 types)
 {
-  QList<TPersonRow> rows;
-  TDicList list;
-  if (!list.OpenPersons(types))
-    return rows;
-  TBaseQuery &q = list.Query();
-  rows.reserve(q.RecordCount());
-  for (; !q.Eof(); q.Next()) {
-    TPersonRow r;
-    r.ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
-    r.Name = q.FieldByName(QStringLiteral("Name")).AsString();
-    r.Type = q.FieldByName(QStringLiteral("Type")).AsInteger();
-    r.TypeName = q.FieldByName(QStringLiteral("typename")).AsString();
-    r.SexName = q.FieldByName(QStringLiteral("sexname")).AsString();
-    r.Birth = q.FieldByName(QStringLiteral("Birth")).AsDateTime().date();
-    r.Connect = q.FieldByName(QStringLiteral("Connect")).AsString();
-    r.Address = q.FieldByName(QStringLiteral("Address")).AsString();
-    r.Logo = q.FieldByName(QStringLiteral("TheIcon")).AsInteger();
-    rows.append(r);
-  }
-  return rows;
+  return ReadRows<TPersonRow>([types](TDicList &list) { return list.OpenPersons(types); },
+                              [](const TBaseQuery &q) {
+                                return TPersonRow{.ID = ListInt(q, "ID"),
+                                                  .Name = ListText(q, "Name"),
+                                                  .Type = ListInt(q, "Type"),
+                                                  .TypeName = ListText(q, "typename"),
+                                                  .SexName = ListText(q, "sexname"),
+                                                  .Birth = q.FieldByName(QStringLiteral("Birth")).AsDateTime().date(),
+                                                  .Connect = ListText(q, "Connect"),
+                                                  .Address = ListText(q, "Address"),
+                                                  .Logo = ListInt(q, "TheIcon")};
+                              });
 }
 
 bool TDicList::OpenBudgetItems(int budget) { return Open(SQL_BudgetItems, {budget}); }
