@@ -387,6 +387,20 @@ QList<TPersonRow> TDicList::Persons(quint8 types)
 }
 
 bool TDicList::OpenBudgetItems(int budget) { return Open(SQL_BudgetItems, {budget}); }
+
+QList<TBudgetItemRow> TDicList::BudgetItems(int budget)
+{
+  return ReadRows<TBudgetItemRow>([budget](TDicList &list) { return list.OpenBudgetItems(budget); },
+                                  [](const TBaseQuery &q) {
+                                    TBudgetItemRow r{.ID = ListInt(q, "ID"),
+                                                     .ParentID = ListInt(q, "ID1"),
+                                                     .CType = ListInt(q, "CType"),
+                                                     .CName = ListText(q, "CName")};
+                                    for (size_t m = 0; m < r.Sums.size(); ++m)
+                                      r.Sums[m] = q.FieldByName(QStringLiteral("Sum%1").arg(m + 1)).AsCurrency();
+                                    return r;
+                                  });
+}
 bool TDicList::OpenBudgets() { return Open(SQL_Budgets); }
 
 namespace {

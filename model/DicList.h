@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <array>
 
 // An item of a list control: display text and integer key.
 struct TKeyItem {
@@ -149,6 +150,17 @@ struct TOnlineAcctRow {
   QString AcctNo;
   QDateTime LastDownload;  // invalid when never downloaded
   bool operator==(const TOnlineAcctRow &) const = default;
+};
+
+// A category line of a budget: every income, expense, investment and other category,
+// with the budget's twelve monthly amounts (0 where the budget has none).
+struct TBudgetItemRow {
+  int ID = 0;
+  int ParentID = 0;  // ID1: 0 for a top category
+  int CType = 0;
+  QString CName;
+  std::array<Money, 12> Sums{};
+  bool operator==(const TBudgetItemRow &) const = default;
 };
 
 class TDicList : public TBaseListQ {
@@ -456,6 +468,8 @@ public:
                 "and a.CName<>'' and a.CType in (1,2,3,4)) "
                 "order by CType desc, Freq desc, case when ID1>0 then ID1 else ID end, ID1, CName collate GBK");
   bool OpenBudgetItems(int budget);
+  // The same rows read into a list, in the statement's order.
+  static QList<TBudgetItemRow> BudgetItems(int budget);
   SQL_STATEMENT(SQL_Budgets, "select ID, Name, Description, CurrTypeID, BeginDate, EndDate, BudgetWay from TBBudget");
   bool OpenBudgets();
   // The book's budgets (id, name without surrounding blanks), in the book's order.

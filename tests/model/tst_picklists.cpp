@@ -71,6 +71,7 @@ private slots:
   void securityDropDowns();
   void transObjects();
   void idNameLists();
+  void budgetItems();
   void depositAndOnlineRows();
   void keepHeldObjects();
   void cashTransTypes();
@@ -463,6 +464,24 @@ void TestPickLists::idNameLists()
   QCOMPARE(TDicList::AcctGroups(),
            (QList<QPair<int, QString>>{
                {-1, QStringLiteral("<所有账户>")}, {0, QStringLiteral("<无账户组>")}, {7, QStringLiteral("工资卡")}}));
+}
+
+void TestPickLists::budgetItems()
+{
+  Book book;
+  Exec(QStringLiteral("delete from TBCategory"));
+  Exec(QStringLiteral("insert into TBCategory (ID, ID1, CName, CType, Freq) values "
+                      "(101, 0, '工资', 1, 1), (102, 0, '餐饮', 2, 5), (103, 102, '早餐', 2, 1)"));
+  Exec(QStringLiteral(
+           "insert into TBBudgetItem (BudgetID, CategoryID, Sum1, Sum12) values (3, 103, ?, ?), (4, 101, ?, 0)"),
+       {M(300), M(-12.5), M(9)});
+  TBudgetItemRow breakfast{.ID = 103, .ParentID = 102, .CType = 2, .CName = QStringLiteral("早餐")};
+  breakfast.Sums[0] = M(300);
+  breakfast.Sums[11] = M(-12.5);
+  // Expenses first, then by frequency; the categories without a line of the budget at 0.
+  QCOMPARE(TDicList::BudgetItems(3), (QList<TBudgetItemRow>{{.ID = 102, .CType = 2, .CName = QStringLiteral("餐饮")},
+                                                            breakfast,
+                                                            {.ID = 101, .CType = 1, .CName = QStringLiteral("工资")}}));
 }
 
 void TestPickLists::depositAndOnlineRows()
