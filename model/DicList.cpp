@@ -208,6 +208,14 @@ QList<TCategoryRow> TDicList::Categories(quint8 ctypes, int mode)
 
 bool TDicList::OpenChildCategories(int parent, int except) { return Open(SQL_ChildCategories, {parent, except}); }
 
+QList<QPair<int, QString>> TDicList::ChildCategories(int parent, int except)
+{
+  return ReadRows<QPair<int, QString>>([=](TDicList &list) { return list.OpenChildCategories(parent, except); },
+                                       [](const TBaseQuery &q) {
+                                         return QPair<int, QString>{ListInt(q, "ID"), ListText(q, "CName")};
+                                       });
+}
+
 bool TDicList::OpenSchedules(bool includeFinished, bool includeWithAcct)
 {
   return Open(SQL_Schedules, {includeFinished, includeWithAcct});

@@ -231,6 +231,8 @@ public:
   static QList<TCategoryRow> Categories(quint8 ctypes, int mode);
   SQL_STATEMENT(SQL_ChildCategories, "select * from TBCategory where ID1=? and ID<>? and ID>=100 and CType>0");
   bool OpenChildCategories(int parent, int except);
+  // (ID, CName) of the same rows.
+  static QList<QPair<int, QString>> ChildCategories(int parent, int except);
 
   // ---- schedules and diary
   SQL_STATEMENT(SQL_Schedules,

@@ -257,6 +257,10 @@ void TestPickLists::openCategoriesByType()
   // Read into rows: a sub-category indented under its parent; targets without a type.
   Exec(QStringLiteral("insert into TBCategory (ID, ID1, CName, CType, Freq, Mandatory, Description, HideFlag) "
                       "values (105, 102, '早餐', 2, 0, 1, '每天', 1)"));
+  // The parents a category may take: the other top categories.
+  QCOMPARE(TDicList::ChildCategories(0, 101),
+           (QList<QPair<int, QString>>{
+               {102, QStringLiteral("餐饮")}, {103, QStringLiteral("股票")}, {104, QStringLiteral("其他")}}));
   const QList<TCategoryRow> expenses = TDicList::Categories(1 << 2, 0);
   QCOMPARE(expenses.size(), 2);
   QCOMPARE(expenses[1], (TCategoryRow{.ID = 105,
