@@ -374,6 +374,18 @@ QList<TOnlineAcctRow> TDicList::OnlineAccts()
 }
 bool TDicList::OpenAcctsByGroup() { return Open(SQL_AcctsByGroup); }
 bool TDicList::OpenAcctsByClass() { return Open(SQL_AcctsByClass); }
+
+QList<TGroupedAcctRow> TDicList::GroupedAccts(bool byGroup)
+{
+  return ReadRows<TGroupedAcctRow>(
+      [byGroup](TDicList &list) { return byGroup ? list.OpenAcctsByGroup() : list.OpenAcctsByClass(); },
+      [](const TBaseQuery &q) {
+        return TGroupedAcctRow{.ID = ListInt(q, "ID"),
+                               .Name = ListText(q, "Name"),
+                               .GroupID = ListInt(q, "groupid"),
+                               .GroupName = ListText(q, "groupname")};
+      });
+}
 bool TDicList::OpenGroupMembers(const QString &kinds) { return Open(SQL_GroupMembers, {IdListJson(ParseIdList(kinds))}); }
 bool TDicList::OpenHiddenAccts() { return Open(SQL_HiddenAccts); }
 bool TDicList::OpenGoalAccts(int goal) { return Open(SQL_GoalAccts, {goal}); }

@@ -163,6 +163,16 @@ struct TBudgetItemRow {
   bool operator==(const TBudgetItemRow &) const = default;
 };
 
+// An active account with the group it is listed under: its account group (-1 for none)
+// or its kind class (1 cash ... 7 insurance).
+struct TGroupedAcctRow {
+  int ID = 0;
+  QString Name;
+  int GroupID = -1;
+  QString GroupName;
+  bool operator==(const TGroupedAcctRow &) const = default;
+};
+
 class TDicList : public TBaseListQ {
 public:
   using TBaseListQ::TBaseListQ;
@@ -436,6 +446,8 @@ public:
                 "from TBStdAcct as a, TBAcctType as b, TBCurrency as c where a.AcctType=b.ID "
                 "and a.CurrType=c.TransObjID and a.WriteOff=0 and a.HideFlag=0 and a.Finished=0) as x");
   bool OpenAcctsByClass();
+  // The rows of OpenAcctsByGroup (byGroup) or of OpenAcctsByClass, in the statement's order.
+  static QList<TGroupedAcctRow> GroupedAccts(bool byGroup);
   SQL_STATEMENT(SQL_GroupMembers,
                 "select a.GroupID, a.AcctID, b.Name as groupname, c.Name as acctname "
                 "from TBAcctRelation as a, TBAcctGroup as b, TBStdAcct as c where a.GroupID=b.ID and a.AcctID=c.ID "

@@ -71,6 +71,7 @@ private slots:
   void securityDropDowns();
   void transObjects();
   void idNameLists();
+  void groupedAccts();
   void budgetItems();
   void depositAndOnlineRows();
   void keepHeldObjects();
@@ -468,6 +469,24 @@ void TestPickLists::idNameLists()
   QCOMPARE(TDicList::AcctGroups(),
            (QList<QPair<int, QString>>{
                {-1, QStringLiteral("<所有账户>")}, {0, QStringLiteral("<无账户组>")}, {7, QStringLiteral("工资卡")}}));
+}
+
+void TestPickLists::groupedAccts()
+{
+  Book book;
+  Exec(QStringLiteral("insert into TBAcctGroup (ID, Name) values (7, '工资卡')"));
+  Exec(QStringLiteral("insert into TBAcctRelation (AcctID, GroupID) values (2, 7)"));
+  // By account group: accounts in none first (-1), names in GBK order.
+  QCOMPARE(TDicList::GroupedAccts(true),
+           (QList<TGroupedAcctRow>{{Forex, QStringLiteral("外汇"), -1, QString()},
+                                   {Cash, QStringLiteral("现金"), -1, QString()},
+                                   {Bank, QStringLiteral("活期"), 7, QStringLiteral("工资卡")}}));
+  // By kind class.
+  QList<TGroupedAcctRow> byClass = TDicList::GroupedAccts(false);
+  std::sort(byClass.begin(), byClass.end(), [](const auto &a, const auto &b) { return a.ID < b.ID; });
+  QCOMPARE(byClass, (QList<TGroupedAcctRow>{{Cash, QStringLiteral("现金"), 1, QStringLiteral("现金")},
+                                            {Bank, QStringLiteral("活期"), 2, QStringLiteral("银行存款")},
+                                            {Forex, QStringLiteral("外汇"), 3, QStringLiteral("投资")}}));
 }
 
 void TestPickLists::budgetItems()
