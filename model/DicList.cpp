@@ -387,6 +387,17 @@ QList<TGroupedAcctRow> TDicList::GroupedAccts(bool byGroup)
       });
 }
 bool TDicList::OpenGroupMembers(const QString &kinds) { return Open(SQL_GroupMembers, {IdListJson(ParseIdList(kinds))}); }
+
+QList<TGroupMember> TDicList::GroupMembers(const QString &kinds)
+{
+  return ReadRows<TGroupMember>([&kinds](TDicList &list) { return list.OpenGroupMembers(kinds); },
+                                [](const TBaseQuery &q) {
+                                  return TGroupMember{.GroupID = ListInt(q, "GroupID"),
+                                                      .AcctID = ListInt(q, "AcctID"),
+                                                      .GroupName = ListText(q, "groupname"),
+                                                      .AcctName = ListText(q, "acctname")};
+                                });
+}
 bool TDicList::OpenHiddenAccts() { return Open(SQL_HiddenAccts); }
 bool TDicList::OpenGoalAccts(int goal) { return Open(SQL_GoalAccts, {goal}); }
 bool TDicList::OpenPersons(quint8 types) { return Open(SQL_Persons, {int(types & 0x07)}); }

@@ -173,6 +173,15 @@ struct TGroupedAcctRow {
   bool operator==(const TGroupedAcctRow &) const = default;
 };
 
+// An account in an account group.
+struct TGroupMember {
+  int GroupID = 0;
+  int AcctID = 0;
+  QString GroupName;
+  QString AcctName;
+  bool operator==(const TGroupMember &) const = default;
+};
+
 class TDicList : public TBaseListQ {
 public:
   using TBaseListQ::TBaseListQ;
@@ -455,6 +464,8 @@ public:
                 "order by a.GroupID, a.AcctID");
   // kinds: a comma-separated list of account kinds.
   bool OpenGroupMembers(const QString &kinds);
+  // The same rows read into a list, by group and account.
+  static QList<TGroupMember> GroupMembers(const QString &kinds);
   SQL_STATEMENT(SQL_HiddenAccts, "select ID, Name from TBStdAcct where HideFlag>0");
   bool OpenHiddenAccts();
   SQL_STATEMENT(SQL_GoalAccts, "select * from TBGoalAcctRelation where ?1=-1 or GoalID=?1");

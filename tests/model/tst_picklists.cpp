@@ -234,6 +234,8 @@ void TestPickLists::idListsAreParsed()
   QCOMPARE(list.Query().RecordCount(), 0);
   QVERIFY(list.OpenGroupMembers(QStringLiteral("2,1) or (1=1")));
   QCOMPARE(IntColumn(list, "AcctID"), (QList<int>{2}));
+  QCOMPARE(TDicList::GroupMembers(QStringLiteral("2")),
+           (QList<TGroupMember>{{7, Bank, QStringLiteral("工资卡"), QStringLiteral("活期")}}));
   QVERIFY(list.OpenDepositAccts(QStringLiteral("x"), true, true, true));
   QCOMPARE(list.Query().RecordCount(), 0);
 }
