@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "StdAcct.h"
 
+#include <algorithm>
 #include <array>
 
 QList<int> ParseIdList(const QString &text)
@@ -260,6 +261,22 @@ bool TDicList::OpenObjectTable(int objectKind, int secuType)
   case 5: return Open(SQL_BondTable);
   default: Query().Close(); return false;
   }
+}
+
+QList<QPair<int, QString>> TDicList::ObjectCurrencies(int objectKind)
+{
+  QList<QPair<int, QString>> currencies;
+  if (objectKind != 4 && objectKind != 5)
+    return currencies;
+  const auto rows =
+      ReadRows<QPair<int, QString>>([objectKind](TDicList &list) { return list.OpenObjectTable(objectKind); },
+                                    [](const TBaseQuery &q) {
+                                      return QPair<int, QString>{ListInt(q, "CurrType"), ListText(q, "ChineseName")};
+                                    });
+  for (const auto &currency : rows)
+    if (std::none_of(currencies.begin(), currencies.end(), [&](const auto &c) { return c.first == currency.first; }))
+      currencies.append(currency);
+  return currencies;
 }
 
 bool TDicList::OpenTransObjects(int objectKind, bool onlyUsed)

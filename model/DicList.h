@@ -325,6 +325,9 @@ public:
   // Kind 3 securities (of one type when secuType is not 0), 4 funds, 5 bonds; other
   // kinds open nothing (false).
   bool OpenObjectTable(int objectKind, int secuType = 0);
+  // The currencies (id, Chinese name) of the funds (kind 4) or bonds (kind 5), each once,
+  // in the order of the table; empty for other kinds.
+  static QList<QPair<int, QString>> ObjectCurrencies(int objectKind);
 
 #define KV_ONLY_USED(COLUMN) "(?1=0 or " COLUMN " in (select TransObjectID from TBStatement))"
   SQL_STATEMENT(SQL_Currencies,

@@ -454,6 +454,12 @@ void TestPickLists::transObjects()
                                         .Name = QStringLiteral("美元") + Sep + QStringLiteral("USD"),
                                         .ChineseName = QStringLiteral("美元")}));
   QVERIFY(TDicList::TransObjects(4).isEmpty());
+  // The currencies of the funds, each once.
+  Exec(QStringLiteral("insert into TBOpenFund (TransObjID, ShortName, Code, CurrType) values "
+                      "(701, 'a', '1', 2), (702, 'b', '2', 1), (703, 'c', '3', 2)"));
+  QCOMPARE(TDicList::ObjectCurrencies(4),
+           (QList<QPair<int, QString>>{{Usd, QStringLiteral("美元")}, {Rmb, QStringLiteral("人民币")}}));
+  QVERIFY(TDicList::ObjectCurrencies(3).isEmpty());
 }
 
 void TestPickLists::idNameLists()
