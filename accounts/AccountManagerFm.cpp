@@ -368,12 +368,10 @@ void TAccountManagerFm::RefreshData()
 {
   if (KVBGAccountType->count() == 0) {
     const QSignalBlocker block(KVBGAccountType);
-    TDicList kinds;
-    if (kinds.OpenAcctTypes())
-      for (TBaseQuery &q = kinds.Query(); !q.Eof(); q.Next()) {
-        auto *item = new QListWidgetItem(q.FieldByName(QStringLiteral("Name")).AsString(), KVBGAccountType);
-        item->setData(Qt::UserRole, q.FieldByName(QStringLiteral("ID")).AsInteger());
-      }
+    for (const auto &[id, name] : TDicList::AcctTypes()) {
+      auto *item = new QListWidgetItem(name, KVBGAccountType);
+      item->setData(Qt::UserRole, id);
+    }
     KVBGAccountType->setCurrentRow(0);
   }
   LoadGroupList();
@@ -404,30 +402,23 @@ void TAccountManagerFm::LoadAccountList(int select)
   QStringList missing;
   TAcctObjBalance *cache = AcctObjBalance();
   const int base = BookBaseCurrency();
-  TDicList list;
-  if (list.OpenAccts(kinds, groups, optFinished->isChecked(), nullptr, false, optHidden->isChecked(),
-                     optWriteOff->isChecked())) {
-    for (TBaseQuery &q = list.Query(); !q.Eof(); q.Next()) {
-      TAcctListRow r;
-      r.ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
-      r.Name = q.FieldByName(QStringLiteral("Name")).AsString();
-      r.TypeName = q.FieldByName(QStringLiteral("TypeName")).AsString();
-      r.CurrName = q.FieldByName(QStringLiteral("ChineseName")).AsString();
-      r.Kind = q.FieldByName(QStringLiteral("AcctType")).AsInteger();
-      r.Hidden = q.FieldByName(QStringLiteral("HideFlag")).AsInteger() != 0;
-      r.WrittenOff = q.FieldByName(QStringLiteral("WriteOff")).AsInteger() == 1;
-      r.Finished = q.FieldByName(QStringLiteral("Finished")).AsInteger() != 0;
-      if (cache) {
-        int unpriced = 0;
-        bool rated = true;
-        r.Balance = cache->GetAcctBalance(r.ID, true, &unpriced).Rounded(4);
-        m_total = m_total + cache->ToCurrency(r.ID, base, r.Balance, &rated);
-        r.ValueMissing = unpriced > 0 || !rated;
-        if (r.ValueMissing)
-          missing << r.Name;
-      }
-      rows.append(r);
+  const TAcctFilter filter{.Kinds = kinds,
+                           .Groups = groups,
+                           .Finished = optFinished->isChecked(),
+                           .Hidden = optHidden->isChecked(),
+                           .WrittenOff = optWriteOff->isChecked()};
+  for (const TAcctRow &acct : TDicList::Accts(filter)) {
+    TAcctListRow r{acct, Money(), false};
+    if (cache) {
+      int unpriced = 0;
+      bool rated = true;
+      r.Balance = cache->GetAcctBalance(r.ID, true, &unpriced).Rounded(4);
+      m_total = m_total + TAcctObjBalance::ConvertCurrency(r.CurrType, base, r.Balance, &rated);
+      r.ValueMissing = unpriced > 0 || !rated;
+      if (r.ValueMissing)
+        missing << r.Name;
     }
+    rows.append(r);
   }
   AccountModel->SetRows(std::move(rows));
   RzlblSumDesc->setText(QStringLiteral("余额合计折合%1为：").arg(BookBaseCurrencyName()));

@@ -10,6 +10,7 @@
 // The display options live in "Korvane.ini", section "TAccountManagerFm".
 
 #include "ChildForm.h"
+#include "DicList.h"
 #include "Money.h"
 
 #include <QAbstractTableModel>
@@ -27,15 +28,7 @@ class QToolButton;
 class TMainCtrl;
 
 // One listed account.
-struct TAcctListRow {
-  int ID = 0;
-  QString Name;
-  QString TypeName;
-  QString CurrName;
-  int Kind = 0;
-  bool Hidden = false;
-  bool WrittenOff = false;
-  bool Finished = false;
+struct TAcctListRow : TAcctRow {
   Money Balance;  // in its own currency, all dates
   bool ValueMissing = false;  // a holding without a price is not in Balance
 };

@@ -67,10 +67,8 @@ TAcctBankPage::~TAcctBankPage() = default;
 void TAcctBankPage::LoadGroups()
 {
   edtAcctGroup->ClearItems();
-  TDicList groups;
-  if (groups.OpenAcctGroups())
-    for (TBaseQuery &q = groups.Query(); !q.Eof(); q.Next())
-      edtAcctGroup->PutItem(q.FieldByName(QStringLiteral("Name")).AsString(), q.FieldByName(QStringLiteral("ID")).AsInteger());
+  for (const auto &[id, name] : TDicList::AcctGroups())
+    edtAcctGroup->PutItem(name, id);
 }
 
 void TAcctBankPage::LoadFunding(int currency)

@@ -72,17 +72,14 @@ void TAcctGroupPanel::Load()
   {
     const QSignalBlocker block(KVBGAccountGroup);
     KVBGAccountGroup->clear();
-    TDicList groups;
     QList<int> seen;
-    if (groups.OpenAcctGroups())
-      for (TBaseQuery &q = groups.Query(); !q.Eof(); q.Next()) {
-        const int id = q.FieldByName(QStringLiteral("ID")).AsInteger();
-        if (seen.contains(id))
-          continue;
-        seen << id;
-        auto *item = new QListWidgetItem(q.FieldByName(QStringLiteral("Name")).AsString(), KVBGAccountGroup);
-        item->setData(Qt::UserRole, id);
-      }
+    for (const auto &[id, name] : TDicList::AcctGroups()) {
+      if (seen.contains(id))
+        continue;
+      seen << id;
+      auto *item = new QListWidgetItem(name, KVBGAccountGroup);
+      item->setData(Qt::UserRole, id);
+    }
     int row = 0;
     for (int i = 0; i < KVBGAccountGroup->count(); ++i)
       if (IdOfItem(KVBGAccountGroup->item(i)) == current)

@@ -391,14 +391,13 @@ void TNewFixedDepositAcct::PrepareGuide(int)
 
 void TNewFixedDepositAcct::LoadGroupLists()
 {
-  TDicList groups;
-  groups.OpenAcctGroups();
+  const QList<QPair<int, QString>> groups = TDicList::AcctGroups();
   for (TFixedDepositPage *page : {zczq, lczq, dhlb}) {
     const int kept = page->edtAcctGroup->Key();
     page->edtAcctGroup->ClearItems();
-    for (groups.Query().First(); !groups.Query().Eof(); groups.Query().Next())
-      if (const int id = groups.Query().FieldByName(QStringLiteral("ID")).AsInteger(); id > 0)
-        page->edtAcctGroup->PutItem(groups.Query().FieldByName(QStringLiteral("Name")).AsString(), id);
+    for (const auto &[id, name] : groups)
+      if (id > 0)
+        page->edtAcctGroup->PutItem(name, id);
     page->edtAcctGroup->InsertNoneEntry();
     page->edtAcctGroup->SetKey(kept);
   }

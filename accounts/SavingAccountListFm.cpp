@@ -199,42 +199,35 @@ void TSavingAccountListFm::LoadDeposits(int selectID)
   KVBGAccount->setRowCount(0);
   m_total = Money();
   const int base = BookBaseCurrency();
-  TDicList list;
-  if (list.OpenDepositAccts(groups, cbShowComplete->isChecked(), cbShowHide->isChecked(), cbShowWriteOff->isChecked())) {
-    TAcctObjBalance *cache = AcctObjBalance();
-    for (TBaseQuery &q = list.Query(); !q.Eof(); q.Next()) {
-      const int id = q.FieldByName(QStringLiteral("AcctID")).AsInteger();
-      const int row = KVBGAccount->rowCount();
-      KVBGAccount->insertRow(row);
-      const Money balance = (cache ? cache->GetAcctBalance(id, true) : Money()).Rounded(4);
-      const QDate begin = q.FieldByName(QStringLiteral("BeginDate")).AsDate();
-      const QDate end = q.FieldByName(QStringLiteral("EndDate")).AsDate();
-      const Money endAmount = q.FieldByName(QStringLiteral("EndAmount")).AsCurrency();
-      KVBGAccount->setItem(row, ColHide, Item(q.FieldByName(QStringLiteral("HideFlag")).AsBoolean() ? QStringLiteral("隐")
-                                                                                                   : QString()));
-      KVBGAccount->setItem(row, ColWriteOff, Item(q.FieldByName(QStringLiteral("WriteOff")).AsBoolean()
-                                                      ? QStringLiteral("注")
-                                                      : QString()));
-      KVBGAccount->setItem(row, ColID, Item(QString::number(id)));
-      KVBGAccount->setItem(row, ColBegin, SortedItem(begin.toString(QStringLiteral("yyyy-MM-dd")), begin, Qt::AlignLeft | Qt::AlignVCenter));
-      KVBGAccount->setItem(row, ColName, Item(q.FieldByName(QStringLiteral("Name")).AsString()));
-      KVBGAccount->setItem(row, ColType, Item(q.FieldByName(QStringLiteral("TypeName")).AsString()));
-      KVBGAccount->setItem(row, ColTerm, Item(q.FieldByName(QStringLiteral("TermStr")).AsString(), Right));
-      KVBGAccount->setItem(row, ColEnd, SortedItem(end.toString(QStringLiteral("yyyy-MM-dd")), end, Qt::AlignLeft | Qt::AlignVCenter));
-      KVBGAccount->setItem(row, ColCurrency, Item(q.FieldByName(QStringLiteral("ChineseName")).AsString()));
-      KVBGAccount->setItem(row, ColBalance, Item(balance.Format(2, true), Right));
-      KVBGAccount->setItem(row, ColEndAmount, Item(endAmount.Format(2, true), Right));
-      KVBGAccount->setItem(row, ColFinished, Item(q.FieldByName(QStringLiteral("Finished")).AsBoolean()
-                                                      ? QStringLiteral("已到期")
-                                                      : QString()));
-      const int currency = q.FieldByName(QStringLiteral("CurrType")).AsInteger();
-      try {
-        const Money converted = currency == base ? balance : balance.MulDouble(GetRate(currency, base)).Rounded(4);
-        if (Money::CanAdd(m_total, converted))
-          m_total += converted;
-      } catch (const EMoneyOverflow &) {
-        // A balance beyond what an amount holds is left out of the total.
-      }
+  TAcctObjBalance *cache = AcctObjBalance();
+  for (const TDepositRow &deposit : TDicList::DepositAccts(groups, cbShowComplete->isChecked(), cbShowHide->isChecked(),
+                                                           cbShowWriteOff->isChecked())) {
+    const int row = KVBGAccount->rowCount();
+    KVBGAccount->insertRow(row);
+    const Money balance = (cache ? cache->GetAcctBalance(deposit.ID, true) : Money()).Rounded(4);
+    KVBGAccount->setItem(row, ColHide, Item(deposit.Hidden ? QStringLiteral("隐") : QString()));
+    KVBGAccount->setItem(row, ColWriteOff, Item(deposit.WrittenOff ? QStringLiteral("注") : QString()));
+    KVBGAccount->setItem(row, ColID, Item(QString::number(deposit.ID)));
+    KVBGAccount->setItem(row, ColBegin,
+                         SortedItem(deposit.BeginDate.toString(QStringLiteral("yyyy-MM-dd")), deposit.BeginDate,
+                                    Qt::AlignLeft | Qt::AlignVCenter));
+    KVBGAccount->setItem(row, ColName, Item(deposit.Name));
+    KVBGAccount->setItem(row, ColType, Item(deposit.TypeName));
+    KVBGAccount->setItem(row, ColTerm, Item(deposit.TermText, Right));
+    KVBGAccount->setItem(row, ColEnd,
+                         SortedItem(deposit.EndDate.toString(QStringLiteral("yyyy-MM-dd")), deposit.EndDate,
+                                    Qt::AlignLeft | Qt::AlignVCenter));
+    KVBGAccount->setItem(row, ColCurrency, Item(deposit.CurrName));
+    KVBGAccount->setItem(row, ColBalance, Item(balance.Format(2, true), Right));
+    KVBGAccount->setItem(row, ColEndAmount, Item(deposit.EndAmount.Format(2, true), Right));
+    KVBGAccount->setItem(row, ColFinished, Item(deposit.Finished ? QStringLiteral("已到期") : QString()));
+    try {
+      const Money converted =
+          deposit.CurrType == base ? balance : balance.MulDouble(GetRate(deposit.CurrType, base)).Rounded(4);
+      if (Money::CanAdd(m_total, converted))
+        m_total += converted;
+    } catch (const EMoneyOverflow &) {
+      // A balance beyond what an amount holds is left out of the total.
     }
   }
   RzlblSumDesc->setText(QStringLiteral("折合%1为：").arg(BookBaseCurrencyName()));

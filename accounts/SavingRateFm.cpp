@@ -99,13 +99,8 @@ TSavingRateFm::TSavingRateFm(QWidget *parent) : TDialogForm(parent)
 void TSavingRateFm::LoadRates()
 {
   m_rates.clear();
-  TKvQuery q;
-  if (OpenDepositRates(&q))
-    for (q.First(); !q.Eof(); q.Next())
-      m_rates.insert(Key(q.FieldByName(QStringLiteral("CurrType")).AsInteger(),
-                         q.FieldByName(QStringLiteral("DepoType")).AsInteger(),
-                         q.FieldByName(QStringLiteral("DepoTime")).AsInteger()),
-                     q.FieldByName(QStringLiteral("ARate")).AsInteger());
+  for (const TDepositRate &rate : DepositRates())
+    m_rates.insert(Key(rate.CurrType, rate.DepoType, rate.DepoTime), rate.Rate);
   FillRmb();
   FillForeign();
 }

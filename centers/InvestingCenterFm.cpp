@@ -224,7 +224,7 @@ void TInvestingCenterFm::RefreshCenterData()
 {
   // Any account of the book that is not written off, hidden ones included.
   TDicList list;
-  const bool any = list.OpenAccts(0, QString(), true, nullptr, false, true, false) && !list.Query().Eof();
+  const bool any = list.OpenAccts({.Finished = true, .Hidden = true}) && !list.Query().Eof();
   ShowDataPanels(any, {EProfit, EPortfolio});
 }
 

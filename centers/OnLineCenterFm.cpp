@@ -54,23 +54,18 @@ const QList<TOnLineCenterFm::TPublicKind> &TOnLineCenterFm::PublicKinds()
 QList<TOnLineCenterFm::TOnlineRow> TOnLineCenterFm::ReadOnlineRows(const TPluginList &plugins)
 {
   QList<TOnlineRow> rows;
-  TDicList list;
-  if (!list.OpenOnlineAccts())
-    return rows;
-  TBaseQuery &q = list.Query();
-  for (q.First(); !q.Eof(); q.Next()) {
+  for (const TOnlineAcctRow &online : TDicList::OnlineAccts()) {
     TOnlineRow acct;
     acct.NodeType = 1;
-    acct.AcctID = q.FieldByName(QStringLiteral("ID")).AsInteger();
-    acct.BankID = q.FieldByName(QStringLiteral("BankID")).AsInteger();
-    acct.ClientNo = q.FieldByName(QStringLiteral("ClientNo")).AsString();
-    acct.AcctNo = q.FieldByName(QStringLiteral("AcctNo")).AsString();
-    acct.Kind = q.FieldByName(QStringLiteral("AcctType")).AsInteger();
+    acct.AcctID = online.ID;
+    acct.BankID = online.BankID;
+    acct.ClientNo = online.ClientNo;
+    acct.AcctNo = online.AcctNo;
+    acct.Kind = online.Kind;
     acct.KindName = TStdAcct::AcctTypeName(acct.Kind);
-    acct.Text = u' ' + q.FieldByName(QStringLiteral("Name")).AsString();
-    const TField last = q.FieldByName(QStringLiteral("LastDownDate"));
-    if (!last.IsNull())
-      acct.LastDate = DateTimeToCnStr(last.AsDateTime());
+    acct.Text = u' ' + online.Name;
+    if (online.LastDownload.isValid())
+      acct.LastDate = DateTimeToCnStr(online.LastDownload);
     // A login row each time the bank or the login number changes.
     if (rows.isEmpty() || rows.last().BankID != acct.BankID || rows.last().ClientNo != acct.ClientNo) {
       TOnlineRow login;

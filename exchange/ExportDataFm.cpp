@@ -109,10 +109,8 @@ void TExportDataFm::FillAccounts()
 {
   cbAccount->clear();
   cbAccount->addItem(QStringLiteral("<所有账户>"), 0);
-  TDicList accts;
-  if (accts.OpenAccts(0, QString(), false, nullptr, false, true, true))
-    for (TBaseQuery &q = accts.Query(); !q.Eof(); q.Next())
-      cbAccount->addItem(q.FieldByName(QStringLiteral("Name")).AsString(), q.FieldByName(QStringLiteral("ID")).AsInteger());
+  for (const TAcctRow &acct : TDicList::Accts({.Hidden = true, .WrittenOff = true}))
+    cbAccount->addItem(acct.Name, acct.ID);
   cbAccount->setCurrentIndex(0);
 }
 

@@ -294,6 +294,11 @@ Money TAcctObjBalance::ToCurrency(int acct, int currency, Money amount, bool *kn
     if (q.OpenSQL(QString::fromUtf8(SQL_AcctCurrency), {acct}) && q.RecordCount() > 0)
       from = q.FieldByName(QStringLiteral("CurrType")).AsInteger();
   }
+  return ConvertCurrency(from, currency, amount, known);
+}
+
+Money TAcctObjBalance::ConvertCurrency(int from, int currency, Money amount, bool *known)
+{
   double rate = 1.0;
   const bool rated = from == 0 || KnownRate(from, currency, rate);
   if (known)

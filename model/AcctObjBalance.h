@@ -165,6 +165,9 @@ public:
   // amount converted from the account's currency into currency; without a known rate
   // 0, and known (when given) is false.
   Money ToCurrency(int acct, int currency, Money amount, bool *known = nullptr);
+  // The same from the currency from (0: the amount as it stands), for callers that hold
+  // the account's currency already.
+  static Money ConvertCurrency(int from, int currency, Money amount, bool *known = nullptr);
   // "-2," + every object held in one of the accounts + "," ... + "-1" (each once);
   // "-1" for an empty list.
   QString HeldObjectIDs(const QStringList &accts) const;

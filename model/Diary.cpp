@@ -111,6 +111,19 @@ int TDayList::OpenDiaries(const QDateTime &from, const QDateTime &to)
   return m_query->RecordCount();
 }
 
+QList<TDiaryNote> TDayList::Diaries(const QDateTime &from, const QDateTime &to)
+{
+  QList<TDiaryNote> notes;
+  TDayList list;
+  if (list.OpenDiaries(from, to) <= 0)
+    return notes;
+  TBaseQuery &q = list.Query();
+  for (; !q.Eof(); q.Next())
+    notes.append({q.FieldByName(QStringLiteral("ID")).AsInteger(), q.FieldByName(QStringLiteral("Content")).AsString(),
+                  q.FieldByName(QStringLiteral("BeginDate")).AsDateTime()});
+  return notes;
+}
+
 namespace {
 // A lower bound of the first occurrence number that can fall on or after from.
 qint64 FirstCandidate(int cyc, int frequency, const QDate &begin, const QDate &from)

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +45,14 @@ private:
   bool ReadCurrent();
 };
 
+// A diary note of a list of notes.
+struct TDiaryNote {
+  int ID = 0;
+  QString Content;
+  QDateTime TheDate;
+  bool operator==(const TDiaryNote &) const = default;
+};
+
 class TDayList : public TBaseListQ {
 public:
   SQL_STATEMENT(SQL_Diaries,
@@ -58,6 +67,8 @@ public:
   // Opens the diary entries from..to (both inclusive) on the list's query; the
   // number of rows, or -1 when the query fails.
   int OpenDiaries(const QDateTime &from, const QDateTime &to);
+  // The same notes read into a list, by time and id.
+  static QList<TDiaryNote> Diaries(const QDateTime &from, const QDateTime &to);
 
   // One line per household schedule with an occurrence from..to: the occurrence
   // dates ("yyyy-MM-dd", each followed by ","), then, each followed by CR, the id,

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "StdAcct.h"
 
+#include <algorithm>
 #include <array>
 
 QList<int> ParseIdList(const QString &text)
@@ -61,23 +62,49 @@ bool TDicList::Open(const char *sql, const QVariantList &params)
   return Query().OpenSQL(QString::fromUtf8(sql), params);
 }
 
-bool TDicList::OpenAccts(quint16 kinds, const QString &groups, bool includeFinished,
-                         std::vector<std::pair<QString, std::unique_ptr<TStdAcct>>> *targets, bool onlyUsed,
-                         bool includeHidden, bool includeWrittenOff)
+namespace {
+// The rows that open leaves on a list's query, each read by read, in the query's order;
+// empty when the statement fails.
+template <typename Row, typename Open, typename Read> QList<Row> ReadRows(const Open &open, const Read &read)
+{
+  QList<Row> rows;
+  TDicList list;
+  if (!open(list))
+    return rows;
+  TBaseQuery &q = list.Query();
+  rows.reserve(q.RecordCount());
+  for (; !q.Eof(); q.Next())
+    rows.append(read(q));
+  return rows;
+}
+
+QString ListText(const TBaseQuery &q, const char *name) { return q.FieldByName(QString::fromLatin1(name)).AsString(); }
+int ListInt(const TBaseQuery &q, const char *name) { return q.FieldByName(QString::fromLatin1(name)).AsInteger(); }
+bool ListFlag(const TBaseQuery &q, const char *name) { return q.FieldByName(QString::fromLatin1(name)).AsBoolean(); }
+}  // namespace
+
+bool TDicList::OpenAccts(const TAcctFilter &filter)
 {
   QString json;
-  const int mode = GroupMode(groups, json);
-  if (!Open(SQL_Accts, {includeHidden, includeWrittenOff, int(kinds & AcctKindsMask), includeFinished, mode, json,
-                        onlyUsed}))
-    return false;
-  if (targets) {
-    TBaseQuery &q = Query();
-    for (; !q.Eof(); q.Next())
-      targets->emplace_back(q.FieldByName(QStringLiteral("Name")).AsString(),
-                            TStdAcct::CreateByID(q.FieldByName(QStringLiteral("ID")).AsInteger()));
-    q.First();
-  }
-  return true;
+  const int mode = GroupMode(filter.Groups, json);
+  return Open(SQL_Accts, {filter.Hidden, filter.WrittenOff, int(filter.Kinds & AcctKindsMask), filter.Finished, mode,
+                          json, filter.OnlyUsed});
+}
+
+QList<TAcctRow> TDicList::Accts(const TAcctFilter &filter)
+{
+  return ReadRows<TAcctRow>([&filter](TDicList &list) { return list.OpenAccts(filter); },
+                            [](const TBaseQuery &q) {
+                              return TAcctRow{.ID = ListInt(q, "ID"),
+                                              .Name = ListText(q, "Name"),
+                                              .Kind = ListInt(q, "AcctType"),
+                                              .CurrType = ListInt(q, "CurrType"),
+                                              .TypeName = ListText(q, "TypeName"),
+                                              .CurrName = ListText(q, "ChineseName"),
+                                              .Hidden = ListInt(q, "HideFlag") != 0,
+                                              .WrittenOff = ListInt(q, "WriteOff") == 1,
+                                              .Finished = ListInt(q, "Finished") != 0};
+                            });
 }
 
 bool TDicList::OpenPlainCategoryChoices(TBaseQuery &q) { return q.OpenSQL(QString::fromUtf8(SQL_ChoicesPlain)); }
@@ -157,7 +184,38 @@ bool TDicList::OpenCategories(quint8 ctypes, int mode)
   return Open(SQL_Categories, {wanted});
 }
 
+QList<TCategoryRow> TDicList::Categories(quint8 ctypes, int mode)
+{
+  return ReadRows<TCategoryRow>([=](TDicList &list) { return list.OpenCategories(ctypes, mode); },
+                                [](const TBaseQuery &q) {
+                                  TCategoryRow r{.ID = ListInt(q, "ID"),
+                                                 .ParentID = ListInt(q, "ID1"),
+                                                 .Freq = ListInt(q, "Freq"),
+                                                 .CNameStr = ListText(q, "CNameStr"),
+                                                 .TypeName = ListText(q, "TypeName"),
+                                                 .Description = ListText(q, "Description"),
+                                                 .Mandatory = ListFlag(q, "Mandatory")};
+                                  // The lists of transfer targets and system types have no
+                                  // CType, CName or HideFlag.
+                                  if (const TField f = q.FindField(QStringLiteral("CType")); f.IsValid())
+                                    r.CType = f.AsInteger();
+                                  if (const TField f = q.FindField(QStringLiteral("CName")); f.IsValid())
+                                    r.CName = f.AsString();
+                                  if (const TField f = q.FindField(QStringLiteral("HideFlag")); f.IsValid())
+                                    r.Hidden = f.AsInteger() != 0;
+                                  return r;
+                                });
+}
+
 bool TDicList::OpenChildCategories(int parent, int except) { return Open(SQL_ChildCategories, {parent, except}); }
+
+QList<QPair<int, QString>> TDicList::ChildCategories(int parent, int except)
+{
+  return ReadRows<QPair<int, QString>>([=](TDicList &list) { return list.OpenChildCategories(parent, except); },
+                                       [](const TBaseQuery &q) {
+                                         return QPair<int, QString>{ListInt(q, "ID"), ListText(q, "CName")};
+                                       });
+}
 
 bool TDicList::OpenSchedules(bool includeFinished, bool includeWithAcct)
 {
@@ -172,10 +230,25 @@ bool TDicList::CollectDueSchedules(TPlanList &list, const QDate &today)
   });
 }
 
-bool TDicList::OpenScheduleDiary(bool withDiary, bool includeFinished, bool includeWithAcct, const QString &search)
+namespace {
+QVariantList ScheduleDiaryParams(bool withDiary, bool includeFinished, bool includeWithAcct, const QString &search)
 {
   const QString pattern = search.isEmpty() ? QStringLiteral("") : LikeContains(search);
-  return Open(SQL_ScheduleDiary, {pattern, includeFinished, includeWithAcct, withDiary});
+  return {pattern, includeFinished, includeWithAcct, withDiary};
+}
+}  // namespace
+
+bool TDicList::OpenScheduleDiary(bool withDiary, bool includeFinished, bool includeWithAcct, const QString &search)
+{
+  return Open(SQL_ScheduleDiary, ScheduleDiaryParams(withDiary, includeFinished, includeWithAcct, search));
+}
+
+bool TDicList::ReadScheduleDiary(TPlanList &list, bool withDiary, bool includeFinished, bool includeWithAcct,
+                                 const QString &search)
+{
+  return ReadScheduleRows(list, QString::fromUtf8(SQL_ScheduleDiary),
+                          ScheduleDiaryParams(withDiary, includeFinished, includeWithAcct, search),
+                          [](const TSchedule &) { return true; });
 }
 
 bool TDicList::OpenDiary() { return Open(SQL_Diary); }
@@ -188,6 +261,22 @@ bool TDicList::OpenObjectTable(int objectKind, int secuType)
   case 5: return Open(SQL_BondTable);
   default: Query().Close(); return false;
   }
+}
+
+QList<QPair<int, QString>> TDicList::ObjectCurrencies(int objectKind)
+{
+  QList<QPair<int, QString>> currencies;
+  if (objectKind != 4 && objectKind != 5)
+    return currencies;
+  const auto rows =
+      ReadRows<QPair<int, QString>>([objectKind](TDicList &list) { return list.OpenObjectTable(objectKind); },
+                                    [](const TBaseQuery &q) {
+                                      return QPair<int, QString>{ListInt(q, "CurrType"), ListText(q, "ChineseName")};
+                                    });
+  for (const auto &currency : rows)
+    if (std::none_of(currencies.begin(), currencies.end(), [&](const auto &c) { return c.first == currency.first; }))
+      currencies.append(currency);
+  return currencies;
 }
 
 bool TDicList::OpenTransObjects(int objectKind, bool onlyUsed)
@@ -204,6 +293,19 @@ bool TDicList::OpenTransObjects(int objectKind, bool onlyUsed)
   return Open(sql, {onlyUsed});
 }
 
+QList<TTransObjRow> TDicList::TransObjects(int objectKind, bool onlyUsed)
+{
+  return ReadRows<TTransObjRow>([=](TDicList &list) { return list.OpenTransObjects(objectKind, onlyUsed); },
+                                [](const TBaseQuery &q) {
+                                  TTransObjRow r{.ID = ListInt(q, "TransObjID"), .Name = ListText(q, "ObjName")};
+                                  if (const TField f = q.FindField(QStringLiteral("SecuType")); f.IsValid())
+                                    r.SecuType = f.AsInteger();
+                                  if (const TField f = q.FindField(QStringLiteral("ChineseName")); f.IsValid())
+                                    r.ChineseName = f.AsString();
+                                  return r;
+                                });
+}
+
 bool TDicList::OpenSecuritiesByMarket(int marketGroup)
 {
   // The security types of each market group.
@@ -214,11 +316,9 @@ bool TDicList::OpenSecuritiesByMarket(int marketGroup)
 
 QList<int> HeldObjectsOfKind(int kind)
 {
-  TDicList accts;
   QStringList ids;
-  if (accts.OpenAccts(quint16(1u << kind), QString(), true, nullptr, false, true, false))
-    for (TBaseQuery &q = accts.Query(); !q.Eof(); q.Next())
-      ids.append(QString::number(q.FieldByName(QStringLiteral("ID")).AsInteger()));
+  for (const TAcctRow &acct : TDicList::Accts({.Kinds = AcctKindBit(kind), .Finished = true, .Hidden = true}))
+    ids.append(QString::number(acct.ID));
   return ParseIdList(HeldObjectIDs(ids));
 }
 
@@ -242,7 +342,6 @@ bool TDicList::OpenSecuPricesOnDate(bool allSecurities, const QDate &date)
 
 bool TDicList::OpenPracTypes() { return Open(SQL_PracTypes); }
 bool TDicList::OpenAcctGroups() { return Open(SQL_AcctGroups); }
-bool TDicList::OpenAcctTypes() { return Open(SQL_AcctTypes); }
 
 bool TDicList::OpenDepositAccts(const QString &groups, bool includeFinished, bool includeHidden, bool includeWrittenOff)
 {
@@ -251,27 +350,132 @@ bool TDicList::OpenDepositAccts(const QString &groups, bool includeFinished, boo
   return Open(SQL_DepositAccts, {includeHidden, mode, json, includeFinished, includeWrittenOff});
 }
 
+QList<TDepositRow> TDicList::DepositAccts(const QString &groups, bool includeFinished, bool includeHidden,
+                                          bool includeWrittenOff)
+{
+  return ReadRows<TDepositRow>(
+      [&](TDicList &list) { return list.OpenDepositAccts(groups, includeFinished, includeHidden, includeWrittenOff); },
+      [](const TBaseQuery &q) {
+        return TDepositRow{.ID = ListInt(q, "AcctID"),
+                           .Name = ListText(q, "Name"),
+                           .TypeName = ListText(q, "TypeName"),
+                           .TermText = ListText(q, "TermStr"),
+                           .BeginDate = q.FieldByName(QStringLiteral("BeginDate")).AsDate(),
+                           .EndDate = q.FieldByName(QStringLiteral("EndDate")).AsDate(),
+                           .EndAmount = q.FieldByName(QStringLiteral("EndAmount")).AsCurrency(),
+                           .CurrType = ListInt(q, "CurrType"),
+                           .CurrName = ListText(q, "ChineseName"),
+                           .Hidden = ListFlag(q, "HideFlag"),
+                           .WrittenOff = ListFlag(q, "WriteOff"),
+                           .Finished = ListFlag(q, "Finished")};
+      });
+}
+
 bool TDicList::OpenOnlineAccts() { return Open(SQL_OnlineAccts); }
+
+QList<TOnlineAcctRow> TDicList::OnlineAccts()
+{
+  return ReadRows<TOnlineAcctRow>([](TDicList &list) { return list.OpenOnlineAccts(); },
+                                  [](const TBaseQuery &q) {
+                                    TOnlineAcctRow r{.ID = ListInt(q, "ID"),
+                                                     .Name = ListText(q, "Name"),
+                                                     .Kind = ListInt(q, "AcctType"),
+                                                     .BankID = ListInt(q, "BankID"),
+                                                     .ClientNo = ListText(q, "ClientNo"),
+                                                     .AcctNo = ListText(q, "AcctNo")};
+                                    if (const TField last = q.FieldByName(QStringLiteral("LastDownDate"));
+                                        !last.IsNull())
+                                      r.LastDownload = last.AsDateTime();
+                                    return r;
+                                  });
+}
 bool TDicList::OpenAcctsByGroup() { return Open(SQL_AcctsByGroup); }
 bool TDicList::OpenAcctsByClass() { return Open(SQL_AcctsByClass); }
+
+QList<TGroupedAcctRow> TDicList::GroupedAccts(bool byGroup)
+{
+  return ReadRows<TGroupedAcctRow>(
+      [byGroup](TDicList &list) { return byGroup ? list.OpenAcctsByGroup() : list.OpenAcctsByClass(); },
+      [](const TBaseQuery &q) {
+        return TGroupedAcctRow{.ID = ListInt(q, "ID"),
+                               .Name = ListText(q, "Name"),
+                               .GroupID = ListInt(q, "groupid"),
+                               .GroupName = ListText(q, "groupname")};
+      });
+}
 bool TDicList::OpenGroupMembers(const QString &kinds) { return Open(SQL_GroupMembers, {IdListJson(ParseIdList(kinds))}); }
+
+QList<TGroupMember> TDicList::GroupMembers(const QString &kinds)
+{
+  return ReadRows<TGroupMember>([&kinds](TDicList &list) { return list.OpenGroupMembers(kinds); },
+                                [](const TBaseQuery &q) {
+                                  return TGroupMember{.GroupID = ListInt(q, "GroupID"),
+                                                      .AcctID = ListInt(q, "AcctID"),
+                                                      .GroupName = ListText(q, "groupname"),
+                                                      .AcctName = ListText(q, "acctname")};
+                                });
+}
 bool TDicList::OpenHiddenAccts() { return Open(SQL_HiddenAccts); }
 bool TDicList::OpenGoalAccts(int goal) { return Open(SQL_GoalAccts, {goal}); }
 bool TDicList::OpenPersons(quint8 types) { return Open(SQL_Persons, {int(types & 0x07)}); }
+QList<TPersonRow> TDicList::Persons(quint8 types)
+{
+  return ReadRows<TPersonRow>([types](TDicList &list) { return list.OpenPersons(types); },
+                              [](const TBaseQuery &q) {
+                                return TPersonRow{.ID = ListInt(q, "ID"),
+                                                  .Name = ListText(q, "Name"),
+                                                  .Type = ListInt(q, "Type"),
+                                                  .TypeName = ListText(q, "typename"),
+                                                  .SexName = ListText(q, "sexname"),
+                                                  .Birth = q.FieldByName(QStringLiteral("Birth")).AsDateTime().date(),
+                                                  .Connect = ListText(q, "Connect"),
+                                                  .Address = ListText(q, "Address"),
+                                                  .Logo = ListInt(q, "TheIcon")};
+                              });
+}
+
 bool TDicList::OpenBudgetItems(int budget) { return Open(SQL_BudgetItems, {budget}); }
+
+QList<TBudgetItemRow> TDicList::BudgetItems(int budget)
+{
+  return ReadRows<TBudgetItemRow>([budget](TDicList &list) { return list.OpenBudgetItems(budget); },
+                                  [](const TBaseQuery &q) {
+                                    TBudgetItemRow r{.ID = ListInt(q, "ID"),
+                                                     .ParentID = ListInt(q, "ID1"),
+                                                     .CType = ListInt(q, "CType"),
+                                                     .CName = ListText(q, "CName")};
+                                    for (size_t m = 0; m < r.Sums.size(); ++m)
+                                      r.Sums[m] = q.FieldByName(QStringLiteral("Sum%1").arg(m + 1)).AsCurrency();
+                                    return r;
+                                  });
+}
 bool TDicList::OpenBudgets() { return Open(SQL_Budgets); }
+
+namespace {
+// The ID and Name columns of every row of a statement without parameters, in its order.
+QList<QPair<int, QString>> IdNames(const char *sql)
+{
+  QList<QPair<int, QString>> rows;
+  TKvQuery q;
+  if (!q.OpenSQL(QString::fromUtf8(sql)))
+    return rows;
+  const TField id = q.FieldByName(QStringLiteral("ID")), name = q.FieldByName(QStringLiteral("Name"));
+  for (; !q.Eof(); q.Next())
+    rows.append({id.AsInteger(), name.AsString()});
+  return rows;
+}
+}  // namespace
 
 QList<QPair<int, QString>> TDicList::Budgets()
 {
-  QList<QPair<int, QString>> budgets;
-  TDicList list;
-  if (!list.OpenBudgets())
-    return budgets;
-  for (TBaseQuery &q = list.Query(); !q.Eof(); q.Next())
-    budgets.append(
-        {q.FieldByName(QStringLiteral("ID")).AsInteger(), q.FieldByName(QStringLiteral("Name")).AsString().trimmed()});
+  QList<QPair<int, QString>> budgets = IdNames(SQL_Budgets);
+  for (auto &budget : budgets)
+    budget.second = budget.second.trimmed();
   return budgets;
 }
+
+QList<QPair<int, QString>> TDicList::AcctTypes() { return IdNames(SQL_AcctTypes); }
+QList<QPair<int, QString>> TDicList::AcctGroups() { return IdNames(SQL_AcctGroups); }
 
 namespace {
 QDate TransDate(const char *sql)

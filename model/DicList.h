@@ -10,13 +10,11 @@
 #include "TransBase.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <memory>
-#include <vector>
-
-class TStdAcct;
+#include <array>
 
 // An item of a list control: display text and integer key.
 struct TKeyItem {
@@ -58,6 +56,132 @@ QString LikeContains(const QString &text);
   "a.HideFlag from TBCategory as a where a.CName<>'' and " CONDITION ") "                                        \
   "order by CType desc, pFreq desc, case when ID1>0 then ID1+0.1 else ID end, Freq desc, CName collate GBK"
 
+// Which accounts an account list holds. Kinds: a set (bit n for kind n, 1..13; none:
+// every kind); Groups: "" any, "-" accounts in no group, else a list of group ids;
+// OnlyUsed: accounts with statement rows only.
+struct TAcctFilter {
+  quint16 Kinds = 0;
+  QString Groups;
+  bool Finished = false;
+  bool OnlyUsed = false;
+  bool Hidden = false;
+  bool WrittenOff = false;
+};
+
+// An account of an account list.
+struct TAcctRow {
+  int ID = 0;
+  QString Name;
+  int Kind = 0;
+  int CurrType = 0;
+  QString TypeName;  // the kind's name
+  QString CurrName;  // the currency's Chinese name
+  bool Hidden = false;
+  bool WrittenOff = false;
+  bool Finished = false;
+  bool operator==(const TAcctRow &) const = default;
+};
+
+// An object of a list of transaction objects (currency, household item, security,
+// fund, bond...). Name is the list's ObjName: code or kind joined to the name by
+// character 4 where the list shows both.
+struct TTransObjRow {
+  int ID = 0;
+  QString Name;
+  int SecuType = 0;     // securities only
+  QString ChineseName;  // currencies only: the name without its kind
+  bool operator==(const TTransObjRow &) const = default;
+};
+
+// A category of a category list (or, in the lists of transfer targets and system
+// types, a row standing for one: ParentID -1, no CType).
+struct TCategoryRow {
+  int ID = 0;
+  int ParentID = 0;  // ID1: 0 for a top category
+  int CType = 0;     // 1 income, 2 expense, 3 investment, 4 other
+  int Freq = 0;
+  QString CName;
+  QString CNameStr;  // as listed: a sub-category indented
+  QString TypeName;  // "收入", "支出"...
+  QString Description;
+  bool Mandatory = false;
+  bool Hidden = false;
+  bool operator==(const TCategoryRow &) const = default;
+};
+
+// A person of a person list.
+struct TPersonRow {
+  int ID = 0;
+  QString Name;
+  int Type = 0;      // 0 family member, 1 other contact, 2 institution
+  QString TypeName;  // "家庭成员", "往来人员", "机构"
+  QString SexName;   // "男" or "女"
+  QDate Birth;       // invalid when none is stored
+  QString Connect;
+  QString Address;
+  int Logo = -1;  // an institution's logo; -1 for the others
+  bool operator==(const TPersonRow &) const = default;
+};
+
+// A fixed deposit of the deposit list.
+struct TDepositRow {
+  int ID = 0;
+  QString Name;
+  QString TypeName;  // the deposit's type: "整存整取"...
+  QString TermText;  // the term in months: "12月"
+  QDate BeginDate;
+  QDate EndDate;
+  Money EndAmount;
+  int CurrType = 0;
+  QString CurrName;
+  bool Hidden = false;
+  bool WrittenOff = false;
+  bool Finished = false;
+  bool operator==(const TDepositRow &) const = default;
+};
+
+// An online account of the online list, in the order of bank and login.
+struct TOnlineAcctRow {
+  int ID = 0;
+  QString Name;
+  int Kind = 0;
+  int BankID = 0;
+  QString ClientNo;
+  QString AcctNo;
+  QDateTime LastDownload;  // invalid when never downloaded
+  bool operator==(const TOnlineAcctRow &) const = default;
+};
+
+// A category line of a budget: every income, expense, investment and other category,
+// with the budget's twelve monthly amounts (0 where the budget has none).
+struct TBudgetItemRow {
+  int ID = 0;
+  int ParentID = 0;  // ID1: 0 for a top category
+  int CType = 0;
+  QString CName;
+  std::array<Money, 12> Sums{};
+  bool operator==(const TBudgetItemRow &) const = default;
+};
+
+// An active account with the group it is listed under: its account group (-1 for none)
+// or its kind class (1 cash ... 7 insurance).
+struct TGroupedAcctRow {
+  int ID = 0;
+  QString Name;
+  int GroupID = -1;
+  QString GroupName;
+  bool operator==(const TGroupedAcctRow &) const = default;
+};
+
+// An account in an account group.
+struct TGroupMember {
+  int GroupID = 0;
+  int AcctID = 0;
+  QString GroupName;
+  QString AcctName;
+  bool operator==(const TGroupMember &) const = default;
+};
+
 class TDicList : public TBaseListQ {
 public:
   using TBaseListQ::TBaseListQ;
@@ -72,11 +196,10 @@ public:
                 "(select value from json_each(?6))))) "
                 "and (?7=0 or a.ID in (select AcctID from TBStatement)) "
                 "order by a.AcctType, a.CurrType, a.Name collate GBK");
-  // Account kinds: a set (bit n for kind n, 1..13); groups: "" any, "-" accounts in
-  // no group, else a list of group ids. With targets, every row adds (name, account).
-  bool OpenAccts(quint16 kinds, const QString &groups, bool includeFinished,
-                 std::vector<std::pair<QString, std::unique_ptr<TStdAcct>>> *targets = nullptr,
-                 bool onlyUsed = false, bool includeHidden = false, bool includeWrittenOff = false);
+  // The rows of SQL_Accts (columns of TBStdAcct with TypeName and ChineseName).
+  bool OpenAccts(const TAcctFilter &filter);
+  // The same rows read into a list, in the statement's order.
+  static QList<TAcctRow> Accts(const TAcctFilter &filter);
 
   // ---- category and transaction-type choices of a register
   SQL_STATEMENT(SQL_ChoicesPlain,
@@ -123,8 +246,12 @@ public:
   // ctypes: bit n for category type n (1..4; none of them: all four). Mode 1 income
   // and expense, 2 transfer targets, 3 and 4 the system types, else the set.
   bool OpenCategories(quint8 ctypes, int mode);
+  // The same rows read into a list, in the statement's order.
+  static QList<TCategoryRow> Categories(quint8 ctypes, int mode);
   SQL_STATEMENT(SQL_ChildCategories, "select * from TBCategory where ID1=? and ID<>? and ID>=100 and CType>0");
   bool OpenChildCategories(int parent, int except);
+  // (ID, CName) of the same rows.
+  static QList<QPair<int, QString>> ChildCategories(int parent, int except);
 
   // ---- schedules and diary
   SQL_STATEMENT(SQL_Schedules,
@@ -138,13 +265,21 @@ public:
   // next date is not after today + the schedule's lead days (AheadDays). The caller owns
   // them. The reminders' due plans are this list.
   bool CollectDueSchedules(TPlanList &list, const QDate &today);
+  // Whole schedule rows, and the diary notes as rows of Type 1 (ScheduleDiary) with the
+  // content as Describe and the note's time as BeginDate.
   SQL_STATEMENT(SQL_ScheduleDiary,
-                "select * from (select ID, AcctID, Type, Describe, BeginDate from TBSchedule where Type>1 "
-                "and (?1='' or Describe like ?1 escape '\\') and (?2=1 or (RepeatTimes>ExcutedTimes and EndFlag=0)) "
-                "and (?3=1 or AcctID<=0) union select ID, 0, 1, cast(Content as text), TheDate from TBDiary "
+                "select * from (select ID, AcctID, Type, Describe, BeginDate, Cyc, Frequency, RepeatTimes, "
+                "AheadDays, PlanTransId, AutoExecute, ExcutedTimes, EndFlag, LastDate from TBSchedule "
+                "where Type>1 and (?1='' or Describe like ?1 escape '\\') "
+                "and (?2=1 or (RepeatTimes>ExcutedTimes and EndFlag=0)) and (?3=1 or AcctID<=0) "
+                "union select ID, 0, 1, cast(Content as text), TheDate, 0, 0, 0, 0, 0, 0, 0, 0, null from TBDiary "
                 "where ?4=1 and (?1='' or Content like ?1 escape '\\')) order by BeginDate");
   // search is the text typed by the user: it matches as it stands ("%" and "_" too).
   bool OpenScheduleDiary(bool withDiary, bool includeFinished, bool includeWithAcct, const QString &search);
+  // The same rows read into list as schedules, a note as one of Type ScheduleDiary. False
+  // when they could not be read.
+  static bool ReadScheduleDiary(TPlanList &list, bool withDiary, bool includeFinished, bool includeWithAcct,
+                                const QString &search);
   SQL_STATEMENT(SQL_Diary, "select ID, Content, TheDate as Begindate from TBDiary");
   bool OpenDiary();
 
@@ -190,6 +325,9 @@ public:
   // Kind 3 securities (of one type when secuType is not 0), 4 funds, 5 bonds; other
   // kinds open nothing (false).
   bool OpenObjectTable(int objectKind, int secuType = 0);
+  // The currencies (id, Chinese name) of the funds (kind 4) or bonds (kind 5), each once,
+  // in the order of the table; empty for other kinds.
+  static QList<QPair<int, QString>> ObjectCurrencies(int objectKind);
 
 #define KV_ONLY_USED(COLUMN) "(?1=0 or " COLUMN " in (select TransObjectID from TBStatement))"
   SQL_STATEMENT(SQL_Currencies,
@@ -218,6 +356,8 @@ public:
                 KV_ONLY_USED("a.TransObjID"));
 #undef KV_ONLY_USED
   bool OpenTransObjects(int objectKind, bool onlyUsed = false);
+  // The same rows read into a list, in the statement's order.
+  static QList<TTransObjRow> TransObjects(int objectKind, bool onlyUsed = false);
   SQL_STATEMENT(SQL_SecuritiesByMarket,
                 "select b.SecuType as Bondtype, a.TransObjID, b.SecuCode as BondId, "
                 "b.SecuCode||char(4)||b.SecuName as ObjName, b.CurrType from TBStdTransObject as a, TBSecurities as b "
@@ -275,9 +415,12 @@ public:
                 "union select -1, '<所有账户>', -1 from TBCategory union select 0, '<无账户组>', -1 from TBCategory "
                 "order by ID");
   bool OpenAcctGroups();
+  // (ID, Name) of the same rows (a group may come more than once).
+  static QList<QPair<int, QString>> AcctGroups();
   SQL_STATEMENT(SQL_AcctTypes,
                 "select ID, Name from TBAcctType union select -1, '<所有账户>' from TBAcctType order by ID");
-  bool OpenAcctTypes();
+  // The kinds (ID, Name), "<所有账户>" (-1) first.
+  static QList<QPair<int, QString>> AcctTypes();
   SQL_STATEMENT(SQL_DepositAccts,
                 "select a.*, b.HideFlag, b.WriteOff, b.Name, b.AcctType, b.Finished, b.CurrType, c.ChineseName, "
                 "case a.Type when 0 then '整存整取' when 1 then '零存整取' when 2 then '定活两便' when 3 then '存本取息' "
@@ -288,12 +431,17 @@ public:
                 "or (?2=2 and a.AcctID in (select AcctID from TBAcctRelation where GroupID in "
                 "(select value from json_each(?3))))) and (?4=1 or b.Finished=0) and (?5=1 or b.WriteOff=0)");
   bool OpenDepositAccts(const QString &groups, bool includeFinished, bool includeHidden, bool includeWrittenOff);
+  // The same rows read into a list.
+  static QList<TDepositRow> DepositAccts(const QString &groups, bool includeFinished, bool includeHidden,
+                                         bool includeWrittenOff);
   SQL_STATEMENT(SQL_OnlineAccts,
                 "select a.BankID, a.ClientNo, a.AcctNo, b.*, "
                 "(select LastDownloadDate from TBAcctState as c where c.AcctID=a.AcctID) as LastDownDate "
                 "from TBAcctDetail as a, TBStdAcct as b where b.WriteOff=0 and a.IsOnline<>0 and a.AcctID=b.ID "
                 "order by a.BankID, a.ClientNo, b.AcctType, b.Name collate GBK");
   bool OpenOnlineAccts();
+  // The same rows read into a list, in the statement's order.
+  static QList<TOnlineAcctRow> OnlineAccts();
   SQL_STATEMENT(SQL_AcctsByGroup,
                 "select e.*, coalesce(f.GroupID,-1) as Groupid, h.Name as groupname from "
                 "(select a.*, b.Name as TypeName, c.ChineseName from TBStdAcct as a, TBAcctType as b, TBCurrency as c "
@@ -310,6 +458,8 @@ public:
                 "from TBStdAcct as a, TBAcctType as b, TBCurrency as c where a.AcctType=b.ID "
                 "and a.CurrType=c.TransObjID and a.WriteOff=0 and a.HideFlag=0 and a.Finished=0) as x");
   bool OpenAcctsByClass();
+  // The rows of OpenAcctsByGroup (byGroup) or of OpenAcctsByClass, in the statement's order.
+  static QList<TGroupedAcctRow> GroupedAccts(bool byGroup);
   SQL_STATEMENT(SQL_GroupMembers,
                 "select a.GroupID, a.AcctID, b.Name as groupname, c.Name as acctname "
                 "from TBAcctRelation as a, TBAcctGroup as b, TBStdAcct as c where a.GroupID=b.ID and a.AcctID=c.ID "
@@ -317,6 +467,8 @@ public:
                 "order by a.GroupID, a.AcctID");
   // kinds: a comma-separated list of account kinds.
   bool OpenGroupMembers(const QString &kinds);
+  // The same rows read into a list, by group and account.
+  static QList<TGroupMember> GroupMembers(const QString &kinds);
   SQL_STATEMENT(SQL_HiddenAccts, "select ID, Name from TBStdAcct where HideFlag>0");
   bool OpenHiddenAccts();
   SQL_STATEMENT(SQL_GoalAccts, "select * from TBGoalAcctRelation where ?1=-1 or GoalID=?1");
@@ -331,6 +483,8 @@ public:
   // types: bit n for person type n (0 family, 1 other contact, 2 institution); none:
   // every person.
   bool OpenPersons(quint8 types);
+  // The same rows read into a list, in the statement's order.
+  static QList<TPersonRow> Persons(quint8 types);
 
   // ---- budgets
   SQL_STATEMENT(SQL_BudgetItems,
@@ -342,6 +496,8 @@ public:
                 "and a.CName<>'' and a.CType in (1,2,3,4)) "
                 "order by CType desc, Freq desc, case when ID1>0 then ID1 else ID end, ID1, CName collate GBK");
   bool OpenBudgetItems(int budget);
+  // The same rows read into a list, in the statement's order.
+  static QList<TBudgetItemRow> BudgetItems(int budget);
   SQL_STATEMENT(SQL_Budgets, "select ID, Name, Description, CurrTypeID, BeginDate, EndDate, BudgetWay from TBBudget");
   bool OpenBudgets();
   // The book's budgets (id, name without surrounding blanks), in the book's order.

@@ -48,7 +48,7 @@ QList<TCenterAcct> ReadAccounts(bool includeHidden)
       int unpriced = 0;
       bool rated = true;
       a.Bala = cache->GetAcctBalance(a.ID, false, &unpriced);
-      a.Converted = cache->ToCurrency(a.ID, base, a.Bala, &rated);
+      a.Converted = TAcctObjBalance::ConvertCurrency(a.Currency, base, a.Bala, &rated);
       a.ValueMissing = unpriced > 0 || !rated;
     }
     out << a;

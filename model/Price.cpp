@@ -336,6 +336,19 @@ bool OpenDepositRates(TBaseQuery *query)
   return query && query->OpenSQL(Sql(TDepositRates::SQL_All));
 }
 
+QList<TDepositRate> DepositRates()
+{
+  QList<TDepositRate> rates;
+  TKvQuery q;
+  if (!OpenDepositRates(&q))
+    return rates;
+  const TField curr = q.FieldByName(QStringLiteral("CurrType")), type = q.FieldByName(QStringLiteral("DepoType"));
+  const TField time = q.FieldByName(QStringLiteral("DepoTime")), rate = q.FieldByName(QStringLiteral("ARate"));
+  for (; !q.Eof(); q.Next())
+    rates.append({curr.AsInteger(), type.AsInteger(), time.AsInteger(), rate.AsInteger()});
+  return rates;
+}
+
 int ReadDepositRate(int currType, int depoType, int depoTime)
 {
   TKvQuery q;

@@ -10,6 +10,7 @@
 #include "Money.h"
 
 #include <QDate>
+#include <QList>
 
 // The kinds LoadAt looks prices up by.
 enum TPriceLookup : int { plSecurity = 1, plFund = 2, plBond = 3 };
@@ -187,6 +188,16 @@ struct TDepositRates {
 };
 // Every rate into the query; false without one.
 bool OpenDepositRates(TBaseQuery *query);
+// A stored rate of a currency, deposit type and term.
+struct TDepositRate {
+  int CurrType = 0;
+  int DepoType = 0;
+  int DepoTime = 0;
+  int Rate = 0;
+  bool operator==(const TDepositRate &) const = default;
+};
+// Every stored rate, in the table's order.
+QList<TDepositRate> DepositRates();
 // The rate, or -1 when the book has none for the combination.
 int ReadDepositRate(int currType, int depoType, int depoTime);
 // Replaces or adds the rate, through the given query or one of its own.

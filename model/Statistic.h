@@ -236,3 +236,13 @@ private:
   TIdFilter m_accts, m_kinds, m_objs, m_cates, m_persons;
   QString m_secuType;
 };
+
+// This month's income or expense of a money account by top category, in the book's
+// base currency, for the pie of the money registers' overview page.
+struct TPieCategory {
+  QString Name;
+  double Net = 0;
+  double Income = 0;
+  double Expense = 0;
+};
+QList<TPieCategory> LoadMonthPieData(int acctID, const QDate &from, const QDate &to);

@@ -29,13 +29,8 @@ TAddBudgetFm::TAddBudgetFm(TBudget &budget, bool isNew, QWidget *parent)
   edDescription = TextEdit(RzPanel1, "edDescription", TBudget::DescriptionLimit);
   CbCurrtype = KeyDropDown(RzPanel1, "CbCurrtype");
   CbCurrtype->AllowNone = false;
-  TDicList currencies;
-  if (currencies.OpenTransObjects(1)) {
-    TBaseQuery &q = currencies.Query();
-    for (q.First(); !q.Eof(); q.Next())
-      CbCurrtype->PutItem(q.FieldByName(QStringLiteral("ChineseName")).AsString(),
-                          q.FieldByName(QStringLiteral("TransObjID")).AsInteger());
-  }
+  for (const TTransObjRow &currency : TDicList::TransObjects(1))
+    CbCurrtype->PutItem(currency.ChineseName, currency.ID);
   if (CbCurrtype->Items().Count() > 0)
     CbCurrtype->SetKey(CbCurrtype->Items().KeyAt(0));
   auto *form = new QFormLayout(RzPanel1);

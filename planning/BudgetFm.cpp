@@ -308,13 +308,11 @@ void TBudgetFM::BuildTree()
     Months Sums;
   };
   QList<Row> rows;
-  TDicList lines;
-  if (m_budget.ID != 0 && lines.OpenBudgetItems(m_budget.ID))
-    for (TBaseQuery &q = lines.Query(); !q.Eof(); q.Next()) {
-      Row r{q.FieldByName(QStringLiteral("ID")).AsInteger(), q.FieldByName(QStringLiteral("ID1")).AsInteger(),
-            q.FieldByName(QStringLiteral("CType")).AsInteger(), q.FieldByName(QStringLiteral("CName")).AsString(), {}};
-      for (int m = 0; m < 12; ++m)
-        r.Sums[size_t(m)] = Whole(q.FieldByName(QStringLiteral("Sum%1").arg(m + 1)).AsCurrency());
+  if (m_budget.ID != 0)
+    for (const TBudgetItemRow &line : TDicList::BudgetItems(m_budget.ID)) {
+      Row r{line.ID, line.ParentID, line.CType, line.CName, {}};
+      for (size_t m = 0; m < r.Sums.size(); ++m)
+        r.Sums[m] = Whole(line.Sums[m]);
       if (r.CType >= 1 && r.CType <= 4)
         rows.append(r);
     }
@@ -641,12 +639,9 @@ bool TBudgetFM::eventFilter(QObject *watched, QEvent *event)
 void TBudgetFM::RebuildBudgetMenu()
 {
   PopupBuegetlist->clear();
-  TDicList budgets;
-  if (!budgets.OpenBudgets())
-    return;
-  for (TBaseQuery &q = budgets.Query(); !q.Eof(); q.Next()) {
-    const int id = q.FieldByName(QStringLiteral("ID")).AsInteger();
-    QAction *a = PopupBuegetlist->addAction(q.FieldByName(QStringLiteral("Name")).AsString());
+  for (const auto &budget : TDicList::Budgets()) {
+    const int id = budget.first;
+    QAction *a = PopupBuegetlist->addAction(budget.second);
     a->setCheckable(true);
     a->setChecked(id == m_budget.ID);
     connect(a, &QAction::triggered, this, [this, id] {
@@ -721,11 +716,8 @@ void TBudgetFM::DeleteBudget()
             MB::ICONWARNING);
     return;
   }
-  TDicList budgets;
-  int first = 0;
-  if (budgets.OpenBudgets() && !budgets.Query().Eof())
-    first = budgets.Query().FieldByName(QStringLiteral("ID")).AsInteger();
-  LoadBudget(first);
+  const QList<QPair<int, QString>> budgets = TDicList::Budgets();
+  LoadBudget(budgets.isEmpty() ? 0 : budgets.first().first);
 }
 
 void TBudgetFM::DebtWizard()

@@ -107,17 +107,11 @@ TDebtBudgetGuidfm::TDebtBudgetGuidfm(int budgetID, QWidget *parent) : TDialogFor
 
 void TDebtBudgetGuidfm::ReadPresent()
 {
-  TDicList lines;
-  if (!lines.OpenBudgetItems(m_budgetID))
-    return;
-  for (TBaseQuery &q = lines.Query(); !q.Eof(); q.Next()) {
-    const int id = q.FieldByName(QStringLiteral("ID")).AsInteger();
+  for (const TBudgetItemRow &line : TDicList::BudgetItems(m_budgetID))
     for (int g = 0; g < 3; ++g)
-      if (id == Categories[g])
-        for (int m = 0; m < 12; ++m)
-          m_rows[size_t(g)][0][size_t(m)] =
-              q.FieldByName(QStringLiteral("Sum%1").arg(m + 1)).AsCurrency().Raw() / Money::Scale;
-  }
+      if (line.ID == Categories[g])
+        for (size_t m = 0; m < 12; ++m)
+          m_rows[size_t(g)][0][m] = line.Sums[m].Raw() / Money::Scale;
 }
 
 void TDebtBudgetGuidfm::SetTicked(int accountID, bool ticked)

@@ -191,10 +191,8 @@ void TEditDiaryFm::DeleteClick()
 
 int FindDiaryId(const QDate &date)
 {
-  TDayList list;
-  if (list.OpenDiaries(QDateTime(date, QTime(0, 0)), QDateTime(date, QTime(23, 59, 59))) <= 0)
-    return -1;
-  return list.Query().FieldByName(QStringLiteral("ID")).AsInteger();
+  const QList<TDiaryNote> notes = TDayList::Diaries(QDateTime(date, QTime(0, 0)), QDateTime(date, QTime(23, 59, 59)));
+  return notes.isEmpty() ? -1 : notes.first().ID;
 }
 
 bool EditDiaryNote(int noteID, const QDate &date)

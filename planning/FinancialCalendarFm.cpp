@@ -215,20 +215,15 @@ void TFinancialCalendarFm::RefreshCalendarMonth()
     return;
   const QDate first = sdCalendar->IndexDate(0), last = sdCalendar->IndexDate(count - 1);
   // The notes, each as the first line of its day.
-  TDayList notes;
-  if (notes.OpenDiaries(QDateTime(first, QTime(0, 0)), QDateTime(last, QTime(23, 59, 59))) > 0) {
-    TBaseQuery &q = notes.Query();
-    QDate previous;
-    for (q.First(); !q.Eof(); q.Next()) {
-      const QDate date = q.FieldByName(QStringLiteral("BeginDate")).AsDateTime().date();
-      if (date == previous)
-        continue;  // one note a day: the first
-      previous = date;
-      const int index = int(first.daysTo(date));
-      sdCalendar->AddCellLine(index, MBCopy(q.FieldByName(QStringLiteral("Content")).AsString(), 1, kNoteChars),
-                              Qt::black);
-      sdCalendar->SetCellNoteID(index, q.FieldByName(QStringLiteral("ID")).AsInteger());
-    }
+  QDate previous;
+  for (const TDiaryNote &note : TDayList::Diaries(QDateTime(first, QTime(0, 0)), QDateTime(last, QTime(23, 59, 59)))) {
+    const QDate date = note.TheDate.date();
+    if (date == previous)
+      continue;  // one note a day: the first
+    previous = date;
+    const int index = int(first.daysTo(date));
+    sdCalendar->AddCellLine(index, MBCopy(note.Content, 1, kNoteChars), Qt::black);
+    sdCalendar->SetCellNoteID(index, note.ID);
   }
   // The plans' occurrences.
   m_plans = ReadPlanOccurrences(first, last);

@@ -175,18 +175,13 @@ void TGoalSetDlgFm::LoadAccountChoices()
 {
   m_filling = true;
   GoalAcctList->clear();
-  if (m_kind != gtAssetValue) {
-    TDicList list;
-    if (list.OpenAccts(OfferedKinds(m_kind), QString(), true, nullptr, false, true, false)) {
-      TBaseQuery &q = list.Query();
-      for (q.First(); !q.Eof(); q.Next()) {
-        auto *item = new QListWidgetItem(q.FieldByName(QStringLiteral("Name")).AsString(), GoalAcctList);
-        item->setData(Qt::UserRole, q.FieldByName(QStringLiteral("ID")).AsInteger());
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-      }
+  if (m_kind != gtAssetValue)
+    for (const TAcctRow &acct : TDicList::Accts({.Kinds = OfferedKinds(m_kind), .Finished = true, .Hidden = true})) {
+      auto *item = new QListWidgetItem(acct.Name, GoalAcctList);
+      item->setData(Qt::UserRole, acct.ID);
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(Qt::Unchecked);
     }
-  }
   m_filling = false;
 }
 

@@ -212,20 +212,15 @@ bool TPlanListFm::Reload()
   const int keepID = current ? current->ID : 0, keepType = current ? current->Type : 0;
   const QDate today = Clock::Today();
   m_rows.clear();
-  TDicList list;
-  m_opened = list.OpenScheduleDiary(chkShowDiary->isChecked(), chkShowFinished->isChecked(), true,
-                                    btnSearch->isChecked() ? m_keyword : QString());
-  if (m_opened) {
-    TBaseQuery &q = list.Query();
-    const TField id = q.FieldByName(QStringLiteral("ID")), type = q.FieldByName(QStringLiteral("Type"));
-    const TField text = q.FieldByName(QStringLiteral("Describe")), begin = q.FieldByName(QStringLiteral("BeginDate"));
-    TSchedule plan;
-    for (q.First(); !q.Eof(); q.Next()) {
-      if (type.AsInteger() == ScheduleDiary)
-        m_rows.push_back(NoteRow(id.AsInteger(), text.AsString(), begin.AsDateTime().date(), today));
-      else if (plan.Load(id.AsInteger()))
-        m_rows.push_back(PlanRow(plan, today));
-    }
+  TPlanList plans;
+  m_opened = TDicList::ReadScheduleDiary(plans, chkShowDiary->isChecked(), chkShowFinished->isChecked(), true,
+                                         btnSearch->isChecked() ? m_keyword : QString());
+  for (const TPlanEntry &entry : plans) {
+    const TSchedule &plan = *entry.Schedule;
+    if (plan.Type == ScheduleDiary)
+      m_rows.push_back(NoteRow(plan.ID, plan.Describe, plan.BeginDate, today));
+    else
+      m_rows.push_back(PlanRow(plan, today));
   }
   std::stable_sort(m_rows.begin(), m_rows.end(),
                    [](const TPlanListRow &a, const TPlanListRow &b) { return a.DateMargin < b.DateMargin; });

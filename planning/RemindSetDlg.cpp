@@ -6,6 +6,7 @@
 #include "DicList.h"
 #include "Refusal.h"
 #include "SettingUT.h"
+#include "StdAcct.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -69,10 +70,6 @@ bool TRemindSetGrid::InEdit() const { return std::find(m_edited.begin(), m_edite
 void TRemindSetGrid::Load()
 {
   m_choices.clear();
-  TDicList list;
-  const bool read = m_kind <= rcCreditCard ? list.OpenAccts(m_kind == rcCreditCard ? quint16(1u << 3) : 0, QString(),
-                                                            false, nullptr, false, true, false)
-                                           : list.OpenTransObjects(m_kind);
   QHash<int, QString> limits;
   TReminder *reminder = Reminder();
   if (m_kind == rcCreditCard && reminder) {
@@ -80,18 +77,13 @@ void TRemindSetGrid::Load()
     for (auto it = cards.begin(); it != cards.end(); ++it)
       limits.insert(it.key(), it.value().Format(2, true));
   }
-  if (read) {
-    TBaseQuery &q = list.Query();
-    const bool accts = m_kind <= rcCreditCard;
-    for (q.First(); !q.Eof(); q.Next()) {
-      Choice c;
-      c.ID = q.FieldByName(accts ? QStringLiteral("ID") : QStringLiteral("TransObjID")).AsInteger();
-      c.Name = ChoiceName(q.FieldByName(accts ? QStringLiteral("Name") : QStringLiteral("ObjName")).AsString());
-      if (accts)
-        c.Currency = q.FieldByName(QStringLiteral("ChineseName")).AsString();
-      c.Limit = limits.value(c.ID);
-      m_choices.push_back(c);
-    }
+  if (m_kind <= rcCreditCard) {
+    const quint16 kinds = m_kind == rcCreditCard ? AcctKindBit(akCreditCard) : quint16(0);
+    for (const TAcctRow &acct : TDicList::Accts({.Kinds = kinds, .Hidden = true}))
+      m_choices.push_back({acct.ID, ChoiceName(acct.Name), acct.CurrName, limits.value(acct.ID)});
+  } else {
+    for (const TTransObjRow &object : TDicList::TransObjects(m_kind))
+      m_choices.push_back({object.ID, ChoiceName(object.Name), QString(), QString()});
   }
   m_filling = true;
   setRowCount(0);

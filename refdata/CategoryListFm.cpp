@@ -166,30 +166,22 @@ void TCategoryListFm::LoadData(int selectID)
 
   const QPixmap hiddenMark = Glyphs::Close(10, palette().color(QPalette::Mid));
   QHash<int, QTreeWidgetItem *> parents;
-  TDicList list;
-  if (list.OpenCategories(0x06, 0)) {
-    TBaseQuery &q = list.Query();
-    for (q.First(); !q.Eof(); q.Next()) {
-      const int id = q.FieldByName(QStringLiteral("ID")).AsInteger();
-      const int parentID = q.FieldByName(QStringLiteral("ID1")).AsInteger();
-      const QString typeName = TypeText(q.FieldByName(QStringLiteral("CType")).AsInteger());
-      QTreeWidgetItem *parentItem = parentID > 0 ? parents.value(parentID) : nullptr;
-      auto *item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(KVBGCategory);
-      if (parentID == 0)
-        parents.insert(id, item);
-      item->setData(ColName, IdRole, id);
-      item->setData(ColName, FreqRole, q.FieldByName(QStringLiteral("Freq")).AsInteger());
-      if (q.FieldByName(QStringLiteral("HideFlag")).AsInteger() != 0) {
-        item->setIcon(ColHidden, hiddenMark);
-        item->setToolTip(ColHidden, QStringLiteral("已隐藏"));
-      }
-      item->setText(ColName, q.FieldByName(QStringLiteral("CNameStr")).AsString());
-      item->setText(ColType, typeName);
-      item->setText(ColFixed, (q.FieldByName(QStringLiteral("Mandatory")).AsBoolean() ? QStringLiteral("固定")
-                                                                                      : QStringLiteral("额外"))
-                                  + typeName);
-      item->setText(ColDesc, q.FieldByName(QStringLiteral("Description")).AsString());
+  for (const TCategoryRow &category : TDicList::Categories(0x06, 0)) {
+    const QString typeName = TypeText(category.CType);
+    QTreeWidgetItem *parentItem = category.ParentID > 0 ? parents.value(category.ParentID) : nullptr;
+    auto *item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(KVBGCategory);
+    if (category.ParentID == 0)
+      parents.insert(category.ID, item);
+    item->setData(ColName, IdRole, category.ID);
+    item->setData(ColName, FreqRole, category.Freq);
+    if (category.Hidden) {
+      item->setIcon(ColHidden, hiddenMark);
+      item->setToolTip(ColHidden, QStringLiteral("已隐藏"));
     }
+    item->setText(ColName, category.CNameStr);
+    item->setText(ColType, typeName);
+    item->setText(ColFixed, (category.Mandatory ? QStringLiteral("固定") : QStringLiteral("额外")) + typeName);
+    item->setText(ColDesc, category.Description);
   }
   btnFind->setEnabled(KVBGCategory->topLevelItemCount() > 0);
   KVBGCategory->expandAll();

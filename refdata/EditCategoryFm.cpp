@@ -92,14 +92,9 @@ TEditCategoryFm::~TEditCategoryFm() = default;
 void TEditCategoryFm::LoadCategory(int id)
 {
   // The parents offered: every first-level category of the user but this one.
-  TDicList parents;
   SelCategory->ClearItems();
-  if (parents.OpenChildCategories(0, id)) {
-    TBaseQuery &q = parents.Query();
-    for (q.First(); !q.Eof(); q.Next())
-      SelCategory->PutItem(q.FieldByName(QStringLiteral("CName")).AsString(),
-                           q.FieldByName(QStringLiteral("ID")).AsInteger());
-  }
+  for (const auto &[parentID, name] : TDicList::ChildCategories(0, id))
+    SelCategory->PutItem(name, parentID);
   const bool parentsOffered = SelCategory->Items().Count() > 0;
   RdChild->setEnabled(parentsOffered);
   SelCategory->setEnabled(parentsOffered);

@@ -130,38 +130,30 @@ void TPersonListFm::LoadData(bool fromTop)
   const QSignalBlocker blocker(DBGRID);
   DBGRID->setUpdatesEnabled(false);
   DBGRID->setRowCount(0);
-  TDicList list;
   int select = -1;
-  if (list.OpenPersons(TabTypes[tab])) {
-    TBaseQuery &q = list.Query();
-    for (q.First(); !q.Eof(); q.Next()) {
-      const int row = DBGRID->rowCount();
-      DBGRID->insertRow(row);
-      const int id = q.FieldByName(QStringLiteral("ID")).AsInteger();
-      const int type = q.FieldByName(QStringLiteral("Type")).AsInteger();
-      auto *icon = new QTableWidgetItem;
-      const int logo = q.FieldByName(QStringLiteral("TheIcon")).AsInteger();
-      if (logo >= 0)
-        icon->setIcon(QIcon(InstitutionLogo(logo)));
-      DBGRID->setItem(row, ColIcon, icon);
-      auto *name = new QTableWidgetItem(q.FieldByName(QStringLiteral("Name")).AsString());
-      name->setData(Qt::UserRole, id);
-      name->setData(Qt::UserRole + 1, type);
-      DBGRID->setItem(row, ColName, name);
-      DBGRID->setItem(row, ColType, new QTableWidgetItem(q.FieldByName(QStringLiteral("typename")).AsString()));
-      // Sex and birth date belong to family members only.
-      const bool family = type == TPersonOrg::Family;
-      const QDate birth = q.FieldByName(QStringLiteral("Birth")).AsDateTime().date();
-      DBGRID->setItem(row, ColSex,
-                      new QTableWidgetItem(family ? q.FieldByName(QStringLiteral("sexname")).AsString() : QString()));
-      DBGRID->setItem(row, ColBirth, new QTableWidgetItem(family && birth.isValid()
-                                                              ? birth.toString(QStringLiteral("yyyy-MM-dd"))
-                                                              : QString()));
-      DBGRID->setItem(row, ColConnect, new QTableWidgetItem(q.FieldByName(QStringLiteral("Connect")).AsString()));
-      DBGRID->setItem(row, ColAddress, new QTableWidgetItem(q.FieldByName(QStringLiteral("Address")).AsString()));
-      if (id == keep)
-        select = row;
-    }
+  for (const TPersonRow &person : TDicList::Persons(TabTypes[tab])) {
+    const int row = DBGRID->rowCount();
+    DBGRID->insertRow(row);
+    auto *icon = new QTableWidgetItem;
+    if (person.Logo >= 0)
+      icon->setIcon(QIcon(InstitutionLogo(person.Logo)));
+    DBGRID->setItem(row, ColIcon, icon);
+    auto *name = new QTableWidgetItem(person.Name);
+    name->setData(Qt::UserRole, person.ID);
+    name->setData(Qt::UserRole + 1, person.Type);
+    DBGRID->setItem(row, ColName, name);
+    DBGRID->setItem(row, ColType, new QTableWidgetItem(person.TypeName));
+    // Sex and birth date belong to family members only.
+    const bool family = person.Type == TPersonOrg::Family;
+    DBGRID->setItem(row, ColSex, new QTableWidgetItem(family ? person.SexName : QString()));
+    DBGRID->setItem(row, ColBirth,
+                    new QTableWidgetItem(family && person.Birth.isValid()
+                                             ? person.Birth.toString(QStringLiteral("yyyy-MM-dd"))
+                                             : QString()));
+    DBGRID->setItem(row, ColConnect, new QTableWidgetItem(person.Connect));
+    DBGRID->setItem(row, ColAddress, new QTableWidgetItem(person.Address));
+    if (person.ID == keep)
+      select = row;
   }
   DBGRID->setColumnHidden(ColBirth, tab != 0 && tab != 1);
   DBGRID->setColumnHidden(ColSex, tab != 0 && tab != 1);

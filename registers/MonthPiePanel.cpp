@@ -2,54 +2,10 @@
 
 #include "BusinessUT.h"
 #include "Clock.h"
-#include "DicTableUT.h"
 #include "PieFrame.h"
-#include "PriceMemory.h"
-#include "Statistic.h"
 
-#include <QMap>
 #include <QMenu>
 #include <QVBoxLayout>
-
-QList<TPieCategory> LoadMonthPieData(int acctID, const QDate &from, const QDate &to)
-{
-  TStatistic statistic;
-  QList<TPieCategory> out;
-  if (!statistic.Open(statistic.CashRegisterSQL(acctID, from, to)))
-    return out;
-  // One item per top category; loan instalments (no category) one per direction.
-  QMap<QPair<int, int>, TPieCategory> items;
-  const int base = BookBaseCurrency();
-  TDicTableList *dics = DicTableList();
-  TBaseQuery &q = statistic.Query();
-  for (q.First(); !q.Eof(); q.Next()) {
-    const int ctype = q.FieldByName(QStringLiteral("CType")).AsInteger();
-    const int father = q.FieldByName(QStringLiteral("FatherID")).AsInteger();
-    const QPair<int, int> key{ctype, father};
-    TPieCategory &item = items[key];
-    if (item.Name.isEmpty()) {
-      item.Name = father != 0 && dics ? dics->CategoryTable().NameOf(father).section(u'|', 0, 0) : QString();
-      if (item.Name.isEmpty())
-        item.Name = q.FieldByName(QStringLiteral("CName")).AsString();
-    }
-    const Money quant = q.FieldByName(QStringLiteral("Quant")).AsCurrency();
-    const double rate = GetRate(q.FieldByName(QStringLiteral("TransObjectID")).AsInteger(), base);
-    double amount = 0;
-    try {
-      amount = quant.MulDouble(rate).ToDouble();
-    } catch (const EMoneyOverflow &) {
-      amount = quant.ToDouble() * rate;
-    }
-    item.Net += amount;
-    if (amount > 0)
-      item.Income += amount;
-    else
-      item.Expense -= amount;
-  }
-  for (const TPieCategory &item : items)
-    out.append(item);
-  return out;
-}
 
 TMonthPiePanel::TMonthPiePanel(QWidget *parent) : TAmountPanel(parent)
 {

@@ -2,6 +2,7 @@
 // The pie panel of the money registers' overview page: this month's income or expense
 // of the account by top category.
 #include "AmountPanel.h"
+#include "Statistic.h"
 
 #include <QDate>
 #include <QList>
@@ -10,15 +11,6 @@
 class QMenu;
 class TPieFrame;
 
-// This month's income or expense of a money account by top category, in the book's
-// base currency, for the pie of the overview page.
-struct TPieCategory {
-  QString Name;
-  double Net = 0;
-  double Income = 0;
-  double Expense = 0;
-};
-QList<TPieCategory> LoadMonthPieData(int acctID, const QDate &from, const QDate &to);
 
 // The pie panel of the money registers: income or expense of this month.
 class TMonthPiePanel : public TAmountPanel {

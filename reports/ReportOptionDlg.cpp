@@ -510,19 +510,16 @@ void TReportOptionDlgFm::PageShown(int index)
 
 void TReportOptionDlgFm::FillAcctTree()
 {
-  TDicList list;
   AcctTree->clear();
-  if (!list.OpenAccts(m_set.AcctKindSet & 0x3FFE, QString(), true, nullptr, true, false, true))
-    return;
   QTreeWidgetItem *kindNodes[14] = {};
-  for (TBaseQuery &q = list.Query(); !q.Eof(); q.Next()) {
-    const int kind = q.FieldByName(QStringLiteral("AcctType")).AsInteger();
-    if (kind < 1 || kind > 13)
+  const TAcctFilter filter{
+      .Kinds = quint16(m_set.AcctKindSet & 0x3FFE), .Finished = true, .OnlyUsed = true, .WrittenOff = true};
+  for (const TAcctRow &acct : TDicList::Accts(filter)) {
+    if (acct.Kind < 1 || acct.Kind > 13)
       continue;
-    if (!kindNodes[kind])
-      kindNodes[kind] = AcctTree->AddNode(nullptr, QString::fromUtf8(AcctKindNames[kind]), kind, true);
-    AcctTree->AddNode(kindNodes[kind], Blanks(4) + q.FieldByName(QStringLiteral("Name")).AsString(),
-                      q.FieldByName(QStringLiteral("ID")).AsInteger(), false);
+    if (!kindNodes[acct.Kind])
+      kindNodes[acct.Kind] = AcctTree->AddNode(nullptr, QString::fromUtf8(AcctKindNames[acct.Kind]), acct.Kind, true);
+    AcctTree->AddNode(kindNodes[acct.Kind], Blanks(4) + acct.Name, acct.ID, false);
   }
   if (!m_set.AcctSetString.isEmpty()) {
     m_set.AcctTypeSetStr.clear();
@@ -544,19 +541,15 @@ void TReportOptionDlgFm::FillAcctTree()
 
 void TReportOptionDlgFm::FillCategoryTree()
 {
-  TDicList list;
   CategoryTree->clear();
-  if (!list.OpenCategories(0, 0))
-    return;
   QTreeWidgetItem *kindNodes[5] = {};
-  for (TBaseQuery &q = list.Query(); !q.Eof(); q.Next()) {
-    const int kind = q.FieldByName(QStringLiteral("CType")).AsInteger();
+  for (const TCategoryRow &category : TDicList::Categories(0, 0)) {
+    const int kind = category.CType;
     if (kind < 1 || kind > 4)
       continue;
     if (!kindNodes[kind])
       kindNodes[kind] = CategoryTree->AddNode(nullptr, QString::fromUtf8(CategoryKindNames[kind]), kind, true);
-    CategoryTree->AddNode(kindNodes[kind], Blanks(4) + q.FieldByName(QStringLiteral("CNameStr")).AsString(),
-                          q.FieldByName(QStringLiteral("ID")).AsInteger(), false);
+    CategoryTree->AddNode(kindNodes[kind], Blanks(4) + category.CNameStr, category.ID, false);
   }
   CategoryTree->TickFromList(m_set.CategorySetStr);
   CategoryTree->expandAll();
@@ -570,25 +563,21 @@ void TReportOptionDlgFm::FillObjTree()
   for (int kind : kinds) {
     if (kind < 1 || kind > 5)
       continue;
-    TDicList list;
-    if (!list.OpenTransObjects(kind))
-      return;
-    TBaseQuery &q = list.Query();
-    if (q.Eof())
+    const QList<TTransObjRow> objects = TDicList::TransObjects(kind);
+    if (objects.isEmpty())
       continue;
     QTreeWidgetItem *kindNode = ObjTree->AddNode(nullptr, QString::fromUtf8(ObjectKindNames[kind]), kind, true);
     QMap<int, QTreeWidgetItem *> typeNodes;
-    for (; !q.Eof(); q.Next()) {
-      const QString name = ObjName(q.FieldByName(QStringLiteral("ObjName")).AsString());
-      const int id = q.FieldByName(QStringLiteral("TransObjID")).AsInteger();
+    for (const TTransObjRow &object : objects) {
+      const QString name = ObjName(object.Name);
       if (kind == 3) {
-        const int type = q.FieldByName(QStringLiteral("SecuType")).AsInteger();
-        QTreeWidgetItem *&typeNode = typeNodes[type];
+        QTreeWidgetItem *&typeNode = typeNodes[object.SecuType];
         if (!typeNode)
-          typeNode = ObjTree->AddNode(kindNode, Blanks(3) + TDicList::SecuTypeName(type), type, false);
-        ObjTree->AddNode(typeNode, Blanks(6) + name, id, false);
+          typeNode =
+              ObjTree->AddNode(kindNode, Blanks(3) + TDicList::SecuTypeName(object.SecuType), object.SecuType, false);
+        ObjTree->AddNode(typeNode, Blanks(6) + name, object.ID, false);
       } else {
-        ObjTree->AddNode(kindNode, Blanks(3) + name, id, false);
+        ObjTree->AddNode(kindNode, Blanks(3) + name, object.ID, false);
       }
     }
   }
@@ -599,19 +588,14 @@ void TReportOptionDlgFm::FillObjTree()
 
 void TReportOptionDlgFm::FillPersonTree()
 {
-  TDicList list;
   PersonTree->clear();
-  if (!list.OpenPersons(0))
-    return;
   QTreeWidgetItem *kindNodes[3] = {};
-  for (TBaseQuery &q = list.Query(); !q.Eof(); q.Next()) {
-    const int type = q.FieldByName(QStringLiteral("Type")).AsInteger();
-    if (type < 0 || type > 2)
+  for (const TPersonRow &person : TDicList::Persons(0)) {
+    if (person.Type < 0 || person.Type > 2)
       continue;
-    if (!kindNodes[type])
-      kindNodes[type] = PersonTree->AddNode(nullptr, QString::fromUtf8(PersonKindNames[type]), 0, false);
-    PersonTree->AddNode(kindNodes[type], Blanks(3) + q.FieldByName(QStringLiteral("Name")).AsString(),
-                        q.FieldByName(QStringLiteral("ID")).AsInteger(), false);
+    if (!kindNodes[person.Type])
+      kindNodes[person.Type] = PersonTree->AddNode(nullptr, QString::fromUtf8(PersonKindNames[person.Type]), 0, false);
+    PersonTree->AddNode(kindNodes[person.Type], Blanks(3) + person.Name, person.ID, false);
   }
   PersonTree->TickFromList(m_set.PersonSetStr);
   PersonTree->expandAll();

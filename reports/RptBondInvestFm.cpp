@@ -180,13 +180,8 @@ void InvestCells::FillTypeBox(QComboBox *box, QLabel *label, int investKind, boo
     FillSecuAcctTypes(box, allSecuTypes);
   } else {
     label->setText(QStringLiteral("币种"));
-    TDicList objects;
-    if (objects.OpenObjectTable(investKind))
-      for (TBaseQuery &q = objects.Query(); !q.Eof(); q.Next()) {
-        const int currency = q.FieldByName(QStringLiteral("CurrType")).AsInteger();
-        if (box->findData(currency) < 0)
-          box->addItem(q.FieldByName(QStringLiteral("ChineseName")).AsString(), currency);
-      }
+    for (const auto &[currency, name] : TDicList::ObjectCurrencies(investKind))
+      box->addItem(name, currency);
   }
   const int index = box->findData(chosen);
   box->setCurrentIndex(index >= 0 ? index : 0);

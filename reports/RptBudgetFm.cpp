@@ -107,11 +107,8 @@ void TRptBudgetFm::ReloadBudgets()
 {
   const int chosen = ChosenBudget();
   CmBudgetList->clear();
-  TDicList budgets;
-  if (budgets.OpenBudgets())
-    for (TBaseQuery &q = budgets.Query(); !q.Eof(); q.Next())
-      CmBudgetList->addItem(q.FieldByName(QStringLiteral("Name")).AsString(),
-                            q.FieldByName(QStringLiteral("ID")).AsInteger());
+  for (const auto &[id, name] : TDicList::Budgets())
+    CmBudgetList->addItem(name, id);
   int index = CmBudgetList->findData(chosen);
   if (index < 0) {
     TBusiSetting setting;

@@ -535,21 +535,10 @@ void FillAccountMenu(QMenu *menu, int which, TCommandContext &context)
   if (which < 0 || which >= int(std::size(kAcctMenus)) || !dics || !context.BookOpen())
     return;
   const TAcctMenuLayout &layout = kAcctMenus[which];
-  struct TMember {
-    int group, acct;
-    QString groupName, acctName;
-  };
-  QList<TMember> members;
+  const QList<TGroupMember> members = TDicList::GroupMembers(QString::fromLatin1(layout.kinds));
   QSet<int> grouped;
-  TDicList groups;
-  if (groups.OpenGroupMembers(QString::fromLatin1(layout.kinds)))
-    for (TBaseQuery &q = groups.Query(); !q.Eof(); q.Next()) {
-      members.append({q.FieldByName(QStringLiteral("GroupID")).AsInteger(),
-                      q.FieldByName(QStringLiteral("AcctID")).AsInteger(),
-                      q.FieldByName(QStringLiteral("groupname")).AsString(),
-                      q.FieldByName(QStringLiteral("acctname")).AsString()});
-      grouped.insert(members.last().acct);
-    }
+  for (const TGroupMember &m : members)
+    grouped.insert(m.AcctID);
   const TAcctDicTable &accts = dics->AcctTable();
   for (const TAcctSection &section : layout.sections) {
     bool first = true;
@@ -572,14 +561,14 @@ void FillAccountMenu(QMenu *menu, int which, TCommandContext &context)
     }
   }
   int group = 0;
-  for (const TMember &m : std::as_const(members)) {
-    if (m.group != group) {
-      group = m.group;
+  for (const TGroupMember &m : members) {
+    if (m.GroupID != group) {
+      group = m.GroupID;
       AddAutoItem(menu, QString(), 0);
-      AddAutoItem(menu, m.groupName, 0);
+      AddAutoItem(menu, m.GroupName, 0);
     }
-    const int id = m.acct;
-    QObject::connect(AddAutoItem(menu, QStringLiteral("    ") + m.acctName, id), &QAction::triggered, menu,
+    const int id = m.AcctID;
+    QObject::connect(AddAutoItem(menu, QStringLiteral("    ") + m.AcctName, id), &QAction::triggered, menu,
                      [&context, id] { OpenAccountRegister(context, id); });
   }
 }

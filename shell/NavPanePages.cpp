@@ -118,15 +118,7 @@ QString AccountRows(const QList<TAcctRow> &rows, int orderWay, const QSet<int> &
 
 QList<TAcctRow> LoadAccountRows(int orderWay)
 {
-  QList<TAcctRow> rows;
-  TDicList list;
-  if (!(orderWay == 1 ? list.OpenAcctsByGroup() : list.OpenAcctsByClass()))
-    return rows;
-  TBaseQuery &q = list.Query();
-  for (q.First(); !q.Eof(); q.Next())
-    rows.append({q.FieldByName(QStringLiteral("ID")).AsInteger(), q.FieldByName(QStringLiteral("Name")).AsString(),
-                 q.FieldByName(QStringLiteral("groupid")).AsInteger(),
-                 q.FieldByName(QStringLiteral("groupname")).AsString()});
+  QList<TAcctRow> rows = TDicList::GroupedAccts(orderWay == 1);
   std::stable_sort(rows.begin(), rows.end(), [](const TAcctRow &a, const TAcctRow &b) {
     if (a.GroupID != b.GroupID)
       return a.GroupID < b.GroupID;

@@ -2,6 +2,8 @@
 // The generated account page of the navigation pane: the account rows written from the
 // page templates, and the placeholders filled into them.
 
+#include "DicList.h"
+
 #include <QList>
 #include <QPair>
 #include <QSet>
@@ -9,12 +11,7 @@
 
 namespace NavPages {
 // One account of the list: its group (below 1: none) in the chosen order.
-struct TAcctRow {
-  int ID = 0;
-  QString Name;
-  int GroupID = -1;
-  QString GroupName;
-};
+using TAcctRow = TGroupedAcctRow;
 
 // Replaces every placeholder (names compared without regard to case) in one pass from
 // left to right: text that was put in is never searched again. Values go in as they are

@@ -348,6 +348,11 @@ void TestBalanceCache::acctBalanceAtCachedPrices()
   Hold(Forex, Usd, 10);
   QCOMPARE(AcctObjBalance()->ToCurrency(Forex, Rmb, M(10)), M(70));
   QCOMPARE(AcctObjBalance()->ToCurrency(4711, Rmb, M(10)), M(10));
+  // From a currency the caller holds: the same rates, and a missing one said.
+  QCOMPARE(TAcctObjBalance::ConvertCurrency(Usd, Rmb, M(10)), M(70));
+  bool known = true;
+  QCOMPARE(TAcctObjBalance::ConvertCurrency(Rmb, 4711, M(10), &known), Money());
+  QVERIFY(!known);
 }
 
 void TestBalanceCache::heldObjectIDs()

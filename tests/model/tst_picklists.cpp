@@ -69,6 +69,11 @@ private slots:
   void acctDropDownKeepsExtra();
   void userCategoriesAbove100();
   void securityDropDowns();
+  void transObjects();
+  void idNameLists();
+  void groupedAccts();
+  void budgetItems();
+  void depositAndOnlineRows();
   void keepHeldObjects();
   void cashTransTypes();
   void personFilterSavedInDropDown();
@@ -152,13 +157,17 @@ void TestPickLists::openAccts_data()
   QTest::addColumn<QString>("groups");
   QTest::addColumn<bool>("finished");
   QTest::addColumn<bool>("onlyUsed");
+  QTest::addColumn<bool>("hiddenAndWrittenOff");
   QTest::addColumn<QList<int>>("ids");
-  QTest::newRow("no condition beyond hidden and written off") << 0 << "" << true << false << QList<int>{1, 30, 2, 31, 3};
-  QTest::newRow("unfinished") << 0 << "" << false << false << QList<int>{1, 30, 2, 3};
-  QTest::newRow("kinds 1 and 2") << 0x6 << "" << true << false << QList<int>{1, 30, 2, 31};
-  QTest::newRow("in no group") << 0 << "-" << true << false << QList<int>{1, 30, 31, 3};
-  QTest::newRow("group 7") << 0 << "7" << true << false << QList<int>{2};
-  QTest::newRow("with statement rows") << 0 << "" << true << true << QList<int>{30};
+  QTest::newRow("no condition beyond hidden and written off")
+      << 0 << "" << true << false << false << QList<int>{1, 30, 2, 31, 3};
+  QTest::newRow("unfinished") << 0 << "" << false << false << false << QList<int>{1, 30, 2, 3};
+  QTest::newRow("kinds 1 and 2") << 0x6 << "" << true << false << false << QList<int>{1, 30, 2, 31};
+  QTest::newRow("in no group") << 0 << "-" << true << false << false << QList<int>{1, 30, 31, 3};
+  QTest::newRow("group 7") << 0 << "7" << true << false << false << QList<int>{2};
+  QTest::newRow("with statement rows") << 0 << "" << true << true << false << QList<int>{30};
+  QTest::newRow("hidden and written off too")
+      << 0 << "" << true << false << true << QList<int>{1, 30, 32, 2, 31, 33, 3};
 }
 
 void TestPickLists::openAccts()
@@ -167,6 +176,7 @@ void TestPickLists::openAccts()
   QFETCH(QString, groups);
   QFETCH(bool, finished);
   QFETCH(bool, onlyUsed);
+  QFETCH(bool, hiddenAndWrittenOff);
   QFETCH(QList<int>, ids);
   Book book;
   AddAcctRow(30, 2, Rmb, 0, QStringLiteral("阿姨的卡"));
@@ -179,10 +189,35 @@ void TestPickLists::openAccts()
   Exec(QStringLiteral("insert into TBAcctRelation (AcctID, GroupID) values (2, 7)"));
   Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, TransDate) "
                       "values (1, 30, 0, 1, 100, '2024-01-01')"));
-  TDicList list;
-  QVERIFY(list.OpenAccts(quint16(kinds), groups, finished, nullptr, onlyUsed));
-  // Kind, currency, then name in GBK order (阿 before 活 before 张).
-  QCOMPARE(IntColumn(list, "ID"), ids);
+  const QList<TAcctRow> rows = TDicList::Accts({.Kinds = quint16(kinds),
+                                                .Groups = groups,
+                                                .Finished = finished,
+                                                .OnlyUsed = onlyUsed,
+                                                .Hidden = hiddenAndWrittenOff,
+                                                .WrittenOff = hiddenAndWrittenOff});
+  QList<int> read;
+  for (const TAcctRow &r : rows)
+    read << r.ID;
+  // Kind, currency, then name in GBK order (阿 藏 活 张 注).
+  QCOMPARE(read, ids);
+  // Each row carries its own name, kind, currency and flags.
+  for (const TAcctRow &r : rows) {
+    TAcctRow expected{.ID = r.ID,
+                      .Name = TStdAcct::GetAcctName(r.ID),
+                      .Kind = 2,
+                      .CurrType = Rmb,
+                      .TypeName = QStringLiteral("活期存款"),
+                      .CurrName = QStringLiteral("人民币"),
+                      .Hidden = r.ID == 32,
+                      .WrittenOff = r.ID == 33,
+                      .Finished = r.ID == 31};
+    if (r.ID == Cash)
+      std::tie(expected.Kind, expected.TypeName) = std::pair{1, QStringLiteral("现金")};
+    if (r.ID == Forex)
+      std::tie(expected.Kind, expected.TypeName, expected.CurrType, expected.CurrName) =
+          std::tuple{12, QStringLiteral("外汇交易"), Usd, QStringLiteral("美元")};
+    QCOMPARE(r, expected);
+  }
 }
 
 void TestPickLists::idListsAreParsed()
@@ -193,12 +228,14 @@ void TestPickLists::idListsAreParsed()
   QCOMPARE(ParseIdList(QStringLiteral("7, 8,x,1) or (1=1")), (QList<int>{7, 8}));
   QCOMPARE(IdListJson({7, -1}), QStringLiteral("[7,-1]"));
   TDicList list;
-  QVERIFY(list.OpenAccts(0, QStringLiteral("7,x) or 1=1 or (0"), true));
+  QVERIFY(list.OpenAccts({.Groups = QStringLiteral("7,x) or 1=1 or (0"), .Finished = true}));
   QCOMPARE(IntColumn(list, "ID"), (QList<int>{2}));
-  QVERIFY(list.OpenAccts(0, QStringLiteral("0) or (1=1"), true));  // no group at all: no account
+  QVERIFY(list.OpenAccts({.Groups = QStringLiteral("0) or (1=1"), .Finished = true}));  // no group at all: no account
   QCOMPARE(list.Query().RecordCount(), 0);
   QVERIFY(list.OpenGroupMembers(QStringLiteral("2,1) or (1=1")));
   QCOMPARE(IntColumn(list, "AcctID"), (QList<int>{2}));
+  QCOMPARE(TDicList::GroupMembers(QStringLiteral("2")),
+           (QList<TGroupMember>{{7, Bank, QStringLiteral("工资卡"), QStringLiteral("活期")}}));
   QVERIFY(list.OpenDepositAccts(QStringLiteral("x"), true, true, true));
   QCOMPARE(list.Query().RecordCount(), 0);
 }
@@ -220,6 +257,29 @@ void TestPickLists::openCategoriesByType()
   QCOMPARE(list.Query().RecordCount(), 0);
   QVERIFY(list.OpenCategories(0, 2));  // transfer targets: accounts without a linked cash account
   QCOMPARE(IntColumn(list, "ID"), (QList<int>{Cash, Bank, Forex}));
+  // Read into rows: a sub-category indented under its parent; targets without a type.
+  Exec(QStringLiteral("insert into TBCategory (ID, ID1, CName, CType, Freq, Mandatory, Description, HideFlag) "
+                      "values (105, 102, '早餐', 2, 0, 1, '每天', 1)"));
+  // The parents a category may take: the other top categories.
+  QCOMPARE(TDicList::ChildCategories(0, 101),
+           (QList<QPair<int, QString>>{
+               {102, QStringLiteral("餐饮")}, {103, QStringLiteral("股票")}, {104, QStringLiteral("其他")}}));
+  const QList<TCategoryRow> expenses = TDicList::Categories(1 << 2, 0);
+  QCOMPARE(expenses.size(), 2);
+  QCOMPARE(expenses[1], (TCategoryRow{.ID = 105,
+                                      .ParentID = 102,
+                                      .CType = 2,
+                                      .Freq = 0,
+                                      .CName = QStringLiteral("早餐"),
+                                      .CNameStr = QStringLiteral("  - 早餐"),
+                                      .TypeName = QStringLiteral("支出"),
+                                      .Description = QStringLiteral("每天"),
+                                      .Mandatory = true,
+                                      .Hidden = true}));
+  QCOMPARE(
+      TDicList::Categories(0, 2).first(),
+      (TCategoryRow{
+          .ID = Cash, .ParentID = -1, .CNameStr = QStringLiteral("现金转账"), .TypeName = QStringLiteral("转账")}));
 }
 
 void TestPickLists::scheduleSearchIsLiteral()
@@ -236,6 +296,15 @@ void TestPickLists::scheduleSearchIsLiteral()
   QCOMPARE(IntColumn(list, "ID"), (QList<int>{3}));
   QVERIFY(list.OpenScheduleDiary(false, false, false, QString()));  // finished ones left out
   QCOMPARE(IntColumn(list, "ID"), (QList<int>{1, 2}));
+  // Read as schedules: the plan whole, the note as one of type 1.
+  TPlanList rows;
+  QVERIFY(TDicList::ReadScheduleDiary(rows, true, false, false, QStringLiteral("50%")));
+  QCOMPARE(rows.size(), size_t(2));
+  const TSchedule &plan = *rows[0].Schedule, &note = *rows[1].Schedule;
+  QCOMPARE((QList<int>{plan.ID, plan.Type, plan.RepeatTimes}), (QList<int>{1, 2, 5}));
+  QCOMPARE((QList<int>{note.ID, note.Type}), (QList<int>{9, int(ScheduleDiary)}));
+  QCOMPARE(note.Describe, QStringLiteral("买了50%的股票"));
+  QCOMPARE(note.BeginDate, QDate(2024, 1, 4));
   QCOMPARE(LikeContains(QStringLiteral("a\\%_")), QStringLiteral("%a\\\\\\%\\_%"));
 }
 
@@ -281,6 +350,20 @@ void TestPickLists::personsByType()
   QCOMPARE(list.Query().FieldByName(QStringLiteral("typename")).AsString(), QStringLiteral("机构"));
   QVERIFY(list.OpenPersons(1 << 1));
   QCOMPARE(list.Query().FieldByName(QStringLiteral("TheIcon")).AsInteger(), -1);
+  // Read into rows.
+  Exec(QStringLiteral("update TBPerson set Birth='2015-06-17', Connect='电话', Address='北京' where ID=1"));
+  QCOMPARE(TDicList::Persons(1 << 0), (QList<TPersonRow>{{.ID = 4,
+                                                          .Name = QStringLiteral("阿姨"),
+                                                          .TypeName = QStringLiteral("家庭成员"),
+                                                          .SexName = QStringLiteral("女")},
+                                                         {.ID = 1,
+                                                          .Name = QStringLiteral("张三"),
+                                                          .TypeName = QStringLiteral("家庭成员"),
+                                                          .SexName = QStringLiteral("男"),
+                                                          .Birth = QDate(2015, 6, 17),
+                                                          .Connect = QStringLiteral("电话"),
+                                                          .Address = QStringLiteral("北京")}}));
+  QCOMPARE(TDicList::Persons(1 << 2).first().Logo, 7);
 }
 
 void TestPickLists::transDatesOfEmptyBook()
@@ -351,6 +434,125 @@ void TestPickLists::securityDropDowns()
   QCOMPARE(IntColumn(list, "TransObjID"), (QList<int>{601}));
   QCOMPARE(TDicList::SecuTypeName(9), QStringLiteral("香港H股"));
   QCOMPARE(TDicList::SecuTypeName(12), QStringLiteral("未知股票"));
+}
+
+void TestPickLists::transObjects()
+{
+  Book book;
+  AddSecurity(601, QStringLiteral("000001"), 9, 1);
+  AddSecurity(602, QStringLiteral("000002"), 1, 1);
+  Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, CategoryID, TransObjectID, Amount, TransDate) "
+                      "values (1, 2, 0, 602, 100, '2024-01-01')"));
+  // Securities carry their type; the currencies their name without the kind.
+  QCOMPARE(TDicList::TransObjects(3, true),
+           (QList<TTransObjRow>{
+               {.ID = 602, .Name = QStringLiteral("000002") + Sep + QStringLiteral("000002"), .SecuType = 1}}));
+  QCOMPARE(TDicList::TransObjects(3).size(), 2);
+  const QList<TTransObjRow> currencies = TDicList::TransObjects(1);
+  QVERIFY(currencies.size() > 2);
+  QCOMPARE(currencies[1], (TTransObjRow{.ID = Usd,
+                                        .Name = QStringLiteral("美元") + Sep + QStringLiteral("USD"),
+                                        .ChineseName = QStringLiteral("美元")}));
+  QVERIFY(TDicList::TransObjects(4).isEmpty());
+  // The currencies of the funds, each once.
+  Exec(QStringLiteral("insert into TBOpenFund (TransObjID, ShortName, Code, CurrType) values "
+                      "(701, 'a', '1', 2), (702, 'b', '2', 1), (703, 'c', '3', 2)"));
+  QCOMPARE(TDicList::ObjectCurrencies(4),
+           (QList<QPair<int, QString>>{{Usd, QStringLiteral("美元")}, {Rmb, QStringLiteral("人民币")}}));
+  QVERIFY(TDicList::ObjectCurrencies(3).isEmpty());
+}
+
+void TestPickLists::idNameLists()
+{
+  Book book;
+  Exec(QStringLiteral("delete from TBBudget"));
+  Exec(QStringLiteral("insert into TBBudget (ID, Name) values (4, ' 家庭年度 '), (2, '旅行')"));
+  QCOMPARE(TDicList::Budgets(),
+           (QList<QPair<int, QString>>{{2, QStringLiteral("旅行")}, {4, QStringLiteral("家庭年度")}}));
+  const QList<QPair<int, QString>> kinds = TDicList::AcctTypes();
+  QCOMPARE(kinds.size(), 14);
+  QCOMPARE(kinds.first(), (QPair<int, QString>{-1, QStringLiteral("<所有账户>")}));
+  QCOMPARE(kinds[1], (QPair<int, QString>{1, QStringLiteral("现金")}));
+  Exec(QStringLiteral("insert into TBAcctGroup (ID, Name) values (7, '工资卡')"));
+  QCOMPARE(TDicList::AcctGroups(),
+           (QList<QPair<int, QString>>{
+               {-1, QStringLiteral("<所有账户>")}, {0, QStringLiteral("<无账户组>")}, {7, QStringLiteral("工资卡")}}));
+}
+
+void TestPickLists::groupedAccts()
+{
+  Book book;
+  Exec(QStringLiteral("insert into TBAcctGroup (ID, Name) values (7, '工资卡')"));
+  Exec(QStringLiteral("insert into TBAcctRelation (AcctID, GroupID) values (2, 7)"));
+  // By account group: accounts in none first (-1), names in GBK order.
+  QCOMPARE(TDicList::GroupedAccts(true),
+           (QList<TGroupedAcctRow>{{Forex, QStringLiteral("外汇"), -1, QString()},
+                                   {Cash, QStringLiteral("现金"), -1, QString()},
+                                   {Bank, QStringLiteral("活期"), 7, QStringLiteral("工资卡")}}));
+  // By kind class.
+  QList<TGroupedAcctRow> byClass = TDicList::GroupedAccts(false);
+  std::sort(byClass.begin(), byClass.end(), [](const auto &a, const auto &b) { return a.ID < b.ID; });
+  QCOMPARE(byClass, (QList<TGroupedAcctRow>{{Cash, QStringLiteral("现金"), 1, QStringLiteral("现金")},
+                                            {Bank, QStringLiteral("活期"), 2, QStringLiteral("银行存款")},
+                                            {Forex, QStringLiteral("外汇"), 3, QStringLiteral("投资")}}));
+}
+
+void TestPickLists::budgetItems()
+{
+  Book book;
+  Exec(QStringLiteral("delete from TBCategory"));
+  Exec(QStringLiteral("insert into TBCategory (ID, ID1, CName, CType, Freq) values "
+                      "(101, 0, '工资', 1, 1), (102, 0, '餐饮', 2, 5), (103, 102, '早餐', 2, 1)"));
+  Exec(QStringLiteral(
+           "insert into TBBudgetItem (BudgetID, CategoryID, Sum1, Sum12) values (3, 103, ?, ?), (4, 101, ?, 0)"),
+       {M(300), M(-12.5), M(9)});
+  TBudgetItemRow breakfast{.ID = 103, .ParentID = 102, .CType = 2, .CName = QStringLiteral("早餐")};
+  breakfast.Sums[0] = M(300);
+  breakfast.Sums[11] = M(-12.5);
+  // Expenses first, then by frequency; the categories without a line of the budget at 0.
+  QCOMPARE(TDicList::BudgetItems(3), (QList<TBudgetItemRow>{{.ID = 102, .CType = 2, .CName = QStringLiteral("餐饮")},
+                                                            breakfast,
+                                                            {.ID = 101, .CType = 1, .CName = QStringLiteral("工资")}}));
+}
+
+void TestPickLists::depositAndOnlineRows()
+{
+  Book book;
+  AddAcctRow(40, 5, Usd, 0, QStringLiteral("一年定期"));
+  Exec(QStringLiteral("update TBStdAcct set HideFlag=1, Finished=1 where ID=40"));
+  Exec(QStringLiteral("insert into TBDepositAcct (AcctID, Type, Term, EndAmount, BeginDate, EndDate) "
+                      "values (40, 1, 12, ?, '2024-01-05', '2025-01-05')"),
+       {M(1050)});
+  QCOMPARE(TDicList::DepositAccts(QString(), true, true, false),
+           (QList<TDepositRow>{{.ID = 40,
+                                .Name = QStringLiteral("一年定期"),
+                                .TypeName = QStringLiteral("零存整取"),
+                                .TermText = QStringLiteral("12月"),
+                                .BeginDate = QDate(2024, 1, 5),
+                                .EndDate = QDate(2025, 1, 5),
+                                .EndAmount = M(1050),
+                                .CurrType = Usd,
+                                .CurrName = QStringLiteral("美元"),
+                                .Hidden = true,
+                                .Finished = true}}));
+  QVERIFY(TDicList::DepositAccts(QString(), false, true, false).isEmpty());
+  Exec(QStringLiteral("insert into TBAcctDetail (AcctID, BankID, ClientNo, AcctNo, IsOnline) values "
+                      "(2, 7, 'c1', '6222', 1), (1, 3, 'c0', '100', 1)"));
+  Exec(QStringLiteral("insert into TBAcctState (AcctID, LastDownloadDate) values (2, '2024-03-01 08:30:00')"));
+  QCOMPARE(TDicList::OnlineAccts(),
+           (QList<TOnlineAcctRow>{{.ID = Cash,
+                                   .Name = QStringLiteral("现金"),
+                                   .Kind = 1,
+                                   .BankID = 3,
+                                   .ClientNo = QStringLiteral("c0"),
+                                   .AcctNo = QStringLiteral("100")},
+                                  {.ID = Bank,
+                                   .Name = QStringLiteral("活期"),
+                                   .Kind = 2,
+                                   .BankID = 7,
+                                   .ClientNo = QStringLiteral("c1"),
+                                   .AcctNo = QStringLiteral("6222"),
+                                   .LastDownload = QDateTime(QDate(2024, 3, 1), QTime(8, 30))}}));
 }
 
 void TestPickLists::keepHeldObjects()

@@ -457,6 +457,9 @@ void TestPrices::depositRates()
   QVERIFY(OpenDepositRates(&q));
   QVERIFY(q.RecordCount() > 1);
   QVERIFY(!OpenDepositRates(nullptr));
+  const QList<TDepositRate> rates = DepositRates();
+  QCOMPARE(rates.size(), q.RecordCount());
+  QVERIFY(rates.contains(TDepositRate{9, 99, 7, 21000}));
   Exec(QStringLiteral("delete from HBRate where CurrType=9"));
 }
 

@@ -789,6 +789,10 @@ void TestSchedules::diaryEntries()
   QCOMPARE(list.Query().FieldByName(QStringLiteral("ID")).AsInteger(), d.ID);
   QCOMPARE(list.Query().FieldByName(QStringLiteral("BeginDate")).AsDate(), D("2024-06-01"));
   QCOMPARE(list.OpenDiaries(Clock::Wall(D("2024-06-01"), QTime(9, 0)), Clock::Wall(D("2024-06-02"))), 0);
+  const QList<TDiaryNote> notes = TDayList::Diaries(Clock::Wall(D("2024-06-01")), Clock::Wall(D("2024-06-03")));
+  QCOMPARE(notes.size(), 2);
+  QCOMPARE(notes[0], (TDiaryNote{d.ID, loaded.Content, loaded.TheDate}));
+  QCOMPARE(notes[1].ID, second.ID);
 
   version = DataVersion();
   QVERIFY(d.Delete());
