@@ -552,7 +552,7 @@ void TestPickLists::depositAndOnlineRows()
                                    .BankID = 7,
                                    .ClientNo = QStringLiteral("c1"),
                                    .AcctNo = QStringLiteral("6222"),
-                                   .LastDownload = QDateTime(QDate(2024, 3, 1), QTime(8, 30))}}));
+                                   .LastDownload = QDateTime(QDate(2024, 3, 1), QTime(8, 30), Qt::UTC)}}));
 }
 
 void TestPickLists::keepHeldObjects()
