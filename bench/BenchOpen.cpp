@@ -5,7 +5,9 @@
 #include "DBAccess.h"
 #include "Schedule.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
@@ -102,6 +104,30 @@ QString GeneratedBook(const QStringList &arguments, const QString &program, cons
     }
   }
   return path;
+}
+
+bool TRuns::Next()
+{
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (m_run > 1)
+    m_spanMs += m_runMs;
+  m_runMs = 0;
+  const int counted = Counted();
+  if (counted >= m_fewest && (m_spanMs >= kSpanMs || counted >= kMostRuns))
+    return false;
+  ++m_run;
+  return true;
+}
+
+void TRuns::Keep(QList<double> &timings, double ms)
+{
+  if (m_run <= 1) {
+    m_first.insert(&timings, ms);
+    return;
+  }
+  timings << ms;
+  m_runMs = std::max(m_runMs, ms);
 }
 
 QString MedianRange(QList<double> ms, int decimals)

@@ -8,10 +8,12 @@
 #include "SettingUT.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QElapsedTimer>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
 
 class QTextStream;
@@ -68,6 +70,41 @@ bool MakeWhenMissing(const QString &path, int n, QTextStream &out, const std::fu
 
 // The time since t started, in ms.
 inline double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// The timed runs of a step, each settled first: what the run before left to the event
+// loop (its posted events and deferred deletions) is done before the next starts.
+//
+//   QList<double> opens;
+//   for (BenchOpen::TRuns runs; runs.Next();) {
+//     QElapsedTimer t; t.start(); ...; runs.Keep(opens, BenchOpen::Ms(t));
+//   }
+//
+// The first run is not counted: it pays what only a first showing in the process pays
+// (fonts, styles, the caches a running program holds by the time the user opens the
+// window); First gives it for the log. Then at least fewest counted runs, and more while
+// they took less than kSpanMs together (a run's longest timing), at most kMostRuns: a
+// figure of a few ms is the median of dozens of runs, not of five.
+class TRuns {
+public:
+  static constexpr double kSpanMs = 300;
+  static constexpr int kMostRuns = 51;
+  explicit TRuns(int fewest = 5) : m_fewest(fewest) {}
+
+  // Settles the event loop and answers whether another run is due.
+  bool Next();
+  // Adds ms to timings when the run counts.
+  void Keep(QList<double> &timings, double ms);
+  // The timing the uncounted first run gave for timings.
+  double First(const QList<double> &timings) const { return m_first.value(&timings); }
+  int Counted() const { return std::max(0, m_run - 1); }
+
+private:
+  int m_fewest;
+  int m_run = 0;  // runs started, the uncounted first one included
+  double m_spanMs = 0;
+  double m_runMs = 0;  // the longest timing of the run under way
+  QHash<const QList<double> *, double> m_first;
+};
 
 // "median (min a, max b)" of timings in ms.
 QString MedianRange(QList<double> ms, int decimals = 1);
