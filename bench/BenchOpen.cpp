@@ -176,9 +176,12 @@ double StatementFloorMs(const QDate &from, const QDate &to)
 
 double AccountsFloorMs() { return FloorMs(QStringLiteral("select ID, Name, AcctType, CurrType from TBStdAcct"), {}); }
 
+// A tenth of a ms is a tenth of a figure under a ms: such figures get hundredths.
+static int FigureDecimals(double ms) { return ms < 10 ? 2 : 1; }
+
 QString PlainFigure(const QString &what, double ms)
 {
-  return QStringLiteral("figure: %1: %2 ms").arg(what).arg(ms, 0, 'f', 1);
+  return QStringLiteral("figure: %1: %2 ms").arg(what).arg(ms, 0, 'f', FigureDecimals(ms));
 }
 
 QString FigureLine(const QString &what, qsizetype rows, double figure, double floor)
@@ -186,8 +189,8 @@ QString FigureLine(const QString &what, qsizetype rows, double figure, double fl
   return QStringLiteral("figure %1 rows %2 ms %3 floor %4 ratio %5")
       .arg(what)
       .arg(rows)
-      .arg(figure, 0, 'f', 1)
-      .arg(floor, 0, 'f', 1)
+      .arg(figure, 0, 'f', FigureDecimals(figure))
+      .arg(floor, 0, 'f', FigureDecimals(floor))
       .arg(floor > 0 ? figure / floor : 0, 0, 'f', 2);
 }
 

@@ -90,7 +90,8 @@ int main(int argc, char **argv)
           .toInt();
   QList<double> all, held, history;
   int listed = 0, heldRows = 0, historyRows = 0;
-  for (int i = 0; i < runs; ++i) {
+  BenchOpen::TRuns counted(runs);
+  while (counted.Next()) {
     QElapsedTimer t;
     t.start();
     TSecurityPriceFm form;
@@ -100,24 +101,24 @@ int main(int argc, char **argv)
     form.show();
     form.RefreshData();
     Paint(&form);
-    all.append(Ms(t));
+    counted.Keep(all, Ms(t));
     listed = form.Stocks.Grid->RowCount();
     t.restart();
     form.Stocks.Held->setChecked(true);
     form.LoadTab(form.Stocks);
     Paint(&form);
-    held.append(Ms(t));
+    counted.Keep(held, Ms(t));
     heldRows = form.Stocks.Grid->RowCount();
     t.restart();
     TSecurityPriceHistoryFm dlg(security, 1, QStringLiteral("价格"));
     dlg.show();
     Paint(&dlg);
-    history.append(Ms(t));
+    counted.Keep(history, Ms(t));
     historyRows = dlg.Grid->RowCount();
   }
   out << "price window, one day of " << listed << " quotes: " << Median(all) << "; held only (" << heldRows
       << " rows): " << Median(held) << "; history of " << historyRows << " daily prices: " << Median(history)
-      << " (median of " << runs << ")" << Qt::endl;
+      << " (median of " << counted.Counted() << ")" << Qt::endl;
   out << BenchOpen::PlainFigure(QStringLiteral("price window, one day of %1 quotes").arg(listed),
                                 BenchOpen::Median(all))
       << Qt::endl
