@@ -62,18 +62,18 @@ int main(int argc, char **argv)
   int listed = 0;
   BenchOpen::TRuns opening(runs);
   while (opening.Next()) {
-    QElapsedTimer t;
-    t.start();
+    opening.Start();
     TAccountManagerFm form;
     form.resize(1000, 700);
     form.show();
     form.RefreshData();
     form.repaint();
     QApplication::processEvents();
-    opening.Keep(opens, Ms(t));
+    opening.Keep(opens);
     listed = form.AccountModel->rowCount();
   }
-  out << "account list, " << listed << " accounts: " << BenchOpen::MedianRange(opens) << " ms, first opening "
+  out << "account list, " << listed << " accounts: " << BenchOpen::MedianRange(opens) << " ms, processor time "
+      << BenchOpen::MedianRange(opening.CpuMs(opens)) << " ms, first opening "
       << QString::number(opening.First(opens), 'f', 1) << " ms" << Qt::endl;
   out << BenchOpen::FigureLine(QStringLiteral("account list made, filled and painted"), listed,
                                BenchOpen::Median(opens), BenchOpen::AccountsFloorMs())

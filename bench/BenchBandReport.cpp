@@ -52,11 +52,10 @@ int main(int argc, char *argv[])
   QList<double> first, all, html;
   // Page 1 alone, a figure under a ms, over as many runs as TRuns gives so short a figure.
   for (BenchOpen::TRuns pageOnes(runs); pageOnes.Next();) {
-    QElapsedTimer t;
-    t.start();
+    pageOnes.Start();
     TBandLayout layout(big);
     layout.LayoutNextPage();
-    pageOnes.Keep(first, Ms(t));
+    pageOnes.Keep(first);
   }
   int pages = 0;
   QTemporaryDir dir;

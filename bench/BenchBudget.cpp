@@ -24,7 +24,6 @@
 #include "WindowClasses.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTextStream>
 #include <QTreeWidget>
@@ -91,26 +90,25 @@ int main(int argc, char **argv)
     s.GroupDateSect = 0;
     s.GroupByCategory = s.ListChild = s.ListDetail = true;
     form.ReloadBudgets();
-    QElapsedTimer t;
-    t.start();
+    runs.Start();
     form.RefreshClicked();
-    runs.Keep(page, BenchOpen::Ms(t));
+    runs.Keep(page);
     pageLines = form.ReportView->Layout() ? form.ReportView->Layout()->Report().Rows.size() : 0;
 
     Planning::TBudgetFM editor;
     editor.resize(1100, 700);
-    t.restart();
+    runs.Start();
     editor.show();
     editor.RefreshData();
     QApplication::processEvents();
-    runs.Keep(open, BenchOpen::Ms(t));
+    runs.Keep(open);
     QScrollBar *bar = editor.BudgetTreeList->verticalScrollBar();
-    t.restart();
+    runs.Start();
     for (int v = 0; v <= bar->maximum(); v += bar->pageStep()) {
       bar->setValue(v);
       editor.BudgetTreeList->viewport()->repaint();
     }
-    runs.Keep(scroll, BenchOpen::Ms(t));
+    runs.Keep(scroll);
   }
   keep.Rollback();
   out << QStringLiteral("book %1 transactions, year %2: %3 page lines; %4 budget lines")
@@ -120,8 +118,9 @@ int main(int argc, char **argv)
              .arg(categories)
       << Qt::endl;
   out << "budget report built to its first page ms:    " << BenchOpen::MedianRange(page) << Qt::endl;
-  out << "editor opened (tree, remainders, totals) ms:  " << BenchOpen::MedianRange(open) << ", first "
-      << QString::number(runs.First(open), 'f', 1) << Qt::endl;
+  out << "editor opened (tree, remainders, totals) ms:  " << BenchOpen::MedianRange(open) << ", processor time "
+      << BenchOpen::MedianRange(runs.CpuMs(open)) << ", first " << QString::number(runs.First(open), 'f', 1)
+      << Qt::endl;
   out << "editor scrolled top to bottom, all pages ms:  " << BenchOpen::MedianRange(scroll) << Qt::endl;
   out << BenchOpen::FigureLine(QStringLiteral("budget report, a year by month, to its first page"), n,
                                BenchOpen::Median(page),

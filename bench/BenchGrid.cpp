@@ -84,10 +84,9 @@ int main(int argc, char **argv)
     model.SetColumns(Columns());
     TKVBrowseGrid grid;
     grid.resize(800, 600);
-    QElapsedTimer t;
-    t.start();
+    screens.Start();
     showFirstScreen(model, grid);
-    screens.Keep(first, Ms(t));
+    screens.Keep(first);
   }
   int rows = 0;
   for (int run = 0; run < runs; ++run) {

@@ -17,14 +17,11 @@
 #include "FinanceSummary.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTextStream>
 #include <functional>
 
 namespace {
 constexpr int kRuns = 7;
-
-using BenchOpen::Ms;
 
 // The median and range of kRuns timings of step, each after prepare.
 // The timings go into ms when it is given.
@@ -33,10 +30,9 @@ QString Time(const std::function<void()> &prepare, const std::function<void()> &
   QList<double> runs;
   for (BenchOpen::TRuns counted(kRuns); counted.Next();) {
     prepare();
-    QElapsedTimer t;
-    t.start();
+    counted.Start();
     step();
-    counted.Keep(runs, Ms(t));
+    counted.Keep(runs);
   }
   if (ms)
     *ms = runs;
@@ -73,21 +69,21 @@ int main(int argc, char **argv)
   BenchOpen::TRuns showings(kRuns);
   while (showings.Next()) {
     asOpened();
-    QElapsedTimer t;
-    t.start();
+    showings.Start();
     TFinanceCenterFm page;
     page.resize(1000, 900);
-    showings.Keep(made, Ms(t));
+    showings.Keep(made);
     page.show();
     page.RefreshData();
-    showings.Keep(filled, Ms(t));
+    showings.Keep(filled);
     page.repaint();
     QApplication::processEvents();
-    showings.Keep(painted, Ms(t));
+    showings.Keep(painted);
   }
   out << "home page made: " << BenchOpen::MedianRange(made) << Qt::endl;
   out << "home page made and filled: " << BenchOpen::MedianRange(filled) << Qt::endl;
-  out << "home page made, filled and painted: " << BenchOpen::MedianRange(painted) << ", first showing "
+  out << "home page made, filled and painted: " << BenchOpen::MedianRange(painted) << ", processor time "
+      << BenchOpen::MedianRange(showings.CpuMs(painted)) << ", first showing "
       << QString::number(showings.First(painted), 'f', 1) << Qt::endl;
   out << BenchOpen::FigureLine(QStringLiteral("home page accounts with balances"), accounts,
                                BenchOpen::Median(readAccounts), BenchOpen::AccountsFloorMs())

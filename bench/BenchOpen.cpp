@@ -120,13 +120,21 @@ bool TRuns::Next()
   return true;
 }
 
-void TRuns::Keep(QList<double> &timings, double ms)
+void TRuns::Start()
 {
+  m_cpuStart = ThreadCpuMs();
+  m_wall.start();
+}
+
+void TRuns::Keep(QList<double> &timings)
+{
+  const double ms = Ms(m_wall);
   if (m_run <= 1) {
     m_first.insert(&timings, ms);
     return;
   }
   timings << ms;
+  m_cpu[&timings] << ThreadCpuMs() - m_cpuStart;
   m_runMs = std::max(m_runMs, ms);
 }
 

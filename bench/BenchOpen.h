@@ -76,14 +76,16 @@ inline double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6
 //
 //   QList<double> opens;
 //   for (BenchOpen::TRuns runs; runs.Next();) {
-//     QElapsedTimer t; t.start(); ...; runs.Keep(opens, BenchOpen::Ms(t));
+//     ...; runs.Start(); ...; runs.Keep(opens);
 //   }
 //
 // The first run is not counted: it pays what only a first showing in the process pays
 // (fonts, styles, the caches a running program holds by the time the user opens the
 // window); First gives it for the log. Then at least fewest counted runs, and more while
 // they took less than kSpanMs together (a run's longest timing), at most kMostRuns: a
-// figure of a few ms is the median of dozens of runs, not of five.
+// figure of a few ms is the median of dozens of runs, not of five. Beside the wall time
+// each timing keeps the thread's processor time, which waiting for a processor on a
+// loaded machine does not lengthen.
 class TRuns {
 public:
   static constexpr double kSpanMs = 300;
@@ -92,10 +94,14 @@ public:
 
   // Settles the event loop and answers whether another run is due.
   bool Next();
-  // Adds ms to timings when the run counts.
-  void Keep(QList<double> &timings, double ms);
+  // Starts the clocks of a timing.
+  void Start();
+  // The ms since Start go into timings when the run counts.
+  void Keep(QList<double> &timings);
   // The timing the uncounted first run gave for timings.
   double First(const QList<double> &timings) const { return m_first.value(&timings); }
+  // The processor ms of the counted timings kept in timings.
+  QList<double> CpuMs(const QList<double> &timings) const { return m_cpu.value(&timings); }
   int Counted() const { return std::max(0, m_run - 1); }
 
 private:
@@ -103,7 +109,10 @@ private:
   int m_run = 0;  // runs started, the uncounted first one included
   double m_spanMs = 0;
   double m_runMs = 0;  // the longest timing of the run under way
+  QElapsedTimer m_wall;
+  double m_cpuStart = 0;
   QHash<const QList<double> *, double> m_first;
+  QHash<const QList<double> *, QList<double>> m_cpu;
 };
 
 // "median (min a, max b)" of timings in ms.

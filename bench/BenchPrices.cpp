@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTextStream>
 #include <algorithm>
@@ -31,8 +30,6 @@ namespace {
 constexpr int Securities = 5000;
 constexpr int HistoryDays = 3650;
 const QDate Day(2024, 6, 14);
-
-using BenchOpen::Ms;
 
 void Paint(QWidget *w)
 {
@@ -92,8 +89,7 @@ int main(int argc, char **argv)
   int listed = 0, heldRows = 0, historyRows = 0;
   BenchOpen::TRuns counted(runs);
   while (counted.Next()) {
-    QElapsedTimer t;
-    t.start();
+    counted.Start();
     TSecurityPriceFm form;
     form.resize(1000, 700);
     form.Stocks.Date->setDate(Day);
@@ -101,19 +97,19 @@ int main(int argc, char **argv)
     form.show();
     form.RefreshData();
     Paint(&form);
-    counted.Keep(all, Ms(t));
+    counted.Keep(all);
     listed = form.Stocks.Grid->RowCount();
-    t.restart();
+    counted.Start();
     form.Stocks.Held->setChecked(true);
     form.LoadTab(form.Stocks);
     Paint(&form);
-    counted.Keep(held, Ms(t));
+    counted.Keep(held);
     heldRows = form.Stocks.Grid->RowCount();
-    t.restart();
+    counted.Start();
     TSecurityPriceHistoryFm dlg(security, 1, QStringLiteral("价格"));
     dlg.show();
     Paint(&dlg);
-    counted.Keep(history, Ms(t));
+    counted.Keep(history);
     historyRows = dlg.Grid->RowCount();
   }
   out << "price window, one day of " << listed << " quotes: " << Median(all) << "; held only (" << heldRows

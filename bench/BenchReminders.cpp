@@ -111,20 +111,18 @@ int main(int argc, char **argv)
       out << "error: the opening made no reminder object" << Qt::endl;
       return 1;
     }
-    QElapsedTimer t;
-    t.start();
+    openings.Start();
     found = WorkOut(*reminder);
-    openings.Keep(firsts, Ms(t));
+    openings.Keep(firsts);
   }
   const double first = BenchOpen::Median(firsts);
   QList<double> forced;
   for (BenchOpen::TRuns rebuilds(Runs); rebuilds.Next();) {
-    QElapsedTimer r;
-    r.start();
+    rebuilds.Start();
     reminder->SetForceRefresh(true);
     WorkOut(*reminder);
     reminder->SetForceRefresh(false);
-    rebuilds.Keep(forced, Ms(r));
+    rebuilds.Keep(forced);
   }
   out << QStringLiteral("book %1 transactions, %2 more accounts with limits, %3 plans; %4 reminders")
              .arg(n)
