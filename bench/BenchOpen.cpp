@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QTextStream>
 
 namespace BenchOpen {
@@ -51,7 +53,18 @@ bool TOpenBook::Open(const QString &path, QTextStream &out)
     return false;
   OpenMs = Ms(t);
   m_book.WaitForSnapshot();
+  SettleWriteback(path);
   return true;
+}
+
+void SettleWriteback(const QString &path)
+{
+  const int fd =
+      ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  ::syncfs(fd);
+  ::close(fd);
 }
 
 bool MakeWhenMissing(const QString &path, int n, QTextStream &out, const std::function<bool()> &fill)

@@ -50,8 +50,8 @@ public:
   TOpenBook &operator=(const TOpenBook &) = delete;
 
   // Registers the program's services, opens path as OpenAsTheProgram does (OpenMs: how
-  // long that took) and waits for the snapshot the opening takes; false after printing
-  // why to out.
+  // long that took), waits for the snapshot the opening takes and then for its writeback
+  // (SettleWriteback); false after printing why to out.
   bool Open(const QString &path, QTextStream &out);
   TBook &Book() { return m_book; }
 
@@ -61,6 +61,12 @@ private:
   TSettings m_settings;
   TBook m_book;
 };
+
+// Writes through the file system that holds path: the kernel's writeback of what the
+// opening's snapshot copy (or a benchmark before) wrote would otherwise run during the
+// timed runs, and a window that syncs a file of its own (the home page's list) would
+// wait behind it in some runs and not in others.
+void SettleWriteback(const QString &path);
 
 // Makes the book at path when it is missing: the generator's everyday book of n
 // transactions, opened as TOpenBook opens it, to which fill adds what the benchmark
@@ -90,7 +96,7 @@ class TRuns {
 public:
   static constexpr double kSpanMs = 300;
   static constexpr int kMostRuns = 51;
-  explicit TRuns(int fewest = 5) : m_fewest(fewest) {}
+  explicit TRuns(int fewest = 5) : m_fewest(std::max(1, fewest)) {}
 
   // Settles the event loop and answers whether another run is due.
   bool Next();
