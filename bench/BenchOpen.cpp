@@ -197,8 +197,9 @@ double StatementFloorMs(const QDate &from, const QDate &to)
 
 double AccountsFloorMs() { return FloorMs(QStringLiteral("select ID, Name, AcctType, CurrType from TBStdAcct"), {}); }
 
-// A tenth of a ms is a tenth of a figure under a ms: such figures get hundredths.
-static int FigureDecimals(double ms) { return ms < 10 ? 2 : 1; }
+// Three significant digits down to a thousandth of a ms: a tenth of a ms is a tenth of
+// a figure of one ms.
+static int FigureDecimals(double ms) { return ms < 1 ? 3 : ms < 10 ? 2 : 1; }
 
 QString PlainFigure(const QString &what, double ms)
 {
