@@ -94,7 +94,7 @@ inline double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6
 // loaded machine does not lengthen.
 class TRuns {
 public:
-  static constexpr double kSpanMs = 300;
+  static constexpr double kSpanMs = 1000;
   static constexpr int kMostRuns = 51;
   explicit TRuns(int fewest = 5) : m_fewest(std::max(1, fewest)) {}
 
