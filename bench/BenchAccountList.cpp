@@ -28,12 +28,6 @@
 
 namespace {
 using BenchOpen::Ms;
-
-QString Median(QList<double> v)
-{
-  std::sort(v.begin(), v.end());
-  return QStringLiteral("%1 ms (%2-%3)").arg(v[v.size() / 2], 0, 'f', 1).arg(v.first(), 0, 'f', 1).arg(v.last(), 0, 'f', 1);
-}
 }  // namespace
 
 int main(int argc, char **argv)
@@ -66,19 +60,21 @@ int main(int argc, char **argv)
   }
   QList<double> opens;
   int listed = 0;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
+  BenchOpen::TRuns opening(runs);
+  while (opening.Next()) {
+    opening.Start();
     TAccountManagerFm form;
     form.resize(1000, 700);
     form.show();
     form.RefreshData();
     form.repaint();
     QApplication::processEvents();
-    opens << Ms(t);
+    opening.Keep(opens);
     listed = form.AccountModel->rowCount();
   }
-  out << "account list, " << listed << " accounts: " << Median(opens) << Qt::endl;
+  out << "account list, " << listed << " accounts: " << BenchOpen::MedianRange(opens) << " ms, processor time "
+      << BenchOpen::MedianRange(opening.CpuMs(opens)) << " ms, first opening "
+      << QString::number(opening.First(opens), 'f', 1) << " ms" << Qt::endl;
   out << BenchOpen::FigureLine(QStringLiteral("account list made, filled and painted"), listed,
                                BenchOpen::Median(opens), BenchOpen::AccountsFloorMs())
       << Qt::endl;
@@ -99,7 +95,7 @@ int main(int argc, char **argv)
       return 1;
     exports << Ms(t);
   }
-  out << "register export, " << rows << " rows: " << Median(exports) << ", file "
+  out << "register export, " << rows << " rows: " << BenchOpen::MedianRange(exports) << " ms, file "
       << QFileInfo(target.filePath(QStringLiteral("register.xlsx"))).size() / 1024 << " KiB" << Qt::endl;
   out << BenchOpen::FigureLine(QStringLiteral("money register export to a workbook"), rows, BenchOpen::Median(exports),
                                BenchRegister::RegisterFloorMs(1))

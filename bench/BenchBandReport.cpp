@@ -49,15 +49,20 @@ int main(int argc, char *argv[])
     runs = args[i + 1].toInt();
   QTextStream out(stdout);
   const auto big = MakeReport(100000);
-  QVector<double> first, all, html;
+  QList<double> first, all, html;
+  // Page 1 alone, a figure under a ms, over as many runs as TRuns gives so short a figure.
+  for (BenchOpen::TRuns pageOnes(runs); pageOnes.Next();) {
+    pageOnes.Start();
+    TBandLayout layout(big);
+    layout.LayoutNextPage();
+    pageOnes.Keep(first);
+  }
   int pages = 0;
   QTemporaryDir dir;
   for (int run = 0; run < runs; ++run) {
     QElapsedTimer t;
     t.start();
     TBandLayout layout(big);
-    layout.LayoutNextPage();
-    first << Ms(t);
     layout.LayoutAll();
     all << Ms(t);
     pages = layout.PageCount();

@@ -5,11 +5,12 @@
 // The book (kv-home-<N>.kv4 in the folder, default $TMPDIR/korvane-bench) is generated
 // when missing and opened once as the program opens it. A budget of every category
 // (a line a month each) is made in a transaction that is rolled back at the end, with
-// categories added up to 200. Then, Runs times: the budget report of the last full
-// year by month, with sub-categories and detail rows, built to its first page as 刷新
-// builds it; the editor opened on the budget (every category with its twelve months,
-// remainder lines and totals), and scrolled from top to bottom a page at a time. The
-// report's floor: one plain read of the year's statement rows.
+// categories added up to 200. Then, after a first run that is not counted
+// (BenchOpen::TRuns), Runs times: the budget report of the last full year by month,
+// with sub-categories and detail rows, built to its first page as 刷新 builds it; the
+// editor opened on the budget (every category with its twelve months, remainder lines
+// and totals), and scrolled from top to bottom a page at a time. The report's floor:
+// one plain read of the year's statement rows.
 #include "BenchOpen.h"
 #include "Book.h"
 #include "Budget.h"
@@ -23,7 +24,6 @@
 #include "WindowClasses.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTextStream>
 #include <QTreeWidget>
@@ -78,7 +78,8 @@ int main(int argc, char **argv)
   const int year = QDate::currentDate().year() - 1;
   QList<double> page, open, scroll;
   qsizetype pageLines = 0;
-  for (int run = 0; run < Runs; ++run) {
+  BenchOpen::TRuns runs(Runs);
+  while (runs.Next()) {
     TRptBudgetFm form;
     form.ClassName = QString::fromLatin1(WindowClass::RptBudget);
     form.FormCreate();
@@ -89,26 +90,25 @@ int main(int argc, char **argv)
     s.GroupDateSect = 0;
     s.GroupByCategory = s.ListChild = s.ListDetail = true;
     form.ReloadBudgets();
-    QElapsedTimer t;
-    t.start();
+    runs.Start();
     form.RefreshClicked();
-    page << double(t.nsecsElapsed()) / 1e6;
+    runs.Keep(page);
     pageLines = form.ReportView->Layout() ? form.ReportView->Layout()->Report().Rows.size() : 0;
 
     Planning::TBudgetFM editor;
     editor.resize(1100, 700);
-    t.restart();
+    runs.Start();
     editor.show();
     editor.RefreshData();
     QApplication::processEvents();
-    open << double(t.nsecsElapsed()) / 1e6;
+    runs.Keep(open);
     QScrollBar *bar = editor.BudgetTreeList->verticalScrollBar();
-    t.restart();
+    runs.Start();
     for (int v = 0; v <= bar->maximum(); v += bar->pageStep()) {
       bar->setValue(v);
       editor.BudgetTreeList->viewport()->repaint();
     }
-    scroll << double(t.nsecsElapsed()) / 1e6;
+    runs.Keep(scroll);
   }
   keep.Rollback();
   out << QStringLiteral("book %1 transactions, year %2: %3 page lines; %4 budget lines")
@@ -118,7 +118,9 @@ int main(int argc, char **argv)
              .arg(categories)
       << Qt::endl;
   out << "budget report built to its first page ms:    " << BenchOpen::MedianRange(page) << Qt::endl;
-  out << "editor opened (tree, remainders, totals) ms:  " << BenchOpen::MedianRange(open) << Qt::endl;
+  out << "editor opened (tree, remainders, totals) ms:  " << BenchOpen::MedianRange(open) << ", processor time "
+      << BenchOpen::MedianRange(runs.CpuMs(open)) << ", first " << QString::number(runs.First(open), 'f', 1)
+      << Qt::endl;
   out << "editor scrolled top to bottom, all pages ms:  " << BenchOpen::MedianRange(scroll) << Qt::endl;
   out << BenchOpen::FigureLine(QStringLiteral("budget report, a year by month, to its first page"), n,
                                BenchOpen::Median(page),

@@ -70,21 +70,33 @@ int main(int argc, char **argv)
   connect.SetBookPath(path);
   connect.Open();
   const QString sql = QStringLiteral("select ID, TDate, Description, Sum1, Sum2 from TBTransaction order by TDate, ID");
-  QVector<double> first, end, sorted;
+  QList<double> first, end, sorted;
+  // The grid made on the list and its first screen shown.
+  const auto showFirstScreen = [&](TKVGridModel &model, TKVBrowseGrid &grid) {
+    model.SetQuery(&connect, sql);
+    grid.SetGridModel(&model);
+    grid.show();
+    Settle();
+  };
+  // The first screen, a few ms, over as many runs as TRuns gives so short a figure.
+  for (BenchOpen::TRuns screens(runs); screens.Next();) {
+    TKVGridModel model;
+    model.SetColumns(Columns());
+    TKVBrowseGrid grid;
+    grid.resize(800, 600);
+    screens.Start();
+    showFirstScreen(model, grid);
+    screens.Keep(first);
+  }
   int rows = 0;
   for (int run = 0; run < runs; ++run) {
     TKVGridModel model;
     model.SetColumns(Columns());
     TKVBrowseGrid grid;
     grid.resize(800, 600);
+    showFirstScreen(model, grid);
     QElapsedTimer t;
     t.start();
-    model.SetQuery(&connect, sql);
-    grid.SetGridModel(&model);
-    grid.show();
-    Settle();
-    first.append(Ms(t));
-    t.restart();
     grid.setFocus();
     while (model.canFetchMore()) {
       QKeyEvent key(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
@@ -99,7 +111,7 @@ int main(int argc, char **argv)
     sorted.append(Ms(t));
   }
   out << "rows " << rows << ", runs " << runs << Qt::endl;
-  out << "first screen ms (median) " << Median(first) << Qt::endl;
+  out << "first screen ms (median of " << first.size() << ") " << Median(first) << Qt::endl;
   out << "scroll to the last row ms (median) " << Median(end) << Qt::endl;
   out << "header sort by amount, first screen ms (median) " << Median(sorted) << Qt::endl;
   out << BenchOpen::PlainFigure(QStringLiteral("list grid first screen"), Median(first)) << Qt::endl;

@@ -7,7 +7,9 @@
 //
 // Each run starts with the dictionaries as the opening leaves them (the account
 // dictionary not read yet), as at the program's start. Prints the median and range of
-// seven runs in ms; the accounts' reading prints its floor, one plain read of the accounts.
+// at least seven runs in ms, after a first run that is not counted (BenchOpen::TRuns;
+// the program's start to its home page is bench/time_program.sh's); the accounts'
+// reading prints its floor, one plain read of the accounts.
 #include "BenchOpen.h"
 #include "ChartFill.h"
 #include "DicTableUT.h"
@@ -15,26 +17,22 @@
 #include "FinanceSummary.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTextStream>
 #include <functional>
 
 namespace {
 constexpr int kRuns = 7;
 
-using BenchOpen::Ms;
-
 // The median and range of kRuns timings of step, each after prepare.
 // The timings go into ms when it is given.
 QString Time(const std::function<void()> &prepare, const std::function<void()> &step, QList<double> *ms = nullptr)
 {
   QList<double> runs;
-  for (int i = 0; i < kRuns; ++i) {
+  for (BenchOpen::TRuns counted(kRuns); counted.Next();) {
     prepare();
-    QElapsedTimer t;
-    t.start();
+    counted.Start();
     step();
-    runs << Ms(t);
+    counted.Keep(runs);
   }
   if (ms)
     *ms = runs;
@@ -68,23 +66,25 @@ int main(int argc, char **argv)
 
   // The whole page as the program's first showing of it: made, filled, painted.
   QList<double> made, filled, painted;
-  for (int i = 0; i < kRuns; ++i) {
+  BenchOpen::TRuns showings(kRuns);
+  while (showings.Next()) {
     asOpened();
-    QElapsedTimer t;
-    t.start();
+    showings.Start();
     TFinanceCenterFm page;
     page.resize(1000, 900);
-    made << Ms(t);
+    showings.Keep(made);
     page.show();
     page.RefreshData();
-    filled << Ms(t);
+    showings.Keep(filled);
     page.repaint();
     QApplication::processEvents();
-    painted << Ms(t);
+    showings.Keep(painted);
   }
   out << "home page made: " << BenchOpen::MedianRange(made) << Qt::endl;
   out << "home page made and filled: " << BenchOpen::MedianRange(filled) << Qt::endl;
-  out << "home page made, filled and painted: " << BenchOpen::MedianRange(painted) << Qt::endl;
+  out << "home page made, filled and painted: " << BenchOpen::MedianRange(painted) << ", processor time "
+      << BenchOpen::MedianRange(showings.CpuMs(painted)) << ", first showing "
+      << QString::number(showings.First(painted), 'f', 1) << Qt::endl;
   out << BenchOpen::FigureLine(QStringLiteral("home page accounts with balances"), accounts,
                                BenchOpen::Median(readAccounts), BenchOpen::AccountsFloorMs())
       << Qt::endl;

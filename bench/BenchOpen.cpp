@@ -5,12 +5,16 @@
 #include "DBAccess.h"
 #include "Schedule.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QTextStream>
 
 namespace BenchOpen {
@@ -49,7 +53,18 @@ bool TOpenBook::Open(const QString &path, QTextStream &out)
     return false;
   OpenMs = Ms(t);
   m_book.WaitForSnapshot();
+  SettleWriteback(path);
   return true;
+}
+
+void SettleWriteback(const QString &path)
+{
+  const int fd =
+      ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  ::syncfs(fd);
+  ::close(fd);
 }
 
 bool MakeWhenMissing(const QString &path, int n, QTextStream &out, const std::function<bool()> &fill)
@@ -104,6 +119,38 @@ QString GeneratedBook(const QStringList &arguments, const QString &program, cons
   return path;
 }
 
+bool TRuns::Next()
+{
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (m_run > 1)
+    m_spanMs += m_runMs;
+  m_runMs = 0;
+  const int counted = Counted();
+  if (counted >= m_fewest && (m_spanMs >= kSpanMs || counted >= kMostRuns))
+    return false;
+  ++m_run;
+  return true;
+}
+
+void TRuns::Start()
+{
+  m_cpuStart = ThreadCpuMs();
+  m_wall.start();
+}
+
+void TRuns::Keep(QList<double> &timings)
+{
+  const double ms = Ms(m_wall);
+  if (m_run <= 1) {
+    m_first.insert(&timings, ms);
+    return;
+  }
+  timings << ms;
+  m_cpu[&timings] << ThreadCpuMs() - m_cpuStart;
+  m_runMs = std::max(m_runMs, ms);
+}
+
 QString MedianRange(QList<double> ms, int decimals)
 {
   std::sort(ms.begin(), ms.end());
@@ -150,9 +197,13 @@ double StatementFloorMs(const QDate &from, const QDate &to)
 
 double AccountsFloorMs() { return FloorMs(QStringLiteral("select ID, Name, AcctType, CurrType from TBStdAcct"), {}); }
 
+// Three significant digits down to a thousandth of a ms: a tenth of a ms is a tenth of
+// a figure of one ms.
+static int FigureDecimals(double ms) { return ms < 1 ? 3 : ms < 10 ? 2 : 1; }
+
 QString PlainFigure(const QString &what, double ms)
 {
-  return QStringLiteral("figure: %1: %2 ms").arg(what).arg(ms, 0, 'f', 1);
+  return QStringLiteral("figure: %1: %2 ms").arg(what).arg(ms, 0, 'f', FigureDecimals(ms));
 }
 
 QString FigureLine(const QString &what, qsizetype rows, double figure, double floor)
@@ -160,8 +211,8 @@ QString FigureLine(const QString &what, qsizetype rows, double figure, double fl
   return QStringLiteral("figure %1 rows %2 ms %3 floor %4 ratio %5")
       .arg(what)
       .arg(rows)
-      .arg(figure, 0, 'f', 1)
-      .arg(floor, 0, 'f', 1)
+      .arg(figure, 0, 'f', FigureDecimals(figure))
+      .arg(floor, 0, 'f', FigureDecimals(floor))
       .arg(floor > 0 ? figure / floor : 0, 0, 'f', 2);
 }
 

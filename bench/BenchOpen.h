@@ -8,10 +8,12 @@
 #include "SettingUT.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QElapsedTimer>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
 
 class QTextStream;
@@ -48,8 +50,8 @@ public:
   TOpenBook &operator=(const TOpenBook &) = delete;
 
   // Registers the program's services, opens path as OpenAsTheProgram does (OpenMs: how
-  // long that took) and waits for the snapshot the opening takes; false after printing
-  // why to out.
+  // long that took), waits for the snapshot the opening takes and then for its writeback
+  // (SettleWriteback); false after printing why to out.
   bool Open(const QString &path, QTextStream &out);
   TBook &Book() { return m_book; }
 
@@ -60,6 +62,12 @@ private:
   TBook m_book;
 };
 
+// Writes through the file system that holds path: the kernel's writeback of what the
+// opening's snapshot copy (or a benchmark before) wrote would otherwise run during the
+// timed runs, and a window that syncs a file of its own (the home page's list) would
+// wait behind it in some runs and not in others.
+void SettleWriteback(const QString &path);
+
 // Makes the book at path when it is missing: the generator's everyday book of n
 // transactions, opened as TOpenBook opens it, to which fill adds what the benchmark
 // needs; prints how long that took. A book fill could not complete is removed. False
@@ -68,6 +76,50 @@ bool MakeWhenMissing(const QString &path, int n, QTextStream &out, const std::fu
 
 // The time since t started, in ms.
 inline double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// The timed runs of a step, each settled first: what the run before left to the event
+// loop (its posted events and deferred deletions) is done before the next starts.
+//
+//   QList<double> opens;
+//   for (BenchOpen::TRuns runs; runs.Next();) {
+//     ...; runs.Start(); ...; runs.Keep(opens);
+//   }
+//
+// The first run is not counted: it pays what only a first showing in the process pays
+// (fonts, styles, the caches a running program holds by the time the user opens the
+// window); First gives it for the log. Then at least fewest counted runs, and more while
+// they took less than kSpanMs together (a run's longest timing), at most kMostRuns: a
+// figure of a few ms is the median of dozens of runs, not of five. Beside the wall time
+// each timing keeps the thread's processor time, which waiting for a processor on a
+// loaded machine does not lengthen.
+class TRuns {
+public:
+  static constexpr double kSpanMs = 1000;
+  static constexpr int kMostRuns = 51;
+  explicit TRuns(int fewest = 5) : m_fewest(std::max(1, fewest)) {}
+
+  // Settles the event loop and answers whether another run is due.
+  bool Next();
+  // Starts the clocks of a timing.
+  void Start();
+  // The ms since Start go into timings when the run counts.
+  void Keep(QList<double> &timings);
+  // The timing the uncounted first run gave for timings.
+  double First(const QList<double> &timings) const { return m_first.value(&timings); }
+  // The processor ms of the counted timings kept in timings.
+  QList<double> CpuMs(const QList<double> &timings) const { return m_cpu.value(&timings); }
+  int Counted() const { return std::max(0, m_run - 1); }
+
+private:
+  int m_fewest;
+  int m_run = 0;  // runs started, the uncounted first one included
+  double m_spanMs = 0;
+  double m_runMs = 0;  // the longest timing of the run under way
+  QElapsedTimer m_wall;
+  double m_cpuStart = 0;
+  QHash<const QList<double> *, double> m_first;
+  QHash<const QList<double> *, QList<double>> m_cpu;
+};
 
 // "median (min a, max b)" of timings in ms.
 QString MedianRange(QList<double> ms, int decimals = 1);

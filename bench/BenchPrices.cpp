@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTextStream>
 #include <algorithm>
@@ -31,8 +30,6 @@ namespace {
 constexpr int Securities = 5000;
 constexpr int HistoryDays = 3650;
 const QDate Day(2024, 6, 14);
-
-using BenchOpen::Ms;
 
 void Paint(QWidget *w)
 {
@@ -90,9 +87,9 @@ int main(int argc, char **argv)
           .toInt();
   QList<double> all, held, history;
   int listed = 0, heldRows = 0, historyRows = 0;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
+  BenchOpen::TRuns counted(runs);
+  while (counted.Next()) {
+    counted.Start();
     TSecurityPriceFm form;
     form.resize(1000, 700);
     form.Stocks.Date->setDate(Day);
@@ -100,24 +97,24 @@ int main(int argc, char **argv)
     form.show();
     form.RefreshData();
     Paint(&form);
-    all.append(Ms(t));
+    counted.Keep(all);
     listed = form.Stocks.Grid->RowCount();
-    t.restart();
+    counted.Start();
     form.Stocks.Held->setChecked(true);
     form.LoadTab(form.Stocks);
     Paint(&form);
-    held.append(Ms(t));
+    counted.Keep(held);
     heldRows = form.Stocks.Grid->RowCount();
-    t.restart();
+    counted.Start();
     TSecurityPriceHistoryFm dlg(security, 1, QStringLiteral("价格"));
     dlg.show();
     Paint(&dlg);
-    history.append(Ms(t));
+    counted.Keep(history);
     historyRows = dlg.Grid->RowCount();
   }
   out << "price window, one day of " << listed << " quotes: " << Median(all) << "; held only (" << heldRows
       << " rows): " << Median(held) << "; history of " << historyRows << " daily prices: " << Median(history)
-      << " (median of " << runs << ")" << Qt::endl;
+      << " (median of " << counted.Counted() << ")" << Qt::endl;
   out << BenchOpen::PlainFigure(QStringLiteral("price window, one day of %1 quotes").arg(listed),
                                 BenchOpen::Median(all))
       << Qt::endl

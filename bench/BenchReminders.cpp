@@ -3,7 +3,8 @@
 // program opens it (BenchOpen: the program's own RegisterBookServices, which resets the
 // reminder object):
 //   - the first working-out after the opening (every list built: due plans, alerts,
-//     budget lines, bonds, plans executed today, goals ending today);
+//     budget lines, bonds, plans executed today, goals ending today), the median over
+//     openings of the book one after the other (BenchOpen::TRuns);
 //   - a forced rebuild, as the recent reminders window does on each refresh.
 // Its floor is one plain SQLite query over the limits and the plans.
 //
@@ -96,26 +97,32 @@ int main(int argc, char **argv)
       return 1;
     }
   }
+  // Each counted run opens the book again (a new reminder object) and times its first
+  // working-out; then the forced rebuilds of the last opening.
   BenchOpen::TOpenBook book;
-  if (!book.Open(path, out))
-    return 1;
-  TReminder *reminder = Reminder();
-  if (!reminder) {
-    out << "error: the opening made no reminder object" << Qt::endl;
-    return 1;
+  QList<double> firsts;
+  int found = 0;
+  TReminder *reminder = nullptr;
+  for (BenchOpen::TRuns openings(Runs); openings.Next();) {
+    if (!book.Open(path, out))
+      return 1;
+    reminder = Reminder();
+    if (!reminder) {
+      out << "error: the opening made no reminder object" << Qt::endl;
+      return 1;
+    }
+    openings.Start();
+    found = WorkOut(*reminder);
+    openings.Keep(firsts);
   }
-  QElapsedTimer t;
-  t.start();
-  const int found = WorkOut(*reminder);
-  const double first = Ms(t);
+  const double first = BenchOpen::Median(firsts);
   QList<double> forced;
-  for (int run = 0; run < Runs; ++run) {
-    QElapsedTimer r;
-    r.start();
+  for (BenchOpen::TRuns rebuilds(Runs); rebuilds.Next();) {
+    rebuilds.Start();
     reminder->SetForceRefresh(true);
     WorkOut(*reminder);
     reminder->SetForceRefresh(false);
-    forced << Ms(r);
+    rebuilds.Keep(forced);
   }
   out << QStringLiteral("book %1 transactions, %2 more accounts with limits, %3 plans; %4 reminders")
              .arg(n)
@@ -124,7 +131,7 @@ int main(int argc, char **argv)
              .arg(found)
       << Qt::endl;
   out << "opening ms:                     " << QString::number(book.OpenMs, 'f', 1) << Qt::endl;
-  out << "first working-out ms:           " << QString::number(first, 'f', 1) << Qt::endl;
+  out << "first working-out ms:           " << BenchOpen::MedianRange(firsts) << Qt::endl;
   out << "forced rebuild ms:              " << BenchOpen::MedianRange(forced) << Qt::endl;
   const double floor = FloorMs();
   out << "floor (limits and plans) ms:    " << QString::number(floor, 'f', 1) << Qt::endl;
