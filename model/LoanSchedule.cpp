@@ -85,6 +85,9 @@ Money AmountIn(const TRowCursor &rows, const TField &field)
   return rows.IntegerAt(field.Index(), raw) ? Money::FromRaw(raw) : field.AsCurrency();
 }
 
+// The first day of the recorded rows the table counts.
+QDate FirstRecordedDay() { return QDate(1900, 1, 1); }
+
 // The loan's recorded rows up to end, each transaction once with its principal (the
 // loan's own amount, signed, in RemainSum until the running sum replaces it) and its
 // interest, in the order of the register: by day, then transaction. One reading of the
@@ -93,7 +96,7 @@ QList<TPayScheduleData> ReadRecorded(int acct, const QDate &end)
 {
   QList<TPayScheduleData> rows;
   const std::unique_ptr<TRowCursor> steps =
-      TTranslList::OpenSteps(TRegisterList::Debt, acct, 0, QDate(1900, 1, 1), end);
+      TTranslList::OpenSteps(TRegisterList::Debt, acct, 0, FirstRecordedDay(), end);
   TField id, date, type, own, interest;
   Money rowInterest;
   while (steps->Next()) {
@@ -129,9 +132,33 @@ QList<TPayScheduleData> ReadRecorded(int acct, const QDate &end)
     std::sort(rows.begin(), rows.end(), byKey);
   return rows;
 }
+
+// The rows ReadRecorded reads, from the register's steps of the same rows and more (a
+// wider range, reaching back before the first day counted): its steps are in the same
+// order, a transaction each, with the same sums; those before the first day are left
+// out.
+QList<TPayScheduleData> RecordedOfSteps(const TIterBalance &steps)
+{
+  QList<TPayScheduleData> rows;
+  rows.reserve(steps.Count());
+  const qint32 first = IterBalanceKey(0, FirstRecordedDay()).Day;
+  for (int i = 0; i < steps.Count(); ++i) {
+    const TIterBalanceKey key = steps.KeyAt(i);
+    if (key.Day != 0 && key.Day < first)
+      continue;
+    TPayScheduleData row;
+    row.TransType = steps.TypeAt(i);
+    row.TransID = int(key.ID);
+    row.PayDate = DateOfDay(key.Day);
+    row.RemainSum = steps.Step(i)->Amount;
+    row.Interest = steps.ColumnAt(i).Abs().ToDouble();
+    rows.append(row);
+  }
+  return rows;
+}
 }  // namespace
 
-TPaySchedule Build(TDebtAcct &loan, const QDate &begin, const QDate &end)
+TPaySchedule Build(TDebtAcct &loan, const QDate &begin, const QDate &end, const TIterBalance *steps)
 {
   TPaySchedule out;
   QList<TPayScheduleData> rows;
@@ -139,7 +166,8 @@ TPaySchedule Build(TDebtAcct &loan, const QDate &begin, const QDate &end)
   // do not depend on the range shown.
   int instalmentsBefore = 0;
   Money running;
-  rows = ReadRecorded(loan.ID, end);
+  const bool shared = steps && steps->StepDetailsRead() && begin <= FirstRecordedDay();
+  rows = shared ? RecordedOfSteps(*steps) : ReadRecorded(loan.ID, end);
   for (TPayScheduleData &row : rows) {
     running = running + row.RemainSum;
     row.Corpus = row.RemainSum.Abs();
