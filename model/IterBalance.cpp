@@ -56,6 +56,7 @@ TIterBalance::~TIterBalance() = default;
 void TIterBalance::Clear()
 {
   m_steps.clear();
+  m_detailsRead = false;
   ResetTotals();
 }
 
@@ -82,14 +83,15 @@ void TIterBalance::LoadFromQuery(TBaseQuery *query, Money opening)
   const TField amountField = query->FieldByName(AmountField);
   Steps steps;
   for (query->First(); !query->Eof(); query->Next())
-    steps.push_back({{DayOf(dateField), idField.AsLargeInt()}, TSumIter(Money(), amountField.AsCurrency())});
+    steps.push_back(
+        {{DayOf(dateField), idField.AsLargeInt()}, TSumIter(Money(), amountField.AsCurrency()), 0, Money()});
   Build(steps, opening);
 }
 
 bool TIterBalance::LoadFromCursor(TRowCursor &cursor, Money opening)
 {
   Steps steps;
-  TField idField, dateField, amountField, totalField;
+  TField idField, dateField, amountField, totalField, typeField;
   Money total;
   while (cursor.Next()) {
     if (!idField.IsValid()) {
@@ -98,30 +100,39 @@ bool TIterBalance::LoadFromCursor(TRowCursor &cursor, Money opening)
       amountField = cursor.FieldByName(AmountField);
       if (!TotalField.isEmpty())
         totalField = cursor.FieldByName(TotalField);
+      if (!TypeField.isEmpty())
+        typeField = cursor.FieldByName(TypeField);
     }
     // Integers and dates straight from the row; anything else through the fields.
     qint64 id = 0, raw = 0;
     if (!cursor.IntegerAt(idField.Index(), id))
       id = idField.AsLargeInt();
+    Money column;
     if (totalField.IsValid())
-      total += cursor.IntegerAt(totalField.Index(), raw) ? Money::FromRaw(raw) : totalField.AsCurrency();
+      column = cursor.IntegerAt(totalField.Index(), raw) ? Money::FromRaw(raw) : totalField.AsCurrency();
+    total += column;
     const Money amount = cursor.IntegerAt(amountField.Index(), raw) ? Money::FromRaw(raw) : amountField.AsCurrency();
     // A further row of the transaction just read is more of its amount (its date is
     // the transaction's).
     if (!steps.empty() && steps.back().key.ID == id) {
       steps.back().step.Amount += amount;
+      steps.back().column += column;
       continue;
     }
+    qint64 type = 0;
+    if (typeField.IsValid() && !cursor.IntegerAt(typeField.Index(), type))
+      type = typeField.AsLargeInt();
     QByteArrayView date;
     qint32 day = 0;
     if (!cursor.Utf8At(dateField.Index(), date) || !DayOfText(date.data(), date.size(), day))
       day = DayOf(dateField);
-    steps.push_back({{day, id}, TSumIter(Money(), amount)});
+    steps.push_back({{day, id}, TSumIter(Money(), amount), int(type), column});
   }
   if (cursor.Failed())
     return false;
   Build(steps, opening);
   ColumnTotal = total;
+  m_detailsRead = !TypeField.isEmpty();
   return true;
 }
 
@@ -156,6 +167,7 @@ void TIterBalance::Build(Steps &steps, Money opening)
       TSumIter &same = std::prev(kept)->step;
       same.Amount += amount;
       same.Balance += amount;
+      std::prev(kept)->column += it->column;
       b = same.Balance;
       continue;
     }
@@ -224,6 +236,7 @@ void TIterBalance::Tally(Money amount, int sign) { TallyAmount(amount, sign, InT
 
 void TIterBalance::Drop(int index)
 {
+  m_detailsRead = false;
   Tally(m_steps[size_t(index)].step.Amount, -1);
   m_steps.erase(m_steps.begin() + index);
 }
@@ -233,7 +246,8 @@ int TIterBalance::Insert(const TIterBalanceKey &key, Money amount)
   const int index = int(LowerBound(key) - m_steps.begin());
   const TSumIter step(BalanceBefore(index), amount);
   Tally(amount, 1);
-  m_steps.insert(m_steps.begin() + index, Entry{key, step});
+  m_steps.insert(m_steps.begin() + index, Entry{key, step, 0, Money()});
+  m_detailsRead = false;
   return index;
 }
 

@@ -113,11 +113,22 @@ public:
   // a reading sums it.
   QString TotalField;
   Money ColumnTotal;
+  // A column of the transaction's type that LoadFromCursor keeps with each step, with
+  // the step's own sum of TotalField, for a page made from the register's rows without
+  // reading them again; empty: none. They are the steps' while StepDetailsRead().
+  QString TypeField;
+  // Whether the steps are as a reading with TypeField left them: false after any
+  // change (Add, Replace, Remove), which brings no type.
+  bool StepDetailsRead() const { return m_detailsRead; }
+  int TypeAt(int index) const { return m_steps.at(size_t(index)).type; }
+  Money ColumnAt(int index) const { return m_steps.at(size_t(index)).column; }
 
 private:
   struct Entry {
     TIterBalanceKey key;
     TSumIter step;
+    int type;      // TypeField of the step's first row
+    Money column;  // TotalField summed over the step's rows
   };
   // The steps are kept in blocks: a list grown one row at a time as it is read never
   // copies the rows read so far into fresh memory (a first reading in a process pays
@@ -136,4 +147,5 @@ private:
   int Insert(const TIterBalanceKey &key, Money amount);
 
   Steps m_steps;
+  bool m_detailsRead = false;
 };

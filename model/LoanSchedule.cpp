@@ -71,67 +71,47 @@ void SortRows(QList<TPayScheduleData> &rows)
 }
 
 namespace {
-// A column of the current row of a reading: integers straight from the row, anything
-// else (null) through its field.
-qint64 IntegerIn(const TRowCursor &rows, const TField &field)
-{
-  qint64 value = 0;
-  return rows.IntegerAt(field.Index(), value) ? value : field.AsLargeInt();
-}
+// The first day of the recorded rows the table counts.
+QDate FirstRecordedDay() { return QDate(1900, 1, 1); }
 
-Money AmountIn(const TRowCursor &rows, const TField &field)
-{
-  qint64 raw = 0;
-  return rows.IntegerAt(field.Index(), raw) ? Money::FromRaw(raw) : field.AsCurrency();
-}
-
-// The loan's recorded rows up to end, each transaction once with its principal (the
-// loan's own amount, signed, in RemainSum until the running sum replaces it) and its
-// interest, in the order of the register: by day, then transaction. One reading of the
-// register's steps, whose rows of one transaction follow each other.
-QList<TPayScheduleData> ReadRecorded(int acct, const QDate &end)
+// The loan's recorded rows from the steps of its register (TTranslList::SQL_DebtSteps)
+// read with their types and interest: each transaction once, in the order of the
+// register (by day, then transaction), with its principal (the loan's own amount,
+// signed, in RemainSum until the running sum replaces it) and its interest. Steps
+// before the first day counted are left out.
+QList<TPayScheduleData> RecordedOfSteps(const TIterBalance &steps)
 {
   QList<TPayScheduleData> rows;
-  const std::unique_ptr<TRowCursor> steps =
-      TTranslList::OpenSteps(TRegisterList::Debt, acct, 0, QDate(1900, 1, 1), end);
-  TField id, date, type, own, interest;
-  Money rowInterest;
-  while (steps->Next()) {
-    if (!id.IsValid()) {
-      id = steps->FieldByName(QStringLiteral("ID"));
-      date = steps->FieldByName(QStringLiteral("TransDate"));
-      type = steps->FieldByName(QStringLiteral("TransType"));
-      own = steps->FieldByName(QStringLiteral("IterBala"));
-      interest = steps->FieldByName(QStringLiteral("ISum"));
-    }
-    const int key = int(IntegerIn(*steps, id));
-    if (rows.isEmpty() || rows.last().TransID != key) {
-      if (!rows.isEmpty())
-        rows.last().Interest = rowInterest.Abs().ToDouble();
-      rowInterest = Money();
-      QByteArrayView text;
-      const qint32 day = steps->Utf8At(date.Index(), text) ? DayOfStoredDate(text) : 0;
-      TPayScheduleData row;
-      row.TransType = int(IntegerIn(*steps, type));
-      row.TransID = key;
-      row.PayDate = day > 0 ? DateOfDay(day) : date.AsDateTime().date();
-      rows.append(row);
-    }
-    rows.last().RemainSum += AmountIn(*steps, own);
-    rowInterest += AmountIn(*steps, interest);
+  rows.reserve(steps.Count());
+  const qint32 first = IterBalanceKey(0, FirstRecordedDay()).Day;
+  for (int i = 0; i < steps.Count(); ++i) {
+    const TIterBalanceKey key = steps.KeyAt(i);
+    if (key.Day != 0 && key.Day < first)
+      continue;
+    TPayScheduleData row;
+    row.TransType = steps.TypeAt(i);
+    row.TransID = int(key.ID);
+    row.PayDate = DateOfDay(key.Day);
+    row.RemainSum = steps.Step(i)->Amount;
+    row.Interest = steps.ColumnAt(i).Abs().ToDouble();
+    rows.append(row);
   }
-  if (!rows.isEmpty())
-    rows.last().Interest = rowInterest.Abs().ToDouble();
-  const auto byKey = [](const TPayScheduleData &a, const TPayScheduleData &b) {
-    return std::tie(a.PayDate, a.TransID) < std::tie(b.PayDate, b.TransID);
-  };
-  if (!std::is_sorted(rows.begin(), rows.end(), byKey))
-    std::sort(rows.begin(), rows.end(), byKey);
   return rows;
+}
+
+// The same, read for the table from the first day counted up to end.
+QList<TPayScheduleData> ReadRecorded(int acct, const QDate &end)
+{
+  TIterBalance steps;
+  steps.TotalField = QStringLiteral("ISum");
+  steps.TypeField = QStringLiteral("TransType");
+  const std::unique_ptr<TRowCursor> rows =
+      TTranslList::OpenSteps(TRegisterList::Debt, acct, 0, FirstRecordedDay(), end);
+  return rows && steps.LoadFromCursor(*rows, Money()) ? RecordedOfSteps(steps) : QList<TPayScheduleData>();
 }
 }  // namespace
 
-TPaySchedule Build(TDebtAcct &loan, const QDate &begin, const QDate &end)
+TPaySchedule Build(TDebtAcct &loan, const QDate &begin, const QDate &end, const TIterBalance *steps)
 {
   TPaySchedule out;
   QList<TPayScheduleData> rows;
@@ -139,7 +119,8 @@ TPaySchedule Build(TDebtAcct &loan, const QDate &begin, const QDate &end)
   // do not depend on the range shown.
   int instalmentsBefore = 0;
   Money running;
-  rows = ReadRecorded(loan.ID, end);
+  const bool shared = steps && steps->StepDetailsRead() && begin <= FirstRecordedDay();
+  rows = shared ? RecordedOfSteps(*steps) : ReadRecorded(loan.ID, end);
   for (TPayScheduleData &row : rows) {
     running = running + row.RemainSum;
     row.Corpus = row.RemainSum.Abs();

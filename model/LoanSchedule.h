@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class TDebtAcct;
+class TIterBalance;
 
 // One row of the table.
 struct TPayScheduleData {
@@ -42,8 +43,11 @@ QList<TPayScheduleData> ProjectedRows(const TScheduleList &remaining, Money rema
 // their dates among them, each before the rows of its day.
 void SortRows(QList<TPayScheduleData> &rows);
 // The table of a stored loan with the rows recorded from begin to end. Instalments are
-// numbered on from those recorded before begin.
-TPaySchedule Build(TDebtAcct &loan, const QDate &begin, const QDate &end);
+// numbered on from those recorded before begin. steps, when given, are the loan
+// register's steps read over begin..end with their types and interest (TypeField and
+// TotalField "ISum" of TTranslList::SQL_DebtSteps); the recorded rows are taken from
+// them when they reach back to the first row, else read.
+TPaySchedule Build(TDebtAcct &loan, const QDate &begin, const QDate &end, const TIterBalance *steps = nullptr);
 // The texts of a row: "期次", "日期", "本期还款", "本金", "利息", "剩余本金". period is
 // the row's instalment number (0: none).
 QStringList RowTexts(const TPayScheduleData &row, int period);

@@ -88,6 +88,7 @@ TDebtRegisterFm::TDebtRegisterFm(QWidget *parent) : TDealFm(parent)
 {
   setWindowTitle(QStringLiteral("借贷款账目"));
   RunningBalance().TotalField = QStringLiteral("ISum");
+  RunningBalance().TypeField = QStringLiteral("TransType");  // the repayment table's recorded rows
   const TRegPages pages = TRegPage::Entries | TRegPage::Overview;
   AddCommand(TRegCmd::Borrow, pages, [this] { NewTransactionOfType(BorrowType); }, 0);
   AddCommand(TRegCmd::Lend, pages, [this] { NewTransactionOfType(LendType); }, 1);
@@ -189,8 +190,16 @@ TRegColumnTable TDebtRegisterFm::ColumnTable() const
 void TDebtRegisterFm::OpenGridQuery()
 {
   m_listInterest.reset();
-  if (OpenListWithBalance(TRegisterList::Debt, 0, TTranslList::SQL_DebtList))
+  m_stepsRead.reset();
+  if (OpenListWithBalance(TRegisterList::Debt, 0, TTranslList::SQL_DebtList)) {
     m_listInterest = RunningBalance().ColumnTotal;
+    m_stepsRead = CurrentReading();
+  }
+}
+
+TDebtRegisterFm::TStepsRead TDebtRegisterFm::CurrentReading() const
+{
+  return {AcctID(), DateFilter().Begin, DateFilter().End, DataVersion()};
 }
 
 Money TDebtRegisterFm::OpeningBalance(const QDate &begin)
@@ -372,7 +381,9 @@ void TDebtRegisterFm::FillSchedule()
   TDebtAcct *loan = Loan();
   const bool planned = loan && loan->PayMode != TLoanCalc::pmNone;
   pnlSchedule->setVisible(planned);
-  ScheduleModel->SetSchedule(planned ? LoanSchedule::Build(*loan, DateFilter().Begin, DateFilter().End)
+  // The register's own reading of the rows, when it is still the loan's as they are.
+  const TIterBalance *steps = m_stepsRead == CurrentReading() ? &RunningBalance() : nullptr;
+  ScheduleModel->SetSchedule(planned ? LoanSchedule::Build(*loan, DateFilter().Begin, DateFilter().End, steps)
                                      : TPaySchedule());
   if (!planned)
     return;

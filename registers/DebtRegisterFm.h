@@ -66,4 +66,15 @@ private:
   // The interest of the rows as the list's reading summed it, for the footer shown
   // with that reading; after a change to the rows the footer reads it again.
   std::optional<Money> m_listInterest;
+  // What the running balance's steps were last read for: the loan, the range and the
+  // book's data version. The repayment table is made from them while they are still
+  // those of the loan's rows (nothing changed since).
+  struct TStepsRead {
+    int acct = 0;
+    QDate begin, end;
+    int version = 0;
+    bool operator==(const TStepsRead &) const = default;
+  };
+  std::optional<TStepsRead> m_stepsRead;
+  TStepsRead CurrentReading() const;
 };

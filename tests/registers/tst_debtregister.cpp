@@ -8,6 +8,7 @@
 #include "DebtRegisterFm.h"
 #include "DicTableUT.h"
 #include "LoanAcct.h"
+#include "LoanSchedule.h"
 #include "LoanScheduleModel.h"
 #include "LoanTrans.h"
 #include "MainCtrl.h"
@@ -119,6 +120,8 @@ private slots:
   void scheduleTakesTransfersInDateOrder();
   void gridEntry_data();
   void gridEntry();
+  void scheduleAfterGridEdit_data();
+  void scheduleAfterGridEdit();
   void editedTerms_data();
   void editedTerms();
 
@@ -426,6 +429,61 @@ void TestDebtRegister::gridEntry()
   TDebtAcct acct;
   QVERIFY(acct.Load(loan));
   QCOMPARE(acct.GetRemainSum().Abs().Format(2, true), owed);
+}
+
+void TestDebtRegister::scheduleAfterGridEdit_data()
+{
+  QTest::addColumn<int>("row");     // the grid row typed into; -1 the new row
+  QTest::addColumn<int>("action");  // the cell-action menu's digit, -1 none
+  QTest::addColumn<QString>("principal");
+  QTest::addColumn<QString>("interest");
+  QTest::addColumn<QString>("shown");  // a row the repayment table must show after the save
+  // 1,200.00 borrowed in 3 parts, the first paid (400.00 and 12.00 interest).
+  QTest::newRow("repayment added") << -1 << 3 << "100"
+                                   << "5" << QStringLiteral(",2024-02-20,105.00,100.00,5.00,700.00");
+  QTest::newRow("borrowing raised") << 0 << -1 << "1500"
+                                    << "0" << QStringLiteral(",2024-01-10,1,500.00,1,500.00,,1,500.00");
+}
+
+void TestDebtRegister::scheduleAfterGridEdit()
+{
+  QFETCH(int, row);
+  QFETCH(int, action);
+  QFETCH(QString, principal);
+  QFETCH(QString, interest);
+  QFETCH(QString, shown);
+  m_settings->SetAllowGridEdit(true);
+  const int loan = AddLoan(2);
+  PayInstalments(loan, 1);
+  auto form = Open(loan, 1);  // the table shown once before the edit
+  form->SetPage(0);
+  TRegisterGridModel *m = form->GridDBQuery;
+  if (row < 0)
+    row = m->rowCount() - 1;
+  if (action >= 0) {
+    const QModelIndex activity = m->index(row, m->Col(TRegCol::CategoryName));
+    form->DBGrid->setCurrentIndex(activity);
+    QVERIFY(form->DBGrid->PressCellButton(activity, QChar(u'0' + action)));
+    QVERIFY(m->setData(m->index(row, m->Col(TRegCol::TransDate)), D(2024, 2, 20)));
+  }
+  form->DBGrid->setCurrentIndex(m->index(row, m->Col(TRegCol::Corpus)));
+  QVERIFY(m->setData(m->index(row, m->Col(TRegCol::Corpus)), principal));
+  QVERIFY(m->setData(m->index(row, m->Col(TRegCol::Interest)), interest));
+  QVERIFY(m->setData(m->index(row, m->Col(TRegCol::CAcct)), Cash));
+  m_prompter->Queue(ID::YES);  // "此记录已经改变，保存吗？" of a stored row
+  QVERIFY2(m->CommitRow(), qPrintable(m_prompter->Texts().join(u'|')));
+  form->SetPage(1);
+  const QStringList rows = ScheduleRows(*form->tlSchedule);
+  QVERIFY2(rows.contains(shown), qPrintable(rows.join(u';')));
+  // The whole table as the loan's rows stored now make it.
+  TDebtAcct acct;
+  QVERIFY(acct.Load(loan));
+  TLoanScheduleModel stored;
+  stored.SetSchedule(LoanSchedule::Build(acct, form->DateFilter().Begin, form->DateFilter().End));
+  QStringList expected;
+  for (int i = 0; i < stored.rowCount(); ++i)
+    expected << stored.RowTexts(i).join(u',');
+  QCOMPARE(rows, expected);
 }
 
 void TestDebtRegister::editedTerms_data()
