@@ -6,8 +6,9 @@
 //
 //   kv_bench_cashregister [--dir <folder>] [--runs <n>] [N...]
 //
-// Each size N (default 10000 100000 1000000) runs in a process of its own, so that its
-// first opening is the first in a process. Its book is kv-cash-N.kv4 in the folder
+// Each size N (default 10000 100000 1000000) runs in five processes of their own, one
+// after another, so that each first opening is the first in a process; the figures are
+// their medians. Its book is kv-cash-N.kv4 in the folder
 // (default $TMPDIR/korvane-bench), made when missing: the generator's everyday book of
 // 10,000 transactions with N more of account 1 (incomes, expenses, transfers both ways,
 // some with a time of day). The floor is one plain SQLite query over the account's rows
@@ -34,6 +35,8 @@
 using namespace BenchRegister;
 
 namespace {
+// The first opening is once per process: its figures are the medians of this many.
+constexpr int kProcesses = 5;
 // The process's resident memory of its own (not shared with files), in bytes.
 qint64 PrivateResident()
 {
@@ -90,26 +93,13 @@ int RunSize(const QString &dir, int n, int runs, QTextStream &out)
   }
   const TRun &first = list.first();
   out << size << ": balance " << balance << " (last row " << lastRow << "); " << Summary(list, false) << Qt::endl;
-  const double floor = RegisterFloorMs(1);
-  const QString what = QStringLiteral("money register, first opening, %1 rows").arg(size);
-  const auto line = [&](const QString &kind, double figure) {
-    return QStringLiteral("%1, %2: %3 ms  floor %4 ms  ratio %5x")
-        .arg(what, kind)
-        .arg(figure, 0, 'f', 1)
-        .arg(floor, 0, 'f', 1)
-        .arg(floor > 0 ? figure / floor : 0, 0, 'f', 2);
-  };
-  out << line(QStringLiteral("processor time"), first.openCpu) << Qt::endl;
-  out << line(QStringLiteral("wall time"), first.open) << Qt::endl;
   const int rows = qMax(1, first.rows);
-  out << QStringLiteral("figure: %1, memory grown per row (with the window open, after the scrolls): %2 bytes")
-             .arg(what)
-             .arg(double(grown) / rows, 0, 'f', 1)
+  out << BenchOpen::ValueLine(QStringLiteral("cpu"), first.openCpu) << Qt::endl;
+  out << BenchOpen::ValueLine(QStringLiteral("wall"), first.open) << Qt::endl;
+  out << BenchOpen::ValueLine(QStringLiteral("grown"), double(grown) / rows) << Qt::endl;
+  out << BenchOpen::ValueLine(QStringLiteral("touched"), double(first.faults) * double(sysconf(_SC_PAGESIZE)) / rows)
       << Qt::endl;
-  out << QStringLiteral("figure: %1, memory first touched per row (page faults of the opening): %2 bytes")
-             .arg(what)
-             .arg(double(first.faults) * double(sysconf(_SC_PAGESIZE)) / rows, 0, 'f', 1)
-      << Qt::endl;
+  out << BenchOpen::ValueLine(QStringLiteral("floor"), RegisterFloorMs(1)) << Qt::endl;
   return 0;
 }
 }  // namespace
@@ -138,13 +128,37 @@ int main(int argc, char **argv)
     return RunSize(dir, sizes.first(), runs, out);
   int failed = 0;
   for (const int n : sizes) {
-    QProcess one;
-    one.setProcessChannelMode(QProcess::ForwardedChannels);
-    one.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--dir"), dir, QStringLiteral("--runs"), QString::number(runs), QStringLiteral("--child"),
-               QString::number(n)});
-    if (!one.waitForFinished(-1) || one.exitCode() != 0)
+    const QHash<QString, QList<double>> v =
+        BenchOpen::ValuesOfFreshProcesses(kProcesses,
+                                          {QStringLiteral("--dir"), dir, QStringLiteral("--runs"),
+                                           QString::number(runs), QStringLiteral("--child"), QString::number(n)},
+                                          out);
+    if (v.value(QStringLiteral("cpu")).size() != kProcesses) {
       failed = 1;
+      continue;
+    }
+    const double floor = BenchOpen::Median(v.value(QStringLiteral("floor")));
+    const QString what =
+        QStringLiteral("money register, first opening, %1 rows").arg(QLocale(QLocale::English).toString(n));
+    const auto line = [&](const QString &kind, double figure) {
+      return QStringLiteral("%1, %2: %3 ms  floor %4 ms  ratio %5x")
+          .arg(what, kind)
+          .arg(figure, 0, 'f', 1)
+          .arg(floor, 0, 'f', 1)
+          .arg(floor > 0 ? figure / floor : 0, 0, 'f', 2);
+    };
+    out << what << ", processor time in " << kProcesses
+        << " processes: " << BenchOpen::MedianRange(v.value(QStringLiteral("cpu"))) << Qt::endl;
+    out << line(QStringLiteral("processor time"), BenchOpen::Median(v.value(QStringLiteral("cpu")))) << Qt::endl;
+    out << line(QStringLiteral("wall time"), BenchOpen::Median(v.value(QStringLiteral("wall")))) << Qt::endl;
+    out << QStringLiteral("figure: %1, memory grown per row (with the window open, after the scrolls): %2 bytes")
+               .arg(what)
+               .arg(BenchOpen::Median(v.value(QStringLiteral("grown"))), 0, 'f', 1)
+        << Qt::endl;
+    out << QStringLiteral("figure: %1, memory first touched per row (page faults of the opening): %2 bytes")
+               .arg(what)
+               .arg(BenchOpen::Median(v.value(QStringLiteral("touched"))), 0, 'f', 1)
+        << Qt::endl;
   }
   return failed;
 }

@@ -130,6 +130,22 @@ int main(int argc, char **argv)
   QApplication app(argc, argv);
   QTextStream out(stdout);
   QStringList args = app.arguments().mid(1);
+  // The first opening is once per process: its figure is the median of kProcesses.
+  if (!args.removeAll(QStringLiteral("--child"))) {
+    constexpr int kProcesses = 5;
+    const QHash<QString, QList<double>> v =
+        BenchOpen::ValuesOfFreshProcesses(kProcesses, args + QStringList{QStringLiteral("--child")}, out);
+    if (v.value(QStringLiteral("cpu")).size() != kProcesses)
+      return 1;
+    out << "first opening, processor time in " << kProcesses
+        << " processes: " << BenchOpen::MedianRange(v.value(QStringLiteral("cpu"))) << Qt::endl;
+    out << FigureLine(QStringLiteral("income and expense journal, a year, first opening"),
+                      qsizetype(BenchOpen::Median(v.value(QStringLiteral("rows")))),
+                      BenchOpen::Median(v.value(QStringLiteral("cpu"))),
+                      BenchOpen::Median(v.value(QStringLiteral("floor"))))
+        << Qt::endl;
+    return 0;
+  }
   int runs = 5;
   const int at = int(args.indexOf(QStringLiteral("--runs")));
   if (at >= 0 && at + 1 < args.size()) {
@@ -177,8 +193,8 @@ int main(int argc, char **argv)
   const double floor = FloorMs(QStringLiteral("select ID, TDate, AcctNo1, AcctNo2, Sum1, Sum2 from TBTransaction "
                                               "where TDate >= ?1 and TDate < ?2 order by TDate, ID"),
                                {QDate(year, 1, 1).toString(Qt::ISODate), QDate(year + 1, 1, 1).toString(Qt::ISODate)});
-  out << FigureLine(QStringLiteral("income and expense journal, a year, first opening"), first.rows, first.openCpu,
-                    floor)
-      << Qt::endl;
+  out << BenchOpen::ValueLine(QStringLiteral("cpu"), first.openCpu) << Qt::endl;
+  out << BenchOpen::ValueLine(QStringLiteral("rows"), first.rows) << Qt::endl;
+  out << BenchOpen::ValueLine(QStringLiteral("floor"), floor) << Qt::endl;
   return 0;
 }

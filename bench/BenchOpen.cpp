@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
 #include <algorithm>
 #include <ctime>
@@ -164,6 +165,38 @@ double Median(QList<double> ms)
 {
   std::sort(ms.begin(), ms.end());
   return ms.isEmpty() ? 0 : ms[ms.size() / 2];
+}
+
+QString ValueLine(const QString &key, double value)
+{
+  return QStringLiteral("value: %1 %2").arg(key).arg(value, 0, 'g', 12);
+}
+
+QHash<QString, QList<double>> ValuesOfFreshProcesses(int times, const QStringList &args, QTextStream &out)
+{
+  QHash<QString, QList<double>> values;
+  const QLatin1String prefix("value: ");
+  for (int i = 0; i < times; ++i) {
+    QProcess one;
+    one.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    one.start(QCoreApplication::applicationFilePath(), args);
+    if (!one.waitForFinished(-1) || one.exitStatus() != QProcess::NormalExit || one.exitCode() != 0) {
+      out << QString::fromLocal8Bit(one.readAllStandardOutput());
+      out << "a process of the benchmark failed" << Qt::endl;
+      return {};
+    }
+    const QStringList lines = QString::fromLocal8Bit(one.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+      if (!line.startsWith(prefix)) {
+        out << line << Qt::endl;
+        continue;
+      }
+      const QStringList parts = line.mid(prefix.size()).split(u' ');
+      if (parts.size() == 2)
+        values[parts[0]].append(parts[1].toDouble());
+    }
+  }
+  return values;
 }
 
 double ThreadCpuMs()

@@ -126,6 +126,14 @@ QString MedianRange(QList<double> ms, int decimals = 1);
 // The median of timings.
 double Median(QList<double> ms);
 
+// A figure that exists once per process (the first opening of a window): this program is
+// run again times times with args, one fresh process after another; what they print is
+// passed on, except their lines "value: <key> <number>" (ValueLine), whose numbers are
+// returned by key, one per process that printed the key.
+QHash<QString, QList<double>> ValuesOfFreshProcesses(int times, const QStringList &args, QTextStream &out);
+// The line a process run by ValuesOfFreshProcesses prints for a value.
+QString ValueLine(const QString &key, double value);
+
 // The processor time of the calling thread, in ms.
 double ThreadCpuMs();
 // The floor of a reading: sql with params, one plain SQLite query walked to its end on
