@@ -81,6 +81,17 @@ template <typename Row, typename Open, typename Read> QList<Row> ReadRows(const 
 QString ListText(const TBaseQuery &q, const char *name) { return q.FieldByName(QString::fromLatin1(name)).AsString(); }
 int ListInt(const TBaseQuery &q, const char *name) { return q.FieldByName(QString::fromLatin1(name)).AsInteger(); }
 bool ListFlag(const TBaseQuery &q, const char *name) { return q.FieldByName(QString::fromLatin1(name)).AsBoolean(); }
+// A column that only some of a reader's statements have: 0 or an empty text without it.
+int OptionalInt(const TBaseQuery &q, const char *name)
+{
+  const TField f = q.FindField(QString::fromLatin1(name));
+  return f.IsValid() ? f.AsInteger() : 0;
+}
+QString OptionalText(const TBaseQuery &q, const char *name)
+{
+  const TField f = q.FindField(QString::fromLatin1(name));
+  return f.IsValid() ? f.AsString() : QString();
+}
 }  // namespace
 
 bool TDicList::OpenAccts(const TAcctFilter &filter)
@@ -188,22 +199,18 @@ QList<TCategoryRow> TDicList::Categories(quint8 ctypes, int mode)
 {
   return ReadRows<TCategoryRow>([=](TDicList &list) { return list.OpenCategories(ctypes, mode); },
                                 [](const TBaseQuery &q) {
-                                  TCategoryRow r{.ID = ListInt(q, "ID"),
-                                                 .ParentID = ListInt(q, "ID1"),
-                                                 .Freq = ListInt(q, "Freq"),
-                                                 .CNameStr = ListText(q, "CNameStr"),
-                                                 .TypeName = ListText(q, "TypeName"),
-                                                 .Description = ListText(q, "Description"),
-                                                 .Mandatory = ListFlag(q, "Mandatory")};
                                   // The lists of transfer targets and system types have no
                                   // CType, CName or HideFlag.
-                                  if (const TField f = q.FindField(QStringLiteral("CType")); f.IsValid())
-                                    r.CType = f.AsInteger();
-                                  if (const TField f = q.FindField(QStringLiteral("CName")); f.IsValid())
-                                    r.CName = f.AsString();
-                                  if (const TField f = q.FindField(QStringLiteral("HideFlag")); f.IsValid())
-                                    r.Hidden = f.AsInteger() != 0;
-                                  return r;
+                                  return TCategoryRow{.ID = ListInt(q, "ID"),
+                                                      .ParentID = ListInt(q, "ID1"),
+                                                      .CType = OptionalInt(q, "CType"),
+                                                      .Freq = ListInt(q, "Freq"),
+                                                      .CName = OptionalText(q, "CName"),
+                                                      .CNameStr = ListText(q, "CNameStr"),
+                                                      .TypeName = ListText(q, "TypeName"),
+                                                      .Description = ListText(q, "Description"),
+                                                      .Mandatory = ListFlag(q, "Mandatory"),
+                                                      .Hidden = OptionalInt(q, "HideFlag") != 0};
                                 });
 }
 
@@ -297,12 +304,10 @@ QList<TTransObjRow> TDicList::TransObjects(int objectKind, bool onlyUsed)
 {
   return ReadRows<TTransObjRow>([=](TDicList &list) { return list.OpenTransObjects(objectKind, onlyUsed); },
                                 [](const TBaseQuery &q) {
-                                  TTransObjRow r{.ID = ListInt(q, "TransObjID"), .Name = ListText(q, "ObjName")};
-                                  if (const TField f = q.FindField(QStringLiteral("SecuType")); f.IsValid())
-                                    r.SecuType = f.AsInteger();
-                                  if (const TField f = q.FindField(QStringLiteral("ChineseName")); f.IsValid())
-                                    r.ChineseName = f.AsString();
-                                  return r;
+                                  return TTransObjRow{.ID = ListInt(q, "TransObjID"),
+                                                      .Name = ListText(q, "ObjName"),
+                                                      .SecuType = OptionalInt(q, "SecuType"),
+                                                      .ChineseName = OptionalText(q, "ChineseName")};
                                 });
 }
 
