@@ -4,16 +4,25 @@
 //   kv_bench_journal [--dir <folder>] [--runs <n>] [N]      N defaults to 1000000
 //
 // The book (kv-household-<N>.kv4 in the folder, default $TMPDIR/korvane-bench, the one
-// kv_genbook writes) is generated when missing and opened once as the program opens it,
-// and the home page is shown and painted as the program shows it first. Then, each
-// run, the journal window (TWasteBookFm, 1200 x 800) is made and opened on the last
-// full calendar year until its first screen is painted; the search panel narrows it
+// kv_genbook writes) is generated when missing. It is opened as the program opens it at
+// its start: by the program's main window, whose start page (the home page) is shown and
+// painted. The journal's dates are set to the last full calendar year as the user sets
+// them (its options menu's own begin and end, kept in the settings). Then, each run, the
+// journal (TWasteBookFm) is opened as the program's commands open it: the main window's
+// controller makes and refreshes it and docks it into the client panel (1200 x 800),
+// until its first screen is painted; the search panel narrows it
 // to account 1's expenses of 100 or more ("开始查找"); it is grouped by category
 // with the filter still on; the search panel is closed (the whole year read again, still
 // grouped); it is grouped by account; each step painted. Last, the plain list
 // is scrolled to its first row, its middle and back to its end, and the largest group of
 // the grouping by account is opened and scrolled to its end, each painted; the rows the
-// list and the group read are counted.
+// list and the group read are counted; the window is closed (back to the home page).
+//
+// The figure is the processor time of the first opening in a process (the median over
+// fresh processes). The same is given, in the log, for the journal made as a top-level
+// window of its own (1200 x 800) after a home page shown on its own, in fresh processes
+// of their own: the window system's picture of a new top-level window is paid then,
+// which the program never pays for a child window.
 #include "BenchOpen.h"
 #include "BenchRegisterWindow.h"
 #include "Book.h"
@@ -25,6 +34,12 @@
 #include "FinanceCenterFm.h"
 #include "SettingUT.h"
 #include "WasteBookFm.h"
+#include "CenterForms.h"
+#include "DateFilter.h"
+#include "DealFm.h"
+#include "RegisterForms.h"
+#include "RemindListFm.h"
+#include "WindowClasses.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,20 +62,44 @@ void Click(QAbstractButton *button)
   QApplication::processEvents();
 }
 
-TJournalRun TimeJournal(int year)
+// The journal opened on the year as a top-level window of its own.
+struct TTopLevelJournal {
+  explicit TTopLevelJournal(int year)
+  {
+    form.resize(1200, 800);
+    form.SetDateRange(QDate(year, 1, 1), QDate(year, 12, 31));
+    form.show();
+    form.RefreshData();
+    Paint(&form);
+  }
+  TWasteBookFm form;
+};
+
+// Sets the journal's dates to the year as the user does in its options menu: a custom
+// begin, then a custom end, kept in the settings the window starts from.
+void ChooseYear(int year)
+{
+  const QString section = QString::fromLatin1(WindowClass::WasteBook);
+  TDateFilter range;
+  range.Load(TDealFm::OptionFile(), section, QDate::currentDate());
+  range.SetCustomBegin(QDate(year, 1, 1), TDealFm::OptionFile(), section);
+  range.SetCustomEnd(QDate(year, 12, 31), TDealFm::OptionFile(), section);
+}
+
+// One opening of the journal and the steps after it: open gives the window opened and
+// painted (nullptr when it did not open), close closes it.
+TJournalRun TimeJournal(const std::function<TWasteBookFm *()> &open, const std::function<void()> &close)
 {
   TJournalRun run;
   QElapsedTimer t;
   t.start();
   const double cpu = CpuMs();
-  TWasteBookFm form;
-  form.resize(1200, 800);
-  form.SetDateRange(QDate(year, 1, 1), QDate(year, 12, 31));
-  form.show();
-  form.RefreshData();
-  Paint(&form);
+  TWasteBookFm *opened = open();
   run.open = Ms(t);
   run.openCpu = CpuMs() - cpu;
+  if (!opened)
+    return run;
+  TWasteBookFm &form = *opened;
   run.rows = form.Journal->rowCount();
 
   // Account 1's expenses of 100 or more (the generator spreads the transactions over
@@ -111,6 +150,7 @@ TJournalRun TimeJournal(int year)
   Paint(&form);
   TimeScrolls(form.Grid, run.top, run.middle, run.end);
   run.read = form.Journal->LoadedRows();
+  close();
   return run;
 }
 
@@ -133,19 +173,27 @@ int main(int argc, char **argv)
   // The first opening is once per process: its figure is the median of kProcesses.
   if (!args.removeAll(QStringLiteral("--child"))) {
     constexpr int kProcesses = 5;
+    args.removeAll(QStringLiteral("--top-level"));
+    const QHash<QString, QList<double>> top = BenchOpen::ValuesOfFreshProcesses(
+        kProcesses, args + QStringList{QStringLiteral("--child"), QStringLiteral("--top-level")}, out);
     const QHash<QString, QList<double>> v =
         BenchOpen::ValuesOfFreshProcesses(kProcesses, args + QStringList{QStringLiteral("--child")}, out);
-    if (v.value(QStringLiteral("cpu")).size() != kProcesses)
+    if (v.value(QStringLiteral("cpu")).size() != kProcesses || top.value(QStringLiteral("cpu")).size() != kProcesses)
       return 1;
-    out << "first opening, processor time in " << kProcesses
+    const double floor = BenchOpen::Median(v.value(QStringLiteral("floor")));
+    const double topCpu = BenchOpen::Median(top.value(QStringLiteral("cpu")));
+    out << "first opening as a top-level window of its own, processor time in " << kProcesses
+        << " processes: " << BenchOpen::MedianRange(top.value(QStringLiteral("cpu"))) << " ("
+        << QString::number(topCpu / floor, 'f', 1) << " x the floor)" << Qt::endl;
+    out << "first opening docked in the main window, processor time in " << kProcesses
         << " processes: " << BenchOpen::MedianRange(v.value(QStringLiteral("cpu"))) << Qt::endl;
     out << FigureLine(QStringLiteral("income and expense journal, a year, first opening"),
                       qsizetype(BenchOpen::Median(v.value(QStringLiteral("rows")))),
-                      BenchOpen::Median(v.value(QStringLiteral("cpu"))),
-                      BenchOpen::Median(v.value(QStringLiteral("floor"))))
+                      BenchOpen::Median(v.value(QStringLiteral("cpu"))), floor)
         << Qt::endl;
     return 0;
   }
+  const bool topLevel = args.removeAll(QStringLiteral("--top-level")) > 0;
   int runs = 5;
   const int at = int(args.indexOf(QStringLiteral("--runs")));
   if (at >= 0 && at + 1 < args.size()) {
@@ -157,26 +205,50 @@ int main(int argc, char **argv)
                                                 1000000, BenchBook::TShape::Everyday, out, n);
   if (path.isEmpty())
     return 2;
-  BenchOpen::TOpenBook book;
-  if (!book.Open(path, out))
-    return 1;
   const int year = QDate::currentDate().year() - 1;
-  // The program shows its home page before the user can open a window: the journal
-  // opens in a process whose fonts and style are in use already.
-  {
-    TFinanceCenterFm page;
-    page.resize(1000, 900);
-    page.show();
-    page.RefreshData();
-    Paint(&page);
+  BenchOpen::TOpenBook book;
+  TProgramWindow main;
+  std::function<TWasteBookFm *()> open;
+  std::function<void()> close;
+  std::unique_ptr<TTopLevelJournal> journal;
+  if (topLevel) {
+    if (!book.Open(path, out))
+      return 1;
+    // The program shows its home page before the user can open a window: the journal
+    // opens in a process whose fonts and style are in use already.
+    {
+      TFinanceCenterFm page;
+      page.resize(1000, 900);
+      page.show();
+      page.RefreshData();
+      Paint(&page);
+    }
+    open = [&] {
+      journal = std::make_unique<TTopLevelJournal>(year);
+      return &journal->form;
+    };
+    close = [&] { journal.reset(); };
+  } else {
+    RegisterRegisterForms();
+    RegisterCenters();
+    TFinanceCenterFm::RemindListFactory() = [] { return NewRemindListPanel(); };
+    if (!main.Open(book.Book(), path, QSize(1200, 800), out))
+      return 1;
+    ChooseYear(year);
+    open = [&] { return qobject_cast<TWasteBookFm *>(main.ShowChild(QString::fromLatin1(WindowClass::WasteBook), 0)); };
+    close = [&] { main.CloseCurrent(); };
   }
   QList<TJournalRun> list;
   for (int i = 0; i < runs; ++i)
-    list.append(TimeJournal(year));
+    list.append(TimeJournal(open, close));
   const TJournalRun &first = list.first();
+  if (first.rows == 0) {
+    out << "error: the journal did not open or showed no rows" << Qt::endl;
+    return 1;
+  }
   const QList<TJournalRun> later = list.mid(1);
   out << "book " << path << ", year " << year << ", " << runs << " runs (the first apart, then the median (min, max) "
-      << "of the later ones), ms" << Qt::endl;
+      << "of the later ones), ms, " << (topLevel ? "top-level window" : "docked in the main window") << Qt::endl;
   out << "rows " << first.rows << ", filtered " << first.filtered << ", account groups " << first.groups << Qt::endl;
   out << "first opening " << QString::number(first.open, 'f', 1) << " (cpu " << QString::number(first.openCpu, 'f', 1)
       << "); later openings " << Med(later, &TJournalRun::open) << ", cpu " << Med(later, &TJournalRun::openCpu) << Qt::endl;

@@ -10,18 +10,22 @@
 #include "BusinessUT.h"
 #include "Clock.h"
 #include "DBAccess.h"
+#include "MainForm.h"
+#include "SettingUT.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QTextStream>
 #include <QSize>
 #include <QTabBar>
 #include <QStringList>
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <sys/resource.h>
 
 namespace BenchRegister {
@@ -215,4 +219,80 @@ inline QString RegisterFigure(const QString &what, const QList<TRun> &runs, int 
 {
   return FigureLine(what, runs.first().rows, runs.first().openCpu, RegisterFloorMs(acct));
 }
+
+// The program's main window on a benchmark's book, for opening a child window as the
+// program opens one. The window is opened as the program starts: the book is the last
+// book of the settings, which the window's start-up opens when the window shows, with
+// the start page (the home page) docked and painted. ShowChild then goes through the
+// program's controller, as a command or the navigation bar does: the child window is
+// made, refreshed and docked into the client panel, which is on screen already.
+//
+//   BenchRegister::TProgramWindow main;
+//   if (!main.Open(book.Book(), path, QSize(1200, 800), out)) return 1;
+//   ... t.start(); TChildForm *w = main.ShowChild(className, id); ...
+//
+// The child window's class is registered by the benchmark first (RegisterRegisterForms
+// and the like, as the program registers them); the home page's by RegisterCenters.
+class TProgramWindow {
+public:
+  // Opens path through a main window whose client panel is client (the size a child
+  // window gets) and waits until the book's snapshot is taken and written through;
+  // false after printing why to out. The program's book services are registered here.
+  bool Open(TBook &book, const QString &path, QSize client, QTextStream &out)
+  {
+    BenchOpen::RegisterProgramServices();
+    TSettings *settings = Settings();
+    settings->SetDefaultDB(path);
+    settings->SetUsedTimes(std::max(2, settings->UsedTimes));
+    m_form = std::make_unique<TMainForm>(book);
+    m_form->resize(client);
+    m_form->show();
+    QElapsedTimer wait;
+    wait.start();
+    while (m_form->StartTimer().isActive() && wait.elapsed() < 30000)
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (m_form->OpenBookPath() != path) {
+      out << "error: the main window did not open the book" << Qt::endl;
+      return false;
+    }
+    // The client panel takes what the frame, the bars and the navigation pane of the open
+    // book leave.
+    for (int i = 0; i < 3 && m_form->ClientPanel()->size() != client; ++i) {
+      m_form->resize(m_form->size() + client - m_form->ClientPanel()->size());
+      QApplication::processEvents();
+    }
+    book.WaitForSnapshot();
+    BenchOpen::SettleWriteback(path);
+    Paint(m_form.get());
+    return true;
+  }
+
+  // Opens the child window of className for objectId as the program does, until it is
+  // painted; nullptr when the controller refused.
+  TChildForm *ShowChild(const QString &className, int objectId)
+  {
+    if (!m_form->Ctrl().ShowChild(className, objectId))
+      return nullptr;
+    TChildForm *window = m_form->Ctrl().Current;
+    Paint(window);
+    return window;
+  }
+
+  // Closes the current child window, back to the window before it, painted.
+  void CloseCurrent()
+  {
+    TMainCtrl &ctrl = m_form->Ctrl();
+    if (TChildForm *window = ctrl.Current)
+      ctrl.CloseChild(window->ClassIndex, window->ObjectID, true);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (ctrl.Current)
+      Paint(ctrl.Current);
+  }
+
+  TMainForm &Form() { return *m_form; }
+
+private:
+  std::unique_ptr<TMainForm> m_form;
+};
 }  // namespace BenchRegister
