@@ -535,9 +535,14 @@ void SetSelectionColors(QAbstractItemView *view, const QColor &base, const TGrid
 void SetHeaderColor(QHeaderView *header, const QColor &color)
 {
   const QColor line = color.darker(115);
-  header->setStyleSheet(QStringLiteral("QHeaderView::section { background: %1; border: none; border-right: 1px solid %2;"
-                                       " border-bottom: 1px solid %2; padding: 2px 4px; }")
-                            .arg(color.name(), line.name()));
+  const QString sheet =
+      QStringLiteral("QHeaderView::section { background: %1; border: none; border-right: 1px solid %2;"
+                     " border-bottom: 1px solid %2; padding: 2px 4px; }")
+          .arg(color.name(), line.name());
+  // Themed again in the same colours (a window styles its grids with the rest of it and
+  // may style one again), the header is not styled and measured again.
+  if (header->styleSheet() != sheet)
+    header->setStyleSheet(sheet);
 }
 }  // namespace
 

@@ -143,6 +143,8 @@ private slots:
   void failingOrClientSort_data();
   void failingOrClientSort();
   void shownValues();
+  void themedAgain_data();
+  void themedAgain();
   void layoutRoundTrip();
   void damagedLayout_data();
   void damagedLayout();
@@ -259,6 +261,47 @@ void TestGrids::failingOrClientSort()
   QCOMPARE(model.CurrentSql() != model.BaseSql(), requeried);
   QCOMPARE(model.SortColumn(), sorted ? 1 : -1);
   QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBItem")), 4);
+}
+
+// Counts the style changes an object receives.
+class TStyleChanges : public QObject {
+public:
+  int Count = 0;
+
+protected:
+  bool eventFilter(QObject *, QEvent *e) override
+  {
+    if (e->type() == QEvent::StyleChange)
+      ++Count;
+    return false;
+  }
+};
+
+void TestGrids::themedAgain_data()
+{
+  QTest::addColumn<QColor>("header");  // the header colour of the second theming
+  QTest::addColumn<int>("restyled");   // how often the header is styled again
+  QTest::newRow("the same colours: the header keeps its style") << QColor(220, 220, 220) << 0;
+  QTest::newRow("another header colour: the header is styled in it") << QColor(200, 180, 90) << 1;
+}
+
+void TestGrids::themedAgain()
+{
+  QFETCH(QColor, header);
+  QFETCH(int, restyled);
+  QWidget window;
+  auto *grid = new TKVBrowseGrid(&window);
+  TGridColors colors{QColor(250, 250, 250), QColor(220, 220, 220), QColor(233, 232, 209),
+                     QColor(231, 250, 241), QColor(49, 106, 197),  Qt::white};
+  grid->SetGridColors(colors);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  TStyleChanges changes;
+  grid->horizontalHeader()->installEventFilter(&changes);
+  colors.Header = header;
+  grid->SetGridColors(colors);
+  QCOMPARE(changes.Count > 0 ? 1 : 0, restyled);
+  QVERIFY(grid->horizontalHeader()->styleSheet().contains(header.name()));
 }
 
 void TestGrids::shownValues()
