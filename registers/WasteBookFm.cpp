@@ -144,7 +144,6 @@ TWasteBookFm::TWasteBookFm(QWidget *parent)
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
   Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Groups = new TJournalGroupModel(Journal, this);
-  ClientLayout()->addWidget(MakeGroupPanel());
   ClientLayout()->addWidget(Grid, 1);
   ClientLayout()->addWidget(MakeFooter());
 
@@ -227,7 +226,12 @@ QWidget *TWasteBookFm::MakeFooter()
 
 QWidget *TWasteBookFm::MakeGroupPanel()
 {
-  pnlGroup = new QFrame(pnlChildClientArea);
+  if (pnlGroup)
+    return pnlGroup;
+  // Made on its own in the window's font and then placed in the window, as the window
+  // itself is made and then docked: its widgets keep that font in the window's style.
+  pnlGroup = new QFrame;
+  pnlGroup->setFont(font());
   pnlGroup->setObjectName(QStringLiteral("pnlGroup"));
   pnlGroup->setAcceptDrops(true);
   pnlGroup->installEventFilter(this);
@@ -257,6 +261,14 @@ QWidget *TWasteBookFm::MakeGroupPanel()
       SetGrouping(fields);
     });
   pnlGroup->hide();
+  // Above the list, below the search panel; its boxes after the list and the search
+  // fields in the Tab order.
+  ClientLayout()->insertWidget(ClientLayout()->indexOf(Grid), pnlGroup);
+  QWidget *previous = pnlSearch ? static_cast<QWidget *>(btnCloseSearch) : Grid;
+  QWidget::setTabOrder(previous, cbGroup1);
+  QWidget::setTabOrder(cbGroup1, cbGroup2);
+  if (m_themed)
+    ThemeGroupPanel();
   return pnlGroup;
 }
 
@@ -308,7 +320,7 @@ QTreeView *TWasteBookFm::MakeGroupTree()
 bool TWasteBookFm::eventFilter(QObject *watched, QEvent *event)
 {
   QHeaderView *header = Grid->horizontalHeader();
-  if (watched == header->viewport() && pnlGroup->isVisible()) {
+  if (watched == header->viewport() && pnlGroup && pnlGroup->isVisible()) {
     auto *mouse = static_cast<QMouseEvent *>(event);
     if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
       m_dragSection = header->logicalIndexAt(mouse->position().toPoint());
@@ -481,6 +493,8 @@ bool TWasteBookFm::Grouped() const { return chkGroup->isChecked() && !Grouping()
 QStringList TWasteBookFm::Grouping() const
 {
   QStringList fields;
+  if (!pnlGroup)
+    return fields;
   for (QComboBox *box : {cbGroup1, cbGroup2})
     if (!box->currentData().toString().isEmpty() && !fields.contains(box->currentData().toString()))
       fields << box->currentData().toString();
@@ -489,6 +503,9 @@ QStringList TWasteBookFm::Grouping() const
 
 void TWasteBookFm::SetGrouping(const QStringList &fields)
 {
+  if (!pnlGroup && fields.isEmpty())
+    return;  // never grouped
+  MakeGroupPanel();
   const QList<QComboBox *> boxes{cbGroup1, cbGroup2};
   for (int i = 0; i < boxes.size(); ++i)
     boxes[i]->setCurrentIndex(qMax(0, boxes[i]->findData(fields.value(i))));
@@ -512,7 +529,10 @@ void TWasteBookFm::ShowGroupPanel(bool on)
 {
   if (chkGroup->isChecked() != on)
     chkGroup->setChecked(on);
-  pnlGroup->setVisible(on);
+  if (on)
+    MakeGroupPanel();
+  if (pnlGroup)
+    pnlGroup->setVisible(on);
   if (!on)
     SetGrouping({});
 }
@@ -566,7 +586,8 @@ void TWasteBookFm::ShowSearchPanel(bool on)
     chkFilter->setChecked(on);
   if (on) {
     if (!pnlSearch) {
-      ClientLayout()->insertWidget(ClientLayout()->indexOf(pnlGroup), MakeSearchPanel());
+      ClientLayout()->insertWidget(ClientLayout()->indexOf(pnlGroup ? pnlGroup : static_cast<QWidget *>(Grid)),
+                                   MakeSearchPanel());
       // The fields take their place in the Tab order: after the list, before the grouping.
       QWidget *previous = Grid;
       for (QWidget *field : std::initializer_list<QWidget *>{edtKeyword, btnSearch, SelAcct, SelPerson, SelCategory,
@@ -680,6 +701,12 @@ void TWasteBookFm::ApplyTheme(int kind)
   m_themed = true;
   if (GroupTree)
     SetViewColors(GroupTree, GroupTree->header(), ThemeGridColors());
+  if (pnlGroup)
+    ThemeGroupPanel();
+}
+
+void TWasteBookFm::ThemeGroupPanel()
+{
   // The group panel in the scheme's panel colour with black text.
   QPalette palette = pnlGroup->palette();
   palette.setColor(QPalette::Window, Themes::ToQColor(Themes::Scheme().ChildForm.PanelColor));

@@ -97,9 +97,11 @@ public:
   QLineEdit *EditEXp;
   QLineEdit *editsum;
   QLabel *lbSumCurr;
-  QWidget *pnlGroup;
-  QComboBox *cbGroup1;
-  QComboBox *cbGroup2;
+  // The group panel and its boxes, made when the panel is first shown or the rows first
+  // grouped.
+  QWidget *pnlGroup = nullptr;
+  QComboBox *cbGroup1 = nullptr;
+  QComboBox *cbGroup2 = nullptr;
   QTreeView *GroupTree = nullptr;  // the grouped rows, made when the rows are first grouped
   TJournalGroupModel *Groups;
 
@@ -109,7 +111,9 @@ protected:
 private:
   QWidget *MakeSearchPanel();
   QWidget *MakeFooter();
+  // Makes the group panel (once), hidden.
   QWidget *MakeGroupPanel();
+  void ThemeGroupPanel();
   // Makes the grouped view (once), in the list's place.
   QTreeView *MakeGroupTree();
   // The row menu and the double click of the list and of the groups.

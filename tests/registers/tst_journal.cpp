@@ -19,8 +19,10 @@
 #include "ShellFakes.h"
 #include "DealFm.h"
 #include "WindowClasses.h"
+#include "Themes.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTreeView>
 #include <QtTest>
@@ -198,6 +200,8 @@ private slots:
   void filters();
   void closingThePanelDropsTheFilter();
   void searchFieldsTabAfterTheList();
+  void panelsMadeWhenFirstShown_data();
+  void panelsMadeWhenFirstShown();
   void groups_data();
   void groups();
   void deleteInGroup();
@@ -454,6 +458,7 @@ void TestJournal::searchFieldsTabAfterTheList()
   TWasteBookFm fm;
   OpenJune(fm);
   fm.chkFilter->setChecked(true);
+  fm.ShowGroupPanel(true);
   // Tab goes from the list through the search fields to the grouping.
   QList<QWidget *> order;
   for (QWidget *w = fm.Grid->nextInFocusChain(); w != fm.cbGroup1 && w != &fm; w = w->nextInFocusChain())
@@ -462,6 +467,54 @@ void TestJournal::searchFieldsTabAfterTheList()
   const QList<QWidget *> fields{fm.edtKeyword,  fm.btnSearch, fm.SelAcct,   fm.SelPerson,
                                 fm.SelCategory, fm.edAmount2, fm.edAmount1, fm.btnCloseSearch};
   QCOMPARE(order, fields);
+}
+
+void TestJournal::panelsMadeWhenFirstShown_data()
+{
+  QTest::addColumn<bool>("groupFirst");
+  QTest::newRow("the search panel first") << false;
+  QTest::newRow("the group panel first") << true;
+}
+
+// The search panel and the group panel are made when they are first shown, in either
+// order: above the list, the search panel on top; their fields after the list in the Tab
+// order, the search fields before the grouping; the group panel in the theme's colour.
+void TestJournal::panelsMadeWhenFirstShown()
+{
+  QFETCH(bool, groupFirst);
+  Fixture f;
+  TWasteBookFm fm;
+  fm.ApplyTheme(0);
+  OpenJune(fm);
+  fm.resize(900, 600);
+  fm.show();
+  QVERIFY(!fm.pnlSearch);
+  QVERIFY(!fm.pnlGroup);
+  QVERIFY(fm.Grouping().isEmpty());
+  if (groupFirst)
+    fm.chkGroup->setChecked(true);
+  fm.chkFilter->setChecked(true);
+  fm.chkGroup->setChecked(true);
+  QCoreApplication::processEvents();
+  QVERIFY(fm.pnlSearch->isVisible());
+  QVERIFY(fm.pnlGroup->isVisible());
+  QVERIFY(fm.pnlSearch->geometry().bottom() < fm.pnlGroup->geometry().top());
+  QVERIFY(fm.pnlGroup->geometry().bottom() < fm.Grid->geometry().top());
+  QList<QWidget *> order;
+  for (QWidget *w = fm.Grid->nextInFocusChain(); w != &fm && order.size() < 10; w = w->nextInFocusChain())
+    if ((w->focusPolicy() & Qt::TabFocus) && !fm.Grid->isAncestorOf(w))
+      order.append(w);
+  const QList<QWidget *> fields{fm.edtKeyword, fm.btnSearch, fm.SelAcct,        fm.SelPerson, fm.SelCategory,
+                                fm.edAmount2,  fm.edAmount1, fm.btnCloseSearch, fm.cbGroup1,  fm.cbGroup2};
+  QCOMPARE(order, fields);
+  QCOMPARE(fm.pnlGroup->palette().color(QPalette::Window), Themes::ToQColor(Themes::Scheme().ChildForm.PanelColor));
+  QVERIFY(fm.pnlGroup->autoFillBackground());
+  // Its boxes group the rows.
+  fm.cbGroup1->setCurrentIndex(fm.cbGroup1->findData(QStringLiteral("CategoryName")));
+  emit fm.cbGroup1->activated(fm.cbGroup1->currentIndex());
+  QCOMPARE(fm.Grouping(), QStringList{QStringLiteral("CategoryName")});
+  QVERIFY(fm.GroupTree->isVisible());
+  QVERIFY(fm.Groups->rowCount() > 0);
 }
 
 void TestJournal::groups_data()
