@@ -186,10 +186,12 @@ public:
                 "b.BudgetID=:budget where c.CName<>'' order by c.ID");
   // Money booked per category, currency and month: visible accounts without a linked
   // cash account, within the filters, dated from :begin to :last, both days included.
+  // The rows are read by date (cross join keeps the statement rows outermost): left to
+  // itself SQLite reads every row of each currency, of every year.
   SQL_STATEMENT(SQL_ActualSide,
                 "select a.CategoryID, a.TransObjectID, substr(a.TransDate, 1, 7) as YM, sum(a.Amount) as Amount "
-                "from TBStatement as a join TBStdAcct as c on c.ID=a.AcctID "
-                "join TBStdTransObject as d on d.TransObjID=a.TransObjectID "
+                "from TBStatement as a cross join TBStdAcct as c on c.ID=a.AcctID "
+                "cross join TBStdTransObject as d on d.TransObjID=a.TransObjectID "
                 "where c.HideFlag=0 and coalesce(c.CAcct, 0)=0 and " KV_FILTER("c.ID", "acct") " and "
                 KV_FILTER("c.AcctType", "kind") " and a.CategoryID<>0 and " KV_FILTER("a.CategoryID", "cate")
                 " and d.ObjectTypeID=1 and a.TransDate>=:begin and a.TransDate" KV_UP_TO_DAY(":last") " "
