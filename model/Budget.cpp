@@ -694,30 +694,52 @@ QString TBudgetQuery::PeriodCaption(int groupDateSect, int year, int quarter, in
   }
 }
 
+bool TBudgetPeriodLine::IsChild() const { return CName.endsWith(ChildMark); }
+
+QString TBudgetPeriodLine::ShownName() const { return QString(CName).remove(ChildMark); }
+
+int TBudgetQuery::PeriodRows(int budgetID, const TReportSet &options, QList<TBudgetPeriodLine> &rows)
+{
+  TBudgetActualList list;
+  const int currency = QueryByPeriods(budgetID, options, list);
+  rows.reserve(rows.size() + list.size());
+  QString caption;
+  TSectPeriod captioned{-1, -1, -1};
+  for (int i = 0; i < list.size(); ++i) {
+    const BudgetActualRecord &r = list[i];
+    Money actual = r.Actual, budget = r.Budget;
+    // A parent followed by its children shows only what is its own.
+    if (r.ParentID == 0)
+      for (int j = i + 1; j < list.size() && list[j].ParentID == r.CategoryID; ++j) {
+        actual -= list[j].Actual;
+        budget -= list[j].Budget;
+      }
+    // The records of a period come together: its caption is made once.
+    if (const TSectPeriod period{r.Year, r.Quarter, r.Month}; period != captioned) {
+      captioned = period;
+      caption = PeriodCaption(options.GroupDateSect, r.Year, r.Quarter, r.Month);
+    }
+    rows.append({caption, r.CType, r.CName, r.CategoryID, actual, budget});
+  }
+  return currency;
+}
+
 int TBudgetQuery::PeriodLines(int budgetID, const TReportSet &options, QStringList *lines,
                               const TBudgetProgress &progress)
 {
   if (!lines)
     return 0;
-  TBudgetActualList list;
-  const int currency = QueryByPeriods(budgetID, options, list);
+  QList<TBudgetPeriodLine> rows;
+  const int currency = PeriodRows(budgetID, options, rows);
   try {
-    for (int i = 0; i < list.size(); ++i) {
-      const BudgetActualRecord &r = list[i];
-      Money actual = r.Actual, budget = r.Budget;
-      // A parent followed by its children shows only what is its own.
-      if (r.ParentID == 0)
-        for (int j = i + 1; j < list.size() && list[j].ParentID == r.CategoryID; ++j) {
-          actual -= list[j].Actual;
-          budget -= list[j].Budget;
-        }
-      lines->append(QStringList{PeriodCaption(options.GroupDateSect, r.Year, r.Quarter, r.Month),
-                                PadLeft(u'0', QString::number(r.CType), 4), r.CName,
-                                PadLeft(u'0', QString::number(r.CategoryID), 10), AmountText(actual),
-                                AmountText(budget)}
+    for (int i = 0; i < rows.size(); ++i) {
+      const TBudgetPeriodLine &r = rows[i];
+      lines->append(QStringList{r.Period, PadLeft(u'0', QString::number(r.CType), 4), r.CName,
+                                PadLeft(u'0', QString::number(r.CategoryID), 10), AmountText(r.Actual),
+                                AmountText(r.Budget)}
                         .join(u','));
       if (progress)
-        progress(i + 1, int(list.size()));
+        progress(i + 1, int(rows.size()));
     }
   } catch (const std::exception &e) {
     TErrProcess::LogException(e, QStringLiteral("TBudgetQuery.PeriodLines"));

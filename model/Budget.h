@@ -170,6 +170,23 @@ struct TSectPeriod {
   bool operator==(const TSectPeriod &) const = default;
 };
 
+// One line of the period comparison as the budget report shows it: the caption of its
+// period, the category's type, its name (a child's indented and marked, see
+// TBudgetQuery) and id, the money booked and the budget. A parent followed by its
+// children carries only what is its own.
+struct TBudgetPeriodLine {
+  QString Period;
+  int CType = 0;
+  QString CName;
+  int CategoryID = 0;
+  Money Actual;
+  Money Budget;
+  bool operator==(const TBudgetPeriodLine &) const = default;
+  bool IsChild() const;
+  // The name as shown: without the mark of a child.
+  QString ShownName() const;
+};
+
 // Called once per report line built: lines done so far and their total.
 using TBudgetProgress = std::function<void(int done, int total)>;
 
@@ -209,6 +226,8 @@ public:
   // One calendar month, every category, by the statistic's own options.
   int QueryMonth(int budgetID, int year, int month, TBudgetActualList &list);
 
+  // The lines of the period comparison, in the budget's currency (which it answers).
+  int PeriodRows(int budgetID, const TReportSet &options, QList<TBudgetPeriodLine> &rows);
   // Report lines of the two comparisons (see the .cpp); 0 without lines.
   int PeriodLines(int budgetID, const TReportSet &options, QStringList *lines,
                   const TBudgetProgress &progress = {});

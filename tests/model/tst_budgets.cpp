@@ -116,6 +116,8 @@ private slots:
   void budgetCurrency();
   void periods_data();
   void periods();
+  void periodRows_data();
+  void periodRows();
   void periodLinesShowWhatIsTheParentsOwn();
   void rangeLinesShowExpenseBudgetsPositive();
   void linesWithoutAListGiveNothing();
@@ -492,6 +494,59 @@ void TestBudgets::periods()
   QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBSectIndex")), 1);
   QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBSectIndex where SectY=1999")), 1);
   QCOMPARE(DataVersion(), version);
+}
+
+void TestBudgets::periodRows_data()
+{
+  QTest::addColumn<int>("sect");
+  QTest::addColumn<QDate>("begin");
+  QTest::addColumn<QDate>("end");
+  QTest::addColumn<QString>("rows");
+  // The periods of periods(): a parent keeps what is its own; a child is marked ("+").
+  QTest::newRow("months across a year end")
+      << 0 << QDate(2024, 12, 20) << QDate(2025, 1, 5)
+      << "2024年12月 1 工资 1010:12000.00/0.00 | 2024年12月 2 餐饮 1001:-100.00/0.00 | "
+         "2024年12月 2 +外出就餐 1002:-120.00/0.00 | 2024年12月 2 交通 1030:-50.00/0.00 | "
+         "2025年01月 1 工资 1010:1000.00/0.00 | 2025年01月 2 餐饮 1001:-100.00/0.00 | "
+         "2025年01月 2 +外出就餐 1002:-10.00/0.00 | 2025年01月 2 交通 1030:-50.00/0.00";
+  QTest::newRow("quarters")
+      << 1 << QDate(2024, 2, 15) << QDate(2024, 5, 10)
+      << "2024年第1季度 1 工资 1010:6000.00/5000.00 | 2024年第1季度 2 餐饮 1001:-300.00/-30.00 | "
+         "2024年第1季度 2 +外出就餐 1002:-60.00/-40.00 | 2024年第1季度 2 +买菜 1003:0.00/-25.00 | "
+         "2024年第1季度 2 交通 1030:-150.00/0.00 | 2024年第2季度 1 工资 1010:15000.00/0.00 | "
+         "2024年第2季度 2 餐饮 1001:-300.00/0.00 | 2024年第2季度 2 +外出就餐 1002:-150.00/-70.00 | "
+         "2024年第2季度 2 交通 1030:-150.00/0.00";
+  QTest::newRow("years")
+      << 2 << QDate(2024, 11, 1) << QDate(2025, 3, 1)
+      << "2024年 1 工资 1010:78000.00/5000.00 | 2024年 2 餐饮 1001:-1200.00/-30.00 | "
+         "2024年 2 +外出就餐 1002:-780.00/-170.00 | 2024年 2 +买菜 1003:0.00/-25.00 | 2024年 2 交通 1030:-600.00/0.00 | "
+         "2025年 1 工资 1010:78000.00/0.00 | 2025年 2 餐饮 1001:-1200.00/-10.00 | "
+         "2025年 2 +外出就餐 1002:-780.00/0.00 | 2025年 2 交通 1030:-600.00/0.00";
+}
+
+void TestBudgets::periodRows()
+{
+  QFETCH(int, sect);
+  QFETCH(QDate, begin);
+  QFETCH(QDate, end);
+  QFETCH(QString, rows);
+  TReportSet options;
+  options.SetBeginDate(begin);
+  options.SetEndDate(end);
+  options.GroupDateSect = quint8(sect);
+  options.ListChild = true;
+  TBudgetQuery query;
+  QList<TBudgetPeriodLine> lines;
+  QCOMPARE(query.PeriodRows(m_budget, options, lines), Rmb);
+  QStringList parts;
+  for (const TBudgetPeriodLine &l : lines)
+    parts << QStringLiteral("%1 %2 %3%4 %5:%6/%7")
+                 .arg(l.Period)
+                 .arg(l.CType)
+                 .arg(l.IsChild() ? QStringLiteral("+") : QString(), l.ShownName().trimmed())
+                 .arg(l.CategoryID)
+                 .arg(l.Budget.ToString(), l.Actual.ToString());
+  QCOMPARE(parts.join(QStringLiteral(" | ")), rows);
 }
 
 void TestBudgets::periodLinesShowWhatIsTheParentsOwn()
