@@ -201,18 +201,19 @@ public:
                 "b.Sum1, b.Sum2, b.Sum3, b.Sum4, b.Sum5, b.Sum6, b.Sum7, b.Sum8, b.Sum9, b.Sum10, b.Sum11, "
                 "b.Sum12 from TBCategory as c left join TBBudgetItem as b on b.CategoryID=c.ID and "
                 "b.BudgetID=:budget where c.CName<>'' order by c.ID");
-  // Money booked per category, currency and month: visible accounts without a linked
-  // cash account, within the filters, dated from :begin to :last, both days included.
-  // The rows are read by date (cross join keeps the statement rows outermost): left to
-  // itself SQLite reads every row of each currency, of every year.
+  // The accounts whose money counts: visible, without a linked cash account, within
+  // the filters.
+  SQL_STATEMENT(SQL_ActualAccounts,
+                "select c.ID from TBStdAcct as c where c.HideFlag=0 and coalesce(c.CAcct, 0)=0 and "
+                KV_FILTER("c.ID", "acct") " and " KV_FILTER("c.AcctType", "kind"));
+  SQL_STATEMENT(SQL_Currencies, "select TransObjID from TBStdTransObject where ObjectTypeID=1");
+  // The statement rows of categories within the filter dated from :begin to :last,
+  // both days included, by the date index; the reader keeps those of the accounts and
+  // currencies above and sums them per category, currency and month.
   SQL_STATEMENT(SQL_ActualSide,
-                "select a.CategoryID, a.TransObjectID, substr(a.TransDate, 1, 7) as YM, sum(a.Amount) as Amount "
-                "from TBStatement as a cross join TBStdAcct as c on c.ID=a.AcctID "
-                "cross join TBStdTransObject as d on d.TransObjID=a.TransObjectID "
-                "where c.HideFlag=0 and coalesce(c.CAcct, 0)=0 and " KV_FILTER("c.ID", "acct") " and "
-                KV_FILTER("c.AcctType", "kind") " and a.CategoryID<>0 and " KV_FILTER("a.CategoryID", "cate")
-                " and d.ObjectTypeID=1 and a.TransDate>=:begin and a.TransDate" KV_UP_TO_DAY(":last") " "
-                "group by a.CategoryID, a.TransObjectID, YM");
+                "select a.AcctID, a.CategoryID, a.TransObjectID, substr(a.TransDate, 1, 7) as YM, a.Amount "
+                "from TBStatement as a where a.CategoryID<>0 and " KV_FILTER("a.CategoryID", "cate")
+                " and a.TransDate>=:begin and a.TransDate" KV_UP_TO_DAY(":last"));
 
   explicit TBudgetQuery(TBaseQuery *query = nullptr);
 

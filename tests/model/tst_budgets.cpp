@@ -12,6 +12,7 @@ namespace {
 // 工资 (income), 旅行 (expense, neither budget nor spending) and 交通 (expense,
 // budget only).
 constexpr int Food = 1001, Dining = 1002, Grocery = 1003, Salary = 1010, Travel = 1020, Transport = 1030;
+constexpr int Shares = 4001;  // a security: money booked in it is no currency's
 constexpr int Hidden = 4;  // a hidden cash account
 constexpr int OldCash = 5; // a cash account of an old book, its linked-cash column empty
 
@@ -161,6 +162,9 @@ void TestBudgets::init()
   AddRow(Cash, Food, Rmb, -30, QStringLiteral("2024-01-15 09:00:00"));
   AddRow(Cash, Dining, Rmb, -40, QStringLiteral("2024-01-20 19:00:00"));
   AddRow(Hidden, Food, Rmb, -999, QStringLiteral("2024-01-10 00:00:00"));
+  Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (?, 2, ?)"),
+       {Shares, QStringLiteral("股票")});
+  AddRow(Cash, Food, Shares, -888, QStringLiteral("2024-01-12 10:00:00"));
   AddRow(Cash, Grocery, Rmb, -25, QStringLiteral("2024-02-10 08:00:00"));
   AddRow(Bank, Salary, Rmb, 5000, QStringLiteral("2024-03-05 00:00:00"));
   AddRow(Forex, Dining, Usd, -10, QStringLiteral("2024-05-01 12:00:00"));
@@ -367,7 +371,8 @@ void TestBudgets::range_data()
   QTest::addColumn<QString>("accounts");
   QTest::addColumn<QString>("records");
   // Budgets per month m: 餐饮 -100, 外出就餐 -10m, 交通 -50, 工资 1000m. A hidden
-  // account's spending never counts; 旅行 has nothing and gives no record.
+  // account's spending never counts, nor what was booked in shares; 旅行 has nothing
+  // and gives no record.
   QTest::newRow("one month, children in the parent")
       << QDate(2024, 1, 1) << QDate(2024, 1, 31) << false << "" << ""
       << "1001:-110.00/-70.00 | 1030:-50.00/0.00 | 1010:1000.00/0.00";
@@ -419,6 +424,7 @@ void TestBudgets::range()
   TBudgetActualList list;
   QCOMPARE(query.QueryRange(m_budget, options, list), Rmb);
   QCOMPARE(ListText(list), records);
+  QCOMPARE(query.Unrated, QStringList());  // every currency met has its rate
   for (const BudgetActualRecord &r : list)
     if (r.ParentID != 0)
       QVERIFY2(r.CName.endsWith(QChar(4)) && !r.CName.startsWith(u' '), qPrintable(r.CName));
