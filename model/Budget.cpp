@@ -762,7 +762,10 @@ QString TBudgetQuery::PeriodCaption(int groupDateSect, int year, int quarter, in
 
 bool TBudgetPeriodLine::IsChild() const { return CName.endsWith(ChildMark); }
 
-QString TBudgetPeriodLine::ShownName() const { return CName.contains(ChildMark) ? QString(CName).remove(ChildMark) : CName; }
+QString TBudgetPeriodLine::ShownName() const
+{
+  return CName.contains(ChildMark) ? QString(CName).remove(ChildMark) : CName;
+}
 
 int TBudgetQuery::PeriodRows(int budgetID, const TReportSet &options, QList<TBudgetPeriodLine> &rows)
 {

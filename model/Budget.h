@@ -204,16 +204,16 @@ public:
   // The accounts whose money counts: visible, without a linked cash account, within
   // the filters.
   SQL_STATEMENT(SQL_ActualAccounts,
-                "select c.ID from TBStdAcct as c where c.HideFlag=0 and coalesce(c.CAcct, 0)=0 and "
-                KV_FILTER("c.ID", "acct") " and " KV_FILTER("c.AcctType", "kind"));
+                "select c.ID from TBStdAcct as c where c.HideFlag=0 and coalesce(c.CAcct, 0)=0 and " KV_FILTER(
+                    "c.ID", "acct") " and " KV_FILTER("c.AcctType", "kind"));
   SQL_STATEMENT(SQL_Currencies, "select TransObjID from TBStdTransObject where ObjectTypeID=1");
   // The statement rows of categories within the filter dated from :begin to :last,
   // both days included, by the date index; the reader keeps those of the accounts and
   // currencies above and sums them per category, currency and month.
   SQL_STATEMENT(SQL_ActualSide,
                 "select a.AcctID, a.CategoryID, a.TransObjectID, substr(a.TransDate, 1, 7) as YM, a.Amount "
-                "from TBStatement as a where a.CategoryID<>0 and " KV_FILTER("a.CategoryID", "cate")
-                " and a.TransDate>=:begin and a.TransDate" KV_UP_TO_DAY(":last"));
+                "from TBStatement as a where a.CategoryID<>0 and " KV_FILTER(
+                    "a.CategoryID", "cate") " and a.TransDate>=:begin and a.TransDate" KV_UP_TO_DAY(":last"));
 
   explicit TBudgetQuery(TBaseQuery *query = nullptr);
 

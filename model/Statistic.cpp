@@ -265,18 +265,17 @@ struct Sql {
   // only for a loan account's person and when the person filter is set. The rows of
   // the other accounts are summed in the order of the account index, without reading
   // the rows themselves; those of loan accounts (a few) per person apart.
-#define KV_ACCT_BALANCE_ROWS(PERSON, ACCTS, GROUP)                                                         \
-  "select c.AcctType,c.ID as AcctId,c.Name as AcctName,c.CurrType as LocalCurr,m.PersonID,"              \
-  "m.TransObjectID,m.Bala from (select a.AcctID,a.TransObjectID," PERSON " as PersonID,"                  \
-  "sum(a.Amount) as Bala from TBStatement a where " ACCTS KV_FILTER("a.TransObjectID", "obj")             \
-  " and (:personAll=1 or a.TransID in (select ID from TBTransaction where PersonID in "                   \
-  "(select value from json_each(:person)))) and " KV_UP_TO_END " group by " GROUP ") m "                  \
-  "join TBStdAcct c on c.ID=m.AcctID where " KV_VISIBLE_ACCTS
+#define KV_ACCT_BALANCE_ROWS(PERSON, ACCTS, GROUP)                                                                     \
+  "select c.AcctType,c.ID as AcctId,c.Name as AcctName,c.CurrType as LocalCurr,m.PersonID,"                            \
+  "m.TransObjectID,m.Bala from (select a.AcctID,a.TransObjectID," PERSON " as PersonID,"                               \
+  "sum(a.Amount) as Bala from TBStatement a where " ACCTS KV_FILTER(                                                   \
+      "a.TransObjectID", "obj") " and (:personAll=1 or a.TransID in (select ID from TBTransaction where PersonID in "  \
+                                "(select value from json_each(:person)))) and " KV_UP_TO_END " group by " GROUP ") m " \
+                                "join TBStdAcct c on c.ID=m.AcctID where " KV_VISIBLE_ACCTS
   SQL_STATEMENT(AcctBalances,
-                KV_ACCT_BALANCE_ROWS("0", "", "1,2") " and c.AcctType is not 6 union all "
-                KV_ACCT_BALANCE_ROWS("coalesce((select e.PersonID from TBTransaction e where e.ID=a.TransID),0)",
-                                     "a.AcctID in (select ID from TBStdAcct where AcctType=6) and ", "1,2,3")
-                " order by 1,2,5,6");
+                KV_ACCT_BALANCE_ROWS("0", "", "1,2") " and c.AcctType is not 6 union all " KV_ACCT_BALANCE_ROWS(
+                    "coalesce((select e.PersonID from TBTransaction e where e.ID=a.TransID),0)",
+                    "a.AcctID in (select ID from TBStdAcct where AcctType=6) and ", "1,2,3") " order by 1,2,5,6");
   SQL_STATEMENT(MonthlyBalances,
                 "select " KV_BALANCE_COLUMNS ","
                 "cast(substr(a.TransDate,1,4) as integer)*100+cast(substr(a.TransDate,6,2) as integer) as TransMonth,"
