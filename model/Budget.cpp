@@ -532,8 +532,10 @@ bool TBudgetQuery::ReadBudgetSide(int budgetID, Side &side)
     c.CName = row.Field(2).AsString();
     c.CType = row.Field(3).AsInteger();
     c.InFilter = row.Field(4).AsInteger() != 0;
-    for (int m = 0; m < 12; ++m)  // a second item of the same category adds to the first
-      c.Sums[size_t(m)] += row.Field(5 + m).AsCurrency();
+    for (int m = 0; m < 12; ++m) {  // a second item of the same category adds to the first
+      qint64 raw = 0;
+      c.Sums[size_t(m)] += row.IntegerAt(5 + m, raw) ? Money::FromRaw(raw) : row.Field(5 + m).AsCurrency();
+    }
   });
 }
 
