@@ -203,6 +203,7 @@ private slots:
   void failingQueryLeavesListsEmpty();
   void unratedAmountAddsToNoSum();
   void amountBeyondRangeLeavesAveragesEmpty();
+  void sumBeyondRangeLeavesListsEmpty();
 };
 
 void TestStatistics::incExpFilters_data()
@@ -738,4 +739,22 @@ void TestStatistics::amountBeyondRangeLeavesAveragesEmpty()
 }
 
 KV_TEST_MAIN(TestStatistics)
+void TestStatistics::sumBeyondRangeLeavesListsEmpty()
+{
+  StatBook book;
+  // Two amounts of 餐饮 in cash that no total holds together.
+  const qlonglong half = Money::Max().Raw() / 2 + 1;
+  Exec(QStringLiteral("update TBStatement set Amount=? where TransID=3 and AcctID=?"), {-half, Cash});
+  StatBook::IncExp(41, "2024-01-21", 2, Cash, Food, Rmb, 0, 1);
+  Exec(QStringLiteral("update TBStatement set Amount=? where TransID=41 and AcctID=?"), {-half, Cash});
+  TReportSet options;
+  SetPeriods(options);
+  TStatistic statistic;
+  KvTest::ClearLog();
+  QVERIFY(statistic.CategoryAmounts(options).isEmpty());
+  QVERIFY(statistic.LastFailed());
+  QVERIFY(statistic.CompareIncExp(options).isEmpty());
+  QVERIFY(KvTest::LogEntryCount() > 0);
+}
+
 #include "tst_statistics.moc"
