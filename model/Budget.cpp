@@ -10,9 +10,12 @@
 #include "sdUtils.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
+#include <tuple>
 
 namespace {
 QString Text(const char *sql) { return QString::fromUtf8(sql); }
@@ -529,10 +532,47 @@ bool TBudgetQuery::ReadBudgetSide(int budgetID, Side &side)
     c.CName = row.Field(2).AsString();
     c.CType = row.Field(3).AsInteger();
     c.InFilter = row.Field(4).AsInteger() != 0;
-    for (int m = 0; m < 12; ++m)  // a second item of the same category adds to the first
-      c.Sums[size_t(m)] += row.Field(5 + m).AsCurrency();
+    for (int m = 0; m < 12; ++m) {  // a second item of the same category adds to the first
+      qint64 raw = 0;
+      c.Sums[size_t(m)] += row.IntegerAt(5 + m, raw) ? Money::FromRaw(raw) : row.Field(5 + m).AsCurrency();
+    }
   });
 }
+
+namespace {
+// The money of one category and currency in one month (year * 100 + month).
+struct TMonthSum {
+  int Category = 0;
+  int Object = 0;
+  int Month = 0;
+  bool operator==(const TMonthSum &) const = default;
+  bool operator<(const TMonthSum &o) const
+  {
+    return std::tie(Category, Object, Month) < std::tie(o.Category, o.Object, o.Month);
+  }
+};
+
+size_t qHash(const TMonthSum &k, size_t seed = 0) { return qHashMulti(seed, k.Category, k.Object, k.Month); }
+
+// An id of the row, none when it is null.
+std::optional<int> RowId(const TRowCursor &row, int col)
+{
+  qint64 v = 0;
+  if (row.IntegerAt(col, v))
+    return int(v);
+  const TField f = row.Field(col);
+  return f.IsNull() ? std::nullopt : std::optional<int>(f.AsInteger());
+}
+
+// The ids of a one-column result; false when it failed.
+bool ReadIds(TBaseQuery &query, const TSqlCall &call, QSet<int> &ids)
+{
+  return call.Valid() && query.ForEachRow(call.Sql, call.Params, [&ids](const TRowCursor &row) {
+    if (const std::optional<int> id = RowId(row, 0))
+      ids.insert(*id);
+  });
+}
+}  // namespace
 
 bool TBudgetQuery::ReadActualSide(int currency, const QDate &begin, const QDate &end, Side &side)
 {
@@ -542,26 +582,54 @@ bool TBudgetQuery::ReadActualSide(int currency, const QDate &begin, const QDate 
   const TSqlCall call = Bind(SQL_ActualSide, values);
   if (!call.Valid())
     return false;
-  // An amount of a currency without a known rate adds to no sum; its currency is
-  // named in Unrated instead.
+  QSet<int> accounts, currencies;
+  if (!ReadIds(Query(), Bind(SQL_ActualAccounts, values), accounts) ||
+      !ReadIds(Query(), {QString::fromUtf8(SQL_Currencies), {}}, currencies))
+    return false;
+  // The rows come by date: a month's key is worked out when the month changes.
+  QHash<TMonthSum, Money> sums;
+  std::optional<QByteArray> lastMonth;
+  int lastKey = 0;
+  const bool read = Query().ForEachRow(call.Sql, call.Params, [&](const TRowCursor &row) {
+    const std::optional<int> account = RowId(row, 0), category = RowId(row, 1), object = RowId(row, 2);
+    if (!account || !object || !accounts.contains(*account) || !currencies.contains(*object))
+      return;
+    QByteArrayView utf8;
+    QByteArray other;
+    if (!row.Utf8At(3, utf8)) {
+      other = row.Field(3).AsString().toUtf8();
+      utf8 = other;
+    }
+    if (!lastMonth || std::string_view(utf8.data(), size_t(utf8.size())) !=
+                          std::string_view(lastMonth->constData(), size_t(lastMonth->size()))) {
+      lastMonth = utf8.toByteArray();
+      const QString ym = QString::fromUtf8(*lastMonth);
+      lastKey = ym.left(4).toInt() * 100 + ym.mid(5, 2).toInt();
+    }
+    qint64 raw = 0;
+    sums[{category.value_or(0), *object, lastKey}] +=
+        row.IntegerAt(4, raw) ? Money::FromRaw(raw) : row.Field(4).AsCurrency();
+  });
+  if (!read)
+    return false;
+  // The sums in the order of category, currency and month, as the currencies without a
+  // known rate are named: an amount of such a currency adds to no sum.
+  QList<TMonthSum> keys = sums.keys();
+  std::sort(keys.begin(), keys.end());
   QHash<int, std::optional<double>> rates;
-  return Query().ForEachRow(call.Sql, call.Params, [&](const TRowCursor &row) {
-    const int category = row.Field(0).AsInteger();
-    const int object = row.Field(1).AsInteger();
-    const QString ym = row.Field(2).AsString();
-    const int key = ym.left(4).toInt() * 100 + ym.mid(5, 2).toInt();
-    auto rate = rates.constFind(object);
+  for (const TMonthSum &k : keys) {
+    auto rate = rates.constFind(k.Object);
     if (rate == rates.constEnd()) {
       double r = 1;
-      const bool known = KnownRate(object, currency, r);
-      rate = rates.insert(object, known ? std::optional<double>(r) : std::nullopt);
+      const bool known = KnownRate(k.Object, currency, r);
+      rate = rates.insert(k.Object, known ? std::optional<double>(r) : std::nullopt);
       if (!known)
-        Unrated << CurrencyName(object);
+        Unrated << CurrencyName(k.Object);
     }
-    if (!rate->has_value())
-      return;
-    side.Actual[category][key] += row.Field(3).AsCurrency().MulDouble(**rate, RoundMode::HalfUp);
-  });
+    if (rate->has_value())
+      side.Actual[k.Category][k.Month] += sums.value(k).MulDouble(**rate, RoundMode::HalfUp);
+  }
+  return true;
 }
 
 void TBudgetQuery::RangeRecords(const Side &side, const QDate &first, const QDate &last, bool listChild,
@@ -694,30 +762,55 @@ QString TBudgetQuery::PeriodCaption(int groupDateSect, int year, int quarter, in
   }
 }
 
+bool TBudgetPeriodLine::IsChild() const { return CName.endsWith(ChildMark); }
+
+QString TBudgetPeriodLine::ShownName() const
+{
+  return CName.contains(ChildMark) ? QString(CName).remove(ChildMark) : CName;
+}
+
+int TBudgetQuery::PeriodRows(int budgetID, const TReportSet &options, QList<TBudgetPeriodLine> &rows)
+{
+  TBudgetActualList list;
+  const int currency = QueryByPeriods(budgetID, options, list);
+  rows.reserve(rows.size() + list.size());
+  QString caption;
+  TSectPeriod captioned{-1, -1, -1};
+  for (int i = 0; i < list.size(); ++i) {
+    const BudgetActualRecord &r = list[i];
+    Money actual = r.Actual, budget = r.Budget;
+    // A parent followed by its children shows only what is its own.
+    if (r.ParentID == 0)
+      for (int j = i + 1; j < list.size() && list[j].ParentID == r.CategoryID; ++j) {
+        actual -= list[j].Actual;
+        budget -= list[j].Budget;
+      }
+    // The records of a period come together: its caption is made once.
+    if (const TSectPeriod period{r.Year, r.Quarter, r.Month}; period != captioned) {
+      captioned = period;
+      caption = PeriodCaption(options.GroupDateSect, r.Year, r.Quarter, r.Month);
+    }
+    rows.append({caption, r.CType, r.CName, r.CategoryID, actual, budget});
+  }
+  return currency;
+}
+
 int TBudgetQuery::PeriodLines(int budgetID, const TReportSet &options, QStringList *lines,
                               const TBudgetProgress &progress)
 {
   if (!lines)
     return 0;
-  TBudgetActualList list;
-  const int currency = QueryByPeriods(budgetID, options, list);
+  QList<TBudgetPeriodLine> rows;
+  const int currency = PeriodRows(budgetID, options, rows);
   try {
-    for (int i = 0; i < list.size(); ++i) {
-      const BudgetActualRecord &r = list[i];
-      Money actual = r.Actual, budget = r.Budget;
-      // A parent followed by its children shows only what is its own.
-      if (r.ParentID == 0)
-        for (int j = i + 1; j < list.size() && list[j].ParentID == r.CategoryID; ++j) {
-          actual -= list[j].Actual;
-          budget -= list[j].Budget;
-        }
-      lines->append(QStringList{PeriodCaption(options.GroupDateSect, r.Year, r.Quarter, r.Month),
-                                PadLeft(u'0', QString::number(r.CType), 4), r.CName,
-                                PadLeft(u'0', QString::number(r.CategoryID), 10), AmountText(actual),
-                                AmountText(budget)}
+    for (int i = 0; i < rows.size(); ++i) {
+      const TBudgetPeriodLine &r = rows[i];
+      lines->append(QStringList{r.Period, PadLeft(u'0', QString::number(r.CType), 4), r.CName,
+                                PadLeft(u'0', QString::number(r.CategoryID), 10), AmountText(r.Actual),
+                                AmountText(r.Budget)}
                         .join(u','));
       if (progress)
-        progress(i + 1, int(list.size()));
+        progress(i + 1, int(rows.size()));
     }
   } catch (const std::exception &e) {
     TErrProcess::LogException(e, QStringLiteral("TBudgetQuery.PeriodLines"));

@@ -170,6 +170,23 @@ struct TSectPeriod {
   bool operator==(const TSectPeriod &) const = default;
 };
 
+// One line of the period comparison as the budget report shows it: the caption of its
+// period, the category's type, its name (a child's indented and marked, see
+// TBudgetQuery) and id, the money booked and the budget. A parent followed by its
+// children carries only what is its own.
+struct TBudgetPeriodLine {
+  QString Period;
+  int CType = 0;
+  QString CName;
+  int CategoryID = 0;
+  Money Actual;
+  Money Budget;
+  bool operator==(const TBudgetPeriodLine &) const = default;
+  bool IsChild() const;
+  // The name as shown: without the mark of a child.
+  QString ShownName() const;
+};
+
 // Called once per report line built: lines done so far and their total.
 using TBudgetProgress = std::function<void(int done, int total)>;
 
@@ -184,16 +201,19 @@ public:
                 "b.Sum1, b.Sum2, b.Sum3, b.Sum4, b.Sum5, b.Sum6, b.Sum7, b.Sum8, b.Sum9, b.Sum10, b.Sum11, "
                 "b.Sum12 from TBCategory as c left join TBBudgetItem as b on b.CategoryID=c.ID and "
                 "b.BudgetID=:budget where c.CName<>'' order by c.ID");
-  // Money booked per category, currency and month: visible accounts without a linked
-  // cash account, within the filters, dated from :begin to :last, both days included.
+  // The accounts whose money counts: visible, without a linked cash account, within
+  // the filters.
+  SQL_STATEMENT(SQL_ActualAccounts,
+                "select c.ID from TBStdAcct as c where c.HideFlag=0 and coalesce(c.CAcct, 0)=0 and " KV_FILTER(
+                    "c.ID", "acct") " and " KV_FILTER("c.AcctType", "kind"));
+  SQL_STATEMENT(SQL_Currencies, "select TransObjID from TBStdTransObject where ObjectTypeID=1");
+  // The statement rows of categories within the filter dated from :begin to :last,
+  // both days included, by the date index; the reader keeps those of the accounts and
+  // currencies above and sums them per category, currency and month.
   SQL_STATEMENT(SQL_ActualSide,
-                "select a.CategoryID, a.TransObjectID, substr(a.TransDate, 1, 7) as YM, sum(a.Amount) as Amount "
-                "from TBStatement as a join TBStdAcct as c on c.ID=a.AcctID "
-                "join TBStdTransObject as d on d.TransObjID=a.TransObjectID "
-                "where c.HideFlag=0 and coalesce(c.CAcct, 0)=0 and " KV_FILTER("c.ID", "acct") " and "
-                KV_FILTER("c.AcctType", "kind") " and a.CategoryID<>0 and " KV_FILTER("a.CategoryID", "cate")
-                " and d.ObjectTypeID=1 and a.TransDate>=:begin and a.TransDate" KV_UP_TO_DAY(":last") " "
-                "group by a.CategoryID, a.TransObjectID, YM");
+                "select a.AcctID, a.CategoryID, a.TransObjectID, substr(a.TransDate, 1, 7) as YM, a.Amount "
+                "from TBStatement as a where a.CategoryID<>0 and " KV_FILTER(
+                    "a.CategoryID", "cate") " and a.TransDate>=:begin and a.TransDate" KV_UP_TO_DAY(":last"));
 
   explicit TBudgetQuery(TBaseQuery *query = nullptr);
 
@@ -207,6 +227,8 @@ public:
   // One calendar month, every category, by the statistic's own options.
   int QueryMonth(int budgetID, int year, int month, TBudgetActualList &list);
 
+  // The lines of the period comparison, in the budget's currency (which it answers).
+  int PeriodRows(int budgetID, const TReportSet &options, QList<TBudgetPeriodLine> &rows);
   // Report lines of the two comparisons (see the .cpp); 0 without lines.
   int PeriodLines(int budgetID, const TReportSet &options, QStringList *lines,
                   const TBudgetProgress &progress = {});

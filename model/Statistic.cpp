@@ -6,9 +6,14 @@
 #include "PriceMemory.h"
 #include "SqlCatalog.h"
 
+#include <QHash>
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
+#include <optional>
 #include <stdexcept>
 
 TStatistic::TStatistic(TBaseQuery *query) : TBaseListQ(query), m_options(std::make_unique<TReportSet>()) {}
@@ -226,6 +231,15 @@ struct Sql {
   SQL_STATEMENT(IncExpAccts, "select c.ID from TBStdAcct c where " KV_VISIBLE_ACCTS " and coalesce(c.CAcct,0)=0");
   SQL_STATEMENT(IncExpCurrencies, KV_INCEXP_CURRENCIES KV_FILTER("d.TransObjID", "obj"));
   SQL_STATEMENT(IncExpCategories, "select ID,ID1,CName,CType from TBCategory");
+  // The rows ReadCategories adds up itself, one by one, with the accounts that count
+  // and their currencies, and the names of the loan instalment types.
+  SQL_STATEMENT(CategoryRows,
+                "select a.AcctID,a.CategoryID,a.TransObjectID,e.TransType,e.PersonID,a.Amount from TBStatement a "
+                "join TBTransaction e on e.ID=+a.TransID where " KV_IN_PERIOD
+                " and a.AcctID>0 and a.CategoryID>0 and " KV_INCEXP_PERSON_AND_CATEGORY);
+  SQL_STATEMENT(CategoryRowAccts,
+                "select c.ID,c.CurrType from TBStdAcct c where " KV_VISIBLE_ACCTS " and coalesce(c.CAcct,0)=0");
+  SQL_STATEMENT(LoanTypeNames, "select ID,Name from TBTransType where ID in (37,38) order by rowid desc");
   SQL_STATEMENT(CashRegister, KV_INCEXP_ROWS_OF("a.AcctID", "a.AcctID=:register"));
   SQL_STATEMENT(IncExpByPersonChild,
                 "select " KV_SUM_CTYPE " as ctype,i.PersonID as personid," KV_SUM_FATHER " as Fatherid,"
@@ -262,17 +276,20 @@ struct Sql {
   "where " KV_VISIBLE_ACCTS " and " KV_FILTER("a.TransObjectID", "obj") " and "                            \
   KV_FILTER("e.PersonID", "person") " and "
   // The statement rows are summed before the accounts are joined; a transaction is read
-  // only for a loan account's person and when the person filter is set.
+  // only for a loan account's person and when the person filter is set. The rows of
+  // the other accounts are summed in the order of the account index, without reading
+  // the rows themselves; those of loan accounts (a few) per person apart.
+#define KV_ACCT_BALANCE_ROWS(PERSON, ACCTS, GROUP)                                                                     \
+  "select c.AcctType,c.ID as AcctId,c.Name as AcctName,c.CurrType as LocalCurr,m.PersonID,"                            \
+  "m.TransObjectID,m.Bala from (select a.AcctID,a.TransObjectID," PERSON " as PersonID,"                               \
+  "sum(a.Amount) as Bala from TBStatement a where " ACCTS KV_FILTER(                                                   \
+      "a.TransObjectID", "obj") " and (:personAll=1 or a.TransID in (select ID from TBTransaction where PersonID in "  \
+                                "(select value from json_each(:person)))) and " KV_UP_TO_END " group by " GROUP ") m " \
+                                "join TBStdAcct c on c.ID=m.AcctID where " KV_VISIBLE_ACCTS
   SQL_STATEMENT(AcctBalances,
-                "select c.AcctType,c.ID as AcctId,c.Name as AcctName,c.CurrType as LocalCurr,m.PersonID,"
-                "m.TransObjectID,m.Bala from (select a.AcctID,a.TransObjectID,case when k.AcctType=6 then "
-                "coalesce((select e.PersonID from TBTransaction e where e.ID=a.TransID),0) else 0 end as PersonID,"
-                "sum(a.Amount) as Bala from TBStatement a join TBStdAcct k on k.ID=a.AcctID where " KV_FILTER(
-                    "a.TransObjectID",
-                    "obj") " and (:personAll=1 or a.TransID in (select ID from TBTransaction "
-                           "where PersonID in (select value from json_each(:person)))) and " KV_UP_TO_END " "
-                           "group by 1,2,3) m join TBStdAcct c on c.ID=m.AcctID where " KV_VISIBLE_ACCTS
-                           " order by 1,2,5,6");
+                KV_ACCT_BALANCE_ROWS("0", "", "1,2") " and c.AcctType is not 6 union all " KV_ACCT_BALANCE_ROWS(
+                    "coalesce((select e.PersonID from TBTransaction e where e.ID=a.TransID),0)",
+                    "a.AcctID in (select ID from TBStdAcct where AcctType=6) and ", "1,2,3") " order by 1,2,5,6");
   SQL_STATEMENT(MonthlyBalances,
                 "select " KV_BALANCE_COLUMNS ","
                 "cast(substr(a.TransDate,1,4) as integer)*100+cast(substr(a.TransDate,6,2) as integer) as TransMonth,"
@@ -588,25 +605,134 @@ bool TStatistic::AcctRate(int acct, int acctCurr, double &rate)
   return at->first;
 }
 
+namespace {
+// A nullable integer of a row as it sorts in SQLite: null before every number.
+constexpr qint64 NullInteger = std::numeric_limits<qint64>::min();
+
+qint64 NullableInteger(const TRowCursor &rows, int col)
+{
+  qint64 v = 0;
+  if (rows.IntegerAt(col, v))
+    return v;
+  const TField f = rows.Field(col);
+  return f.IsNull() ? NullInteger : f.AsLargeInt();
+}
+
+// A text of a row as UTF-8 (SQLite compares texts so, byte by byte); none when null.
+std::optional<QByteArray> NullableText(const TRowCursor &rows, int col)
+{
+  QByteArrayView utf8;
+  if (rows.Utf8At(col, utf8))
+    return utf8.toByteArray();
+  const TField f = rows.Field(col);
+  return f.IsNull() ? std::nullopt : std::optional<QByteArray>(f.AsString().toUtf8());
+}
+
+// A category as the income and expense sums count and name it.
+struct TSumCategory {
+  qint64 Parent = NullInteger;  // ID1
+  std::optional<QByteArray> Name;
+  qint64 CType = NullInteger;
+};
+
+// The money of one line's group: person (0 unless by person), kind, parent, category
+// (the parent unless the children are listed) and account, as IncExpByCategorySQL
+// groups and orders its rows.
+using TSumKey = std::array<qint64, 5>;
+struct TSumGroup {
+  std::optional<QByteArray> Name;  // the greatest name of its rows, as max() takes it
+  Money Quant;
+  int AcctCurr = 0;
+};
+
+bool ReadSumCategories(QHash<qint64, TSumCategory> &categories)
+{
+  TRowCursor rows(CurrentConnection(), QString::fromUtf8(Sql::IncExpCategories));
+  while (rows.Next())
+    categories.insert(NullableInteger(rows, 0),
+                      {NullableInteger(rows, 1), NullableText(rows, 2), NullableInteger(rows, 3)});
+  return !rows.Failed();
+}
+
+// The groups of IncExpByCategorySQL's rows added up from the single rows of rowsCall
+// (CategoryRows), the accounts of acctsCall (CategoryRowAccts) and the currencies of
+// currCall (IncExpCurrencies); false when a query failed.
+bool ReadCategoryGroups(const TSqlCall &rowsCall, const TSqlCall &acctsCall, const TSqlCall &currCall, bool byPerson,
+                        bool children, std::map<TSumKey, TSumGroup> &groups)
+{
+  if (!rowsCall.Valid() || !acctsCall.Valid() || !currCall.Valid())
+    return false;
+  QHash<qint64, int> accts;  // the accounts that count, with their currency
+  QSet<qint64> currencies;
+  QHash<qint64, std::optional<QByteArray>> loanNames;
+  QHash<qint64, TSumCategory> categories;
+  TDBConnect *db = CurrentConnection();
+  if (!db->ForEachRow(acctsCall.Sql, acctsCall.Params,
+                      [&accts](const TRowCursor &r) { accts.insert(NullableInteger(r, 0), r.Field(1).AsInteger()); }) ||
+      !db->ForEachRow(currCall.Sql, currCall.Params,
+                      [&currencies](const TRowCursor &r) { currencies.insert(NullableInteger(r, 0)); }) ||
+      !db->ForEachRow(
+          QString::fromUtf8(Sql::LoanTypeNames), {},
+          [&loanNames](const TRowCursor &r) { loanNames.insert(NullableInteger(r, 0), NullableText(r, 1)); }) ||
+      !ReadSumCategories(categories))
+    return false;
+  return db->ForEachRow(rowsCall.Sql, rowsCall.Params, [&](const TRowCursor &r) {
+    const auto acct = accts.constFind(NullableInteger(r, 0));
+    if (acct == accts.constEnd() || !currencies.contains(NullableInteger(r, 2)))
+      return;
+    const qint64 categoryID = NullableInteger(r, 1), type = NullableInteger(r, 3);
+    const qint64 loan = type == 37 || type == 38 ? type : 0;
+    const auto category = categories.constFind(categoryID);
+    TSumKey key{byPerson ? NullableInteger(r, 4) : 0, 0, 0, 0, acct.key()};
+    const std::optional<QByteArray> *name = nullptr;
+    if (loan != 0) {
+      key[1] = loan == 37 ? 2 : 1;
+      const auto found = loanNames.constFind(loan);
+      name = found != loanNames.constEnd() ? &*found : nullptr;
+    } else {
+      // Only income and expense categories count.
+      if (category == categories.constEnd() || (category->CType != 1 && category->CType != 2))
+        return;
+      key[1] = category->CType;
+      key[2] = category->Parent == 0 ? categoryID : category->Parent;
+      key[3] = children ? categoryID : key[2];
+      name = &category->Name;
+    }
+    TSumGroup &group = groups[key];
+    group.AcctCurr = acct.value();
+    qint64 raw = 0;
+    group.Quant += r.IntegerAt(5, raw) ? Money::FromRaw(raw) : r.Field(5).AsCurrency();
+    if (name && *name && (!group.Name || **name > *group.Name))
+      group.Name = *name;
+  });
+}
+}  // namespace
+
 bool TStatistic::ReadCategories(const TReportSet &options, bool secondPeriod, bool hundredths,
                                 QList<TCategoryAmount> &lines)
 {
-  const TSqlCall call = IncExpByCategorySQL(options, secondPeriod);
-  if (!call.Valid())
+  std::map<TSumKey, TSumGroup> groups;
+  const QVariantMap values = PeriodValues(options, secondPeriod);
+  try {
+    if (!ReadCategoryGroups(Bind(Sql::CategoryRows, values), Bind(Sql::CategoryRowAccts, values),
+                            Bind(Sql::IncExpCurrencies, values), options.GroupByPerson, options.ListChild, groups))
+      return false;
+  } catch (const EMoneyOverflow &) {
+    TErrProcess::LogText(QStringLiteral("income and expense by category: a sum is out of range"));
     return false;
+  }
+  const auto id = [](qint64 v) { return v == NullInteger ? 0 : int(v); };
   QMap<TCategoryKey, qsizetype> index;
-  TRowCursor rows(CurrentConnection(), call.Sql, call.Params);
-  const auto field = [&rows](const char *name) { return rows.FieldByName(QString::fromLatin1(name)); };
-  while (rows.Next()) {
-    const Money quant = field("Cquant").AsCurrency();
+  for (const auto &[k, group] : groups) {
+    const Money quant = group.Quant;
     double rate = 1;
-    if (quant.IsZero() || !AcctRate(field("Acctid").AsInteger(), field("AcctCurr").AsInteger(), rate))
+    if (quant.IsZero() || !AcctRate(int(k[4]), group.AcctCurr, rate))
       continue;
     TCategoryKey key;
-    key.PersonID = options.GroupByPerson ? field("personid").AsInteger() : 0;
-    key.CType = field("ctype").AsInteger();
-    key.FatherID = field("Fatherid").AsInteger();
-    key.CategoryID = field("CategoryID").AsInteger();
+    key.PersonID = id(k[0]);
+    key.CType = id(k[1]);
+    key.FatherID = id(k[2]);
+    key.CategoryID = id(k[3]);
     const Money value = hundredths ? Money::FromRaw(HundredthsOf(quant, rate)) : quant.MulDouble(rate);
     const auto at = index.constFind(key);
     if (at != index.constEnd()) {
@@ -614,10 +740,10 @@ bool TStatistic::ReadCategories(const TReportSet &options, bool secondPeriod, bo
       continue;
     }
     index.insert(key, lines.size());
-    lines.append({key, CategoryName(key.CategoryID, key.FatherID, field("ccname").AsString()), value});
+    lines.append({key,
+                  CategoryName(key.CategoryID, key.FatherID, group.Name ? QString::fromUtf8(*group.Name) : QString()),
+                  value});
   }
-  if (rows.Failed())
-    return false;
   std::stable_sort(lines.begin(), lines.end(),
                    [](const TCategoryAmount &a, const TCategoryAmount &b) { return a.Id < b.Id; });
   return true;

@@ -18,35 +18,6 @@
 #include <QValueAxis>
 
 namespace {
-// One line of the budget query: "period,kind,name,id,actual,budget" (a name may hold
-// commas: the fields are counted from both ends).
-struct TLine {
-  QString Period;
-  int Kind = 0;
-  QString Name;
-  int ID = 0;
-  bool Child = false;
-  Money Actual, Budget;
-};
-
-TLine ParseLine(const QString &text)
-{
-  const QStringList f = text.split(u',');
-  TLine line;
-  if (f.size() < 6)
-    return line;
-  const int n = int(f.size());
-  line.Period = f[0];
-  line.Kind = f[1].toInt();
-  line.Name = f.mid(2, n - 5).join(u',');
-  line.Child = line.Name.endsWith(QChar(4));
-  line.Name.remove(QChar(4));
-  line.ID = f[n - 3].toInt();
-  Money::TryParse(f[n - 2], line.Actual);
-  Money::TryParse(f[n - 1], line.Budget);
-  return line;
-}
-
 QString KindName(int kind)
 {
   switch (kind) {
@@ -128,12 +99,10 @@ void TRptBudgetFm::RefreshData()
   TReportFormFm::RefreshData();
 }
 
-void TRptBudgetFm::WritePage(TBandReport &report, const QStringList &texts, const QStringList &unrated) const
+void TRptBudgetFm::WritePage(TBandReport &report, const QList<TBudgetPeriodLine> &lines,
+                             const QStringList &unrated) const
 {
   const TReportSet &s = ReportSet();
-  QList<TLine> lines;
-  for (const QString &text : texts)
-    lines << ParseLine(text);
   const auto put = [&report](const QString &date, const QString &type, const QString &item, const QVariant &budget,
                              const QVariant &actual, const QVariant &balance, const QString &tag) {
     TBandRow row(ColCount);
@@ -158,31 +127,32 @@ void TRptBudgetFm::WritePage(TBandReport &report, const QStringList &texts, cons
   };
   const QString detail = QStringLiteral("4"), sum = QStringLiteral("5");
   QStringList periods;
-  for (const TLine &l : lines)
+  for (const TBudgetPeriodLine &l : lines)
     if (!periods.contains(l.Period))
       periods << l.Period;
   int periodStart = 0, kindStart = 0, parentAt = -1;
   for (int i = 0; i < lines.size(); ++i) {
-    const TLine &l = lines[i];
-    const TLine *prev = i > 0 ? &lines[i - 1] : nullptr;
+    const TBudgetPeriodLine &l = lines[i];
+    const TBudgetPeriodLine *prev = i > 0 ? &lines[i - 1] : nullptr;
     if (!prev || prev->Period != l.Period) {
       put(l.Period, QString(), QString(), QVariant(), QVariant(), QVariant(), sum);
       periodStart = kindStart = i;
     }
-    if (s.GroupByCategory && (!prev || prev->Period != l.Period || prev->Kind != l.Kind)) {
-      put(QString(), KindName(l.Kind), QString(), QVariant(), QVariant(), QVariant(), sum);
+    if (s.GroupByCategory && (!prev || prev->Period != l.Period || prev->CType != l.CType)) {
+      put(QString(), KindName(l.CType), QString(), QVariant(), QVariant(), QVariant(), sum);
       kindStart = i;
     }
-    if (!l.Child)
+    const bool child = l.IsChild();
+    if (!child)
       parentAt = i;
     if (s.ListDetail)
-      put(QString(), QString(), l.Name, TBandReport::AmountValue(l.Budget), TBandReport::AmountValue(l.Actual),
+      put(QString(), QString(), l.ShownName(), TBandReport::AmountValue(l.Budget), TBandReport::AmountValue(l.Actual),
           TBandReport::AmountValue(l.Actual - l.Budget), detail);
-    const TLine *next = i + 1 < lines.size() ? &lines[i + 1] : nullptr;
-    if (s.ListDetail && l.Child && (!next || !next->Child) && parentAt >= 0)
-      sums(parentAt, i, QString(), QStringLiteral("  ") + lines[parentAt].Name + QStringLiteral("合计"), sum);
+    const TBudgetPeriodLine *next = i + 1 < lines.size() ? &lines[i + 1] : nullptr;
+    if (s.ListDetail && child && (!next || !next->IsChild()) && parentAt >= 0)
+      sums(parentAt, i, QString(), QStringLiteral("  ") + lines[parentAt].ShownName() + QStringLiteral("合计"), sum);
     const bool periodEnds = !next || next->Period != l.Period;
-    if (s.GroupByCategory && (periodEnds || next->Kind != l.Kind))
+    if (s.GroupByCategory && (periodEnds || next->CType != l.CType))
       sums(kindStart, i, QString(), QStringLiteral("小计"), sum);
     if (periodEnds && periods.size() > 1)
       sums(periodStart, i, QStringLiteral(" 合计"), QString(), sum);
@@ -203,9 +173,9 @@ void TRptBudgetFm::BuildReport()
   report->GrandTotal = false;
   report->Columns = ColumnsFor(Columns(), ReportSet());
   TBudgetQuery query;
-  QStringList lines;
+  QList<TBudgetPeriodLine> lines;
   if (ChosenBudget() > 0)
-    query.PeriodLines(ChosenBudget(), ReportSet(), &lines);
+    query.PeriodRows(ChosenBudget(), ReportSet(), lines);
   WritePage(*report, lines, query.Unrated);
   m_last = report;
   ShowReport(report);

@@ -7,6 +7,7 @@
 // chart page shows one pair of bars (budget, actual) per category over the whole range.
 // The report writes nothing into the book.
 
+#include "Budget.h"
 #include "ReportForm.h"
 
 #include <QStringList>
@@ -49,6 +50,6 @@ protected:
   void BuildChart() override;
 
 private:
-  void WritePage(TBandReport &report, const QStringList &lines, const QStringList &unrated) const;
+  void WritePage(TBandReport &report, const QList<TBudgetPeriodLine> &lines, const QStringList &unrated) const;
   std::shared_ptr<TBandReport> m_last;
 };

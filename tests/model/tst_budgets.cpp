@@ -12,6 +12,7 @@ namespace {
 // 工资 (income), 旅行 (expense, neither budget nor spending) and 交通 (expense,
 // budget only).
 constexpr int Food = 1001, Dining = 1002, Grocery = 1003, Salary = 1010, Travel = 1020, Transport = 1030;
+constexpr int Shares = 4001;  // a security: money booked in it is no currency's
 constexpr int Hidden = 4;  // a hidden cash account
 constexpr int OldCash = 5; // a cash account of an old book, its linked-cash column empty
 
@@ -116,6 +117,8 @@ private slots:
   void budgetCurrency();
   void periods_data();
   void periods();
+  void periodRows_data();
+  void periodRows();
   void periodLinesShowWhatIsTheParentsOwn();
   void rangeLinesShowExpenseBudgetsPositive();
   void linesWithoutAListGiveNothing();
@@ -159,6 +162,9 @@ void TestBudgets::init()
   AddRow(Cash, Food, Rmb, -30, QStringLiteral("2024-01-15 09:00:00"));
   AddRow(Cash, Dining, Rmb, -40, QStringLiteral("2024-01-20 19:00:00"));
   AddRow(Hidden, Food, Rmb, -999, QStringLiteral("2024-01-10 00:00:00"));
+  Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (?, 2, ?)"),
+       {Shares, QStringLiteral("股票")});
+  AddRow(Cash, Food, Shares, -888, QStringLiteral("2024-01-12 10:00:00"));
   AddRow(Cash, Grocery, Rmb, -25, QStringLiteral("2024-02-10 08:00:00"));
   AddRow(Bank, Salary, Rmb, 5000, QStringLiteral("2024-03-05 00:00:00"));
   AddRow(Forex, Dining, Usd, -10, QStringLiteral("2024-05-01 12:00:00"));
@@ -365,7 +371,8 @@ void TestBudgets::range_data()
   QTest::addColumn<QString>("accounts");
   QTest::addColumn<QString>("records");
   // Budgets per month m: 餐饮 -100, 外出就餐 -10m, 交通 -50, 工资 1000m. A hidden
-  // account's spending never counts; 旅行 has nothing and gives no record.
+  // account's spending never counts, nor what was booked in shares; 旅行 has nothing
+  // and gives no record.
   QTest::newRow("one month, children in the parent")
       << QDate(2024, 1, 1) << QDate(2024, 1, 31) << false << "" << ""
       << "1001:-110.00/-70.00 | 1030:-50.00/0.00 | 1010:1000.00/0.00";
@@ -417,6 +424,7 @@ void TestBudgets::range()
   TBudgetActualList list;
   QCOMPARE(query.QueryRange(m_budget, options, list), Rmb);
   QCOMPARE(ListText(list), records);
+  QCOMPARE(query.Unrated, QStringList());  // every currency met has its rate
   for (const BudgetActualRecord &r : list)
     if (r.ParentID != 0)
       QVERIFY2(r.CName.endsWith(QChar(4)) && !r.CName.startsWith(u' '), qPrintable(r.CName));
@@ -492,6 +500,59 @@ void TestBudgets::periods()
   QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBSectIndex")), 1);
   QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBSectIndex where SectY=1999")), 1);
   QCOMPARE(DataVersion(), version);
+}
+
+void TestBudgets::periodRows_data()
+{
+  QTest::addColumn<int>("sect");
+  QTest::addColumn<QDate>("begin");
+  QTest::addColumn<QDate>("end");
+  QTest::addColumn<QString>("rows");
+  // The periods of periods(): a parent keeps what is its own; a child is marked ("+").
+  QTest::newRow("months across a year end")
+      << 0 << QDate(2024, 12, 20) << QDate(2025, 1, 5)
+      << "2024年12月 1 工资 1010:12000.00/0.00 | 2024年12月 2 餐饮 1001:-100.00/0.00 | "
+         "2024年12月 2 +外出就餐 1002:-120.00/0.00 | 2024年12月 2 交通 1030:-50.00/0.00 | "
+         "2025年01月 1 工资 1010:1000.00/0.00 | 2025年01月 2 餐饮 1001:-100.00/0.00 | "
+         "2025年01月 2 +外出就餐 1002:-10.00/0.00 | 2025年01月 2 交通 1030:-50.00/0.00";
+  QTest::newRow("quarters")
+      << 1 << QDate(2024, 2, 15) << QDate(2024, 5, 10)
+      << "2024年第1季度 1 工资 1010:6000.00/5000.00 | 2024年第1季度 2 餐饮 1001:-300.00/-30.00 | "
+         "2024年第1季度 2 +外出就餐 1002:-60.00/-40.00 | 2024年第1季度 2 +买菜 1003:0.00/-25.00 | "
+         "2024年第1季度 2 交通 1030:-150.00/0.00 | 2024年第2季度 1 工资 1010:15000.00/0.00 | "
+         "2024年第2季度 2 餐饮 1001:-300.00/0.00 | 2024年第2季度 2 +外出就餐 1002:-150.00/-70.00 | "
+         "2024年第2季度 2 交通 1030:-150.00/0.00";
+  QTest::newRow("years") << 2 << QDate(2024, 11, 1) << QDate(2025, 3, 1)
+                         << "2024年 1 工资 1010:78000.00/5000.00 | 2024年 2 餐饮 1001:-1200.00/-30.00 | "
+                            "2024年 2 +外出就餐 1002:-780.00/-170.00 | 2024年 2 +买菜 1003:0.00/-25.00 | "
+                            "2024年 2 交通 1030:-600.00/0.00 | "
+                            "2025年 1 工资 1010:78000.00/0.00 | 2025年 2 餐饮 1001:-1200.00/-10.00 | "
+                            "2025年 2 +外出就餐 1002:-780.00/0.00 | 2025年 2 交通 1030:-600.00/0.00";
+}
+
+void TestBudgets::periodRows()
+{
+  QFETCH(int, sect);
+  QFETCH(QDate, begin);
+  QFETCH(QDate, end);
+  QFETCH(QString, rows);
+  TReportSet options;
+  options.SetBeginDate(begin);
+  options.SetEndDate(end);
+  options.GroupDateSect = quint8(sect);
+  options.ListChild = true;
+  TBudgetQuery query;
+  QList<TBudgetPeriodLine> lines;
+  QCOMPARE(query.PeriodRows(m_budget, options, lines), Rmb);
+  QStringList parts;
+  for (const TBudgetPeriodLine &l : lines)
+    parts << QStringLiteral("%1 %2 %3%4 %5:%6/%7")
+                 .arg(l.Period)
+                 .arg(l.CType)
+                 .arg(l.IsChild() ? QStringLiteral("+") : QString(), l.ShownName().trimmed())
+                 .arg(l.CategoryID)
+                 .arg(l.Budget.ToString(), l.Actual.ToString());
+  QCOMPARE(parts.join(QStringLiteral(" | ")), rows);
 }
 
 void TestBudgets::periodLinesShowWhatIsTheParentsOwn()

@@ -188,6 +188,8 @@ private slots:
   void loanInstalmentIsNamedAfterItsType();
   void byCategory_data();
   void byCategory();
+  void categoryAmounts_data();
+  void categoryAmounts();
   void compareIncExp();
   void monthIncExp_data();
   void monthIncExp();
@@ -201,6 +203,7 @@ private slots:
   void failingQueryLeavesListsEmpty();
   void unratedAmountAddsToNoSum();
   void amountBeyondRangeLeavesAveragesEmpty();
+  void sumBeyondRangeLeavesListsEmpty();
 };
 
 void TestStatistics::incExpFilters_data()
@@ -382,6 +385,67 @@ void TestStatistics::byCategory()
     return line + u'=' + A(r, "Cquant");
   });
   QCOMPARE(lines, expected);
+}
+
+void TestStatistics::categoryAmounts_data()
+{
+  QTest::addColumn<bool>("listChild");
+  QTest::addColumn<bool>("byPerson");
+  QTest::addColumn<QString>("accounts");
+  QTest::addColumn<QStringList>("expected");
+  // January to March, with 80 of 餐饮 booked in shares (no currency: never counted).
+  QTest::newRow("top categories") << false << false << QString()
+                                  << QStringList{"1,0000000901,0000000901,工资,=1500.50",
+                                                 "2,0000000000,0000000000,<loan>,=-30.00",
+                                                 "2,0000000911,0000000911,餐饮,=-219.99",
+                                                 "2,0000000913,0000000913,交通,=-70.00"};
+  QTest::newRow("children") << true << false << QString() << QStringList{"1,0000000901,0000000901,工资,=1000.00",
+                                                                         "1,0000000901,0000000902,    奖金,=500.50",
+                                                                         "2,0000000000,0000000000,<loan>,=-30.00",
+                                                                         "2,0000000911,0000000911,餐饮,=-200.00",
+                                                                         "2,0000000911,0000000912,    午餐,=-19.99",
+                                                                         "2,0000000913,0000000913,交通,=-70.00"};
+  QTest::newRow("by person") << false << true << QString()
+                             << QStringList{"0,2,0000000000,0000000000,<loan>,=-30.00",
+                                            "0,2,0000000913,0000000913,交通,=-70.00",
+                                            "0000000001,1,0000000901,0000000901,工资,=1000.00",
+                                            "0000000001,2,0000000911,0000000911,餐饮,=-200.00",
+                                            "0000000002,1,0000000901,0000000901,工资,=500.50",
+                                            "0000000002,2,0000000911,0000000911,餐饮,=-19.99"};
+  QTest::newRow("children by person") << true << true << QString()
+                                      << QStringList{"0,2,0000000000,0000000000,<loan>,=-30.00",
+                                                     "0,2,0000000913,0000000913,交通,=-70.00",
+                                                     "0000000001,1,0000000901,0000000901,工资,=1000.00",
+                                                     "0000000001,2,0000000911,0000000911,餐饮,=-200.00",
+                                                     "0000000002,1,0000000901,0000000902,    奖金,=500.50",
+                                                     "0000000002,2,0000000911,0000000912,    午餐,=-19.99"};
+  QTest::newRow("the bank account") << true << false << QString::number(Bank)
+                                    << QStringList{"1,0000000901,0000000902,    奖金,=500.50",
+                                                   "2,0000000911,0000000912,    午餐,=-19.99"};
+}
+
+void TestStatistics::categoryAmounts()
+{
+  QFETCH(bool, listChild);
+  QFETCH(bool, byPerson);
+  QFETCH(QString, accounts);
+  QFETCH(QStringList, expected);
+  StatBook book;
+  Exec(QStringLiteral("insert into TBStdTransObject (TransObjID, ObjectTypeID, ObjName) values (?, 2, ?)"),
+       {Share, QStringLiteral("股票")});
+  StatBook::IncExp(40, "2024-02-01", 2, Cash, Food, Share, -80, 1);
+  TReportSet options;
+  SetPeriods(options);
+  options.ListChild = listChild;
+  options.GroupByPerson = byPerson;
+  options.AcctSetString = accounts;
+  TStatistic statistic;
+  QStringList lines;
+  for (const TCategoryAmount &line : statistic.CategoryAmounts(options))
+    lines << KeyText(line.Id, line.Name, byPerson) + u'=' + line.Amount.ToString();
+  expected.replaceInStrings(QStringLiteral("<loan>"), LoanTypeName());
+  QCOMPARE(lines, expected);
+  QCOMPARE(statistic.Unrated(), QStringList());
 }
 
 void TestStatistics::compareIncExp()
@@ -675,4 +739,22 @@ void TestStatistics::amountBeyondRangeLeavesAveragesEmpty()
 }
 
 KV_TEST_MAIN(TestStatistics)
+void TestStatistics::sumBeyondRangeLeavesListsEmpty()
+{
+  StatBook book;
+  // Two amounts of 餐饮 in cash that no total holds together.
+  const qlonglong half = Money::Max().Raw() / 2 + 1;
+  Exec(QStringLiteral("update TBStatement set Amount=? where TransID=3 and AcctID=?"), {-half, Cash});
+  StatBook::IncExp(41, "2024-01-21", 2, Cash, Food, Rmb, 0, 1);
+  Exec(QStringLiteral("update TBStatement set Amount=? where TransID=41 and AcctID=?"), {-half, Cash});
+  TReportSet options;
+  SetPeriods(options);
+  TStatistic statistic;
+  KvTest::ClearLog();
+  QVERIFY(statistic.CategoryAmounts(options).isEmpty());
+  QVERIFY(statistic.LastFailed());
+  QVERIFY(statistic.CompareIncExp(options).isEmpty());
+  QVERIFY(KvTest::LogEntryCount() > 0);
+}
+
 #include "tst_statistics.moc"
