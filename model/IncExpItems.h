@@ -8,6 +8,7 @@
 // adds nothing to any sum in the base currency; its currency is named in Unrated, for
 // the note the report prints under its total.
 
+#include "KeyOrder.h"
 #include "Money.h"
 
 #include <QDate>
@@ -66,7 +67,7 @@ public:
 
   // The most keys an order has: the report's groupings, date, amount and transaction,
   // and the order of the statement's rows after them.
-  static constexpr int MaxKeys = 16;
+  static constexpr int MaxKeys = KeyOrder::MaxKeys;
 };
 
 // Registers the book service that frees, at closing, what the reading of the rows keeps
