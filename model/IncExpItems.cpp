@@ -574,10 +574,13 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
       list.push_back(&r);
     return list;
   }());
+  // The stored day is the Julian day of its date, in the order of yyyymmdd (0, for none,
+  // before every day): the same key as the date's in the report's order, which the sort
+  // then leaves out.
   const auto stored = [&restRanks](const TRawRow &r, qint64 *v) {
     v[0] = r.AcctID;
     v[1] = r.TransObjectID;
-    v[2] = r.Day;
+    v[2] = r.Day == 0 ? 0 : r.TransDate.toJulianDay();
     v[3] = restRanks[size_t(r.Rest)];
     v[4] = r.Trans;
     v[5] = r.Cate;
