@@ -428,7 +428,7 @@ void MakeItems(TIncExpItems &items, const std::vector<TRawRow> &rows, const std:
       quant += rows[size_t(order[next])].Quant;
     if (quant.IsZero() || !TIncExpItems::InAmountRange(quant.Abs(), options))
       continue;
-    RIncExpItem item;
+    RIncExpItem &item = items.Items.emplace_back();  // made in its place
     item.TransID = row.TransID;
     item.TransDate = row.TransDate;
     item.AcctID = row.AcctID;
@@ -460,7 +460,6 @@ void MakeItems(TIncExpItems &items, const std::vector<TRawRow> &rows, const std:
       else
         *first = std::min(*first, item.AcctID);
     }
-    items.Items.append(std::move(item));
   }
   // Currencies without a rate in the order the statement's rows name them: by account,
   // then by currency.
