@@ -169,19 +169,26 @@ void TRptIncExpFm::WritePage(TBandReport &report) const
   indent[LevelCategory] = level + 15;
   indent[LevelDescr] = level + step;
 
+  // The rows hold the columns shown only: where each column stands among them (-1 when
+  // hidden).
+  std::array<int, ColCount> at;
+  int shown = 0;
+  for (int c = 0; c < ColCount; ++c)
+    at[size_t(c)] = report.Columns[c].Width > 0 ? shown++ : -1;
+  report.RemoveHiddenColumns();
   // Group names stand in the label column, or the first column shown when there is none.
   int labelColumn = ColLabel;
-  while (labelColumn < ColAmount && report.Columns[labelColumn].Width <= 0)
+  while (labelColumn < ColAmount && at[size_t(labelColumn)] < 0)
     ++labelColumn;
-  const auto put = [&](const QString &label, double at, const QString &tag, const QVariant &amount,
+  const auto put = [&](const QString &label, double indent, const QString &tag, const QVariant &amount,
                        const QString &currency) {
-    TBandRow row(ColCount);
-    row[labelColumn] = label;
-    row[ColAmount] = amount;
+    TBandRow row(shown);
+    row[at[size_t(labelColumn)]] = label;
+    row[at[ColAmount]] = amount;
     if (amount.isValid())
-      row[ColCurrency] = currency;
+      row[at[ColCurrency]] = currency;
     report.Rows << row;
-    report.Looks << TBandRowLook{tag, at, true};
+    report.Looks << TBandRowLook{tag, indent, true};
   };
   // Where each item parts from the next: its groups up to that level end with it (the
   // last item ends them all). The groups are runs of neighbours, so this is asked once.
@@ -205,7 +212,7 @@ void TRptIncExpFm::WritePage(TBandReport &report) const
   const auto closeHead = [&](int level, const Money &total) {
     qsizetype &row = heads[size_t(level)];
     if (row >= 0)
-      report.Rows[row][ColAmount] = TBandReport::AmountValue(total);
+      report.Rows[row][at[ColAmount]] = TBandReport::AmountValue(total);
     row = -1;
   };
   report.Rows.reserve(report.Rows.size() + items.size());
@@ -241,21 +248,24 @@ void TRptIncExpFm::WritePage(TBandReport &report) const
     if (s.GroupByDescri && isNew(LevelDescr))
       head(LevelDescr, it.Description);
     if (s.ListDetail) {
-      // The cells made in their places, in column order: a row per item adds up.
-      static_assert(ColLabel == 0 && ColDate == 4 && ColCurrency == 7 && ColCount == 8);
+      // The cells of the columns shown made in their places, in column order: a row per
+      // item adds up.
+      static_assert(ColLabel == 0 && ColAcct == 1 && ColCategory == 2 && ColPerson == 3 && ColDate == 4 &&
+                    ColDescr == 5 && ColAmount == 6 && ColCurrency == 7 && ColCount == 8);
       TBandRow &row = report.Rows.emplace_back();
-      row.reserve(ColCount);
-      row.emplace_back();  // ColLabel
-      row.emplace_back(it.AcctName);
-      row.emplace_back(it.CName);
-      row.emplace_back(it.Person);
-      row.emplace_back(it.TransDate);
-      if (s.Showdescribe && !s.GroupByDescri)
-        row.emplace_back(it.Description);
-      else
-        row.emplace_back();
-      row.emplace_back(TBandReport::AmountValue(it.Quant));
-      row.emplace_back(it.Currency);
+      row.reserve(shown);
+      const auto cell = [&row, &at](int column, auto &&value) {
+        if (at[size_t(column)] >= 0)
+          row.emplace_back(std::forward<decltype(value)>(value));
+      };
+      cell(ColLabel, QVariant());
+      cell(ColAcct, it.AcctName);
+      cell(ColCategory, it.CName);
+      cell(ColPerson, it.Person);
+      cell(ColDate, it.TransDate);
+      cell(ColDescr, s.Showdescribe && !s.GroupByDescri ? QVariant(it.Description) : QVariant());
+      cell(ColAmount, TBandReport::AmountValue(it.Quant));
+      cell(ColCurrency, it.Currency);
       report.Looks.append(TBandRowLook{detailTag, 0, false});
     }
     for (Money &sum : sums)
@@ -295,7 +305,6 @@ void TRptIncExpFm::BuildReport()
     return;
   }
   WritePage(*report);
-  report->RemoveHiddenColumns();
   ShowReport(report);
 }
 
