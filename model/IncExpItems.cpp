@@ -297,11 +297,38 @@ public:
     return text;
   }
 
+  QByteArrayView Bytes(const TRawRow &row) const { return QByteArrayView(m_bytes).sliced(row.TextAt, row.TextSize); }
+
   // Asks for a row's bytes ahead of their reading.
   void Prefetch(const TRawRow &row) const { __builtin_prefetch(m_bytes.constData() + row.TextAt); }
 
 private:
   QByteArray m_bytes;
+};
+
+// The texts of rows as the items are made one after the other: a row whose bytes are
+// those of the row before shares its text (neighbours in a report often have one
+// description), which is made once.
+class TTextRun {
+public:
+  TTextRun(const TDescriptions &texts, bool grouped) : m_texts(texts), m_grouped(grouped) {}
+  const QString &Of(const TRawRow &row)
+  {
+    const QByteArrayView bytes = m_texts.Bytes(row);
+    if (!m_made || bytes != m_bytes) {
+      m_text = m_texts.Of(row, m_grouped);
+      m_bytes = bytes;
+      m_made = true;
+    }
+    return m_text;
+  }
+
+private:
+  const TDescriptions &m_texts;
+  const bool m_grouped;
+  bool m_made = false;
+  QByteArrayView m_bytes;
+  QString m_text;
 };
 
 // The keys of an order for an item or a row (at most TIncExpItems::MaxKeys), the first
@@ -411,6 +438,7 @@ void MakeItems(TIncExpItems &items, const std::vector<TRawRow> &rows, const std:
   QHash<int, std::pair<bool, double>> rates;
   QHash<int, int> unrated;  // currency without a rate: its first item's account
   items.Items.reserve(qsizetype(order.size()));
+  TTextRun shownTexts(texts, options.GroupByDescri);
   for (size_t next = 0; next < order.size();) {
     const size_t i = next;
     const TRawRow &row = rows[size_t(order[i])];
@@ -439,7 +467,7 @@ void MakeItems(TIncExpItems &items, const std::vector<TRawRow> &rows, const std:
     item.TransObjectID = row.TransObjectID;
     item.PersonID = row.PersonID;
     item.Quant = quant;
-    item.Description = texts.Of(row, options.GroupByDescri);
+    item.Description = shownTexts.Of(row);
     const QString father = item.FatherID != 0 ? names.Category(item.FatherID) : QString();
     item.FatherCName = father.isEmpty() ? item.CName : father;
     item.AcctName = names.Acct(item.AcctID);
