@@ -25,7 +25,6 @@
 #include <QTabBar>
 #include <QValueAxis>
 #include <array>
-#include <vector>
 
 namespace {
 constexpr double PageWidth = 523;  // points between the margins of an A4 page
@@ -190,12 +189,6 @@ void TRptIncExpFm::WritePage(TBandReport &report) const
     report.Rows << row;
     report.Looks << TBandRowLook{tag, indent, true};
   };
-  // Where each item parts from the next: its groups up to that level end with it (the
-  // last item ends them all). The groups are runs of neighbours, so this is asked once.
-  std::vector<int> parting(size_t(items.size()), LevelKind);
-  for (qsizetype i = 0; i + 1 < items.size(); ++i)
-    parting[size_t(i)] = PartingLevel(items[i], items[i + 1], s);
-  const auto endsAt = [&parting](qsizetype i, int level) { return parting[size_t(i)] <= level; };
   // The base-currency sums of the groups open at each level, added up as the items pass
   // in one walk; a group's head row is written when the group begins and takes its sum
   // when the group ends. With the sub-categories listed, the parent's own head holds only
@@ -217,12 +210,17 @@ void TRptIncExpFm::WritePage(TBandReport &report) const
   };
   report.Rows.reserve(report.Rows.size() + items.size());
   report.Looks.reserve(report.Looks.size() + items.size());
+  int partedBefore = LevelKind;  // where the item before parted from its next
   int children = 0;
   int lastChild = -1;
   Money all;
   for (int i = 0; i < items.size(); ++i) {
     const RIncExpItem &it = items[i];
-    const auto isNew = [&](int level) { return i == 0 || endsAt(i - 1, level); };
+    // Where the item parts from the next: its groups up to that level end with it (the
+    // last item ends them all). The groups are runs of neighbours, so this is asked once
+    // per item, as the walk passes it.
+    const int parts = i + 1 < items.size() ? PartingLevel(it, items[i + 1], s) : int(LevelKind);
+    const auto isNew = [&](int level) { return i == 0 || partedBefore <= level; };
     for (int l = LevelKind; l < LevelCount; ++l)
       if (isNew(l))
         sums[size_t(l)] = Money();
@@ -274,7 +272,7 @@ void TRptIncExpFm::WritePage(TBandReport &report) const
       ownFather += it.LocalQuant;
     all += it.LocalQuant;
     // The groups that end here: their heads take their sums, then their feet follow.
-    const auto ends = [&](int level) { return endsAt(i, level); };
+    const auto ends = [&](int level) { return parts <= level; };
     for (int l = LevelCount - 1; l > LevelKind; --l)
       if (ends(l))
         closeHead(l, l == LevelFather ? ownFather : sums[size_t(l)]);
@@ -284,6 +282,7 @@ void TRptIncExpFm::WritePage(TBandReport &report) const
     if (ends(LevelKind))
       put(TIncExpItems::KindName(it.CType) + QStringLiteral("小计："), baseIndent, sumTag,
           TBandReport::AmountValue(sums[LevelKind]), base);
+    partedBefore = parts;
   }
   if (!items.isEmpty()) {
     put(QStringLiteral("合计："), baseIndent, QStringLiteral("6"), TBandReport::AmountValue(all), base);
