@@ -616,8 +616,9 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
   // The rows are put in order through their positions; they stay where they were read.
   std::vector<qsizetype> kept(rows.size());
   if (options.AllowOrderBySum)
-    kept = AddUpSameItems(rows, KeyOrder::SortedPositions(qsizetype(rows.size()),
-                                                [&](qsizetype i, qint64 *v) { return stored(rows[size_t(i)], v); }));
+    kept = AddUpSameItems(rows, KeyOrder::SortedPositions(qsizetype(rows.size()), [&](qsizetype i, qint64 *v) {
+                            return stored(rows[size_t(i)], v);
+                          }));
   else
     std::iota(kept.begin(), kept.end(), 0);
   std::vector<int> descrRanks;

@@ -35,8 +35,7 @@ template <size_t W> struct TNarrowRow {
 
 // SortRows over narrow rows of W words; false when a key does not fit in 32 bits or a
 // position has more keys than the words hold.
-template <size_t W>
-bool SortNarrow(qsizetype n, const TFill &fill, std::vector<qsizetype> &order)
+template <size_t W> bool SortNarrow(qsizetype n, const TFill &fill, std::vector<qsizetype> &order)
 {
   if (n > INT32_MAX)
     return false;

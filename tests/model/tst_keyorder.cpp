@@ -61,38 +61,34 @@ void TstKeyOrder::sortedPositions_data()
   QTest::newRow("one") << TKeyRows{{7, -7}};
   QTest::newRow("ties keep their order") << TKeyRows{{1, 2}, {1, 1}, {1, 2}, {0, 5}, {1, 1}, {0, 5}};
   QTest::newRow("every row a tie") << TKeyRows{{3, 3}, {3, 3}, {3, 3}};
-  QTest::newRow("32-bit limits")
-      << TKeyRows{{max32, 0}, {min32, 1}, {0, 2}, {-1, 3}, {max32, -1}, {min32, min32}, {1, max32}};
-  QTest::newRow("just past 32 bits")
-      << TKeyRows{{max32 + 1, 0}, {max32, 0}, {min32 - 1, 0}, {min32, 0}, {max32 + 1, -1}};
-  QTest::newRow("64-bit limits") << TKeyRows{{max64, 1}, {min64, 2}, {0, 3}, {-1, 4}, {min64, 1}, {max64, 0},
-                                             {max64 - 1, 5}, {min64 + 1, 6}};
+  QTest::newRow("32-bit limits") << TKeyRows{{max32, 0},  {min32, 1},     {0, 2},    {-1, 3},
+                                             {max32, -1}, {min32, min32}, {1, max32}};
+  QTest::newRow("just past 32 bits") << TKeyRows{
+      {max32 + 1, 0}, {max32, 0}, {min32 - 1, 0}, {min32, 0}, {max32 + 1, -1}};
+  QTest::newRow("64-bit limits") << TKeyRows{{max64, 1}, {min64, 2}, {0, 3},         {-1, 4},
+                                             {min64, 1}, {max64, 0}, {max64 - 1, 5}, {min64 + 1, 6}};
   QTest::newRow("the whole 64 bits in the last key")
       << TKeyRows{{1, max64}, {1, min64}, {0, max64}, {1, 0}, {0, min64}, {1, min64}};
   QTest::newRow("a key equal to an earlier one in the first row only")
       << TKeyRows{{1, 1, 0}, {1, 2, 0}, {1, 0, 0}, {0, 0, 9}, {0, 5, 1}};
   QTest::newRow("a key turned round in the first row only") << TKeyRows{{4, -5}, {4, 0}, {4, -9}, {2, -3}};
-  QTest::newRow("sixteen keys, the last deciding")
-      << TKeyRows{QList<qint64>(15, 2) << 9, QList<qint64>(15, 2) << -9, QList<qint64>(15, 2) << 9,
-                  QList<qint64>(15, 1) << 10};
-  QTest::newRow("many rows of small keys, many ties")
-      << Drawn(11, 3000, {1, 100, 2450000, 0}, {2, 40, 365, 8});
+  QTest::newRow("sixteen keys, the last deciding") << TKeyRows{QList<qint64>(15, 2) << 9, QList<qint64>(15, 2) << -9,
+                                                               QList<qint64>(15, 2) << 9, QList<qint64>(15, 1) << 10};
+  QTest::newRow("many rows of small keys, many ties") << Drawn(11, 3000, {1, 100, 2450000, 0}, {2, 40, 365, 8});
   QTest::newRow("many rows, keys over 64 bits together")
       << Drawn(12, 3000, {min32, -5, 0, 0}, {quint64(1) << 32, 3, quint64(1) << 31, 1000});
   QTest::newRow("many rows, a key repeated") << WithCopy(Drawn(13, 2000, {0, 2450000, 0}, {6, 365, 50}), 1, false);
-  QTest::newRow("many rows, a key turned round")
-      << WithCopy(Drawn(14, 2000, {0, 2450000, 0}, {6, 365, 50}), 1, true);
+  QTest::newRow("many rows, a key turned round") << WithCopy(Drawn(14, 2000, {0, 2450000, 0}, {6, 365, 50}), 1, true);
   QTest::newRow("many rows at the 64-bit limits") << Drawn(15, 2000, {max64 - 40, min64}, {41, 30});
 }
 
 void TstKeyOrder::sortedPositions()
 {
   QFETCH(TKeyRows, rows);
-  const std::vector<qsizetype> order =
-      KeyOrder::SortedPositions(rows.size(), [&rows](qsizetype i, qint64 *keys) {
-        std::copy(rows[i].cbegin(), rows[i].cend(), keys);
-        return int(rows[i].size());
-      });
+  const std::vector<qsizetype> order = KeyOrder::SortedPositions(rows.size(), [&rows](qsizetype i, qint64 *keys) {
+    std::copy(rows[i].cbegin(), rows[i].cend(), keys);
+    return int(rows[i].size());
+  });
   QCOMPARE(order, StableOrder(rows));
 }
 
