@@ -31,23 +31,24 @@ std::optional<Money> Limit(const QString &text)
 }
 
 // The names the rows are shown with, looked up once per id; an account or person without
-// a name is shown as "无".
+// a name is shown as "无". A name answered stands in the cache: it is copied before the
+// next is asked for.
 class TNames {
 public:
   TNames() : m_dic(DicTableList()) {}
-  QString Acct(int id)
+  const QString &Acct(int id)
   {
     return Cached(m_accts, id, [this, id] { return OrNone(m_dic ? m_dic->AcctTable().NameOf(id) : QString()); });
   }
-  QString Person(int id)
+  const QString &Person(int id)
   {
     return Cached(m_persons, id, [this, id] { return OrNone(m_dic ? m_dic->PersonTable().NameOf(id) : QString()); });
   }
-  QString Category(int id)
+  const QString &Category(int id)
   {
     return Cached(m_cates, id, [this, id] { return m_dic ? m_dic->CategoryTable().NameOf(id) : QString(); });
   }
-  QString Currency(int id)
+  const QString &Currency(int id)
   {
     return Cached(m_currs, id, [this, id] {
       const QString name = m_dic ? m_dic->TransObjectTable().Currencies().NameOf(id) : QString();
@@ -56,7 +57,7 @@ public:
   }
 
 private:
-  template <class F> static QString Cached(QHash<int, QString> &cache, int id, F look)
+  template <class F> static const QString &Cached(QHash<int, QString> &cache, int id, F look)
   {
     const auto it = cache.constFind(id);
     if (it != cache.constEnd())
@@ -468,8 +469,12 @@ void MakeItems(TIncExpItems &items, const std::vector<TRawRow> &rows, const std:
     item.PersonID = row.PersonID;
     item.Quant = quant;
     item.Description = shownTexts.Of(row);
-    const QString father = item.FatherID != 0 ? names.Category(item.FatherID) : QString();
-    item.FatherCName = father.isEmpty() ? item.CName : father;
+    if (item.FatherID != 0) {
+      const QString &father = names.Category(item.FatherID);
+      item.FatherCName = father.isEmpty() ? item.CName : father;
+    } else {
+      item.FatherCName = item.CName;
+    }
     item.AcctName = names.Acct(item.AcctID);
     item.Currency = names.Currency(item.TransObjectID);
     item.Person = names.Person(item.PersonID);
