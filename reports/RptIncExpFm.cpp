@@ -208,8 +208,11 @@ void TRptIncExpFm::WritePage(TBandReport &report) const
       report.Rows[row][at[ColAmount]] = TBandReport::AmountValue(total);
     row = -1;
   };
-  report.Rows.reserve(report.Rows.size() + items.size());
-  report.Looks.reserve(report.Looks.size() + items.size());
+  // Room for a row per item and for the groups' heads and feet besides (at a guess, one
+  // for every eight items): a list that grows moves every row written so far.
+  const qsizetype room = items.size() + items.size() / 8 + 64;
+  report.Rows.reserve(report.Rows.size() + room);
+  report.Looks.reserve(report.Looks.size() + room);
   int partedBefore = LevelKind;  // where the item before parted from its next
   int children = 0;
   int lastChild = -1;
