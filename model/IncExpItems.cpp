@@ -257,18 +257,20 @@ TStoredDate ParseStoredDate(QByteArrayView text)
 // A statement row as it is read, before the rows of one item are added up: the fields an
 // order reads (named as RIncExpItem names them) and what else makes the rows one item,
 // with its texts kept apart.
+// The numbers of 32 bits stand together before the wider ones, without padding between.
 struct TRawRow {
   int TransID = 0, AcctID = 0, TransObjectID = 0, PersonID = 0, CType = 0, CategoryID = 0, FatherID = 0;
-  QDate TransDate;
-  Money Quant;
-  qint64 Trans = 0;                // the transaction as stored
   int Cate = 0;                    // the category as stored (0 when unknown)
   int Day = 0;                     // the stored date's day, yyyymmdd (0 when it has none)
   int Rest = 0;                    // what follows the day in the stored date: its place in the rests ("" first)
+  QDate TransDate;
+  Money Quant;
+  qint64 Trans = 0;                // the transaction as stored
   qsizetype TextAt = 0;            // its description's UTF-8 bytes in the descriptions
   qsizetype TextSize = 0;
   const QString *CName = nullptr;  // its category's (or instalment type's) name
 };
+static_assert(sizeof(TRawRow) == 10 * sizeof(int) + 6 * 8);
 
 bool SameItem(const TRawRow &a, const TRawRow &b)
 {
