@@ -4,6 +4,7 @@
 #include "BusinessUT.h"
 #include "DBAccess.h"
 #include "DicTableUT.h"
+#include "KeyOrder.h"
 #include "PriceMemory.h"
 #include "ReportSet.h"
 #include "Statistic.h"
@@ -11,9 +12,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -32,23 +31,24 @@ std::optional<Money> Limit(const QString &text)
 }
 
 // The names the rows are shown with, looked up once per id; an account or person without
-// a name is shown as "无".
+// a name is shown as "无". A name answered stands in the cache: it is copied before the
+// next is asked for.
 class TNames {
 public:
   TNames() : m_dic(DicTableList()) {}
-  QString Acct(int id)
+  const QString &Acct(int id)
   {
     return Cached(m_accts, id, [this, id] { return OrNone(m_dic ? m_dic->AcctTable().NameOf(id) : QString()); });
   }
-  QString Person(int id)
+  const QString &Person(int id)
   {
     return Cached(m_persons, id, [this, id] { return OrNone(m_dic ? m_dic->PersonTable().NameOf(id) : QString()); });
   }
-  QString Category(int id)
+  const QString &Category(int id)
   {
     return Cached(m_cates, id, [this, id] { return m_dic ? m_dic->CategoryTable().NameOf(id) : QString(); });
   }
-  QString Currency(int id)
+  const QString &Currency(int id)
   {
     return Cached(m_currs, id, [this, id] {
       const QString name = m_dic ? m_dic->TransObjectTable().Currencies().NameOf(id) : QString();
@@ -57,7 +57,7 @@ public:
   }
 
 private:
-  template <class F> static QString Cached(QHash<int, QString> &cache, int id, F look)
+  template <class F> static const QString &Cached(QHash<int, QString> &cache, int id, F look)
   {
     const auto it = cache.constFind(id);
     if (it != cache.constEnd())
@@ -257,18 +257,20 @@ TStoredDate ParseStoredDate(QByteArrayView text)
 // A statement row as it is read, before the rows of one item are added up: the fields an
 // order reads (named as RIncExpItem names them) and what else makes the rows one item,
 // with its texts kept apart.
+// The numbers of 32 bits stand together before the wider ones, without padding between.
 struct TRawRow {
   int TransID = 0, AcctID = 0, TransObjectID = 0, PersonID = 0, CType = 0, CategoryID = 0, FatherID = 0;
-  QDate TransDate;
-  Money Quant;
-  qint64 Trans = 0;                // the transaction as stored
   int Cate = 0;                    // the category as stored (0 when unknown)
   int Day = 0;                     // the stored date's day, yyyymmdd (0 when it has none)
   int Rest = 0;                    // what follows the day in the stored date: its place in the rests ("" first)
+  QDate TransDate;
+  Money Quant;
+  qint64 Trans = 0;                // the transaction as stored
   qsizetype TextAt = 0;            // its description's UTF-8 bytes in the descriptions
   qsizetype TextSize = 0;
   const QString *CName = nullptr;  // its category's (or instalment type's) name
 };
+static_assert(sizeof(TRawRow) == 10 * sizeof(int) + 6 * 8);
 
 bool SameItem(const TRawRow &a, const TRawRow &b)
 {
@@ -298,11 +300,38 @@ public:
     return text;
   }
 
+  QByteArrayView Bytes(const TRawRow &row) const { return QByteArrayView(m_bytes).sliced(row.TextAt, row.TextSize); }
+
   // Asks for a row's bytes ahead of their reading.
   void Prefetch(const TRawRow &row) const { __builtin_prefetch(m_bytes.constData() + row.TextAt); }
 
 private:
   QByteArray m_bytes;
+};
+
+// The texts of rows as the items are made one after the other: a row whose bytes are
+// those of the row before shares its text (neighbours in a report often have one
+// description), which is made once.
+class TTextRun {
+public:
+  TTextRun(const TDescriptions &texts, bool grouped) : m_texts(texts), m_grouped(grouped) {}
+  const QString &Of(const TRawRow &row)
+  {
+    const QByteArrayView bytes = m_texts.Bytes(row);
+    if (!m_made || bytes != m_bytes) {
+      m_text = m_texts.Of(row, m_grouped);
+      m_bytes = bytes;
+      m_made = true;
+    }
+    return m_text;
+  }
+
+private:
+  const TDescriptions &m_texts;
+  const bool m_grouped;
+  bool m_made = false;
+  QByteArrayView m_bytes;
+  QString m_text;
 };
 
 // The keys of an order for an item or a row (at most TIncExpItems::MaxKeys), the first
@@ -361,94 +390,6 @@ std::vector<int> Ranks(const std::vector<const QString *> &texts)
 // How far ahead a walk in an order other than memory's asks for what it reads next.
 constexpr size_t ReadAhead = 8;
 
-// Rows of sort keys, each beside its position, put in the order of their keys (the
-// first that differs deciding) or else of their positions; answers the positions.
-template <class TRow> std::vector<qsizetype> SortRows(std::vector<TRow> &rows)
-{
-  std::sort(rows.begin(), rows.end(), [](const TRow &a, const TRow &b) {
-    for (int k = 0; k < a.Width; ++k)
-      if (a.Keys[size_t(k)] != b.Keys[size_t(k)])
-        return a.Keys[size_t(k)] < b.Keys[size_t(k)];
-    return a.Index < b.Index;
-  });
-  std::vector<qsizetype> order;
-  order.reserve(rows.size());
-  for (const TRow &row : rows)
-    order.push_back(row.Index);
-  return order;
-}
-
-// Sort keys of a position, two keys of 32 bits to a word (each biased to sort as
-// unsigned), W words at most.
-template <size_t W> struct TNarrowRow {
-  std::array<quint64, W> Keys;
-  int Width;  // in words
-  int Index;
-};
-
-// SortRows over narrow rows of W words; false when a key does not fit in 32 bits or a
-// position has more keys than the words hold.
-template <size_t W>
-bool SortNarrow(qsizetype n, const std::function<int(qsizetype, qint64 *)> &fill, std::vector<qsizetype> &order)
-{
-  if (n > INT32_MAX)
-    return false;
-  const auto narrow = [](qint64 v) { return v >= INT32_MIN && v <= INT32_MAX; };
-  const auto biased = [](qint64 v) { return quint64(quint32(qint32(v)) ^ 0x80000000u); };
-  std::vector<TNarrowRow<W>> rows;
-  rows.reserve(size_t(n));
-  std::array<qint64, TIncExpItems::MaxKeys> keys{};
-  for (qsizetype i = 0; i < n; ++i) {
-    const int width = fill(i, keys.data());
-    if (size_t(width + 1) / 2 > W)
-      return false;
-    TNarrowRow<W> row{};
-    row.Index = int(i);
-    row.Width = (width + 1) / 2;
-    for (int k = 0; k < width; k += 2) {
-      const qint64 second = k + 1 < width ? keys[size_t(k + 1)] : 0;
-      if (!narrow(keys[size_t(k)]) || !narrow(second))
-        return false;
-      row.Keys[size_t(k / 2)] = biased(keys[size_t(k)]) << 32 | biased(second);
-    }
-    rows.push_back(row);
-  }
-  order = SortRows(rows);
-  return true;
-}
-
-// The positions 0..n-1 in the order of the keys fill writes for each (it answers how
-// many); positions that tie in every key keep their order. The keys of each position
-// are sorted beside it, so that the comparisons read neighbouring memory; when every
-// key fits in 32 bits two of them share a word, and a row holds only the words its
-// keys need, which keeps what the sort moves small.
-std::vector<qsizetype> SortedPositions(qsizetype n, const std::function<int(qsizetype, qint64 *)> &fill)
-{
-  constexpr int Max = TIncExpItems::MaxKeys;
-  std::vector<qsizetype> order;
-  if (n == 0)
-    return order;
-  std::array<qint64, Max> keys{};
-  const size_t words = size_t(fill(0, keys.data()) + 1) / 2;
-  const bool narrow = words <= 4   ? SortNarrow<4>(n, fill, order)
-                      : words <= 6 ? SortNarrow<6>(n, fill, order)
-                                   : SortNarrow<Max / 2>(n, fill, order);
-  if (narrow)
-    return order;
-  struct TWideRow {
-    std::array<qint64, Max> Keys;
-    int Width;
-    qsizetype Index;
-  };
-  std::vector<TWideRow> wide(static_cast<size_t>(n));
-  for (qsizetype i = 0; i < n; ++i) {
-    TWideRow &row = wide[size_t(i)];
-    row.Index = i;
-    row.Width = fill(i, row.Keys.data());
-  }
-  return SortRows(wide);
-}
-
 template <class T> void Permute(T &list, const std::vector<qsizetype> &order)
 {
   T sorted;
@@ -500,6 +441,7 @@ void MakeItems(TIncExpItems &items, const std::vector<TRawRow> &rows, const std:
   QHash<int, std::pair<bool, double>> rates;
   QHash<int, int> unrated;  // currency without a rate: its first item's account
   items.Items.reserve(qsizetype(order.size()));
+  TTextRun shownTexts(texts, options.GroupByDescri);
   for (size_t next = 0; next < order.size();) {
     const size_t i = next;
     const TRawRow &row = rows[size_t(order[i])];
@@ -517,7 +459,7 @@ void MakeItems(TIncExpItems &items, const std::vector<TRawRow> &rows, const std:
       quant += rows[size_t(order[next])].Quant;
     if (quant.IsZero() || !TIncExpItems::InAmountRange(quant.Abs(), options))
       continue;
-    RIncExpItem item;
+    RIncExpItem &item = items.Items.emplace_back();  // made in its place
     item.TransID = row.TransID;
     item.TransDate = row.TransDate;
     item.AcctID = row.AcctID;
@@ -528,9 +470,13 @@ void MakeItems(TIncExpItems &items, const std::vector<TRawRow> &rows, const std:
     item.TransObjectID = row.TransObjectID;
     item.PersonID = row.PersonID;
     item.Quant = quant;
-    item.Description = texts.Of(row, options.GroupByDescri);
-    const QString father = item.FatherID != 0 ? names.Category(item.FatherID) : QString();
-    item.FatherCName = father.isEmpty() ? item.CName : father;
+    item.Description = shownTexts.Of(row);
+    if (item.FatherID != 0) {
+      const QString &father = names.Category(item.FatherID);
+      item.FatherCName = father.isEmpty() ? item.CName : father;
+    } else {
+      item.FatherCName = item.CName;
+    }
     item.AcctName = names.Acct(item.AcctID);
     item.Currency = names.Currency(item.TransObjectID);
     item.Person = names.Person(item.PersonID);
@@ -549,7 +495,6 @@ void MakeItems(TIncExpItems &items, const std::vector<TRawRow> &rows, const std:
       else
         *first = std::min(*first, item.AcctID);
     }
-    items.Items.append(std::move(item));
   }
   // Currencies without a rate in the order the statement's rows name them: by account,
   // then by currency.
@@ -663,10 +608,13 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
       list.push_back(&r);
     return list;
   }());
+  // The stored day is the Julian day of its date, in the order of yyyymmdd (0, for none,
+  // before every day): the same key as the date's in the report's order, which the sort
+  // then leaves out.
   const auto stored = [&restRanks](const TRawRow &r, qint64 *v) {
     v[0] = r.AcctID;
     v[1] = r.TransObjectID;
-    v[2] = r.Day;
+    v[2] = r.Day == 0 ? 0 : r.TransDate.toJulianDay();
     v[3] = restRanks[size_t(r.Rest)];
     v[4] = r.Trans;
     v[5] = r.Cate;
@@ -675,8 +623,9 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
   // The rows are put in order through their positions; they stay where they were read.
   std::vector<qsizetype> kept(rows.size());
   if (options.AllowOrderBySum)
-    kept = AddUpSameItems(rows, SortedPositions(qsizetype(rows.size()),
-                                                [&](qsizetype i, qint64 *v) { return stored(rows[size_t(i)], v); }));
+    kept = AddUpSameItems(rows, KeyOrder::SortedPositions(qsizetype(rows.size()), [&](qsizetype i, qint64 *v) {
+                            return stored(rows[size_t(i)], v);
+                          }));
   else
     std::iota(kept.begin(), kept.end(), 0);
   std::vector<int> descrRanks;
@@ -691,7 +640,7 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
       list.push_back(&t);
     descrRanks = Ranks(list);
   }
-  std::vector<qsizetype> order = SortedPositions(qsizetype(kept.size()), [&](qsizetype i, qint64 *v) {
+  std::vector<qsizetype> order = KeyOrder::SortedPositions(qsizetype(kept.size()), [&](qsizetype i, qint64 *v) {
     const TRawRow &r = rows[size_t(kept[size_t(i)])];
     const int k = OrderKeys(TOrder::Report, options, r, descrRanks.empty() ? 0 : descrRanks[size_t(i)], v);
     return k + stored(r, v + k);
@@ -713,7 +662,7 @@ void TIncExpItems::Sort(TOrder order, const TReportSet &options)
     descrRanks = Ranks(list);
   }
   const QVector<RIncExpItem> &items = Items;
-  const std::vector<qsizetype> positions = SortedPositions(Items.size(), [&](qsizetype i, qint64 *v) {
+  const std::vector<qsizetype> positions = KeyOrder::SortedPositions(Items.size(), [&](qsizetype i, qint64 *v) {
     return OrderKeys(order, options, items[i], descrRanks.empty() ? 0 : descrRanks[size_t(i)], v);
   });
   Permute(Items, positions);

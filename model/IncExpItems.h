@@ -8,6 +8,7 @@
 // adds nothing to any sum in the base currency; its currency is named in Unrated, for
 // the note the report prints under its total.
 
+#include "KeyOrder.h"
 #include "Money.h"
 
 #include <QDate>
@@ -19,24 +20,26 @@ class TReportSet;
 class TStatistic;
 
 struct RIncExpItem {
+  // The numbers first, then the texts: no padding between them.
   int TransID = 0;
-  QDate TransDate;
   int AcctID = 0;
   int CategoryID = 0;
   int CType = 0;  // 1 income, 2 expense
-  QString CName;
   int FatherID = 0;
-  QString FatherCName;  // the parent's name; CName for a row without a parent
   int TransObjectID = 0;  // the currency
-  QString Currency;       // its name
   int PersonID = 0;
-  QString Person;    // "无" when none
-  QString AcctName;  // "无" when none
+  bool Rated = true;
+  QDate TransDate;
   Money Quant;       // in the row's currency; received money above 0
   Money LocalQuant;  // in the base currency; 0 when the currency has no rate
-  bool Rated = true;
+  QString CName;
+  QString FatherCName;  // the parent's name; CName for a row without a parent
+  QString Currency;     // the currency's name
+  QString Person;       // "无" when none
+  QString AcctName;     // "无" when none
   QString Description;  // at most 40 characters
 };
+static_assert(sizeof(RIncExpItem) <= 7 * 4 + 4 + 8 + 2 * 8 + 6 * sizeof(QString));
 Q_DECLARE_TYPEINFO(RIncExpItem, Q_RELOCATABLE_TYPE);
 
 class TIncExpItems {
@@ -66,7 +69,7 @@ public:
 
   // The most keys an order has: the report's groupings, date, amount and transaction,
   // and the order of the statement's rows after them.
-  static constexpr int MaxKeys = 16;
+  static constexpr int MaxKeys = KeyOrder::MaxKeys;
 };
 
 // Registers the book service that frees, at closing, what the reading of the rows keeps

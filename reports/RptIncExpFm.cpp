@@ -25,7 +25,6 @@
 #include <QTabBar>
 #include <QValueAxis>
 #include <array>
-#include <vector>
 
 namespace {
 constexpr double PageWidth = 523;  // points between the margins of an A4 page
@@ -169,26 +168,27 @@ void TRptIncExpFm::WritePage(TBandReport &report) const
   indent[LevelCategory] = level + 15;
   indent[LevelDescr] = level + step;
 
+  // The rows hold the columns shown only: where each column stands among them (-1 when
+  // hidden).
+  std::array<int, ColCount> at;
+  int shown = 0;
+  for (int c = 0; c < ColCount; ++c)
+    at[size_t(c)] = report.Columns[c].Width > 0 ? shown++ : -1;
+  report.RemoveHiddenColumns();
   // Group names stand in the label column, or the first column shown when there is none.
   int labelColumn = ColLabel;
-  while (labelColumn < ColAmount && report.Columns[labelColumn].Width <= 0)
+  while (labelColumn < ColAmount && at[size_t(labelColumn)] < 0)
     ++labelColumn;
-  const auto put = [&](const QString &label, double at, const QString &tag, const QVariant &amount,
+  const auto put = [&](const QString &label, double indent, const QString &tag, const QVariant &amount,
                        const QString &currency) {
-    TBandRow row(ColCount);
-    row[labelColumn] = label;
-    row[ColAmount] = amount;
+    TBandRow row(shown);
+    row[at[size_t(labelColumn)]] = label;
+    row[at[ColAmount]] = amount;
     if (amount.isValid())
-      row[ColCurrency] = currency;
+      row[at[ColCurrency]] = currency;
     report.Rows << row;
-    report.Looks << TBandRowLook{tag, at, true};
+    report.Looks << TBandRowLook{tag, indent, true};
   };
-  // Where each item parts from the next: its groups up to that level end with it (the
-  // last item ends them all). The groups are runs of neighbours, so this is asked once.
-  std::vector<int> parting(size_t(items.size()), LevelKind);
-  for (qsizetype i = 0; i + 1 < items.size(); ++i)
-    parting[size_t(i)] = PartingLevel(items[i], items[i + 1], s);
-  const auto endsAt = [&parting](qsizetype i, int level) { return parting[size_t(i)] <= level; };
   // The base-currency sums of the groups open at each level, added up as the items pass
   // in one walk; a group's head row is written when the group begins and takes its sum
   // when the group ends. With the sub-categories listed, the parent's own head holds only
@@ -205,17 +205,25 @@ void TRptIncExpFm::WritePage(TBandReport &report) const
   const auto closeHead = [&](int level, const Money &total) {
     qsizetype &row = heads[size_t(level)];
     if (row >= 0)
-      report.Rows[row][ColAmount] = TBandReport::AmountValue(total);
+      report.Rows[row][at[ColAmount]] = TBandReport::AmountValue(total);
     row = -1;
   };
-  report.Rows.reserve(report.Rows.size() + items.size());
-  report.Looks.reserve(report.Looks.size() + items.size());
+  // Room for a row per item and for the groups' heads and feet besides (at a guess, one
+  // for every eight items): a list that grows moves every row written so far.
+  const qsizetype room = items.size() + items.size() / 8 + 64;
+  report.Rows.reserve(report.Rows.size() + room);
+  report.Looks.reserve(report.Looks.size() + room);
+  int partedBefore = LevelKind;  // where the item before parted from its next
   int children = 0;
   int lastChild = -1;
   Money all;
   for (int i = 0; i < items.size(); ++i) {
     const RIncExpItem &it = items[i];
-    const auto isNew = [&](int level) { return i == 0 || endsAt(i - 1, level); };
+    // Where the item parts from the next: its groups up to that level end with it (the
+    // last item ends them all). The groups are runs of neighbours, so this is asked once
+    // per item, as the walk passes it.
+    const int parts = i + 1 < items.size() ? PartingLevel(it, items[i + 1], s) : int(LevelKind);
+    const auto isNew = [&](int level) { return i == 0 || partedBefore <= level; };
     for (int l = LevelKind; l < LevelCount; ++l)
       if (isNew(l))
         sums[size_t(l)] = Money();
@@ -241,21 +249,24 @@ void TRptIncExpFm::WritePage(TBandReport &report) const
     if (s.GroupByDescri && isNew(LevelDescr))
       head(LevelDescr, it.Description);
     if (s.ListDetail) {
-      // The cells made in their places, in column order: a row per item adds up.
-      static_assert(ColLabel == 0 && ColDate == 4 && ColCurrency == 7 && ColCount == 8);
+      // The cells of the columns shown made in their places, in column order: a row per
+      // item adds up.
+      static_assert(ColLabel == 0 && ColAcct == 1 && ColCategory == 2 && ColPerson == 3 && ColDate == 4 &&
+                    ColDescr == 5 && ColAmount == 6 && ColCurrency == 7 && ColCount == 8);
       TBandRow &row = report.Rows.emplace_back();
-      row.reserve(ColCount);
-      row.emplace_back();  // ColLabel
-      row.emplace_back(it.AcctName);
-      row.emplace_back(it.CName);
-      row.emplace_back(it.Person);
-      row.emplace_back(it.TransDate);
-      if (s.Showdescribe && !s.GroupByDescri)
-        row.emplace_back(it.Description);
-      else
-        row.emplace_back();
-      row.emplace_back(TBandReport::AmountValue(it.Quant));
-      row.emplace_back(it.Currency);
+      row.reserve(shown);
+      const auto cell = [&row, &at](int column, auto &&value) {
+        if (at[size_t(column)] >= 0)
+          row.emplace_back(std::forward<decltype(value)>(value));
+      };
+      cell(ColLabel, QVariant());
+      cell(ColAcct, it.AcctName);
+      cell(ColCategory, it.CName);
+      cell(ColPerson, it.Person);
+      cell(ColDate, it.TransDate);
+      cell(ColDescr, s.Showdescribe && !s.GroupByDescri ? QVariant(it.Description) : QVariant());
+      cell(ColAmount, TBandReport::AmountValue(it.Quant));
+      cell(ColCurrency, it.Currency);
       report.Looks.append(TBandRowLook{detailTag, 0, false});
     }
     for (Money &sum : sums)
@@ -264,7 +275,7 @@ void TRptIncExpFm::WritePage(TBandReport &report) const
       ownFather += it.LocalQuant;
     all += it.LocalQuant;
     // The groups that end here: their heads take their sums, then their feet follow.
-    const auto ends = [&](int level) { return endsAt(i, level); };
+    const auto ends = [&](int level) { return parts <= level; };
     for (int l = LevelCount - 1; l > LevelKind; --l)
       if (ends(l))
         closeHead(l, l == LevelFather ? ownFather : sums[size_t(l)]);
@@ -274,6 +285,7 @@ void TRptIncExpFm::WritePage(TBandReport &report) const
     if (ends(LevelKind))
       put(TIncExpItems::KindName(it.CType) + QStringLiteral("小计："), baseIndent, sumTag,
           TBandReport::AmountValue(sums[LevelKind]), base);
+    partedBefore = parts;
   }
   if (!items.isEmpty()) {
     put(QStringLiteral("合计："), baseIndent, QStringLiteral("6"), TBandReport::AmountValue(all), base);
@@ -295,7 +307,6 @@ void TRptIncExpFm::BuildReport()
     return;
   }
   WritePage(*report);
-  report->RemoveHiddenColumns();
   ShowReport(report);
 }
 

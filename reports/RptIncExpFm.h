@@ -58,7 +58,8 @@ protected:
 
 private:
   void BuildChartPage();
-  // The page rows and their looks from the items.
+  // The page rows and their looks from the items, in the columns shown: the hidden ones
+  // it removes from the report first.
   void WritePage(TBandReport &report) const;
   QVector<TBandColumn> PageColumns() const;
   void FillBars(const TIncExpGraphList &list);
