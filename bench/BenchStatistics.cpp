@@ -4,9 +4,9 @@
 //
 // The book (kv-household-<N>.kv4 in the folder, default $TMPDIR/korvane-bench) is
 // generated when missing. The book is opened once as the program opens it; then, Runs
-// times each, the per-category statement of the last full year is opened and walked
-// (IncExpByCategorySQL on a forward-only cursor) and CompareIncExp of that year against
-// the year before runs (two such statements, converted and keyed), timed end to end.
+// times each, the last full year's income and expense by category are read as the
+// category reports read them (CategoryAmounts: summed per category, converted and keyed)
+// and CompareIncExp of that year against the year before runs, timed end to end.
 // Each prints its floor: one plain read of the statement rows of its year or two years.
 #include "BenchOpen.h"
 #include "Book.h"
@@ -64,19 +64,12 @@ int main(int argc, char **argv)
     const double cpuStart = CpuMs();
     QElapsedTimer t;
     t.start();
-    const TSqlCall call = statistic.IncExpByCategorySQL(options);
-    TRowCursor cursor(CurrentConnection(), call.Sql, call.Params);
-    const TField quant = cursor.FieldByName(QStringLiteral("Cquant"));
-    Money sum;
-    rows = 0;
-    while (cursor.Next()) {
-      sum += quant.AsCurrency();
-      ++rows;
-    }
-    if (cursor.Failed()) {
-      out << "error: the statement failed" << Qt::endl;
+    const QList<TCategoryAmount> amounts = statistic.CategoryAmounts(options);
+    if (statistic.LastFailed()) {
+      out << "error: the categories were not read" << Qt::endl;
       return 1;
     }
+    rows = int(amounts.size());
     const double first = Ms(t);
     QElapsedTimer c;
     c.start();
@@ -86,10 +79,13 @@ int main(int argc, char **argv)
     both << Ms(t);
     cpu << CpuMs() - cpuStart;
   }
-  out << QStringLiteral("book %1 transactions, year %2: %3 category rows, %4 compared lines")
-             .arg(n).arg(year).arg(rows).arg(lines)
+  out << QStringLiteral("book %1 transactions, year %2: %3 category lines, %4 compared lines")
+             .arg(n)
+             .arg(year)
+             .arg(rows)
+             .arg(lines)
       << Qt::endl;
-  out << "IncExpByCategorySQL opened and walked ms: " << BenchOpen::MedianRange(byCategory) << Qt::endl;
+  out << "CategoryAmounts (a year) ms:              " << BenchOpen::MedianRange(byCategory) << Qt::endl;
   out << "CompareIncExp (two years) ms:             " << BenchOpen::MedianRange(compare) << Qt::endl;
   out << "both ms:                                  " << BenchOpen::MedianRange(both) << Qt::endl;
   out << "both, CPU ms of the process:              " << BenchOpen::MedianRange(cpu) << Qt::endl;
