@@ -134,6 +134,19 @@ QHash<QString, QList<double>> ValuesOfFreshProcesses(int times, const QStringLis
 // The line a process run by ValuesOfFreshProcesses prints for a value.
 QString ValueLine(const QString &key, double value);
 
+// Takes "--child" out of args; true when it was there: this process is one of those
+// FiguresOfFreshProcesses runs.
+bool TakeChildFlag(QStringList &args);
+// The figures of a benchmark that exist once per process (first openings) as medians of
+// fresh processes: runs this program processes times, one process after another, with
+// "--child" and args (the processes after the first with laterArgs before them, e.g.
+// fewer runs where only the first opening is a figure), and passes on what they print
+// except their figure lines (FigureLine, PlainFigure). Then prints each figure once, in
+// the order the processes printed them: a line with the range over the processes, and
+// the figure line of the medians (figure, floor and rows). Answers the exit code: 0, or 1
+// when a process failed or a figure is missing from some.
+int FiguresOfFreshProcesses(int processes, const QStringList &args, const QStringList &laterArgs, QTextStream &out);
+
 // The processor time of the calling thread, in ms.
 double ThreadCpuMs();
 // The floor of a reading: sql with params, one plain SQLite query walked to its end on
