@@ -226,32 +226,6 @@ int MeasureSteps(const QString &path, bool cold)
   return 0;
 }
 
-// The books' copies of a run: made from their sources, written through to the disk (so
-// that no writeback of them runs during the timings), removed at the end.
-class TWorkCopies {
-public:
-  TWorkCopies() = default;
-  TWorkCopies(const TWorkCopies &) = delete;
-  TWorkCopies &operator=(const TWorkCopies &) = delete;
-  ~TWorkCopies()
-  {
-    for (const QString &path : std::as_const(m_paths))
-      QFile::remove(path);
-  }
-  bool Make(const QString &source, const QString &copy)
-  {
-    QFile::remove(copy);
-    if (!QFile::copy(source, copy))
-      return false;
-    m_paths << copy;
-    BenchOpen::SettleWriteback(copy);
-    return true;
-  }
-
-private:
-  QStringList m_paths;
-};
-
 // "median (min-max)" of the figures.
 QString Range(QList<double> v, int decimals)
 {
@@ -465,7 +439,7 @@ int main(int argc, char **argv)
   QTextStream out(stdout);
   const auto sourceOf = [&dir](int n) { return dir + QStringLiteral("/kv-household-%1.kv4").arg(n); };
   const auto bookOf = [&dir](int n) { return dir + QStringLiteral("/kv-household-%1-work.kv4").arg(n); };
-  TWorkCopies copies;
+  BenchOpen::TWorkCopies copies;
   QStringList openings;
   QStringList figures;  // the lines bench/run_all.sh collects
   for (int n : sizes) {

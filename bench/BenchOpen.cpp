@@ -250,6 +250,32 @@ QString FigureLine(const QString &what, qsizetype rows, double figure, double fl
       .arg(floor > 0 ? figure / floor : 0, 0, 'f', 2);
 }
 
+TWorkCopies::~TWorkCopies()
+{
+  for (const QString &path : std::as_const(m_paths))
+    QFile::remove(path);
+}
+
+bool TWorkCopies::Make(const QString &source, const QString &copy)
+{
+  QFile::remove(copy);
+  if (!QFile::copy(source, copy))
+    return false;
+  m_paths << copy;
+  SettleWriteback(copy);
+  return true;
+}
+
+QString TWorkCopies::Make(const QString &source, QTextStream &out)
+{
+  const QFileInfo info(source);
+  const QString copy = info.dir().filePath(info.completeBaseName() + QStringLiteral("-work.") + info.suffix());
+  if (Make(source, copy))
+    return copy;
+  out << "error: cannot copy " << source << " to " << copy << Qt::endl;
+  return {};
+}
+
 bool TakeChildFlag(QStringList &args) { return args.removeAll(QStringLiteral("--child")) > 0; }
 
 namespace {

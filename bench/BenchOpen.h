@@ -147,6 +147,26 @@ bool TakeChildFlag(QStringList &args);
 // when a process failed or a figure is missing from some.
 int FiguresOfFreshProcesses(int processes, const QStringList &args, const QStringList &laterArgs, QTextStream &out);
 
+// The copies of books made for one run of a benchmark that writes into its book, so that
+// every run times the same book and the book stays as the benchmark found it: each made
+// from its source and written through to the disk (so that no writeback of it runs
+// during the timings), removed when this ends (after the books opened on them closed).
+class TWorkCopies {
+public:
+  TWorkCopies() = default;
+  TWorkCopies(const TWorkCopies &) = delete;
+  TWorkCopies &operator=(const TWorkCopies &) = delete;
+  ~TWorkCopies();
+  // source copied to copy (what was there removed); false when it could not be.
+  bool Make(const QString &source, const QString &copy);
+  // The copy of source for the run, beside it: "<name>-work.kv4"; empty after printing
+  // why to out.
+  QString Make(const QString &source, QTextStream &out);
+
+private:
+  QStringList m_paths;
+};
+
 // The processor time of the calling thread, in ms.
 double ThreadCpuMs();
 // The floor of a reading: sql with params, one plain SQLite query walked to its end on
