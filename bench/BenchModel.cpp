@@ -546,10 +546,10 @@ int main(int argc, char **argv)
       return 1;
     exits << QStringLiteral("%1 rows: exits %2 and %3 runs").arg(n).arg(exitRuns).arg(plainExitRuns);
     figures << QStringLiteral("figure: exit, settings and book closed to the process's end, %1 rows: %2 ms")
-                   .arg(rows, QString::number(exitMs, 'f', 0))
+                   .arg(rows, QString::number(exitMs, 'f', 1))
             << QStringLiteral(
                    "figure: the same, each key written at once and the snapshot's removal waited for, %1 rows: %2 ms")
-                   .arg(rows, QString::number(plainExitMs, 'f', 0));
+                   .arg(rows, QString::number(plainExitMs, 'f', 1));
   }
   for (const QString &line : std::as_const(exits))
     out << line << Qt::endl;
