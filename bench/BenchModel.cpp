@@ -116,12 +116,20 @@ bool ChangeSharedQuotes()
   TDBConnect link;
   link.SetBookPath(shared);
   link.Open();
+  // The quote replaces the one an opening before wrote: the shared database keeps one
+  // quote of that day however often the benchmark ran.
+  TDbTransaction tx(&link);
   TBaseQuery q(&link);
   const qint64 price = 100000 + qint64(QRandomGenerator::global()->bounded(100000));
-  return q.ExecSQL(
-      QStringLiteral("insert into TBSecuPrice (SecuCode, PriceDate, Price, ObjectQuant, CurrType, ObjType) "
-                     "values ('600000', '2030-01-01', ?, 10000, 1, 3)"),
-      {price});
+  const bool ok =
+      q.ExecSQL(QStringLiteral("delete from TBSecuPrice where SecuCode='600000' and PriceDate='2030-01-01' and "
+                               "ObjType=3"),
+                {});
+  return ok &&
+         q.ExecSQL(QStringLiteral("insert into TBSecuPrice (SecuCode, PriceDate, Price, ObjectQuant, CurrType, "
+                                  "ObjType) values ('600000', '2030-01-01', ?, 10000, 1, 3)"),
+                   {price}) &&
+         tx.Commit();
 }
 
 // A monthly expense plan entered automatically, begun a month ago: the next opening
