@@ -9,7 +9,9 @@
 //   kv_bench_acctregisters [--dir <folder>] [--runs <n>] [--only <register>]
 //
 // --only times one of them (creditcardregister, loanregister, assetregister,
-// goodsregister, insureregister).
+// goodsregister, insureregister). The first openings are once per process: the
+// benchmark runs itself in three fresh processes, one after another, each with all the
+// runs, and each figure is their median.
 // The book is kv-accts-100000.kv4 in the folder (default $TMPDIR/korvane-bench), made
 // when missing: the generator's everyday book of 1,000 transactions, to which a credit
 // card (the book's account 41), a loan, a major asset, a household goods account and an
@@ -250,9 +252,14 @@ int main(int argc, char **argv)
 {
   BenchOpen::UseOffscreenUnlessSet();
   QApplication app(argc, argv);
-  int runs = 0;
-  const QString dir = BenchFolder(app.arguments().mid(1), runs);
+  QStringList args = app.arguments().mid(1);
   QTextStream out(stdout);
+  // Every process runs the registers one after another with all their runs: each
+  // register's first opening follows the runs of the ones before, as in one process.
+  if (int code = 0; RanInFreshProcesses(args, out, code, 3, {}))
+    return code;
+  int runs = 0;
+  const QString dir = BenchFolder(args, runs);
   const QString path = dir + QStringLiteral("/kv-accts-100000.kv4");
   if (!BenchOpen::MakeWhenMissing(path, 1000, out, FillAccounts))
     return 1;

@@ -5,6 +5,10 @@
 //
 //   kv_bench_bondregister [--dir <folder>] [--runs <n>]
 //
+// The first opening is once per process: the benchmark runs itself in three fresh
+// processes, one after another (the later two with two runs each), and its figure is
+// their median.
+//
 // The book is kv-bond-100000.kv4 in the folder (default $TMPDIR/korvane-bench), made
 // when missing: the generator's everyday book of 1,000 transactions with a bond account
 // added, three bonds, and 100,000 trades (buys, interest, sales over ten years). One
@@ -137,9 +141,12 @@ bool AddTrades()
 int main(int argc, char **argv)
 {
   QApplication app(argc, argv);
-  int runs = 0;
-  const QString dir = BenchFolder(app.arguments().mid(1), runs);
+  QStringList args = app.arguments().mid(1);
   QTextStream out(stdout);
+  if (int code = 0; RanInFreshProcesses(args, out, code))
+    return code;
+  int runs = 0;
+  const QString dir = BenchFolder(args, runs);
   const QString path = dir + QStringLiteral("/kv-bond-100000.kv4");
   if (!BenchOpen::MakeWhenMissing(path, 1000, out, AddTrades))
     return 1;

@@ -6,6 +6,10 @@
 //
 //   kv_bench_fxregister [--dir <folder>] [--runs <n>]
 //
+// The first opening is once per process: the benchmark runs itself in three fresh
+// processes, one after another (the later two with two runs each), and its figure is
+// their median.
+//
 // The book is kv-fx-100000.kv4 in the folder (default $TMPDIR/korvane-bench); the first
 // run makes it: a generated book of 1,000 everyday transactions and a foreign-exchange
 // account with 100,000 exchanges between dollars, yuan and Hong Kong dollars, each saved
@@ -72,9 +76,12 @@ int AddExchanges(QTextStream &out)
 int main(int argc, char **argv)
 {
   QApplication app(argc, argv);
-  int runs = 0;
-  const QString dir = BenchFolder(app.arguments().mid(1), runs);
+  QStringList args = app.arguments().mid(1);
   QTextStream out(stdout);
+  if (int code = 0; RanInFreshProcesses(args, out, code))
+    return code;
+  int runs = 0;
+  const QString dir = BenchFolder(args, runs);
   const QString path = dir + QStringLiteral("/kv-fx-100000.kv4");
   if (!BenchOpen::MakeWhenMissing(path, 1000, out, [&out] { return AddExchanges(out) > 0; }))
     return 1;

@@ -6,6 +6,10 @@
 //
 //   kv_bench_fundregister [--dir <folder>] [--runs <n>]
 //
+// The first opening is once per process: the benchmark runs itself in three fresh
+// processes, one after another (the later two with two runs each), and its figure is
+// their median.
+//
 // The book is kv-fund-100000.kv4 in the folder (default $TMPDIR/korvane-bench), made on
 // the first run: a household book of 1,000 everyday transactions and account 2001, an
 // open-fund account holding three funds (two with a net asset value, one without),
@@ -142,9 +146,12 @@ bool AddFundTrades(const QString &path, QString &error)
 int main(int argc, char **argv)
 {
   QApplication app(argc, argv);
-  int runs = 0;
-  const QString dir = BenchFolder(app.arguments().mid(1), runs);
+  QStringList args = app.arguments().mid(1);
   QTextStream out(stdout);
+  if (int code = 0; RanInFreshProcesses(args, out, code))
+    return code;
+  int runs = 0;
+  const QString dir = BenchFolder(args, runs);
   const QString path = dir + QStringLiteral("/kv-fund-100000.kv4");
   if (!QFileInfo::exists(path)) {
     QString error;

@@ -5,6 +5,10 @@
 //
 //   kv_bench_loanregister [--dir <folder>] [--runs <n>]
 //
+// The first opening is once per process: the benchmark runs itself in five fresh
+// processes, one after another (the later four with two runs each), each making the
+// book afresh, and its figures are their medians.
+//
 // The book kv-loan.kv4 in the folder (default $TMPDIR/korvane-bench) is made afresh
 // with the generator's everyday transactions; the loan and its instalments are then
 // written with the program's own model (the repayment plan's instalment, saved one by
@@ -120,9 +124,12 @@ QString Median(QList<Run> runs, double Run::*field)
 int main(int argc, char **argv)
 {
   QApplication app(argc, argv);
-  int runs = 0;
-  const QString dir = BenchRegister::BenchFolder(app.arguments().mid(1), runs);
+  QStringList args = app.arguments().mid(1);
   QTextStream out(stdout);
+  if (int code = 0; BenchRegister::RanInFreshProcesses(args, out, code, 5))
+    return code;
+  int runs = 0;
+  const QString dir = BenchRegister::BenchFolder(args, runs);
   const QString path = dir + QStringLiteral("/kv-loan.kv4");
   QString error;
   if (!BenchBook::Generate(path, 1000, &error)) {

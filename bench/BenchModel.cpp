@@ -3,13 +3,16 @@
 //   kv_bench [--dir <folder>] [N ...]      N defaults to 10000 100000 1000000
 //
 // For each N the book is generated when missing (kv-household-<N>.kv4 in the folder,
-// with the reference data of GenBook.h), then child processes open it and print their
-// figures, so that each peak memory figure is that of one book: first the whole
+// with the reference data of GenBook.h) and copied for the run (kv-household-<N>-work.kv4,
+// removed at the end: the openings with due plans and the saves write into the copy, so
+// that every run times the same book), then child processes open the copy and print
+// their figures, so that each peak memory figure is that of one book: first the whole
 // opening and closing as the program does them (CanOpenBook and OpenBook with every
 // book service the program registers, the automatic plans, then CloseBook), with the
-// book in the page cache ("warm") and dropped from it ("cold"), Runs times each; then
-// saves through the model on the book so opened. Last, lookups in dictionaries of
-// growing size.
+// book in the page cache ("warm") and dropped from it ("cold"), at least five times
+// each, more while they took less than 1.5 s (at most 21); then saves through the model
+// on the book so opened, in three processes. Last, lookups in dictionaries of growing
+// size.
 //
 //   kv_bench --steps warm|cold <book>      the parts of one opening, in ms
 #include "AcctObjBalance.h"
@@ -48,7 +51,14 @@
 
 namespace {
 constexpr int Saves = 101;
-constexpr int Runs = 5;
+// The child processes of one timing (an opening of a kind, an exit): at least
+// FewestRuns, more while they took less than SpanMs together, at most MostRuns, so that
+// the short openings of the smaller books are medians of a dozen runs or more.
+constexpr int FewestRuns = 5, MostRuns = 21;
+constexpr double SpanMs = 1500;
+// The saves run in this many child processes: the first save after the opening is once
+// per process.
+constexpr int Measures = 3;
 constexpr int Lookups = 1000000;
 
 using BenchOpen::Ms;
@@ -106,12 +116,20 @@ bool ChangeSharedQuotes()
   TDBConnect link;
   link.SetBookPath(shared);
   link.Open();
+  // The quote replaces the one an opening before wrote: the shared database keeps one
+  // quote of that day however often the benchmark ran.
+  TDbTransaction tx(&link);
   TBaseQuery q(&link);
   const qint64 price = 100000 + qint64(QRandomGenerator::global()->bounded(100000));
-  return q.ExecSQL(
-      QStringLiteral("insert into TBSecuPrice (SecuCode, PriceDate, Price, ObjectQuant, CurrType, ObjType) "
-                     "values ('600000', '2030-01-01', ?, 10000, 1, 3)"),
-      {price});
+  const bool ok =
+      q.ExecSQL(QStringLiteral("delete from TBSecuPrice where SecuCode='600000' and PriceDate='2030-01-01' and "
+                               "ObjType=3"),
+                {});
+  return ok &&
+         q.ExecSQL(QStringLiteral("insert into TBSecuPrice (SecuCode, PriceDate, Price, ObjectQuant, CurrType, "
+                                  "ObjType) values ('600000', '2030-01-01', ?, 10000, 1, 3)"),
+                   {price}) &&
+         tx.Commit();
 }
 
 // A monthly expense plan entered automatically, begun a month ago: the next opening
@@ -266,12 +284,20 @@ int MeasureExit(const QString &path, bool batched)
   return 0;
 }
 
-// Runs the exit Runs times in child processes; the median ms from the exit's start to
-// the child's end, or a negative number after printing an error.
-double TimeExits(const QString &program, const QString &book, bool batched)
+// Whether another child process of a timing is due after done of them, begun spent.
+bool AnotherRun(int done, const QElapsedTimer &spent)
+{
+  return done < FewestRuns || (done < MostRuns && Ms(spent) < SpanMs);
+}
+
+// Runs the exit in child processes (AnotherRun); the median ms from the exit's start to
+// the child's end, or a negative number after printing an error. runs: how many ran.
+double TimeExits(const QString &program, const QString &book, bool batched, int &runs)
 {
   QList<double> ms;
-  for (int i = 0; i < Runs; ++i) {
+  QElapsedTimer spent;
+  spent.start();
+  for (runs = 0; AnotherRun(runs, spent); ++runs) {
     QProcess child;
     child.start(program,
                 {QStringLiteral("--exit"), batched ? QStringLiteral("batched") : QStringLiteral("plain"), book});
@@ -290,14 +316,16 @@ double TimeExits(const QString &program, const QString &book, bool batched)
   return ms[ms.size() / 2];
 }
 
-// Runs the opening Runs times in child processes; false after printing an error.
+// Runs the opening in child processes (AnotherRun); false after printing an error.
 // kind: warm, cold (the book dropped from the page cache), quotes (the shared quotes
-// changed), plans (automatic plans due).
-bool TimeOpenings(const QString &program, const QString &book, const QString &kind, QStringList &columns)
+// changed), plans (automatic plans due). runs: how many ran.
+bool TimeOpenings(const QString &program, const QString &book, const QString &kind, QStringList &columns, int &runs)
 {
   QString entries;
   QList<double> open, cpu, background, close;
-  for (int i = 0; i < Runs; ++i) {
+  QElapsedTimer spent;
+  spent.start();
+  for (runs = 0; AnotherRun(runs, spent); ++runs) {
     QProcess child;
     child.start(program, {QStringLiteral("--opening"), kind, book});
     child.waitForFinished(-1);
@@ -417,28 +445,43 @@ int main(int argc, char **argv)
   qputenv("KORVANE_HOME", dir.toUtf8());
 
   QTextStream out(stdout);
-  const auto bookOf = [&dir](int n) { return dir + QStringLiteral("/kv-household-%1.kv4").arg(n); };
+  const auto sourceOf = [&dir](int n) { return dir + QStringLiteral("/kv-household-%1.kv4").arg(n); };
+  const auto bookOf = [&dir](int n) { return dir + QStringLiteral("/kv-household-%1-work.kv4").arg(n); };
+  BenchOpen::TWorkCopies copies;
   QStringList openings;
   QStringList figures;  // the lines bench/run_all.sh collects
   for (int n : sizes) {
-    const QString book = bookOf(n);
-    if (!QFileInfo::exists(book)) {
+    const QString source = sourceOf(n), book = bookOf(n);
+    if (!QFileInfo::exists(source)) {
       QElapsedTimer gen;
       gen.start();
       QString error;
-      if (!BenchBook::Generate(book, n, &error)) {
-        out << "cannot generate " << book << ": " << error << Qt::endl;
+      if (!BenchBook::Generate(source, n, &error)) {
+        out << "cannot generate " << source << ": " << error << Qt::endl;
         return 1;
       }
       out << QStringLiteral("(generated %1 transactions in %2 s)").arg(n).arg(Ms(gen) / 1000.0, 0, 'f', 1) << Qt::endl;
     }
+    if (!copies.Make(source, book)) {
+      out << "cannot copy " << source << " to " << book << Qt::endl;
+      return 1;
+    }
     QStringList columns = {QString::number(n)};
     QStringList quotes, plans;
-    if (!TimeOpenings(app.applicationFilePath(), book, QStringLiteral("warm"), columns) ||
-        !TimeOpenings(app.applicationFilePath(), book, QStringLiteral("cold"), columns) ||
-        !TimeOpenings(app.applicationFilePath(), book, QStringLiteral("quotes"), quotes) ||
-        !TimeOpenings(app.applicationFilePath(), book, QStringLiteral("plans"), plans))
+    int runs[4] = {};
+    if (!TimeOpenings(app.applicationFilePath(), book, QStringLiteral("warm"), columns, runs[0]) ||
+        !TimeOpenings(app.applicationFilePath(), book, QStringLiteral("cold"), columns, runs[1]) ||
+        !TimeOpenings(app.applicationFilePath(), book, QStringLiteral("quotes"), quotes, runs[2]) ||
+        !TimeOpenings(app.applicationFilePath(), book, QStringLiteral("plans"), plans, runs[3]))
       return 1;
+    out << QStringLiteral("%1 rows: openings warm %2, cold %3, with changed shared quotes %4, with due automatic "
+                          "plans %5")
+               .arg(n)
+               .arg(runs[0])
+               .arg(runs[1])
+               .arg(runs[2])
+               .arg(runs[3])
+        << Qt::endl;
     // columns: n, then warm open, cpu, +bg, close, entries, then cold open, cpu, +bg, close
     const auto median = [&columns](int i) { return columns[i].section(u' ', 0, 0); };
     const QString rows = QLocale(QLocale::English).toString(n);
@@ -474,31 +517,50 @@ int main(int argc, char **argv)
              .arg(QStringLiteral("save ms (median)"), 17)
              .arg(QStringLiteral("peak MiB"), 9)
              .arg(QStringLiteral("pairs"), 6)
-      << QStringLiteral(" first save after opening ms") << Qt::endl;
+      << QStringLiteral(" first save after opening ms") << QStringLiteral(" (medians of %1 processes)").arg(Measures)
+      << Qt::endl;
+  QStringList exits;
   for (int n : sizes) {
-    QProcess child;
-    child.start(app.applicationFilePath(), {QStringLiteral("--measure"), bookOf(n)});
-    child.waitForFinished(-1);
-    const QStringList f = QString::fromUtf8(child.readAllStandardOutput()).simplified().split(u' ');
-    if (child.exitCode() != 0 || f.size() != 4) {
-      out << n << ": " << f.join(u' ') << QString::fromUtf8(child.readAllStandardError()) << Qt::endl;
-      return 1;
+    // median save, peak MiB, pairs, first save: each the median of the processes
+    QList<double> f[4];
+    for (int i = 0; i < Measures; ++i) {
+      QProcess child;
+      child.start(app.applicationFilePath(), {QStringLiteral("--measure"), bookOf(n)});
+      child.waitForFinished(-1);
+      const QStringList one = QString::fromUtf8(child.readAllStandardOutput()).simplified().split(u' ');
+      if (child.exitCode() != 0 || one.size() != 4) {
+        out << n << ": " << one.join(u' ') << QString::fromUtf8(child.readAllStandardError()) << Qt::endl;
+        return 1;
+      }
+      for (int k = 0; k < 4; ++k)
+        f[k] << one[k].toDouble();
     }
-    out << QStringLiteral("%1 %2 %3 %4 %5").arg(n, 12).arg(f[0], 17).arg(f[1], 9).arg(f[2], 6).arg(f[3], 24)
+    const QString save = QString::number(BenchOpen::Median(f[0]), 'f', 2);
+    const QString first = QString::number(BenchOpen::Median(f[3]), 'f', 1);
+    out << QStringLiteral("%1 %2 %3 %4 %5")
+               .arg(n, 12)
+               .arg(save, 17)
+               .arg(BenchOpen::Median(f[1]), 9, 'f', 1)
+               .arg(BenchOpen::Median(f[2]), 6, 'f', 0)
+               .arg(Range(f[3], 1), 24)
         << Qt::endl;
     const QString rows = QLocale(QLocale::English).toString(n);
-    figures << QStringLiteral("figure: first save right after the opening, %1 rows: %2 ms").arg(rows, f[3])
-            << QStringLiteral("figure: save, median, %1 rows: %2 ms").arg(rows, f[0]);
-    const double exitMs = TimeExits(app.applicationFilePath(), bookOf(n), true);
-    const double plainExitMs = TimeExits(app.applicationFilePath(), bookOf(n), false);
+    figures << QStringLiteral("figure: first save right after the opening, %1 rows: %2 ms").arg(rows, first)
+            << QStringLiteral("figure: save, median, %1 rows: %2 ms").arg(rows, save);
+    int exitRuns = 0, plainExitRuns = 0;
+    const double exitMs = TimeExits(app.applicationFilePath(), bookOf(n), true, exitRuns);
+    const double plainExitMs = TimeExits(app.applicationFilePath(), bookOf(n), false, plainExitRuns);
     if (exitMs < 0 || plainExitMs < 0)
       return 1;
+    exits << QStringLiteral("%1 rows: exits %2 and %3 runs").arg(n).arg(exitRuns).arg(plainExitRuns);
     figures << QStringLiteral("figure: exit, settings and book closed to the process's end, %1 rows: %2 ms")
-                   .arg(rows, QString::number(exitMs, 'f', 0))
+                   .arg(rows, QString::number(exitMs, 'f', 1))
             << QStringLiteral(
                    "figure: the same, each key written at once and the snapshot's removal waited for, %1 rows: %2 ms")
-                   .arg(rows, QString::number(plainExitMs, 'f', 0));
+                   .arg(rows, QString::number(plainExitMs, 'f', 1));
   }
+  for (const QString &line : std::as_const(exits))
+    out << line << Qt::endl;
   out << Qt::endl;
   out << QStringLiteral("%1 %2 %3")
              .arg(QStringLiteral("dic entries"), 12).arg(QStringLiteral("by ID ns"), 9).arg(QStringLiteral("by name ns"), 11)

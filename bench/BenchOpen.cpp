@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <ctime>
@@ -247,6 +248,94 @@ QString FigureLine(const QString &what, qsizetype rows, double figure, double fl
       .arg(figure, 0, 'f', FigureDecimals(figure))
       .arg(floor, 0, 'f', FigureDecimals(floor))
       .arg(floor > 0 ? figure / floor : 0, 0, 'f', 2);
+}
+
+TWorkCopies::~TWorkCopies()
+{
+  for (const QString &path : std::as_const(m_paths))
+    QFile::remove(path);
+}
+
+bool TWorkCopies::Make(const QString &source, const QString &copy)
+{
+  QFile::remove(copy);
+  if (!QFile::copy(source, copy))
+    return false;
+  m_paths << copy;
+  SettleWriteback(copy);
+  return true;
+}
+
+QString TWorkCopies::Make(const QString &source, QTextStream &out)
+{
+  const QFileInfo info(source);
+  const QString copy = info.dir().filePath(info.completeBaseName() + QStringLiteral("-work.") + info.suffix());
+  if (Make(source, copy))
+    return copy;
+  out << "error: cannot copy " << source << " to " << copy << Qt::endl;
+  return {};
+}
+
+bool TakeChildFlag(QStringList &args) { return args.removeAll(QStringLiteral("--child")) > 0; }
+
+namespace {
+// One figure of the processes of FiguresOfFreshProcesses: its values, one per process.
+struct TProcessFigure {
+  bool plain = false;  // a PlainFigure, without floor and rows
+  QList<double> figure, floor, rows;
+};
+}  // namespace
+
+int FiguresOfFreshProcesses(int processes, const QStringList &args, const QStringList &laterArgs, QTextStream &out)
+{
+  static const QRegularExpression line(QStringLiteral("^figure (.*) rows ([0-9]+) ms ([0-9.]+) floor ([0-9.]+) ratio "
+                                                      "[0-9.]+$"));
+  static const QRegularExpression plainLine(QStringLiteral("^figure: (.*): ([0-9.]+) ms$"));
+  QStringList order;
+  QHash<QString, TProcessFigure> figures;
+  for (int i = 0; i < processes; ++i) {
+    QProcess one;
+    one.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    one.start(QCoreApplication::applicationFilePath(),
+              QStringList{QStringLiteral("--child")} + (i > 0 ? laterArgs : QStringList()) + args);
+    const bool ok = one.waitForFinished(-1) && one.exitStatus() == QProcess::NormalExit && one.exitCode() == 0;
+    for (const QString &text : QString::fromLocal8Bit(one.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+      const QRegularExpressionMatch m = line.match(text), p = plainLine.match(text);
+      if (!m.hasMatch() && !p.hasMatch()) {
+        out << text << Qt::endl;
+        continue;
+      }
+      const QString what = m.hasMatch() ? m.captured(1) : p.captured(1);
+      if (!figures.contains(what))
+        order << what;
+      TProcessFigure &f = figures[what];
+      f.plain = !m.hasMatch();
+      f.figure << (m.hasMatch() ? m.captured(3) : p.captured(2)).toDouble();
+      if (m.hasMatch()) {
+        f.rows << m.captured(2).toDouble();
+        f.floor << m.captured(4).toDouble();
+      }
+    }
+    if (!ok) {
+      out << "a process of the benchmark failed" << Qt::endl;
+      return 1;
+    }
+  }
+  int failed = 0;
+  for (const QString &what : std::as_const(order)) {
+    const TProcessFigure &f = figures[what];
+    if (f.figure.size() != processes) {
+      out << what << ": in " << f.figure.size() << " of " << processes << " processes only" << Qt::endl;
+      failed = 1;
+      continue;
+    }
+    const double figure = Median(f.figure);
+    out << what << ", in " << processes << " fresh processes: " << MedianRange(f.figure, FigureDecimals(figure))
+        << " ms" << Qt::endl;
+    out << (f.plain ? PlainFigure(what, figure) : FigureLine(what, qsizetype(Median(f.rows)), figure, Median(f.floor)))
+        << Qt::endl;
+  }
+  return failed;
 }
 
 void UseOffscreenUnlessSet()

@@ -134,6 +134,39 @@ QHash<QString, QList<double>> ValuesOfFreshProcesses(int times, const QStringLis
 // The line a process run by ValuesOfFreshProcesses prints for a value.
 QString ValueLine(const QString &key, double value);
 
+// Takes "--child" out of args; true when it was there: this process is one of those
+// FiguresOfFreshProcesses runs.
+bool TakeChildFlag(QStringList &args);
+// The figures of a benchmark that exist once per process (first openings) as medians of
+// fresh processes: runs this program processes times, one process after another, with
+// "--child" and args (the processes after the first with laterArgs before them, e.g.
+// fewer runs where only the first opening is a figure), and passes on what they print
+// except their figure lines (FigureLine, PlainFigure). Then prints each figure once, in
+// the order the processes printed them: a line with the range over the processes, and
+// the figure line of the medians (figure, floor and rows). Answers the exit code: 0, or 1
+// when a process failed or a figure is missing from some.
+int FiguresOfFreshProcesses(int processes, const QStringList &args, const QStringList &laterArgs, QTextStream &out);
+
+// The copies of books made for one run of a benchmark that writes into its book, so that
+// every run times the same book and the book stays as the benchmark found it: each made
+// from its source and written through to the disk (so that no writeback of it runs
+// during the timings), removed when this ends (after the books opened on them closed).
+class TWorkCopies {
+public:
+  TWorkCopies() = default;
+  TWorkCopies(const TWorkCopies &) = delete;
+  TWorkCopies &operator=(const TWorkCopies &) = delete;
+  ~TWorkCopies();
+  // source copied to copy (what was there removed); false when it could not be.
+  bool Make(const QString &source, const QString &copy);
+  // The copy of source for the run, beside it: "<name>-work.kv4"; empty after printing
+  // why to out.
+  QString Make(const QString &source, QTextStream &out);
+
+private:
+  QStringList m_paths;
+};
+
 // The processor time of the calling thread, in ms.
 double ThreadCpuMs();
 // The floor of a reading: sql with params, one plain SQLite query walked to its end on

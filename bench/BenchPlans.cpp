@@ -8,6 +8,9 @@
 // Each prints its floor too: one plain SQLite query over the rows the step reads.
 //
 //   kv_bench_plans [--dir <folder>] [N]
+//
+// The book kv-plans-<N>.kv4 (default N 20000) is generated when missing; the benchmark
+// writes into a copy of it made for the run (kv-plans-<N>-work.kv4, removed at the end).
 #include "BenchOpen.h"
 #include "CashTrans.h"
 #include "Clock.h"
@@ -24,7 +27,6 @@
 namespace {
 using BenchOpen::Ms;
 constexpr int CalendarPlans = 500;
-constexpr int Runs = 5;
 
 TPlanTrans *NewIncomePlan(const QString &name, const QDate &begin, int cyc, bool automatic)
 {
@@ -52,11 +54,18 @@ int main(int argc, char **argv)
   QApplication app(argc, argv);
   QTextStream out(stdout);
   int n = 0;
+  const QString source =
+      BenchOpen::GeneratedBook(app.arguments().mid(1), QStringLiteral("kv_bench_plans"), QStringLiteral("kv-plans"),
+                               20000, BenchBook::TShape::Everyday, out, n);
+  if (source.isEmpty())
+    return 2;
+  // The catch-up and the calendar's plans are written into a copy of the book made for
+  // the run: every run enters the same plan into the same book.
+  BenchOpen::TWorkCopies copies;
+  const QString path = copies.Make(source, out);
   BenchOpen::TOpenBook book;
-  if (const int failed =
-          BenchOpen::OpenGeneratedBook(book, app.arguments().mid(1), QStringLiteral("kv_bench_plans"),
-                                       QStringLiteral("kv-plans"), 20000, BenchBook::TShape::Everyday, out, n))
-    return failed;
+  if (path.isEmpty() || !book.Open(path, out))
+    return 1;
   const QDate today = Clock::Today();
 
   // The catch-up of ten years of a daily plan.
@@ -90,13 +99,13 @@ int main(int argc, char **argv)
   TFinancialCalendarFm calendar;
   calendar.resize(1100, 700);
   calendar.show();
+  // A month of a few ms: as many runs as TRuns gives so short a figure.
   QList<double> month;
-  for (int run = 0; run < Runs; ++run) {
-    QElapsedTimer m;
-    m.start();
+  for (BenchOpen::TRuns runs; runs.Next();) {
+    runs.Start();
     calendar.RefreshCalendarMonth();
     calendar.sdCalendar->grab();
-    month << Ms(m);
+    runs.Keep(month);
   }
   const double monthFloor =
       BenchOpen::FloorMs(QStringLiteral("select * from TBSchedule where Type>1 and AcctID<=0"), {});

@@ -67,6 +67,21 @@ inline QString BenchFolder(const QStringList &args, int &runs, int fewestRuns = 
   return dir;
 }
 
+// A register's first opening exists once per process. In the benchmark's own process (no
+// "--child" in args) its figures are made the medians of processes fresh processes
+// (BenchOpen::FiguresOfFreshProcesses), the processes after the first with later before
+// their arguments (by default the fewest runs: only the first opening is a figure):
+// true, with the exit code in code. In one of those processes: false, "--child" taken
+// out of args.
+inline bool RanInFreshProcesses(QStringList &args, QTextStream &out, int &code, int processes = 3,
+                                const QStringList &later = {QStringLiteral("--runs"), QStringLiteral("2")})
+{
+  if (BenchOpen::TakeChildFlag(args))
+    return false;
+  code = BenchOpen::FiguresOfFreshProcesses(processes, args, later, out);
+  return true;
+}
+
 // The newest account of a kind in the open book, 0 when it has none.
 inline int NewestAcctOfKind(int kind)
 {
