@@ -199,6 +199,10 @@ public:
     return &*found;
   }
 
+  // How many rows the last reading kept: room the next one asks for at once, so that
+  // the rows are not moved as they grow.
+  size_t RowsRead = 0;
+
 private:
   static constexpr int MaxFilters = 16;
   // Forgets what was read before the book's last change.
@@ -541,6 +545,7 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
     return bytes;
   };
   std::vector<TRawRow> rows;
+  rows.reserve(basis.RowsRead);
   TDescriptions texts;
   QByteArray otherText;              // a description that is no text as stored
   std::map<int, QString> typeNames;  // an instalment type's name
@@ -597,6 +602,7 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
   }
   if (cursor.Failed())
     return false;
+  basis.RowsRead = rows.size();
   // The rows of one item are added up once an order puts them side by side. Every key
   // of the report's order but the amount follows from what makes the rows one item, and
   // the rows that tie in it are put in the order of IncExp's rows: account, currency,
