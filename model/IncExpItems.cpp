@@ -646,10 +646,13 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
       list.push_back(&t);
     descrRanks = Ranks(list);
   }
+  // Rows already in the order of IncExp's rows keep it where they tie: the sort keeps the
+  // order of positions that tie, so it needs only the report's keys, fewer to compare.
+  const bool inStoredOrder = options.AllowOrderBySum;
   std::vector<qsizetype> order = KeyOrder::SortedPositions(qsizetype(kept.size()), [&](qsizetype i, qint64 *v) {
     const TRawRow &r = rows[size_t(kept[size_t(i)])];
     const int k = OrderKeys(TOrder::Report, options, r, descrRanks.empty() ? 0 : descrRanks[size_t(i)], v);
-    return k + stored(r, v + k);
+    return inStoredOrder ? k : k + stored(r, v + k);
   });
   for (qsizetype &at : order)
     at = kept[size_t(at)];
