@@ -199,6 +199,10 @@ public:
     return &*found;
   }
 
+  // How many rows the last reading kept: room the next one asks for at once, so that
+  // the rows are not moved as they grow.
+  size_t RowsRead = 0;
+
 private:
   static constexpr int MaxFilters = 16;
   // Forgets what was read before the book's last change.
@@ -541,6 +545,7 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
     return bytes;
   };
   std::vector<TRawRow> rows;
+  rows.reserve(basis.RowsRead);
   TDescriptions texts;
   QByteArray otherText;              // a description that is no text as stored
   std::map<int, QString> typeNames;  // an instalment type's name
@@ -597,6 +602,7 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
   }
   if (cursor.Failed())
     return false;
+  basis.RowsRead = rows.size();
   // The rows of one item are added up once an order puts them side by side. Every key
   // of the report's order but the amount follows from what makes the rows one item, and
   // the rows that tie in it are put in the order of IncExp's rows: account, currency,
@@ -640,10 +646,13 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
       list.push_back(&t);
     descrRanks = Ranks(list);
   }
+  // Rows already in the order of IncExp's rows keep it where they tie: the sort keeps the
+  // order of positions that tie, so it needs only the report's keys, fewer to compare.
+  const bool inStoredOrder = options.AllowOrderBySum;
   std::vector<qsizetype> order = KeyOrder::SortedPositions(qsizetype(kept.size()), [&](qsizetype i, qint64 *v) {
     const TRawRow &r = rows[size_t(kept[size_t(i)])];
     const int k = OrderKeys(TOrder::Report, options, r, descrRanks.empty() ? 0 : descrRanks[size_t(i)], v);
-    return k + stored(r, v + k);
+    return inStoredOrder ? k : k + stored(r, v + k);
   });
   for (qsizetype &at : order)
     at = kept[size_t(at)];
