@@ -320,7 +320,10 @@ QTreeView *TWasteBookFm::MakeGroupTree()
 bool TWasteBookFm::eventFilter(QObject *watched, QEvent *event)
 {
   QHeaderView *header = Grid->horizontalHeader();
-  if (watched == header->viewport() && pnlGroup && pnlGroup->isVisible()) {
+  const QEvent::Type type = event->type();
+  const bool mouseEvent =
+      type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove;
+  if (mouseEvent && watched == header->viewport() && pnlGroup && pnlGroup->isVisible()) {
     auto *mouse = static_cast<QMouseEvent *>(event);
     if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
       m_dragSection = header->logicalIndexAt(mouse->position().toPoint());
