@@ -173,21 +173,32 @@ QString ValueLine(const QString &key, double value)
   return QStringLiteral("value: %1 %2").arg(key).arg(value, 0, 'g', 12);
 }
 
+// Runs this benchmark's program once more with args, to its end: the lines it printed,
+// and whether it ended well (when not, "a process of the benchmark failed" is in out).
+static bool RunFreshProcess(const QStringList &args, QStringList &lines, QTextStream &out)
+{
+  QProcess one;
+  one.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  one.start(QCoreApplication::applicationFilePath(), args);
+  const bool ok = one.waitForFinished(-1) && one.exitStatus() == QProcess::NormalExit && one.exitCode() == 0;
+  lines = QString::fromLocal8Bit(one.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  if (!ok)
+    out << "a process of the benchmark failed" << Qt::endl;
+  return ok;
+}
+
 QHash<QString, QList<double>> ValuesOfFreshProcesses(int times, const QStringList &args, QTextStream &out)
 {
   QHash<QString, QList<double>> values;
   const QLatin1String prefix("value: ");
   for (int i = 0; i < times; ++i) {
-    QProcess one;
-    one.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    one.start(QCoreApplication::applicationFilePath(), args);
-    if (!one.waitForFinished(-1) || one.exitStatus() != QProcess::NormalExit || one.exitCode() != 0) {
-      out << QString::fromLocal8Bit(one.readAllStandardOutput());
-      out << "a process of the benchmark failed" << Qt::endl;
+    QStringList lines;
+    if (!RunFreshProcess(args, lines, out)) {
+      for (const QString &line : std::as_const(lines))
+        out << line << Qt::endl;
       return {};
     }
-    const QStringList lines = QString::fromLocal8Bit(one.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    for (const QString &line : lines) {
+    for (const QString &line : std::as_const(lines)) {
       if (!line.startsWith(prefix)) {
         out << line << Qt::endl;
         continue;
@@ -294,12 +305,10 @@ int FiguresOfFreshProcesses(int processes, const QStringList &args, const QStrin
   QStringList order;
   QHash<QString, TProcessFigure> figures;
   for (int i = 0; i < processes; ++i) {
-    QProcess one;
-    one.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    one.start(QCoreApplication::applicationFilePath(),
-              QStringList{QStringLiteral("--child")} + (i > 0 ? laterArgs : QStringList()) + args);
-    const bool ok = one.waitForFinished(-1) && one.exitStatus() == QProcess::NormalExit && one.exitCode() == 0;
-    for (const QString &text : QString::fromLocal8Bit(one.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+    QStringList lines;
+    const bool ok = RunFreshProcess(QStringList{QStringLiteral("--child")} + (i > 0 ? laterArgs : QStringList()) + args,
+                                    lines, out);
+    for (const QString &text : std::as_const(lines)) {
       const QRegularExpressionMatch m = line.match(text), p = plainLine.match(text);
       if (!m.hasMatch() && !p.hasMatch()) {
         out << text << Qt::endl;
@@ -316,10 +325,8 @@ int FiguresOfFreshProcesses(int processes, const QStringList &args, const QStrin
         f.floor << m.captured(4).toDouble();
       }
     }
-    if (!ok) {
-      out << "a process of the benchmark failed" << Qt::endl;
+    if (!ok)
       return 1;
-    }
   }
   int failed = 0;
   for (const QString &what : std::as_const(order)) {
