@@ -11,11 +11,11 @@
 # ROUNDS (default 3) is how many times the whole list of benchmarks runs, one round
 # after another (every benchmark of round 1, then every one of round 2, ...), so that
 # a slow minute of the machine falls into one round of a figure, not into all of them.
-# A figure in the table is the median of its rounds, beside the rounds' range (min-max);
-# its floor is the median of the rounds' floors, its ratio the median of the rounds'
-# own ratios (each figure / floor of one run). A figure that some rounds lack (a
-# benchmark that failed once) is the median of the rounds that have it, marked
-# "(k of n rounds)".
+# A figure in the table is the fastest of its rounds (the round least disturbed by the
+# machine), beside the rounds' range (min-max); its floor is the fastest of the rounds'
+# floors, its ratio the median of the rounds' own ratios (each figure / floor of one
+# run). A figure that some rounds lack (a benchmark that failed once) is the fastest of
+# the rounds that have it, marked "(k of n rounds)".
 # SIZE (default 100000) is the book size of the benchmarks that take one; the opening
 # benchmark (kv_bench) and the money register run at 10,000, 100,000 and 1,000,000, the
 # income and expense report (kv_bench_incexp) at 10,000, SIZE and 1,000,000, the
@@ -166,6 +166,10 @@ def number(text):
     return float(text.replace(",", ""))
 def decimals(text):
     return len(text.partition(".")[2])
+def fastest(texts):
+    """The smallest of the texts' numbers, as written."""
+    texts = sorted((t for t in texts if t), key=number)
+    return texts[0] if texts else ""
 def median(texts):
     """The median of the texts' numbers, as one of them when their count is odd."""
     texts = sorted((t for t in texts if t), key=number)
@@ -186,8 +190,8 @@ loads = {}  # round: the load at each benchmark's start
 for line in open(times, encoding="utf-8"):
     loads.setdefault(line.split()[0], []).append(line.split()[2])
 print(f"Run on {date} UTC, {nproc} processors, pinned to {cpus}, {rounds} round{'s' if rounds != 1 else ''} "
-      f"(every benchmark once a round, the rounds one after another); a figure is the median of its rounds, "
-      f"its floor and ratio the medians of the rounds' own; load average at the benchmarks' starts "
+      f"(every benchmark once a round, the rounds one after another); a figure is the fastest of its rounds, "
+      f"its floor the fastest of the rounds' floors, its ratio the median of the rounds' own; load average at the benchmarks' starts "
       + ", ".join(f"{min(loads[n], key=float)}-{max(loads[n], key=float)} in round {n}" for n in sorted(loads, key=int))
       + " (the load column: at the benchmark's start in each round); ms unless said.")
 print()
@@ -197,11 +201,11 @@ for key in order:
     runs = figures[key]
     unit = runs[0]["unit"]
     values = sorted((r["figure"] for r in runs), key=number)
-    figure = with_unit(median(values), unit)
+    figure = with_unit(fastest(values), unit)
     spread = f"{values[0]}-{values[-1]}" if len(values) > 1 else ""
     if len(runs) < rounds:
         figure += f" ({len(runs)} of {rounds} rounds)"
-    floor = with_unit(median([r["floor"] for r in runs]), "ms")
+    floor = with_unit(fastest([r["floor"] for r in runs]), "ms")
     ratio = median([r["ratio"] for r in runs])
     ratio = f"{ratio}x" if ratio else ""
     load = " ".join(r["load"] for r in sorted(runs, key=lambda r: r["round"]))
