@@ -33,8 +33,7 @@ qint64 RawOf(const TRowCursor &rows, const TField &field)
 
 void TDayBalance::Clear()
 {
-  m_count = 0;
-  m_places.clear();
+  m_days.Clear();
   m_net.clear();
   m_before.clear();
   m_steps.clear();
@@ -81,47 +80,11 @@ bool TDayBalance::Load(int acct, int currency, const QDate &begin, const QDate &
     Clear();
     return false;
   }
-  m_places.reserve(counts.size());
-  for (const auto &[day, count] : counts) {
-    m_places.push_back({day, m_count});
-    m_count += count;
-  }
+  for (const auto &[day, count] : counts)
+    m_days.Append(day, count);
   InTotal = Money::FromRaw((moved + net) / 2);
   OutTotal = Money::FromRaw((moved - net) / 2);
   return true;
-}
-
-std::vector<TDayBalance::TPlace>::const_iterator TDayBalance::DayAt(int place) const
-{
-  if (place < 0 || place >= m_count)
-    return m_places.cend();
-  // The last day whose first row is at or before place.
-  auto it = std::upper_bound(m_places.cbegin(), m_places.cend(), place,
-                             [](int p, const TPlace &day) { return p < day.First; });
-  return it == m_places.cbegin() ? m_places.cend() : std::prev(it);
-}
-
-TDayBalance::TRun TDayBalance::RunOf(int first, int last) const
-{
-  TRun run;
-  if (first < 0 || last >= m_count || first > last)
-    return run;
-  auto from = DayAt(first), to = DayAt(last);
-  if (from == m_places.cend() || to == m_places.cend())
-    return run;
-  const auto endOf = [this](auto day) {
-    return std::next(day) == m_places.cend() ? m_count - 1 : std::next(day)->First - 1;
-  };
-  // Days cut by the run's ends are left out, unless nothing else is left.
-  if (from->First < first && from != to)
-    ++from;
-  if (endOf(to) > last && to != from)
-    --to;
-  run.From = from->First;
-  run.To = endOf(to);
-  run.FirstDay = DateOfDay(from->Day);
-  run.LastDay = DateOfDay(to->Day);
-  return run;
 }
 
 int TDayBalance::PlaceOfID(qint64 id) const
@@ -129,10 +92,7 @@ int TDayBalance::PlaceOfID(qint64 id) const
   TRowCursor rows(CurrentConnection(), QString::fromUtf8(TTranslList::SQL_TransDate), {id});
   if (!rows.Next())
     return -1;
-  const qint32 day = DayOfRow(rows, rows.Field(0));
-  const auto it = std::lower_bound(m_places.cbegin(), m_places.cend(), day,
-                                   [](const TPlace &place, qint32 d) { return place.Day < d; });
-  return it != m_places.cend() && it->Day == day ? it->First : -1;
+  return m_days.PlaceOfDay(DayOfRow(rows, rows.Field(0)));
 }
 
 namespace {
@@ -182,14 +142,14 @@ TDayBalance::TSteps &TDayBalance::StepsOf(qint32 day)
 
 void TDayBalance::PrepareRows(int first, int last)
 {
-  const auto from = DayAt(first), to = DayAt(last);
-  if (from == m_places.cend() || to == m_places.cend() || to < from)
+  const std::vector<qint32> days = m_days.DaysOf(first, last);
+  if (days.empty())
     return;
   QHash<qint32, TSteps> read;
-  ReadSteps(from->Day, to->Day, read);
-  for (auto day = from; day <= to; ++day)
-    if (!m_steps.contains(day->Day))
-      m_steps.insert(day->Day, SummedSteps(read.value(day->Day)));
+  ReadSteps(days.front(), days.back(), read);
+  for (const qint32 day : days)
+    if (!m_steps.contains(day))
+      m_steps.insert(day, SummedSteps(read.value(day)));
 }
 
 void TDayBalance::Prepare(qint32 day) { StepsOf(day); }

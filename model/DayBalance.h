@@ -14,6 +14,7 @@
 // The places of the rows (Count, RunOf, PlaceOfID) are those of the list as it was read:
 // the register's grid keeps its rows in their places while the book changes.
 
+#include "DayPlaces.h"
 #include "IterBalance.h"
 #include "Money.h"
 
@@ -31,15 +32,10 @@ public:
   void Clear();
 
   // The rows of the list as it was read.
-  int Count() const { return m_count; }
-  // The run of whole days for the rows at the places first..last: the days within them,
-  // or the day that holds them; its first and last place and its first and last day
-  // (invalid dates for places outside the list).
-  struct TRun {
-    int From = -1, To = -1;
-    QDate FirstDay, LastDay;
-  };
-  TRun RunOf(int first, int last) const;
+  int Count() const { return m_days.Count(); }
+  // The run of whole days for the rows at the places first..last (TDayPlaces::RunOf).
+  using TRun = TDayPlaces::TRun;
+  TRun RunOf(int first, int last) const { return m_days.RunOf(first, last); }
   // The place of the first row of the day of a transaction, as the list was read; -1
   // when the transaction is not in the list's days.
   int PlaceOfID(qint64 id) const;
@@ -67,17 +63,11 @@ public:
   Money OpeningBalance;  // balance before the first day
 
 private:
-  struct TPlace {
-    qint32 Day;
-    int First;  // the place of the day's first row
-  };
   struct TStep {
     qint64 ID;
     Money Amount;
   };
   using TSteps = std::vector<TStep>;  // a day's rows in id order
-  // The day that holds the row at place (m_places.cend() for a place outside the list).
-  std::vector<TPlace>::const_iterator DayAt(int place) const;
   // The steps of day, read when they are not yet.
   TSteps &StepsOf(qint32 day);
   // The rows of the days firstDay..lastDay from the book, by day, as they come.
@@ -88,8 +78,7 @@ private:
   void Move(qint32 day, Money amount);
 
   int m_acct = 0, m_currency = 0;
-  int m_count = 0;
-  std::vector<TPlace> m_places;                    // the days as read, in order
+  TDayPlaces m_days;                               // the days as read, in order
   std::map<qint32, Money> m_net;                   // what each day moves
   std::vector<std::pair<qint32, Money>> m_before;  // each day's opening balance; empty: to be made
   QHash<qint32, TSteps> m_steps;                   // the days whose rows are read
