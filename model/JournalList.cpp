@@ -1,10 +1,14 @@
 #include "JournalList.h"
 
 #include "DBAccess.h"
+#include "IterBalance.h"
+#include "TranslList.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -62,14 +66,19 @@ qint64 StepInteger(const TRowCursor &q, int col, bool *null = nullptr)
 
 // The steps of the unfiltered journal: the transactions of a visible account (the first
 // account when set, else the second) of a known type, in the order of the date index.
+// Each visible account's currency.
+QHash<qint64, int> VisibleCurrencies(TDBConnect *connect)
+{
+  QHash<qint64, int> currencyOf;
+  TRowCursor a(connect, QString::fromUtf8(TJournalList::SQL_VisibleAccts));
+  while (a.Next())
+    currencyOf.insert(StepInteger(a, 0), int(StepInteger(a, 1)));
+  return currencyOf;
+}
+
 void ReadPlainSteps(TDBConnect *connect, const QVariantList &params, std::vector<TStepRow> &rows)
 {
-  QHash<qint64, int> currencyOf;  // visible account: its currency
-  {
-    TRowCursor a(connect, QString::fromUtf8(TJournalList::SQL_VisibleAccts));
-    while (a.Next())
-      currencyOf.insert(StepInteger(a, 0), int(StepInteger(a, 1)));
-  }
+  const QHash<qint64, int> currencyOf = VisibleCurrencies(connect);
   QHash<qint64, int> typeCount;  // each transaction type's rows (a row of the journal per row)
   {
     TRowCursor t(connect, QString::fromUtf8(TJournalList::SQL_TransTypes));
@@ -119,6 +128,88 @@ void TJournalList::ForEachStep(TDBConnect *connect, const QVariantList &params,
     std::stable_sort(rows.begin(), rows.end(), before);
   for (const TStepRow &row : rows)
     step(row.id, row.day, row.currency, row.inc, row.exp);
+}
+
+bool TJournalList::ReadDays(TDBConnect *connect, const QVariantList &params, TDays &days)
+{
+  days = TDays();
+  {
+    TRowCursor listed(connect, QString::fromUtf8(SQL_RepeatedListings));
+    if (!listed.Next() || StepInteger(listed, 0) != 0)
+      return false;
+  }
+  const QHash<qint64, int> currencyOf = VisibleCurrencies(connect);
+  QSet<qint64> types;  // the listed transaction types
+  {
+    TRowCursor t(connect, QString::fromUtf8(SQL_TransTypes));
+    while (t.Next())
+      types.insert(StepInteger(t, 0));
+  }
+  QHash<int, std::pair<Money, Money>> &flows = days.Flows;
+  std::vector<std::pair<qint32, int>> counts;  // rows per day, as runs of one account's rows
+  TRowCursor q(connect, QString::fromUtf8(SQL_DayRows), params.mid(0, 2));
+  // The rows come by account, by stored date: the last one's currency and day serve the
+  // next while they are the same.
+  std::optional<qint64> lastAcct;
+  std::pair<Money, Money> *flow = nullptr;
+  QByteArray lastStamp;
+  qint32 day = 0;
+  const QDate firstDay(1, 1, 1), lastDay(9999, 12, 31);
+  while (q.Next()) {
+    bool typeNull = false;
+    const qint64 type = StepInteger(q, 2, &typeNull);
+    if (typeNull || !types.contains(type))
+      continue;
+    const qint64 acct = StepInteger(q, 0);
+    if (lastAcct != acct) {
+      lastAcct = acct;
+      const auto found = currencyOf.constFind(acct);
+      flow = found == currencyOf.constEnd() ? nullptr : &flows[*found];
+      lastStamp.clear();
+    }
+    if (!flow)
+      return false;  // an account the statement found visible and the list did not
+    QByteArrayView stamp;
+    const QByteArray text = q.Utf8At(1, stamp) ? QByteArray() : q.Field(1).AsString().toUtf8();
+    if (!text.isNull())
+      stamp = text;
+    if (lastStamp.isNull() || stamp != QByteArrayView(lastStamp)) {
+      lastStamp = stamp.toByteArray();
+      const qint32 next = DayNumberOf(stamp);
+      const QDate date = DateOfDay(next);
+      // The rows of a day are read through the bounds of its date: a stored date that is
+      // not a day has none.
+      if (!date.isValid() || date < firstDay || date > lastDay)
+        return false;
+      if (counts.empty() || next != day)
+        counts.emplace_back(next, 0);
+      day = next;
+    }
+    ++counts.back().second;
+    qint64 raw = 0;
+    const Money moved = q.IntegerAt(3, raw) ? Money::FromRaw(raw) : q.Field(3).AsCurrency();
+    if (moved > Money())
+      flow->first += moved;
+    else
+      flow->second -= moved;
+  }
+  if (q.Failed())
+    return false;
+  std::sort(counts.begin(), counts.end());
+  for (size_t i = 0; i < counts.size();) {
+    int rows = 0;
+    const qint32 day = counts[i].first;
+    for (; i < counts.size() && counts[i].first == day; ++i)
+      rows += counts[i].second;
+    days.Places.Append(day, rows);
+  }
+  return true;
+}
+
+int TJournalList::PlaceOf(TDBConnect *connect, const TDayPlaces &days, qint64 id)
+{
+  TRowCursor stored(connect, QString::fromUtf8(TTranslList::SQL_TransDate), {id});
+  return stored.Next() ? days.PlaceOfDay(DayNumberOf(stored.Field(0).AsString().toUtf8())) : -1;
 }
 
 void TJournalList::ForEachGroupSum(TDBConnect *connect, const QString &rows, const QVariantList &params,

@@ -4,9 +4,11 @@
 // panel asks, with its money in and out; the reading of the rows' keys and totals, the
 // groups of "分组统计" with their sums, and the rows of one group.
 
+#include "DayPlaces.h"
 #include "Money.h"
 #include "SqlCatalog.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
@@ -91,8 +93,39 @@ public:
       "a", KV_JOURNAL_CACCT_OF("a")) " as Flow"
   SQL_STATEMENT(SQL_PlainTransactions, "select " KV_JOURNAL_PLAIN_COLUMNS " from TBTransaction as a where a.TDate>=?1 "
                                        "and a.TDate" KV_UP_TO_DAY("?2") " order by a.TDate, a.ID");
+  // The transactions of a visible account (KV_JOURNAL_ACCT) dated within ?1..?2, in no
+  // order, with what the days of the unfiltered journal are worked out from: the account
+  // (XX), the stored date, the type and the money moved (Flow). Those whose first account
+  // is set come from the first account's index, the others from the second account's:
+  // both indexes hold every column read here, so no row of the table is visited.
+#define KV_JOURNAL_DAY_SIDE(Acct, Side)                                                \
+  "select a." Acct " as XX, a.TDate, a.TransType, " KV_JOURNAL_FLOW_OF(                \
+      "a", KV_JOURNAL_CACCT_OF("a")) " as Flow from TBTransaction as a where a." Acct  \
+                                     " in (select ID from TBStdAcct where HideFlag=0 " \
+                                     "and WriteOff=0) and " Side " and a.TDate>=?1 and a.TDate" KV_UP_TO_DAY("?2")
+  SQL_STATEMENT(SQL_DayRows, KV_JOURNAL_DAY_SIDE("AcctNo1", "a.AcctNo1<>0") " union all " KV_JOURNAL_DAY_SIDE(
+                                 "AcctNo2", "coalesce(a.AcctNo1,0)=0"));
+  // How many transaction types and currencies are listed more than once: a row of the
+  // journal per listing.
+  SQL_STATEMENT(SQL_RepeatedListings,
+                "select (select count(*) from (select ID from TBTransType group by ID having count(*)>1)) + "
+                "(select count(*) from (select TransObjID from TBCurrency group by TransObjID having count(*)>1))");
   SQL_STATEMENT(SQL_VisibleAccts, "select ID, CurrType from TBStdAcct where HideFlag=0 and WriteOff=0");
   SQL_STATEMENT(SQL_TransTypes, "select ID from TBTransType where ID is not null");
+  // The unfiltered journal (params of SQL_Journal, ?3 0) by its days, read without its
+  // rows: how many rows each day holds, and the money in and out per account currency.
+  struct TDays {
+    TDayPlaces Places;
+    QHash<int, std::pair<Money, Money>> Flows;
+  };
+  // Reads days; false when the journal is to be read row by row instead (a type or a
+  // currency listed more than once, a stored date that is not a day) or the reading
+  // failed.
+  static bool ReadDays(TDBConnect *connect, const QVariantList &params, TDays &days);
+  // The place of the first row of the day of transaction id in the journal of days; -1
+  // when the journal has no such day. (A run of rows is read as whole days.)
+  static int PlaceOf(TDBConnect *connect, const TDayPlaces &days, qint64 id);
+
   // The rows in no order, for the groups.
   SQL_STATEMENT(SQL_Rows, KV_JOURNAL_ROWS);
 
@@ -124,6 +157,7 @@ public:
 #undef KV_JOURNAL_CACCT
 #undef KV_JOURNAL_ACCT
 #undef KV_JOURNAL_PLAIN_COLUMNS
+#undef KV_JOURNAL_DAY_SIDE
 #undef KV_JOURNAL_CACCT_OF
 #undef KV_JOURNAL_AMOUNT_OF
 #undef KV_JOURNAL_FLOW_OF

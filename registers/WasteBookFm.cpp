@@ -45,6 +45,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 constexpr char Section[] = "TWasteBookFm";
@@ -432,6 +433,8 @@ void TWasteBookFm::LoadJournal(bool filtered)
 
 void TWasteBookFm::OpenSteps(const QVariantList &params)
 {
+  if (params.value(2).toInt() == 0 && OpenDays(params))
+    return;
   // Each row is kept as its key and day alone; its reference is made when it is asked for.
   struct TStep {
     qint64 id;
@@ -451,14 +454,7 @@ void TWasteBookFm::OpenSteps(const QVariantList &params)
                               flow->first += inc;
                               flow->second += exp;
                             });
-  m_inc = m_exp = Money();
-  const int base = BookBaseCurrency();
-  for (auto f = flows.cbegin(); f != flows.cend(); ++f) {
-    const double rate = GetRate(f.key(), base);
-    m_inc += Money::FromDouble(f.value().first.ToDouble() * rate);
-    m_exp += Money::FromDouble(f.value().second.ToDouble() * rate);
-  }
-  ShowTotals();
+  SetTotals(flows);
   // A run of rows is read through the journal's own statement over the days from its
   // first row's to its last one's.
   const QString sql = QString::fromUtf8(TJournalList::SQL_Journal);
@@ -477,6 +473,44 @@ void TWasteBookFm::OpenSteps(const QVariantList &params)
         }
         return TGridWindow{sql, days};
       });
+}
+
+bool TWasteBookFm::OpenDays(const QVariantList &params)
+{
+  // The rows are known by their places alone: a run of them is read as the whole days
+  // that hold it, whose rows come in the places' order.
+  auto days = std::make_shared<TJournalList::TDays>();
+  if (!TJournalList::ReadDays(CurrentConnection(), params, *days))
+    return false;
+  SetTotals(days->Flows);
+  const QString sql = QString::fromUtf8(TJournalList::SQL_Journal);
+  TDBConnect *connect = CurrentConnection();
+  Journal->SetKeyedRows(
+      connect, sql, params, days->Places.Count(), {},
+      [sql, params, days](const TGridRowRef &first, const TGridRowRef &last) {
+        const TDayPlaces::TRun run = days->Places.RunOf(first.Seek.toInt(), last.Seek.toInt());
+        QVariantList narrowed = params;
+        if (run.FirstDay.isValid() && run.LastDay.isValid()) {
+          narrowed[0] = DateBoundText(run.FirstDay);
+          narrowed[1] = DateBoundText(run.LastDay, true);
+        }
+        return TGridWindow{sql, narrowed, run.From, run.To};
+      },
+      [connect, days](const QVariant &key) { return TJournalList::PlaceOf(connect, days->Places, key.toLongLong()); });
+  return true;
+}
+
+void TWasteBookFm::SetTotals(const QHash<int, std::pair<Money, Money>> &flows)
+{
+  // Each account currency's money in and out at its rate to the book's currency.
+  m_inc = m_exp = Money();
+  const int base = BookBaseCurrency();
+  for (auto f = flows.cbegin(); f != flows.cend(); ++f) {
+    const double rate = GetRate(f.key(), base);
+    m_inc += Money::FromDouble(f.value().first.ToDouble() * rate);
+    m_exp += Money::FromDouble(f.value().second.ToDouble() * rate);
+  }
+  ShowTotals();
 }
 
 void TWasteBookFm::LoadGroups(const QVariantList &params)

@@ -11,6 +11,9 @@
 #include "DateFilter.h"
 #include "Money.h"
 
+#include <QHash>
+#include <utility>
+
 class QAbstractItemView;
 class QCheckBox;
 class QComboBox;
@@ -123,8 +126,13 @@ private:
   int CurrentTransId() const;
   // Deletes a transaction; false when there is none or the book refused (the user is told).
   bool DeleteTransaction(int id);
-  // Reads the rows' keys and the totals in one pass; the rows' values are read as shown.
+  // Reads the rows' keys and the totals in one pass (a search's rows, or a journal its
+  // days cannot place); the rows' values are read as shown.
   void OpenSteps(const QVariantList &params);
+  // The unfiltered journal placed by its days; false when it is to be read by its rows.
+  bool OpenDays(const QVariantList &params);
+  // The totals of the money in and out per account currency.
+  void SetTotals(const QHash<int, std::pair<Money, Money>> &flows);
   void ResetSearchPanel();
   void ShowTotals();
   void NewOfType(int transType);

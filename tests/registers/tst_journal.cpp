@@ -171,6 +171,13 @@ void StoredTransaction(int type, const char *date, const QVariant &acct1, const 
         qlonglong(Money::Parse(QLatin1String(sum2)).Raw()), QString::fromUtf8(text), category});
 }
 
+// The first column of a statement's first row.
+qint64 Number(const QString &sql, const QVariantList &params = {})
+{
+  TKvQuery q;
+  return q.OpenSQL(sql, params) && !q.Eof() ? q.Field(0).AsLargeInt() : -1;
+}
+
 void OpenJune(TWasteBookFm &fm)
 {
   fm.SetDateRange(QDate(2024, 6, 1), QDate(2024, 6, 30));
@@ -202,6 +209,9 @@ private slots:
   void searchFieldsTabAfterTheList();
   void panelsMadeWhenFirstShown_data();
   void panelsMadeWhenFirstShown();
+  void placesRowsByDay();
+  void readByRowsWhenDaysCannotPlaceThem_data();
+  void readByRowsWhenDaysCannotPlaceThem();
   void groups_data();
   void groups();
   void deleteInGroup();
@@ -515,6 +525,72 @@ void TestJournal::panelsMadeWhenFirstShown()
   QCOMPARE(fm.Grouping(), QStringList{QStringLiteral("CategoryName")});
   QVERIFY(fm.GroupTree->isVisible());
   QVERIFY(fm.Groups->rowCount() > 0);
+}
+
+// A journal of many rows is placed by its days, its rows read as they are shown: the
+// rows of a day in id order though they are stored by account and at times of day in
+// the other order, a day of more rows than a reading takes, and a row found again by its
+// key anywhere in its day.
+void TestJournal::placesRowsByDay()
+{
+  Fixture f;
+  const int before = int(Number(QStringLiteral("select count(*) from TBTransaction where TDate>='2024-06-01' "
+                                               "and TDate<'2024-07' and AcctNo1 not in (?,?)"),
+                                {Hidden, WrittenOff}));
+  // 300 expenses on the 20th, then 150 on each of the 21st and the 22nd at times of day
+  // that fall as the ids rise; the accounts alternate.
+  Exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<600) "
+                      "insert into TBTransaction (TransType, TDate, AcctNo1, AcctNo2, Sum1, Sum2, Description, "
+                      "CategoryID, PersonID) select 2, case when i<=300 then '2024-06-20' "
+                      "else printf('2024-06-%d %02d:00:00', case when i<=450 then 21 else 22 end, 23-i%24) end, "
+                      "case when i%2 then ? else ? end, 0, -i*10000, 0, 'r'||i, ?, 0 from n"),
+       {Cash, Bank, Food});
+  TWasteBookFm fm;
+  OpenJune(fm);
+  QCOMPARE(fm.Journal->rowCount(), before + 600);
+  QVERIFY(fm.Journal->LoadedRows() < fm.Journal->rowCount());
+  // 1 + 2 + ... + 600 yuan more out.
+  QCOMPARE(fm.EditEXp->text(), QStringLiteral("180,615.50"));
+  const int description = fm.Journal->ColumnOf(QStringLiteral("Description"));
+  for (const int i : {250, 1, 300, 451, 600, 400}) {
+    const int row = fm.Journal->LocateKey(
+        Number(QStringLiteral("select ID from TBTransaction where Description=?"), {QStringLiteral("r%1").arg(i)}));
+    QCOMPARE(row, before + i - 1);
+    QCOMPARE(fm.Journal->index(row, description).data().toString(), QStringLiteral("r%1").arg(i));
+  }
+  QStringList expected = Listed(fm).mid(0, before);
+  for (int i = 1; i <= 600; ++i)
+    expected << QStringLiteral("r%1").arg(i);
+  QCOMPARE(Listed(fm), expected);
+}
+
+// Where its days cannot place its rows, the journal reads them one by one: a type listed
+// twice lists its rows twice, a row whose stored date is cut short is still listed.
+void TestJournal::readByRowsWhenDaysCannotPlaceThem_data()
+{
+  QTest::addColumn<QString>("change");
+  QTest::addColumn<QStringList>("rows");
+  QTest::addColumn<QString>("totals");
+  QTest::newRow("a type listed twice") << "insert into TBTransType (ID, Name) values (2, '支出')"
+                                       << QStringList{"六月工资", "午饭", "午饭", "超市", "超市",
+                                                      "存钱",     "红包", "咖啡", "咖啡"}
+                                       << "5,088.00/631.00/4,457.00";
+  QTest::newRow("a date cut short") << "update TBTransaction set TDate='2024-06-3' where Description='超市'"
+                                    << QStringList{"超市", "六月工资", "午饭", "存钱", "红包", "咖啡"}
+                                    << "5,088.00/315.50/4,772.50";
+}
+
+void TestJournal::readByRowsWhenDaysCannotPlaceThem()
+{
+  QFETCH(QString, change);
+  QFETCH(QStringList, rows);
+  QFETCH(QString, totals);
+  Fixture f;
+  Exec(change);
+  TWasteBookFm fm;
+  OpenJune(fm);
+  QCOMPARE(Listed(fm), rows);
+  QCOMPARE(Totals(fm), totals);
 }
 
 void TestJournal::groups_data()
