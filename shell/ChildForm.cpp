@@ -283,13 +283,17 @@ bool TChildForm::event(QEvent *event)
 void TChildForm::KvMessage(TKvMessage &msg)
 {
   if (msg.Msg() == KvMsg::RefreshData)
-    WMRefreshData();
+    WMRefreshData(msg.WParam == KvMsg::RefreshIfStale);
 }
 
-void TChildForm::WMRefreshData()
+void TChildForm::WMRefreshData(bool ifStale)
 {
-  // A refresh posted by a closing dialog runs after the dialog has gone.
+  // A refresh posted by a closing dialog runs after the dialog has gone, and not when
+  // the code that opened the dialog has read the book again meanwhile (and put the user
+  // back on the row they edited).
   QCoreApplication::processEvents();
+  if (ifStale && DataStamp == DataVersion())
+    return;
   RefreshData();
   CanPrintChanged();
 }

@@ -110,7 +110,7 @@ protected:
   virtual void KvMessage(TKvMessage &msg);
 
 private:
-  void WMRefreshData();
+  void WMRefreshData(bool ifStale);
   QHBoxLayout *m_captionRow;
   QHBoxLayout *m_toolRow;
   class QLabel *m_captionTitle;

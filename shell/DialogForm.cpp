@@ -713,7 +713,7 @@ void TDialogForm::NotifyCurrentChild()
 {
   TChildForm *child = DialogHost().CurrentChild ? DialogHost().CurrentChild() : nullptr;
   if (child && !child->DeferredRefresh && child->DataStamp != DataVersion())
-    PostKvMessage(child, KvMsg::RefreshData);
+    PostKvMessage(child, KvMsg::RefreshData, KvMsg::RefreshIfStale);
 }
 
 void TDialogForm::RefreshCurrentChild()

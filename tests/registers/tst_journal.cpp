@@ -18,6 +18,9 @@
 #include "MainCtrl.h"
 #include "ShellFakes.h"
 #include "DealFm.h"
+#include "DialogForm.h"
+#include "DlgDriver.h"
+#include "TransDlgFm.h"
 #include "WindowClasses.h"
 #include "Themes.h"
 
@@ -203,6 +206,7 @@ private slots:
   void groupedViewWearsTheTheme();
   void printFollowsTheRows();
   void commandsFromTheKeyboard();
+  void editedRowStaysCurrent();
   void filters_data();
   void filters();
   void closingThePanelDropsTheFilter();
@@ -393,6 +397,44 @@ void TestJournal::commandsFromTheKeyboard()
   for (const Qt::Key key : {Qt::Key_N, Qt::Key_I, Qt::Key_G})
     QTest::keyClick(fm.Grid, key, Qt::AltModifier);
   QTRY_COMPARE(opened, QList<int>({1, 4, 6}));
+}
+
+// An entry changed in its dialog (a double click, "修改") is still the current row once
+// the journal has read the book again, also after the refresh the closing dialog asked for.
+void TestJournal::editedRowStaysCurrent()
+{
+  Fixture f;
+  TFakeShell shell;
+  TMainCtrl &ctrl = shell.Ctrl;
+  ChildForms::Register(QLatin1String(WindowClass::WasteBook), [] { return new TWasteBookFm; });
+  TDealFm::Controller() = &ctrl;
+  InstallDialogHost(&ctrl);
+  TransDlg::RegisterTransDialogs();
+  auto unhook = qScopeGuard([] {
+    TransDlgs::Clear();
+    InstallDialogHost(nullptr);
+    TDealFm::Controller() = nullptr;
+    ChildForms::Clear();
+  });
+  shell.Main.resize(1000, 700);
+  shell.Main.show();
+  QVERIFY(ctrl.ShowChild(QLatin1String(WindowClass::WasteBook), 0, false, 0));
+  auto *fm = qobject_cast<TWasteBookFm *>(ctrl.Current.data());
+  QVERIFY(fm);
+  OpenJune(*fm);
+  const int row = int(Listed(*fm).indexOf(QStringLiteral("午饭")));
+  fm->Grid->setCurrentIndex(fm->Journal->index(row, 0));
+  WhenModal<TransDlg::TTransDlgFm>(
+      [](TransDlg::TTransDlgFm &dlg) {
+        dlg.edDescription->setText(QStringLiteral("午饭和饮料"));
+        QTest::mouseClick(dlg.btnSaveExit, Qt::LeftButton);
+      },
+      [](TransDlg::TTransDlgFm &dlg) { dlg.reject(); });
+  fm->EditCurrent();
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  QCOMPARE(fm->Grid->currentIndex().row(), row);
+  QCOMPARE(Listed(*fm).value(row), QStringLiteral("午饭和饮料"));
 }
 
 void TestJournal::filters_data()

@@ -282,13 +282,15 @@ void TestDialogs::closeTellsAStaleWindow_data()
   QTest::addColumn<bool>("stale");
   QTest::addColumn<bool>("notify");
   QTest::addColumn<bool>("staysOpen");
+  QTest::addColumn<bool>("openerRefreshes");  // the code that opened the dialog reads the book again
   QTest::addColumn<int>("refreshes");
-  QTest::newRow("stale register") << true << false << true << true << false << 1;
-  QTest::newRow("current register") << true << false << false << true << false << 0;
-  QTest::newRow("stale report") << true << true << true << true << false << 0;
-  QTest::newRow("notification off") << true << false << true << false << false << 0;
-  QTest::newRow("no current window") << false << false << true << true << false << 0;
-  QTest::newRow("saving while open, report too") << true << true << true << true << true << 1;
+  QTest::newRow("stale register") << true << false << true << true << false << false << 1;
+  QTest::newRow("current register") << true << false << false << true << false << false << 0;
+  QTest::newRow("stale report") << true << true << true << true << false << false << 0;
+  QTest::newRow("notification off") << true << false << true << false << false << false << 0;
+  QTest::newRow("no current window") << false << false << true << true << false << false << 0;
+  QTest::newRow("saving while open, report too") << true << true << true << true << true << false << 1;
+  QTest::newRow("stale register its opener refreshed") << true << false << true << true << false << true << 1;
 }
 
 void TestDialogs::closeTellsAStaleWindow()
@@ -298,6 +300,7 @@ void TestDialogs::closeTellsAStaleWindow()
   QFETCH(bool, stale);
   QFETCH(bool, notify);
   QFETCH(bool, staysOpen);
+  QFETCH(bool, openerRefreshes);
   THostFixture host;
   TFakeClass cls;
   cls.deferred = deferred;
@@ -317,6 +320,8 @@ void TestDialogs::closeTellsAStaleWindow()
     QTest::mouseClick(dlg.ok, Qt::LeftButton);
   // Posted, not sent: nothing has reached the window yet.
   QCOMPARE(window.Refreshes, before);
+  if (openerRefreshes)
+    window.RefreshData();
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents();
   QTEST(window.Refreshes - before, "refreshes");
