@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <string_view>
 #include <tuple>
 
 namespace {
@@ -532,10 +531,8 @@ bool TBudgetQuery::ReadBudgetSide(int budgetID, Side &side)
     c.CName = row.Field(2).AsString();
     c.CType = row.Field(3).AsInteger();
     c.InFilter = row.Field(4).AsInteger() != 0;
-    for (int m = 0; m < 12; ++m) {  // a second item of the same category adds to the first
-      qint64 raw = 0;
-      c.Sums[size_t(m)] += row.IntegerAt(5 + m, raw) ? Money::FromRaw(raw) : row.Field(5 + m).AsCurrency();
-    }
+    for (int m = 0; m < 12; ++m)  // a second item of the same category adds to the first
+      c.Sums[size_t(m)] += row.AmountOf(5 + m);
   });
 }
 
@@ -557,11 +554,9 @@ size_t qHash(const TMonthSum &k, size_t seed = 0) { return qHashMulti(seed, k.Ca
 // An id of the row, none when it is null.
 std::optional<int> RowId(const TRowCursor &row, int col)
 {
-  qint64 v = 0;
-  if (row.IntegerAt(col, v))
-    return int(v);
-  const TField f = row.Field(col);
-  return f.IsNull() ? std::nullopt : std::optional<int>(f.AsInteger());
+  bool null = false;
+  const qint64 v = row.IntegerOf(col, &null);
+  return null ? std::nullopt : std::optional<int>(int(v));
 }
 
 // The ids of a one-column result; false when it failed.
@@ -594,21 +589,14 @@ bool TBudgetQuery::ReadActualSide(int currency, const QDate &begin, const QDate 
     const std::optional<int> account = RowId(row, 0), category = RowId(row, 1), object = RowId(row, 2);
     if (!account || !object || !accounts.contains(*account) || !currencies.contains(*object))
       return;
-    QByteArrayView utf8;
     QByteArray other;
-    if (!row.Utf8At(3, utf8)) {
-      other = row.Field(3).AsString().toUtf8();
-      utf8 = other;
-    }
-    if (!lastMonth || std::string_view(utf8.data(), size_t(utf8.size())) !=
-                          std::string_view(lastMonth->constData(), size_t(lastMonth->size()))) {
+    const QByteArrayView utf8 = row.Utf8Of(3, other);
+    if (!lastMonth || utf8 != QByteArrayView(*lastMonth)) {
       lastMonth = utf8.toByteArray();
       const QString ym = QString::fromUtf8(*lastMonth);
       lastKey = ym.left(4).toInt() * 100 + ym.mid(5, 2).toInt();
     }
-    qint64 raw = 0;
-    sums[{category.value_or(0), *object, lastKey}] +=
-        row.IntegerAt(4, raw) ? Money::FromRaw(raw) : row.Field(4).AsCurrency();
+    sums[{category.value_or(0), *object, lastKey}] += row.AmountOf(4);
   });
   if (!read)
     return false;

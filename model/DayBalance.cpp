@@ -15,20 +15,6 @@ qint32 DayOfRow(const TRowCursor &rows, const TField &date)
       return day;
   return IterBalanceKey(0, date.AsDate()).Day;
 }
-
-// A key or an amount (in ten-thousandths) read straight, else through its field (an
-// amount that is null counts 0).
-qint64 KeyOf(const TRowCursor &rows, const TField &field)
-{
-  qint64 value = 0;
-  return rows.IntegerAt(field.Index(), value) ? value : field.AsLargeInt();
-}
-
-qint64 RawOf(const TRowCursor &rows, const TField &field)
-{
-  qint64 value = 0;
-  return rows.IntegerAt(field.Index(), value) ? value : field.AsCurrency().Raw();
-}
 }  // namespace
 
 void TDayBalance::Clear()
@@ -60,7 +46,7 @@ bool TDayBalance::Load(int acct, int currency, const QDate &begin, const QDate &
       part = rows.Field(5);
     }
     const qint32 day = DayOfRow(rows, date);
-    qint64 rowNet = RawOf(rows, netField), rowMoved = RawOf(rows, movedField);
+    qint64 rowNet = rows.AmountOf(netField.Index()).Raw(), rowMoved = rows.AmountOf(movedField.Index()).Raw();
     const bool own = !curr.IsNull() && curr.AsInteger() == currency;
     if (part.AsInteger() == 1) {
       // A row with the account on both sides: its first side's amount out, its own in.
@@ -126,7 +112,7 @@ void TDayBalance::ReadSteps(qint32 firstDay, qint32 lastDay, QHash<qint32, TStep
       amount = rows.FieldByName(QStringLiteral("IterBala"));
     }
     const qint32 day = firstDay == lastDay ? firstDay : DayOfRow(rows, date);
-    into[day].push_back({KeyOf(rows, id), Money::FromRaw(RawOf(rows, amount))});
+    into[day].push_back({rows.IntegerOf(id.Index()), rows.AmountOf(amount.Index())});
   }
 }
 

@@ -89,14 +89,8 @@ bool TIncExpItems::InAmountRange(Money absQuant, const TReportSet &options)
 }
 
 namespace {
-// A column of the cursor's row read in place, through its field only when it is not
-// what is expected (an empty field, a real, a text where a number is meant).
-qint64 IntegerIn(const TRowCursor &cursor, int col)
-{
-  qint64 v = 0;
-  return cursor.IntegerAt(col, v) ? v : cursor.Field(col).AsLargeInt();
-}
-
+// A text column of the cursor's row read in place, through its field only when it is
+// not a text.
 QString TextIn(const TRowCursor &cursor, int col)
 {
   QByteArrayView utf8;
@@ -118,15 +112,13 @@ bool ReadCategories(TRowCategories &categories)
   TRowCursor rows(CurrentConnection(), TStatistic::IncExpCategoriesSQL());
   while (rows.Next()) {
     TRowCategory c;
-    const int id = int(IntegerIn(rows, 0));
+    const int id = int(rows.IntegerOf(0));
     // A parent of 0 makes a top category; an empty parent column none at all.
-    qint64 father = 0;
-    if (rows.IntegerAt(1, father))
-      c.Father = father == 0 ? id : int(father);
-    else
-      c.Father = rows.Field(1).IsNull() ? 0 : rows.Field(1).AsInteger() == 0 ? id : rows.Field(1).AsInteger();
+    bool noFather = false;
+    const qint64 father = rows.IntegerOf(1, &noFather);
+    c.Father = noFather ? 0 : father == 0 ? id : int(father);
     c.Name = TextIn(rows, 2);
-    c.CType = int(IntegerIn(rows, 3));
+    c.CType = int(rows.IntegerOf(3));
     categories.insert(id, c);
   }
   return !rows.Failed();
@@ -141,7 +133,7 @@ public:
       return false;
     TRowCursor rows(CurrentConnection(), call.Sql, call.Params);
     while (rows.Next()) {
-      const qint64 id = IntegerIn(rows, 0);
+      const qint64 id = rows.IntegerOf(0);
       if (id >= 0 && id < (1 << 24)) {
         if (size_t(id) >= m_has.size())
           m_has.resize(size_t(id) + 1, false);
@@ -534,16 +526,9 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
                transDate = field("TransDate"), amount = field("Amount"), categoryID = field("CategoryID"),
                transType = field("TransType"), personID = field("PersonID"), description = field("Description"),
                typeName = field("TypeName");
-  const auto integer = [&cursor](const TField &f) { return IntegerIn(cursor, f.Index()); };
+  const auto integer = [&cursor](const TField &f) { return cursor.IntegerOf(f.Index()); };
   const auto text = [&cursor](const TField &f) { return TextIn(cursor, f.Index()); };
-  const auto utf8 = [&cursor](const TField &f, QByteArray &other) {
-    QByteArrayView bytes;
-    if (!cursor.Utf8At(f.Index(), bytes)) {
-      other = f.AsString().toUtf8();
-      bytes = other;
-    }
-    return bytes;
-  };
+  const auto utf8 = [&cursor](const TField &f, QByteArray &other) { return cursor.Utf8Of(f.Index(), other); };
   std::vector<TRawRow> rows;
   rows.reserve(basis.RowsRead);
   TDescriptions texts;
@@ -562,13 +547,10 @@ bool TIncExpItems::Read(TStatistic &stat, const TReportSet &options)
     const bool known = category != categories.constEnd();
     if (!loan && (!known || (category->CType != 1 && category->CType != 2)))
       continue;  // neither an income nor an expense
-    QByteArrayView dateText;
-    const TStoredDate date = cursor.Utf8At(transDate.Index(), dateText)
-                                 ? ParseStoredDate(dateText)
-                                 : ParseStoredDate(transDate.AsString().toUtf8());
-    qint64 raw = 0;
+    QByteArray heldDate;
+    const TStoredDate date = ParseStoredDate(cursor.Utf8Of(transDate.Index(), heldDate));
     TRawRow row;
-    row.Quant = cursor.IntegerAt(amount.Index(), raw) ? Money::FromRaw(raw) : amount.AsCurrency();
+    row.Quant = cursor.AmountOf(amount.Index());
     row.Trans = integer(transID);
     row.TransID = int(row.Trans);
     row.TransDate = date.Date;

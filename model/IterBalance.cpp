@@ -104,14 +104,10 @@ bool TIterBalance::LoadFromCursor(TRowCursor &cursor, Money opening)
         typeField = cursor.FieldByName(TypeField);
     }
     // Integers and dates straight from the row; anything else through the fields.
-    qint64 id = 0, raw = 0;
-    if (!cursor.IntegerAt(idField.Index(), id))
-      id = idField.AsLargeInt();
-    Money column;
-    if (totalField.IsValid())
-      column = cursor.IntegerAt(totalField.Index(), raw) ? Money::FromRaw(raw) : totalField.AsCurrency();
+    const qint64 id = cursor.IntegerOf(idField.Index());
+    const Money column = totalField.IsValid() ? cursor.AmountOf(totalField.Index()) : Money();
     total += column;
-    const Money amount = cursor.IntegerAt(amountField.Index(), raw) ? Money::FromRaw(raw) : amountField.AsCurrency();
+    const Money amount = cursor.AmountOf(amountField.Index());
     // A further row of the transaction just read is more of its amount (its date is
     // the transaction's).
     if (!steps.empty() && steps.back().key.ID == id) {
@@ -119,9 +115,7 @@ bool TIterBalance::LoadFromCursor(TRowCursor &cursor, Money opening)
       steps.back().column += column;
       continue;
     }
-    qint64 type = 0;
-    if (typeField.IsValid() && !cursor.IntegerAt(typeField.Index(), type))
-      type = typeField.AsLargeInt();
+    const qint64 type = typeField.IsValid() ? cursor.IntegerOf(typeField.Index()) : 0;
     QByteArrayView date;
     qint32 day = 0;
     if (!cursor.Utf8At(dateField.Index(), date) || !DayOfText(date.data(), date.size(), day))

@@ -5,7 +5,6 @@
 #include "TranslList.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -51,42 +50,35 @@ qint32 DayNumberOf(QByteArrayView stamp)
   return qint32(v);
 }
 
-// An integer column read in place; anything else (an empty field, a real) through the
-// field.
-qint64 StepInteger(const TRowCursor &q, int col, bool *null = nullptr)
-{
-  qint64 v = 0;
-  if (q.IntegerAt(col, v))
-    return v;
-  const TField f = q.Field(col);
-  if (null)
-    *null = f.IsNull();
-  return f.AsLargeInt();
-}
-
-// The steps of the unfiltered journal: the transactions of a visible account (the first
-// account when set, else the second) of a known type, in the order of the date index.
 // Each visible account's currency.
 QHash<qint64, int> VisibleCurrencies(TDBConnect *connect)
 {
   QHash<qint64, int> currencyOf;
   TRowCursor a(connect, QString::fromUtf8(TJournalList::SQL_VisibleAccts));
   while (a.Next())
-    currencyOf.insert(StepInteger(a, 0), int(StepInteger(a, 1)));
+    currencyOf.insert(a.IntegerOf(0), int(a.IntegerOf(1)));
   return currencyOf;
 }
 
+// Each listed transaction type with how often it is listed (a row of the journal per
+// listing).
+QHash<qint64, int> TypeListings(TDBConnect *connect)
+{
+  QHash<qint64, int> listings;
+  TRowCursor t(connect, QString::fromUtf8(TJournalList::SQL_TransTypes));
+  while (t.Next())
+    ++listings[t.IntegerOf(0)];
+  return listings;
+}
+
+// The steps of the unfiltered journal: the transactions of a visible account (the first
+// account when set, else the second) of a known type, in the order of the date index.
 void ReadPlainSteps(TDBConnect *connect, const QVariantList &params, std::vector<TStepRow> &rows)
 {
   const QHash<qint64, int> currencyOf = VisibleCurrencies(connect);
-  QHash<qint64, int> typeCount;  // each transaction type's rows (a row of the journal per row)
-  {
-    TRowCursor t(connect, QString::fromUtf8(TJournalList::SQL_TransTypes));
-    while (t.Next())
-      ++typeCount[StepInteger(t, 0)];
-  }
+  const QHash<qint64, int> typeCount = TypeListings(connect);
   TRowCursor q(connect, QString::fromUtf8(TJournalList::SQL_PlainTransactions), params.mid(0, 2));
-  const auto integer = [&q](int col, bool *null = nullptr) { return StepInteger(q, col, null); };
+  const auto integer = [&q](int col, bool *null = nullptr) { return q.IntegerOf(col, null); };
   while (q.Next()) {
     bool typeNull = false, acctNull = false;
     const auto types = typeCount.constFind(integer(2, &typeNull));
@@ -96,10 +88,9 @@ void ReadPlainSteps(TDBConnect *connect, const QVariantList &params, std::vector
     const auto account = acctNull ? currencyOf.constEnd() : currencyOf.constFind(acct);
     if (account == currencyOf.constEnd())
       continue;
-    QByteArrayView utf8;
-    const qint32 day = q.Utf8At(1, utf8) ? DayNumberOf(utf8) : DayNumberOf(q.Field(1).AsString().toUtf8());
-    qint64 raw = 0;
-    const Money flow = q.IntegerAt(4, raw) ? Money::FromRaw(raw) : q.Field(4).AsCurrency();
+    QByteArray held;
+    const qint32 day = DayNumberOf(q.Utf8Of(1, held));
+    const Money flow = q.AmountOf(4);
     const TStepRow row{integer(0), day, *account, flow > Money() ? flow : Money(), flow < Money() ? -flow : Money()};
     for (int n = 0; n < *types; ++n)
       rows.push_back(row);
@@ -135,16 +126,11 @@ bool TJournalList::ReadDays(TDBConnect *connect, const QVariantList &params, TDa
   days = TDays();
   {
     TRowCursor listed(connect, QString::fromUtf8(SQL_RepeatedListings));
-    if (!listed.Next() || StepInteger(listed, 0) != 0)
+    if (!listed.Next() || listed.IntegerOf(0) != 0)
       return false;
   }
   const QHash<qint64, int> currencyOf = VisibleCurrencies(connect);
-  QSet<qint64> types;  // the listed transaction types
-  {
-    TRowCursor t(connect, QString::fromUtf8(SQL_TransTypes));
-    while (t.Next())
-      types.insert(StepInteger(t, 0));
-  }
+  const QHash<qint64, int> types = TypeListings(connect);  // each listed once, as checked above
   QHash<int, std::pair<Money, Money>> &flows = days.Flows;
   std::vector<std::pair<qint32, int>> counts;  // rows per day, as runs of one account's rows
   TRowCursor q(connect, QString::fromUtf8(SQL_DayRows), params.mid(0, 2));
@@ -157,10 +143,10 @@ bool TJournalList::ReadDays(TDBConnect *connect, const QVariantList &params, TDa
   const QDate firstDay(1, 1, 1), lastDay(9999, 12, 31);
   while (q.Next()) {
     bool typeNull = false;
-    const qint64 type = StepInteger(q, 2, &typeNull);
+    const qint64 type = q.IntegerOf(2, &typeNull);
     if (typeNull || !types.contains(type))
       continue;
-    const qint64 acct = StepInteger(q, 0);
+    const qint64 acct = q.IntegerOf(0);
     if (lastAcct != acct) {
       lastAcct = acct;
       const auto found = currencyOf.constFind(acct);
@@ -169,10 +155,8 @@ bool TJournalList::ReadDays(TDBConnect *connect, const QVariantList &params, TDa
     }
     if (!flow)
       return false;  // an account the statement found visible and the list did not
-    QByteArrayView stamp;
-    const QByteArray text = q.Utf8At(1, stamp) ? QByteArray() : q.Field(1).AsString().toUtf8();
-    if (!text.isNull())
-      stamp = text;
+    QByteArray held;
+    const QByteArrayView stamp = q.Utf8Of(1, held);
     if (lastStamp.isNull() || stamp != QByteArrayView(lastStamp)) {
       lastStamp = stamp.toByteArray();
       const qint32 next = DayNumberOf(stamp);
@@ -186,8 +170,7 @@ bool TJournalList::ReadDays(TDBConnect *connect, const QVariantList &params, TDa
       day = next;
     }
     ++counts.back().second;
-    qint64 raw = 0;
-    const Money moved = q.IntegerAt(3, raw) ? Money::FromRaw(raw) : q.Field(3).AsCurrency();
+    const Money moved = q.AmountOf(3);
     if (moved > Money())
       flow->first += moved;
     else

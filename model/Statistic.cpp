@@ -611,11 +611,9 @@ constexpr qint64 NullInteger = std::numeric_limits<qint64>::min();
 
 qint64 NullableInteger(const TRowCursor &rows, int col)
 {
-  qint64 v = 0;
-  if (rows.IntegerAt(col, v))
-    return v;
-  const TField f = rows.Field(col);
-  return f.IsNull() ? NullInteger : f.AsLargeInt();
+  bool null = false;
+  const qint64 v = rows.IntegerOf(col, &null);
+  return null ? NullInteger : v;
 }
 
 // A text of a row as UTF-8 (SQLite compares texts so, byte by byte); none when null.
@@ -700,8 +698,7 @@ bool ReadCategoryGroups(const TSqlCall &rowsCall, const TSqlCall &acctsCall, con
     }
     TSumGroup &group = groups[key];
     group.AcctCurr = acct.value();
-    qint64 raw = 0;
-    group.Quant += r.IntegerAt(5, raw) ? Money::FromRaw(raw) : r.Field(5).AsCurrency();
+    group.Quant += r.AmountOf(5);
     if (name && *name && (!group.Name || **name > *group.Name))
       group.Name = *name;
   });

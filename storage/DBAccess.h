@@ -387,6 +387,12 @@ public:
   // (null, another kind, no row), which the caller reads through its field.
   bool IntegerAt(int col, qint64 &value) const;
   bool Utf8At(int col, QByteArrayView &text) const;
+  // The same, falling back on the field: a column's integer (0 when it is null, which
+  // null, when given, tells), its amount in ten-thousandths, and its text as UTF-8 (the
+  // field's text kept in held when it is not a text in place).
+  qint64 IntegerOf(int col, bool *null = nullptr) const;
+  Money AmountOf(int col) const;
+  QByteArrayView Utf8Of(int col, QByteArray &held) const;
   // Rows changed by the statement, once it ran to its end.
   int RowsAffected() const { return m_rowsAffected; }
 

@@ -278,6 +278,35 @@ bool TRowCursor::Utf8At(int col, QByteArrayView &text) const
   return true;
 }
 
+qint64 TRowCursor::IntegerOf(int col, bool *null) const
+{
+  qint64 v = 0;
+  if (IntegerAt(col, v)) {
+    if (null)
+      *null = false;
+    return v;
+  }
+  const TField f = Field(col);
+  if (null)
+    *null = f.IsNull();
+  return f.AsLargeInt();
+}
+
+Money TRowCursor::AmountOf(int col) const
+{
+  qint64 raw = 0;
+  return IntegerAt(col, raw) ? Money::FromRaw(raw) : Field(col).AsCurrency();
+}
+
+QByteArrayView TRowCursor::Utf8Of(int col, QByteArray &held) const
+{
+  QByteArrayView text;
+  if (Utf8At(col, text))
+    return text;
+  held = Field(col).AsString().toUtf8();
+  return held;
+}
+
 void TRowCursor::SetFieldValue(int, const QVariant &)
 {
   throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
