@@ -479,12 +479,12 @@ bool TWasteBookFm::OpenDays(const QVariantList &params)
 {
   // The rows are known by their places alone: a run of them is read as the whole days
   // that hold it, whose rows come in the places' order.
+  TDBConnect *connect = CurrentConnection();
   auto days = std::make_shared<TJournalList::TDays>();
-  if (!TJournalList::ReadDays(CurrentConnection(), params, *days))
+  if (!TJournalList::ReadDays(connect, params, *days))
     return false;
   SetTotals(days->Flows);
   const QString sql = QString::fromUtf8(TJournalList::SQL_Journal);
-  TDBConnect *connect = CurrentConnection();
   Journal->SetKeyedRows(
       connect, sql, params, days->Places.Count(), {},
       [sql, params, days](const TGridRowRef &first, const TGridRowRef &last) {
