@@ -2,7 +2,8 @@
 // securities, as 刷新 builds it: the survey read, the page written row by row and its
 // first page laid out; then the chart page (the pie of the holdings). Then the market
 // value trend over five years of daily quotes of 200 of the account's securities
-// (added to the book's quotes once, as a download stores them), read and drawn.
+// (added to the book's quotes once, as a download stores them), read and drawn. Each in
+// the runs of BenchOpen::TRuns: a first one not counted, then at least KV_BENCH_RUNS or 5.
 //
 //   kv_bench_investreports [--dir <folder>]
 //
@@ -79,7 +80,8 @@ int main(int argc, char **argv)
     return 1;
   QList<double> page, chart;
   qsizetype lines = 0;
-  for (int run = 0; run < Runs; ++run) {
+  BenchOpen::TRuns summaries(Runs);
+  while (summaries.Next()) {
     TRptBondInvestFM form;
     form.ClassName = QString::fromLatin1(WindowClass::RptBondInvest);
     form.FormCreate();
@@ -88,14 +90,13 @@ int main(int argc, char **argv)
     s.SetBeginDate(QDate(2000, 1, 1));
     s.SetEndDate(QDate::currentDate());
     form.FillTypes();
-    QElapsedTimer t;
-    t.start();
+    summaries.Start();
     form.RefreshClicked();
-    page << BenchOpen::Ms(t);
+    summaries.Keep(page);
     lines = form.ReportView->Layout() ? form.ReportView->Layout()->Report().Rows.size() : 0;
-    t.restart();
+    summaries.Start();
     form.RzTabControl->setCurrentIndex(1);
-    chart << BenchOpen::Ms(t);
+    summaries.Keep(chart);
   }
   const QDate to = QDate::currentDate().addDays(-1), from = to.addYears(-TrendYears);
   if (!AddTrendQuotes(*CurrentConnection(), from, to)) {
@@ -104,22 +105,24 @@ int main(int argc, char **argv)
   }
   QList<double> trend, read;
   qsizetype points = 0;
-  for (int run = 0; run < Runs; ++run) {
+  BenchOpen::TRuns trends(Runs);
+  while (trends.Next()) {
     TRptStockTrendFM form;
     form.Period->ApplyPreset(DateSectCustom);
     form.Period->SetStartDate(from);
     form.Period->SetEndDate(to);
-    QElapsedTimer t;
-    t.start();
+    trends.Start();
     form.Rebuild();
-    trend << BenchOpen::Ms(t);
+    trends.Keep(trend);
     points = form.Points().size();
     QVector<TStockTrendPoint> alone;
-    t.restart();
+    trends.Start();
     TStockTrend().Build(0, from, to, alone);
-    read << BenchOpen::Ms(t);
+    trends.Keep(read);
   }
-  out << "summary of 100,000 trades: " << lines << " page lines" << Qt::endl;
+  out << "summary of 100,000 trades: " << lines << " page lines; " << summaries.Counted() << " runs after a first of "
+      << QString::number(summaries.First(page), 'f', 1) << " ms, the trend " << trends.Counted() << " after a first of "
+      << QString::number(trends.First(trend), 'f', 1) << " ms" << Qt::endl;
   out << "report built to its first page ms: " << BenchOpen::MedianRange(page) << Qt::endl;
   out << "chart page (pie) ms:               " << BenchOpen::MedianRange(chart) << Qt::endl;
   out << "trend of " << points << " days read and drawn ms: " << BenchOpen::MedianRange(trend) << Qt::endl;

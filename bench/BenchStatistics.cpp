@@ -3,10 +3,10 @@
 //   kv_bench_stats [--dir <folder>] [N]      N defaults to 1000000
 //
 // The book (kv-household-<N>.kv4 in the folder, default $TMPDIR/korvane-bench) is
-// generated when missing. The book is opened once as the program opens it; then, Runs
-// times each, the last full year's income and expense by category are read as the
-// category reports read them (CategoryAmounts: summed per category, converted and keyed)
-// and CompareIncExp of that year against the year before runs, timed end to end.
+// generated when missing. The book is opened once as the program opens it; then, in the
+// runs of BenchOpen::TRuns, the last full year's income and expense by category are read
+// as the category reports read them (CategoryAmounts: summed per category, converted and
+// keyed) and CompareIncExp of that year against the year before runs, timed end to end.
 // Each prints its floor: one plain read of the statement rows of its year or two years.
 #include "BenchOpen.h"
 #include "Book.h"
@@ -17,26 +17,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTextStream>
-#include <algorithm>
-#include <sys/resource.h>
 
-namespace {
-constexpr int Runs = 5;
-
-using BenchOpen::Ms;
-
-// CPU time of the process so far (user and system), in ms.
-double CpuMs()
-{
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -56,39 +39,37 @@ int main(int argc, char **argv)
   options.SetBeginDate2(QDate(year - 1, 1, 1));
   options.SetEndDate2(QDate(year - 1, 12, 31));
 
-  QList<double> byCategory, compare, both, cpu;
+  QList<double> byCategory, compare;
   int rows = 0;
   qsizetype lines = 0;
-  for (int run = 0; run < Runs; ++run) {
+  BenchOpen::TRuns runs(5);
+  while (runs.Next()) {
     TStatistic statistic;
-    const double cpuStart = CpuMs();
-    QElapsedTimer t;
-    t.start();
+    runs.Start();
     const QList<TCategoryAmount> amounts = statistic.CategoryAmounts(options);
+    runs.Keep(byCategory);
     if (statistic.LastFailed()) {
       out << "error: the categories were not read" << Qt::endl;
       return 1;
     }
     rows = int(amounts.size());
-    const double first = Ms(t);
-    QElapsedTimer c;
-    c.start();
+    runs.Start();
     lines = statistic.CompareIncExp(options).size();
-    byCategory << first;
-    compare << Ms(c);
-    both << Ms(t);
-    cpu << CpuMs() - cpuStart;
+    runs.Keep(compare);
   }
-  out << QStringLiteral("book %1 transactions, year %2: %3 category lines, %4 compared lines")
+  out << QStringLiteral("book %1 transactions, year %2: %3 category lines, %4 compared lines; %5 runs after a first "
+                        "of %6 ms")
              .arg(n)
              .arg(year)
              .arg(rows)
              .arg(lines)
+             .arg(runs.Counted())
+             .arg(runs.First(byCategory) + runs.First(compare), 0, 'f', 1)
       << Qt::endl;
   out << "CategoryAmounts (a year) ms:              " << BenchOpen::MedianRange(byCategory) << Qt::endl;
   out << "CompareIncExp (two years) ms:             " << BenchOpen::MedianRange(compare) << Qt::endl;
-  out << "both ms:                                  " << BenchOpen::MedianRange(both) << Qt::endl;
-  out << "both, CPU ms of the process:              " << BenchOpen::MedianRange(cpu) << Qt::endl;
+  out << "CategoryAmounts, CPU ms of the thread:    " << BenchOpen::MedianRange(runs.CpuMs(byCategory)) << Qt::endl;
+  out << "CompareIncExp, CPU ms of the thread:      " << BenchOpen::MedianRange(runs.CpuMs(compare)) << Qt::endl;
   const QDate yearEnd(year + 1, 1, 1);
   out << BenchOpen::FigureLine(QStringLiteral("income and expense by category, a year"), n,
                                BenchOpen::Median(byCategory), BenchOpen::StatementFloorMs(QDate(year, 1, 1), yearEnd))

@@ -3,7 +3,7 @@
 //   kv_bench_statreports [--dir <folder>] [N]      N defaults to 1000000
 //
 // The book (kv-home-<N>.kv4 in the folder, default $TMPDIR/korvane-bench, see GenBook.h) is
-// generated when missing and opened once as the program opens it. Then, Runs times, each
+// generated when missing and opened once as the program opens it. Then, in the runs of BenchOpen::TRuns, each
 // of the yearly statistics, the comparison of that year with the year before, the
 // monthly averages of the year, the monthly asset trend of the year (to its chart), the
 // assets and liabilities report and the claims and debts report at the year's end (their
@@ -24,7 +24,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QTextStream>
 #include <functional>
 
@@ -45,17 +44,6 @@ template <class T> std::unique_ptr<T> Window(const char *className, int year)
   return form;
 }
 
-// Milliseconds of one 刷新 of the window that make makes, and its page lines.
-double Time(const std::function<std::unique_ptr<TReportFormFm>()> &make, qsizetype &lines)
-{
-  std::unique_ptr<TReportFormFm> form = make();
-  QElapsedTimer t;
-  t.start();
-  form->RefreshClicked();
-  const double ms = double(t.nsecsElapsed()) / 1e6;
-  lines = form->ReportView->Layout() ? form->ReportView->Layout()->Report().Rows.size() : 0;
-  return ms;
-}
 }  // namespace
 
 int main(int argc, char **argv)
@@ -122,9 +110,16 @@ int main(int argc, char **argv)
   for (const TReport &report : reports) {
     QList<double> ms;
     qsizetype lines = 0;
-    for (int run = 0; run < Runs; ++run)
-      ms << Time(report.make, lines);
-    out << report.name << " ms: " << BenchOpen::MedianRange(ms) << " (" << lines << " page lines)" << Qt::endl;
+    BenchOpen::TRuns runs(Runs);
+    while (runs.Next()) {
+      const std::unique_ptr<TReportFormFm> form = report.make();
+      runs.Start();
+      form->RefreshClicked();
+      runs.Keep(ms);
+      lines = form->ReportView->Layout() ? form->ReportView->Layout()->Report().Rows.size() : 0;
+    }
+    out << report.name << " ms: " << BenchOpen::MedianRange(ms) << " (" << lines << " page lines, " << runs.Counted()
+        << " runs after a first of " << QString::number(runs.First(ms), 'f', 1) << " ms)" << Qt::endl;
     const double floor = BenchOpen::StatementFloorMs(report.since, QDate(year + 1, 1, 1));
     out << BenchOpen::FigureLine(report.name, n, BenchOpen::Median(ms), floor) << Qt::endl;
   }
