@@ -8,9 +8,10 @@
 #   books folder   default $TMPDIR/korvane-bench; the books are generated there when missing
 #   --readme       also puts the table into bench/README.md, between its result markers
 # CPUS (default 2-7) are the processors the benchmarks are pinned to (taskset -c).
-# ROUNDS (default 3) is how many times the whole list of benchmarks runs, one round
+# ROUNDS (default 5) is how many times the whole list of benchmarks runs, one round
 # after another (every benchmark of round 1, then every one of round 2, ...), so that
-# a slow minute of the machine falls into one round of a figure, not into all of them.
+# a slow spell of the machine (a virtual one's speed changes from one ten seconds to the
+# next) falls into some rounds of a figure, not into all of them.
 # A figure in the table is the fastest of its rounds (the round least disturbed by the
 # machine), beside the rounds' range (min-max); its floor is the fastest of the rounds'
 # floors, its ratio the median of the rounds' own ratios (each figure / floor of one
@@ -83,7 +84,7 @@ benchmarks=(
   "kv_bench_bookfiles 1000000"
 )
 
-rounds=${ROUNDS:-3}
+rounds=${ROUNDS:-5}
 case "$rounds" in
   '' | *[!0-9]* | 0) echo "ROUNDS must be a number of rounds, at least 1" >&2; exit 2 ;;
 esac
