@@ -316,12 +316,14 @@ public:
   SQL_STATEMENT(SQL_DebtSteps, KV_DEBT_SIDE("1") "union all " KV_DEBT_SIDE("2") "and a.AcctNo1 is not ?1");
 #undef KV_DEBT_SIDE
   // SQL_InsureList's and SQL_FixedDepositList's: only the transactions that have such
-  // rows, each summed once.
-  SQL_STATEMENT(SQL_OwnRowsSteps,
-                "select a.TDate as TransDate, a.ID, sum(s.Amount) as IterBala "
-                "from TBTransaction as a join TBStatement as s on " KV_OWN_ROWS " "
-                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' " KV_STEP_KNOWN_TYPE
-                " group by a.ID");
+  // rows. A transaction comes with each of its own rows, one after the other, which
+  // LoadFromCursor sums: grouping them here would sort every row read in a temporary
+  // tree.
+  SQL_STATEMENT(
+      SQL_OwnRowsSteps,
+      "select a.TDate as TransDate, a.ID, s.Amount as IterBala "
+      "from TBTransaction as a join TBStatement as s on " KV_OWN_ROWS " "
+      "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' " KV_STEP_KNOWN_TYPE);
   // SQL_AssetList's: the value moved is the header's own Sum1, read from the indexes.
   SQL_STATEMENT(SQL_AssetSteps, KV_STEP_KEYS "a.Sum1 as IterBala " KV_STEP_RANGE KV_STEP_KNOWN_TYPE);
 #undef KV_OWN_SUM
