@@ -78,20 +78,20 @@ void ReadPlainSteps(TDBConnect *connect, const QVariantList &params, std::vector
   const QHash<qint64, int> currencyOf = VisibleCurrencies(connect);
   const QHash<qint64, int> typeCount = TypeListings(connect);
   TRowCursor q(connect, QString::fromUtf8(TJournalList::SQL_PlainTransactions), params.mid(0, 2));
-  const auto integer = [&q](int col, bool *null = nullptr) { return q.IntegerOf(col, null); };
   while (q.Next()) {
     bool typeNull = false, acctNull = false;
-    const auto types = typeCount.constFind(integer(2, &typeNull));
+    const auto types = typeCount.constFind(q.IntegerOf(2, &typeNull));
     if (typeNull || types == typeCount.constEnd())
       continue;
-    const qint64 acct = integer(3, &acctNull);
+    const qint64 acct = q.IntegerOf(3, &acctNull);
     const auto account = acctNull ? currencyOf.constEnd() : currencyOf.constFind(acct);
     if (account == currencyOf.constEnd())
       continue;
     QByteArray held;
     const qint32 day = DayNumberOf(q.Utf8Of(1, held));
     const Money flow = q.AmountOf(4);
-    const TStepRow row{integer(0), day, *account, flow > Money() ? flow : Money(), flow < Money() ? -flow : Money()};
+    const TStepRow row{q.IntegerOf(0), day, *account, flow > Money() ? flow : Money(),
+                       flow < Money() ? -flow : Money()};
     for (int n = 0; n < *types; ++n)
       rows.push_back(row);
   }
@@ -192,7 +192,8 @@ bool TJournalList::ReadDays(TDBConnect *connect, const QVariantList &params, TDa
 int TJournalList::PlaceOf(TDBConnect *connect, const TDayPlaces &days, qint64 id)
 {
   TRowCursor stored(connect, QString::fromUtf8(TTranslList::SQL_TransDate), {id});
-  return stored.Next() ? days.PlaceOfDay(DayNumberOf(stored.Field(0).AsString().toUtf8())) : -1;
+  QByteArray held;
+  return stored.Next() ? days.PlaceOfDay(DayNumberOf(stored.Utf8Of(0, held))) : -1;
 }
 
 void TJournalList::ForEachGroupSum(TDBConnect *connect, const QString &rows, const QVariantList &params,

@@ -52,6 +52,17 @@ constexpr char Section[] = "TWasteBookFm";
 // What a column header dragged to the group panel carries: the column's field.
 constexpr char ColumnMime[] = "application/x-korvane-journal-column";
 
+// The journal's params narrowed to the days from..to: a run of rows is read through the
+// journal's own statement over its days. Its own bounds stay when either is no day.
+QVariantList ParamsOfDays(QVariantList params, const QDate &from, const QDate &to)
+{
+  if (from.isValid() && to.isValid()) {
+    params[0] = DateBoundText(from);
+    params[1] = DateBoundText(to, true);
+  }
+  return params;
+}
+
 TGridColumn Column(const char *field, const char *caption, TGridColumnKind kind, int width)
 {
   TGridColumn c = MakeColumn(QLatin1String(field), QString::fromUtf8(caption), kind, width);
@@ -455,8 +466,7 @@ void TWasteBookFm::OpenSteps(const QVariantList &params)
                               flow->second += exp;
                             });
   SetTotals(flows);
-  // A run of rows is read through the journal's own statement over the days from its
-  // first row's to its last one's.
+  // A run of rows is read over the days from its first row's to its last one's.
   const QString sql = QString::fromUtf8(TJournalList::SQL_Journal);
   const int count = int(steps.size());
   Journal->SetKeyedRows(
@@ -465,13 +475,7 @@ void TWasteBookFm::OpenSteps(const QVariantList &params)
         return TGridRowRef{QVariant(qlonglong(steps[i].id)), QVariant(int(steps[i].day))};
       },
       [sql, params](const TGridRowRef &first, const TGridRowRef &last) {
-        QVariantList days = params;
-        const QDate from = DateOfDay(first.Seek.toInt()), to = DateOfDay(last.Seek.toInt());
-        if (from.isValid() && to.isValid()) {
-          days[0] = DateBoundText(from);
-          days[1] = DateBoundText(to, true);
-        }
-        return TGridWindow{sql, days};
+        return TGridWindow{sql, ParamsOfDays(params, DateOfDay(first.Seek.toInt()), DateOfDay(last.Seek.toInt()))};
       });
 }
 
@@ -489,12 +493,7 @@ bool TWasteBookFm::OpenDays(const QVariantList &params)
       connect, sql, params, days->Places.Count(), {},
       [sql, params, days](const TGridRowRef &first, const TGridRowRef &last) {
         const TDayPlaces::TRun run = days->Places.RunOf(first.Seek.toInt(), last.Seek.toInt());
-        QVariantList narrowed = params;
-        if (run.FirstDay.isValid() && run.LastDay.isValid()) {
-          narrowed[0] = DateBoundText(run.FirstDay);
-          narrowed[1] = DateBoundText(run.LastDay, true);
-        }
-        return TGridWindow{sql, narrowed, run.From, run.To};
+        return TGridWindow{sql, ParamsOfDays(params, run.FirstDay, run.LastDay), run.From, run.To};
       },
       [connect, days](const QVariant &key) { return TJournalList::PlaceOf(connect, days->Places, key.toLongLong()); });
   return true;
