@@ -28,12 +28,10 @@
 
 #include <algorithm>
 #include <utility>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
+#include <spawn.h>
 #include <unistd.h>
 
 namespace {
@@ -421,30 +419,34 @@ bool TBook::CreateTempBook()
 namespace {
 
 // Removes file in a process of its own that outlives this one: neither the rest of
-// the exit nor the program's end waits for the removal of a large file. Only calls
-// that are safe after a fork run in the new processes.
+// the exit nor the program's end waits for the removal of a large file. The remover is
+// the system's rm, started without copying this process (nothing shares the program's
+// memory, so the rest of the exit frees it without copying a page), with nothing of
+// the program's open (the book's lock, its connections, the output that whoever
+// started the program reads to its end), in a session of its own.
 bool RemoveInOwnProcess(const QByteArray &file)
 {
-  const pid_t child = ::fork();
-  if (child < 0)
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0)
     return false;
-  if (child == 0) {
-    if (::fork() == 0) {
-      // Nothing of the program's (the book's lock, its connections, the output that
-      // whoever started the program reads to its end) stays held.
-      const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-      for (int fd = 0; nothing >= 0 && fd <= 2; ++fd)
-        ::dup2(nothing, fd);
-#ifdef SYS_close_range
-      ::syscall(SYS_close_range, 3u, ~0u, 0u);
-#endif
-      ::unlink(file.constData());
-    }
-    ::_exit(0);
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return false;
   }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-  return true;
+  bool ready = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID) == 0 &&
+               posix_spawn_file_actions_addclosefrom_np(&actions, 0) == 0;
+  for (int fd = 0; ready && fd <= 2; ++fd)
+    ready = posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0) == 0;
+  QByteArray path = file;
+  char rm[] = "rm", force[] = "-f", end[] = "--";
+  char *const argv[] = {rm, force, end, path.data(), nullptr};
+  char *const env[] = {nullptr};
+  pid_t child = 0;
+  const bool started = ready && posix_spawn(&child, "/bin/rm", &actions, &attributes, argv, env) == 0;
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return started;
 }
 
 }  // namespace
