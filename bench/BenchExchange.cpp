@@ -69,6 +69,8 @@ public:
     }
     return true;
   }
+  // Counts the first wait from now, not from the watch's making.
+  void Start() { m_since.restart(); }
   // How long since the window last moved.
   double SinceLastStepMs() const { return BenchOpen::Ms(m_since); }
   qint64 Steps = 0;
@@ -175,6 +177,7 @@ int main(int argc, char **argv)
   TProgressWatch importWatch;
   if (book.Book().CreateBook(newBook) && book.Book().OpenBook(newBook, QString()) == 0) {
     t.restart();
+    importWatch.Start();
     TImport importer;
     importer.SelectAllSections();
     ShowProgress(1, 0, QStringLiteral("正在导入数据..."));
