@@ -423,7 +423,8 @@ namespace {
 // the system's rm, started without copying this process (nothing shares the program's
 // memory, so the rest of the exit frees it without copying a page), with nothing of
 // the program's open (the book's lock, its connections, the output that whoever
-// started the program reads to its end), in a session of its own.
+// started the program reads to its end), in a session of its own. Nothing waits for it:
+// only the book object's end starts it, and the program ends right after.
 bool RemoveInOwnProcess(const QByteArray &file)
 {
   posix_spawn_file_actions_t actions;
@@ -479,10 +480,15 @@ bool TBook::DeleteTempBook()
     m_leftAtEnd = aside;
     return true;
   }
+  RemoveInBackground(aside);
+  return true;
+}
+
+void TBook::RemoveInBackground(const QString &file)
+{
   if (m_remover.joinable())
     m_remover.join();
-  m_remover = std::thread([file = QFile::encodeName(aside)] { ::unlink(file.constData()); });
-  return true;
+  m_remover = std::thread([name = QFile::encodeName(file)] { ::unlink(name.constData()); });
 }
 
 QString TBook::DamagedBookText(const QString &fileName) const
@@ -707,7 +713,10 @@ void TBook::StopBackgroundWork()
 int TBook::OpenBook(const QString &fileName, const QString &passwordHash)
 {
   m_ending = false;
-  RemoveLeftAtEnd();
+  // The program goes on after all: what its end set aside is removed here, by a
+  // thread of its own, not by a process left for the end to take back.
+  if (!m_leftAtEnd.isEmpty())
+    RemoveInBackground(std::exchange(m_leftAtEnd, QString()));
   if (IsOpen())
     CloseBook();
   SetDataVersion(1);

@@ -296,6 +296,7 @@ private:
   bool m_ending = false;         // the program ends (StopBackgroundWork)
   QString m_leftAtEnd;           // the snapshot set aside at the end, still to remove
   void RemoveLeftAtEnd();
+  void RemoveInBackground(const QString &file);
   QString m_restoreAside;   // the book kept aside by the restore under way here
   QString m_typedPassword;  // kept between the check and the opening to renew an old digest
 };
