@@ -26,13 +26,17 @@ void TDayBalance::Clear()
   InTotal = OutTotal = OpeningBalance = Money();
 }
 
-bool TDayBalance::Load(int acct, int currency, const QDate &begin, const QDate &end, Money opening)
+bool TDayBalance::Load(TRegisterList kind, int acct, int currency, const QDate &begin, const QDate &end, Money opening)
 {
   Clear();
+  const char *sums = TTranslList::DaySumsSqlOf(kind);
+  if (!sums)
+    return false;
+  m_kind = kind;
   m_acct = acct;
   m_currency = currency;
   OpeningBalance = opening;
-  TRowCursor rows(CurrentConnection(), QString::fromUtf8(TTranslList::SQL_CashDaySums), {acct, begin, end, currency});
+  TRowCursor rows(CurrentConnection(), QString::fromUtf8(sums), {acct, begin, end, currency});
   std::map<qint32, int> counts;
   qint64 net = 0, moved = 0;  // of the whole list, in ten-thousandths
   TField date, curr, n, netField, movedField, part;
@@ -102,8 +106,8 @@ void TDayBalance::ReadSteps(qint32 firstDay, qint32 lastDay, QHash<qint32, TStep
   const QDate first = DateOfDay(firstDay), last = DateOfDay(lastDay);
   if (!first.isValid() || !last.isValid())
     return;
-  TRowCursor rows(CurrentConnection(), QString::fromUtf8(TTranslList::SQL_CashSteps),
-                  {m_acct, first, last, m_currency});
+  const std::unique_ptr<TRowCursor> cursor = TTranslList::OpenSteps(m_kind, m_acct, m_currency, first, last);
+  TRowCursor &rows = *cursor;
   TField date, id, amount;
   while (rows.Next()) {
     if (!id.IsValid()) {

@@ -1,7 +1,8 @@
 #pragma once
-// The running balance of a money register kept by day: how many rows each day of the
-// register's range holds and what they move, read with one summing statement, so that a
-// register of a million rows opens without reading its rows. The rows of a day, with
+// The running balance of a register kept by day (a money, investment or household goods
+// register: TTranslList::DaySumsSqlOf): how many rows each day of the register's range
+// holds and what they move, read with one summing statement, so that a register of a
+// million rows opens without reading its rows. The rows of a day, with
 // their amounts, are read from the book when a balance of that day is asked for (the
 // rows on the screen), so a day's rows cost memory only once they are shown.
 //
@@ -23,12 +24,15 @@
 #include <map>
 #include <vector>
 
+enum class TRegisterList;
+
 class TDayBalance {
 public:
-  // Reads the days of the money list of acct in currency over begin..end (both days
+  // Reads the days of the list of kind of acct in currency over begin..end (both days
   // included), with the balances starting from opening; false when the reading failed
-  // (logged), the days then empty. Balance is not touched.
-  bool Load(int acct, int currency, const QDate &begin, const QDate &end, Money opening);
+  // (logged) or the list is not read by day, the days then empty. Balance is not
+  // touched.
+  bool Load(TRegisterList kind, int acct, int currency, const QDate &begin, const QDate &end, Money opening);
   void Clear();
 
   // The rows of the list as it was read.
@@ -77,6 +81,7 @@ private:
   void Tally(Money amount, int sign);
   void Move(qint32 day, Money amount);
 
+  TRegisterList m_kind{};
   int m_acct = 0, m_currency = 0;
   TDayPlaces m_days;                               // the days as read, in order
   std::map<qint32, Money> m_net;                   // what each day moves

@@ -98,6 +98,26 @@ const char *TTranslList::StepsSqlOf(TRegisterList kind)
   return SQL_CashSteps;
 }
 
+const char *TTranslList::DaysSqlOf(TRegisterList kind)
+{
+  switch (kind) {
+  case TRegisterList::Cash: return SQL_CashDays;
+  case TRegisterList::Invest: return SQL_InvestDays;
+  case TRegisterList::Prac: return SQL_PracDays;
+  default: return nullptr;
+  }
+}
+
+const char *TTranslList::DaySumsSqlOf(TRegisterList kind)
+{
+  switch (kind) {
+  case TRegisterList::Cash: return SQL_CashDaySums;
+  case TRegisterList::Invest: return SQL_InvestDaySums;
+  case TRegisterList::Prac: return SQL_PracDaySums;
+  default: return nullptr;
+  }
+}
+
 std::unique_ptr<TRowCursor> TTranslList::OpenSteps(TRegisterList kind, int acct, int currency, const QDate &begin,
                                                    const QDate &end)
 {

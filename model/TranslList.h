@@ -59,27 +59,30 @@ public:
   // the register's account), CAcct the money account of the row, IterBala the sum of
   // the account's own money rows (in its currency, not the holdings) of the transaction
   // within the range, CategoryName "counter account|type name" or the type name alone.
-  SQL_STATEMENT(SQL_InvestList,
-                "select a.ID, ?1 as AcctID, a.TDate as Transdate, "
-                "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "
-                "else a.AcctNo2 end as XX, "
-                "case when a.AcctNo1 = ?1 then a.AssetID1 when a.AcctNo2 = ?1 then a.AssetID2 end as TransObjectID, "
-                "case when a.TransType between 11 and 32 then abs(a.Sum1) end as Quantity, "
-                "abs(case when a.TransType between 11 and 32 then a.Sum2 when a.AcctNo1 = ?1 then a.Sum1 "
-                "else a.Sum2 end) as AMT, "
-                "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "
-                "a.Price, a.Description, a.PersonID, a.Commission, a.TotalFee, a.FIID, "
-                "case when a.TransType between 11 and 32 then (case when a.AcctNo2 = ?1 then 0 else a.AcctNo2 end) "
-                "when a.AcctNo1 <> ?1 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 else a.AcctNo2 end as CAcct, "
-                "b.Name as TransName, c.ASum as IterBala, "
-                "coalesce((select Name from TBStdAcct where ID = (case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 "
-                "then a.AcctNo1 when a.AcctNo2 = ?1 then 0 else a.AcctNo2 end)) || '|', '') || b.Name as CategoryName "
-                "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "
-                "left join (select TransID, sum(Amount) as ASum from TBStatement "
-                "where AcctID = ?1 and TransObjectID = (select CurrType from TBStdAcct where ID = ?1) "
-                "and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID "
-                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
-                "order by a.TDate, a.ID");
+#define KV_INVEST_LIST_ROWS                                                                               \
+  "select a.ID, ?1 as AcctID, a.TDate as Transdate, "                                                     \
+  "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "                \
+  "else a.AcctNo2 end as XX, "                                                                            \
+  "case when a.AcctNo1 = ?1 then a.AssetID1 when a.AcctNo2 = ?1 then a.AssetID2 end as TransObjectID, "   \
+  "case when a.TransType between 11 and 32 then abs(a.Sum1) end as Quantity, "                            \
+  "abs(case when a.TransType between 11 and 32 then a.Sum2 when a.AcctNo1 = ?1 then a.Sum1 "              \
+  "else a.Sum2 end) as AMT, "                                                                             \
+  "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "             \
+  "a.Price, a.Description, a.PersonID, a.Commission, a.TotalFee, a.FIID, "                                \
+  "case when a.TransType between 11 and 32 then (case when a.AcctNo2 = ?1 then 0 else a.AcctNo2 end) "    \
+  "when a.AcctNo1 <> ?1 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 else a.AcctNo2 end as CAcct, "          \
+  "b.Name as TransName, c.ASum as IterBala, "                                                             \
+  "coalesce((select Name from TBStdAcct where ID = (case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 "         \
+  "then a.AcctNo1 when a.AcctNo2 = ?1 then 0 else a.AcctNo2 end)) || '|', '') || b.Name as CategoryName " \
+  "from TBTransaction as a join TBTransType as b on a.TransType = b.ID "                                  \
+  "left join (select TransID, sum(Amount) as ASum from TBStatement "                                      \
+  "where AcctID = ?1 and TransObjectID = (select CurrType from TBStdAcct where ID = ?1) "                 \
+  "and TransDate >= ?2 and TransDate < ?3 || '~' group by TransID) as c on c.TransID = a.ID "             \
+  "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
+  SQL_STATEMENT(SQL_InvestList, KV_INVEST_LIST_ROWS "order by a.TDate, a.ID");
+  // The same rows in the order of the running balance's keys (as SQL_CashDays).
+  SQL_STATEMENT(SQL_InvestDays, KV_INVEST_LIST_ROWS "order by substr(a.TDate, 1, 10), a.ID");
+#undef KV_INVEST_LIST_ROWS
 
   // The running balance's reading of SQL_InvestList, with its values bound and the
   // account's currency as ?4: the key and IterBala of every row, nothing else and in no
@@ -223,18 +226,21 @@ public:
   // ten-thousandths (as amounts are kept), CAcct = AcctNo2 for the
   // types 39 and 40 (an item bought or sold), IterBala the sum of the account's own
   // statement rows of the transaction within the range.
-  SQL_STATEMENT(SQL_PracList,
-                "select a.ID, ?1 as AcctID, a.TDate as Transdate, "
-                "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "
-                "else a.AcctNo2 end as XX, "
-                "case when a.AcctNo1 = ?1 then a.AssetID1 when a.AcctNo2 = ?1 then a.AssetID2 end as TransObjectID, "
-                "a.Sum1 as Quantity, abs(a.Sum2) as AMT, "
-                "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "
-                "a.Price, a.Price*10000 as PriceQuant, a.Description, a.PersonID, a.FIID, b.Name as TransName, "
-                "case when a.TransType in (39, 40) then a.AcctNo2 end as CAcct, " KV_OWN_SUM " as IterBala "
-                "from TBTransaction as a join TBTransType as b on b.ID = a.TransType "
-                "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
-                "order by a.TDate, a.ID");
+#define KV_PRAC_LIST_ROWS                                                                               \
+  "select a.ID, ?1 as AcctID, a.TDate as Transdate, "                                                   \
+  "case when a.AcctNo1 <> ?1 and a.AcctNo1 > 0 then a.AcctNo1 when a.AcctNo2 = ?1 then 0 "              \
+  "else a.AcctNo2 end as XX, "                                                                          \
+  "case when a.AcctNo1 = ?1 then a.AssetID1 when a.AcctNo2 = ?1 then a.AssetID2 end as TransObjectID, " \
+  "a.Sum1 as Quantity, abs(a.Sum2) as AMT, "                                                            \
+  "a.TransType, a.AcctNo1, a.AcctNo2, a.AssetID1, a.AssetID2, a.Sum1, a.Sum2, a.CategoryID, "           \
+  "a.Price, a.Price*10000 as PriceQuant, a.Description, a.PersonID, a.FIID, b.Name as TransName, "      \
+  "case when a.TransType in (39, 40) then a.AcctNo2 end as CAcct, " KV_OWN_SUM " as IterBala "          \
+  "from TBTransaction as a join TBTransType as b on b.ID = a.TransType "                                \
+  "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' "
+  SQL_STATEMENT(SQL_PracList, KV_PRAC_LIST_ROWS "order by a.TDate, a.ID");
+  // The same rows in the order of the running balance's keys (as SQL_CashDays).
+  SQL_STATEMENT(SQL_PracDays, KV_PRAC_LIST_ROWS "order by substr(a.TDate, 1, 10), a.ID");
+#undef KV_PRAC_LIST_ROWS
 
   // Insurance register: Iterbala the sum of the account's own statement rows of the
   // transaction within the range (a transaction without one is not listed); Inc is
@@ -326,6 +332,29 @@ public:
       "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' " KV_STEP_KNOWN_TYPE);
   // SQL_AssetList's: the value moved is the header's own Sum1, read from the indexes.
   SQL_STATEMENT(SQL_AssetSteps, KV_STEP_KEYS "a.Sum1 as IterBala " KV_STEP_RANGE KV_STEP_KNOWN_TYPE);
+  // The days of the investment and household goods lists, for a register that reads its
+  // days' sums and not its rows (TDayBalance), in the columns of SQL_CashDaySums with
+  // the account's currency (or 0) as ?4, and Curr ?4 throughout: how many rows of the
+  // list each stored date holds (N), counted on each of the account's indexes, and what
+  // the account's own statement rows of each stored date move (Net, and Moved the sum
+  // of their absolute values), read from the account's index in its order. A list row's
+  // IterBala sums its transaction's own rows, which carry the transaction's date: the
+  // sums of a date are those of its rows.
+#define KV_DAY_COUNTS(side)                                                                  \
+  "select a.TDate as TransDate, ?4 as Curr, count(*) as N, 0 as Net, 0 as Moved, 0 as Part " \
+  "from TBTransaction as a where a.AcctNo" side " = ?1 and a.TDate >= ?2 and a.TDate < ?3 || '~' "
+#define KV_LIST_DAY_COUNTS                                                                          \
+  KV_DAY_COUNTS("1")                                                                                \
+  KV_STEP_KNOWN_TYPE " group by a.TDate union all " KV_DAY_COUNTS(                                  \
+      "2") "and a.AcctNo1 is not ?1 " KV_STEP_KNOWN_TYPE " group by a.TDate union all "             \
+           "select s.TransDate, ?4, 0, sum(s.Amount), sum(abs(s.Amount)), 0 from TBStatement as s " \
+           "where s.AcctID = ?1 and s.TransDate >= ?2 and s.TransDate < ?3 || '~' "
+  // The investment list's rows move the account's money in its currency.
+  SQL_STATEMENT(SQL_InvestDaySums, KV_LIST_DAY_COUNTS "and s.TransObjectID = ?4 group by s.TransDate");
+  // The household goods list's rows move every object of the account.
+  SQL_STATEMENT(SQL_PracDaySums, KV_LIST_DAY_COUNTS "group by s.TransObjectID, s.TransDate");
+#undef KV_LIST_DAY_COUNTS
+#undef KV_DAY_COUNTS
 #undef KV_OWN_SUM
 #undef KV_OWN_ROWS
 #undef KV_STEP_KNOWN_TYPE
@@ -404,6 +433,14 @@ public:
   // The money moved by the account's entries within begin..end (both inclusive), or
   // over all dates when begin is invalid; 0 when it cannot be read (logged).
   static Money MoneyMoved(int acct, const QDate &begin = QDate(), const QDate &end = QDate());
+
+  // The lists whose running balance can be read by day (TDayBalance): the money,
+  // investment and household goods lists. For those, the list in the order of the
+  // balance's keys (SQL_CashDays, SQL_InvestDays, SQL_PracDays) and the sums of its days
+  // (SQL_CashDaySums, SQL_InvestDaySums, SQL_PracDaySums, with the currency as ?4);
+  // nullptr for the others.
+  static const char *DaysSqlOf(TRegisterList kind);
+  static const char *DaySumsSqlOf(TRegisterList kind);
 
 private:
   static const char *SqlOf(TRegisterList kind);

@@ -210,7 +210,7 @@ void TCashRegisterFm::OpenGridQuery()
 {
   const int currency = Account() ? Account()->CurrType : 0;
   // The running balance is kept by day: the grid reads only the rows it shows.
-  OpenMoneyListByDays(currency);
+  OpenListByDays(TRegisterList::Cash, currency, TTranslList::SQL_CashList, {currency});
 }
 
 void TCashRegisterFm::UpdateFooterTotals()

@@ -742,18 +742,19 @@ bool TDealFm::OpenListWithBalance(TRegisterList kind, int currency, const char *
   return true;
 }
 
-void TDealFm::OpenMoneyListByDays(int currency)
+void TDealFm::OpenListByDays(TRegisterList kind, int currency, const char *sql, const QVariantList &more)
 {
   m_iter.Clear();
-  m_byDays = m_acct && m_days.Load(ObjectID, currency, m_filter.Begin, m_filter.End, OpeningBalance(m_filter.Begin));
+  m_byDays =
+      m_acct && m_days.Load(kind, ObjectID, currency, m_filter.Begin, m_filter.End, OpeningBalance(m_filter.Begin));
   if (!m_byDays) {
-    OpenListWithBalance(TRegisterList::Cash, currency, TTranslList::SQL_CashList, {currency});
+    OpenListWithBalance(kind, currency, sql, more);
     return;
   }
   TAcctObjBalance *cache = AcctObjBalance();
   m_days.Balance = cache ? cache->GetAcctBalance(ObjectID, true) : Money();
-  GridDBQuery->OpenDays(CurrentConnection(), TTranslList::SQL_CashList,
-                        {AcctID(), DateFilter().Begin, DateFilter().End, currency}, TTranslList::SQL_CashDays, m_days);
+  GridDBQuery->OpenDays(CurrentConnection(), sql, QVariantList{AcctID(), DateFilter().Begin, DateFilter().End} + more,
+                        TTranslList::DaysSqlOf(kind), m_days);
 }
 
 bool TDealFm::LoadRunningBalance(TRegisterList kind, int currency)

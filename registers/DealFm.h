@@ -284,10 +284,10 @@ protected:
   // the account, the first and the last day, then more) with the running balance of the
   // list kind, or without one when that cannot be read; whether the balance was read.
   bool OpenListWithBalance(TRegisterList kind, int currency, const char *sql, const QVariantList &more = {});
-  // Opens the grid on the money list of the account in currency over the filter's days
-  // with its running balance kept by day (TDayBalance): the rows are read as they are
+  // Opens the grid as OpenListWithBalance does, with the running balance kept by day
+  // (TDayBalance) where the list kind is read by day: the rows are read as they are
   // shown; without the days, as OpenListWithBalance opens it.
-  void OpenMoneyListByDays(int currency);
+  void OpenListByDays(TRegisterList kind, int currency, const char *sql, const QVariantList &more = {});
   void EnableRowButtons();
   // Captions the footer totals again (TotalCaption), for registers whose captions follow
   // the totals.

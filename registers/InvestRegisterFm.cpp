@@ -68,7 +68,7 @@ QString TInvestRegisterFm::TotalCaption(TRegTotal total) const
 void TInvestRegisterFm::OpenGridQuery()
 {
   const int currency = Account() ? Account()->CurrType : 0;
-  OpenListWithBalance(TRegisterList::Invest, currency, TTranslList::SQL_InvestList);
+  OpenListByDays(TRegisterList::Invest, currency, TTranslList::SQL_InvestList);
 }
 
 void TInvestRegisterFm::UpdateFooterTotals()

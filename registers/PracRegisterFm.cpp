@@ -98,7 +98,7 @@ TRegColumnTable TPracRegisterFm::ColumnTable() const
 void TPracRegisterFm::OpenGridQuery()
 {
   // Keyed by the running balance's steps: the rows shown are read as the user scrolls.
-  OpenListWithBalance(TRegisterList::Prac, 0, TTranslList::SQL_PracList);
+  OpenListByDays(TRegisterList::Prac, 0, TTranslList::SQL_PracList);
 }
 
 Money TPracRegisterFm::GoodsCost(int acctID) { return -TTranslList::MoneyMoved(acctID); }

@@ -10,6 +10,8 @@
 #include "RegisterFixture.h"
 #include "Prompt.h"
 #include "MainCtrl.h"
+#include "OpenFundsRegisterFm.h"
+#include "PracRegisterFm.h"
 #include "ShellFakes.h"
 #include "WindowClasses.h"
 #include "RegisterForms.h"
@@ -130,15 +132,15 @@ TKeyedBalances WholeBalances(const QDate &begin, const QDate &end)
 
 // The money register's filter from begin, stored for the next opening (invalid: all
 // records): the range's last day; begin becomes the range's first.
-QDate UseFilterFrom(QDate &begin)
+QDate UseFilterFrom(QDate &begin, const QString &section = QStringLiteral("TCashRegisterFm"))
 {
   if (!begin.isValid()) {
     begin = TDateFilter::AllBegin();
     return TDateFilter::AllEnd();
   }
   TKVIniFile &ini = TDealFm::OptionFile();
-  ini.WriteString(QStringLiteral("TCashRegisterFm"), QStringLiteral("DateSect"), QStringLiteral("CUSTOM"));
-  ini.WriteString(QStringLiteral("TCashRegisterFm"), QStringLiteral("BeginDate"), begin.toString(Qt::ISODate));
+  ini.WriteString(section, QStringLiteral("DateSect"), QStringLiteral("CUSTOM"));
+  ini.WriteString(section, QStringLiteral("BeginDate"), begin.toString(Qt::ISODate));
   return QDate(2050, 1, 1);
 }
 
@@ -190,6 +192,8 @@ private slots:
   void exchangeStepsMatchTheList();
   void ownRowsStepsMatchTheList_data();
   void ownRowsStepsMatchTheList();
+  void investAndGoodsBalancesByDay_data();
+  void investAndGoodsBalancesByDay();
   void lastColumnFillsTheWidth();
   void accountMenuListsTheBookAsItIsWhenOpened();
   void commandsFromTheKeyboard();
@@ -803,6 +807,98 @@ void TestRegisters::ownRowsStepsMatchTheList()
   QVERIFY2(whole.size() >= 3, qPrintable(whole.join(u' ')));
   QVERIFY2(whole.first().endsWith(u'/' + interest), qPrintable(whole.first()));
   QCOMPARE(steps(TTranslList::OpenSteps(list, Acct, 0, begin, end)), whole);
+}
+
+// The investment and household goods registers, kept by day: every row in its place and
+// (the investment register's) its balance, read a few days at a time as the grid is
+// scrolled to its end, to its first row and back, against the account's list summed in
+// key order from the same opening balance. Days of many rows, rows entered with a time of day (a day's rows in
+// another order than their stored dates'), the account on either side, transactions
+// with two own rows of both signs and without one, and rows of another object (another
+// currency in the investment account, which does not count; a second item in the goods
+// account, which does); over all dates and from a day within the history.
+void TestRegisters::investAndGoodsBalancesByDay_data()
+{
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QDate>("begin");  // of a custom filter; invalid: all records
+  for (const auto &[name, kind] :
+       {std::pair{"investment", TRegisterList::Invest}, std::pair{"household goods", TRegisterList::Prac}}) {
+    QTest::addRow("%s, all dates", name) << int(kind) << QDate();
+    QTest::addRow("%s, from a day within the history", name) << int(kind) << QDate(2024, 3, 3);
+  }
+}
+
+void TestRegisters::investAndGoodsBalancesByDay()
+{
+  QFETCH(int, kind);
+  QFETCH(QDate, begin);
+  const auto list = TRegisterList(kind);
+  const bool invest = list == TRegisterList::Invest;
+  constexpr int Acct = 20, OtherItem = 7;
+  ModelTest::AddAcct(Acct, invest ? 10 : 11, Rmb, QStringLiteral("账户"));
+  {
+    TDbTransaction transaction(CurrentConnection());
+    for (int i = 0; i < 3 * TKVGridModel::FetchBatch; ++i) {
+      QString date = QDate(2024, 3, 1).addDays(i % 6).toString(Qt::ISODate);
+      if (i % 4 == 0)
+        date += QStringLiteral(" 0%1:30:00").arg(9 - i % 10);
+      const bool second = i % 3 == 0;  // the account as AcctNo2
+      const qlonglong amount = Money::FromInt(i % 2 ? -(1 + i % 13) : 5 + i % 17).Raw();
+      KvTest::Exec(QStringLiteral("insert into TBTransaction (TDate, TransType, AcctNo1, AcctNo2, Sum1, Sum2, "
+                                  "AssetID1, AssetID2) values (?, 3, ?, ?, ?, 0, ?, ?)"),
+                   {date, second ? Cash : Acct, second ? Acct : 0, amount, Rmb, Rmb});
+      TRowCursor last(CurrentConnection(), QStringLiteral("select max(ID) from TBTransaction"), {});
+      QVERIFY(last.Next());
+      const qint64 id = last.Field(0).AsLargeInt();
+      QList<qlonglong> own;
+      if (i % 7 != 0)
+        own << amount;
+      if (i % 5 == 0)
+        own << -amount / 2;
+      const int object = i % 11 == 0 ? (invest ? Usd : OtherItem) : Rmb;
+      for (const qlonglong part : own)
+        KvTest::Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, TransObjectID, Amount, TransDate) "
+                                    "values (?, ?, ?, ?, ?)"),
+                     {id, Acct, object, part, date});
+    }
+    QVERIFY(transaction.Commit());
+  }
+  std::unique_ptr<TDealFm> form;
+  if (invest)
+    form = std::make_unique<TOpenFundsRegisterFm>();
+  else
+    form = std::make_unique<TPracRegisterFm>();
+  const QDate end = UseFilterFrom(begin, QString::fromLatin1(form->metaObject()->className()));
+  m_settings->SetAllowGridEdit(false);
+  form->ObjectID = Acct;
+  form->resize(900, 500);
+  form->show();
+  form->RefreshData();
+  TRegisterGridModel *m = form->GridDBQuery;
+  QVERIFY(m->Days);
+  form->DBGrid->scrollToBottom();
+  QCoreApplication::processEvents();
+  form->DBGrid->scrollToTop();
+  QCoreApplication::processEvents();
+  form->DBGrid->scrollToBottom();
+  QCoreApplication::processEvents();
+
+  // The list's rows in key order, each with its balance from the register's opening.
+  TStdAcct acct;
+  QVERIFY(acct.Load(Acct));
+  TIterBalance whole;
+  const std::unique_ptr<TRowCursor> rows = TTranslList::OpenCursor(list, Acct, Rmb, begin, end);
+  QVERIFY(whole.LoadFromCursor(*rows, acct.CashBalanceBefore(begin)));
+  QVERIFY(whole.Count() > TKVGridModel::FetchBatch);
+  // The goods register shows its rows in the same order, without a balance column.
+  QCOMPARE(m->BalaColumn >= 0, invest);
+  QStringList expected, shown;
+  for (int i = 0; i < whole.Count(); ++i)
+    expected << QString::number(whole.KeyAt(i).ID) +
+                    (invest ? u' ' + whole.Step(i)->Balance.Format(2, true) : QString());
+  for (int row = 0; row < m->rowCount(); ++row)
+    shown << m->KeyOf(row).toString() + (invest ? u' ' + m->data(m->index(row, m->BalaColumn)).toString() : QString());
+  QCOMPARE(shown, expected);
 }
 
 // The header's account menu lists the money accounts the book holds when the menu opens
