@@ -104,6 +104,7 @@ const char *TTranslList::DaysSqlOf(TRegisterList kind)
   case TRegisterList::Cash: return SQL_CashDays;
   case TRegisterList::Invest: return SQL_InvestDays;
   case TRegisterList::Prac: return SQL_PracDays;
+  case TRegisterList::Exchange: return SQL_ExchangeDays;
   default: return nullptr;
   }
 }
@@ -113,7 +114,8 @@ const char *TTranslList::DaySumsSqlOf(TRegisterList kind)
   switch (kind) {
   case TRegisterList::Cash: return SQL_CashDaySums;
   case TRegisterList::Invest: return SQL_InvestDaySums;
-  case TRegisterList::Prac: return SQL_PracDaySums;
+  case TRegisterList::Prac:
+  case TRegisterList::Exchange: return SQL_OwnRowsDaySums;
   default: return nullptr;
   }
 }

@@ -286,11 +286,13 @@ public:
   SQL_STATEMENT(SQL_ExchangeList, KV_EXCHANGE_ROWS "order by a.TDate, a.ID");
   // The rows of the foreign exchange register's grid: SQL_ExchangeList with
   // CategoryName "counter account|type name", or the type name without one.
-  SQL_STATEMENT(SQL_ExchangeRows,
-                "select e.*, case when e.XX > 0 then f.Name || '|' || e.TransName else e.TransName end "
-                "as CategoryName from (" KV_EXCHANGE_ROWS ") as e "
-                "left join TBStdAcct as f on e.XX = f.ID "
-                "order by e.TransDate, e.ID");
+#define KV_EXCHANGE_GRID_ROWS                                                              \
+  "select e.*, case when e.XX > 0 then f.Name || '|' || e.TransName else e.TransName end " \
+  "as CategoryName from (" KV_EXCHANGE_ROWS ") as e left join TBStdAcct as f on e.XX = f.ID "
+  SQL_STATEMENT(SQL_ExchangeRows, KV_EXCHANGE_GRID_ROWS "order by e.TransDate, e.ID");
+  // The same rows in the order of the running balance's keys (as SQL_CashDays).
+  SQL_STATEMENT(SQL_ExchangeDays, KV_EXCHANGE_GRID_ROWS "order by substr(e.TransDate, 1, 10), e.ID");
+#undef KV_EXCHANGE_GRID_ROWS
 #undef KV_EXCHANGE_ROWS
   // The running balance's readings of the lists whose IterBala is the sum of the
   // account's own statement rows of the transaction within the range, with the list's
@@ -332,28 +334,29 @@ public:
       "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~' " KV_STEP_KNOWN_TYPE);
   // SQL_AssetList's: the value moved is the header's own Sum1, read from the indexes.
   SQL_STATEMENT(SQL_AssetSteps, KV_STEP_KEYS "a.Sum1 as IterBala " KV_STEP_RANGE KV_STEP_KNOWN_TYPE);
-  // The days of the investment and household goods lists, for a register that reads its
-  // days' sums and not its rows (TDayBalance), in the columns of SQL_CashDaySums with
-  // the account's currency (or 0) as ?4, and Curr ?4 throughout: how many rows of the
-  // list each stored date holds (N), counted on each of the account's indexes, and what
-  // the account's own statement rows of each stored date move (Net, and Moved the sum
-  // of their absolute values), read from the account's index in its order. A list row's
-  // IterBala sums its transaction's own rows, which carry the transaction's date: the
-  // sums of a date are those of its rows.
-#define KV_DAY_COUNTS(side)                                                                  \
+  // The days of the investment, household goods and foreign exchange lists, for a
+  // register that reads its days' sums and not its rows (TDayBalance), in the columns of
+  // SQL_CashDaySums with the account's currency (or 0) as ?4, and Curr ?4 throughout:
+  // how many rows of the list each stored date holds (N), counted on each of the
+  // account's indexes, and what the account's own statement rows of each stored date
+  // move (Net, and Moved the sum of their absolute values), read from the account's index
+  // in its order. A list row's IterBala sums its transaction's own rows, which carry the
+  // transaction's date: the sums of a date are those of its rows.
+#define KV_DAY_COUNTS(side, more)                                                            \
   "select a.TDate as TransDate, ?4 as Curr, count(*) as N, 0 as Net, 0 as Moved, 0 as Part " \
-  "from TBTransaction as a where a.AcctNo" side " = ?1 and a.TDate >= ?2 and a.TDate < ?3 || '~' "
-#define KV_LIST_DAY_COUNTS                                                                          \
-  KV_DAY_COUNTS("1")                                                                                \
-  KV_STEP_KNOWN_TYPE " group by a.TDate union all " KV_DAY_COUNTS(                                  \
-      "2") "and a.AcctNo1 is not ?1 " KV_STEP_KNOWN_TYPE " group by a.TDate union all "             \
-           "select s.TransDate, ?4, 0, sum(s.Amount), sum(abs(s.Amount)), 0 from TBStatement as s " \
-           "where s.AcctID = ?1 and s.TransDate >= ?2 and s.TransDate < ?3 || '~' "
+  "from TBTransaction as a where a.AcctNo" side " = ?1 " more                                \
+  "and a.TDate >= ?2 and a.TDate < ?3 || '~' " KV_STEP_KNOWN_TYPE " group by a.TDate union all "
+#define KV_OWN_DAY_SUMS                                                                    \
+  "select s.TransDate, ?4, 0, sum(s.Amount), sum(abs(s.Amount)), 0 from TBStatement as s " \
+  "where s.AcctID = ?1 and s.TransDate >= ?2 and s.TransDate < ?3 || '~' "
+#define KV_LIST_DAY_SUMS KV_DAY_COUNTS("1", "") KV_DAY_COUNTS("2", "and a.AcctNo1 is not ?1 ") KV_OWN_DAY_SUMS
   // The investment list's rows move the account's money in its currency.
-  SQL_STATEMENT(SQL_InvestDaySums, KV_LIST_DAY_COUNTS "and s.TransObjectID = ?4 group by s.TransDate");
-  // The household goods list's rows move every object of the account.
-  SQL_STATEMENT(SQL_PracDaySums, KV_LIST_DAY_COUNTS "group by s.TransObjectID, s.TransDate");
-#undef KV_LIST_DAY_COUNTS
+  SQL_STATEMENT(SQL_InvestDaySums, KV_LIST_DAY_SUMS "and s.TransObjectID = ?4 group by s.TransDate");
+  // The household goods and foreign exchange lists' rows move every object of the
+  // account (the foreign exchange register's sums mix currencies; it shows none of them).
+  SQL_STATEMENT(SQL_OwnRowsDaySums, KV_LIST_DAY_SUMS "group by s.TransObjectID, s.TransDate");
+#undef KV_LIST_DAY_SUMS
+#undef KV_OWN_DAY_SUMS
 #undef KV_DAY_COUNTS
 #undef KV_OWN_SUM
 #undef KV_OWN_ROWS
@@ -435,10 +438,10 @@ public:
   static Money MoneyMoved(int acct, const QDate &begin = QDate(), const QDate &end = QDate());
 
   // The lists whose running balance can be read by day (TDayBalance): the money,
-  // investment and household goods lists. For those, the list in the order of the
-  // balance's keys (SQL_CashDays, SQL_InvestDays, SQL_PracDays) and the sums of its days
-  // (SQL_CashDaySums, SQL_InvestDaySums, SQL_PracDaySums, with the currency as ?4);
-  // nullptr for the others.
+  // investment, household goods and foreign exchange lists. For those, the list in the
+  // order of the balance's keys (SQL_CashDays, SQL_InvestDays, SQL_PracDays,
+  // SQL_ExchangeDays) and the sums of its days (SQL_CashDaySums, SQL_InvestDaySums,
+  // SQL_OwnRowsDaySums, with the currency as ?4); nullptr for the others.
   static const char *DaysSqlOf(TRegisterList kind);
   static const char *DaySumsSqlOf(TRegisterList kind);
 

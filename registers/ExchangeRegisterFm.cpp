@@ -219,9 +219,9 @@ TRegColumnTable TExchangeRegisterFm::ColumnTable() const
 
 void TExchangeRegisterFm::OpenGridQuery()
 {
-  // The row keys come from one forward reading; the grid reads only the rows it shows.
-  // (The steps' sums mix currencies: they are never shown.)
-  OpenListWithBalance(TRegisterList::Exchange, 0, TTranslList::SQL_ExchangeRows);
+  // The rows are placed by the days' counts; the grid reads only the rows it shows. (The
+  // balances mix currencies: they are never shown.)
+  OpenListByDays(TRegisterList::Exchange, 0, TTranslList::SQL_ExchangeRows);
 }
 
 int TExchangeRegisterFm::FillSameKindAccounts(QList<QPair<QString, int>> &list)

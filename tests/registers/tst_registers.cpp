@@ -10,6 +10,7 @@
 #include "RegisterFixture.h"
 #include "Prompt.h"
 #include "MainCtrl.h"
+#include "ExchangeRegisterFm.h"
 #include "OpenFundsRegisterFm.h"
 #include "PracRegisterFm.h"
 #include "ShellFakes.h"
@@ -192,8 +193,8 @@ private slots:
   void exchangeStepsMatchTheList();
   void ownRowsStepsMatchTheList_data();
   void ownRowsStepsMatchTheList();
-  void investAndGoodsBalancesByDay_data();
-  void investAndGoodsBalancesByDay();
+  void registersKeptByDay_data();
+  void registersKeptByDay();
   void lastColumnFillsTheWidth();
   void accountMenuListsTheBookAsItIsWhenOpened();
   void commandsFromTheKeyboard();
@@ -809,33 +810,35 @@ void TestRegisters::ownRowsStepsMatchTheList()
   QCOMPARE(steps(TTranslList::OpenSteps(list, Acct, 0, begin, end)), whole);
 }
 
-// The investment and household goods registers, kept by day: every row in its place and
-// (the investment register's) its balance, read a few days at a time as the grid is
-// scrolled to its end, to its first row and back, against the account's list summed in
-// key order from the same opening balance. Days of many rows, rows entered with a time of day (a day's rows in
-// another order than their stored dates'), the account on either side, transactions
-// with two own rows of both signs and without one, and rows of another object (another
-// currency in the investment account, which does not count; a second item in the goods
-// account, which does); over all dates and from a day within the history.
-void TestRegisters::investAndGoodsBalancesByDay_data()
+// The investment, household goods and foreign exchange registers, kept by day: every
+// row in its place and (the investment register's) its balance, read a few days at a
+// time as the grid is scrolled to its end, to its first row and back, against the
+// account's list summed in key order from the same opening balance. Days of many rows,
+// rows entered with a time of day (a day's rows in another order than their stored
+// dates'), the account on either side, transactions with two own rows of both signs and
+// without one, and rows of another object (another currency, which the investment
+// register does not count); over all dates and from a day within the history.
+void TestRegisters::registersKeptByDay_data()
 {
   QTest::addColumn<int>("kind");
   QTest::addColumn<QDate>("begin");  // of a custom filter; invalid: all records
   for (const auto &[name, kind] :
-       {std::pair{"investment", TRegisterList::Invest}, std::pair{"household goods", TRegisterList::Prac}}) {
+       {std::pair{"investment", TRegisterList::Invest}, std::pair{"household goods", TRegisterList::Prac},
+        std::pair{"foreign exchange", TRegisterList::Exchange}}) {
     QTest::addRow("%s, all dates", name) << int(kind) << QDate();
     QTest::addRow("%s, from a day within the history", name) << int(kind) << QDate(2024, 3, 3);
   }
 }
 
-void TestRegisters::investAndGoodsBalancesByDay()
+void TestRegisters::registersKeptByDay()
 {
   QFETCH(int, kind);
   QFETCH(QDate, begin);
   const auto list = TRegisterList(kind);
   const bool invest = list == TRegisterList::Invest;
-  constexpr int Acct = 20, OtherItem = 7;
-  ModelTest::AddAcct(Acct, invest ? 10 : 11, Rmb, QStringLiteral("账户"));
+  constexpr int Acct = 20;
+  const int acctType = invest ? 10 : list == TRegisterList::Prac ? 11 : 12;
+  ModelTest::AddAcct(Acct, acctType, Rmb, QStringLiteral("账户"));
   {
     TDbTransaction transaction(CurrentConnection());
     for (int i = 0; i < 3 * TKVGridModel::FetchBatch; ++i) {
@@ -855,7 +858,7 @@ void TestRegisters::investAndGoodsBalancesByDay()
         own << amount;
       if (i % 5 == 0)
         own << -amount / 2;
-      const int object = i % 11 == 0 ? (invest ? Usd : OtherItem) : Rmb;
+      const int object = i % 11 == 0 ? Usd : Rmb;
       for (const qlonglong part : own)
         KvTest::Exec(QStringLiteral("insert into TBStatement (TransID, AcctID, TransObjectID, Amount, TransDate) "
                                     "values (?, ?, ?, ?, ?)"),
@@ -866,8 +869,10 @@ void TestRegisters::investAndGoodsBalancesByDay()
   std::unique_ptr<TDealFm> form;
   if (invest)
     form = std::make_unique<TOpenFundsRegisterFm>();
-  else
+  else if (list == TRegisterList::Prac)
     form = std::make_unique<TPracRegisterFm>();
+  else
+    form = std::make_unique<TExchangeRegisterFm>();
   const QDate end = UseFilterFrom(begin, QString::fromLatin1(form->metaObject()->className()));
   m_settings->SetAllowGridEdit(false);
   form->ObjectID = Acct;
@@ -890,7 +895,7 @@ void TestRegisters::investAndGoodsBalancesByDay()
   const std::unique_ptr<TRowCursor> rows = TTranslList::OpenCursor(list, Acct, Rmb, begin, end);
   QVERIFY(whole.LoadFromCursor(*rows, acct.CashBalanceBefore(begin)));
   QVERIFY(whole.Count() > TKVGridModel::FetchBatch);
-  // The goods register shows its rows in the same order, without a balance column.
+  // The goods and foreign exchange registers show their rows without a balance column.
   QCOMPARE(m->BalaColumn >= 0, invest);
   QStringList expected, shown;
   for (int i = 0; i < whole.Count(); ++i)
