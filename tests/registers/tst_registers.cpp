@@ -10,9 +10,6 @@
 #include "RegisterFixture.h"
 #include "Prompt.h"
 #include "MainCtrl.h"
-#include "ExchangeRegisterFm.h"
-#include "OpenFundsRegisterFm.h"
-#include "PracRegisterFm.h"
 #include "ShellFakes.h"
 #include "WindowClasses.h"
 #include "RegisterForms.h"
@@ -810,35 +807,42 @@ void TestRegisters::ownRowsStepsMatchTheList()
   QCOMPARE(steps(TTranslList::OpenSteps(list, Acct, 0, begin, end)), whole);
 }
 
-// The investment, household goods and foreign exchange registers, kept by day: every
-// row in its place and (the investment register's) its balance, read a few days at a
-// time as the grid is scrolled to its end, to its first row and back, against the
-// account's list summed in key order from the same opening balance. Days of many rows,
-// rows entered with a time of day (a day's rows in another order than their stored
-// dates'), the account on either side, transactions with two own rows of both signs and
-// without one, and rows of another object (another currency, which the investment
-// register does not count); over all dates and from a day within the history.
+// The stock, treasury bond, open fund, household goods and foreign exchange registers,
+// kept by day: every row in its place and (the investment registers') its balance, read
+// a few days at a time as the grid is scrolled to its end, to its first row and back,
+// against the account's list summed in key order from the same opening balance. Days of
+// many rows, rows entered with a time of day (a day's rows in another order than their
+// stored dates'), the account on either side, transactions with two own rows of both
+// signs and without one, and rows of another object (another currency, which the
+// investment registers do not count); over all dates and from a day within the history.
 void TestRegisters::registersKeptByDay_data()
 {
-  QTest::addColumn<int>("kind");
+  QTest::addColumn<int>("acctKind");
+  QTest::addColumn<int>("list");
   QTest::addColumn<QDate>("begin");  // of a custom filter; invalid: all records
-  for (const auto &[name, kind] :
-       {std::pair{"investment", TRegisterList::Invest}, std::pair{"household goods", TRegisterList::Prac},
-        std::pair{"foreign exchange", TRegisterList::Exchange}}) {
-    QTest::addRow("%s, all dates", name) << int(kind) << QDate();
-    QTest::addRow("%s, from a day within the history", name) << int(kind) << QDate(2024, 3, 3);
+  const struct {
+    const char *name;
+    TAcctKind acctKind;
+    TRegisterList list;
+  } registers[] = {{"stock", akSecurity, TRegisterList::Invest},
+                   {"treasury bond", akNMarketDebt, TRegisterList::Invest},
+                   {"open fund", akOpenFund, TRegisterList::Invest},
+                   {"household goods", akPrac, TRegisterList::Prac},
+                   {"foreign exchange", akExchange, TRegisterList::Exchange}};
+  for (const auto &r : registers) {
+    QTest::addRow("%s, all dates", r.name) << int(r.acctKind) << int(r.list) << QDate();
+    QTest::addRow("%s, from a day within the history", r.name) << int(r.acctKind) << int(r.list) << QDate(2024, 3, 3);
   }
 }
 
 void TestRegisters::registersKeptByDay()
 {
-  QFETCH(int, kind);
+  QFETCH(int, acctKind);
+  QFETCH(int, list);
   QFETCH(QDate, begin);
-  const auto list = TRegisterList(kind);
-  const bool invest = list == TRegisterList::Invest;
+  const bool invest = TRegisterList(list) == TRegisterList::Invest;
   constexpr int Acct = 20;
-  const int acctType = invest ? 10 : list == TRegisterList::Prac ? 11 : 12;
-  ModelTest::AddAcct(Acct, acctType, Rmb, QStringLiteral("账户"));
+  ModelTest::AddAcct(Acct, acctKind, Rmb, QStringLiteral("账户"));
   {
     TDbTransaction transaction(CurrentConnection());
     for (int i = 0; i < 3 * TKVGridModel::FetchBatch; ++i) {
@@ -866,13 +870,13 @@ void TestRegisters::registersKeptByDay()
     }
     QVERIFY(transaction.Commit());
   }
-  std::unique_ptr<TDealFm> form;
-  if (invest)
-    form = std::make_unique<TOpenFundsRegisterFm>();
-  else if (list == TRegisterList::Prac)
-    form = std::make_unique<TPracRegisterFm>();
-  else
-    form = std::make_unique<TExchangeRegisterFm>();
+  RegisterRegisterForms();
+  const TChildFormFactory make = ChildForms::Find(TMainCtrl::RegisterFormOfAcctType(acctKind));
+  QVERIFY(make);
+  std::unique_ptr<TChildForm> window(make());
+  ChildForms::Clear();
+  auto *form = qobject_cast<TDealFm *>(window.get());
+  QVERIFY(form);
   const QDate end = UseFilterFrom(begin, QString::fromLatin1(form->metaObject()->className()));
   m_settings->SetAllowGridEdit(false);
   form->ObjectID = Acct;
@@ -892,7 +896,7 @@ void TestRegisters::registersKeptByDay()
   TStdAcct acct;
   QVERIFY(acct.Load(Acct));
   TIterBalance whole;
-  const std::unique_ptr<TRowCursor> rows = TTranslList::OpenCursor(list, Acct, Rmb, begin, end);
+  const std::unique_ptr<TRowCursor> rows = TTranslList::OpenCursor(TRegisterList(list), Acct, Rmb, begin, end);
   QVERIFY(whole.LoadFromCursor(*rows, acct.CashBalanceBefore(begin)));
   QVERIFY(whole.Count() > TKVGridModel::FetchBatch);
   // The goods and foreign exchange registers show their rows without a balance column.
