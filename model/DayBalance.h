@@ -1,8 +1,8 @@
 #pragma once
-// The running balance of a register kept by day (a money, investment or household goods
-// register: TTranslList::DaySumsSqlOf): how many rows each day of the register's range
-// holds and what they move, read with one summing statement, so that a register of a
-// million rows opens without reading its rows. The rows of a day, with
+// The running balance of a register kept by day (one whose list TTranslList::DaySumsSqlOf
+// sums by day): how many rows each day of the register's range holds and what they move,
+// read with one summing statement, so that a register of a million rows opens without
+// reading its rows. The rows of a day, with
 // their amounts, are read from the book when a balance of that day is asked for (the
 // rows on the screen), so a day's rows cost memory only once they are shown.
 //

@@ -270,8 +270,8 @@ protected:
   bool ValidateAttrTable();
   bool SaveAttrTable(QString &reason);
 
-  // The running balance of the grid's range, rebuilt from the account's list (a money or
-  // investment register reads only the keys and amounts); false when it could not be read.
+  // The running balance of the grid's range, rebuilt from the steps of the account's list
+  // (TTranslList::OpenSteps); false when it could not be read.
   bool LoadRunningBalance(TRegisterList kind, int currency);
   // The balance before the grid's first day that the running balance starts from (the
   // account's cash in its currency).

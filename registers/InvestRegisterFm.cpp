@@ -68,6 +68,7 @@ QString TInvestRegisterFm::TotalCaption(TRegTotal total) const
 void TInvestRegisterFm::OpenGridQuery()
 {
   const int currency = Account() ? Account()->CurrType : 0;
+  // Kept by day: the grid reads only the rows it shows.
   OpenListByDays(TRegisterList::Invest, currency, TTranslList::SQL_InvestList);
 }
 

@@ -97,7 +97,7 @@ TRegColumnTable TPracRegisterFm::ColumnTable() const
 
 void TPracRegisterFm::OpenGridQuery()
 {
-  // Keyed by the running balance's steps: the rows shown are read as the user scrolls.
+  // Kept by day: the grid reads only the rows it shows.
   OpenListByDays(TRegisterList::Prac, 0, TTranslList::SQL_PracList);
 }
 
