@@ -40,40 +40,56 @@ bool TDayBalance::Load(TRegisterList kind, int acct, int currency, const QDate &
   std::map<qint32, int> counts;
   qint64 net = 0, moved = 0;  // of the whole list, in ten-thousandths
   TField date, curr, n, netField, movedField, part;
-  while (rows.Next()) {
-    if (!date.IsValid()) {
-      date = rows.Field(0);
-      curr = rows.Field(1);
-      n = rows.Field(2);
-      netField = rows.Field(3);
-      movedField = rows.Field(4);
-      part = rows.Field(5);
+  // Sums beyond what an amount holds leave the register to read its rows instead.
+  bool exact = true;
+  const auto add = [&exact](qint64 &to, qint64 amount) { exact = !__builtin_add_overflow(to, amount, &to) && exact; };
+  try {
+    while (exact && rows.Next()) {
+      if (!date.IsValid()) {
+        date = rows.Field(0);
+        curr = rows.Field(1);
+        n = rows.Field(2);
+        netField = rows.Field(3);
+        movedField = rows.Field(4);
+        part = rows.Field(5);
+      }
+      if (part.AsInteger() == 2) {
+        exact = false;
+        break;
+      }
+      const qint32 day = DayOfRow(rows, date);
+      qint64 rowNet = rows.AmountOf(netField.Index()).Raw(), rowMoved = rows.AmountOf(movedField.Index()).Raw();
+      const bool own = !curr.IsNull() && curr.AsInteger() == currency;
+      if (part.AsInteger() == 1) {
+        // A row with the account on both sides: its first side's amount out, its own in.
+        const qint64 counted = own ? rowNet : 0;
+        rowNet = rowMoved;
+        add(rowNet, -counted);
+        rowMoved = std::abs(rowMoved) - std::abs(counted);
+      } else {
+        counts[day] += n.AsInteger();
+        if (!own)
+          rowNet = rowMoved = 0;
+      }
+      add(net, rowNet);
+      add(moved, rowMoved);
+      qint64 dayNet = m_net[day].Raw();
+      add(dayNet, rowNet);
+      m_net[day] = Money::FromRaw(dayNet);
     }
-    const qint32 day = DayOfRow(rows, date);
-    qint64 rowNet = rows.AmountOf(netField.Index()).Raw(), rowMoved = rows.AmountOf(movedField.Index()).Raw();
-    const bool own = !curr.IsNull() && curr.AsInteger() == currency;
-    if (part.AsInteger() == 1) {
-      // A row with the account on both sides: its first side's amount out, its own in.
-      const qint64 counted = own ? rowNet : 0;
-      rowNet = rowMoved - counted;
-      rowMoved = std::abs(rowMoved) - std::abs(counted);
-    } else {
-      counts[day] += n.AsInteger();
-      if (!own)
-        rowNet = rowMoved = 0;
-    }
-    net += rowNet;
-    moved += rowMoved;
-    m_net[day] += Money::FromRaw(rowNet);
+  } catch (const EMoneyOverflow &) {  // a stored amount out of range
+    exact = false;
   }
-  if (rows.Failed()) {
+  // What came in and what went out: (moved + net) / 2 and (moved - net) / 2.
+  const __int128 in = (__int128(moved) + net) / 2, out = (__int128(moved) - net) / 2;
+  if (!exact || rows.Failed() || in > Money::MaxRaw || out > Money::MaxRaw) {
     Clear();
     return false;
   }
   for (const auto &[day, count] : counts)
     m_days.Append(day, count);
-  InTotal = Money::FromRaw((moved + net) / 2);
-  OutTotal = Money::FromRaw((moved - net) / 2);
+  InTotal = Money::FromRaw(qint64(in));
+  OutTotal = Money::FromRaw(qint64(out));
   return true;
 }
 

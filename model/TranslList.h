@@ -115,30 +115,25 @@ public:
 #define KV_CASH_STEP_ROWS "select a.TDate as TransDate, a.ID, " KV_CASH_ITERBALA " as IterBala " KV_CASH_STEP_RANGE
   SQL_STATEMENT(SQL_CashSteps, KV_CASH_STEP_ROWS "and a.AcctNo1 = ?1 union all " KV_CASH_STEP_ROWS
                                                  "and a.AcctNo2 = ?1 and a.AcctNo1 is not ?1");
-  // The rows of SQL_CashSteps (with the same values) by stored date (a day, or a day
-  // with a time of day), in no order, for a register that reads its days' sums and not
-  // its rows: each side of the account from its own index, grouped in the index's order
-  // (no sorting), by stored date and currency: how many rows (N), the sum of the side's
-  // amounts (Net) and of their absolute values (Moved). A row that has the account on
-  // both sides is counted with its first side's amount and is listed once more (Part 1)
-  // with that amount (Net) and its own IterBala (Moved), for the reader to put right.
-  // The rows' types are not looked up: every stored row has a listed type.
-#define KV_CASH_SIDE_SUMS(side)                                                                       \
-  "select a.TDate as TransDate, a.AssetID" side " as Curr, count(*) as N, "                           \
-  "coalesce(sum(a.Sum" side "), 0) as Net, coalesce(sum(abs(a.Sum" side ")), 0) as Moved, 0 as Part " \
-  "from TBTransaction as a where a.TDate >= ?2 and a.TDate < ?3 || '~' "
+  // The rows of SQL_CashSteps (with the same values) by day, in no order, for a register
+  // that reads its days' sums and not its rows: the book's day sums of the account
+  // (TBTransDaySum, kept as the book is written), by day and currency: how many rows
+  // (N), the sum of their amounts (Net) and of their absolute values (Moved). A row that
+  // has the account on both sides is counted once, with its first side's amount, and is
+  // listed once more (Part 1) with that amount (Net) and its own IterBala (Moved), for
+  // the reader to put right. A day whose sums are no longer exact (a real number: they
+  // left 64 bits) is listed with Part 2. The rows' types are not looked up: every
+  // stored row has a listed type.
 #define KV_CASH_BOTH_SIDES                                               \
   "select a.TDate, a.AssetID1, 0, a.Sum1, " KV_CASH_ITERBALA ", 1 "      \
   "from TBTransaction as a where a.TDate >= ?2 and a.TDate < ?3 || '~' " \
   "and a.AcctNo2 = ?1 and +a.AcctNo1 = ?1"
-#define KV_CASH_FIRST_SIDE KV_CASH_SIDE_SUMS("1") "and a.AcctNo1 = ?1 group by a.TDate, a.AssetID1 "
-#define KV_CASH_SECOND_SIDE \
-  KV_CASH_SIDE_SUMS("2") "and a.AcctNo2 = ?1 and a.AcctNo1 is not ?1 group by a.TDate, a.AssetID2 "
-  SQL_STATEMENT(SQL_CashDaySums, KV_CASH_FIRST_SIDE "union all " KV_CASH_SECOND_SIDE "union all " KV_CASH_BOTH_SIDES);
+  SQL_STATEMENT(SQL_CashDaySums, "select TDate as TransDate, nullif(Curr, -1) as Curr, Rows as N, Net, Moved, "
+                                 "case when typeof(Net) = 'integer' and typeof(Moved) = 'integer' then 0 else 2 end "
+                                 "as Part "
+                                 "from TBTransDaySum where AcctID = ?1 and TDate >= ?2 and TDate < ?3 || '~' "
+                                 "union all " KV_CASH_BOTH_SIDES);
 #undef KV_CASH_BOTH_SIDES
-#undef KV_CASH_FIRST_SIDE
-#undef KV_CASH_SECOND_SIDE
-#undef KV_CASH_SIDE_SUMS
 #undef KV_CASH_STEP_ROWS
 #undef KV_CASH_STEP_RANGE
 #undef KV_CASH_ITERBALA

@@ -29,7 +29,7 @@ QString BookScript()
   if (schema.isEmpty() || presets.isEmpty())
     return QString();
   return schema + u'\n' + TBookUpgrade::AccountIndexesScript() + TBookUpgrade::StatementTransIndexScript() +
-         TBookUpgrade::StatementSumsScript() + u'\n' + presets;
+         TBookUpgrade::StatementSumsScript() + TBookUpgrade::DaySumsScript() + u'\n' + presets;
 }
 
 QString SharedScript()

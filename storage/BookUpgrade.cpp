@@ -331,50 +331,47 @@ bool TBookUpgrade::AddTransTypeIndex()
 // its rows, once.
 bool TBookUpgrade::AddStatementSums()
 {
-  CheckOpen();
-  TStepWork check(m_connect, "AddStatementSums");
-  TBaseQuery &q = check.Query();
-  if (!q.OpenSQL(Text(SQL_StatementSumObjects)))
-    check.Fail();
-  const bool present = q.Field(0).AsInteger() == 4;
-  q.Close();
-  if (present)
-    return false;
-  RunStep("AddStatementSums", QString(), [](TStepWork &w) {
-    for (const char *sql : {SQL_DropStatementSumInsert, SQL_DropStatementSumDelete, SQL_DropStatementSumUpdate,
-                            SQL_DropStatementSums, SQL_CreateStatementSums, SQL_FillStatementSums,
-                            SQL_CreateStatementSumInsert, SQL_CreateStatementSumDelete, SQL_CreateStatementSumUpdate})
-      w.Exec(sql);
-  });
-  return true;
+  return RemakeUnless("AddStatementSums", SQL_StatementSumObjects, "4",
+                      {SQL_DropStatementSumInsert, SQL_DropStatementSumDelete, SQL_DropStatementSumUpdate,
+                       SQL_DropStatementSums, SQL_CreateStatementSums, SQL_FillStatementSums,
+                       SQL_CreateStatementSumInsert, SQL_CreateStatementSumDelete, SQL_CreateStatementSumUpdate});
+}
+
+// A book without the day sums, or with a part of them, gets them made again and filled
+// from its transactions, once.
+bool TBookUpgrade::AddDaySums()
+{
+  return RemakeUnless("AddDaySums", SQL_DaySumObjects, "4",
+                      {SQL_DropDaySumInsert, SQL_DropDaySumDelete, SQL_DropDaySumUpdate, SQL_DropDaySums,
+                       SQL_CreateDaySums, SQL_FillFirstDaySums, SQL_FillSecondDaySums, SQL_CreateDaySumInsert,
+                       SQL_CreateDaySumDelete, SQL_CreateDaySumUpdate});
 }
 
 // A book whose account indexes lack the columns (made before they held them, or made
 // again by hand) gets both made again, once; a book that has them passes untouched.
 bool TBookUpgrade::CoverAccountIndexes()
 {
-  return RemakeUnlessColumns(
-      "CoverAccountIndexes", SQL_AccountIndexColumns, kAccountIndexColumns,
-      {SQL_DropAcctNo1Index, SQL_DropAcctNo2Index, SQL_CreateAcctNo1Index, SQL_CreateAcctNo2Index});
+  return RemakeUnless("CoverAccountIndexes", SQL_AccountIndexColumns, kAccountIndexColumns,
+                      {SQL_DropAcctNo1Index, SQL_DropAcctNo2Index, SQL_CreateAcctNo1Index, SQL_CreateAcctNo2Index});
 }
 
 // A book whose index of the statement rows by transaction holds less (made before it
 // held the columns a running balance reads) gets it made again, once.
 bool TBookUpgrade::CoverStatementTransIndex()
 {
-  return RemakeUnlessColumns("CoverStatementTransIndex", SQL_StatementTransIndexColumns, kStatementTransIndexColumns,
-                             {SQL_DropStatementTransIndex, SQL_CreateStatementTransIndex});
+  return RemakeUnless("CoverStatementTransIndex", SQL_StatementTransIndexColumns, kStatementTransIndexColumns,
+                      {SQL_DropStatementTransIndex, SQL_CreateStatementTransIndex});
 }
 
-bool TBookUpgrade::RemakeUnlessColumns(const char *step, const char *columnsSql, const char *columns,
-                                       std::initializer_list<const char *> remake)
+bool TBookUpgrade::RemakeUnless(const char *step, const char *probe, const char *answer,
+                                std::initializer_list<const char *> remake)
 {
   CheckOpen();
   TStepWork check(m_connect, step);
   TBaseQuery &q = check.Query();
-  if (!q.OpenSQL(Text(columnsSql)))
+  if (!q.OpenSQL(Text(probe)))
     check.Fail();
-  const bool present = q.Field(0).AsString() == QLatin1String(columns);
+  const bool present = q.Field(0).AsString() == QLatin1String(answer);
   q.Close();
   if (present)
     return false;
@@ -413,6 +410,14 @@ QString TBookUpgrade::StatementSumsScript()
   return script;
 }
 
+QString TBookUpgrade::DaySumsScript()
+{
+  QString script;
+  for (const char *sql : {SQL_CreateDaySums, SQL_CreateDaySumInsert, SQL_CreateDaySumDelete, SQL_CreateDaySumUpdate})
+    script += Text(sql) + QStringLiteral(";\n");
+  return script;
+}
+
 QStringList TBookUpgrade::RunAll()
 {
   const std::pair<const char *, bool (TBookUpgrade::*)()> steps[] = {
@@ -427,6 +432,7 @@ QStringList TBookUpgrade::RunAll()
       {"FixGroupRelations", &TBookUpgrade::FixGroupRelations},
       {"AddTransTypeIndex", &TBookUpgrade::AddTransTypeIndex},
       {"AddStatementSums", &TBookUpgrade::AddStatementSums},
+      {"AddDaySums", &TBookUpgrade::AddDaySums},
       {"CoverAccountIndexes", &TBookUpgrade::CoverAccountIndexes},
       {"CoverStatementTransIndex", &TBookUpgrade::CoverStatementTransIndex},
       {"DropSecuAcctStat", &TBookUpgrade::DropSecuAcctStat},

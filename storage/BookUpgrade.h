@@ -45,6 +45,7 @@ public:
   bool FixGroupRelations();        // every opening: one group per account
   bool AddTransTypeIndex();        // every opening: transaction types are looked up by an index
   bool AddStatementSums();         // every opening: the per-pair sums and their triggers are there
+  bool AddDaySums();               // every opening: the accounts' day sums and their triggers are there
   bool CoverAccountIndexes();      // every opening: the account indexes hold what a running balance reads
   bool CoverStatementTransIndex();  // every opening: the statement rows' index by transaction holds what it reads
   bool DropSecuAcctStat();         // every opening: the old holdings work table, which nothing reads, goes
@@ -217,6 +218,70 @@ public:
   SQL_STATEMENT(SQL_DropStatementSumUpdate, "drop trigger if exists TR_TBStatement_SumUpdate");
   // The sums' table and triggers as a script, for the book template.
   static QString StatementSumsScript();
+  // What the transactions of each account move on each day, by currency, kept by
+  // triggers on every transaction write, so that a money register places its rows and
+  // works out its balances without reading every row of the account. A transaction
+  // counts on the day of its date (the date's first ten characters) for its first
+  // account with its first currency and amount, and for its second account with its
+  // second currency and amount unless both accounts are the same; an account of 0 or
+  // none, or a transaction without a date, is not counted. Rows is how many it counts,
+  // Net the sum of their amounts, Moved that of their absolute values. A side without a
+  // currency is kept under currency -1. A sum that leaves 64 bits turns into a real
+  // number, which the reader takes for what it is: no longer exact (the write is not
+  // refused: amounts and balances at the limits of what an amount holds are valid).
+  SQL_STATEMENT(SQL_CreateDaySums,
+                "create table if not exists TBTransDaySum (AcctID INTEGER NOT NULL, TDate TEXT NOT NULL, "
+                "Curr INTEGER NOT NULL, Rows INTEGER NOT NULL, Net INTEGER NOT NULL, Moved INTEGER NOT NULL, "
+                "PRIMARY KEY (AcctID, TDate, Curr)) WITHOUT ROWID");
+#define KV_DAY_SUM_KEY(row, side) \
+  row ".AcctNo" side ", substr(" row ".TDate, 1, 10), coalesce(" row ".AssetID" side ", -1)"
+#define KV_DAY_SUM_AT(row, side)                                              \
+  "AcctID=" row ".AcctNo" side " and TDate=substr(" row ".TDate, 1, 10) and " \
+  "Curr=coalesce(" row ".AssetID" side ", -1)"
+#define KV_SECOND_SIDE_ONLY(row) " and " row ".AcctNo1 is not " row ".AcctNo2"
+  // The side of row (a transaction read from) counted, one row at a time.
+#define KV_DAY_SUM_VALUES(row, side) ", 1, coalesce(" row ".Sum" side ", 0), abs(coalesce(" row ".Sum" side ", 0)) "
+#define KV_DAY_SUM_ADD(row, side, from, more)                                                           \
+  "insert into TBTransDaySum (AcctID, TDate, Curr, Rows, Net, Moved) select " KV_DAY_SUM_KEY(row, side) \
+      KV_DAY_SUM_VALUES(row, side) from                                                                 \
+      " where " row ".AcctNo" side " > 0 and " row ".TDate is not null" more                            \
+      " on conflict (AcctID, TDate, Curr) do update set Rows=Rows+1, Net=Net+excluded.Net, "            \
+      "Moved=Moved+excluded.Moved"
+#define KV_DAY_SUM_TAKE(row, side, more)                                                   \
+  "update TBTransDaySum set Rows=Rows-1, Net=Net-coalesce(" row ".Sum" side ", 0), "       \
+  "Moved=Moved-abs(coalesce(" row ".Sum" side ", 0)) where " KV_DAY_SUM_AT(row, side) more \
+      "; delete from TBTransDaySum where " KV_DAY_SUM_AT(row, side) " and Rows<=0;"
+#define KV_DAY_SUMS_ADD(row) \
+  KV_DAY_SUM_ADD(row, "1", "", "") "; " KV_DAY_SUM_ADD(row, "2", "", KV_SECOND_SIDE_ONLY(row)) ";"
+#define KV_DAY_SUMS_TAKE(row) KV_DAY_SUM_TAKE(row, "1", "") KV_DAY_SUM_TAKE(row, "2", KV_SECOND_SIDE_ONLY(row))
+  SQL_STATEMENT(SQL_CreateDaySumInsert, "create trigger if not exists TR_TBTransaction_DayInsert after insert on "
+                                        "TBTransaction begin " KV_DAY_SUMS_ADD("new") " end");
+  SQL_STATEMENT(SQL_CreateDaySumDelete, "create trigger if not exists TR_TBTransaction_DayDelete after delete on "
+                                        "TBTransaction begin " KV_DAY_SUMS_TAKE("old") " end");
+  SQL_STATEMENT(SQL_CreateDaySumUpdate,
+                "create trigger if not exists TR_TBTransaction_DayUpdate after update of TDate, AcctNo1, AcctNo2, "
+                "AssetID1, AssetID2, Sum1, Sum2 on TBTransaction begin " KV_DAY_SUMS_TAKE("old")
+                    KV_DAY_SUMS_ADD("new") " end");
+  // Every transaction of a book counted as the triggers count it.
+  SQL_STATEMENT(SQL_FillFirstDaySums, KV_DAY_SUM_ADD("a", "1", "from TBTransaction as a", ""));
+  SQL_STATEMENT(SQL_FillSecondDaySums, KV_DAY_SUM_ADD("a", "2", "from TBTransaction as a", KV_SECOND_SIDE_ONLY("a")));
+#undef KV_DAY_SUMS_TAKE
+#undef KV_DAY_SUMS_ADD
+#undef KV_DAY_SUM_TAKE
+#undef KV_DAY_SUM_ADD
+#undef KV_DAY_SUM_VALUES
+#undef KV_SECOND_SIDE_ONLY
+#undef KV_DAY_SUM_AT
+#undef KV_DAY_SUM_KEY
+  SQL_STATEMENT(SQL_DaySumObjects,
+                "select count(*) from sqlite_schema where name in ('TBTransDaySum', 'TR_TBTransaction_DayInsert', "
+                "'TR_TBTransaction_DayDelete', 'TR_TBTransaction_DayUpdate')");
+  SQL_STATEMENT(SQL_DropDaySums, "drop table if exists TBTransDaySum");
+  SQL_STATEMENT(SQL_DropDaySumInsert, "drop trigger if exists TR_TBTransaction_DayInsert");
+  SQL_STATEMENT(SQL_DropDaySumDelete, "drop trigger if exists TR_TBTransaction_DayDelete");
+  SQL_STATEMENT(SQL_DropDaySumUpdate, "drop trigger if exists TR_TBTransaction_DayUpdate");
+  // The day sums' table and triggers as a script, for the book template.
+  static QString DaySumsScript();
   SQL_STATEMENT(SQL_HasGroupDuplicates,
                 "select AcctID from TBAcctRelation where AcctID is not null group by AcctID having count(*)>1 limit 1");
   // Keeps the first row (in stored order) of every account listed more than once.
@@ -230,10 +295,11 @@ private:
   void CheckOpen() const;
   // Whether probe, a statement of step, answers a row; raises when it fails.
   bool ProbeFinds(const char *step, const char *probe);
-  // Unless columnsSql answers columns (the columns of the indexes a step keeps), runs the
-  // statements remake as the step; whether it ran.
-  bool RemakeUnlessColumns(const char *step, const char *columnsSql, const char *columns,
-                           std::initializer_list<const char *> remake);
+  // Unless probe answers answer (as text: the columns of the indexes a step keeps, how
+  // many of the objects it keeps are there), runs the statements remake as the step;
+  // whether it ran.
+  bool RemakeUnless(const char *step, const char *probe, const char *answer,
+                    std::initializer_list<const char *> remake);
   // Runs work in one transaction and writes target (when not empty) with it; raises
   // EKvError naming step when anything of it fails.
   void RunStep(const char *step, const QString &target, const std::function<void(TStepWork &)> &work);

@@ -1,4 +1,6 @@
 #include "CashTrans.h"
+#include "DayBalance.h"
+#include "TranslList.h"
 #include "ModelFixture.h"
 #include "PriceMemory.h"
 
@@ -71,6 +73,9 @@ private slots:
   void keptSumsFollowEveryWrite_data();
   void keptSumsFollowEveryWrite();
   void keptSumsRefuseAnOverflow();
+  void daySumsFollowEveryWrite_data();
+  void daySumsFollowEveryWrite();
+  void daySumsBeyondAnAmountAreReadFromTheRows();
   void reloadCountsFromTheDayItRuns();
   void removeAcct();
   void closingTheBookFreesTheCache();
@@ -265,6 +270,84 @@ void TestBalanceCache::keptSumsRefuseAnOverflow()
   QVERIFY(q.OpenSQL(QStringLiteral("select LastSum, Rows from TBStatementSum where AcctID=1 and TransObjectID=1")));
   QCOMPARE(q.Field(0).AsLargeInt(), half - 1);
   QCOMPARE(q.Field(1).AsInteger(), 1);
+}
+
+// What each account's transactions move each day, as the book keeps it, is what its
+// transactions sum to after any write: either side, both sides the same account, an
+// account of 0, no currency, no date, a time of day.
+void TestBalanceCache::daySumsFollowEveryWrite_data()
+{
+  QTest::addColumn<QString>("write");
+  QTest::newRow("as written") << QString();
+  QTest::newRow("amounts changed") << QStringLiteral("update TBTransaction set Sum1=Sum1*3, Sum2=-Sum2");
+  QTest::newRow("moved to another day") << QStringLiteral(
+      "update TBTransaction set TDate='2024-02-01 08:00:00' where TDate like '2024-01-03%'");
+  QTest::newRow("dated, undated") << QStringLiteral("update TBTransaction set TDate=case when TDate is null then "
+                                                    "'2024-01-09' when AcctNo1=2 then null else TDate end");
+  QTest::newRow("sides swapped") << QStringLiteral("update TBTransaction set AcctNo1=AcctNo2, AcctNo2=AcctNo1");
+  QTest::newRow("made both sides one account") << QStringLiteral("update TBTransaction set AcctNo2=AcctNo1");
+  QTest::newRow("both sides parted") << QStringLiteral("update TBTransaction set AcctNo2=3 where AcctNo1=AcctNo2");
+  QTest::newRow("currencies changed") << QStringLiteral("update TBTransaction set AssetID1=null, AssetID2=2");
+  QTest::newRow("other fields only") << QStringLiteral("update TBTransaction set Description='x', TransType=5");
+  QTest::newRow("one deleted") << QStringLiteral(
+      "delete from TBTransaction where ID=(select min(ID) from TBTransaction)");
+  QTest::newRow("everything deleted") << QStringLiteral("delete from TBTransaction");
+}
+
+void TestBalanceCache::daySumsFollowEveryWrite()
+{
+  QFETCH(QString, write);
+  Book book;
+  // TransType, TDate, AcctNo1, Sum1, AssetID1, AcctNo2, Sum2, AssetID2 (ten-thousandths).
+  Exec(QStringLiteral(
+      "insert into TBTransaction (TransType, TDate, AcctNo1, Sum1, AssetID1, AcctNo2, Sum2, AssetID2) values "
+      "(3, '2024-01-03', 1, -500000, 1, 2, 500000, 1), (3, '2024-01-03 10:00:00', 2, -10000, 1, 1, 10000, 2), "
+      "(2, '2024-01-04', 1, -70000, 1, null, null, null), (1, '2024-01-04', null, null, null, 1, 20000, 1), "
+      "(3, '2024-01-05', 1, -30000, 1, 1, 30000, 2), (2, '2024-01-05', 1, 5000, null, 0, 0, 1), "
+      "(2, null, 1, 100, 1, 2, -100, 1)"));
+  if (!write.isEmpty())
+    Exec(write);
+  const QString rows = QStringLiteral(
+      "select AcctID, Day, Curr, count(*), sum(Amount), sum(abs(Amount)) from ("
+      "select AcctNo1 as AcctID, substr(TDate, 1, 10) as Day, coalesce(AssetID1, -1) as Curr, coalesce(Sum1, 0) as "
+      "Amount "
+      "from TBTransaction where AcctNo1 > 0 and TDate is not null union all "
+      "select AcctNo2, substr(TDate, 1, 10), coalesce(AssetID2, -1), coalesce(Sum2, 0) from TBTransaction "
+      "where AcctNo2 > 0 and TDate is not null and AcctNo1 is not AcctNo2) group by AcctID, Day, Curr");
+  const QString kept = QStringLiteral("select AcctID, TDate, Curr, Rows, Net, Moved from TBTransDaySum");
+  TKvQuery q;
+  QVERIFY(
+      q.OpenSQL(QStringLiteral("select (select count(*) from (%1 except %2)) + (select count(*) from (%2 except %1)), "
+                               "(select count(*) from TBTransDaySum)")
+                    .arg(rows, kept)));
+  QCOMPARE(q.Field(0).AsInteger(), 0);
+  QCOMPARE(q.Field(1).AsInteger() == 0, write == u"delete from TBTransaction");  // nothing kept of nothing
+}
+
+// A day whose amounts add up beyond what an amount holds is still written (each amount
+// and the balance are valid); the money register then reads the account's rows instead
+// of the day sums, which are no longer exact, until the day's rows are gone.
+void TestBalanceCache::daySumsBeyondAnAmountAreReadFromTheRows()
+{
+  Book book;
+  const QString row = QStringLiteral("insert into TBTransaction (TransType, TDate, AcctNo1, Sum1, AssetID1) "
+                                     "values (2, '2024-01-03', ?, ?, ?)");
+  TKvQuery q;
+  for (const qint64 amount : {Money::MaxRaw, -Money::MaxRaw, Money::MaxRaw})
+    QVERIFY(q.ExecSQL(row, {Cash, amount, Rmb}));
+  QVERIFY(q.ExecSQL(row, {Bank, 10000, Rmb}));
+  TDayBalance days;
+  const QDate begin(2024, 1, 1), end(2024, 12, 31);
+  QVERIFY(!days.Load(TRegisterList::Cash, Cash, Rmb, begin, end, Money()));
+  QCOMPARE(days.Count(), 0);
+  QVERIFY(days.Load(TRegisterList::Cash, Bank, Rmb, begin, end, Money()));
+  QCOMPARE(days.Count(), 1);
+  QCOMPARE(days.InTotal, M(1));
+  QVERIFY(q.ExecSQL(QStringLiteral("delete from TBTransaction where AcctNo1=?"), {Cash}));
+  QVERIFY(q.ExecSQL(row, {Cash, -20000, Rmb}));
+  QVERIFY(days.Load(TRegisterList::Cash, Cash, Rmb, begin, end, Money()));
+  QCOMPARE(days.Count(), 1);
+  QCOMPARE(days.OutTotal, M(2));
 }
 
 void TestBalanceCache::reloadCountsFromTheDayItRuns()

@@ -439,9 +439,9 @@ void TestUpgrade::groupRelations()
 
 // Books made before the type table had its index, before the account indexes and the
 // statement rows' index by transaction held what a running balance (and a loan's
-// interest) reads, or before the book kept its per-pair sums (or whose statement table
-// an older step rebuilt, dropping the sums' triggers), get them at the next opening,
-// once; the sums are those of the rows. A book that still has the old holdings work
+// interest) reads, or before the book kept its per-pair sums or its accounts' day sums
+// (or whose tables an older step rebuilt, dropping the sums' triggers), get them at the
+// next opening, once; the sums are those of the rows. A book that still has the old holdings work
 // table loses it, once. ("drop": what makes the book of the case.)
 void TestUpgrade::stepsOfEveryOpening_data()
 {
@@ -492,6 +492,25 @@ void TestUpgrade::stepsOfEveryOpening_data()
                                 << QStringLiteral("AddStatementSums") << agree;
   QTest::newRow("triggers missing") << QStringList{QStringLiteral("DROP TRIGGER TR_TBStatement_SumUpdate")}
                                     << QStringLiteral("AddStatementSums") << agree;
+  // Transactions written while the day sums were not kept: both accounts, one account
+  // on both sides with a time of day, no currency beside an account of 0.
+  const QString unkept = QStringLiteral(
+      "INSERT INTO TBTransaction (TransType, TDate, AcctNo1, Sum1, AssetID1, AcctNo2, Sum2, AssetID2) VALUES "
+      "(3, '2024-01-03', 1, -500, 1, 2, 500, 1), (3, '2024-01-03 09:00:00', 1, -20, 1, 1, 20, 1), "
+      "(2, '2024-01-04', 2, -7, null, 0, 7, 1)");
+  const QString daySums = QStringLiteral(
+      "select (select count(*) from sqlite_schema where name like 'TR_TBTransaction_Day%') = 3 and "
+      "(select group_concat(AcctID || '/' || TDate || '/' || Curr || '/' || Rows || '/' || Net || '/' || Moved, ' ') "
+      "from (select * from TBTransDaySum order by AcctID, TDate, Curr)) = "
+      "'1/2024-01-03/1/2/-520/520 2/2024-01-03/1/1/500/500 2/2024-01-04/-1/1/-7/7'");
+  QTest::newRow("day sums missing") << QStringList{QStringLiteral("DROP TRIGGER TR_TBTransaction_DayInsert"),
+                                                   QStringLiteral("DROP TRIGGER TR_TBTransaction_DayDelete"),
+                                                   QStringLiteral("DROP TRIGGER TR_TBTransaction_DayUpdate"),
+                                                   QStringLiteral("DROP TABLE TBTransDaySum"), unkept}
+                                    << QStringLiteral("AddDaySums") << daySums;
+  QTest::newRow("a day sums trigger missing")
+      << QStringList{QStringLiteral("DROP TRIGGER TR_TBTransaction_DayInsert"), unkept} << QStringLiteral("AddDaySums")
+      << daySums;
   QTest::newRow("the old holdings work table")
       << QStringList{QStringLiteral("CREATE TABLE _SecuAcctStat (ObjID INTEGER PRIMARY KEY, ObjName TEXT, Amount INTEGER, "
                                     "Cost INTEGER, TheValue INTEGER, PAL INTEGER, PALWithFee INTEGER, Price INTEGER, "
@@ -564,7 +583,7 @@ void TestUpgrade::failingStepIsNotWritten()
                             "Description TEXT COLLATE NOCASE, TDate TEXT, UpdateTime TEXT, AcctNo1 INTEGER, "
                             "AcctNo2 INTEGER, Sum1 INTEGER, Sum2 INTEGER, AssetID1 INTEGER, AssetID2 INTEGER)"));
     QCOMPARE(TBookUpgrade(book.Connection(), v).RunAll(),
-             QStringList({"UpgradeTo44", "UpgradeTo45", "UpgradeTo46", "CoverAccountIndexes"}));
+             QStringList({"UpgradeTo44", "UpgradeTo45", "UpgradeTo46", "AddDaySums", "CoverAccountIndexes"}));
     QCOMPARE(v, QStringLiteral("4.6"));
   }
 }
