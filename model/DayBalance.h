@@ -2,9 +2,9 @@
 // The running balance of a register kept by day (one whose list TTranslList::DaySumsSqlOf
 // sums by day): how many rows each day of the register's range holds and what they move,
 // read with one summing statement, so that a register of a million rows opens without
-// reading its rows. The rows of a day, with
-// their amounts, are read from the book when a balance of that day is asked for (the
-// rows on the screen), so a day's rows cost memory only once they are shown.
+// reading its rows. The rows of a day, with their amounts, are read from the book when a
+// balance of that day is asked for (the rows on the screen), so a day's rows cost memory
+// only once they are shown.
 //
 // The balances are those of TIterBalance over the same list: a row's balance is the
 // opening balance and the amounts of every row before it in key order (day, then id),

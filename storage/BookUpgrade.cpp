@@ -45,6 +45,15 @@ QString BlankEndsSql(const TNameColumn &n)
 
 QString Text(const char *sql) { return QString::fromUtf8(sql); }
 
+// The statements as a script, each ended by a semicolon and a line break.
+QString Script(std::initializer_list<const char *> statements)
+{
+  QString script;
+  for (const char *sql : statements)
+    script += Text(sql) + QStringLiteral(";\n");
+  return script;
+}
+
 } // namespace
 
 // ---- the work of one step ----------------------------------------------------------------
@@ -391,31 +400,19 @@ bool TBookUpgrade::DropSecuAcctStat()
   return true;
 }
 
-QString TBookUpgrade::AccountIndexesScript()
-{
-  return Text(SQL_CreateAcctNo1Index) + QStringLiteral(";\n") + Text(SQL_CreateAcctNo2Index) + QStringLiteral(";\n");
-}
+QString TBookUpgrade::AccountIndexesScript() { return Script({SQL_CreateAcctNo1Index, SQL_CreateAcctNo2Index}); }
 
-QString TBookUpgrade::StatementTransIndexScript()
-{
-  return Text(SQL_CreateStatementTransIndex) + QStringLiteral(";\n");
-}
+QString TBookUpgrade::StatementTransIndexScript() { return Script({SQL_CreateStatementTransIndex}); }
 
 QString TBookUpgrade::StatementSumsScript()
 {
-  QString script;
-  for (const char *sql : {SQL_CreateStatementSums, SQL_CreateStatementSumInsert, SQL_CreateStatementSumDelete,
-                          SQL_CreateStatementSumUpdate})
-    script += Text(sql) + QStringLiteral(";\n");
-  return script;
+  return Script({SQL_CreateStatementSums, SQL_CreateStatementSumInsert, SQL_CreateStatementSumDelete,
+                 SQL_CreateStatementSumUpdate});
 }
 
 QString TBookUpgrade::DaySumsScript()
 {
-  QString script;
-  for (const char *sql : {SQL_CreateDaySums, SQL_CreateDaySumInsert, SQL_CreateDaySumDelete, SQL_CreateDaySumUpdate})
-    script += Text(sql) + QStringLiteral(";\n");
-  return script;
+  return Script({SQL_CreateDaySums, SQL_CreateDaySumInsert, SQL_CreateDaySumDelete, SQL_CreateDaySumUpdate});
 }
 
 QStringList TBookUpgrade::RunAll()
