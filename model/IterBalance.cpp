@@ -1,6 +1,8 @@
 #include "IterBalance.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 QString TIterBalanceKey::ToString() const
 {
@@ -91,15 +93,72 @@ void TIterBalance::LoadFromQuery(TBaseQuery *query, Money opening)
 bool TIterBalance::LoadFromCursor(TRowCursor &cursor, Money opening)
 {
   Steps steps;
-  TField idField, dateField, amountField, totalField, typeField;
   Money total;
+  if (!ReadRows(cursor, steps, false, total))
+    return false;
+  Take(steps, opening, total);
+  return true;
+}
+
+bool TIterBalance::LoadFromCursors(TRowCursor &transactions, TRowCursor &amounts, TRowCursor *totals, Money opening)
+{
+  Steps steps;
+  Money total;
+  if (!ReadRows(transactions, steps, true, total))
+    return false;
+  // The steps' positions by transaction. The rows of amounts come in another order
+  // than the steps' (an index's by date within an account), mostly that of the
+  // transactions: the position after the last one found is tried before a search.
+  std::vector<std::pair<qint64, size_t>> byID(steps.size());
+  for (size_t i = 0; i < steps.size(); ++i)
+    byID[i] = {steps[i].key.ID, i};
+  std::sort(byID.begin(), byID.end());
+  const auto addAll = [&](TRowCursor &rows, const QString &valueName, bool toColumn) {
+    TField idField, valueField;
+    size_t next = 0;
+    while (rows.Next()) {
+      if (!idField.IsValid()) {
+        idField = rows.FieldByName(IDField);
+        valueField = rows.FieldByName(valueName);
+      }
+      const qint64 id = rows.IntegerOf(idField.Index());
+      size_t at = next;
+      if (at >= byID.size() || byID[at].first != id) {
+        const auto found = std::lower_bound(byID.begin(), byID.end(), std::pair<qint64, size_t>(id, 0));
+        if (found == byID.end() || found->first != id)
+          continue;
+        at = size_t(found - byID.begin());
+      }
+      Entry &step = steps[byID[at].second];
+      const Money value = rows.AmountOf(valueField.Index());
+      if (toColumn) {
+        step.column += value;
+        total += value;
+      } else {
+        step.step.Amount += value;
+      }
+      next = at;
+    }
+    return !rows.Failed();
+  };
+  if (!addAll(amounts, AmountField, false) || (totals && !addAll(*totals, TotalField, true)))
+    return false;
+  Take(steps, opening, total);
+  return true;
+}
+
+bool TIterBalance::ReadRows(TRowCursor &cursor, Steps &steps, bool keysOnly, Money &total) const
+{
+  TField idField, dateField, amountField, totalField, typeField;
   while (cursor.Next()) {
     if (!idField.IsValid()) {
       idField = cursor.FieldByName(IDField);
       dateField = cursor.FieldByName(DateField);
-      amountField = cursor.FieldByName(AmountField);
-      if (!TotalField.isEmpty())
-        totalField = cursor.FieldByName(TotalField);
+      if (!keysOnly) {
+        amountField = cursor.FieldByName(AmountField);
+        if (!TotalField.isEmpty())
+          totalField = cursor.FieldByName(TotalField);
+      }
       if (!TypeField.isEmpty())
         typeField = cursor.FieldByName(TypeField);
     }
@@ -107,7 +166,7 @@ bool TIterBalance::LoadFromCursor(TRowCursor &cursor, Money opening)
     const qint64 id = cursor.IntegerOf(idField.Index());
     const Money column = totalField.IsValid() ? cursor.AmountOf(totalField.Index()) : Money();
     total += column;
-    const Money amount = cursor.AmountOf(amountField.Index());
+    const Money amount = amountField.IsValid() ? cursor.AmountOf(amountField.Index()) : Money();
     // A further row of the transaction just read is more of its amount (its date is
     // the transaction's).
     if (!steps.empty() && steps.back().key.ID == id) {
@@ -122,12 +181,14 @@ bool TIterBalance::LoadFromCursor(TRowCursor &cursor, Money opening)
       day = DayOf(dateField);
     steps.push_back({{day, id}, TSumIter(Money(), amount), int(type), column});
   }
-  if (cursor.Failed())
-    return false;
+  return !cursor.Failed();
+}
+
+void TIterBalance::Take(Steps &steps, Money opening, Money total)
+{
   Build(steps, opening);
   ColumnTotal = total;
   m_detailsRead = !TypeField.isEmpty();
-  return true;
 }
 
 void TIterBalance::Build(Steps &steps, Money opening)

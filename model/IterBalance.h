@@ -77,6 +77,15 @@ public:
   // follow each other (a reading that brings a transaction's statement rows with it)
   // are one row of their summed amount, counted once in the totals.
   bool LoadFromCursor(TRowCursor &cursor, Money opening);
+  // The same from a reading of the list's transactions alone (IDField, DateField and,
+  // with a TypeField, the type: no amounts) and readings of their amounts by
+  // transaction, each of rows of an IDField and the AmountField (amounts) or the
+  // TotalField (totals) summed into the step of that transaction; rows of a
+  // transaction the list lacks are not counted. For a list whose amounts come from
+  // rows that are one range of an index apiece, where reading them through each
+  // transaction would search them once a transaction. false when a reading failed
+  // (logged), the steps then as they were.
+  bool LoadFromCursors(TRowCursor &transactions, TRowCursor &amounts, TRowCursor *totals, Money opening);
 
   // The step of key, or nullptr. Steps are held in place: a step pointer (also from
   // Step and Add) is valid until the next change of the steps.
@@ -134,6 +143,13 @@ private:
   // copies the rows read so far into fresh memory (a first reading in a process pays
   // for every page it touches), and the rows are read straight into their steps.
   using Steps = std::deque<Entry>;
+  // Reads cursor's rows into steps, one a row or a transaction (rows of one transaction
+  // that follow each other are summed), with their amounts and totals unless keysOnly;
+  // answers the total. false when the reading failed.
+  bool ReadRows(TRowCursor &cursor, Steps &steps, bool keysOnly, Money &total) const;
+  // Takes steps read by a reading as the steps: in key order, with the total of the
+  // column and the types kept.
+  void Take(Steps &steps, Money opening, Money total);
   // Puts the steps as read (amounts only) in key order, sums the rows of one key into
   // one step and computes the totals and balances from opening; they become the steps.
   void Build(Steps &steps, Money opening);

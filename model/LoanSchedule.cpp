@@ -74,7 +74,7 @@ namespace {
 // The first day of the recorded rows the table counts.
 QDate FirstRecordedDay() { return QDate(1900, 1, 1); }
 
-// The loan's recorded rows from the steps of its register (TTranslList::SQL_DebtSteps)
+// The loan's recorded rows from the steps of its register (TTranslList::LoadSteps)
 // read with their types and interest: each transaction once, in the order of the
 // register (by day, then transaction), with its principal (the loan's own amount,
 // signed, in RemainSum until the running sum replaces it) and its interest. Steps
@@ -105,9 +105,9 @@ QList<TPayScheduleData> ReadRecorded(int acct, const QDate &end)
   TIterBalance steps;
   steps.TotalField = QStringLiteral("ISum");
   steps.TypeField = QStringLiteral("TransType");
-  const std::unique_ptr<TRowCursor> rows =
-      TTranslList::OpenSteps(TRegisterList::Debt, acct, 0, FirstRecordedDay(), end);
-  return rows && steps.LoadFromCursor(*rows, Money()) ? RecordedOfSteps(steps) : QList<TPayScheduleData>();
+  return TTranslList::LoadSteps(TRegisterList::Debt, acct, 0, FirstRecordedDay(), end, steps, Money())
+             ? RecordedOfSteps(steps)
+             : QList<TPayScheduleData>();
 }
 }  // namespace
 

@@ -45,7 +45,7 @@ void SortRows(QList<TPayScheduleData> &rows);
 // The table of a stored loan with the rows recorded from begin to end. Instalments are
 // numbered on from those recorded before begin. steps, when given, are the loan
 // register's steps read over begin..end with their types and interest (TypeField and
-// TotalField "ISum" of TTranslList::SQL_DebtSteps); the recorded rows are taken from
+// TotalField "ISum" of TTranslList::LoadSteps); the recorded rows are taken from
 // them when they reach back to the first row, else read.
 TPaySchedule Build(TDebtAcct &loan, const QDate &begin, const QDate &end, const TIterBalance *steps = nullptr);
 // The texts of a row: "期次", "日期", "本期还款", "本金", "利息", "剩余本金". period is

@@ -1,5 +1,7 @@
 #include "TranslList.h"
 
+#include "IterBalance.h"
+
 const char *TTranslList::SqlOf(TRegisterList kind)
 {
   switch (kind) {
@@ -89,7 +91,7 @@ const char *TTranslList::StepsSqlOf(TRegisterList kind)
   case TRegisterList::Cash: return SQL_CashSteps;
   case TRegisterList::Invest: return SQL_InvestSteps;
   case TRegisterList::FixedDeposit: return SQL_OwnRowsSteps;
-  case TRegisterList::Debt: return SQL_DebtSteps;
+  case TRegisterList::Debt: return nullptr;
   case TRegisterList::Asset: return SQL_AssetSteps;
   case TRegisterList::Prac: return SQL_ExchangeSteps;
   case TRegisterList::Insure: return SQL_OwnRowsSteps;
@@ -126,7 +128,23 @@ std::unique_ptr<TRowCursor> TTranslList::OpenSteps(TRegisterList kind, int acct,
   QVariantList params{acct, begin, end};
   if (kind == TRegisterList::Cash || kind == TRegisterList::Invest)
     params << currency;
-  return std::make_unique<TRowCursor>(CurrentConnection(), QString::fromUtf8(StepsSqlOf(kind)), params);
+  const char *sql = StepsSqlOf(kind);
+  return sql ? std::make_unique<TRowCursor>(CurrentConnection(), QString::fromUtf8(sql), params) : nullptr;
+}
+
+bool TTranslList::LoadSteps(TRegisterList kind, int acct, int currency, const QDate &begin, const QDate &end,
+                            TIterBalance &steps, Money opening)
+{
+  if (kind != TRegisterList::Debt) {
+    const std::unique_ptr<TRowCursor> cursor = OpenSteps(kind, acct, currency, begin, end);
+    return cursor && steps.LoadFromCursor(*cursor, opening);
+  }
+  const QVariantList params{acct, begin, end};
+  TDBConnect *connect = CurrentConnection();
+  TRowCursor transactions(connect, QString::fromUtf8(SQL_DebtStepTransactions), params);
+  TRowCursor own(connect, QString::fromUtf8(SQL_DebtOwnAmounts), params);
+  TRowCursor interest(connect, QString::fromUtf8(SQL_DebtInterestAmounts), params);
+  return steps.LoadFromCursors(transactions, own, &interest, opening);
 }
 
 Money TTranslList::DebtInterest(int acct, const QDate &begin, const QDate &end)

@@ -21,6 +21,8 @@
 #include <QDate>
 #include <memory>
 
+class TIterBalance;
+
 // The kinds of register list.
 enum class TRegisterList { Cash, Invest, FixedDeposit, Debt, Asset, Prac, Insure, Exchange };
 
@@ -167,7 +169,7 @@ public:
                 "order by d.Transdate, d.ID");
 
   // The interest of a loan's transaction t within the range: the sum of its mirror
-  // rows of category 52 or 53 (ISum of SQL_DebtList; SQL_DebtSteps reads the same rows).
+  // rows of category 52 or 53 (ISum of SQL_DebtList; SQL_DebtInterestAmounts reads the same rows).
 #define KV_DEBT_INTEREST(t)                                                                   \
   "(select sum(s.Amount) from TBStatement as s where s.TransID = " t ".ID and s.AcctID = -1 " \
   "and s.CategoryID in (52, 53) and s.TransDate >= ?2 and s.TransDate < ?3 || '~')"
@@ -301,23 +303,25 @@ public:
 #define KV_STEP_KNOWN_TYPE "and a.TransType in (select ID from TBTransType)"
   // SQL_ExchangeList's, in every currency, and SQL_PracList's (the same rows and sums).
   SQL_STATEMENT(SQL_ExchangeSteps, KV_STEP_KEYS KV_OWN_SUM " as IterBala " KV_STEP_RANGE KV_STEP_KNOWN_TYPE);
-  // SQL_DebtList's: its rows of a type the book does not know too; with each row's
-  // interest (ISum), which the register totals in the same reading, and its type (the
-  // repayment table reads its recorded rows from these steps). A transaction comes
-  // with its statement rows that count (the account's own and its interest, each within
-  // the range), a reading row each, one after the other (one row of 0 when it has
-  // none; LoadFromCursor sums them): both sums are read from the transaction index in
-  // one seek a transaction, not one seek for each. The end of the range is worked out
-  // once (a subquery): in the join's condition it would be worked out for every row.
-#define KV_DEBT_SIDE(side)                                                                                     \
-  "select a.TDate as TransDate, a.ID, a.TransType, "                                                           \
-  "case when +s.AcctID = ?1 then s.Amount else 0 end as IterBala, "                                            \
-  "case when +s.AcctID = -1 then s.Amount else 0 end as ISum from TBTransaction as a "                         \
-  "left join TBStatement as s on s.TransID = a.ID and (+s.AcctID = ?1 or +s.AcctID = -1 and +s.CategoryID in " \
-  "(52, 53)) and s.TransDate >= ?2 and s.TransDate < (select ?3 || '~') "                                      \
-  "where a.AcctNo" side " = ?1 and a.TDate >= ?2 and a.TDate < ?3 || '~' "
-  SQL_STATEMENT(SQL_DebtSteps, KV_DEBT_SIDE("1") "union all " KV_DEBT_SIDE("2") "and a.AcctNo1 is not ?1");
-#undef KV_DEBT_SIDE
+  // SQL_DebtList's, read in three parts that TIterBalance::LoadFromCursors puts
+  // together (LoadSteps): the list's transactions from the two account indexes, with
+  // their types (its rows of a type the book does not know too; the repayment table
+  // reads its recorded rows from these steps); the account's own statement rows within
+  // the range (IterBala); and the interest rows within the range (ISum, which the
+  // register totals in the same reading), of every loan of the book, from their own
+  // index (IX_TBStatement_Interest, whose condition the reading states, transactions
+  // being ids above 0). Searching the statement rows once a transaction instead takes
+  // twice as long.
+  SQL_STATEMENT(SQL_DebtStepTransactions,
+                "select a.TDate as TransDate, a.ID, a.TransType from TBTransaction as a "
+                "where a.AcctNo1 = ?1 and a.TDate >= ?2 and a.TDate < ?3 || '~' union all "
+                "select a.TDate as TransDate, a.ID, a.TransType from TBTransaction as a "
+                "where a.AcctNo2 = ?1 and a.TDate >= ?2 and a.TDate < ?3 || '~' and a.AcctNo1 is not ?1");
+  SQL_STATEMENT(SQL_DebtOwnAmounts, "select s.TransID as ID, s.Amount as IterBala from TBStatement as s "
+                                    "where s.AcctID = ?1 and s.TransDate >= ?2 and s.TransDate < ?3 || '~'");
+  SQL_STATEMENT(SQL_DebtInterestAmounts,
+                "select s.TransID as ID, s.Amount as ISum from TBStatement as s where s.CategoryID in (52, 53) "
+                "and s.AcctID = -1 and s.TransID > 0 and s.TransDate >= ?2 and s.TransDate < ?3 || '~'");
   // SQL_InsureList's and SQL_FixedDepositList's: only the transactions that have such
   // rows. A transaction comes with each of its own rows, one after the other, which
   // LoadFromCursor sums: grouping them here would sort every row read in a temporary
@@ -363,10 +367,12 @@ public:
 
   // The interest of the loan list's rows: the sum of their ISum, the mirror rows of
   // category 52 or 53 within the range of the account's transactions within the range
-  // (found through the categories' index: a book holds few such rows besides its loans').
+  // (a range of the interest rows' own index, which holds every loan's; a transaction
+  // is an id above 0).
   SQL_STATEMENT(SQL_DebtInterest,
                 "select coalesce(sum(s.Amount), 0) as ISum from TBStatement as s "
-                "where s.CategoryID in (52, 53) and +s.AcctID = -1 and s.TransDate >= ?2 and s.TransDate < ?3 || '~' "
+                "where s.CategoryID in (52, 53) and s.AcctID = -1 and s.TransID > 0 "
+                "and s.TransDate >= ?2 and s.TransDate < ?3 || '~' "
                 "and s.TransID in (select a.ID from TBTransaction as a "
                 "where (a.AcctNo1 = ?1 or a.AcctNo2 = ?1) and a.TDate >= ?2 and a.TDate < ?3 || '~')");
 
@@ -413,10 +419,15 @@ public:
   // What a register's running balance is read from: the key and IterBala of each row
   // of the list of kind, forward only, through a reading of its own that leaves the
   // other columns out (SQL_CashSteps and SQL_InvestSteps with the currency of the money
-  // or the account as ?4, SQL_ExchangeSteps, SQL_DebtSteps, SQL_OwnRowsSteps,
-  // SQL_AssetSteps).
+  // or the account as ?4, SQL_ExchangeSteps, SQL_OwnRowsSteps, SQL_AssetSteps); nullptr
+  // for the loan list, whose steps come in three readings (LoadSteps).
   static std::unique_ptr<TRowCursor> OpenSteps(TRegisterList kind, int acct, int currency, const QDate &begin,
                                                const QDate &end);
+  // The steps of the list of kind read into steps from the opening balance on (from
+  // OpenSteps, or the loan list's three readings); false when they could not be read
+  // (logged), the steps then as they were.
+  static bool LoadSteps(TRegisterList kind, int acct, int currency, const QDate &begin, const QDate &end,
+                        TIterBalance &steps, Money opening);
   // The list of kind opened on Query(), as the Open... operations do.
   bool Open(TRegisterList kind, int acct, int currency, const QDate &begin, const QDate &end);
 

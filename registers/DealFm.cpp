@@ -762,10 +762,8 @@ bool TDealFm::LoadRunningBalance(TRegisterList kind, int currency)
   m_iter.Clear();
   if (!m_acct)
     return false;
-  const Money opening = OpeningBalance(m_filter.Begin);
-  const std::unique_ptr<TRowCursor> cursor =
-      TTranslList::OpenSteps(kind, ObjectID, currency, m_filter.Begin, m_filter.End);
-  const bool loaded = cursor && m_iter.LoadFromCursor(*cursor, opening);
+  const bool loaded = TTranslList::LoadSteps(kind, ObjectID, currency, m_filter.Begin, m_filter.End, m_iter,
+                                             OpeningBalance(m_filter.Begin));
   TAcctObjBalance *cache = AcctObjBalance();
   m_iter.Balance = cache ? cache->GetAcctBalance(ObjectID, true) : Money();
   return loaded;

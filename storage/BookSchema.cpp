@@ -29,7 +29,8 @@ QString BookScript()
   if (schema.isEmpty() || presets.isEmpty())
     return QString();
   return schema + u'\n' + TBookUpgrade::AccountIndexesScript() + TBookUpgrade::StatementTransIndexScript() +
-         TBookUpgrade::StatementSumsScript() + TBookUpgrade::DaySumsScript() + u'\n' + presets;
+         TBookUpgrade::StatementAcctIndexesScript() + TBookUpgrade::StatementSumsScript() +
+         TBookUpgrade::DaySumsScript() + u'\n' + presets;
 }
 
 QString SharedScript()

@@ -372,6 +372,16 @@ bool TBookUpgrade::CoverStatementTransIndex()
                       {SQL_DropStatementTransIndex, SQL_CreateStatementTransIndex});
 }
 
+// A book whose index of the statement rows by account holds less, or that lacks the
+// interest index (made before a loan register read them alone), gets both made again,
+// once.
+bool TBookUpgrade::CoverStatementAcctIndexes()
+{
+  return RemakeUnless("CoverStatementAcctIndexes", SQL_StatementAcctIndexColumns, kStatementAcctIndexColumns,
+                      {SQL_DropStatementAcctIndex, SQL_DropStatementInterestIndex, SQL_CreateStatementAcctIndex,
+                       SQL_CreateStatementInterestIndex});
+}
+
 bool TBookUpgrade::RemakeUnless(const char *step, const char *probe, const char *answer,
                                 std::initializer_list<const char *> remake)
 {
@@ -404,6 +414,11 @@ QString TBookUpgrade::AccountIndexesScript() { return Script({SQL_CreateAcctNo1I
 
 QString TBookUpgrade::StatementTransIndexScript() { return Script({SQL_CreateStatementTransIndex}); }
 
+QString TBookUpgrade::StatementAcctIndexesScript()
+{
+  return Script({SQL_CreateStatementAcctIndex, SQL_CreateStatementInterestIndex});
+}
+
 QString TBookUpgrade::StatementSumsScript()
 {
   return Script({SQL_CreateStatementSums, SQL_CreateStatementSumInsert, SQL_CreateStatementSumDelete,
@@ -432,6 +447,7 @@ QStringList TBookUpgrade::RunAll()
       {"AddDaySums", &TBookUpgrade::AddDaySums},
       {"CoverAccountIndexes", &TBookUpgrade::CoverAccountIndexes},
       {"CoverStatementTransIndex", &TBookUpgrade::CoverStatementTransIndex},
+      {"CoverStatementAcctIndexes", &TBookUpgrade::CoverStatementAcctIndexes},
       {"DropSecuAcctStat", &TBookUpgrade::DropSecuAcctStat},
   };
   QStringList ran;

@@ -48,6 +48,7 @@ public:
   bool AddDaySums();               // every opening: the accounts' day sums and their triggers are there
   bool CoverAccountIndexes();      // every opening: the account indexes hold what a running balance reads
   bool CoverStatementTransIndex();  // every opening: the statement rows' index by transaction holds what it reads
+  bool CoverStatementAcctIndexes();  // every opening: the statement index by account and the interest index are there
   bool DropSecuAcctStat();         // every opening: the old holdings work table, which nothing reads, goes
   // All of them in order; answers the names of the steps that changed the book.
   QStringList RunAll();
@@ -139,14 +140,15 @@ public:
                                         KV_ACCOUNT_INDEX_COLUMNS("1", "2") ")");
   SQL_STATEMENT(SQL_CreateAcctNo2Index, "create index if not exists IX_TBTransaction_AcctNo2_TDate on TBTransaction ("
                                         KV_ACCOUNT_INDEX_COLUMNS("2", "1") ")");
-  // Each index's columns in their order, "<first index>/<second index>".
+  // Each index's columns in their order, "<first index>/<second index>" (also of the
+  // statement rows' indexes below); an index that is missing has none.
 #define KV_INDEX_COLUMN_LIST(index)                                                                \
   "(select group_concat(name, ', ') from (select name from pragma_index_info('" index "') order by seqno))"
   SQL_STATEMENT(SQL_AccountIndexColumns,
                 "select " KV_INDEX_COLUMN_LIST("IX_TBTransaction_AcctNo1_TDate") " || '/' || "
                 KV_INDEX_COLUMN_LIST("IX_TBTransaction_AcctNo2_TDate") " as Columns");
-  static constexpr char kAccountIndexColumns[] = KV_ACCOUNT_INDEX_COLUMNS("1", "2") "/" KV_ACCOUNT_INDEX_COLUMNS("2", "1");
-#undef KV_INDEX_COLUMN_LIST
+  static constexpr char kAccountIndexColumns[] =
+      KV_ACCOUNT_INDEX_COLUMNS("1", "2") "/" KV_ACCOUNT_INDEX_COLUMNS("2", "1");
 #undef KV_ACCOUNT_INDEX_COLUMNS
   SQL_STATEMENT(SQL_DropAcctNo1Index, "drop index if exists IX_TBTransaction_AcctNo1_TDate");
   SQL_STATEMENT(SQL_DropAcctNo2Index, "drop index if exists IX_TBTransaction_AcctNo2_TDate");
@@ -166,6 +168,41 @@ public:
   SQL_STATEMENT(SQL_DropStatementTransIndex, "drop index if exists IX_TBStatement_TransID");
   // The statement rows' index by transaction as a script, for the book template.
   static QString StatementTransIndexScript();
+  // The statement rows' index by account also holds the transaction, and a loan's
+  // interest rows (mirror rows of two categories) have an index of their own: a loan
+  // register reads its own rows and the interest rows as one range of each, and finds
+  // their transactions without a visit to the table per row. The interest index's
+  // condition has a term that only the readings of a range state (TransID > 0): a
+  // search of the interest rows of given transactions keeps to the index by
+  // transaction, one seek a transaction, where this one would take one a category. A
+  // book whose index by account holds less, or without the interest index in this
+  // form, has both made again, in their place.
+#define KV_STATEMENT_ACCT_COLUMNS "AcctID, TransObjectID, TransDate, Amount, Cost, TransID"
+#define KV_STATEMENT_INTEREST_COLUMNS "AcctID, CategoryID, TransDate, TransID, Amount"
+#define KV_STATEMENT_INTEREST_ROWS "CategoryID in (52, 53) and AcctID = -1 and TransID > 0"
+  SQL_STATEMENT(SQL_CreateStatementAcctIndex, "create index if not exists IX_TBStatement_AcctID_Obj_Date on "
+                                              "TBStatement (" KV_STATEMENT_ACCT_COLUMNS ")");
+  SQL_STATEMENT(SQL_CreateStatementInterestIndex,
+                "create index if not exists IX_TBStatement_Interest on TBStatement "
+                "(" KV_STATEMENT_INTEREST_COLUMNS ") where " KV_STATEMENT_INTEREST_ROWS);
+  // The two indexes' columns and the interest index's condition, "<columns>/<columns>/<condition>".
+  SQL_STATEMENT(
+      SQL_StatementAcctIndexColumns,
+      "select " KV_INDEX_COLUMN_LIST("IX_TBStatement_AcctID_Obj_Date") " || '/' || " KV_INDEX_COLUMN_LIST(
+          "IX_TBStatement_Interest") " || '/' || "
+                                     "coalesce((select substr(sql, instr(sql, ') where ') + 8) from sqlite_schema "
+                                     "where name = 'IX_TBStatement_Interest'), '') as Columns");
+#undef KV_INDEX_COLUMN_LIST
+  static constexpr char kStatementAcctIndexColumns[] =
+      KV_STATEMENT_ACCT_COLUMNS "/" KV_STATEMENT_INTEREST_COLUMNS "/" KV_STATEMENT_INTEREST_ROWS;
+#undef KV_STATEMENT_INTEREST_ROWS
+#undef KV_STATEMENT_ACCT_COLUMNS
+#undef KV_STATEMENT_INTEREST_COLUMNS
+  SQL_STATEMENT(SQL_DropStatementAcctIndex, "drop index if exists IX_TBStatement_AcctID_Obj_Date");
+  SQL_STATEMENT(SQL_DropStatementInterestIndex, "drop index if exists IX_TBStatement_Interest");
+  // The statement rows' index by account and the interest index as a script, for the
+  // book template.
+  static QString StatementAcctIndexesScript();
   // The sums of every account and object over all dates (the mirror account -1 and rows
   // without an account or object left out), kept by triggers on every statement write,
   // so that a book's balances are read without summing its statement rows. Rows counts

@@ -242,9 +242,9 @@ CREATE TABLE TBStatement (
     TransDate     TEXT,
     Description   TEXT COLLATE NOCASE   -- up to 100
 );
--- Also holds Amount and Cost, so that the balances of the whole book are summed from
--- the index alone when a book opens.
-CREATE INDEX IX_TBStatement_AcctID_Obj_Date ON TBStatement (AcctID, TransObjectID, TransDate, Amount, Cost);
+-- The index by account (IX_TBStatement_AcctID_Obj_Date) and the loans' interest rows'
+-- (IX_TBStatement_Interest) are added after this script by the program
+-- (TBookUpgrade::StatementAcctIndexesScript), in the form the book's upgrade gives older books.
 CREATE INDEX IX_TBStatement_TransDate ON TBStatement (TransDate);
 CREATE INDEX IX_TBStatement_CategoryID ON TBStatement (CategoryID);
 CREATE INDEX IX_TBStatement_TransObjectID ON TBStatement (TransObjectID);

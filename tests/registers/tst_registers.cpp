@@ -6,6 +6,7 @@
 #include "CashTrans.h"
 #include "DicTableUT.h"
 #include "KVIniFile.h"
+#include "LoanAcct.h"
 #include "ModelFixture.h"
 #include "RegisterFixture.h"
 #include "Prompt.h"
@@ -51,6 +52,20 @@ QString Footer(TCashRegisterFm &form)
 }
 
 int RowOfKey(TCashRegisterFm &form, int id) { return form.GridDBQuery->LocateKey(id); }
+
+// How SQLite reads each table of a statement: the details of its plan's searches and
+// scans ("SEARCH a USING ...", "SCAN a").
+QStringList PlanSearches(const QString &sql, const QVariantList &params)
+{
+  TRowCursor plan(CurrentConnection(), QStringLiteral("explain query plan ") + sql, params);
+  QStringList searches;
+  while (plan.Next()) {
+    const QString detail = plan.Field(3).AsString();
+    if (detail.startsWith(QLatin1String("SEARCH ")) || detail.startsWith(QLatin1String("SCAN ")))
+      searches << detail;
+  }
+  return searches;
+}
 
 // A register longer than a few reading windows: three incomes or expenses a day over
 // 2023, saved through the model in one database transaction.
@@ -542,13 +557,7 @@ void TestRegisters::stepsReadTheListsRows()
   steps.sort();
   list.sort();
   QCOMPARE(steps, list);
-  TRowCursor plan(CurrentConnection(), QStringLiteral("explain query plan ") + text, params);
-  QStringList searches;
-  while (plan.Next()) {
-    const QString detail = plan.Field(3).AsString();  // "SEARCH a USING ...", "SCAN a"
-    if (detail.startsWith(QLatin1String("SEARCH a ")) || detail.startsWith(QLatin1String("SCAN a")))
-      searches << detail;
-  }
+  const QStringList searches = PlanSearches(text, params);
   QCOMPARE(searches.size(), 2);
   for (const QString &search : searches)
     QVERIFY2(search.contains(QLatin1String("USING COVERING INDEX IX_TBTransaction_AcctNo")), qPrintable(search));
@@ -789,10 +798,10 @@ void TestRegisters::ownRowsStepsMatchTheList()
   const auto list = TRegisterList(kind);
   // The loan's steps bring the interest of the rows (the list's ISum) with them.
   const QString interestField = list == TRegisterList::Debt ? QStringLiteral("ISum") : QString();
-  const auto steps = [&interestField](const std::unique_ptr<TRowCursor> &cursor) {
+  const auto steps = [&interestField](const std::function<bool(TIterBalance &)> &load) {
     TIterBalance iter;
     iter.TotalField = interestField;
-    if (!cursor || !iter.LoadFromCursor(*cursor, Money::FromInt(1000)))
+    if (!load(iter))
       return QStringList{QStringLiteral("not read")};
     QStringList out{iter.InTotal.Format(2, false) + u'/' + iter.OutTotal.Format(2, false) + u'/' +
                     iter.ColumnTotal.Format(2, false)};
@@ -801,10 +810,31 @@ void TestRegisters::ownRowsStepsMatchTheList()
                  iter.Step(i)->Balance.Format(2, false);
     return out;
   };
-  const QStringList whole = steps(TTranslList::OpenCursor(list, Acct, 0, begin, end));
+  const Money opening = Money::FromInt(1000);
+  const QStringList whole = steps([&](TIterBalance &iter) {
+    const std::unique_ptr<TRowCursor> cursor = TTranslList::OpenCursor(list, Acct, 0, begin, end);
+    return cursor && iter.LoadFromCursor(*cursor, opening);
+  });
   QVERIFY2(whole.size() >= 3, qPrintable(whole.join(u' ')));
   QVERIFY2(whole.first().endsWith(u'/' + interest), qPrintable(whole.first()));
-  QCOMPARE(steps(TTranslList::OpenSteps(list, Acct, 0, begin, end)), whole);
+  QCOMPARE(steps([&](TIterBalance &iter) { return TTranslList::LoadSteps(list, Acct, 0, begin, end, iter, opening); }),
+           whole);
+  if (list != TRegisterList::Debt)
+    return;
+  // The loan's three readings and its interest total read each table through one
+  // index alone, without a visit to the table.
+  for (const char *sql : {TTranslList::SQL_DebtStepTransactions, TTranslList::SQL_DebtOwnAmounts,
+                          TTranslList::SQL_DebtInterestAmounts, TTranslList::SQL_DebtInterest})
+    for (const QString &search : PlanSearches(QString::fromUtf8(sql), {Acct, begin, end}))
+      QVERIFY2(search.contains(QLatin1String("USING COVERING INDEX")), qPrintable(search));
+  // The readings of the interest of given transactions find each transaction's rows:
+  // any other search reads every interest row of the book once a transaction.
+  const QList<QPair<const char *, QVariantList>> byTransaction = {{TTranslList::SQL_DebtList, {Acct, begin, end}},
+                                                                  {TDebtAcct::SQL_InterestTotal, {Acct}}};
+  for (const auto &[sql, params] : byTransaction)
+    for (const QString &search : PlanSearches(QString::fromUtf8(sql), params))
+      if (search.startsWith(QLatin1String("SEARCH s ")))
+        QVERIFY2(search.contains(QLatin1String("TransID=?")), qPrintable(search));
 }
 
 // The stock, treasury bond, open fund, household goods and foreign exchange registers,

@@ -438,8 +438,8 @@ void TestUpgrade::groupRelations()
 }
 
 // Books made before the type table had its index, before the account indexes and the
-// statement rows' index by transaction held what a running balance (and a loan's
-// interest) reads, or before the book kept its per-pair sums or its accounts' day sums
+// statement rows' indexes by transaction and by account held what a running balance
+// (and a loan's interest) reads, or before the loans' interest rows had their index, or before the book kept its per-pair sums or its accounts' day sums
 // (or whose tables an older step rebuilt, dropping the sums' triggers), get them at the
 // next opening, once; the sums are those of the rows. A book that still has the old holdings work
 // table loses it, once. ("drop": what makes the book of the case.)
@@ -481,6 +481,24 @@ void TestUpgrade::stepsOfEveryOpening_data()
   QTest::newRow("statement index by transaction missing")
       << QStringList{QStringLiteral("DROP INDEX IX_TBStatement_TransID")} << QStringLiteral("CoverStatementTransIndex")
       << statementIndex;
+  const QString acctIndexes = QStringLiteral(
+      "select (select group_concat(name) from pragma_index_info('IX_TBStatement_AcctID_Obj_Date')) = "
+      "'AcctID,TransObjectID,TransDate,Amount,Cost,TransID' and (select group_concat(name) from "
+      "pragma_index_info('IX_TBStatement_Interest')) = 'AcctID,CategoryID,TransDate,TransID,Amount' and "
+      "(select sql like '%where CategoryID in (52, 53) and AcctID = -1 and TransID > 0' from sqlite_schema "
+      "where name = 'IX_TBStatement_Interest')");
+  QTest::newRow("statement index by account without the transaction")
+      << QStringList{QStringLiteral("DROP INDEX IX_TBStatement_AcctID_Obj_Date"),
+                     QStringLiteral("CREATE INDEX IX_TBStatement_AcctID_Obj_Date ON TBStatement "
+                                    "(AcctID, TransObjectID, TransDate, Amount, Cost)")}
+      << QStringLiteral("CoverStatementAcctIndexes") << acctIndexes;
+  QTest::newRow("interest index of other rows")
+      << QStringList{QStringLiteral("DROP INDEX IX_TBStatement_Interest"),
+                     QStringLiteral("CREATE INDEX IX_TBStatement_Interest ON TBStatement "
+                                    "(AcctID, CategoryID, TransDate, TransID, Amount) where CategoryID in (52, 53)")}
+      << QStringLiteral("CoverStatementAcctIndexes") << acctIndexes;
+  QTest::newRow("interest index missing") << QStringList{QStringLiteral("DROP INDEX IX_TBStatement_Interest")}
+                                          << QStringLiteral("CoverStatementAcctIndexes") << acctIndexes;
   const QString agree = QStringLiteral(
       "select (select count(*) from sqlite_schema where name like 'TR_TBStatement_Sum%') + "
       "(select count(*) from (select AcctID, TransObjectID, count(*), sum(Amount), sum(Cost) from TBStatement "
