@@ -186,12 +186,13 @@ public:
                 "create index if not exists IX_TBStatement_Interest on TBStatement "
                 "(" KV_STATEMENT_INTEREST_COLUMNS ") where " KV_STATEMENT_INTEREST_ROWS);
   // The two indexes' columns and the interest index's condition, "<columns>/<columns>/<condition>".
+#define KV_INDEX_CONDITION(index) \
+  "coalesce((select substr(sql, instr(sql, ') where ') + 8) from sqlite_schema where name = '" index "'), '')"
   SQL_STATEMENT(
       SQL_StatementAcctIndexColumns,
       "select " KV_INDEX_COLUMN_LIST("IX_TBStatement_AcctID_Obj_Date") " || '/' || " KV_INDEX_COLUMN_LIST(
-          "IX_TBStatement_Interest") " || '/' || "
-                                     "coalesce((select substr(sql, instr(sql, ') where ') + 8) from sqlite_schema "
-                                     "where name = 'IX_TBStatement_Interest'), '') as Columns");
+          "IX_TBStatement_Interest") " || '/' || " KV_INDEX_CONDITION("IX_TBStatement_Interest") " as Columns");
+#undef KV_INDEX_CONDITION
 #undef KV_INDEX_COLUMN_LIST
   static constexpr char kStatementAcctIndexColumns[] =
       KV_STATEMENT_ACCT_COLUMNS "/" KV_STATEMENT_INTEREST_COLUMNS "/" KV_STATEMENT_INTEREST_ROWS;

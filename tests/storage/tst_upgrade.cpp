@@ -439,10 +439,11 @@ void TestUpgrade::groupRelations()
 
 // Books made before the type table had its index, before the account indexes and the
 // statement rows' indexes by transaction and by account held what a running balance
-// (and a loan's interest) reads, or before the loans' interest rows had their index, or before the book kept its per-pair sums or its accounts' day sums
-// (or whose tables an older step rebuilt, dropping the sums' triggers), get them at the
-// next opening, once; the sums are those of the rows. A book that still has the old holdings work
-// table loses it, once. ("drop": what makes the book of the case.)
+// (and a loan's interest) reads, before the loans' interest rows had their index, or
+// before the book kept its per-pair sums or its accounts' day sums (or whose tables an
+// older step rebuilt, dropping the sums' triggers), get them at the next opening, once;
+// the sums are those of the rows. A book that still has the old holdings work table
+// loses it, once. ("drop": what makes the book of the case.)
 void TestUpgrade::stepsOfEveryOpening_data()
 {
   QTest::addColumn<QStringList>("drop");
