@@ -134,8 +134,8 @@ bool TJournalList::ReadDays(TDBConnect *connect, const QVariantList &params, TDa
   QHash<int, std::pair<Money, Money>> &flows = days.Flows;
   std::vector<std::pair<qint32, int>> counts;  // rows per day, as runs of one account's rows
   TRowCursor q(connect, QString::fromUtf8(SQL_DayRows), params.mid(0, 2));
-  // The rows come by account, by stored date: the last one's currency and day serve the
-  // next while they are the same.
+  // The rows come mostly by account, by stored date: the last one's currency and day
+  // serve the next while they are the same.
   std::optional<qint64> lastAcct;
   std::pair<Money, Money> *flow = nullptr;
   QByteArray lastStamp;

@@ -95,16 +95,23 @@ public:
                                        "and a.TDate" KV_UP_TO_DAY("?2") " order by a.TDate, a.ID");
   // The transactions of a visible account (KV_JOURNAL_ACCT) dated within ?1..?2, in no
   // order, with what the days of the unfiltered journal are worked out from: the account
-  // (XX), the stored date, the type and the money moved (Flow). Those whose first account
-  // is set come from the first account's index, the others from the second account's:
-  // both indexes hold every column read here, so no row of the table is visited.
-#define KV_JOURNAL_DAY_SIDE(Acct, Side)                                                \
-  "select a." Acct " as XX, a.TDate, a.TransType, " KV_JOURNAL_FLOW_OF(                \
-      "a", KV_JOURNAL_CACCT_OF("a")) " as Flow from TBTransaction as a where a." Acct  \
-                                     " in (select ID from TBStdAcct where HideFlag=0 " \
-                                     "and WriteOff=0) and " Side " and a.TDate>=?1 and a.TDate" KV_UP_TO_DAY("?2")
-  SQL_STATEMENT(SQL_DayRows, KV_JOURNAL_DAY_SIDE("AcctNo1", "a.AcctNo1<>0") " union all " KV_JOURNAL_DAY_SIDE(
-                                 "AcctNo2", "coalesce(a.AcctNo1,0)=0"));
+  // (XX), the stored date, the type and the money moved (Flow). They are read as ranges of
+  // the first account's index, which holds every column read here, so no row of the table
+  // is visited: those of each visible first account, then those without a first account
+  // (none, then 0), whose second account is looked at in the index entry. (Searching the
+  // second account's index instead would walk every transfer into a visible account only
+  // to drop it.)
+#define KV_JOURNAL_VISIBLE_IDS "(select ID from TBStdAcct where HideFlag=0 and WriteOff=0)"
+#define KV_JOURNAL_DAY_RANGE(Acct, Which)                                            \
+  "select a." Acct " as XX, a.TDate, a.TransType, " KV_JOURNAL_FLOW_OF(              \
+      "a", KV_JOURNAL_CACCT_OF("a")) " as Flow from TBTransaction as a where " Which \
+                                     " and a.TDate>=?1 and a.TDate" KV_UP_TO_DAY("?2")
+#define KV_JOURNAL_VISIBLE_FIRST \
+  KV_JOURNAL_DAY_RANGE("AcctNo1", "a.AcctNo1 in " KV_JOURNAL_VISIBLE_IDS " and a.AcctNo1<>0")
+#define KV_JOURNAL_WITHOUT_FIRST(First) \
+  KV_JOURNAL_DAY_RANGE("AcctNo2", First " and +a.AcctNo2 in " KV_JOURNAL_VISIBLE_IDS)
+  SQL_STATEMENT(SQL_DayRows, KV_JOURNAL_VISIBLE_FIRST " union all " KV_JOURNAL_WITHOUT_FIRST(
+                                 "a.AcctNo1 is null") " union all " KV_JOURNAL_WITHOUT_FIRST("a.AcctNo1=0"));
   // How many transaction types and currencies are listed more than once: a row of the
   // journal per listing.
   SQL_STATEMENT(SQL_RepeatedListings,
@@ -157,7 +164,10 @@ public:
 #undef KV_JOURNAL_CACCT
 #undef KV_JOURNAL_ACCT
 #undef KV_JOURNAL_PLAIN_COLUMNS
-#undef KV_JOURNAL_DAY_SIDE
+#undef KV_JOURNAL_DAY_RANGE
+#undef KV_JOURNAL_WITHOUT_FIRST
+#undef KV_JOURNAL_VISIBLE_FIRST
+#undef KV_JOURNAL_VISIBLE_IDS
 #undef KV_JOURNAL_CACCT_OF
 #undef KV_JOURNAL_AMOUNT_OF
 #undef KV_JOURNAL_FLOW_OF

@@ -261,20 +261,28 @@ QVariant TRowCursor::FieldValue(int col) const
   return ColumnValue(m_st, col);
 }
 
+// The column's value is fetched from the statement once and read for both its kind and
+// its content: each fetch is a call into SQLite that a reading of many rows pays per row.
 bool TRowCursor::IntegerAt(int col, qint64 &value) const
 {
-  if (!m_onRow || col < 0 || col >= m_columns.size() || sqlite3_column_type(m_st, col) != SQLITE_INTEGER)
+  if (!m_onRow || col < 0 || col >= m_columns.size())
     return false;
-  value = sqlite3_column_int64(m_st, col);
+  sqlite3_value *v = sqlite3_column_value(m_st, col);
+  if (sqlite3_value_type(v) != SQLITE_INTEGER)
+    return false;
+  value = sqlite3_value_int64(v);
   return true;
 }
 
 bool TRowCursor::Utf8At(int col, QByteArrayView &text) const
 {
-  if (!m_onRow || col < 0 || col >= m_columns.size() || sqlite3_column_type(m_st, col) != SQLITE_TEXT)
+  if (!m_onRow || col < 0 || col >= m_columns.size())
     return false;
-  const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, col));
-  text = QByteArrayView(p, sqlite3_column_bytes(m_st, col));
+  sqlite3_value *v = sqlite3_column_value(m_st, col);
+  if (sqlite3_value_type(v) != SQLITE_TEXT)
+    return false;
+  const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+  text = QByteArrayView(p, sqlite3_value_bytes(v));
   return true;
 }
 

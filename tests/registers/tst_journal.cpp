@@ -7,6 +7,7 @@
 #include "GridModel.h"
 #include "GridView.h"
 #include "JournalGroups.h"
+#include "JournalList.h"
 #include "KeyDropDown.h"
 #include "Calculator.h"
 #include "ModelFixture.h"
@@ -203,6 +204,7 @@ private slots:
   void dayRowsInIdOrder();
   void rowsAsShown_data();
   void rowsAsShown();
+  void daysReadTheFirstAccountIndex();
   void groupedViewWearsTheTheme();
   void printFollowsTheRows();
   void commandsFromTheKeyboard();
@@ -297,8 +299,9 @@ void TestJournal::rowsAsShown_data()
                                        "2024-06-13|活期|国债划出|人民币|0.00|0.00|-40.00||划出，无流入流出",
                                        "2024-06-14|活期|国债划出|人民币|0.00|30.00|-30.00||划出，第二个账户付款",
                                        "2024-06-15|活期|其它费用或利息|人民币|0.00|3.00|-3.00||其它费用",
-                                       "2024-06-16|活期|其它费用或利息|人民币|6.00|0.00|6.00||利息到第二个账户"}
-                        << "5,121.00/426.50/4,694.50";
+                                       "2024-06-16|活期|其它费用或利息|人民币|6.00|0.00|6.00||利息到第二个账户",
+                                       "2024-06-16|活期|其它费用或利息|人民币|4.00|0.00|4.00||利息，没有第一个账户"}
+                        << "5,125.00/426.50/4,698.50";
   QTest::newRow("a day of rows at times of day")
       << QDate(2024, 6, 11) << QDate(2024, 6, 11)
       << QStringList{"2024-06-11|现金||人民币|0.00|8.00|-8.00||晚点",
@@ -323,6 +326,7 @@ void TestJournal::rowsAsShown()
   StoredTransaction(21, "2024-06-14", Bank, Cash, "-40", "-30", "划出，第二个账户付款");
   StoredTransaction(52, "2024-06-15", Bank, 0, "-3", "0", "其它费用");
   StoredTransaction(52, "2024-06-16", 0, Bank, "0", "6", "利息到第二个账户");
+  StoredTransaction(52, "2024-06-16", none, Bank, "0", "4", "利息，没有第一个账户");
   StoredTransaction(999, "2024-06-17", Cash, 0, "-1", "0", "未知类型");
   StoredTransaction(2, "2024-06-18", 0, none, "-1", "0", "没有账户");
   TWasteBookFm fm;
@@ -330,6 +334,24 @@ void TestJournal::rowsAsShown()
   fm.RefreshData();
   QCOMPARE(RowLines(fm), rows);
   QCOMPARE(Totals(fm), totals);
+}
+
+// The days are read as ranges of the first account's index alone: the visible first
+// accounts', then the rows without a first account (none, then 0). Searching the second
+// account's index for these would walk every transfer into a visible account.
+void TestJournal::daysReadTheFirstAccountIndex()
+{
+  Fixture f;
+  int ranges = 0;
+  for (const QString &search : KvTest::PlanSearches(QString::fromUtf8(TJournalList::SQL_DayRows),
+                                                    {QStringLiteral("2024-06-01"), QStringLiteral("2024-06-30")})) {
+    if (search == QLatin1String("SCAN TBStdAcct"))
+      continue;  // the visible accounts
+    QCOMPARE(search, QStringLiteral("SEARCH a USING COVERING INDEX IX_TBTransaction_AcctNo1_TDate "
+                                    "(AcctNo1=? AND TDate>? AND TDate<?)"));
+    ++ranges;
+  }
+  QCOMPARE(ranges, 3);
 }
 
 // The grouped view shows the rows in the grid's colours.

@@ -53,20 +53,6 @@ QString Footer(TCashRegisterFm &form)
 
 int RowOfKey(TCashRegisterFm &form, int id) { return form.GridDBQuery->LocateKey(id); }
 
-// How SQLite reads each table of a statement: the details of its plan's searches and
-// scans ("SEARCH a USING ...", "SCAN a").
-QStringList PlanSearches(const QString &sql, const QVariantList &params)
-{
-  TRowCursor plan(CurrentConnection(), QStringLiteral("explain query plan ") + sql, params);
-  QStringList searches;
-  while (plan.Next()) {
-    const QString detail = plan.Field(3).AsString();
-    if (detail.startsWith(QLatin1String("SEARCH ")) || detail.startsWith(QLatin1String("SCAN ")))
-      searches << detail;
-  }
-  return searches;
-}
-
 // A register longer than a few reading windows: three incomes or expenses a day over
 // 2023, saved through the model in one database transaction.
 void AddLongHistory(int count)
@@ -557,7 +543,7 @@ void TestRegisters::stepsReadTheListsRows()
   steps.sort();
   list.sort();
   QCOMPARE(steps, list);
-  const QStringList searches = PlanSearches(text, params);
+  const QStringList searches = KvTest::PlanSearches(text, params);
   QCOMPARE(searches.size(), 2);
   for (const QString &search : searches)
     QVERIFY2(search.contains(QLatin1String("USING COVERING INDEX IX_TBTransaction_AcctNo")), qPrintable(search));
@@ -825,14 +811,14 @@ void TestRegisters::ownRowsStepsMatchTheList()
   // index alone, without a visit to the table.
   for (const char *sql : {TTranslList::SQL_DebtStepTransactions, TTranslList::SQL_DebtOwnAmounts,
                           TTranslList::SQL_DebtInterestAmounts, TTranslList::SQL_DebtInterest})
-    for (const QString &search : PlanSearches(QString::fromUtf8(sql), {Acct, begin, end}))
+    for (const QString &search : KvTest::PlanSearches(QString::fromUtf8(sql), {Acct, begin, end}))
       QVERIFY2(search.contains(QLatin1String("USING COVERING INDEX")), qPrintable(search));
   // The readings of the interest of given transactions find each transaction's rows:
   // any other search reads every interest row of the book once a transaction.
   const QList<QPair<const char *, QVariantList>> byTransaction = {{TTranslList::SQL_DebtList, {Acct, begin, end}},
                                                                   {TDebtAcct::SQL_InterestTotal, {Acct}}};
   for (const auto &[sql, params] : byTransaction)
-    for (const QString &search : PlanSearches(QString::fromUtf8(sql), params))
+    for (const QString &search : KvTest::PlanSearches(QString::fromUtf8(sql), params))
       if (search.startsWith(QLatin1String("SEARCH s ")))
         QVERIFY2(search.contains(QLatin1String("TransID=?")), qPrintable(search));
 }

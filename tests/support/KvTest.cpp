@@ -33,6 +33,18 @@ int Count(const QString &sql, const QVariantList &params)
   return q.Field(0).AsInteger();
 }
 
+QStringList PlanSearches(const QString &sql, const QVariantList &params)
+{
+  TRowCursor plan(CurrentConnection(), QStringLiteral("explain query plan ") + sql, params);
+  QStringList searches;
+  while (plan.Next()) {
+    const QString detail = plan.Field(3).AsString();
+    if (detail.startsWith(QLatin1String("SEARCH ")) || detail.startsWith(QLatin1String("SCAN ")))
+      searches << detail;
+  }
+  return searches;
+}
+
 QString BookContent()
 {
   TKvQuery q;

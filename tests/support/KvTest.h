@@ -57,6 +57,9 @@ void Exec(const QString &sql, const QVariantList &params = {});
 // The first column of the first row as an integer, -1 when there is no row or the query
 // fails.
 int Count(const QString &sql, const QVariantList &params = {});
+// How SQLite reads each table of sql with params on the current connection: the details
+// of its plan's searches and scans ("SEARCH a USING ...", "SCAN a").
+QStringList PlanSearches(const QString &sql, const QVariantList &params);
 // The whole content of the current book, table by table and row by row (sorted), for
 // comparing before and after.
 QString BookContent();
