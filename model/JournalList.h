@@ -41,12 +41,15 @@ class TRowCursor;
   " when 1 then " KV_JOURNAL_AMOUNT_OF(T, "1") " when 2 then " KV_JOURNAL_AMOUNT_OF(T, "2") " else 0 end)"
 
 #define KV_JOURNAL_CACCT KV_JOURNAL_CACCT_OF("a") " as Cacct "
+// An account the journal lists, with the prefix T of its columns ("f." or none): neither
+// hidden nor written off.
+#define KV_JOURNAL_LISTS(T) T "HideFlag=0 and " T "WriteOff=0"
 // The transactions a of a visible account f (KV_JOURNAL_ACCT) dated within ?1..?2, read
 // with the columns Columns (Cacct among them).
 #define KV_JOURNAL_OF_VISIBLE(Columns)                                                    \
   "select " Columns " from TBTransaction as a join TBTransType as b on b.ID=a.TransType " \
   "join TBStdAcct as f on f.ID=" KV_JOURNAL_ACCT("a") " "
-#define KV_JOURNAL_VISIBLE_DAYS "where a.TDate>=?1 and a.TDate" KV_UP_TO_DAY("?2") " and f.HideFlag=0 and f.WriteOff=0"
+#define KV_JOURNAL_VISIBLE_DAYS "where a.TDate>=?1 and a.TDate" KV_UP_TO_DAY("?2") " and " KV_JOURNAL_LISTS("f.")
 // The rows of Inner (TransType, Sum1, Sum2 and Cacct among their columns) with their
 // signed amount, the money they move and that money as money in and out.
 #define KV_JOURNAL_FLOWS(Inner)                                                                \
@@ -101,7 +104,7 @@ public:
   // (none, then 0), whose second account is looked at in the index entry. (Searching the
   // second account's index instead would walk every transfer into a visible account only
   // to drop it.)
-#define KV_JOURNAL_VISIBLE_IDS "(select ID from TBStdAcct where HideFlag=0 and WriteOff=0)"
+#define KV_JOURNAL_VISIBLE_IDS "(select ID from TBStdAcct where " KV_JOURNAL_LISTS("") ")"
 #define KV_JOURNAL_DAY_RANGE(Acct, Which)                                            \
   "select a." Acct " as XX, a.TDate, a.TransType, " KV_JOURNAL_FLOW_OF(              \
       "a", KV_JOURNAL_CACCT_OF("a")) " as Flow from TBTransaction as a where " Which \
@@ -117,7 +120,7 @@ public:
   SQL_STATEMENT(SQL_RepeatedListings,
                 "select (select count(*) from (select ID from TBTransType group by ID having count(*)>1)) + "
                 "(select count(*) from (select TransObjID from TBCurrency group by TransObjID having count(*)>1))");
-  SQL_STATEMENT(SQL_VisibleAccts, "select ID, CurrType from TBStdAcct where HideFlag=0 and WriteOff=0");
+  SQL_STATEMENT(SQL_VisibleAccts, "select ID, CurrType from TBStdAcct where " KV_JOURNAL_LISTS(""));
   SQL_STATEMENT(SQL_TransTypes, "select ID from TBTransType where ID is not null");
   // The unfiltered journal (params of SQL_Journal, ?3 0) by its days, read without its
   // rows: how many rows each day holds, and the money in and out per account currency.
@@ -168,6 +171,7 @@ public:
 #undef KV_JOURNAL_WITHOUT_FIRST
 #undef KV_JOURNAL_VISIBLE_FIRST
 #undef KV_JOURNAL_VISIBLE_IDS
+#undef KV_JOURNAL_LISTS
 #undef KV_JOURNAL_CACCT_OF
 #undef KV_JOURNAL_AMOUNT_OF
 #undef KV_JOURNAL_FLOW_OF

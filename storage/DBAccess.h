@@ -39,6 +39,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 class TBaseQuery;
 class TRowCursor;
 
@@ -401,6 +402,9 @@ private:
   QVariant FieldValue(int col) const override;
   QString FieldNameAt(int col) const override { return m_columns.value(col); }
   void SetFieldValue(int col, const QVariant &value) override;
+  // The current row's value of a column, fetched from the statement once; nullptr
+  // without a row or such a column.
+  sqlite3_value *ValueAt(int col) const;
   void ReadColumns();
   void Fail(const QString &message);
   // Before the first step of a statement that writes: outside a transaction it is a

@@ -261,14 +261,17 @@ QVariant TRowCursor::FieldValue(int col) const
   return ColumnValue(m_st, col);
 }
 
-// The column's value is fetched from the statement once and read for both its kind and
-// its content: each fetch is a call into SQLite that a reading of many rows pays per row.
+// A column's value is fetched once and read for both its kind and its content: each
+// fetch is a call into SQLite that a reading of many rows pays per row.
+sqlite3_value *TRowCursor::ValueAt(int col) const
+{
+  return m_onRow && col >= 0 && col < m_columns.size() ? sqlite3_column_value(m_st, col) : nullptr;
+}
+
 bool TRowCursor::IntegerAt(int col, qint64 &value) const
 {
-  if (!m_onRow || col < 0 || col >= m_columns.size())
-    return false;
-  sqlite3_value *v = sqlite3_column_value(m_st, col);
-  if (sqlite3_value_type(v) != SQLITE_INTEGER)
+  sqlite3_value *v = ValueAt(col);
+  if (!v || sqlite3_value_type(v) != SQLITE_INTEGER)
     return false;
   value = sqlite3_value_int64(v);
   return true;
@@ -276,10 +279,8 @@ bool TRowCursor::IntegerAt(int col, qint64 &value) const
 
 bool TRowCursor::Utf8At(int col, QByteArrayView &text) const
 {
-  if (!m_onRow || col < 0 || col >= m_columns.size())
-    return false;
-  sqlite3_value *v = sqlite3_column_value(m_st, col);
-  if (sqlite3_value_type(v) != SQLITE_TEXT)
+  sqlite3_value *v = ValueAt(col);
+  if (!v || sqlite3_value_type(v) != SQLITE_TEXT)
     return false;
   const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
   text = QByteArrayView(p, sqlite3_value_bytes(v));
