@@ -123,13 +123,13 @@ int main(int argc, char **argv)
       << Qt::endl;
   out << "editor scrolled top to bottom, all pages ms:  " << BenchOpen::MedianRange(scroll) << Qt::endl;
   out << BenchOpen::FigureLine(QStringLiteral("budget report, a year by month, to its first page"), n,
-                               BenchOpen::Median(page),
+                               BenchOpen::Fastest(page),
                                BenchOpen::StatementFloorMs(QDate(year, 1, 1), QDate(year + 1, 1, 1)))
       << Qt::endl;
   out << BenchOpen::PlainFigure(QStringLiteral("budget editor opened, %1 budget lines").arg(categories),
-                                BenchOpen::Median(open))
+                                BenchOpen::Fastest(open))
       << Qt::endl;
-  out << BenchOpen::PlainFigure(QStringLiteral("budget editor scrolled top to bottom"), BenchOpen::Median(scroll))
+  out << BenchOpen::PlainFigure(QStringLiteral("budget editor scrolled top to bottom"), BenchOpen::Fastest(scroll))
       << Qt::endl;
   return 0;
 }

@@ -7,8 +7,8 @@
 //   kv_bench_cashregister [--dir <folder>] [--runs <n>] [N...]
 //
 // Each size N (default 10000 100000 1000000) runs in five processes of their own, one
-// after another, so that each first opening is the first in a process; the figures are
-// their medians. Its book is kv-cash-N.kv4 in the folder
+// after another, so that each first opening is the first in a process; a figure is the
+// fastest of them (the memory figures their medians). Its book is kv-cash-N.kv4 in the folder
 // (default $TMPDIR/korvane-bench), made when missing: the generator's everyday book of
 // 10,000 transactions with N more of account 1 (incomes, expenses, transfers both ways,
 // some with a time of day). The floor is one plain SQLite query over the account's rows
@@ -35,7 +35,7 @@
 using namespace BenchRegister;
 
 namespace {
-// The first opening is once per process: its figures are the medians of this many.
+// The first opening is once per process: its figures are the fastest of this many.
 constexpr int kProcesses = 5;
 // The process's resident memory of its own (not shared with files), in bytes.
 qint64 PrivateResident()
@@ -137,7 +137,7 @@ int main(int argc, char **argv)
       failed = 1;
       continue;
     }
-    const double floor = BenchOpen::Median(v.value(QStringLiteral("floor")));
+    const double floor = BenchOpen::Fastest(v.value(QStringLiteral("floor")));
     const QString what =
         QStringLiteral("money register, first opening, %1 rows").arg(QLocale(QLocale::English).toString(n));
     const auto line = [&](const QString &kind, double figure) {
@@ -149,8 +149,8 @@ int main(int argc, char **argv)
     };
     out << what << ", processor time in " << kProcesses
         << " processes: " << BenchOpen::MedianRange(v.value(QStringLiteral("cpu"))) << Qt::endl;
-    out << line(QStringLiteral("processor time"), BenchOpen::Median(v.value(QStringLiteral("cpu")))) << Qt::endl;
-    out << line(QStringLiteral("wall time"), BenchOpen::Median(v.value(QStringLiteral("wall")))) << Qt::endl;
+    out << line(QStringLiteral("processor time"), BenchOpen::Fastest(v.value(QStringLiteral("cpu")))) << Qt::endl;
+    out << line(QStringLiteral("wall time"), BenchOpen::Fastest(v.value(QStringLiteral("wall")))) << Qt::endl;
     out << QStringLiteral("figure: %1, memory grown per row (with the window open, after the scrolls): %2 bytes")
                .arg(what)
                .arg(BenchOpen::Median(v.value(QStringLiteral("grown"))), 0, 'f', 1)

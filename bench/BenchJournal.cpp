@@ -18,7 +18,7 @@
 // the grouping by account is opened and scrolled to its end, each painted; the rows the
 // list and the group read are counted; the window is closed (back to the home page).
 //
-// The figure is the processor time of the first opening in a process (the median over
+// The figure is the processor time of the first opening in a process (the fastest of
 // fresh processes). The same is given, in the log, for the journal made as a top-level
 // window of its own (1200 x 800) after a home page shown on its own, in fresh processes
 // of their own: the window system's picture of a new top-level window is paid then,
@@ -170,7 +170,7 @@ int main(int argc, char **argv)
   QApplication app(argc, argv);
   QTextStream out(stdout);
   QStringList args = app.arguments().mid(1);
-  // The first opening is once per process: its figure is the median of kProcesses.
+  // The first opening is once per process: its figure is the fastest of kProcesses.
   if (!args.removeAll(QStringLiteral("--child"))) {
     constexpr int kProcesses = 5;
     args.removeAll(QStringLiteral("--top-level"));
@@ -180,8 +180,8 @@ int main(int argc, char **argv)
         BenchOpen::ValuesOfFreshProcesses(kProcesses, args + QStringList{QStringLiteral("--child")}, out);
     if (v.value(QStringLiteral("cpu")).size() != kProcesses || top.value(QStringLiteral("cpu")).size() != kProcesses)
       return 1;
-    const double floor = BenchOpen::Median(v.value(QStringLiteral("floor")));
-    const double topCpu = BenchOpen::Median(top.value(QStringLiteral("cpu")));
+    const double floor = BenchOpen::Fastest(v.value(QStringLiteral("floor")));
+    const double topCpu = BenchOpen::Fastest(top.value(QStringLiteral("cpu")));
     out << "first opening as a top-level window of its own, processor time in " << kProcesses
         << " processes: " << BenchOpen::MedianRange(top.value(QStringLiteral("cpu"))) << " ("
         << QString::number(topCpu / floor, 'f', 1) << " x the floor)" << Qt::endl;
@@ -189,7 +189,7 @@ int main(int argc, char **argv)
         << " processes: " << BenchOpen::MedianRange(v.value(QStringLiteral("cpu"))) << Qt::endl;
     out << FigureLine(QStringLiteral("income and expense journal, a year, first opening"),
                       qsizetype(BenchOpen::Median(v.value(QStringLiteral("rows")))),
-                      BenchOpen::Median(v.value(QStringLiteral("cpu"))), floor)
+                      BenchOpen::Fastest(v.value(QStringLiteral("cpu"))), floor)
         << Qt::endl;
     return 0;
   }

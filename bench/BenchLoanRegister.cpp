@@ -7,7 +7,7 @@
 //
 // The first opening is once per process: the benchmark runs itself in five fresh
 // processes, one after another (the later four with two runs each), each making the
-// book afresh, and its figures are their medians.
+// book afresh, and its figures are the fastest of them.
 //
 // The book kv-loan.kv4 in the folder (default $TMPDIR/korvane-bench) is made afresh
 // with the generator's everyday transactions; the loan and its instalments are then

@@ -53,7 +53,7 @@ namespace {
 constexpr int Saves = 101;
 // The child processes of one timing (an opening of a kind, an exit): at least
 // FewestRuns, more while they took less than SpanMs together, at most MostRuns, so that
-// the short openings of the smaller books are medians of a dozen runs or more.
+// the short openings of the smaller books are the fastest of a dozen runs or more.
 constexpr int FewestRuns = 5, MostRuns = 21;
 constexpr double SpanMs = 1500;
 // The saves run in this many child processes: the first save after the opening is once
@@ -234,12 +234,12 @@ int MeasureSteps(const QString &path, bool cold)
   return 0;
 }
 
-// "median (min-max)" of the figures.
+// "fastest (median-slowest)" of the figures: the fastest is the figure.
 QString Range(QList<double> v, int decimals)
 {
   std::sort(v.begin(), v.end());
   const auto text = [decimals](double x) { return QString::number(x, 'f', decimals); };
-  return QStringLiteral("%1 (%2-%3)").arg(text(v[v.size() / 2]), text(v.first()), text(v.last()));
+  return QStringLiteral("%1 (%2-%3)").arg(text(v.first()), text(v[v.size() / 2]), text(v.last()));
 }
 
 double MonotonicMs()
@@ -290,7 +290,7 @@ bool AnotherRun(int done, const QElapsedTimer &spent)
   return done < FewestRuns || (done < MostRuns && Ms(spent) < SpanMs);
 }
 
-// Runs the exit in child processes (AnotherRun); the median ms from the exit's start to
+// Runs the exit in child processes (AnotherRun); the fastest ms from the exit's start to
 // the child's end, or a negative number after printing an error. runs: how many ran.
 double TimeExits(const QString &program, const QString &book, bool batched, int &runs)
 {
@@ -312,8 +312,7 @@ double TimeExits(const QString &program, const QString &book, bool batched, int 
     }
     ms.append(end - start);
   }
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
+  return BenchOpen::Fastest(ms);
 }
 
 // Runs the opening in child processes (AnotherRun); false after printing an error.
@@ -483,13 +482,13 @@ int main(int argc, char **argv)
                .arg(runs[3])
         << Qt::endl;
     // columns: n, then warm open, cpu, +bg, close, entries, then cold open, cpu, +bg, close
-    const auto median = [&columns](int i) { return columns[i].section(u' ', 0, 0); };
+    const auto fastest = [&columns](int i) { return columns[i].section(u' ', 0, 0); };
     const QString rows = QLocale(QLocale::English).toString(n);
-    figures << QStringLiteral("figure: whole opening, %1 rows, warm: %2 ms").arg(rows, median(1))
-            << QStringLiteral("figure: opening's processor time, %1 rows, warm: %2 ms").arg(rows, median(2))
+    figures << QStringLiteral("figure: whole opening, %1 rows, warm: %2 ms").arg(rows, fastest(1))
+            << QStringLiteral("figure: opening's processor time, %1 rows, warm: %2 ms").arg(rows, fastest(2))
             << QStringLiteral("figure: opening to the end of the background copy and check, %1 rows, warm: %2 ms")
-                   .arg(rows, median(3))
-            << QStringLiteral("figure: whole opening, %1 rows, cold: %2 ms").arg(rows, median(6))
+                   .arg(rows, fastest(3))
+            << QStringLiteral("figure: whole opening, %1 rows, cold: %2 ms").arg(rows, fastest(6))
             << QStringLiteral("figure: whole opening with changed shared quotes, %1 rows, warm: %2 ms")
                    .arg(rows, quotes[0].section(u' ', 0, 0))
             << QStringLiteral("figure: whole opening with due automatic plans, %1 rows, warm: %2 ms")
@@ -508,7 +507,8 @@ int main(int argc, char **argv)
   for (const char *name : {"open warm ms", "cpu warm ms", "+bg warm ms", "close warm ms", "open cold ms", "cpu cold ms",
                            "+bg cold ms", "close cold ms"})
     head += u' ' + QString::fromLatin1(name).rightJustified(20);
-  out << head << u' ' << QStringLiteral("dic entries") << Qt::endl;
+  out << head << u' ' << QStringLiteral("dic entries") << Qt::endl
+      << QStringLiteral("(each: the fastest (median-slowest) of its processes)") << Qt::endl;
   for (const QString &line : openings)
     out << line << Qt::endl;
   out << Qt::endl;
@@ -517,11 +517,12 @@ int main(int argc, char **argv)
              .arg(QStringLiteral("save ms (median)"), 17)
              .arg(QStringLiteral("peak MiB"), 9)
              .arg(QStringLiteral("pairs"), 6)
-      << QStringLiteral(" first save after opening ms") << QStringLiteral(" (medians of %1 processes)").arg(Measures)
-      << Qt::endl;
+      << QStringLiteral(" first save after opening ms")
+      << QStringLiteral(" (the fastest of %1 processes; peak and pairs their medians)").arg(Measures) << Qt::endl;
   QStringList exits;
   for (int n : sizes) {
-    // median save, peak MiB, pairs, first save: each the median of the processes
+    // median save, peak MiB, pairs, first save: the saves the fastest of the processes,
+    // the others their medians
     QList<double> f[4];
     for (int i = 0; i < Measures; ++i) {
       QProcess child;
@@ -535,8 +536,8 @@ int main(int argc, char **argv)
       for (int k = 0; k < 4; ++k)
         f[k] << one[k].toDouble();
     }
-    const QString save = QString::number(BenchOpen::Median(f[0]), 'f', 2);
-    const QString first = QString::number(BenchOpen::Median(f[3]), 'f', 1);
+    const QString save = QString::number(BenchOpen::Fastest(f[0]), 'f', 2);
+    const QString first = QString::number(BenchOpen::Fastest(f[3]), 'f', 1);
     out << QStringLiteral("%1 %2 %3 %4 %5")
                .arg(n, 12)
                .arg(save, 17)

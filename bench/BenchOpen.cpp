@@ -168,6 +168,8 @@ double Median(QList<double> ms)
   return ms.isEmpty() ? 0 : ms[ms.size() / 2];
 }
 
+double Fastest(const QList<double> &ms) { return ms.isEmpty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
+
 QString ValueLine(const QString &key, double value)
 {
   return QStringLiteral("value: %1 %2").arg(key).arg(value, 0, 'g', 12);
@@ -229,8 +231,7 @@ double FloorMs(TDBConnect *db, const QString &sql, const QVariantList &params)
     while (rows.Next()) {}
     v.append(ThreadCpuMs() - start);
   }
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  return Fastest(v);
 }
 
 double StatementFloorMs(const QDate &from, const QDate &to)
@@ -336,10 +337,10 @@ int FiguresOfFreshProcesses(int processes, const QStringList &args, const QStrin
       failed = 1;
       continue;
     }
-    const double figure = Median(f.figure);
+    const double figure = Fastest(f.figure);
     out << what << ", in " << processes << " fresh processes: " << MedianRange(f.figure, FigureDecimals(figure))
         << " ms" << Qt::endl;
-    out << (f.plain ? PlainFigure(what, figure) : FigureLine(what, qsizetype(Median(f.rows)), figure, Median(f.floor)))
+    out << (f.plain ? PlainFigure(what, figure) : FigureLine(what, qsizetype(Median(f.rows)), figure, Fastest(f.floor)))
         << Qt::endl;
   }
   return failed;

@@ -89,7 +89,7 @@ inline double Ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6
 // (fonts, styles, the caches a running program holds by the time the user opens the
 // window); First gives it for the log. Then at least fewest counted runs, and more while
 // they took less than kSpanMs together (a run's longest timing), at most kMostRuns: a
-// figure of a few ms is the median of dozens of runs, not of five. Beside the wall time
+// figure of a few ms is the fastest of dozens of runs, not of five. Beside the wall time
 // each timing keeps the thread's processor time, which waiting for a processor on a
 // loaded machine does not lengthen.
 class TRuns {
@@ -125,6 +125,11 @@ private:
 QString MedianRange(QList<double> ms, int decimals = 1);
 // The median of timings.
 double Median(QList<double> ms);
+// The fastest of timings: the figure of a step, what it takes when nothing slows the
+// machine. A virtual machine's processor runs some seconds at a time at a third of its
+// speed; a median moves with how many of the runs fell into such a spell, the fastest
+// only when all of them did.
+double Fastest(const QList<double> &ms);
 
 // A figure that exists once per process (the first opening of a window): this program is
 // run again times times with args, one fresh process after another; what they print is
@@ -137,13 +142,13 @@ QString ValueLine(const QString &key, double value);
 // Takes "--child" out of args; true when it was there: this process is one of those
 // FiguresOfFreshProcesses runs.
 bool TakeChildFlag(QStringList &args);
-// The figures of a benchmark that exist once per process (first openings) as medians of
-// fresh processes: runs this program processes times, one process after another, with
+// The figures of a benchmark that exist once per process (first openings) as the fastest
+// of fresh processes: runs this program processes times, one process after another, with
 // "--child" and args (the processes after the first with laterArgs before them, e.g.
 // fewer runs where only the first opening is a figure), and passes on what they print
 // except their figure lines (FigureLine, PlainFigure). Then prints each figure once, in
 // the order the processes printed them: a line with the range over the processes, and
-// the figure line of the medians (figure, floor and rows). Answers the exit code: 0, or 1
+// the figure line of the fastest figure and floor (and the median rows). Answers the exit code: 0, or 1
 // when a process failed or a figure is missing from some.
 int FiguresOfFreshProcesses(int processes, const QStringList &args, const QStringList &laterArgs, QTextStream &out);
 
@@ -170,7 +175,7 @@ private:
 // The processor time of the calling thread, in ms.
 double ThreadCpuMs();
 // The floor of a reading: sql with params, one plain SQLite query walked to its end on
-// the book's connection; the median of five runs, in ms of the thread's processor time.
+// the book's connection; the fastest of five runs, in ms of the thread's processor time.
 double FloorMs(const QString &sql, const QVariantList &params);
 // The same on connection db.
 double FloorMs(TDBConnect *db, const QString &sql, const QVariantList &params);

@@ -68,7 +68,7 @@ inline QString BenchFolder(const QStringList &args, int &runs, int fewestRuns = 
 }
 
 // A register's first opening exists once per process. In the benchmark's own process (no
-// "--child" in args) its figures are made the medians of processes fresh processes
+// "--child" in args) its figures are made the fastest of processes fresh processes
 // (BenchOpen::FiguresOfFreshProcesses), the processes after the first with later before
 // their arguments (by default the fewest runs: only the first opening is a figure):
 // true, with the exit code in code. In one of those processes: false, "--child" taken

@@ -12,11 +12,12 @@
 # after another (every benchmark of round 1, then every one of round 2, ...), so that
 # a slow spell of the machine (a virtual one's speed changes from one ten seconds to the
 # next) falls into some rounds of a figure, not into all of them.
-# A figure in the table is the fastest of its rounds (the round least disturbed by the
-# machine), beside the rounds' range (min-max); its floor is the fastest of the rounds'
-# floors, its ratio the median of the rounds' own ratios (each figure / floor of one
-# run). A figure that some rounds lack (a benchmark that failed once) is the fastest of
-# the rounds that have it, marked "(k of n rounds)".
+# A benchmark's figure is the fastest of its own runs, and a figure in the table the
+# fastest of its rounds (the run least disturbed by the machine), beside the rounds'
+# range (min-max); its floor is the fastest of the rounds' floors, its ratio the median
+# of the rounds' own ratios (each figure / floor of one run). A figure that some rounds
+# lack (a benchmark that failed once) is the fastest of the rounds that have it, marked
+# "(k of n rounds)".
 # SIZE (default 100000) is the book size of the benchmarks that take one; the opening
 # benchmark (kv_bench) and the money register run at 10,000, 100,000 and 1,000,000, the
 # income and expense report (kv_bench_incexp) at 10,000, SIZE and 1,000,000, the
@@ -191,7 +192,7 @@ loads = {}  # round: the load at each benchmark's start
 for line in open(times, encoding="utf-8"):
     loads.setdefault(line.split()[0], []).append(line.split()[2])
 print(f"Run on {date} UTC, {nproc} processors, pinned to {cpus}, {rounds} round{'s' if rounds != 1 else ''} "
-      f"(every benchmark once a round, the rounds one after another); a figure is the fastest of its rounds, "
+      f"(every benchmark once a round, the rounds one after another); a figure is the fastest of its runs in every round, "
       f"its floor the fastest of the rounds' floors, its ratio the median of the rounds' own; load average at the benchmarks' starts "
       + ", ".join(f"{min(loads[n], key=float)}-{max(loads[n], key=float)} in round {n}" for n in sorted(loads, key=int))
       + " (the load column: at the benchmark's start in each round); ms unless said.")
