@@ -8,11 +8,11 @@
 //
 // Each size N (default 10000 100000 1000000) runs in five processes of their own, one
 // after another, so that each first opening is the first in a process; a figure is the
-// fastest of them (the memory figures their medians). Its book is kv-cash-N.kv4 in the folder
-// (default $TMPDIR/korvane-bench), made when missing: the generator's everyday book of
-// 10,000 transactions with N more of account 1 (incomes, expenses, transfers both ways,
-// some with a time of day). The floor is one plain SQLite query over the account's rows
-// in the register's order.
+// fastest of them (the memory figures their medians). Its book is kv-cash-N.kv4 in the
+// folder (default $TMPDIR/korvane-bench), made when missing: the generator's everyday
+// book of 10,000 transactions with N more of account 1 (incomes, expenses, transfers
+// both ways, some with a time of day). The floor is one plain SQLite query over the
+// account's rows in the register's order.
 #include "AcctObjBalance.h"
 #include "BenchOpen.h"
 #include "BenchRegisterWindow.h"

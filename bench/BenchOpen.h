@@ -148,8 +148,8 @@ bool TakeChildFlag(QStringList &args);
 // fewer runs where only the first opening is a figure), and passes on what they print
 // except their figure lines (FigureLine, PlainFigure). Then prints each figure once, in
 // the order the processes printed them: a line with the range over the processes, and
-// the figure line of the fastest figure and floor (and the median rows). Answers the exit code: 0, or 1
-// when a process failed or a figure is missing from some.
+// the figure line of the fastest figure and floor (and the median rows). Answers the exit
+// code: 0, or 1 when a process failed or a figure is missing from some.
 int FiguresOfFreshProcesses(int processes, const QStringList &args, const QStringList &laterArgs, QTextStream &out);
 
 // The copies of books made for one run of a benchmark that writes into its book, so that
