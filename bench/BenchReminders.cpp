@@ -3,10 +3,10 @@
 // program opens it (BenchOpen: the program's own RegisterBookServices, which resets the
 // reminder object):
 //   - the first working-out after the opening (every list built: due plans, alerts,
-//     budget lines, bonds, plans executed today, goals ending today), the median over
+//     budget lines, bonds, plans executed today, goals ending today), the fastest of
 //     openings of the book one after the other (BenchOpen::TRuns);
 //   - a forced rebuild, as the recent reminders window does on each refresh.
-// Its floor is one plain SQLite query over the limits and the plans.
+// Its floor is two plain SQLite queries, over the limits and over the plans.
 //
 //   kv_bench_reminders [--dir <folder>] [N]
 #include "BenchOpen.h"
@@ -59,16 +59,11 @@ bool AddReminderLoad(const QDate &today)
   return true;
 }
 
+// The two plain queries the reminders read, each the fastest of five runs.
 double FloorMs()
 {
-  QElapsedTimer t;
-  t.start();
-  for (const char *sql : {"select * from TBRemindSetting s join TBStdAcct a on a.ID=s.ObjectID",
-                          "select * from TBSchedule where Type>1"}) {
-    TRowCursor cursor(CurrentConnection(), QString::fromUtf8(sql), {});
-    while (cursor.Next()) {}
-  }
-  return Ms(t);
+  return BenchOpen::FloorMs(QStringLiteral("select * from TBRemindSetting s join TBStdAcct a on a.ID=s.ObjectID"), {}) +
+         BenchOpen::FloorMs(QStringLiteral("select * from TBSchedule where Type>1"), {});
 }
 
 // Every list of the reminder object, as the opening's idle check and the reminder
@@ -134,7 +129,7 @@ int main(int argc, char **argv)
   out << "first working-out ms:           " << BenchOpen::MedianRange(firsts) << Qt::endl;
   out << "forced rebuild ms:              " << BenchOpen::MedianRange(forced) << Qt::endl;
   const double floor = FloorMs();
-  out << "floor (limits and plans) ms:    " << QString::number(floor, 'f', 1) << Qt::endl;
+  out << "floor (limits and plans) ms:    " << QString::number(floor, 'f', 3) << Qt::endl;
   out << BenchOpen::FigureLine(QStringLiteral("reminders, first working-out after the opening"), Accounts + Plans,
                                first, floor)
       << Qt::endl;
