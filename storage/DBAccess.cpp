@@ -27,6 +27,12 @@
 
 namespace {
 constexpr int kStatementCacheSize = 256;
+
+// SQLite counts every allocation of the process under one lock unless told otherwise,
+// before its first use. The program never asks for the counts, and the lock made the
+// user's statements wait, allocation by allocation, for the check of an opened book
+// that runs beside them.
+[[maybe_unused]] const int kNoAllocationCounts = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 } // namespace
 
 namespace DbAccessSupport {
