@@ -9,9 +9,9 @@
 // their figures, so that each peak memory figure is that of one book: first the whole
 // opening and closing as the program does them (CanOpenBook and OpenBook with every
 // book service the program registers, the automatic plans, then CloseBook), with the
-// book in the page cache ("warm") and dropped from it ("cold"), at least five times
+// book in the page cache ("warm") and dropped from it ("cold"), at least nine times
 // each, more while they took less than 1.5 s (at most 21); then saves through the model
-// on the book so opened, in three processes. Last, lookups in dictionaries of growing
+// on the book so opened, in five processes. Last, lookups in dictionaries of growing
 // size.
 //
 //   kv_bench --steps warm|cold <book>      the parts of one opening, in ms
@@ -53,12 +53,15 @@ namespace {
 constexpr int Saves = 101;
 // The child processes of one timing (an opening of a kind, an exit): at least
 // FewestRuns, more while they took less than SpanMs together, at most MostRuns, so that
-// the short openings of the smaller books are the fastest of a dozen runs or more.
-constexpr int FewestRuns = 5, MostRuns = 21;
+// the short openings of the smaller books are the fastest of a dozen runs or more. The
+// short figures that wait for the disk (the exits, the openings that write) vary from run
+// to run more than the others: nine runs at the least.
+constexpr int FewestRuns = 9, MostRuns = 21;
 constexpr double SpanMs = 1500;
 // The saves run in this many child processes: the first save after the opening is once
-// per process.
-constexpr int Measures = 3;
+// per process, and whether it meets the background copy's writes varies from one to the
+// next.
+constexpr int Measures = 5;
 constexpr int Lookups = 1000000;
 
 using BenchOpen::Ms;
