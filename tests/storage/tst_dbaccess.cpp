@@ -66,6 +66,7 @@ private slots:
   void bulkWriteKeepsAllOrNothing();
   void busyBookFailsLoudly();
   void openRejectsWhatIsNoBook();
+  void sqliteKeepsNoProcessWideAllocationCounts();
   void schemaChangesDropKeptStatements_data();
   void schemaChangesDropKeptStatements();
   void columnListFollowsTheSchema_data();
@@ -718,6 +719,17 @@ void TestDbAccess::openRejectsWhatIsNoBook()
   QVERIFY(!c.Connected());
   TDBConnect missing;
   QVERIFY_THROWS_EXCEPTION(EKvError, missing.Open());
+}
+
+// Allocation counts are kept under one lock of the whole process, which the reading
+// of a book would share with the check that runs beside it on a connection of its own.
+void TestDbAccess::sqliteKeepsNoProcessWideAllocationCounts()
+{
+  KvTest::ScratchBook book(QString::fromUtf8(kFixture));
+  TBaseQuery q(&book.Connection());
+  QVERIFY(q.HasRows(QStringLiteral("select * from TBItem where Amount>?"), {0}));
+  QCOMPARE(sqlite3_memory_used(), 0);
+  QCOMPARE(sqlite3_memory_highwater(0), 0);
 }
 
 namespace {
