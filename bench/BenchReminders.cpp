@@ -16,11 +16,9 @@
 #include "Schedule.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTextStream>
 
 namespace {
-using BenchOpen::Ms;
 constexpr int Accounts = 1000, Plans = 500, Runs = 5, FirstAcct = 100000;
 
 void Exec(TKvQuery &q, const QString &sql, const QVariantList &params, bool &ok) { ok = ok && q.ExecSQL(sql, params); }
