@@ -65,14 +65,7 @@ constexpr int Measures = 5;
 constexpr int Lookups = 1000000;
 
 using BenchOpen::Ms;
-
-// The processor time of the calling thread (the one the user waits for), in ms.
-double ThreadCpuMs()
-{
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
+using BenchOpen::ThreadCpuMs;
 
 long PeakKiB()
 {
@@ -348,8 +341,12 @@ bool TimeOpenings(const QString &program, const QString &book, const QString &ki
   return true;
 }
 
-// Opens the book as the program does, waits for the background work, then saves
-// expenses through the model. Prints one line of figures.
+// Opens the book as the program does, saves one expense through the model at once,
+// waits for the background work, then saves more. Prints one line: the median save,
+// peak MiB, pairs, the first save and the floor of a save (BenchOpen::WriteFloorMs).
+// The floor is taken in the same process as the saves, so that both meet the disk as
+// fast as it is then: one fdatasync on a virtual disk took 0.15 ms in one minute and
+// 0.7 ms in the next.
 int Measure(const QString &path)
 {
   QTextStream out(stdout);
@@ -385,11 +382,17 @@ int Measure(const QString &path)
     }
   }
   std::sort(times.begin(), times.end());
-  out << QStringLiteral("%1 %2 %3 %4")
-             .arg(times[times.size() / 2], 0, 'f', 2)
+  const double floor = BenchOpen::WriteFloorMs(path);
+  if (floor < 0) {
+    out << "error: the plain write of the floor failed" << Qt::endl;
+    return 1;
+  }
+  out << QStringLiteral("%1 %2 %3 %4 %5")
+             .arg(times[times.size() / 2], 0, 'f', 3)
              .arg(double(PeakKiB()) / 1024.0, 0, 'f', 1)
              .arg(items)
-             .arg(first, 0, 'f', 1)
+             .arg(first, 0, 'f', 3)
+             .arg(floor, 0, 'f', 3)
       << Qt::endl;
   book.CloseBook();
   return 0;
@@ -517,40 +520,42 @@ int main(int argc, char **argv)
   out << Qt::endl;
   out << QStringLiteral("%1 %2 %3 %4")
              .arg(QStringLiteral("transactions"), 12)
-             .arg(QStringLiteral("save ms (median)"), 17)
+             .arg(QStringLiteral("save ms (median)"), 24)
              .arg(QStringLiteral("peak MiB"), 9)
              .arg(QStringLiteral("pairs"), 6)
-      << QStringLiteral(" first save after opening ms")
-      << QStringLiteral(" (the fastest of %1 processes; peak and pairs their medians)").arg(Measures) << Qt::endl;
+      << QStringLiteral(" first save after opening ms     floor ms (a plain write)")
+      << QStringLiteral(" (the fastest (median-slowest) of %1 processes; peak and pairs their medians)").arg(Measures)
+      << Qt::endl;
   QStringList exits;
   for (int n : sizes) {
-    // median save, peak MiB, pairs, first save: the saves the fastest of the processes,
-    // the others their medians
-    QList<double> f[4];
+    // median save, peak MiB, pairs, first save, floor: the saves and the floor the
+    // fastest of the processes, the others their medians
+    QList<double> f[5];
     for (int i = 0; i < Measures; ++i) {
       QProcess child;
       child.start(app.applicationFilePath(), {QStringLiteral("--measure"), bookOf(n)});
       child.waitForFinished(-1);
       const QStringList one = QString::fromUtf8(child.readAllStandardOutput()).simplified().split(u' ');
-      if (child.exitCode() != 0 || one.size() != 4) {
+      if (child.exitCode() != 0 || one.size() != 5) {
         out << n << ": " << one.join(u' ') << QString::fromUtf8(child.readAllStandardError()) << Qt::endl;
         return 1;
       }
-      for (int k = 0; k < 4; ++k)
+      for (int k = 0; k < 5; ++k)
         f[k] << one[k].toDouble();
     }
-    const QString save = QString::number(BenchOpen::Fastest(f[0]), 'f', 2);
-    const QString first = QString::number(BenchOpen::Fastest(f[3]), 'f', 1);
-    out << QStringLiteral("%1 %2 %3 %4 %5")
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6")
                .arg(n, 12)
-               .arg(save, 17)
+               .arg(Range(f[0], 3), 24)
                .arg(BenchOpen::Median(f[1]), 9, 'f', 1)
                .arg(BenchOpen::Median(f[2]), 6, 'f', 0)
-               .arg(Range(f[3], 1), 24)
+               .arg(Range(f[3], 3), 28)
+               .arg(Range(f[4], 3), 24)
         << Qt::endl;
+    const double floor = BenchOpen::Fastest(f[4]);
+    figures << BenchOpen::FigureLine(QStringLiteral("first save right after the opening"), n, BenchOpen::Fastest(f[3]),
+                                     floor)
+            << BenchOpen::FigureLine(QStringLiteral("save, median"), n, BenchOpen::Fastest(f[0]), floor);
     const QString rows = QLocale(QLocale::English).toString(n);
-    figures << QStringLiteral("figure: first save right after the opening, %1 rows: %2 ms").arg(rows, first)
-            << QStringLiteral("figure: save, median, %1 rows: %2 ms").arg(rows, save);
     int exitRuns = 0, plainExitRuns = 0;
     const double exitMs = TimeExits(app.applicationFilePath(), bookOf(n), true, exitRuns);
     const double plainExitMs = TimeExits(app.applicationFilePath(), bookOf(n), false, plainExitRuns);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <ctime>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 #include <QTextStream>
 
@@ -242,6 +244,27 @@ double StatementFloorMs(const QDate &from, const QDate &to)
 }
 
 double AccountsFloorMs() { return FloorMs(QStringLiteral("select ID, Name, AcctType, CurrType from TBStdAcct"), {}); }
+
+double WriteFloorMs(const QString &path)
+{
+  sqlite3 *db = nullptr;
+  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return -1;
+  }
+  const auto exec = [db](const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+  QList<double> v;
+  bool ok = true;
+  for (int i = 0; i < 5 && ok; ++i) {
+    QElapsedTimer t;
+    t.start();
+    ok = exec("begin immediate; insert into TBDiary (Content, TheDate) values ('floor', '2030-01-01'); commit");
+    v.append(Ms(t));
+  }
+  ok = exec("delete from TBDiary where Content = 'floor' and TheDate = '2030-01-01'") && ok;
+  sqlite3_close(db);
+  return ok ? Fastest(v) : -1;
+}
 
 // Three significant digits down to a thousandth of a ms: a tenth of a ms is a tenth of
 // a figure of one ms.

@@ -184,6 +184,11 @@ double FloorMs(TDBConnect *db, const QString &sql, const QVariantList &params);
 double StatementFloorMs(const QDate &from, const QDate &to);
 // The floor of a reading of the accounts: their names, types and currencies, as FloorMs.
 double AccountsFloorMs();
+// The floor of a save into the book at path: one plain SQLite write on a connection of
+// its own with SQLite's defaults, a row inserted in one transaction and committed; the
+// fastest of five, in wall ms, since the commit waits for the disk. The rows are removed
+// again. Negative when the book could not be written.
+double WriteFloorMs(const QString &path);
 // The line a benchmark gives for the table of figures: "figure <what> rows <n> ms <figure>
 // floor <floor> ratio <figure / floor>", both in ms (of the thread's processor time where
 // the benchmark measures it).
