@@ -6,6 +6,7 @@
 #include "ErrProcess.h"
 #include "InOutValue.h"
 #include "PriceMemory.h"
+#include "StdAcct.h"
 #include "TransRecordReader.h"
 #include "XmlSafeReader.h"
 #include "sdUtils.h"
@@ -139,6 +140,15 @@ bool TImport::InScope(const QString &name) const
   return id > 0 ? Scope->Accounts.contains(id) : Scope->NewAccounts;
 }
 
+bool TImport::KindChangeOf(const QString &name, const TXmlElement &account) const
+{
+  const int id = AccountIDOf(name);
+  if (id <= 0)
+    return false;
+  const std::unique_ptr<TStdAcct> stored = TStdAcct::CreateByID(id);
+  return !stored || AttrInt(account, "TYPE") != stored->AcctType;
+}
+
 QString TImport::ScopeRefusal()
 {
   if (!Scope)
@@ -149,8 +159,13 @@ QString TImport::ScopeRefusal()
     for (const TXmlElement *group : accounts->Children(QStringLiteral("ACCTGROUP")))
       if (const QString name = AttrText(*group, "NAME").trimmed(); AcctGroupIDOf(name) > 0)
         return QStringLiteral("数据涉及账户组“%1”，不在本次下载的账户之内").arg(name);
-    for (const TXmlElement *acct : accounts->Children(QStringLiteral("ACCOUNT")))
-      named << AttrText(*acct, "NAME").trimmed();
+    for (const TXmlElement *acct : accounts->Children(QStringLiteral("ACCOUNT"))) {
+      const QString name = AttrText(*acct, "NAME").trimmed();
+      named << name;
+      // a reply brings transactions and balances, never another kind for a book's account
+      if (InScope(name) && KindChangeOf(name, *acct))
+        return QStringLiteral("数据要把账户“%1”改为另一类账户，不能导入").arg(name);
+    }
   }
   const TXmlElement *transactions = FindSection(QStringLiteral("TRANSLIST"), false);
   for (const TXmlElement *trans : transactions ? transactions->Children() : QList<TXmlElement *>()) {

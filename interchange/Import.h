@@ -120,6 +120,8 @@ private:
   bool InScope(const QString &name) const;
   // Why the document reaches beyond Scope; empty when it stays within it.
   QString ScopeRefusal();
+  // Whether the ACCOUNT element gives the book's account of that name another kind.
+  bool KindChangeOf(const QString &name, const TXmlElement &account) const;
   void RunSections();
 
   // Reference data (ImportRefs.cpp).

@@ -112,6 +112,10 @@ int TImport::ImportAccount(const TXmlElement &e, int id)
     Skip(e, QStringLiteral("账户的名称、货币或类型无效"));
     return 0;
   }
+  if (id > 0 && KindChangeOf(name, e)) {
+    Skip(e, QStringLiteral("账户的类型与账簿中的不同"));
+    return 0;
+  }
   const int currency = CurrencyByName(AttrText(e, "CURRNAME"), AttrInt(e, "CURRTYPE"));
   if (currency == 0) {
     Skip(e, QStringLiteral("账户的货币不存在"));

@@ -213,6 +213,11 @@ void TestPlugins::run_data()
              "<TRANSLIST><TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"4\"><CASHXFER OUTACCT=\"工资卡\" INACCT=\"钱包\" "
              "AMOUNT=\"20\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS></TRANSLIST>")
       << qint64(0) << "" << 0;
+  QTest::newRow("its own account made another kind")
+      << "register"
+      << Reply("<ACCTLIST>" + Account("工资卡").replace("TYPE=\"2\"", "TYPE=\"8\"") + "</ACCTLIST><TRANSLIST>" +
+               OwnIncome + "</TRANSLIST>")
+      << qint64(0) << "" << 0;
   QTest::newRow("a group of the book") << "register"
                                        << Reply("<ACCTLIST><ACCTGROUP NAME=\"一卡通\"/></ACCTLIST><TRANSLIST>" +
                                                 OwnIncome + "</TRANSLIST>")
