@@ -269,7 +269,8 @@ int ExchangeRates(const QStringList &lines, TOnlineContext &ctx)
         symbol.compare(QLatin1String("RMB"), Qt::CaseInsensitive) == 0)
       continue;
     const Money price = Money::FromDouble(Round4(value));
-    bool matched = false;
+    // a line counts once, however many currencies (cash and bill) it prices
+    bool matched = false, took = false;
     for (const TOnlineCurrency &c : currencies) {
       if (!(c.name.startsWith(name) || c.abbr.compare(symbol, Qt::CaseInsensitive) == 0))
         continue;
@@ -282,11 +283,9 @@ int ExchangeRates(const QStringList &lines, TOnlineContext &ctx)
       currency.RMBPrice = price;
       if (!currency.Save())
         return 0;
-      ++taken;
+      took = true;
     }
-    if (matched)
-      continue;
-    for (int cashOrBill = 0; cashOrBill < 2; ++cashOrBill) {
+    for (int cashOrBill = 0; !matched && cashOrBill < 2; ++cashOrBill) {
       TCurrencyObj currency;
       currency.ChineseName = TCurrencyObj::StoredName(name, cashOrBill);
       currency.EnglishAbbr = symbol.left(TCurrencyObj::EnglishAbbrMaxLen);
@@ -294,8 +293,9 @@ int ExchangeRates(const QStringList &lines, TOnlineContext &ctx)
       currency.CashOrBill = cashOrBill;
       if (!currency.Save())
         break;
-      ++taken;
+      took = true;
     }
+    taken += took ? 1 : 0;
   }
   return Finish(work, ctx) ? taken : 0;
 }

@@ -89,6 +89,7 @@ private slots:
   void depositLines();
   void exchangeLines_data();
   void exchangeLines();
+  void exchangeLogCountsLines();
   void feeOfMinusOneKeepsTheRate();
 
   void priceReplies_data();
@@ -337,6 +338,23 @@ void TestOnlineUpdate::exchangeLines()
   Run(work, [&] { work.Update(TRateUpdate::ExchangeRates); });
   QCOMPARE(Count(check), 1);
   QCOMPARE(Count(QStringLiteral("select count(*) from TBCurrency")), before + currencies);
+}
+
+// The log counts the reply's lines, not the currency rows (cash and bill) one line prices.
+void TestOnlineUpdate::exchangeLogCountsLines()
+{
+  const auto line = [](const char *name, const char *symbol, const char *price) {
+    return Rec("INFOQUOTEPRICE", {{"CURRNAME", QString::fromUtf8(name)},
+                                  {"CURRSYMBOL", QString::fromLatin1(symbol)},
+                                  {"SELLPRICE", QString::fromLatin1(price)}});
+  };
+  Serve({{QStringLiteral("ExchangeRate"),
+          ServiceXml(line("美元", "USD", "7.25") + line("泰铢", "THB", "0.2") + line("老挝基普", "LAK", "0.0003"))}});
+  const int before = Count(QStringLiteral("select count(*) from TBCurrency"));
+  TRateUpdate work;
+  const QStringList log = Run(work, [&] { QCOMPARE(work.Update(TRateUpdate::ExchangeRates), 3); });
+  QVERIFY2(log.contains(QStringLiteral("成功地更新了3条外汇汇率记录")), qPrintable(log.join(u'\n')));
+  QCOMPARE(Count(QStringLiteral("select count(*) from TBCurrency")), before + 4);
 }
 
 void TestOnlineUpdate::feeOfMinusOneKeepsTheRate()
