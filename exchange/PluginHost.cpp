@@ -3,7 +3,9 @@
 #include "BookDialogHost.h"
 #include "ExchangeDialogParts.h"
 #include "Export.h"
+#include "Gbk.h"
 #include "Import.h"
+#include "KVIniFile.h"
 #include "ProgressForm.h"
 #include "SettingUT.h"
 #include "Signature.h"
@@ -99,7 +101,11 @@ bool ReadIdentity(const QByteArray &bytes, const QString &path, TPlugin &plugin)
   plugin.Type = type();
   plugin.ID = id();
   plugin.Version = QString::number(version());
-  plugin.Name = FromGbk(QByteArray(name()));
+  // A name is kept as long as a name of the offer list (a value of an ini file) can be.
+  constexpr int maxBytes = TKVIniFile::ValueBufferSize - 1;
+  const char *text = name();
+  const QByteArray nameBytes(text, text ? qsizetype(qstrnlen(text, maxBytes + 4)) : 0);
+  plugin.Name = MBCopy(FromGbk(nameBytes), 1, maxBytes);
   plugin.File = path;
   return true;
 }

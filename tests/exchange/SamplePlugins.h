@@ -24,7 +24,8 @@ inline void WriteFile(const QString &path, const QByteArray &bytes)
 }
 
 // The library file of a sample: "bank" (id 3, "Sample Bank"), "twin" (id 3, "Twin
-// Bank"), "chinese" (id 6, "示例银行") or "partial" (id 4, without its name export).
+// Bank"), "chinese" (id 6, "示例银行"), "long" (id 7, a name of 10 KiB) or "partial" (id 4,
+// without its name export).
 inline QString Library(const QString &which)
 {
   if (which == u"bank")
@@ -33,6 +34,8 @@ inline QString Library(const QString &which)
     return QStringLiteral(SAMPLE_TWIN);
   if (which == u"chinese")
     return QStringLiteral(SAMPLE_CHINESE);
+  if (which == u"long")
+    return QStringLiteral(SAMPLE_LONG);
   return QStringLiteral(SAMPLE_PARTIAL);
 }
 

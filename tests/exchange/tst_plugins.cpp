@@ -104,6 +104,8 @@ void TestPlugins::scan_data()
       << QStringList{"bank:a.so:key", "twin:b.so:key"} << QStringList{"Sample Bank"};
   QTest::newRow("one id twice: other order")
       << QStringList{"bank:b.so:key", "twin:a.so:key"} << QStringList{"Twin Bank"};
+  QTest::newRow("a name of 10 KiB: cut as a name of the offer list")
+      << QStringList{"long:long.so:key"} << QStringList{QString(511, u'长')};
   QTest::newRow("not a library name") << QStringList{"bank:bank.dll:key"} << QStringList{};
 }
 
