@@ -6,6 +6,7 @@
 #include "NewsList.h"
 #include "Paths.h"
 #include "SettingUT.h"
+#include "StartUp.h"
 #include "WebDownloader.h"
 
 #include <QDir>
@@ -63,6 +64,7 @@ void FetchNews(QObject *mainWindow)
   QUrl url(root + QStringLiteral("/getNews.aspx"));
   QUrlQuery query;
   query.addQueryItem(QStringLiteral("ProductID"), QStringLiteral("0003"));
+  query.addQueryItem(QStringLiteral("Version"), QStringLiteral("5.15.") + StartUpUnit::BuildDateCode());
   url.setQuery(query);
   QByteArray body;
   int minutes = 0;

@@ -7,6 +7,7 @@
 #include "NewsService.h"
 #include "Paths.h"
 #include "SettingUT.h"
+#include "StartUp.h"
 
 #include <QApplication>
 #include <QFile>
@@ -79,6 +80,9 @@ void TestNewsService::fetch()
   QCoreApplication::sendPostedEvents(&window);
 
   QCOMPARE(server->Paths().isEmpty(), !showNews);
+  if (showNews)
+    QCOMPARE(server->Paths().first(),
+             QStringLiteral("/getNews.aspx?ProductID=0003&Version=5.15.") + StartUpUnit::BuildDateCode());
   QCOMPARE(window.minutes, showNews ? QList<qintptr>{TNewsList::MaxIntervalMinutes} : QList<qintptr>());
   QCOMPARE(QFile::exists(Paths::UserPath(QStringLiteral("picture/DownAd.gif"))), pictureKept);
   if (showNews) {
