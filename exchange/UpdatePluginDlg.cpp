@@ -32,7 +32,6 @@ TUpdatePluginDlgFm::TUpdatePluginDlgFm(bool silent, int pluginId, QWidget *paren
 {
   setObjectName(QStringLiteral("TUpdatePluginDlgFm"));
   setWindowTitle(QStringLiteral("插件联网更新"));
-  Verify = [](const QByteArray &data, const QByteArray &signature) { return Signature::Verify(data, signature); };
   auto *panels = new QHBoxLayout;
   panels->addWidget(BuildListPanel(), 1);
   panels->addWidget(BuildDescriptionPanel(), 1);
@@ -176,6 +175,11 @@ void TUpdatePluginDlgFm::BtnOkClick()
 {
   if (m_busy)
     return;
+  if (!Signature::HasProgramKey()) {
+    // nothing could be installed: nothing is downloaded
+    lbInfo->setText(QString::fromUtf8(Signature::NoKeyText));
+    return;
+  }
   SetListEnabled(false);
   m_busy = true;
   m_failed.clear();
@@ -208,7 +212,10 @@ void TUpdatePluginDlgFm::DownloadEnded()
   m_thread = nullptr;
   QString why = QStringLiteral("the download failed");
   const bool installed =
-      thread->Success && PluginOffers::Install(m_current.Target, thread->Library, thread->Sig, Verify, &why);
+      thread->Success &&
+      PluginOffers::Install(
+          m_current.Target, thread->Library, thread->Sig,
+          [](const QByteArray &data, const QByteArray &signature) { return Signature::Verify(data, signature); }, &why);
   thread->deleteLater();
   if (installed)
     ++m_installed;
@@ -260,6 +267,12 @@ void TUpdatePluginDlgFm::reject()
 
 bool ShowPluginUpdateDlg(bool silent, int pluginId)
 {
+  // without a service address nothing is asked; the menu's command says why
+  if (const QString problem = TOnlineSettings::ServiceProblem(); !problem.isEmpty()) {
+    if (!silent)
+      ShowMsg(problem, QString(), MB::OK | MB::ICONINFORMATION);
+    return false;
+  }
   TUpdatePluginDlgFm dialog(silent, pluginId);
   // A silent check is shown only when it has something to offer.
   if (silent && !dialog.RequestList())

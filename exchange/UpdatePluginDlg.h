@@ -12,6 +12,10 @@
 //
 // Opened silently (the check at start) it says nothing when the list cannot be had or
 // offers nothing new, and is then never shown.
+//
+// Downloads are checked against the program's key (Signature::ProgramKey); without one
+// "确定" downloads nothing and says why. Without a service address (ShowPluginUpdateDlg)
+// the dialog is not opened and nothing is asked; the menu's command says why.
 
 #include "Http.h"
 #include "OkCancelDialog.h"
@@ -70,9 +74,6 @@ public:
   int InstalledCount() const { return m_installed; }
   // The offer an item of the list carries.
   const RUpdatePlugInfo *OfferOf(const QListWidgetItem *item) const;
-
-  // Checks a downloaded library's signature; the program's key by default.
-  PluginOffers::TVerify Verify;
 
   QListWidget *CheckListPlug;
   QLabel *lbInfo;

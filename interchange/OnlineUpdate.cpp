@@ -96,7 +96,7 @@ QByteArray TOnlineUpdateWork::Fetch(const QString &method, qint64 minBytes, bool
   const QString url = TWebDownloader::MethodUrl(method);
   if (url.isEmpty()) {
     if (!quiet)
-      Context.Log(QStringLiteral("操作终止：服务地址必须是 https 地址"));
+      Context.Log(QStringLiteral("操作终止：") + TOnlineSettings::ServiceProblem());
     error = true;
     return QByteArray();
   }
@@ -157,7 +157,11 @@ void TRateUpdate::UpdateMagazine()
   Context.Log(QStringLiteral("开始下载理财周刊"));
   const QString root = TOnlineSettings::ServiceUrl();
   if (root.isEmpty()) {
-    Context.Log(QStringLiteral("操作终止：服务地址必须是 https 地址"));
+    Context.Log(QStringLiteral("操作终止：") + TOnlineSettings::ServiceProblem());
+    return;
+  }
+  if (MagazineKey.size() != Signature::PublicKeyBytes) {
+    Context.Log(QStringLiteral("操作终止：") + QString::fromUtf8(Signature::NoKeyText));
     return;
   }
   m_downloader.OnComplete = nullptr;

@@ -1,6 +1,7 @@
 #include "Upgrade.h"
 
 #include "DurableFile.h"
+#include "Gbk.h"
 #include "Prompt.h"
 #include "Signature.h"
 #include "WebDownloader.h"
@@ -10,8 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
+#include <optional>
 
 namespace Upgrade {
 
@@ -36,6 +40,32 @@ int CompareVersions(const QString &a, const QString &b)
 }
 
 namespace {
+// Whether a version can be a line's "version=" of the package list: not empty, no "=",
+// nothing that is not printed (control characters, NEL) and no line or paragraph
+// separator, which readers of the list could take for the end of a line.
+bool FitsPackageList(const QString &version)
+{
+  if (version.isEmpty())
+    return false;
+  return std::none_of(version.cbegin(), version.cend(), [](QChar c) {
+    return c == u'=' || !c.isPrint() || c.category() == QChar::Separator_Line ||
+           c.category() == QChar::Separator_Paragraph;
+  });
+}
+
+// The trailer's text: UTF-8 when its bytes are UTF-8, else GBK; none when they are
+// neither (a damaged or foreign file).
+std::optional<QString> TrailerText(const QByteArray &bytes)
+{
+  if (Gbk::IsUtf8(bytes))
+    return QString::fromUtf8(bytes);
+  QStringDecoder gbk("GB18030");
+  const QString text = gbk.decode(bytes);
+  if (!gbk.isValid() || gbk.hasError())
+    return std::nullopt;
+  return text;
+}
+
 const TXmlElement *UpgradeChild(const TXmlElement &e, const QString &name)
 {
   for (const TXmlElement *c : e.Children())
@@ -74,9 +104,7 @@ bool ReadReply(const QByteArray &bytes, qint64 maxBytes, TReply &reply, QString 
       if (d->Name().compare(QLatin1String("PACKAGEURLDETAIL"), Qt::CaseInsensitive) == 0) {
         const QString ver = d->Get(QStringLiteral("VER")).trimmed();
         const QString url = d->Text().trimmed();
-        // A version becomes a line "version=file" of the package list: no line breaks, no "=".
-        static const QRegularExpression unfit(QStringLiteral("[=\\x00-\\x1f]"));
-        if (!ver.isEmpty() && !url.isEmpty() && !ver.contains(unfit))
+        if (!url.isEmpty() && FitsPackageList(ver))
           reply.packages.append({ver, url});
       }
   return true;
@@ -89,7 +117,10 @@ TPatchInfo ReadPatchInfo(const QByteArray &file)
     return info;
   const QByteArray tail = file.right(255);
   const int zero = tail.lastIndexOf('\0');
-  const QString trailer = QString::fromUtf8(tail.mid(zero + 1));
+  const std::optional<QString> text = TrailerText(tail.mid(zero + 1));
+  if (!text)
+    return info;
+  const QString &trailer = *text;
   const int open = trailer.indexOf(QLatin1String("<PATCHINFO>"));
   const int close = trailer.indexOf(QLatin1String("</PATCHINFO>"));
   if (open < 0 || close < open)
@@ -126,6 +157,13 @@ QString PatchProblem(const TPatchInfo &info, int productId, const QString &editi
 }  // namespace Upgrade
 
 namespace {
+// An https address with a host ("https:evil" has none).
+bool IsHttpsAddress(const QString &address)
+{
+  const QUrl url(address);
+  return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
 // The local file of the index-th package: the address's file name when it is a plain
 // one, numbered so that two packages never share a file.
 QString UpgradePackageName(int index, const QString &address)
@@ -155,9 +193,12 @@ void RemoveUpgradeFiles(const QStringList &files)
 }
 }  // namespace
 
-TUpgrade::TUpgrade()
+bool TUpgrade::HasKey() const
 {
-  Verify = [](const QByteArray &data, const QByteArray &signature) { return Signature::Verify(data, signature); };
+  if (Signature::HasProgramKey())
+    return true;
+  Tell(QStringLiteral("升级失败：") + QString::fromUtf8(Signature::NoKeyText) + QStringLiteral("！"));
+  return false;
 }
 
 void TUpgrade::Tell(const QString &text, bool always) const
@@ -184,8 +225,15 @@ bool TUpgrade::Hand(const QString &task)
 bool TUpgrade::CheckOnline()
 {
   m_hint.clear();
+  if (PostUrl.isEmpty()) {
+    // no service address: nothing is asked, and a check from the menu says why
+    const QString problem = TOnlineSettings::ServiceProblem();
+    Tell(problem.isEmpty() ? QString::fromUtf8(TOnlineSettings::NoServiceText) : problem);
+    return false;
+  }
   QUrl url(PostUrl);
   QUrlQuery query;
+  // The program file's path ("ExeName") is not sent: it names the user's folders.
   query.addQueryItem(QStringLiteral("ProductID"), QString::number(ProductID));
   query.addQueryItem(QStringLiteral("OldVersion"), CurrentVersion);
   query.addQueryItem(QStringLiteral("InnerVersion"), InnerVersion);
@@ -193,7 +241,7 @@ bool TUpgrade::CheckOnline()
   QByteArray body;
   Upgrade::TReply reply;
   QString why;
-  if (url.scheme() != QLatin1String("https") || !Fetch || !Fetch(url.toString(), body) ||
+  if (!IsHttpsAddress(url.toString()) || !Fetch || !Fetch(url.toString(), body) ||
       !Upgrade::ReadReply(body, MaxBytes, reply, why)) {
     if (!why.isEmpty())
       qWarning("upgrade: reply refused: %s", qPrintable(why));
@@ -247,10 +295,12 @@ bool TUpgrade::OfferDownloadPage(const Upgrade::TReply &reply)
 bool TUpgrade::FetchVerified(const Upgrade::TReply &reply, QList<QByteArray> &packages)
 {
   packages.clear();
+  if (!HasKey())
+    return false;
   for (const auto &[version, address] : reply.packages) {
     QByteArray package, signature;
-    if (QUrl(address).scheme() != QLatin1String("https") || !Fetch(address, package) ||
-        !Fetch(address + QStringLiteral(".sig"), signature) || !Verify(package, signature)) {
+    if (!IsHttpsAddress(address) || !Fetch(address, package) || !Fetch(address + QStringLiteral(".sig"), signature) ||
+        !Signature::Verify(package, signature)) {
       qWarning("upgrade: package %s of version %s refused", qPrintable(address), qPrintable(version));
       packages.clear();
       Tell(QString::fromUtf8(Upgrade::NotSignedText));
@@ -307,8 +357,10 @@ bool TUpgrade::CheckPatchFile(const QString &file)
     Tell(problem, true);
     return false;
   }
+  if (!HasKey())
+    return false;
   QFile sig(file + QStringLiteral(".sig"));
-  if (!sig.open(QIODevice::ReadOnly) || !Verify(bytes, sig.read(4096))) {
+  if (!sig.open(QIODevice::ReadOnly) || !Signature::Verify(bytes, sig.read(4096))) {
     Tell(QString::fromUtf8(Upgrade::NotSignedText), true);
     return false;
   }

@@ -65,6 +65,7 @@ constexpr char NoNeedText[] = "当前产品无需升级！";
 constexpr char NoInfoText[] = "升级失败：无法取得升级信息！";
 constexpr char NotSignedText[] = "升级失败：升级文件的签名不正确！";
 constexpr char CannotRunText[] = "升级失败：无法执行升级工具！";
+// Why nothing is asked when no service address is set: TOnlineSettings::NoServiceText.
 // The list of packages handed to the upgrade program, in PackageFolder.
 constexpr char PackageListName[] = "upgradetask.lst";
 
@@ -94,10 +95,10 @@ public:
   std::function<bool()> OnPrepare;
   // Opens a download page in the system browser.
   std::function<bool(const QString &url)> OpenPage;
-  // Checks a detached signature of data; the program's key by default.
-  std::function<bool(const QByteArray &data, const QByteArray &signature)> Verify;
+  // Packages and patches are checked against the program's key (Signature::ProgramKey):
+  // without one, none is fetched or handed over, and the user is told why.
 
-  TUpgrade();
+  TUpgrade() = default;
   // True when the list of verified packages was handed to the upgrade program.
   bool CheckOnline();
   // True when the patch was handed to the upgrade program.
@@ -109,6 +110,8 @@ public:
 private:
   void Tell(const QString &text, bool always = false) const;
   bool Hand(const QString &task);
+  // False, after saying why, when the program has no key to check packages with.
+  bool HasKey() const;
   bool OfferDownloadPage(const Upgrade::TReply &reply);
   // Fetches every package and its signature; false, with nothing kept, when one fails.
   bool FetchVerified(const Upgrade::TReply &reply, QList<QByteArray> &packages);

@@ -18,11 +18,27 @@ QString OnlineSetting(const char *key)
 }
 }
 
+namespace {
+// The address set: the setting, else the build's; empty when none is.
+QString ServiceSetting()
+{
+  const QString text = OnlineSetting("ServiceURL").trimmed();
+  return text.isEmpty() ? QString::fromLatin1(TOnlineSettings::DefaultServiceUrl) : text;
+}
+}  // namespace
+
+QString TOnlineSettings::ServiceProblem()
+{
+  if (ServiceSetting().isEmpty())
+    return QString::fromUtf8(NoServiceText);
+  return ServiceUrl().isEmpty() ? QString::fromUtf8(NotHttpsText) : QString();
+}
+
 QString TOnlineSettings::ServiceUrl()
 {
-  QString text = OnlineSetting("ServiceURL").trimmed();
+  QString text = ServiceSetting();
   if (text.isEmpty())
-    text = QString::fromLatin1(DefaultServiceUrl);
+    return QString();
   const QUrl url(text);
   if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
     return QString();

@@ -8,7 +8,11 @@
 //
 // The addresses and limits are settings of section "OnlineUpdate" of "Korvane.ini":
 // "ServiceURL" (the https root of the calculator service), "TimeoutMs" and
-// "MaxReplyBytes".
+// "MaxReplyBytes". Without a ServiceURL the root is the one the build was given
+// (KORVANE_SERVICE_URL), by default none: then no request is made at all, and every
+// online command says so (ServiceProblem).
+
+#include "BuildOptions.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,13 +24,19 @@ class TStop;
 
 struct TOnlineSettings {
   static constexpr char Section[] = "OnlineUpdate";
-  static constexpr char DefaultServiceUrl[] = "https://calc.korvane.cn";
+  static constexpr char DefaultServiceUrl[] = KORVANE_BUILD_SERVICE_URL;
+  static constexpr char NoServiceText[] =
+      "没有设置联网服务的地址，不能联网。请在Korvane.ini的[OnlineUpdate]一节中用ServiceURL设置服务的https地址。";
+  static constexpr char NotHttpsText[] = "联网服务的地址必须是https地址，不能联网。";
   static constexpr int DefaultTimeoutMs = 60000;
   static constexpr qint64 DefaultMaxReplyBytes = qint64(32) << 20;  // 32 MiB
 
   // The service root without a trailing '/'; empty when the setting is not an https
   // address (then nothing is fetched).
   static QString ServiceUrl();
+  // Why no request can be made: NoServiceText when no address is set, NotHttpsText when
+  // the address set is not an https address with a host; empty when ServiceUrl() is one.
+  static QString ServiceProblem();
   static int TimeoutMs();
   static qint64 MaxReplyBytes();
   // The folder of the daily price replies in the user's data folder (created).

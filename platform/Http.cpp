@@ -79,7 +79,8 @@ bool DownloadToFile(const QString &url, const QString &file, int timeoutMs)
 bool GetSecure(const QString &url, QByteArray &body, qint64 maxBytes, int timeoutMs, TStop *stop)
 {
   body.clear();
-  if (QUrl(url).scheme() != QLatin1String("https"))
+  const QUrl address(url);
+  if (address.scheme() != QLatin1String("https") || address.host().isEmpty())
     return false;
   return Fetch(url, timeoutMs, body, stop, maxBytes);
 }

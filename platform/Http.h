@@ -28,8 +28,8 @@ private:
 QString GetText(const QString &url, int timeoutMs = DefaultTimeoutMs, TStop *stop = nullptr);
 // The raw body of a GET of an https address, checked against the system's (or the
 // configured) certificate authorities; false on any failure, on a body longer than
-// maxBytes (the transfer is cut off as soon as it goes beyond) and on a plain http
-// address.
+// maxBytes (the transfer is cut off as soon as it goes beyond) and on an address that
+// is not https with a host.
 bool GetSecure(const QString &url, QByteArray &body, qint64 maxBytes, int timeoutMs = DefaultTimeoutMs,
                TStop *stop = nullptr);
 // Downloads into file; the file is replaced only when the whole body arrived.

@@ -1,13 +1,40 @@
 #include "Signature.h"
 
+#include "BuildOptions.h"
+
+#include <QRegularExpression>
 #include <sodium.h>
 
 namespace Signature {
+namespace {
+QByteArray &RunTimeKey()
+{
+  static QByteArray key;
+  return key;
+}
+}  // namespace
+
+QByteArray ParseKey(const QString &text)
+{
+  const QString trimmed = text.trimmed();
+  static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+  if (hex.match(trimmed).hasMatch())
+    return QByteArray::fromHex(trimmed.toLatin1());
+  const auto decoded = QByteArray::fromBase64Encoding(trimmed.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  return decoded && decoded.decoded.size() == PublicKeyBytes ? decoded.decoded : QByteArray();
+}
 
 QByteArray ProgramKey()
 {
-  return QByteArray::fromHex("d2c8e4db2d5a1a14585f6efa0e84de5c08dad1144501a2c08293f6d9750f703e");
+  if (!RunTimeKey().isEmpty())
+    return RunTimeKey();
+  static const QByteArray built = ParseKey(QStringLiteral(KORVANE_BUILD_SIGNING_KEY));
+  return built;
 }
+
+bool HasProgramKey() { return ProgramKey().size() == PublicKeyBytes; }
+
+void SetRunTimeKey(const QByteArray &key) { RunTimeKey() = key; }
 
 bool Verify(const QByteArray &data, const QByteArray &signature, const QByteArray &publicKey)
 {
@@ -28,4 +55,4 @@ bool Verify(const QByteArray &data, const QByteArray &signature, const QByteArra
                                      reinterpret_cast<const unsigned char *>(publicKey.constData())) == 0;
 }
 
-}
+}  // namespace Signature

@@ -7,7 +7,10 @@
 #include "ProgramUpgrade.h"
 #include "Prompt.h"
 #include "SettingUT.h"
+#include "Signature.h"
+#include "SigningKey.h"
 #include "Upgrade.h"
+#include "WebDownloader.h"
 #include "sdUtils.h"
 
 #include <QApplication>
@@ -42,6 +45,7 @@ void TestProgramUpgradeFm::handOver_data()
   QTest::addColumn<bool>("silent");
   QTest::addColumn<QStringList>("shown");
   QTest::addColumn<QString>("opened");  // the page the system browser was asked for
+  QTest::addColumn<QString>("missing");  // "key": no signing key; "service": no service address
 
   const QByteArray hint = "<ROOT><LATESTVERSION>0</LATESTVERSION><HINT>已是最新版本</HINT></ROOT>";
   const QByteArray offer = "<ROOT><LATESTVERSION>9.0</LATESTVERSION><HINT>有新版本</HINT><PACKAGEURL>"
@@ -49,14 +53,30 @@ void TestProgramUpgradeFm::handOver_data()
                            "</PACKAGEURL></ROOT>";
   const QByteArray page = "<ROOT><LATESTVERSION>-1</LATESTVERSION><HINT>请到网站下载新版本</HINT><PACKAGEURL>"
                           "<PACKAGEURLDETAIL VER=\"9.0\">{root}/download.htm</PACKAGEURLDETAIL></PACKAGEURL></ROOT>";
-  QTest::newRow("menu: hint") << hint << false << QStringList{"已是最新版本"} << "";
-  QTest::newRow("start: hint is not shown") << hint << true << QStringList() << "";
+  QTest::newRow("menu: hint") << hint << false << QStringList{"已是最新版本"} << ""
+                              << "";
+  QTest::newRow("start: hint is not shown") << hint << true << QStringList() << ""
+                                            << "";
   QTest::newRow("menu: bad reply") << QByteArray("<ROOT>") << false
-                                   << QStringList{QString::fromUtf8(Upgrade::NoInfoText)} << "";
-  QTest::newRow("start: bad reply is only logged") << QByteArray("<ROOT>") << true << QStringList() << "";
+                                   << QStringList{QString::fromUtf8(Upgrade::NoInfoText)} << ""
+                                   << "";
+  QTest::newRow("start: bad reply is only logged") << QByteArray("<ROOT>") << true << QStringList() << ""
+                                                   << "";
   QTest::newRow("menu: unsigned package")
-      << offer << false << QStringList{"有新版本", QString::fromUtf8(Upgrade::NotSignedText)} << "";
-  QTest::newRow("start: download page") << page << true << QStringList{"请到网站下载新版本"} << "{root}/download.htm";
+      << offer << false << QStringList{"有新版本", QString::fromUtf8(Upgrade::NotSignedText)} << ""
+      << "";
+  QTest::newRow("menu: no signing key") << offer << false
+                                        << QStringList{"有新版本", QStringLiteral("升级失败：") +
+                                                                       QString::fromUtf8(Signature::NoKeyText) + "！"}
+                                        << ""
+                                        << "key";
+  QTest::newRow("start: download page") << page << true << QStringList{"请到网站下载新版本"} << "{root}/download.htm"
+                                        << "";
+  QTest::newRow("menu: no service") << hint << false << QStringList{QString::fromUtf8(TOnlineSettings::NoServiceText)}
+                                    << ""
+                                    << "service";
+  QTest::newRow("start: no service") << hint << true << QStringList() << ""
+                                     << "service";
 }
 
 void TestProgramUpgradeFm::handOver()
@@ -65,6 +85,13 @@ void TestProgramUpgradeFm::handOver()
   QFETCH(bool, silent);
   QFETCH(QStringList, shown);
   QFETCH(QString, opened);
+  QFETCH(QString, missing);
+  const KvTest::SigningKey keys;
+  const KvTest::ProgramKeyScope programKey(missing == u"key" ? QByteArray() : keys.pk);
+  if (missing == u"key" && Signature::HasProgramKey())
+    QSKIP("this build has a signing key");
+  if (missing == u"service" && !QString::fromLatin1(TOnlineSettings::DefaultServiceUrl).isEmpty())
+    QSKIP("this build has a service address");
 
   m_settings = std::make_unique<TSettings>();
   m_server = std::make_unique<KvTest::FakeHttpsServer>([&](const QByteArray &path) -> QByteArray {
@@ -76,7 +103,10 @@ void TestProgramUpgradeFm::handOver()
       return KvTest::HttpReply(200, QByteArray(64, 'x').toBase64());
     return KvTest::HttpReply(200, "");
   });
-  m_settings->IniFile().WriteString(QStringLiteral("OnlineUpdate"), QStringLiteral("ServiceURL"), m_server->Root());
+  if (missing != u"service")
+    m_settings->IniFile().WriteString(QStringLiteral("OnlineUpdate"), QStringLiteral("ServiceURL"), m_server->Root());
+  else
+    m_settings->IniFile().DeleteKey(QStringLiteral("OnlineUpdate"), QStringLiteral("ServiceURL"));
 
   QVERIFY(!BookExchange().CheckOnlineUpgrade);
   InstallProgramUpgrade();
@@ -96,7 +126,9 @@ void TestProgramUpgradeFm::handOver()
   for (const PromptRequest &request : std::as_const(prompter.requests))
     QCOMPARE(request.caption, DefaultCaption());
   QCOMPARE(pages, opened.isEmpty() ? QStringList() : QStringList{QString(opened).replace("{root}", m_server->Root())});
-  QVERIFY(!m_server->Paths().isEmpty());
+  QCOMPARE(m_server->Paths().isEmpty(), missing == u"service");
+  if (missing == u"key")
+    QCOMPARE(m_server->Paths().size(), 1);  // the service only, no package
   QVERIFY(QDir(Paths::UserPath(QStringLiteral("Upgrade"))).entryList(QDir::Files).isEmpty());
 }
 

@@ -14,6 +14,7 @@
 #include "Signature.h"
 #include "SigningKey.h"
 #include "UpdatePluginDlg.h"
+#include "WebDownloader.h"
 
 #include <QApplication>
 #include <QDir>
@@ -78,6 +79,8 @@ private slots:
   void downloads();
   void descriptionOfTheChosenOffer();
   void registryOpensTheDialog();
+  void noServiceOrKey_data();
+  void noServiceOrKey();
 
 private:
   // An offer list section: [file] with name, id, ver (when given) and the address of
@@ -98,6 +101,7 @@ private:
   std::unique_ptr<TSettings> m_settings;
   std::unique_ptr<KvTest::FakeHttpsServer> m_server;
   std::unique_ptr<ScriptedPrompter> m_prompter;
+  std::unique_ptr<KvTest::ProgramKeyScope> m_programKey;
 };
 
 void TestUpdatePlugin::initTestCase()
@@ -127,10 +131,12 @@ void TestUpdatePlugin::init()
   ini.WriteString(QStringLiteral("OnlineUpdate"), QStringLiteral("TimeoutMs"), QStringLiteral("5000"));
   const QByteArray pk = m_keys.pk;
   BookExchange().ScanPlugins = [pk] { return PluginHost::Scan(Settings()->PluginDir(), pk); };
+  m_programKey = std::make_unique<KvTest::ProgramKeyScope>(pk);
 }
 
 void TestUpdatePlugin::cleanup()
 {
+  m_programKey.reset();
   ResetBookExchange();
   m_server.reset();
   m_prompter.reset();
@@ -332,8 +338,6 @@ void TestUpdatePlugin::downloads()
   }
   m_list = list.toUtf8();
   TUpdatePluginDlgFm dlg(false, 0);
-  const QByteArray pk = m_keys.pk;
-  dlg.Verify = [pk](const QByteArray &data, const QByteArray &sig) { return Signature::Verify(data, sig, pk); };
   QStringList fetched;
   m_onRequest = [&](const QByteArray &path) {
     if (!path.startsWith("/p/") || path.endsWith(".sig"))
@@ -409,6 +413,57 @@ void TestUpdatePlugin::registryOpensTheDialog()
   QVERIFY(seen.isEmpty());
   QVERIFY(m_prompter->requests.isEmpty());
   QCOMPARE(m_server->Requests(), 2);
+}
+
+// Without a service address the dialog is not opened and nothing is asked (the menu's
+// command says why); without a signing key "确定" downloads nothing and says why.
+void TestUpdatePlugin::noServiceOrKey_data()
+{
+  QTest::addColumn<QString>("missing");
+  QTest::addColumn<bool>("silent");
+  QTest::addColumn<QStringList>("shown");
+  QTest::newRow("no service: the menu") << "service" << false
+                                        << QStringList{QString::fromUtf8(TOnlineSettings::NoServiceText)};
+  QTest::newRow("no service: the check at start") << "service" << true << QStringList();
+  QTest::newRow("service over http") << "https" << false
+                                     << QStringList{QString::fromUtf8(TOnlineSettings::NotHttpsText)};
+  QTest::newRow("no key") << "key" << false << QStringList();
+}
+
+void TestUpdatePlugin::noServiceOrKey()
+{
+  QFETCH(QString, missing);
+  QFETCH(bool, silent);
+  QFETCH(QStringList, shown);
+  m_list = Section(QStringLiteral("bank.so"), QStringLiteral("招商"), 3, QStringLiteral("2.0")).toUtf8();
+  m_files.insert("/p/bank.so", Library(QStringLiteral("A")));
+  TKVIniFile &ini = m_settings->IniFile();
+  if (missing == u"service")
+    QVERIFY(ini.DeleteKey(QStringLiteral("OnlineUpdate"), QStringLiteral("ServiceURL")));
+  else if (missing == u"https")
+    ini.WriteString(QStringLiteral("OnlineUpdate"), QStringLiteral("ServiceURL"),
+                    m_server->Root().replace(QLatin1String("https"), QLatin1String("http")));
+  if (missing != u"key") {
+    if (missing == u"service" && !QString::fromLatin1(TOnlineSettings::DefaultServiceUrl).isEmpty())
+      QSKIP("this build has a service address");
+    InstallPluginUpdate();
+    QVERIFY(!BookExchange().ShowPluginUpdateDlg(silent, 0));
+  } else {
+    Signature::SetRunTimeKey(QByteArray());
+    if (Signature::HasProgramKey())
+      QSKIP("this build has a signing key");
+    TUpdatePluginDlgFm dlg(false, 0);
+    dlg.show();
+    QVERIFY(dlg.RequestList());
+    dlg.BtnOk->click();
+    QVERIFY(!dlg.Busy());
+    QCOMPARE(dlg.lbInfo->text(), QString::fromUtf8(Signature::NoKeyText));
+    QCOMPARE(m_server->Requests(), 1);  // the list only
+  }
+  QCOMPARE(m_prompter->Texts(), shown);
+  if (missing != u"key")
+    QCOMPARE(m_server->Requests(), 0);
+  QVERIFY(PluginFiles().isEmpty());
 }
 
 int main(int argc, char **argv) { return KvTest::RunTests<QApplication, TestUpdatePlugin>(argc, argv); }

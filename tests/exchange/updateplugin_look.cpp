@@ -61,8 +61,7 @@ int main(int argc, char **argv)
   settings.IniFile().WriteString(QStringLiteral("OnlineUpdate"), QStringLiteral("ServiceURL"), server.Root());
 
   TUpdatePluginDlgFm dlg(false, 0);
-  const QByteArray pk = keys.pk;
-  dlg.Verify = [pk](const QByteArray &data, const QByteArray &sig) { return Signature::Verify(data, sig, pk); };
+  const KvTest::ProgramKeyScope programKey(keys.pk);
   dlg.show();
   dlg.RequestList();
   dlg.CheckListPlug->setCurrentRow(0);

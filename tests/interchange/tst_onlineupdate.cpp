@@ -101,6 +101,7 @@ private slots:
 
   void magazine_data();
   void magazine();
+  void withoutServiceOrKey();
 
 private:
   // Runs the server for the case; replies maps a path fragment to its body.
@@ -516,6 +517,31 @@ void TestOnlineUpdate::fundLineOfFourFieldsIsIgnored()
       Count(QStringLiteral("select count(*) from TBSecuPrice where ObjType=4 and SecuCode='110011' and Price=12345")),
       1);
   QCOMPARE(Count(QStringLiteral("select count(*) from TBOpenFund where Code='110022'")), 0);
+}
+
+// Without a service address nothing is asked and the log says why; without a signing
+// key the magazine is not even announced.
+void TestOnlineUpdate::withoutServiceOrKey()
+{
+  Serve({{QStringLiteral("ExchangeRate"), ServiceXml(Rec("INFOQUOTEPRICE", {{"CURRNAME", QStringLiteral("美元")},
+                                                                            {"CURRSYMBOL", QStringLiteral("USD")},
+                                                                            {"SELLPRICE", QStringLiteral("7")}}))},
+         {QStringLiteral("configure_KV5"), "InfoModiDate=2024-06-10 09:00:00\r\n"}});
+  TRateUpdate noKey;
+  noKey.MagazineKey.clear();
+  QVERIFY2(Run(noKey, [&] { noKey.Update(TRateUpdate::Magazine); })
+               .contains(QStringLiteral("操作终止：") + QString::fromUtf8(Signature::NoKeyText)),
+           "no word of the missing key");
+  QCOMPARE(m_server->Requests(), 0);
+  if (!QString::fromLatin1(TOnlineSettings::DefaultServiceUrl).isEmpty())
+    QSKIP("this build has a service address");
+  QVERIFY(m_settings->IniFile().DeleteKey(QStringLiteral("OnlineUpdate"), QStringLiteral("ServiceURL")));
+  TRateUpdate work;
+  const QStringList log =
+      Run(work, [&] { QCOMPARE(work.Update(TRateUpdate::ExchangeRates | TRateUpdate::Magazine), 0); });
+  const QString why = QStringLiteral("操作终止：") + QString::fromUtf8(TOnlineSettings::NoServiceText);
+  QCOMPARE(log.count(why), 2);
+  QCOMPARE(m_server->Requests(), 0);
 }
 
 KV_TEST_MAIN(TestOnlineUpdate)

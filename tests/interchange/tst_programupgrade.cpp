@@ -3,9 +3,11 @@
 #include "Signature.h"
 #include "SigningKey.h"
 #include "Upgrade.h"
+#include "WebDownloader.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <sodium.h>
 
 namespace {
@@ -44,6 +46,9 @@ private slots:
   void online();
   void patch_data();
   void patch();
+  void noKeyFetchesNoPackage();
+  void noServiceAsksNothing_data();
+  void noServiceAsksNothing();
 
 private:
   KvTest::SigningKey m_keys;
@@ -103,6 +108,15 @@ void TestProgramUpgrade::online_data()
   QTest::newRow("version that would break the list")
       << ReplyXml("5.15.10", "", "", detail("5.15.10&#10;5.15.12=/tmp/evil", kPackage)) << false << QList<int>() << true
       << none << none << "";
+  QTest::newRow("version with a line separator")
+      << ReplyXml("5.15.10", "", "", detail(QStringLiteral("5.15.10\u20285.15.12"), kPackage)) << false << QList<int>()
+      << true << none << none << "";
+  QTest::newRow("version with a next-line character")
+      << ReplyXml("5.15.10", "", "", detail(QStringLiteral("5.15.10\u00855.15.12"), kPackage)) << false << QList<int>()
+      << true << none << none << "";
+  QTest::newRow("package address without a host")
+      << ReplyXml("5.15.10", "新版本\\r\\n可用", "", detail("5.15.10", "https:evil")) << false << QList<int>{ID::YES}
+      << true << QStringList{yes, unsigned_} << none << "";
   QTest::newRow("not newer") << ReplyXml("5.15.9", "", "", pkg) << false << QList<int>() << true << none << none << "";
   QTest::newRow("agreed and signed") << ReplyXml("5.15.10", "新版本\\r\\n可用", "", pkg) << false << QList<int>{ID::YES}
                                      << true << QStringList{yes} << QStringList{"5.15.10"} << "";
@@ -165,7 +179,7 @@ void TestProgramUpgrade::online()
   up.PackageFolder = folder;
   up.Silent = silent;
   const QByteArray pk = m_keys.pk;
-  up.Verify = [pk](const QByteArray &d, const QByteArray &s) { return Signature::Verify(d, s, pk); };
+  const KvTest::ProgramKeyScope key(pk);
   up.Fetch = [&](const QString &url, QByteArray &body) {
     const bool signature = url.endsWith(QLatin1String(".sig"));
     const QString address = signature ? url.chopped(4) : url;
@@ -237,6 +251,14 @@ void TestProgramUpgrade::patch_data()
   const QString wrong = QString::fromUtf8(Upgrade::WrongProductText);
   QTest::newRow("255 bytes") << QByteArray(255, 'x') << true << bad << true << false;
   QTest::newRow("no trailer") << QByteArray(600, 'x') << true << bad << true << false;
+  QTest::newRow("trailer of invalid GBK bytes")
+      << QByteArray(QByteArray(400, 'p') + '\0' +
+                    "<PATCHINFO>Korvane\x81\x20,1,0003,5.15.000001,5.15.20990101</PATCHINFO>")
+      << true << bad << true << false;
+  QTest::newRow("trailer in GBK") << QByteArray(QByteArray(400, 'p') + '\0' + "<PATCHINFO>" +
+                                                QStringEncoder("GB18030").encode(QStringLiteral("示例")) +
+                                                ",1,0003,5.15.000001,5.15.20990101</PATCHINFO>")
+                                  << true << QStringLiteral("你是否现在要升级为示例 5.15？") << true << true;
   QTest::newRow("short target") << Patch("Korvane,1,0003,,5.15.1") << true << bad << true << false;
   QTest::newRow("product 2") << Patch("Korvane,2,0003,5.15.000001,5.15.20990101") << true << wrong << true << false;
   QTest::newRow("other edition") << Patch("Korvane,1,0004,5.15.000001,5.15.20990101") << true << wrong << true << false;
@@ -277,7 +299,7 @@ void TestProgramUpgrade::patch()
   up.CurrentVersion = QStringLiteral("5.15.20240101");
   up.UpgradeProgram = QStringLiteral("/opt/korvane/korvane-upgrade");
   const QByteArray pk = m_keys.pk;
-  up.Verify = [pk](const QByteArray &d, const QByteArray &s) { return Signature::Verify(d, s, pk); };
+  const KvTest::ProgramKeyScope key(pk);
   up.OnPrepare = [bookCloses] { return bookCloses; };
   QStringList args;
   up.Start = [&](const QString &, const QStringList &a) {
@@ -289,6 +311,61 @@ void TestProgramUpgrade::patch()
   QCOMPARE(args.isEmpty(), !started);
   if (started)
     QCOMPARE(args, (QStringList{"-UPGRADE", "1", "5.15.20240101", "@" + path}));
+}
+
+// Without a signing key (a build that sets none) no package is fetched or handed over,
+// and the user is told why.
+void TestProgramUpgrade::noKeyFetchesNoPackage()
+{
+  if (Signature::HasProgramKey())
+    QSKIP("this build has a signing key");
+  ScriptedPrompter prompter;
+  prompter.Queue(ID::YES);
+  TUpgrade up;
+  up.CurrentVersion = QStringLiteral("5.15.9");
+  up.PostUrl = QString::fromUtf8(kService);
+  up.PackageFolder = KvTest::Home() + QStringLiteral("/upgrade-nokey");
+  QStringList fetched;
+  up.Fetch = [&](const QString &url, QByteArray &body) {
+    fetched << url;
+    body = ReplyXml("5.15.10", "新版本", "",
+                    QStringLiteral("<PACKAGEURLDETAIL VER=\"5.15.10\">%1</PACKAGEURLDETAIL>").arg(kPackage));
+    return true;
+  };
+  bool started = false;
+  up.OnPrepare = [] { return true; };
+  up.Start = [&](const QString &, const QStringList &) { return started = true; };
+  QVERIFY(!up.CheckOnline());
+  QVERIFY(!started);
+  QCOMPARE(fetched.size(), 1);
+  QCOMPARE(prompter.Texts(),
+           (QStringList{QStringLiteral("新版本"), QStringLiteral("升级失败：") +
+                                                      QString::fromUtf8(Signature::NoKeyText) + QStringLiteral("！")}));
+  QVERIFY(QDir(up.PackageFolder).entryList(QDir::Files).isEmpty());
+}
+
+// Without a service address nothing is asked; a check from the menu says so, the check
+// at start says nothing.
+void TestProgramUpgrade::noServiceAsksNothing_data()
+{
+  QTest::addColumn<bool>("silent");
+  QTest::addColumn<QStringList>("shown");
+  QTest::newRow("menu") << false << QStringList{QString::fromUtf8(TOnlineSettings::NoServiceText)};
+  QTest::newRow("start") << true << QStringList();
+}
+
+void TestProgramUpgrade::noServiceAsksNothing()
+{
+  QFETCH(bool, silent);
+  QFETCH(QStringList, shown);
+  ScriptedPrompter prompter;
+  TUpgrade up;
+  up.Silent = silent;
+  int fetched = 0;
+  up.Fetch = [&fetched](const QString &, QByteArray &) { return ++fetched > 0; };
+  QVERIFY(!up.CheckOnline());
+  QCOMPARE(fetched, 0);
+  QCOMPARE(prompter.Texts(), shown);
 }
 
 KV_TEST_MAIN(TestProgramUpgrade)

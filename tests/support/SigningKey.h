@@ -1,6 +1,9 @@
 #pragma once
 // Test support: a fresh Ed25519 key pair (libsodium) that signs data as the maker signs
-// a download, for the tests of signature checks. Link the test with PkgConfig::SODIUM.
+// a download, for the tests of signature checks, and a scope that makes a test's key
+// the program's. Link the test with PkgConfig::SODIUM.
+
+#include "Signature.h"
 
 #include <QByteArray>
 #include <sodium.h>
@@ -23,5 +26,14 @@ struct SigningKey {
                          reinterpret_cast<const unsigned char *>(sk.constData()));
     return sig;
   }
+};
+
+// Makes key the program's key (Signature::SetRunTimeKey) for as long as it lives.
+class ProgramKeyScope {
+public:
+  explicit ProgramKeyScope(const QByteArray &key) { Signature::SetRunTimeKey(key); }
+  ~ProgramKeyScope() { Signature::SetRunTimeKey(QByteArray()); }
+  ProgramKeyScope(const ProgramKeyScope &) = delete;
+  ProgramKeyScope &operator=(const ProgramKeyScope &) = delete;
 };
 }  // namespace KvTest
