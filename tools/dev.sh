@@ -67,6 +67,25 @@ case "${1:-}" in
     shift
     exec python3 "$here/tools/check-format.py" "$@"
     ;;
+  fuzz)
+    # Runs the fuzz target of the readers of outside documents (tests/fuzz) for a time,
+    # in a tree of its own with the sanitizers: bash tools/dev.sh fuzz [seconds, 600]
+    # [libFuzzer options, e.g. -fork=2 -ignore_crashes=1 to go on after a crash]
+    # Inputs that crash or change the book from a refused document go to fuzz-crashes/.
+    install_packages
+    shift
+    seconds="${1:-600}"
+    shift || true
+    fuzz_build="${KORVANE_FUZZ_BUILD_DIR:-$here/build-fuzz}"
+    cmake -S "$here" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compiler[@]}" \
+      -DKORVANE_SANITIZE=ON -DKORVANE_FUZZ=ON >/dev/null
+    cmake --build "$fuzz_build" --parallel --target korvane_fuzz
+    mkdir -p "$fuzz_build/fuzz-corpus" "$fuzz_build/fuzz-crashes"
+    ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      exec "$fuzz_build/tests/fuzz/korvane_fuzz" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 \
+      -max_len=65536 -print_final_stats=1 -artifact_prefix="$fuzz_build/fuzz-crashes/" "$@" \
+      "$fuzz_build/fuzz-corpus" "$here/tests/fuzz/seeds"
+    ;;
   build)
     # Another tree, e.g. KORVANE_BUILD_DIR=build-asan tools/dev.sh build -DKORVANE_SANITIZE=ON
     install_packages
@@ -74,7 +93,7 @@ case "${1:-}" in
     build_all "$@"
     ;;
   *)
-    echo "usage: $0 run|test|build [cmake options...] | format [base commit]" >&2
+    echo "usage: $0 run|test|build [cmake options...] | format [base commit] | fuzz [seconds]" >&2
     exit 2
     ;;
 esac
