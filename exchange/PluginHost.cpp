@@ -43,6 +43,10 @@ QByteArray VerifiedBytes(const QString &path, const QByteArray &key)
     qWarning("plug-in %s: no signature, not loaded", qPrintable(path));
     return QByteArray();
   }
+  if (key.size() != Signature::PublicKeyBytes) {
+    qWarning("plug-in %s: not loaded: %s", qPrintable(path), Signature::NoKeyText);
+    return QByteArray();
+  }
   if (!Signature::Verify(bytes, signature, key)) {
     qWarning("plug-in %s: the signature does not match, not loaded", qPrintable(path));
     return QByteArray();
