@@ -1,8 +1,11 @@
 // Pictures of the main window on a household book of a few months with two items of
 // the maker's news in its news strip, and of the upgrade question with the service's
 // hint (not a test). Both come from a local https service, through the program's own
-// fetch and upgrade client:
-//   upgrade_look <folder>   writes news-1.png, news-2.png and upgrade-question.png
+// fetch and upgrade client. The question is answered "否" first, then "是": the package,
+// signed with a key made for the run, checks out and is handed to an upgrade program
+// that is not there (upgrade-handover.png says so), so the program keeps running.
+//   upgrade_look <folder>   writes news-1.png, news-2.png, upgrade-question.png and
+//                           upgrade-handover.png
 
 #include "Book.h"
 #include "BookExchange.h"
@@ -24,10 +27,12 @@
 #include "ProgramUpgrade.h"
 #include "QtChinese.h"
 #include "SettingUT.h"
+#include "SigningKey.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QMessageBox>
 #include <QPainter>
 #include <QDir>
 #include <QTest>
@@ -48,6 +53,15 @@ const QByteArray kUpgradeReply =
     "是否现在升级？升级前将保存并关闭当前账簿。</HINT><FORCEUPGRADE>FALSE</FORCEUPGRADE>"
     "<PACKAGEURL><PACKAGEURLDETAIL VER=\"5.16.20240701\">{root}/pkg/korvane-5.16.pkg</PACKAGEURLDETAIL>"
     "</PACKAGEURL></ROOT>";
+
+const QByteArray kPackage = "korvane 5.16 package";
+
+// The key pair made for this run; the program takes its public key as its own.
+const KvTest::SigningKey &Keys()
+{
+  static const KvTest::SigningKey keys;
+  return keys;
+}
 
 // The news picture: a small banner drawn here.
 QByteArray Banner()
@@ -86,6 +100,10 @@ int main(int argc, char **argv)
       return KvTest::HttpReply(200, Banner());
     if (path.startsWith("/webservice/caculator/SDSoftwareUpgrade.aspx"))
       return KvTest::HttpReply(200, QByteArray(kUpgradeReply).replace("{root}", root));
+    if (path == "/pkg/korvane-5.16.pkg")
+      return KvTest::HttpReply(200, kPackage);
+    if (path == "/pkg/korvane-5.16.pkg.sig")
+      return KvTest::HttpReply(200, Keys().Sign(kPackage).toBase64());
     return KvTest::HttpReply(404, "");
   });
   TSettings settings;
@@ -120,6 +138,20 @@ int main(int argc, char **argv)
     // The menu's online upgrade: the hint as a question, answered "否".
     QTimer::singleShot(1500, [&out] {
       KvLook::SaveScreen(out, QStringLiteral("upgrade-question.png"));
+      if (QWidget *box = QApplication::activeModalWidget())
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    Commands::CheckUpgrade(form.CommandContext(), false, QString());
+
+    // "是": the signed package checks out; the hand-over finds no upgrade program.
+    const KvTest::ProgramKeyScope programKey(Keys().pk);
+    QTimer::singleShot(1500, [] {
+      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+        if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+          yes->click();
+    });
+    QTimer::singleShot(4000, [&out] {
+      KvLook::SaveScreen(out, QStringLiteral("upgrade-handover.png"));
       if (QWidget *box = QApplication::activeModalWidget())
         QTest::keyClick(box, Qt::Key_Escape);
     });
