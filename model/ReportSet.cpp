@@ -92,6 +92,7 @@ bool WriteAllOrNothing(TKVIniFile &ini, const std::function<bool(TKVIniFile &)> 
       [&](const QString &temp, QString *error) {
         if (existing.exists() && !DurableFile::CopyContents(target, temp, error))
           return false;
+        // The copy is written at once, also within the exit's batch of settings.
         TKVIniFile copy(temp);
         return writes(copy);
       },

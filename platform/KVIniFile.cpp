@@ -1,6 +1,7 @@
 #include "KVIniFile.h"
 
 #include "Clock.h"
+#include "DurableFile.h"
 #include "Gbk.h"
 
 #include <QFile>
@@ -432,7 +433,10 @@ bool TKVIniFile::Save()
   }
   m_raw = bytes;
   m_gbk = false;
-  if (OpenBatch().open) {
+  // A temporary file beside its target (DurableFile) is written at once, also within a
+  // batch: it must be complete before it replaces the target.
+  const bool temporary = !DurableFile::TempTargetName(QFileInfo(FileName).fileName()).isEmpty();
+  if (OpenBatch().open && !temporary) {
     OpenBatch().pending.insert(FileName, bytes);
     m_stampTrusted = false;
     return true;

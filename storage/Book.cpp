@@ -1388,7 +1388,7 @@ void TBook::RemoveLeftoverTempFiles(const QString &book) const
   const QString asideName = QFileInfo(RestoreAsideName(book)).fileName();
   sweep(bi.absolutePath(), [&](const QString &target) {
     return target == bookName || target == snapshotName || target == asideName ||
-           target == QFileInfo(THeldWrites::FileOf(book)).fileName();
+           target == QFileInfo(THeldWrites::FileOf(book)).fileName() || target == bookName + QStringLiteral(".RPTSet");
   });
   const auto isBackup = [&](const QString &target) {
     return IsBackupName(target, plain) || IsSettlementCopyName(target, plain);

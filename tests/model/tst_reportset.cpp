@@ -70,6 +70,8 @@ private slots:
   void failedSaveKeepsTheFile();
   void amountLimits_data();
   void amountLimits();
+  void saveWithinTheExitBatch_data();
+  void saveWithinTheExitBatch();
 
 private:
   // A report set on the settings file of the test, as the report window makes it.
@@ -629,6 +631,37 @@ void TestReportSet::amountLimits()
   QCOMPARE(limit.has_value(), limited);
   if (limited)
     QCOMPARE(limit->Raw(), raw);
+}
+
+// The program's exit saves its windows within one batch of settings: each report
+// window's save still reaches the settings file before the batch ends, and nothing is
+// left beside the book.
+void TestReportSet::saveWithinTheExitBatch_data()
+{
+  QTest::addColumn<bool>("existing");
+  QTest::newRow("first save") << false;
+  QTest::newRow("file there") << true;
+}
+
+void TestReportSet::saveWithinTheExitBatch()
+{
+  QFETCH(bool, existing);
+  if (existing)
+    WriteSection(QStringLiteral("EndDate=2024-01-31"));
+  {
+    TKVIniFile::TBatch exit;
+    auto set = NewSet();
+    set->SetEndDate(QDate(2024, 6, 30));
+    QVERIFY(set->Save());
+    auto other = NewSet();
+    other->SectionName = QStringLiteral("TRptDebtRightsFm");
+    QVERIFY(other->Save());
+    QCOMPARE(TKVIniFile(m_path).ReadValue(Sect, QStringLiteral("EndDate")), QStringLiteral("2024-06-30"));
+  }
+  TKVIniFile ini(m_path);
+  QCOMPARE(ini.ReadSections(), (QStringList{Sect, QStringLiteral("TRptDebtRightsFm")}));
+  QCOMPARE(ini.ReadValue(Sect, QStringLiteral("EndDate")), QStringLiteral("2024-06-30"));
+  QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(m_path).fileName()});
 }
 
 #include "tst_reportset.moc"

@@ -435,19 +435,21 @@ void TestBookFiles::leftoverTempFilesGoAtTheNextOpening()
   Paths::EnsureDir(BackupDir() + QStringLiteral("/Upgrade"));
   const QString tail = QStringLiteral(".0123456789ab.tmp");
   const QStringList gone = {
-      DataDir() + QStringLiteral(".家.kv4") + tail,                              // a killed compaction or create
+      DataDir() + QStringLiteral(".家.kv4") + tail,  // a killed compaction or create
       DataDir() + QStringLiteral(".家.kv4") + tail + QStringLiteral("-journal"),
-      DataDir() + QStringLiteral(".~$家") + tail,                                // a killed snapshot
-      BackupDir() + QStringLiteral("/.家_2026-12-01.kv4k") + tail,               // a killed backup
+      DataDir() + QStringLiteral(".~$家") + tail,                   // a killed snapshot
+      BackupDir() + QStringLiteral("/.家_2026-12-01.kv4k") + tail,  // a killed backup
       BackupDir() + QStringLiteral("/.家_2026-12-01_2.kv4k") + tail + QStringLiteral("-journal"),
       BackupDir() + QStringLiteral("/Upgrade/.家_2026-12-01.kv4k") + tail,
-      BackupDir() + QStringLiteral("/.家_2026-12-01 结算备份.kv4k") + tail,      // a killed settlement copy
+      BackupDir() + QStringLiteral("/.家_2026-12-01 结算备份.kv4k") + tail,  // a killed settlement copy
       BackupDir() + QStringLiteral("/.家_2026-12-01 结算备份.kv4k") + tail + QStringLiteral("-journal"),
-      DataDir() + QStringLiteral("..家.kv4.恢复前") + tail,                      // a killed restore's copy aside
+      DataDir() + QStringLiteral("..家.kv4.恢复前") + tail,  // a killed restore's copy aside
+      DataDir() + QStringLiteral(".家.kv4.RPTSet") + tail,   // report settings cut short
   };
   const QStringList kept = {
       DataDir() + QStringLiteral(".家_老.kv4") + tail,  // another book's: its own opening removes them
       DataDir() + QStringLiteral(".blank4") + tail,
+      DataDir() + QStringLiteral(".家_老.kv4.RPTSet") + tail,
       BackupDir() + QStringLiteral("/.家_老_2026-12-01.kv4k") + tail,
       BackupDir() + QStringLiteral("/.家_老_2026-12-01 结算备份.kv4k") + tail,
       BackupDir() + QStringLiteral("/.家_2026-12-01.kv4k.tmp"),
