@@ -462,9 +462,9 @@ void TCenterFm::DeleteFuncButtons()
     delete *it;
 }
 
-bool TCenterFm::OpenWindow(const QString &className, int objectID)
+bool TCenterFm::OpenWindow(const QString &className, int objectID, int page)
 {
-  return g_context && g_context->Ctrl && g_context->Ctrl->ShowChild(className, objectID, false, 0);
+  return g_context && g_context->Ctrl && g_context->Ctrl->ShowChild(className, objectID, false, page);
 }
 
 void TCenterFm::RunShortcut(int tag)

@@ -95,8 +95,8 @@ public:
   QList<QPushButton *> FuncButtons() const;
   // Runs shortcut function tag (see FuncCaptions).
   void RunShortcut(int tag);
-  // Opens a child window by class name through the main controller.
-  static bool OpenWindow(const QString &className, int objectID = 0);
+  // Opens a child window by class name through the main controller, on its page.
+  static bool OpenWindow(const QString &className, int objectID = 0, int page = 0);
   // The customisation dialog, then the buttons made again.
   void CustomizeFuncs();
   // Closes a panel as its close button does: the hint, hidden, its close handler.

@@ -341,7 +341,8 @@ void TFinanceCenterFm::BuildMonthPanel()
       SetPanelShown(EChart, false);
   });
   PopupChart = PnlChart->Menu();
-  PopupChart->addAction(QStringLiteral("查看图表详情"), this, [] { OpenWindow(WindowClass::RptYearIncExp); });
+  // The yearly statistics on their chart page, as the cash register's overview opens them.
+  PopupChart->addAction(QStringLiteral("查看图表详情"), this, [] { OpenWindow(WindowClass::RptYearIncExp, 0, 1); });
 }
 
 void TFinanceCenterFm::BuildMenus()

@@ -2,6 +2,7 @@
 // the panel and shortcut settings kept in the program ini, and an empty book.
 
 #include "CenterTestState.h"
+#include "Commands.h"
 #include "AcctObjBalance.h"
 #include "CenterChart.h"
 #include "CenterFixture.h"
@@ -16,6 +17,8 @@
 #include "PlanningCenterFm.h"
 #include "ReportsCenterFm.h"
 #include "SettingUT.h"
+#include "ShellFakes.h"
+#include "WindowClasses.h"
 
 #include "Browser.h"
 
@@ -101,6 +104,7 @@ private slots:
   void closeHint_data();
   void closeHint();
   void reportPages();
+  void chartDetailsOpenTheYearChart();
   void helpTopics();
 
 private:
@@ -525,6 +529,36 @@ void TestFinanceCenter::closeHint()
   TPnlCloseQueryDlgFm dlg;
   dlg.RzCheckBox1->click();
   QCOMPARE(Settings()->IniFile().ReadBool(QStringLiteral("Korvane"), QStringLiteral("PnlCloseQuery"), true), false);
+}
+
+// "查看图表详情" of the month panel opens the yearly statistics on their chart page, as the
+// cash register's overview does.
+void TestFinanceCenter::chartDetailsOpenTheYearChart()
+{
+  HouseholdBook book;
+  TFakeClasses classes;
+  classes.Add(QString::fromLatin1(WindowClass::RptYearIncExp));
+  TFakeMainWindow main;
+  TFakeViewBar bar;
+  TMainCtrl ctrl(&main, &bar, main.Panel, &main);
+  main.Ctrl = &ctrl;
+  TCommandContext context;
+  context.Ctrl = &ctrl;
+  TCenterFm::SetCommandContext(&context);
+  {
+    TFinanceCenterFm fm;
+    QAction *details = nullptr;
+    for (QAction *a : fm.PopupChart->actions())
+      if (a->text() == QStringLiteral("查看图表详情"))
+        details = a;
+    QVERIFY(details);
+    details->trigger();
+  }
+  TCenterFm::SetCommandContext(nullptr);
+  auto *opened = dynamic_cast<TFakeForm *>(ctrl.Current.data());
+  QVERIFY(opened);
+  QCOMPARE(opened->ClassName, QString::fromLatin1(WindowClass::RptYearIncExp));
+  QCOMPARE(opened->PageNo, 1);
 }
 
 // The reports center shows the five shipped link pages, each with report links.
