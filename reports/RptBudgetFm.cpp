@@ -168,14 +168,27 @@ void TRptBudgetFm::WritePage(TBandReport &report, const QList<TBudgetPeriodLine>
 void TRptBudgetFm::BuildReport()
 {
   TReportFormFm::BuildReport();
-  std::shared_ptr<TBandReport> report = NewReport();
-  report->PageHead = FromToLine();
-  report->GrandTotal = false;
-  report->Columns = ColumnsFor(Columns(), ReportSet());
+  m_last.reset();
   TBudgetQuery query;
   QList<TBudgetPeriodLine> lines;
   if (ChosenBudget() > 0)
     query.PeriodRows(ChosenBudget(), ReportSet(), lines);
+  if (lines.isEmpty()) {
+    SetHasData(false);  // no page of headings behind the message
+    return;
+  }
+  std::shared_ptr<TBandReport> report = NewReport();
+  // The figures cover whole periods (quarters, years): the head names the days they cover.
+  QDate begin, end;
+  QList<TSectPeriod> periods;
+  if (!query.BuildSectIndex(ReportSet(), begin, end, periods)) {
+    begin = ReportSet().BeginDate();
+    end = ReportSet().EndDate();
+  }
+  report->PageHead = QStringLiteral("从%1到%2")
+                         .arg(begin.toString(QStringLiteral("yyyy-MM-dd")), end.toString(QStringLiteral("yyyy-MM-dd")));
+  report->GrandTotal = false;
+  report->Columns = ColumnsFor(Columns(), ReportSet());
   WritePage(*report, lines, query.Unrated);
   m_last = report;
   ShowReport(report);

@@ -73,6 +73,8 @@ private slots:
   void page();
   void deletedBudgetGivesWay();
   void chartBars();
+  void quarterHead();
+  void emptyReportLeavesNoPage();
   void reportOpensFromItsCommand();
 
 private:
@@ -163,6 +165,44 @@ void TestRptBudget::chartBars()
   for (int i = 0; i < form->Series1->count(); ++i)
     bars << QStringLiteral("%1 %2/%3").arg(axis->at(i)).arg(form->Series1->at(i)).arg(form->Series2->at(i));
   QCOMPARE(bars, QStringList({QStringLiteral("交通 -500/-200"), QStringLiteral("工资 0/8000")}));
+}
+
+// By quarter the page heads the days its figures cover, the whole quarter.
+void TestRptBudget::quarterHead()
+{
+  IncExpBook book;
+  const int budget = SaveBudget(QStringLiteral("家庭"), Transport, -500);
+  TBusiSetting setting;
+  setting.SetCurBudgetID(budget);
+  auto form = MakeReport(true);
+  form->ReloadBudgets();
+  form->ReportSet().GroupDateSect = 1;
+  form->Rebuild();
+  QVERIFY(form->LastReport());
+  QCOMPARE(form->LastReport()->PageHead, QStringLiteral("从2024-04-01到2024-06-30"));
+  QCOMPARE(PageLines(*form).value(0), QStringLiteral("5 2024年第2季度"));
+}
+
+// A budget without lines in a month without transactions: the message, and no page of
+// headings behind it.
+void TestRptBudget::emptyReportLeavesNoPage()
+{
+  IncExpBook book;
+  TBudget empty;
+  empty.Name = QStringLiteral("空预算");
+  empty.CurrTypeID = Rmb;
+  QVERIFY(empty.Save());
+  TBusiSetting setting;
+  setting.SetCurBudgetID(empty.ID);
+  auto form = MakeReport(true);
+  form->ReloadBudgets();
+  form->ReportSet().SetBeginDate(QDate(2023, 1, 1));  // nothing booked then
+  form->ReportSet().SetEndDate(QDate(2023, 1, 31));
+  form->RefreshClicked();
+  QCOMPARE(PageLines(*form), QStringList{QStringLiteral("<no page>")});
+  QCOMPARE(m_prompter->requests.size(), 1);
+  QCOMPARE(m_prompter->requests.constFirst().text, QStringLiteral("本次查询没有记录！"));
+  QVERIFY(!form->CanPrint());
 }
 
 void TestRptBudget::reportOpensFromItsCommand()
