@@ -134,8 +134,10 @@ TBandLine TBandWalker::DetailLine(const TBandRow &row)
     cell.Negative = TBandReport::IsNegative(v, c.Amount);
     cell.Align = c.Amount || c.Right ? RightMiddle : LeftMiddle;
     x += c.Width;
+    // A spanning text covers every empty column after it, amounts' too: a line of sums
+    // written out is not cut at the first amount column.
     if (i == 0 && look.Span)
-      for (int j = 1; j < m_r.Columns.size() && !m_r.Columns[j].Amount && !row.value(j).isValid(); ++j, ++i) {
+      for (int j = 1; j < m_r.Columns.size() && !row.value(j).isValid(); ++j, ++i) {
         cell.Rect.setWidth(cell.Rect.width() + m_r.Columns[j].Width);
         x += m_r.Columns[j].Width;
         ++cell.Span;

@@ -69,8 +69,8 @@ struct TBandPage {
 struct TBandRowLook {
   QString Tag = QStringLiteral("4");  // "4" detail, "5" heads and sums, "6" grand total
   double Indent = 0;
-  // The first cell covers the empty text columns after it (a group's name over the
-  // columns its detail rows fill).
+  // The first cell covers the empty columns after it up to the first with a value (a
+  // group's name over the columns its detail rows fill, a line of sums in words).
   bool Span = false;
 };
 

@@ -58,6 +58,8 @@ private slots:
   void failedExportKeepsTheOldFile();
   void numberTexts_data();
   void numberTexts();
+  void spanningTextCoversEmptyColumns_data();
+  void spanningTextCoversEmptyColumns();
 };
 
 void TestBandReport::groupHeadsFeetAndSums()
@@ -227,6 +229,35 @@ void TestBandReport::numberTexts()
   QFETCH(QString, text);
   QCOMPARE(places == -2 ? TReportFormFm::FormatAmount(value) : TReportFormFm::FormatNumber(places, thousands, value),
            text);
+}
+
+void TestBandReport::spanningTextCoversEmptyColumns_data()
+{
+  QTest::addColumn<TBandRow>("row");
+  QTest::addColumn<QList<double>>("widths");
+  const QString sums = QStringLiteral("投入资金：108,400.00　回笼资金：0.00　净投入：108,400.00");
+  QTest::newRow("a line of sums over the amount columns") << TBandRow{sums} << QList<double>{300};
+  QTest::newRow("up to the first value") << TBandRow{sums, QVariant(), Amount(5)} << QList<double>{180, 120};
+  QTest::newRow("a group's name") << TBandRow{QStringLiteral("深A股"), QStringLiteral("x")}
+                                  << QList<double>{80, 100, 120};
+}
+
+void TestBandReport::spanningTextCoversEmptyColumns()
+{
+  QFETCH(TBandRow, row);
+  QFETCH(QList<double>, widths);
+  auto r = std::make_shared<TBandReport>();
+  r->Columns = {{QStringLiteral("名称"), 80}, {QStringLiteral("成本"), 100, true}, {QStringLiteral("市值"), 120, true}};
+  r->GrandTotal = false;
+  r->Rows = {row};
+  r->Looks = {TBandRowLook{QStringLiteral("5"), 0, true}};
+  TBandLayout layout(r);
+  layout.LayoutAll();
+  QList<double> cells;
+  for (const TBandCell &cell : layout.Page(0).Cells)
+    if (cell.Tag == u"5")
+      cells << cell.Rect.width();
+  QCOMPARE(cells, widths);
 }
 
 KV_TEST_MAIN(TestBandReport)
