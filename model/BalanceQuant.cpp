@@ -75,7 +75,7 @@ void TBalanceQuant::NoteMissing(int object)
   m_missing.append(TransObjectNames({object}).constFirst());
 }
 
-bool TBalanceQuant::Read(const TReportSet &options, QString *error)
+bool TBalanceQuant::Read(const TReportSet &options, QString *error, bool byTransactionPerson)
 {
   m_rows.clear();
   m_missingIds.clear();
@@ -86,7 +86,7 @@ bool TBalanceQuant::Read(const TReportSet &options, QString *error)
     return false;
   }
   TStatistic stat;
-  const TSqlCall call = stat.AcctBalancesSQL(options);
+  const TSqlCall call = stat.AcctBalancesSQL(options, byTransactionPerson);
   const int base = BookBaseCurrency();
   const auto read = [&](const TRowCursor &row) {
     const auto field = [&row](const char *name) { return row.FieldByName(QString::fromLatin1(name)); };
@@ -198,7 +198,9 @@ bool ReadAssetSheet(const TReportSet &options, QList<TSheetAccount> &accounts, Q
 {
   accounts.clear();
   TBalanceQuant quant;
-  if (!quant.Read(options, error) || !quant.FillTables(false, error))
+  // The sheet's persons are the accounts' owners, whom the account list asks: a chosen
+  // person's accounts count with their whole balances, whoever their transactions name.
+  if (!quant.Read(options, error, false) || !quant.FillTables(false, error))
     return false;
   missing = quant.Missing();
   QList<int> unrated;

@@ -60,8 +60,10 @@ public:
                 "where q.AcctQuant<0 or (q.AcctQuant>0 and n.AcctType=6) order by 1,2,4");
 
   // Reads the balance rows of options at its end date (AcctBalancesSQL) and values them
-  // with the known rates; false with the reason when the query failed.
-  bool Read(const TReportSet &options, QString *error);
+  // with the known rates; false with the reason when the query failed. Without
+  // byTransactionPerson the chosen persons do not narrow the rows (the caller chooses
+  // the accounts by their owners).
+  bool Read(const TReportSet &options, QString *error, bool byTransactionPerson = true);
   const QList<TValuedBalance> &Rows() const { return m_rows; }
   // The names of the objects and currencies that have no known rate (their holdings add
   // to no total), each once.
@@ -111,7 +113,8 @@ struct TSheetAccount {
 
 // The accounts of options at its end date with a value other than 0.00 within the
 // balance limits, in the order ExtraKind, AcctKind, owner, account: values the accounts (TBalanceQuant), fills the
-// work table and reads AssetSheetSQL. missing names what has no known rate. False with
+// work table and reads AssetSheetSQL. Chosen persons choose the accounts they own.
+// missing names what has no known rate. False with
 // the reason when a step failed.
 bool ReadAssetSheet(const TReportSet &options, QList<TSheetAccount> &accounts, QStringList &missing, QString *error);
 

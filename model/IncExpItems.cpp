@@ -48,6 +48,9 @@ public:
   {
     return Cached(m_cates, id, [this, id] { return m_dic ? m_dic->CategoryTable().NameOf(id) : QString(); });
   }
+  // Whether the category is missing from the book's categories (as read at its opening
+  // and kept since).
+  bool CategoryGone(int id) { return m_dic && Category(id).isEmpty(); }
   const QString &Currency(int id)
   {
     return Cached(m_currs, id, [this, id] {
@@ -463,13 +466,16 @@ void MakeItems(TIncExpItems &items, const std::vector<TRawRow> &rows, const std:
     item.CType = row.CType;
     item.CName = *row.CName;
     item.FatherID = row.FatherID;
+    // A category whose parent is gone (a book from elsewhere can hold one) stands as a
+    // category of its own, not under a parent named after it.
+    if (item.FatherID != 0 && item.FatherID != item.CategoryID && names.CategoryGone(item.FatherID))
+      item.FatherID = item.CategoryID;
     item.TransObjectID = row.TransObjectID;
     item.PersonID = row.PersonID;
     item.Quant = quant;
     item.Description = shownTexts.Of(row);
-    if (item.FatherID != 0) {
-      const QString &father = names.Category(item.FatherID);
-      item.FatherCName = father.isEmpty() ? item.CName : father;
+    if (item.FatherID != 0 && item.FatherID != item.CategoryID) {
+      item.FatherCName = names.Category(item.FatherID);
     } else {
       item.FatherCName = item.CName;
     }

@@ -355,9 +355,12 @@ struct Sql {
                                                    "TBStatement a on a.AcctID=c.ID " KV_DEBT_RIGHTS_WHERE
                                                    " order by a.TransDate,a.TransID,a.ID");
 
+// A transaction's rows on an account are named by a category of a row that moved money
+// (an instalment's interest of 0 does not name its principal).
 #define KV_CAPITAL_DETAIL                                                                                          \
   "select a.AcctID,a.TransObjectID,a.TransDate,a.TransID,sum(a.Amount) as Amount,"                                 \
-  "max(a.CategoryID) as CategoryID,e.Description," KV_OTHER_ACCT " as CAcct,e.TransType,"                          \
+  "coalesce(max(case when a.Amount<>0 then a.CategoryID end),max(a.CategoryID)) as "                               \
+  "CategoryID,e.Description," KV_OTHER_ACCT " as CAcct,e.TransType,"                                               \
   "t.Name as TransName,c.CurrType as LocalCurr,c.AcctType,k.Name as AcctTypeName "                                 \
   "from TBStdAcct c join TBStatement a on a.AcctID=c.ID "                                                          \
   "join TBStdTransObject d on d.TransObjID=a.TransObjectID join TBTransaction e on e.ID=a.TransID "                \
@@ -482,9 +485,12 @@ TSqlCall TStatistic::HoldingsSQL(const TReportSet &options)
   return call;
 }
 
-TSqlCall TStatistic::AcctBalancesSQL(const TReportSet &options)
+TSqlCall TStatistic::AcctBalancesSQL(const TReportSet &options, bool byTransactionPerson)
 {
-  return Bind(Sql::AcctBalances, PeriodValues(options, false));
+  QVariantMap values = PeriodValues(options, false);
+  if (!byTransactionPerson)
+    values.insert(QStringLiteral("personAll"), 1);
+  return Bind(Sql::AcctBalances, values);
 }
 
 TSqlCall TStatistic::AcctOwnersSQL(const TReportSet &options)

@@ -126,7 +126,8 @@ public:
   QString LastHoldingsSql() const { return m_lastHoldingsSql; }
   // Balance per account and object at EndDate: AcctType, AcctId, AcctName, LocalCurr,
   // PersonID (the transaction's person on loan accounts, else 0), TransObjectID, Bala.
-  TSqlCall AcctBalancesSQL(const TReportSet &options);
+  // The chosen persons narrow the rows to their transactions only byTransactionPerson.
+  TSqlCall AcctBalancesSQL(const TReportSet &options, bool byTransactionPerson = true);
   // Accounts with any row up to EndDate, insurance only when held as saving: AcctID,
   // AType, PersonID (owner), LocalCurr.
   TSqlCall AcctOwnersSQL(const TReportSet &options);

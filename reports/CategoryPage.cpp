@@ -73,11 +73,15 @@ void WriteCategoryPage(TBandReport &report, const QVector<TCategoryPageLine> &li
     if (layout.ByPerson)
       row[0] = person;
     row[first] = text;
+    // These pages print every amount as "#,##0.00", a zero too.
+    const auto amount = [](Money m) {
+      return m.IsZero() ? QVariant(QStringLiteral("0.00")) : TBandReport::AmountValue(m);
+    };
     if (amounts) {
       for (int v = 0; v < values; ++v)
-        row[first + 1 + v] = TBandReport::AmountValue((*amounts)[v]);
+        row[first + 1 + v] = amount((*amounts)[v]);
       if (layout.Difference)
-        row[first + 1 + values] = TBandReport::AmountValue((*amounts)[0] - (*amounts)[1]);
+        row[first + 1 + values] = amount((*amounts)[0] - (*amounts)[1]);
     }
     report.Rows << row;
     report.Looks << TBandRowLook{tag, 0, false};

@@ -140,6 +140,8 @@ QWidget *TQuickOptionPanel::Make(const TQuickOption &option, QList<QAbstractButt
     frame->SetMode(option.PeriodMode);
     if (option.SecondPeriod)
       frame->OfferSamePeriodLastYear();
+    if (!option.Presets.isEmpty())
+      frame->UsePresets(option.Presets);
     if (option.Captions.size() == 2)
       frame->SetInRow(option.Captions[0], option.Captions[1]);
     return frame;
@@ -247,8 +249,9 @@ void TQuickOptionPanel::StoreOne(QObject *control, TReportSet &set) const
       return;
     }
     // A year changes the dates only: the preset stays, and a window opened later starts
-    // from it again.
-    if (frame->Mode() != TReportPeriodFrame::YearMode)
+    // from it again. A list that does not hold the stored preset (a window's own list)
+    // keeps it too.
+    if (frame->Mode() != TReportPeriodFrame::YearMode && frame->PresetIndex() >= 0)
       set.DateSectIndex = frame->PresetIndex();
     if (frame->PeriodStart().isValid())
       set.SetBeginDate(frame->PeriodStart());

@@ -10,9 +10,11 @@
 #include <QBoxLayout>
 #include <QChartView>
 #include <QLineSeries>
+#include <QPen>
 #include <QPieSeries>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 void FillTopSlices(QPieSeries *pie, QList<QPair<QString, Money>> values, int most)
 {
@@ -36,6 +38,27 @@ void FillTopSlices(QPieSeries *pie, QList<QPair<QString, Money>> values, int mos
     pie->append(QStringLiteral("其它"), other.ToDouble());
   for (QPieSlice *slice : pie->slices())
     slice->setLabelVisible(!longLabel);
+  KeepWholePie(pie);
+}
+
+void KeepWholePie(QPieSeries *pie)
+{
+  if (pie->count() == 1)
+    pie->slices().constFirst()->setPen(QPen(Qt::NoPen));
+}
+
+void SetWholeNumberRange(QValueAxis *axis, double low, double high)
+{
+  const int steps = std::max(axis->tickCount() - 1, 1);
+  if (low > high) {
+    low = 0;
+    high = steps;
+  } else if (high - low < steps) {
+    low = std::floor(low);
+    high = std::max(low + steps, std::ceil(high));
+  }
+  axis->setRange(low, high);
+  axis->applyNiceNumbers();
 }
 
 QChart *NewPieChart(const TChartData &data)
@@ -52,9 +75,7 @@ QChart *NewPieChart(const TChartData &data)
     for (const TChartPoint &point : data.Series.first().Points)
       pie->append(point.Label, point.Value)->setLabelVisible(data.ShowMarks && SliceNamed(point.Value, total));
   chart->addSeries(pie);
-  // The border of a slice that fills the whole pie would draw a radius.
-  if (pie->count() == 1)
-    pie->slices().constFirst()->setBorderColor(pie->slices().constFirst()->color());
+  KeepWholePie(pie);
   chart->legend()->setAlignment(Qt::AlignRight);
   return chart;
 }

@@ -28,6 +28,13 @@ constexpr int ReportPieSlices = 8;
 // bytes (GBK). Values at or below zero are left out.
 void FillTopSlices(QPieSeries *pie, QList<QPair<QString, Money>> values, int most = ReportPieSlices);
 
+// A pie of one slice draws no border: it would show as a radius.
+void KeepWholePie(QPieSeries *pie);
+
+// Gives axis the range low to high in nice whole numbers; an empty range (low above
+// high: no values) or one too narrow for distinct whole-number labels is widened.
+void SetWholeNumberRange(QValueAxis *axis, double low, double high);
+
 // A pie of the model's chart data (its first series): the title lines one under the
 // other, the slices as they are, their labels shown while the data marks them.
 QChart *NewPieChart(const TChartData &data);

@@ -58,6 +58,8 @@ struct TQuickOption {
   // A period bound to the second period of the settings (BeginDate2, EndDate2,
   // DateSectIndex2), offering "去年同期" besides the presets.
   bool SecondPeriod = false;
+  // A period's own preset names in place of the shared list (entry n is preset n).
+  QStringList Presets;
 
   static TQuickOption Period(const QString &name, int mode, const QStringList &labels = {});
   static TQuickOption Check(const QString &name, const QString &caption, bool TReportSet::*flag = nullptr);
@@ -79,6 +81,11 @@ struct TQuickOption {
   TQuickOption &StartsChecked(int state) { Checked = state; return *this; }
   TQuickOption &InGroup(const QString &group) { Group = group; return *this; }
   TQuickOption &ForSecondPeriod() { SecondPeriod = true; return *this; }
+  TQuickOption &WithPresets(const QStringList &names)
+  {
+    Presets = names;
+    return *this;
+  }
 };
 
 // What a report's query covers by default.

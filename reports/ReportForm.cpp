@@ -14,6 +14,7 @@
 #include "sdUtils.h"
 
 #include <QAbstractBarSeries>
+#include <QBarCategoryAxis>
 #include <QApplication>
 #include <QBarSet>
 #include <QChart>
@@ -297,7 +298,9 @@ void TReportFormFm::LoadReportSet()
     setWindowTitle(kindName);
   if (s.ReportTitle.isEmpty())
     s.SetReportTitle(windowTitle() + QStringLiteral("表"));
-  if (s.DateSectIndex < 0 || s.DateSectIndex > 12)
+  if (s.DateSectIndex < 0)
+    s.DateSectIndex = DateSectAll;  // a negative preset counts as the first, "所有"
+  else if (s.DateSectIndex > 12)
     s.DateSectIndex = DateSectThisMonth;  // a hand-edited preset the program does not know
   if (s.DateSectIndex != DateSectCustom) {
     const TDateRange range = GetDateRangePreset(s.DateSectIndex);
@@ -319,7 +322,9 @@ void TReportFormFm::LoadReportSet()
 void TReportFormFm::ApplySecondPreset()
 {
   TReportSet &s = *m_set;
-  if (s.DateSectIndex2 < 0 || s.DateSectIndex2 > DateSectLastYear)
+  if (s.DateSectIndex2 < 0)
+    s.DateSectIndex2 = DateSectAll;
+  else if (s.DateSectIndex2 > DateSectLastYear)
     s.DateSectIndex2 = DateSectThisMonth;
   TDateRange range{s.BeginDate2(), s.EndDate2()};
   if (s.DateSectIndex2 == DateSectLastYear)
@@ -415,13 +420,38 @@ void TReportFormFm::RefreshData()
   ReportView->SetZoom(m_zoom);
 }
 
+void TReportFormFm::FollowBookSpan()
+{
+  // "所有" reaches the book's last transaction as it is now, not as it was when the
+  // window was made: a transaction saved since then is counted.
+  TReportSet &s = *m_set;
+  bool moved = false;
+  if (s.DateSectIndex == DateSectAll) {
+    const TDateRange range = GetDateRangePreset(DateSectAll);
+    moved = range.Begin != s.BeginDate() || range.End != s.EndDate();
+    s.SetBeginDate(range.Begin);
+    s.SetEndDate(range.End);
+  }
+  if (m_desc && m_desc->HasSecondPeriod() && s.DateSectIndex2 == DateSectAll) {
+    const TDateRange range = GetDateRangePreset(DateSectAll);
+    moved = moved || range.Begin != s.BeginDate2() || range.End != s.EndDate2();
+    s.SetBeginDate2(range.Begin);
+    s.SetEndDate2(range.End);
+  }
+  if (moved && m_quick)
+    m_quick->ShowSettings(s);
+}
+
 void TReportFormFm::Rebuild()
 {
   m_failed = false;
+  FollowBookSpan();
   if (!PeriodsInOrder()) {
     // Refused before any query: nothing of an earlier build stays shown.
     m_failed = true;
     ReportView->Clear();
+    if (HasChart)
+      ClearCharts();
     SetHasData(false);
     ShowMsg(QStringLiteral("结束日期不能早于开始日期，请重新选择统计期间。"), QString(), MB::ICONWARNING);
     return;
@@ -430,6 +460,26 @@ void TReportFormFm::Rebuild()
     BuildChart();
   else
     BuildReport();
+}
+
+void TReportFormFm::ClearCharts()
+{
+  for (QChartView *view : TabSheet2->findChildren<QChartView *>()) {
+    QChart *chart = view->chart();
+    if (!chart)
+      continue;
+    for (QAbstractSeries *series : chart->series()) {
+      if (auto *pie = qobject_cast<QPieSeries *>(series))
+        pie->clear();
+      else if (auto *bars = qobject_cast<QAbstractBarSeries *>(series))
+        bars->clear();
+      else if (auto *xy = qobject_cast<QXYSeries *>(series))
+        xy->clear();
+    }
+    for (QAbstractAxis *axis : chart->axes())
+      if (auto *names = qobject_cast<QBarCategoryAxis *>(axis))
+        names->clear();
+  }
 }
 
 void TReportFormFm::BuildReport()
@@ -656,10 +706,17 @@ void TReportFormFm::HookChartView(QChartView *view, bool rotates)
 
 bool TReportFormFm::eventFilter(QObject *watched, QEvent *event)
 {
-  if (event->type() == QEvent::MouseButtonPress && m_rotatingViews.contains(qobject_cast<QWidget *>(watched))
-      && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
-    ToggleRotation();
-    return true;
+  if (event->type() == QEvent::MouseButtonPress) {
+    const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
+    auto *viewport = qobject_cast<QWidget *>(watched);
+    if (button == Qt::RightButton && m_rotatingViews.contains(viewport)) {
+      ToggleRotation();
+      return true;
+    }
+    if (button == Qt::LeftButton && m_barAndPie.size() == 2)
+      for (QChartView *view : std::as_const(m_barAndPie))
+        if (view->viewport() == viewport)
+          ToggleChartFill(view);
   }
   return TChildForm::eventFilter(watched, event);
 }
@@ -671,7 +728,17 @@ void TReportFormFm::AddBarAndPieViews(QChartView *&bar, QChartView *&pie)
   pie = NewChartView(TabSheet2, charts);
   HookChartView(bar, false);
   HookChartView(pie, true);
+  m_barAndPie = {bar, pie};
+  bar->viewport()->installEventFilter(this);  // the pie's is watched for its rotation already
   m_chartLayout->addLayout(charts, 1);
+}
+
+void TReportFormFm::ToggleChartFill(QChartView *clicked)
+{
+  // The other view goes, and the clicked one takes its room in the row; the chart's own
+  // buttons and notes above stay.
+  QChartView *other = clicked == m_barAndPie.value(0) ? m_barAndPie.value(1) : m_barAndPie.value(0);
+  other->setVisible(other->isHidden());
 }
 
 void TReportFormFm::HintChart(QChartView *view)

@@ -141,6 +141,9 @@ protected:
   // first, then builds.
   virtual void BuildReport();
   virtual void BuildChart() {}
+  // Empties every chart of the chart page (a refused build shows none of an earlier one);
+  // an override calls the base and clears what it shows beside its charts.
+  virtual void ClearCharts();
   virtual void OptionsChanged() {}
   // The report's own creation, once its settings are loaded: its quick options take them.
   virtual void FormCreated() {}
@@ -171,8 +174,11 @@ protected:
   // view; the chart it shows may change from build to build (HintChart then).
   void HookChartView(QChartView *view, bool rotates);
   // A bar chart view and a pie chart view (whose right click turns the pie) side by side,
-  // below what the chart page holds so far.
+  // below what the chart page holds so far. A click on either lets it fill the chart
+  // page alone; the next click shows both again.
   void AddBarAndPieViews(QChartView *&bar, QChartView *&pie);
+  // The click on the bar or pie view: it fills the chart row, or both show again.
+  void ToggleChartFill(QChartView *clicked);
   // The hand cursor over the data points of the view's current chart.
   void HintChart(QChartView *view);
 
@@ -189,6 +195,8 @@ private:
   // The second period's dates from its preset: "去年同期" from the first period, the
   // custom preset keeps them, the others on today.
   void ApplySecondPreset();
+  // The dates of a period on the preset "所有" taken again from the book.
+  void FollowBookSpan();
   // Whether no period of the settings ends before it begins.
   bool PeriodsInOrder() const;
   void BuildToolBar();
@@ -202,6 +210,7 @@ private:
   TReportTypeSet m_styles;
   QVBoxLayout *m_chartLayout;
   QList<QWidget *> m_rotatingViews;  // viewports whose right click turns the pie
+  QList<QChartView *> m_barAndPie;   // the views that fill the chart page in turn
   bool m_hasData = true;
   bool m_failed = false;
   bool m_created = false;

@@ -206,7 +206,8 @@ TReportDescriptor AcctCapitalDetailRow()
           {},
           true};
 }
-// 物品变动明细: the period and the groupings by account and by item.
+// 物品变动明细: the period on its own eleven presets (no custom dates) and the groupings
+// by account and by item.
 TReportDescriptor PracChangeDetailRow()
 {
   return {WindowClass::RptPracChangeDetail,
@@ -215,7 +216,11 @@ TReportDescriptor PracChangeDetailRow()
           TRptPracChangeDetailFm::Scope(),
           TRptPracChangeDetailFm::Defaults,
           {Q::Period(QStringLiteral("ReportDateSelOption"), TReportPeriodFrame::DateRangeMode,
-                     {QStringLiteral("开始"), QStringLiteral("结束")}),
+                     {QStringLiteral("开始"), QStringLiteral("结束")})
+               .WithPresets({QStringLiteral("有史以来"), QStringLiteral("本月"), QStringLiteral("本季度"),
+                             QStringLiteral("本年"), QStringLiteral("本月至今"), QStringLiteral("本季度至今"),
+                             QStringLiteral("本年至今"), QStringLiteral("上月"), QStringLiteral("上季度"),
+                             QStringLiteral("上年"), QStringLiteral("前12个月")}),
            Q::Check(QStringLiteral("ckAcct"), QStringLiteral("按账户分组"), &TReportSet::GroupByAcct),
            Q::Check(QStringLiteral("CkOBJ"), QStringLiteral("按往来物品分组"), &TReportSet::GroupByObj)},
           TReportPages::ReportOnly,
@@ -388,7 +393,7 @@ const QList<TReportDescriptor> &ReportTable()
       {WindowClass::RptSecuritContrast,
        Make<TRptSecuritcontrastfm>,
        QStringLiteral("证券成本与市值比较图"),
-       TReportScope{20, 3, {8}, QString(), DateSectThisMonth},
+       TReportScope{20, 3, {8}, QString(), DateSectCustom},
        TRptSecuritcontrastfm::Defaults,
        {},
        TReportPages::ChartOnly,

@@ -111,6 +111,13 @@ void TReportPeriodFrame::OfferSamePeriodLastYear()
     cbDateSectType->addItem(LastYearPresetName());
 }
 
+void TReportPeriodFrame::UsePresets(const QStringList &names)
+{
+  m_ownPresets = true;
+  cbDateSectType->clear();
+  cbDateSectType->addItems(names);
+}
+
 void TReportPeriodFrame::ApplyPreset(int index)
 {
   cbDateSectType->setCurrentIndex(index >= 0 && index < cbDateSectType->count() ? index : -1);
@@ -173,7 +180,8 @@ void TReportPeriodFrame::ControlChanged()
 {
   if (m_suspended != 0)
     return;
-  cbDateSectType->setCurrentIndex(DateSectCustom);
+  if (!m_ownPresets)
+    cbDateSectType->setCurrentIndex(DateSectCustom);
   emit Edited();
 }
 

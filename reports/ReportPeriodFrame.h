@@ -29,6 +29,9 @@ public:
   // Offers "去年同期" (DateSectLastYear) after the presets of a range of dates; choosing it
   // leaves the dates to the window, which follows its first period (SetStartDate, SetEndDate).
   void OfferSamePeriodLastYear();
+  // A window's own list of presets: entry n is preset n, no custom entry; changing a
+  // date by hand then leaves the chosen entry as it is.
+  void UsePresets(const QStringList &names);
   // Selects the preset (no item when the list has no such index) and sets the dates
   // of presets 0-10 and 12 on today (Clock); other indexes leave the dates.
   void ApplyPreset(int index);
@@ -63,4 +66,5 @@ private:
   static QSpinBox *YearSpin(QWidget *parent);
   int m_mode = -1;
   int m_suspended = 0;
+  bool m_ownPresets = false;
 };

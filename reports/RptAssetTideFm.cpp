@@ -95,8 +95,7 @@ void TRptAssetTideFm::BuildChart()
     high = std::max({high, p.Assets.ToDouble(), p.Net.ToDouble(), p.Liabilities.ToDouble()});
   }
   QValueAxis *axisY = AddOnAxes(chart, {assets, liabilities, net}, months);
-  axisY->setRange(low, high > low ? high : low + 1);
-  axisY->applyNiceNumbers();
+  SetWholeNumberRange(axisY, low, high);
   chart->legend()->setAlignment(Qt::AlignBottom);
   ApplyChartFonts(chart);
   ReplaceChart(Bar, chart);

@@ -73,6 +73,20 @@ void AddDetail(TDetailSums &sums, const InvestTransRecord &r, int kind)
 }
 
 QVariant DetailAmount(Money m) { return TBandReport::AmountValue(m); }
+
+// A sum in words as "#,##0.##": thousands separated, at most two decimals, no
+// trailing zeros.
+QString SumText(Money m)
+{
+  QString text = m.Format(2, true);
+  if (text.contains(u'.')) {
+    while (text.endsWith(u'0'))
+      text.chop(1);
+    if (text.endsWith(u'.'))
+      text.chop(1);
+  }
+  return text;
+}
 }  // namespace
 
 TRptBondInvestDetailFm::TRptBondInvestDetailFm() : TRptBondInvestDetailFm(WindowClass::RptBondInvestDetail) {}
@@ -160,19 +174,22 @@ void TRptBondInvestDetailFm::WritePage(TBandReport &report, const QList<InvestTr
     report.Looks << TBandRowLook{tag, indent, span};
   };
   const auto sumRows = [&](const QString &caption, const TDetailSums &sums, const QString &tag) {
+    // The realised profit under its column; the other sums in words, the commission
+    // only of securities (a bond's column holds accrued interest, a fund has none).
     TBandRow row(DCount);
     row[DDate] = caption;
-    row[DCommission] = DetailAmount(sums.Commission);
-    row[DFee] = DetailAmount(sums.Fee);
     row[DRealized] = DetailAmount(sums.Realized);
     put(row, tag);
-    QStringList parts{QStringLiteral("划入资金：%1").arg(sums.CashIn.Format(2, true))};
+    QStringList parts{QStringLiteral("划入资金：%1").arg(SumText(sums.CashIn))};
     if (kind == 3)
-      parts << QStringLiteral("划出资金：%1").arg(sums.CashOut.Format(2, true));
+      parts << QStringLiteral("划出资金：%1").arg(SumText(sums.CashOut));
     parts << QStringLiteral("%1：%2").arg(kind == 5 ? QStringLiteral("利息收入") : QStringLiteral("分红、派息收入"),
-                                          sums.Income.Format(2, true));
+                                          SumText(sums.Income));
     parts << QStringLiteral("%1：%2").arg(kind == 3 ? QStringLiteral("成交额") : QStringLiteral("成交量"),
-                                          sums.Turnover.Format(2, true));
+                                          SumText(sums.Turnover));
+    if (kind == 3)
+      parts << QStringLiteral("佣金：%1").arg(SumText(sums.Commission));
+    parts << QStringLiteral("费用：%1").arg(SumText(sums.Fee));
     TBandRow line(DCount);
     line[DDate] = parts.join(QStringLiteral("　"));
     put(line, tag, 0, true);

@@ -326,8 +326,6 @@ void TRptIncExpFm::BuildChartPage()
   top->addWidget(m_totals);
   ChartLayout()->addLayout(top);
   AddBarAndPieViews(BarView, PieView);
-  for (QChartView *view : {BarView, PieView})
-    view->viewport()->installEventFilter(this);
 }
 
 QChart *TRptIncExpFm::GetBarChart()
@@ -421,6 +419,7 @@ void TRptIncExpFm::FillPie(TIncExpGraphList &list)
     m_pie->append(QStringLiteral("其它"), other.ToDouble());
   for (QPieSlice *slice : m_pie->slices())
     slice->setLabelVisible(!longLabel);
+  KeepWholePie(m_pie);
   chart->addSeries(m_pie);
   chart->setTitle(income ? QStringLiteral("收入对比饼图") : QStringLiteral("支出对比饼图"));
   chart->legend()->setAlignment(Qt::AlignBottom);
@@ -446,23 +445,6 @@ QList<QPair<QString, double>> TRptIncExpFm::PieSlicesShown() const
 QString TRptIncExpFm::TotalsText() const
 {
   return m_totals->text();
-}
-
-void TRptIncExpFm::ToggleChartFill(QChartView *clicked)
-{
-  QChartView *other = clicked == BarView ? PieView : BarView;
-  other->setVisible(!other->isVisible());
-}
-
-bool TRptIncExpFm::eventFilter(QObject *watched, QEvent *event)
-{
-  if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-    if (watched == BarView->viewport())
-      ToggleChartFill(BarView);
-    else if (watched == PieView->viewport())
-      ToggleChartFill(PieView);
-  }
-  return TReportFormFm::eventFilter(watched, event);
 }
 
 void TRptIncExpFm::ApplyTheme(int kind)

@@ -54,7 +54,6 @@ protected:
   void BuildChart() override;
   // 选项 offers ordering by date and by amount as 列明细 does.
   void StoreQuickOptions(bool forDialog) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void BuildChartPage();
@@ -64,8 +63,6 @@ private:
   QVector<TBandColumn> PageColumns() const;
   void FillBars(const TIncExpGraphList &list);
   void FillPie(TIncExpGraphList &list);
-  // A click on one chart shows it alone; the next shows both again.
-  void ToggleChartFill(QChartView *clicked);
 
   TStatistic m_stat;
   TIncExpItems m_items;

@@ -155,9 +155,10 @@ void TRptIncExpTideFm::BuildChart()
   }
   QValueAxis *axisY = AddOnAxes(chart, {income, expense, balance}, months);
   // One scale for the three lines, 0 included.
-  const double low = std::min(lowest, 0.0), high = std::max(highest, 0.0);
-  axisY->setRange(low, high > low ? high : low + 1);
-  axisY->applyNiceNumbers();
+  if (m_points.isEmpty())
+    SetWholeNumberRange(axisY, 1, 0);
+  else
+    SetWholeNumberRange(axisY, std::min(lowest, 0.0), std::max(highest, 0.0));
   if (!m_points.isEmpty())
     ClearEdges(axisY, lowest, highest);
   chart->legend()->setAlignment(Qt::AlignBottom);

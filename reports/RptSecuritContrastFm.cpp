@@ -1,6 +1,7 @@
 #include "RptSecuritContrastFm.h"
 
 #include "AcctObjBalance.h"
+#include "BalanceQuant.h"
 #include "ChartPager.h"
 #include "Clock.h"
 #include "DicFill.h"
@@ -34,7 +35,7 @@ TRptSecuritcontrastfm::TRptSecuritcontrastfm() : TReportFormFm(ReportRow(WindowC
   AddQuickOption(dateLabel);
   AddQuickOption(edBeginDate);
   connect(edBeginDate, &QDateEdit::dateChanged, this, [this](const QDate &date) {
-    ReportSet().SetEndDate(date);
+    SetValuationDate(date);
     SaveSettings();
   });
   auto *top = new QHBoxLayout;
@@ -63,15 +64,31 @@ void TRptSecuritcontrastfm::FillCurrencies()
   TKeyStrings currencies;
   LoadCurrencyStrings(currencies);
   for (const TKeyItem &item : currencies)
-    AcctTypeCM->addItem(item.Text, item.Key);
+    AcctTypeCM->addItem(ShownObjectName(item.Text), item.Key);  // the name without its code
   AcctTypeCM->setCurrentIndex(AcctTypeCM->count() > 0 ? 0 : -1);
 }
 
 void TRptSecuritcontrastfm::RefreshData()
 {
   FillCurrencies();
-  ReportSet().SetEndDate(edBeginDate->date());
+  SetValuationDate(edBeginDate->date());
   TReportFormFm::RefreshData();
+}
+
+void TRptSecuritcontrastfm::SetValuationDate(const QDate &date)
+{
+  // The window shows one date: its period is that day, whatever preset was stored.
+  TReportSet &s = ReportSet();
+  s.DateSectIndex = DateSectCustom;
+  s.SetBeginDate(date);
+  s.SetEndDate(date);
+}
+
+void TRptSecuritcontrastfm::ClearCharts()
+{
+  TReportFormFm::ClearCharts();
+  m_barNames.clear();
+  lblNote->clear();
 }
 
 QChart *TRptSecuritcontrastfm::GetBarChart() { return Bar ? Bar->chart() : nullptr; }

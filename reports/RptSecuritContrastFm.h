@@ -38,8 +38,11 @@ public:
 
 protected:
   void BuildChart() override;
+  void ClearCharts() override;
 
 private:
+  // The valuation date, stored as the settings' period of that one day.
+  void SetValuationDate(const QDate &date);
   QPieSeries *m_pie = nullptr;
   QStringList m_barNames;
 };

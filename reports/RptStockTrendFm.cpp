@@ -23,6 +23,8 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 const char *const TrendNames[] = {"资产总值", "证券市值", "资金余额", "沪 综 指", "深 成 指"};
@@ -161,7 +163,8 @@ void TRptStockTrendFM::Draw()
   for (const TStockTrendPoint &p : m_points)
     m_labels << p.Date.toString(n == 1 ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("MM-dd"));
   QList<QAbstractSeries *> shown;
-  double low = 0, high = 0;
+  // The axis spans the values drawn, not from 0.
+  double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
   for (int i = 0; i < 5; ++i) {
     m_lines[i] = NewLineSeries(chart, QString::fromUtf8(TrendNames[i]), TrendColors[i], 6);
     const bool index = i >= 3;
@@ -192,8 +195,12 @@ void TRptStockTrendFM::Draw()
     LbDate->clear();
   }
   m_axis = AddOnAxes(chart, shown, m_labels);
-  const double margin = (high - low) / 10;
-  m_axis->setRange(low - margin, high + margin);
+  if (low <= high) {
+    const double margin = std::max({(high - low) / 10, std::abs(high) / 20, 1.0});
+    m_axis->setRange(low - margin, high + margin);
+  } else {
+    SetWholeNumberRange(m_axis, 1, 0);  // nothing drawn
+  }
   ApplyChartFonts(chart);
   m_idxLine = new QGraphicsLineItem(chart);
   m_idxLine->setPen(QPen(Qt::darkGray, 1, Qt::DashLine));

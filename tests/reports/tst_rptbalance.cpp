@@ -2,8 +2,16 @@
 // the base currency, the foreign-exchange kind in the exchange currency, the net assets
 // red when negative; nothing selected and a failed query.
 
+#include "AcctKinds.h"
 #include "ModelFixture.h"
+#include "LoanAcct.h"
+#include "LoanTrans.h"
+#include "PersonOrg.h"
 #include "PriceMemory.h"
+#include "QuickOptionPanel.h"
+#include "ReportPeriodFrame.h"
+#include "DatetimePicker.h"
+#include "ReportCharts.h"
 #include "ReportForms.h"
 #include "ReportPageLines.h"
 #include "RptAcctCapitalDetailFm.h"
@@ -98,6 +106,37 @@ QStringList PieSlices(const QChartView *view, const std::function<QString(const 
   return slices;
 }
 
+// A person of the household, saved as the person dialog saves one.
+int SavePerson(const QString &name)
+{
+  TPersonOrg p;
+  p.Name = name;
+  p.Type = TPersonOrg::Family;
+  return p.Save() ? p.ID : 0;
+}
+
+// A cash account of owner, saved as the account guide saves one.
+int SaveCashAcct(const QString &name, int owner)
+{
+  auto a = TStdAcct::CreateByKind(akCash);
+  a->Name = name;
+  a->CurrType = Rmb;
+  a->Owner = owner;
+  return a->Save() ? a->ID : 0;
+}
+
+// An income (above zero) or expense of amount in acct on date, saved as the register
+// saves one; the transaction names no person.
+bool SaveIncExp(int acct, double amount, const QDate &date)
+{
+  TIncExp t;
+  t.SetCategory(amount > 0 ? 3 : 4);  // 利息收入, 利息支出
+  t.SetAccount(acct);
+  t.SetAmount(M(std::abs(amount)));  // what was received or paid
+  t.SetTransDate(date);
+  return t.Save();
+}
+
 QString SliceValue(const QPieSlice &slice) { return slice.label() + u'=' + QString::number(slice.value()); }
 
 template <class T = TRptTotalAssetFm>
@@ -127,10 +166,12 @@ private slots:
   void debts();
   void pieAtTheEndDate();
   void thinSliceUnlabelled();
+  void onePieSliceHasNoBorder();
   void cashFlow_data();
   void cashFlow();
   void goodsChanges_data();
   void goodsChanges();
+  void goodsPeriodList();
   void inventory_data();
   void inventory();
   void availableFunds_data();
@@ -144,6 +185,10 @@ private slots:
   void failedQuery_data();
   void failedQuery();
   void opensFromItsCommand();
+  void personChosen_data();
+  void personChosen();
+  void allEndsAtTheBooksLastDate();
+  void instalmentNamedByWhatItPaid();
 
 private:
   ReportTest::TPromptedTest m_prompted;
@@ -432,6 +477,28 @@ void TestRptBalance::goodsChanges()
   QCOMPARE(PageLines(*form), lines);
 }
 
+// 物品变动明细 offers its own eleven presets, without custom dates; a date changed by hand
+// leaves the chosen entry.
+void TestRptBalance::goodsPeriodList()
+{
+  SheetBook book{QString()};
+  auto form = MakeReport<TRptPracChangeDetailFm>(false, false, WindowClass::RptPracChangeDetail);
+  TReportPeriodFrame *period = form->QuickOptions()->Period(QStringLiteral("ReportDateSelOption"));
+  QVERIFY(period);
+  QStringList names;
+  for (int i = 0; i < period->cbDateSectType->count(); ++i)
+    names << period->cbDateSectType->itemText(i);
+  QCOMPARE(names, (QStringList{"有史以来", "本月", "本季度", "本年", "本月至今", "本季度至今", "本年至今", "上月",
+                               "上季度", "上年", "前12个月"}));
+  period->ApplyPreset(3);
+  QCOMPARE(period->PeriodStart(), QDate(2024, 1, 1));
+  period->edtDateTypeBegin->setDate(QDate(2024, 3, 1));
+  QCOMPARE(period->PresetIndex(), 3);
+  form->RefreshClicked();
+  QCOMPARE(form->ReportSet().DateSectIndex, 3);
+  QCOMPARE(form->ReportSet().BeginDate(), QDate(2024, 3, 1));
+}
+
 void TestRptBalance::inventory_data()
 {
   QTest::addColumn<QString>("rows");
@@ -693,6 +760,119 @@ void TestRptBalance::opensFromItsCommand()
     std::unique_ptr<TChildForm> form(ChildForms::Find(name)());
     QCOMPARE(form->GetTitle(), QString::fromUtf8(title));
   }
+}
+
+void TestRptBalance::personChosen_data()
+{
+  QTest::addColumn<int>("who");
+  QTest::addColumn<QStringList>("lines");
+  QTest::addColumn<QStringList>("prompts");
+  // The owner chooses the accounts and their whole balances, whoever the transactions name.
+  QTest::newRow("the owner of an account")
+      << 1
+      << QStringList{"5 总资产", "4 现金|人民币|1,000.00", "5 总资产小计|人民币|1,000.00", "6 净资产|人民币|1,000.00"}
+      << QStringList();
+  QTest::newRow("a person who owns nothing") << 2 << QStringList() << QStringList{QStringLiteral("本次查询没有记录！")};
+}
+
+void TestRptBalance::personChosen()
+{
+  QFETCH(int, who);
+  QFETCH(QStringList, lines);
+  QFETCH(QStringList, prompts);
+  Book book;
+  const int wang = SavePerson(QStringLiteral("老王")), li = SavePerson(QStringLiteral("小李"));
+  const int purse = SaveCashAcct(QStringLiteral("老王钱包"), wang);
+  QVERIFY(purse > 0 && li > 0);
+  QVERIFY(SaveIncExp(purse, 1200, QDate(2024, 6, 3)));
+  QVERIFY(SaveIncExp(purse, -200, QDate(2024, 6, 4)));
+  QVERIFY(SaveIncExp(Cash, 500, QDate(2024, 6, 5)));  // nobody's: left out for either person
+  auto form = MakeReport(false, false);
+  form->ReportSet().PersonSetStr = QString::number(who == 1 ? wang : li);
+  form->RefreshClicked();
+  QStringList page = PageLines(*form);
+  if (page == QStringList{QStringLiteral("<no page>")})
+    page.clear();
+  QCOMPARE(page, lines);
+  QCOMPARE(m_prompted.Prompts(), prompts);
+  QCOMPARE(form->HasData(), prompts.isEmpty());
+}
+
+// "所有" reaches the book's last transaction when the report is built, also one saved
+// after the window was made.
+void TestRptBalance::allEndsAtTheBooksLastDate()
+{
+  Book book;
+  QVERIFY(SaveIncExp(Cash, 1000, QDate(2024, 6, 10)));
+  auto form = MakeReport(false, false);
+  form->ReportSet().DateSectIndex = DateSectAll;
+  form->RefreshData();
+  QCOMPARE(form->ReportSet().EndDate(), QDate(2024, 6, 10));
+  QVERIFY(PageLines(*form).contains(QStringLiteral("4 现金|人民币|1,000.00")));
+  QVERIFY(SaveIncExp(Cash, -300, QDate(2024, 6, 28)));
+  form->RefreshClicked();
+  QCOMPARE(form->ReportSet().BeginDate(), QDate(2024, 6, 10));
+  QCOMPARE(form->ReportSet().EndDate(), QDate(2024, 6, 28));
+  QVERIFY(PageLines(*form).contains(QStringLiteral("4 现金|人民币|700.00")));
+}
+
+// An instalment's row in the cash flow is named by what it paid: its principal when no
+// interest was due, else its interest.
+void TestRptBalance::instalmentNamedByWhatItPaid()
+{
+  Book book;
+  TDebtAcct loan;
+  loan.Name = QStringLiteral("房贷");
+  loan.CurrType = Rmb;
+  loan.CAcct = Cash;
+  loan.BeginDate = QDate(2024, 1, 10);
+  loan.SetPayMode(1);
+  loan.SetCorpusSum(M(-24000));
+  loan.SetRemainSum(M(0));
+  loan.SetAnnualRate(0);
+  loan.SetTimesRemain(12, 12);
+  QVERIFY(loan.Save());
+  TDebtBorrow borrow;
+  borrow.SetTransDate(QDate(2024, 1, 10));
+  borrow.LoanAcct = loan.ID;
+  borrow.CashAcct = Cash;
+  borrow.SetAmount(M(24000));
+  QVERIFY(borrow.Save());
+  for (const auto &[day, interest] : {std::pair{10, 0.0}, std::pair{11, 50.0}}) {
+    TDebtStagePay pay;
+    pay.SetTransDate(QDate(2024, 6, day));
+    pay.LoanAcct = loan.ID;
+    pay.CashAcct = Cash;
+    pay.SetPrincipal(M(2000));
+    pay.SetInterest(M(interest));
+    QVERIFY(pay.Save());
+  }
+  auto form = MakeReport<TRptAcctCapitalDetailFm>(true, false, WindowClass::RptAcctCapitalDetail);
+  form->ReportSet().SetBeginDate(QDate(2024, 6, 1));
+  form->ReportSet().ListDetail = true;
+  form->Rebuild();
+  const QStringList lines = PageLines(*form);
+  QVERIFY2(lines.contains(QStringLiteral("4 分期还款|借贷本金|2024-06-10|2,000.00|人民币")),
+           qPrintable(lines.join(u'\n')));
+  QVERIFY2(lines.contains(QStringLiteral("4 分期还款|借贷利息支出|2024-06-11|2,050.00|人民币")),
+           qPrintable(lines.join(u'\n')));
+}
+
+// A pie of one slice draws no border, which would show as a radius; slices of a pie of
+// more keep theirs.
+void TestRptBalance::onePieSliceHasNoBorder()
+{
+  QChart chart;
+  auto *one = new QPieSeries(&chart), *two = new QPieSeries(&chart);
+  chart.addSeries(one);
+  chart.addSeries(two);
+  FillTopSlices(one,
+                {{QStringLiteral("房产"), Money::FromDouble(100)}, {QStringLiteral("欠款"), Money::FromDouble(-5)}});
+  FillTopSlices(two,
+                {{QStringLiteral("房产"), Money::FromDouble(100)}, {QStringLiteral("汽车"), Money::FromDouble(5)}});
+  QCOMPARE(one->count(), 1);
+  QCOMPARE(one->slices().constFirst()->pen().style(), Qt::NoPen);
+  QCOMPARE(two->slices().constFirst()->pen().style(), Qt::SolidLine);
 }
 
 QTEST_MAIN(TestRptBalance)

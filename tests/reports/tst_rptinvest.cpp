@@ -243,10 +243,10 @@ void TestRptInvest::details()
            (QStringList{"5 股票账户", "4 2024-06-01|资金转账|人民币|20,000.00|0|0|0",
                         "4 2024-06-03|买入证券|600001甲股|1,000|10.0000|-10,000.00|0|0|0",
                         "4 2024-06-10|卖出证券|600001甲股|500|11.2000|5,600.00|0|0|600.00",
-                        "4 2024-06-12|卖出证券|600002乙股|100|15.0000|1,500.00|0|0|500.00", "5 小计|0|0|1,100.00",
-                        "5 划入资金：20,000.00　划出资金：0.00　分红、派息收入：0.00　成交额：17,100.00",
-                        "6 总计|0|0|1,100.00",
-                        "6 划入资金：20,000.00　划出资金：0.00　分红、派息收入：0.00　成交额：17,100.00"}));
+                        "4 2024-06-12|卖出证券|600002乙股|100|15.0000|1,500.00|0|0|500.00", "5 小计|1,100.00",
+                        "5 划入资金：20,000　划出资金：0　分红、派息收入：0　成交额：17,100　佣金：0　费用：0",
+                        "6 总计|1,100.00",
+                        "6 划入资金：20,000　划出资金：0　分红、派息收入：0　成交额：17,100　佣金：0　费用：0"}));
 }
 
 void TestRptInvest::holdings_data()
@@ -296,14 +296,18 @@ void TestRptInvest::holdings()
 }
 
 // A holding that cost nothing gets no bars but a slice; one without a price no slice,
-// and it is named.
+// and it is named. The valuation date is the end of last month: the window shows no
+// other date, so no period of this month stands in its way.
 void TestRptInvest::costAndValue()
 {
   InvestBook book(false, true);
+  Clock::SetFixed(Clock::Wall(D(7, 15), QTime(9, 0)));
   TRptSecuritcontrastfm form;
   form.ClassName = QString::fromLatin1(WindowClass::RptSecuritContrast);
   form.FormCreate();
   form.FillCurrencies();
+  // The currencies by their names, without the code stored after them.
+  QCOMPARE(form.AcctTypeCM->itemText(form.AcctTypeCM->findData(Usd)), QStringLiteral("美元"));
   form.AcctTypeCM->setCurrentIndex(form.AcctTypeCM->findData(Rmb));
   form.edBeginDate->setDate(D(6, 30));
   form.Rebuild();
@@ -315,6 +319,7 @@ void TestRptInvest::costAndValue()
   QCOMPARE(pie->slices()[1]->value(), 500.0);
   QCOMPARE(form.lblNote->text(), QStringLiteral("乙股没有价格，未计入市值"));
   QVERIFY(form.HasData());
+  QVERIFY(m_test.Prompts().isEmpty());
   // Dollars: nothing held, empty charts.
   form.AcctTypeCM->setCurrentIndex(form.AcctTypeCM->findData(Usd));
   form.Rebuild();
@@ -343,6 +348,9 @@ void TestRptInvest::trendOfOneQuoteDate()
   QCOMPARE(form.Line(3)->count(), 0);
   QCOMPARE(form.Line(4)->count(), 0);
   QVERIFY(!form.UpBtn->isEnabled());
+  // The axis spans the values drawn, 6,000 to 23,100, widened by a tenth of that range.
+  QCOMPARE(form.LeftAxis()->min(), 4290.0);
+  QCOMPARE(form.LeftAxis()->max(), 24810.0);
 }
 
 // Two quote dates: the mouse over the left half of the plot shows the first point's
@@ -382,8 +390,8 @@ void TestRptInvest::trendMarkerAndScroll()
   QCOMPARE(form.ValueLabel(2)->text(), QStringLiteral("17100.00"));
   move(QPointF(area.left() - 5, area.top() - 5));
   QVERIFY(!form.IdxLine()->isVisible());
-  // From 0 to 23,600 widened by a tenth on each side: -2,360 to 25,960; a tenth of that
-  // range is 2,832.
+  // From 0 (the indexes, never quoted here) to 23,600 widened by a tenth on each side:
+  // -2,360 to 25,960; a tenth of that range is 2,832.
   QCOMPARE(form.LeftAxis()->min(), -2360.0);
   QCOMPARE(form.LeftAxis()->max(), 25960.0);
   QVERIFY(form.UpBtn->isEnabled());
@@ -403,6 +411,8 @@ void TestRptInvest::trendWithoutAccount()
   form.Rebuild();
   QVERIFY(form.Points().isEmpty());
   QCOMPARE(form.Line(0)->count(), 0);
+  // An empty chart's axis still counts in distinct whole numbers.
+  QVERIFY(form.LeftAxis()->max() - form.LeftAxis()->min() >= form.LeftAxis()->tickCount() - 1);
 }
 
 // One account of two currencies: one header, two rows, one subtotal of both profits;
@@ -564,10 +574,10 @@ void TestRptInvest::fundAndBondPages_data()
                                                "4 2024-06-02|基金申购|稳健基金|1,000|1.0000|-1,000.00|0|0",
                                                "4 2024-06-08|基金再投资|稳健基金|20|1.0000|0|0|20.00",
                                                "4 2024-06-10|基金赎回|稳健基金|400|1.2000|480.00|0|80.00",
-                                               "5 小计|0|100.00",
-                                               "5 划入资金：2,000.00　分红、派息收入：20.00　成交量：1,480.00",
-                                               "6 总计|0|100.00",
-                                               "6 划入资金：2,000.00　分红、派息收入：20.00　成交量：1,480.00"};
+                                               "5 小计|100.00",
+                                               "5 划入资金：2,000　分红、派息收入：20　成交量：1,480　费用：0",
+                                               "6 总计|100.00",
+                                               "6 划入资金：2,000　分红、派息收入：20　成交量：1,480　费用：0"};
   // Bonds: the full price beside the clean one; interest is income, realised, and no
   // turnover.
   QTest::newRow("bond details") << 3 << true
@@ -577,10 +587,10 @@ void TestRptInvest::fundAndBondPages_data()
                                        "4 2024-06-02|国债买入|国债0601|5,000|100.0000|100.0000|-5,000.00|0|0|0",
                                        "4 2024-06-12|国债利息|国债0601|0|0|0|150.00|0|0|150.00",
                                        "4 2024-06-13|国债卖出|国债0601|2,000|102.0000|102.0000|2,040.00|0|0|40.00",
-                                       "5 小计|0|0|190.00",
-                                       "5 划入资金：10,000.00　利息收入：150.00　成交量：7,040.00",
-                                       "6 总计|0|0|190.00",
-                                       "6 划入资金：10,000.00　利息收入：150.00　成交量：7,040.00"};
+                                       "5 小计|190.00",
+                                       "5 划入资金：10,000　利息收入：150　成交量：7,040　费用：0",
+                                       "6 总计|190.00",
+                                       "6 划入资金：10,000　利息收入：150　成交量：7,040　费用：0"};
 }
 
 void TestRptInvest::fundAndBondPages()

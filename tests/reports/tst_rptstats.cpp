@@ -15,15 +15,18 @@
 #include "RptAssetTideFm.h"
 #include "KvMessages.h"
 #include "SettingUT.h"
+#include "KVIniFile.h"
 #include "WindowClasses.h"
 
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QAbstractBarSeries>
 #include <QComboBox>
 #include <QPieSeries>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QtTest>
 #include "DatetimePicker.h"
 
 using namespace IncExpTest;
@@ -71,6 +74,10 @@ void AddRows(Book &book, const QString &extra)
     IncExp(32, QStringLiteral("2024-06-03"), 2, Cash, Commuting, -30);
     IncExp(33, QStringLiteral("2024-05-03"), 2, Cash, Commuting, -45);
   }
+  // The program never deletes a category that has sub-categories; a book from elsewhere
+  // may come without the parent.
+  if (extra.contains(u"orphans"))
+    Exec(QStringLiteral("delete from TBCategory where ID=?"), {Meals});
   if (!transaction.Commit())
     qFatal("cannot add the rows");
   RecreateDicTableList();
@@ -98,6 +105,9 @@ private slots:
   void failedQuery();
   void periodEndBeforeBegin_data();
   void periodEndBeforeBegin();
+  void negativePresetIsAll();
+  void chartPanelFillsOnClick_data();
+  void chartPanelFillsOnClick();
   void unratedCurrencyIsNamed();
   void commaInANameShiftsNothing();
   void assetPoints_data();
@@ -159,6 +169,21 @@ void TestRptStats::yearPage_data()
 4 旅游|-70.00
 5 支出小计：|-2,569.00
 6 合计：|5,951.00)");
+  QTest::newRow("the year, sub-categories whose parent is gone")
+      << "orphans"
+      << "year child" << QStringList{"收支项目", "全年"} << Lines(R"(5 收入
+4 分期收款|520.00
+4 工资|8,000.00
+4 其他收入|-300.00
+5 收入小计：|8,220.00
+5 支出
+4 分期还款|-1,100.00
+4 早餐|-50.00
+4 午餐|-150.00
+4 交通|-1,199.00
+4 旅游|-70.00
+5 支出小计：|-2,569.00
+6 合计：|5,651.00)");
   QTest::newRow("months by person, no categories") << "" << "person nocat" << QStringList() << Lines(R"(5 收入
 4 无
 5 无小计：|0|0|0|0|0|8,220.00|0|0|0|0|0|0|8,220.00
@@ -240,7 +265,7 @@ void TestRptStats::yearKeepsPreset()
 void TestRptStats::comparePage()
 {
   // June against May: transport, only 999 in May, shows a positive (black) difference
-  // for the lower spending of June; the categories of June alone show 0 for May.
+  // for the lower spending of June; the categories of June alone show 0.00 for May.
   IncExpBook book;
   auto form = Make<TRptCompareIncExpFm>(WindowClass::RptCompareIncExp, QDate(2024, 6, 1), QDate(2024, 6, 30));
   TReportSet &s = form->ReportSet();
@@ -251,18 +276,18 @@ void TestRptStats::comparePage()
   QCOMPARE(ColumnHeads(*form), (QStringList{"收支项目", "2024年06月01日到2024年06月30日",
                                             "2024年05月01日到2024年05月31日", "差额"}));
   QCOMPARE(PageLines(*form), Lines(R"(5 收入
-4 分期收款|520.00|0|520.00
-4 工资|8,000.00|0|8,000.00
-4 其他收入|-300.00|0|-300.00
-5 小计|8,220.00|0|8,220.00
+4 分期收款|520.00|0.00|520.00
+4 工资|8,000.00|0.00|8,000.00
+4 其他收入|-300.00|0.00|-300.00
+5 小计|8,220.00|0.00|8,220.00
 5 支出
-4 分期还款|-1,100.00|0|-1,100.00
-4 餐饮|0|0|0
-4 早餐|-50.00|0|-50.00
-4 午餐|-150.00|0|-150.00
-5 餐饮合计|-200.00|0|-200.00
+4 分期还款|-1,100.00|0.00|-1,100.00
+4 餐饮|0.00|0.00|0.00
+4 早餐|-50.00|0.00|-50.00
+4 午餐|-150.00|0.00|-150.00
+5 餐饮合计|-200.00|0.00|-200.00
 4 交通|-200.00|-999.00|799.00
-4 旅游|-70.00|0|-70.00
+4 旅游|-70.00|0.00|-70.00
 5 小计|-1,570.00|-999.00|-571.00
 6 总计|6,650.00|-999.00|7,649.00)"));
 }
@@ -433,9 +458,12 @@ void TestRptStats::periodEndBeforeBegin_data()
 {
   QTest::addColumn<int>("which");
   QTest::addColumn<bool>("second");
-  QTest::newRow("averages") << 2 << false;
-  QTest::newRow("comparison, first period") << 1 << false;
-  QTest::newRow("comparison, second period") << 1 << true;
+  QTest::addColumn<int>("tab");
+  QTest::newRow("averages") << 2 << false << 0;
+  QTest::newRow("averages, chart") << 2 << false << 1;
+  QTest::newRow("comparison, first period") << 1 << false << 0;
+  QTest::newRow("comparison, second period") << 1 << true << 0;
+  QTest::newRow("comparison, chart") << 1 << false << 1;
 }
 
 void TestRptStats::periodEndBeforeBegin()
@@ -443,10 +471,22 @@ void TestRptStats::periodEndBeforeBegin()
   // Refused with a message before any query, the earlier rows gone.
   QFETCH(int, which);
   QFETCH(bool, second);
+  QFETCH(int, tab);
   IncExpBook book;
   std::unique_ptr<TReportFormFm> form = MakeWindow(which);
   form->RefreshData();
   QVERIFY(!PageLines(*form).isEmpty());
+  form->RzTabControl->setCurrentIndex(tab);
+  QChart *bars = form->GetBarChart();
+  const auto barSets = [bars] {
+    int sets = 0;
+    for (QAbstractSeries *series : bars->series())
+      if (auto *b = qobject_cast<QAbstractBarSeries *>(series))
+        sets += int(b->count());
+    return sets;
+  };
+  if (tab == 1)
+    QVERIFY(barSets() > 0);
   KvTest::Exec(QStringLiteral("alter table TBCategory rename to TBCategoryGone"));  // any query would fail
   if (second)
     form->ReportSet().SetEndDate2(QDate(2023, 12, 31));
@@ -456,6 +496,69 @@ void TestRptStats::periodEndBeforeBegin()
   QCOMPARE(Prompts(), QStringList{QStringLiteral("结束日期不能早于开始日期，请重新选择统计期间。")});
   QCOMPARE(PageLines(*form), QStringList{QStringLiteral("<no page>")});
   QVERIFY(!form->CanPrint());
+  if (tab == 1) {
+    // Nor do the charts keep the earlier build's bars and slices.
+    QCOMPARE(barSets(), 0);
+    if (QPieSeries *pie = form->GetPieSeries())
+      QCOMPARE(pie->count(), 0);
+  }
+}
+
+// A negative stored preset counts as the first, "所有": both periods of the comparison
+// run from the book's first transaction to its last.
+void TestRptStats::negativePresetIsAll()
+{
+  IncExpBook book;
+  const QString section = QString::fromLatin1(WindowClass::RptCompareIncExp);
+  {
+    TKVIniFile file(TReportSet::SettingsFileName(book.Path()));
+    QVERIFY(file.WriteString(section, QStringLiteral("DateSectIndex"), QStringLiteral("-3")));
+    QVERIFY(file.WriteString(section, QStringLiteral("DateSectIndex2"), QStringLiteral("-5")));
+  }
+  TRptCompareIncExpFm form;
+  form.ClassName = section;
+  form.FormCreate();
+  const TReportSet &s = form.ReportSet();
+  QCOMPARE(s.DateSectIndex, DateSectAll);
+  QCOMPARE(s.DateSectIndex2, DateSectAll);
+  const TDateRange all{QDate(2024, 5, 20), QDate(2024, 6, 21)};
+  QCOMPARE((TDateRange{s.BeginDate(), s.EndDate()}), all);
+  QCOMPARE((TDateRange{s.BeginDate2(), s.EndDate2()}), all);
+}
+
+void TestRptStats::chartPanelFillsOnClick_data()
+{
+  QTest::addColumn<int>("which");
+  QTest::newRow("yearly statistics") << 0;
+  QTest::newRow("monthly averages") << 2;
+}
+
+// A click on the bar chart or the pie lets it fill the chart page alone; the next click
+// shows both again.
+void TestRptStats::chartPanelFillsOnClick()
+{
+  QFETCH(int, which);
+  IncExpBook book;
+  std::unique_ptr<TReportFormFm> form = MakeWindow(which);
+  QChartView *bar = nullptr, *pie = nullptr;
+  if (auto *year = dynamic_cast<TRptYearIncExpFm *>(form.get())) {
+    bar = year->BarView;
+    pie = year->PieView;
+  } else if (auto *month = dynamic_cast<TRptMonthIncExpFm *>(form.get())) {
+    bar = month->BarView;
+    pie = month->PieView;
+  }
+  QVERIFY(bar && pie);
+  form->show();
+  form->RzTabControl->setCurrentIndex(1);
+  QTest::mouseClick(bar->viewport(), Qt::LeftButton);
+  QVERIFY(!bar->isHidden() && pie->isHidden());
+  QTest::mouseClick(bar->viewport(), Qt::LeftButton);
+  QVERIFY(!bar->isHidden() && !pie->isHidden());
+  QTest::mouseClick(pie->viewport(), Qt::LeftButton);
+  QVERIFY(bar->isHidden() && !pie->isHidden());
+  QTest::mouseClick(pie->viewport(), Qt::LeftButton);
+  QVERIFY(!bar->isHidden() && !pie->isHidden());
 }
 
 void TestRptStats::unratedCurrencyIsNamed()
