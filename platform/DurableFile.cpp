@@ -62,6 +62,14 @@ bool SyncFile(const QString &path) { return SyncFd(path, O_RDONLY); }
 
 bool SyncDir(const QString &dir) { return SyncFd(dir, O_RDONLY | O_DIRECTORY); }
 
+bool SameFile(const QString &a, const QString &b)
+{
+  struct stat sa {};
+  struct stat sb {};
+  return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 void RemoveWithJournal(const QString &path)
 {
   QFile::remove(path);

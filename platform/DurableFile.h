@@ -54,6 +54,10 @@ bool CopyContents(const QString &source, const QString &dest, QString *error = n
 // permissions plus the owner's write bit.
 bool CopyFile(const QString &source, const QString &target, QString *error = nullptr);
 
+// Whether a and b are names of one file (the same inode of the same device), as two
+// hard links are. False when either is missing.
+bool SameFile(const QString &a, const QString &b);
+
 // Removes a file together with an SQLite "-journal" left beside it.
 void RemoveWithJournal(const QString &path);
 

@@ -1220,6 +1220,15 @@ bool KeepBookAside(const QString &book, const QString &aside, QString *error)
 
 bool TBook::PutBookBack(const QString &aside, const QString &book)
 {
+  // Still a second name of the book itself: the restore never replaced it, and a rename
+  // of one name onto the other would do nothing. The second name goes, so that it can
+  // never be put back over the book once the book has a new file (a compaction).
+  if (DurableFile::SameFile(aside, book)) {
+    if (!QFile::remove(aside))
+      return false;
+    DurableFile::SyncDir(QFileInfo(book).absolutePath());
+    return true;
+  }
   // A journal beside the book belongs to the restored copy: it must never be played
   // back onto the book put back, so it goes first.
   QFile::remove(book + QStringLiteral("-journal"));

@@ -113,6 +113,7 @@ private slots:
   void pruningKeepsOtherBooksAndSettlements();
   void leftoverTempFilesGoAtTheNextOpening();
   void aKilledRestoreIsUndoneAtTheNextOpening();
+  void aRestoreKilledMidCopyLeavesTheBookAsItIs();
   void aKilledSettlementIsToldAtTheNextOpening();
   void aFullDiskLeavesNoTempFiles_data();
   void aFullDiskLeavesNoTempFiles();
@@ -502,6 +503,43 @@ void TestBookFiles::aKilledRestoreIsUndoneAtTheNextOpening()
   QCOMPARE(QDir(BackupDir()).entryList({QStringLiteral("*.kv4k")}, QDir::Files), QStringList{QStringLiteral("家_2026-12-01.kv4k")});
 }
 
+// Killed while it copied the backup, the restore had not touched the book: the name it
+// kept the book under is a second name of the same file. The next opening drops that
+// name and says so once; it never comes back over later work, even after a compaction
+// gave the book a new file.
+void TestBookFiles::aRestoreKilledMidCopyLeavesTheBookAsItIs()
+{
+  const QString path = NewBook(QStringLiteral("家.kv4"));
+  SetMarker(path, QStringLiteral("mine"));
+  Paths::EnsureDir(BackupDir());
+  const QString backup = BackupDir() + QStringLiteral("/家_2026-12-01.kv4k");
+  DurableFile::CopyFile(KvTest::TemplateBook::TemplatePath(), backup);
+  AddFiller(backup);  // a copy long enough to be caught in the middle
+  SetMarker(backup, QStringLiteral("restored"));
+  {
+    Child restoring(QStringLiteral("--die-copying-restore"), path);
+    QVERIFY(restoring.Ready());
+    QVERIFY(restoring.Kill());
+  }
+  const QString aside = TBook::RestoreAsideName(path);
+  QVERIFY(DurableFile::SameFile(aside, path));
+  QCOMPARE(StateOf(path), QStringLiteral("ok mine"));
+  ScriptedPrompter p;
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  QCOMPARE(p.requests.size(), 1);
+  QVERIFY2(p.requests[0].text.contains(QStringLiteral("上次的恢复没有完成")), qPrintable(p.requests[0].text));
+  QVERIFY(!QFileInfo::exists(aside));
+  m_book->CloseBook();
+  SetMarker(path, QStringLiteral("saved"));
+  QVERIFY(m_book->CompactBook(path));
+  SetMarker(path, QStringLiteral("saved after the compaction"));
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  QCOMPARE(p.requests.size(), 1);  // told once
+  m_book->CloseBook();
+  QCOMPARE(StateOf(path), QStringLiteral("ok saved after the compaction"));
+  QVERIFY(!QFileInfo::exists(aside));
+}
+
 // Killed while it settles, the settlement's transaction is rolled back at the next
 // opening, which says that the book was not settled.
 void TestBookFiles::aKilledSettlementIsToldAtTheNextOpening()
@@ -652,8 +690,43 @@ void TestBookFiles::aReadOnlyBackupFolderFailsTheBackup()
 //   --die-settling <book>   the same with the book marked as being settled
 //   --die-restoring <book>  restores the book from its backup of 2026-12-01, opens the
 //                           restored copy and waits to be killed there
+//   --die-copying-restore <book>  the same restore, waiting to be killed in the middle of
+//                           its copy (in the copy's statement, the book kept aside)
+namespace {
+QString g_copyingBook;
+
+int StopInTheCopy(void *)
+{
+  // The book is kept aside just before the copy: from then on the statement running is
+  // the copy's.
+  static bool said = false;
+  if (said || !QFileInfo::exists(TBook::RestoreAsideName(g_copyingBook)))
+    return 0;
+  said = true;
+  std::printf("ready\n");
+  std::fflush(stdout);
+  KvTest::WaitForInputToClose();
+  return 0;
+}
+
+int WatchEveryConnection(sqlite3 *db, char **, const sqlite3_api_routines *)
+{
+  sqlite3_progress_handler(db, 50, StopInTheCopy, nullptr);
+  return SQLITE_OK;
+}
+}  // namespace
+
 int main(int argc, char **argv)
 {
+  if (argc == 3 && qstrcmp(argv[1], "--die-copying-restore") == 0) {
+    QCoreApplication app(argc, argv);
+    g_copyingBook = QString::fromLocal8Bit(argv[2]);
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(WatchEveryConnection));
+    TDBConnect connect;
+    TBook book(&connect);
+    book.RestoreBook(BackupDir() + QStringLiteral("/家_2026-12-01.kv4k"), g_copyingBook, false, [] { return true; });
+    return 3;  // the copy ended without being caught in it
+  }
   if (argc == 3 && qstrcmp(argv[1], "--hold-lock") == 0)
     return KvTest::HoldLockUntilInputCloses(argc, argv);
   if (argc == 3 && qstrcmp(argv[1], "--die-restoring") == 0) {
