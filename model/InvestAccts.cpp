@@ -252,12 +252,23 @@ bool TInsureAcct::SaveOwnRow()
   TKvQuery q;
   const QVariantList values{InsuredOwner, Beneficiary, Insurer, Amount, BeginDate, EndDate,
                             Years, Institution, IsForLife, InsureType, AsSave};
-  const bool written = q.HasRows(Sql(SQL_Select), {ID}) ? q.ExecSQL(Sql(SQL_Update), QVariantList(values) << ID)
-                                                        : q.ExecSQL(Sql(SQL_Insert), QVariantList{ID} + values);
+  if (!q.OpenSQL(Sql(SQL_Select), {ID}))
+    return false;
+  const bool stored = !q.Eof();
+  const bool countedBefore = stored && q.FieldByName(QStringLiteral("AsSave")).AsBoolean();
+  q.Close();
+  const bool written = stored ? q.ExecSQL(Sql(SQL_Update), QVariantList(values) << ID)
+                              : q.ExecSQL(Sql(SQL_Insert), QVariantList{ID} + values);
   if (!written || !q.ExecSQL(Sql(SQL_EndSchedules), {ID, ID}))
     return false;
-  const int id = ID;
-  TDbTransaction::AfterCommit(Query().Connection(), [id] { ReloadAcctEntries(id); });
+  // The cache's entries follow the rows as they are posted; they are made anew only
+  // when whether they count changes. A new policy has none yet: the premiums saved in
+  // the same work post themselves, and a reload from the committed rows would count
+  // them twice.
+  if (stored && countedBefore != AsSave) {
+    const int id = ID;
+    TDbTransaction::AfterCommit(Query().Connection(), [id] { ReloadAcctEntries(id); });
+  }
   return true;
 }
 

@@ -74,6 +74,7 @@ private slots:
   void commercialChecks();
   void commercialSaves();
   void commercialAllOrNone();
+  void aNewPolicyCountsItsPremiumOnce();
 
 private:
   std::unique_ptr<Book> m_book;
@@ -415,6 +416,46 @@ void TestInsureWizard::commercialAllOrNone()
   QCOMPARE(Count(QStringLiteral("TBInsure")), 0);
   QCOMPARE(Count(QStringLiteral("TBSchedule")), 0);
   QCOMPARE(m_wizard->NewID(), 0);
+}
+
+// The premium already paid of a policy counted as an asset is counted once in the
+// balances the pages show, also after a Finish refused first; switching the policy's
+// counting afterwards takes it out and puts it back.
+void TestInsureWizard::aNewPolicyCountsItsPremiumOnce()
+{
+  Open(&TNewInsureAcct::rbLife);
+  FillPolicy(QStringLiteral("人身险"));
+  m_wizard->edtInsureType0->SetKey(0);
+  Next();
+  m_wizard->edtOpenDate0->setDate(Today());
+  m_wizard->edtOpenBala0->setText(QStringLiteral("30000"));
+  m_wizard->ckbAsSave0->setChecked(true);
+  Next();
+  Next();
+  Next();  // Finish: refused
+  QCOMPARE(m_prompter->requests.size(), 1);
+  QCOMPARE(m_prompter->requests.first().text, QStringLiteral("请选择保险种类！"));
+  m_wizard->edtInsureType0->SetKey(1);
+  Next();
+  Next();
+  Next();
+  Next();  // Finish
+  QCOMPARE(m_prompter->requests.size(), 1);
+  const int id = m_wizard->NewID();
+  QVERIFY(id > 0);
+  QCOMPARE(Premiums(), QStringList{"人身险:30000.00"});
+  QCOMPARE(AcctObjBalance()->GetAcctBalance(id, true), M(30000));
+  QCOMPARE(CacheSums(), DatabaseSums());
+  TInsureAcct policy;
+  QVERIFY(policy.Load(id));
+  policy.AsSave = false;
+  QVERIFY(policy.Save());
+  QCOMPARE(AcctObjBalance()->GetAcctBalance(id, true), Money());
+  QCOMPARE(CacheSums(), DatabaseSums());
+  policy.AsSave = true;
+  QVERIFY(policy.Save());
+  QCOMPARE(AcctObjBalance()->GetAcctBalance(id, true), M(30000));
+  QCOMPARE(CacheSums(), DatabaseSums());
 }
 
 QTEST_MAIN(TestInsureWizard)
