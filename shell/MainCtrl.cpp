@@ -345,6 +345,14 @@ void TMainCtrl::RefreshCurrent()
   }
 }
 
+void TMainCtrl::RefreshCurrentIfStale()
+{
+  if (Current && Current->DataStamp < DataVersion()) {
+    Current->RefreshData();
+    UpdateCanPrint();
+  }
+}
+
 void TMainCtrl::UpdateCanPrint()
 {
   if (Port)

@@ -81,6 +81,8 @@ public:
   bool CloseChild(int classIndex, int objectID, bool showPrevious);
   void ViewBarChange(const QString &className, int objectID, bool &refused);
   void RefreshCurrent();
+  // The shown window read again when the book changed since it last read it.
+  void RefreshCurrentIfStale();
   void UpdateCanPrint();
   void UpdateMainTitle(const QString &title = QString());
   bool GoBack();

@@ -673,6 +673,7 @@ void TMainForm::ConnectShellBook()
   };
   h.UpdateMainTitle = [this] { m_ctrl->UpdateMainTitle(); };
   h.SetMainEnabled = [this](bool on) { setEnabled(on); };
+  h.RefreshShownPage = [this] { m_ctrl->RefreshCurrentIfStale(); };
 }
 
 bool TMainForm::OpenBook(const QString &path)

@@ -149,6 +149,8 @@ bool TShellBook::OpenBook(const QString &pathIn, bool skipCheck)
     } catch (const std::exception &e) {
       TErrProcess::LogException(e, path);  // the book is open; the plans run again next time
     }
+    // The start page was filled before the plans entered their transactions.
+    m_hooks.RefreshShownPage();
   }
   return ok;
 }

@@ -51,6 +51,8 @@ struct TShellBookHooks {
   std::function<void(bool enabled)> SetMainEnabled = [](bool) {};
   // The due automatic plans; by default ExecuteAutoPlansAndReport.
   std::function<void()> ExecuteAutoPlans;
+  // The shown window read again when what it shows has changed (after the plans).
+  std::function<void()> RefreshShownPage = [] {};
 };
 
 // Enters the due occurrences of the automatic plans and names to the user the plans

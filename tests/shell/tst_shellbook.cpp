@@ -57,6 +57,7 @@ TShellBookHooks RecordingHooks(QStringList &log)
   h.ReleaseViewBarEntries = [&log] { log << "ViewBarRelease"; };
   h.SetMainEnabled = [&log](bool on) { log << QStringLiteral("MainEnabled:%1").arg(on); };
   h.ExecuteAutoPlans = [&log] { log << "AutoPlans"; };
+  h.RefreshShownPage = [&log] { log << "RefreshShown"; };
   return h;
 }
 
@@ -68,8 +69,8 @@ const QStringList kCloseBook{"Cursor:1", "Busy:正在关闭账簿...", "ViewBarL
 QStringList OpenSequence(const QString &name, const QStringList &close, const QString &startPage)
 {
   return QStringList{"UpgradePending", "GetCanClose", "Busy:", "Cursor:1", "Elsewhere:" + name} + close +
-         QStringList{"Busy:正在打开账簿...", "Centers", "KeepOpen", "Reopen", "Recent:" + name, startPage, "ShowBookUI",
-                     "Cursor:0", "ViewBarLock:0", "AutoPlans"};
+         QStringList{"Busy:正在打开账簿...", "Centers",  "KeepOpen",      "Reopen",    "Recent:" + name, startPage,
+                     "ShowBookUI",           "Cursor:0", "ViewBarLock:0", "AutoPlans", "RefreshShown"};
 }
 
 const QString kCenter = QStringLiteral("ShowChild:TFinanceCenterFm,0,0,0");
