@@ -4,6 +4,7 @@
 #include "KVIniFile.h"
 #include "OnlineReply.h"
 #include "Paths.h"
+#include "RegularFile.h"
 #include "SettingUT.h"
 #include "XmlDocument.h"
 #include "XmlElement.h"
@@ -11,7 +12,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -297,10 +297,11 @@ QByteArray TPriceUpdate::FetchDay(const QDate &day, bool &error)
   LogRule();
   const QString what = m_funds ? QStringLiteral("基金净值") : QStringLiteral("证券价格");
   if (day.isValid()) {
-    QFile cache(CacheFile(day));
-    if (cache.exists() && cache.size() <= TOnlineSettings::MaxReplyBytes() && cache.open(QIODevice::ReadOnly)) {
+    // Only a regular file of ours is read: a link there is not followed, a FIFO not waited on.
+    QByteArray cached;
+    if (RegularFile::Read(CacheFile(day), cached, TOnlineSettings::MaxReplyBytes())) {
       Context.Log(QStringLiteral("直接读取已下载的%1的").arg(DayText(day)) + what);
-      return cache.readAll();
+      return cached;
     }
     Context.Log(QStringLiteral("开始下载%1的").arg(DayText(day)) + what);
   } else {
@@ -333,11 +334,10 @@ int TPriceUpdate::ApplyReply(const QByteArray &reply, const QDate &day, bool onl
   const QStringList lines = OnlineReply::QuoteLines(m_funds, *doc.Root(), day.isValid() ? day : Clock::Today());
   Context.Log(QStringLiteral("解析数据完成"));
   // Only a reply that read and held prices is kept for the next fetch of its day.
-  if (day.isValid() && !QFile::exists(CacheFile(day))) {
-    QSaveFile cache(CacheFile(day));
+  // Written only where nothing is (a dangling link counts as something), under its own name.
+  if (day.isValid() && RegularFile::KindOf(CacheFile(day)) == RegularFile::Kind::Missing) {
     Context.Log(QStringLiteral("自动保存数据 - %1").arg(CacheFile(day)));
-    if (cache.open(QIODevice::WriteOnly))
-      (void)(cache.write(reply) == reply.size() && cache.commit());
+    RegularFile::Write(CacheFile(day), reply);
   }
   const OnlineApply::TQuoteResult result = OnlineApply::Quotes(m_funds, lines, day, onlyHeld, Context);
   if (!m_aborted) {

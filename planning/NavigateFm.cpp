@@ -9,6 +9,7 @@
 #include "Paths.h"
 #include "PlanningServices.h"
 #include "Refusal.h"
+#include "RegularFile.h"
 #include "sdUtils.h"
 
 #include <QButtonGroup>
@@ -22,7 +23,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QDate>
 #include <QImage>
 #include <QPrintDialog>
@@ -438,6 +439,7 @@ bool DrawHouseCashFlowChart(const THouseInvest &house, const QString &path)
     }
   }
   p.end();
-  QSaveFile file(path);
-  return file.open(QIODevice::WriteOnly) && image.save(&file, "BMP") && file.commit();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "BMP") && RegularFile::Write(path, bytes);
 }

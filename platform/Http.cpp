@@ -1,12 +1,12 @@
 #include "Http.h"
 
 #include "Gbk.h"
+#include "RegularFile.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -70,10 +70,7 @@ bool DownloadToFile(const QString &url, const QString &file, int timeoutMs)
   QByteArray body;
   if (!Fetch(url, timeoutMs, body, nullptr, -1))
     return false;
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-    return false;
-  return out.write(body) == body.size() && out.commit();  // a short write (full disk) keeps nothing
+  return RegularFile::Write(file, body);  // a short write (full disk) keeps nothing
 }
 
 bool GetSecure(const QString &url, QByteArray &body, qint64 maxBytes, int timeoutMs, TStop *stop)

@@ -3,12 +3,12 @@
 #include "Clock.h"
 #include "DurableFile.h"
 #include "Gbk.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 #include <time.h>
@@ -153,7 +153,7 @@ TKVIniFile::Stamp TKVIniFile::StampOf(const QString &fileName)
 {
   Stamp s;
   struct stat st;
-  if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+  if (fileName.isEmpty() || ::lstat(QFile::encodeName(fileName).constData(), &st) != 0)
     return s;
   s.exists = true;
   s.device = st.st_dev;
@@ -214,11 +214,8 @@ void TKVIniFile::Refresh() const
   if (sameFile && m_stampTrusted && stamp == m_stamp)
     return;
   QByteArray bytes;
-  if (stamp.exists) {
-    QFile f(FileName);
-    if (f.open(QIODevice::ReadOnly))
-      bytes = f.readAll();
-  }
+  if (stamp.exists)
+    RegularFile::Read(FileName, bytes, MaxFileBytes);  // a link or FIFO there reads as empty
   if (!sameFile || bytes != m_raw)
     Parse(bytes);
   m_loaded = true;
@@ -452,10 +449,8 @@ bool TKVIniFile::Save()
 
 bool TKVIniFile::WriteFile(const QString &fileName, const QByteArray &bytes)
 {
-  // Unbuffered: a buffered QSaveFile loses the error of a short write on a full disk
-  // and commits a cut file.
-  QSaveFile f(fileName);
-  return f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && f.write(bytes) == bytes.size() && f.commit();
+  // The name is replaced whole: a link there is not followed, a FIFO not waited on.
+  return RegularFile::Write(fileName, bytes);
 }
 
 // Makes lines the content of the file; a content that did not change is not written.

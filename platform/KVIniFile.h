@@ -36,6 +36,8 @@ public:
   static constexpr int ValueBufferSize = 1024;
   static constexpr int SectionBufferSize = 16384;
   static constexpr int NoColor = -999;  // an integer colour text that counts as none
+  // A larger file (or anything but a regular file under the name) reads as empty.
+  static constexpr qint64 MaxFileBytes = qint64(16) << 20;
 
   // Used on one thread, like the objects; batches may nest (the outermost one writes).
   class TBatch {

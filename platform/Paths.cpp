@@ -1,9 +1,10 @@
 #include "Paths.h"
 
+#include "RegularFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #ifndef KORVANE_SOURCE_DATA_DIR
@@ -21,9 +22,8 @@ bool WriteWholeFile(const QString &path, const QString &text)
 {
   if (!EnsureDir(QFileInfo(path).absolutePath()))
     return false;
-  QSaveFile file(path);
-  const QByteArray bytes = text.toUtf8();
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+  // The name is replaced: a link there is not followed, a FIFO not waited on.
+  return RegularFile::Write(path, text.toUtf8());
 }
 
 QString UserRoot()

@@ -2,6 +2,7 @@
 
 #include "DurableFile.h"
 #include "Paths.h"
+#include "RegularFile.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -28,10 +29,13 @@ enum class KeyFile { Missing, Read, Unusable };
 
 KeyFile ReadKey(QByteArray &key)
 {
-  QFile f(KeyFilePath());
-  if (!f.open(QIODevice::ReadOnly))
-    return f.exists() ? KeyFile::Unusable : KeyFile::Missing;
-  key = f.read(crypto_secretbox_KEYBYTES + 1);
+  const QString path = KeyFilePath();
+  if (RegularFile::KindOf(path) == RegularFile::Kind::Missing)
+    return KeyFile::Missing;
+  // Only a regular file of its own is a key: a link there is not followed, a FIFO
+  // not waited on.
+  if (!RegularFile::Read(path, key, crypto_secretbox_KEYBYTES))
+    return KeyFile::Unusable;
   return key.size() == crypto_secretbox_KEYBYTES ? KeyFile::Read : KeyFile::Unusable;
 }
 

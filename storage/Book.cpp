@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "DBAccess.h"
 #include "DurableFile.h"
+#include "RegularFile.h"
 #include "ErrProcess.h"
 #include "FileWork.h"
 #include "HeldWrites.h"
@@ -192,11 +193,8 @@ QString TBook::SettlementMarkName(const QString &book)
 
 TBook::TSettlementMark::TSettlementMark(const QString &book) : m_path(SettlementMarkName(book))
 {
-  QFile mark(m_path);
-  if (mark.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    mark.close();
-    DurableFile::SyncDir(QFileInfo(m_path).absolutePath());
-  }
+  // The name is replaced by an empty file of ours: whatever was there is not followed.
+  RegularFile::Write(m_path, QByteArray());
 }
 
 TBook::TSettlementMark::~TSettlementMark()
@@ -508,8 +506,15 @@ QString TBook::DamagedBookText(const QString &fileName) const
 
 bool TBook::KeepCrashSnapshot()
 {
-  if (!QFileInfo::exists(TempFileName))
+  switch (RegularFile::KindOf(TempFileName)) {
+  case RegularFile::Kind::Missing: return true;
+  case RegularFile::Kind::Other:
+    // Not a snapshot of ours (a link, a FIFO): never copied as one. The name goes,
+    // nothing behind it is touched; this opening makes its own snapshot.
+    QFile::remove(TempFileName);
     return true;
+  case RegularFile::Kind::Regular: break;
+  }
   // The book was not closed last time: keep the state it had before that opening.
   QString backup = DatedBackupName(TempFileName);
   for (int n = 2; QFileInfo::exists(backup); ++n)  // never replace a backup of the same day

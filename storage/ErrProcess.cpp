@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Paths.h"
+#include "RegularFile.h"
 #include "sdObject.h"
 
 #include <QFile>
@@ -32,7 +33,8 @@ static void Append(const QString &entry) noexcept
   try {
     const QByteArray bytes = entry.toUtf8();
     QFile f(TErrProcess::LogFilePath());
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+    // Only a regular file of its own: a link there is not followed, a FIFO not waited on.
+    if (RegularFile::Open(f, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
       const qint64 end = f.size();
       if (f.write(bytes) == bytes.size())
         return;
