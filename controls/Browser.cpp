@@ -48,12 +48,19 @@ QString StripHidden(const QString &html)
   return out;
 }
 
+bool IsWebAddress(const QUrl &url)
+{
+  // The scheme decides, never the text: "file:///x#http://" or "javascript:…//http://"
+  // stay inside. QUrl gives the scheme in lower case.
+  const QString scheme = url.scheme();
+  return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+}
+
 bool IsWebAddress(const QString &href)
 {
   if (href.contains(u'$'))
     return false;
-  const QString lower = href.toLower();
-  return lower.contains(QLatin1String("http://")) || lower.contains(QLatin1String("https://"));
+  return IsWebAddress(QUrl(href.trimmed(), QUrl::StrictMode));
 }
 
 } // namespace KvHtml

@@ -20,8 +20,11 @@ namespace KvHtml {
 // Elements whose start tag carries style="display:none" removed with their content (the
 // text engine shows hidden elements otherwise).
 QString StripHidden(const QString &html);
-// Whether a link address is a web address that belongs in the system browser.
+// Whether a link address is a web address that belongs in the system browser: a valid
+// http or https address with a host, by its scheme (a "$" command never is). The one
+// test of this for every page of the program.
 bool IsWebAddress(const QString &href);
+bool IsWebAddress(const QUrl &url);
 }
 
 // Opens an address in the user's web browser, the one way the program does so. Tests

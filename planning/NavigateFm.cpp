@@ -221,6 +221,10 @@ bool TNavigateFm::BeforeNavigate(const QString &address)
   const QString path = QDir::cleanPath(QFileInfo(link).isAbsolute() || CurrentAddress().isEmpty()
                                            ? link
                                            : QFileInfo(CurrentAddress()).dir().filePath(link));
+  // Only the program's own pages are shown here: a relative link climbing out of
+  // them ("../../../etc/passwd") or a file elsewhere is not followed.
+  if (!LinkCmd::IsOwnPage(QUrl::fromLocalFile(path)))
+    return false;
   const QString lower = QDir::fromNativeSeparators(path).toLower();
   for (int page = 0; page < HandbookPages.size(); ++page)
     if (lower.contains(u'/' + HandbookPages[page])) {

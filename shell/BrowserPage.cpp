@@ -1,5 +1,6 @@
 #include "BrowserPage.h"
 
+#include "Browser.h"
 #include "Help.h"
 
 #include <QFileInfo>
@@ -7,11 +8,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-bool TBrowserPage::IsWebPage(const QUrl &url)
-{
-  const QString scheme = url.scheme().toLower();
-  return url.isValid() && (scheme == u"http" || scheme == u"https");
-}
+bool TBrowserPage::IsWebPage(const QUrl &url) { return KvHtml::IsWebAddress(url); }
 
 TBrowserPage::TBrowserPage(const QString &title) : m_title(title)
 {

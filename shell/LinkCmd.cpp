@@ -1,10 +1,12 @@
 #include "LinkCmd.h"
 #include <QRegularExpression>
+#include "Browser.h"
 #include "ChildForm.h"
 
 #include "ErrProcess.h"
 #include "MainCtrl.h"
 #include "NavPane.h"
+#include "Paths.h"
 #include "SettingUT.h"
 #include "TransDlgRegistry.h"
 #include "WindowClasses.h"
@@ -45,12 +47,6 @@ bool InsideFolder(const QString &path, const QString &folder)
 {
   const QString root = RealPath(folder);
   return !root.isEmpty() && (path == root || path.startsWith(root + QLatin1Char('/')));
-}
-
-bool IsWebAddress(const QString &link)
-{
-  const QString lower = link.toLower();
-  return lower.contains(QLatin1String("http://")) || lower.contains(QLatin1String("https://"));
 }
 
 } // namespace
@@ -178,7 +174,9 @@ QStringList OwnPageRoots()
   // The shipped data (pages, centers, help) and the folder of the pages the program
   // generates. Nothing else of the user folder: installed themes (packages from
   // elsewhere) and the books' folder hold pages the program did not write.
-  return {QDir::cleanPath(s->HtmlDir() + QStringLiteral("/..")), TNavPane::GeneratedDir()};
+  // The shipped folder is the one the pages are read from (Paths::DataRoot), which is
+  // the settings' data folder.
+  return {QDir::cleanPath(Paths::DataRoot()), TNavPane::GeneratedDir()};
 }
 
 bool IsOwnPage(const QUrl &page)
@@ -197,8 +195,8 @@ bool IsOwnPage(const QUrl &page)
 TLinkAction FollowLink(TCommandContext &context, const QUrl &origin, const QString &link)
 {
   if (!link.contains(QLatin1Char('$'))) {
-    if (IsWebAddress(link)) {
-      const QUrl url(link, QUrl::StrictMode);
+    if (KvHtml::IsWebAddress(link)) {
+      const QUrl url(link.trimmed(), QUrl::StrictMode);
       Commands::OpenAddress(url);
       return TLinkAction::OpenedExternally;
     }

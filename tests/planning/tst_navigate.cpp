@@ -123,6 +123,8 @@ void TestNavigate::pagesOfOtherKindsAreNotFollowed_data()
   QTest::newRow("handbook: its own page") << 0 << "scdir.htm" << true;
   QTest::newRow("life: the handbook") << 2 << "../../czdh.htm" << false;
   QTest::newRow("house: its own page") << 4 << "house.htm" << true;
+  QTest::newRow("car: out of the program's pages") << 1 << "../../../../../../../../../../etc/passwd" << false;
+  QTest::newRow("car: a file elsewhere") << 1 << "/etc/passwd" << false;
 }
 
 void TestNavigate::pagesOfOtherKindsAreNotFollowed()
@@ -267,11 +269,12 @@ void TestNavigate::linkCommandsOfOwnPages()
   ShowKind(window, 0, 1);
   QVERIFY(!window.BeforeNavigate("$_LoanCalc"));
   QCOMPARE(loans, 1);
-  // The same link on a page from elsewhere runs nothing.
+  // A page from elsewhere is not shown, so its commands never run here.
+  const QString own = window.CurrentAddress();
   QTemporaryDir elsewhere;
   QVERIFY(Paths::WriteWholeFile(elsewhere.filePath("scdir.htm"), "<a href=\"$_LoanCalc\">x</a>"));
-  QVERIFY(window.BeforeNavigate(elsewhere.filePath("scdir.htm")));
-  QVERIFY(!window.BeforeNavigate("$_LoanCalc"));
+  QVERIFY(!window.BeforeNavigate(elsewhere.filePath("scdir.htm")));
+  QCOMPARE(window.CurrentAddress(), own);
   QCOMPARE(loans, 1);
   TNavigateFm::SetCommandContext(nullptr);
   PlanningServices::Clear();

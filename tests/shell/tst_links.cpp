@@ -5,6 +5,7 @@
 #include "BookExchange.h"
 #include "BookFixture.h"
 #include "BookServices.h"
+#include "Browser.h"
 #include "BusinessUT.h"
 #include "Clock.h"
 #include "Commands.h"
@@ -61,6 +62,8 @@ private slots:
   void onlyShippedAndGeneratedPagesRunCommands();
   void clicksOnPage_data();
   void clicksOnPage();
+  void onlyWebSchemesLeaveTheProgram_data();
+  void onlyWebSchemesLeaveTheProgram();
   void pageClosedByItsOwnCommand();
   void menuAndToolBarCommands_data();
   void menuAndToolBarCommands();
@@ -421,6 +424,41 @@ void TestLinks::clicksOnPage()
   }
   QCOMPARE(Did(), did);
   QCOMPARE(browser.source().fileName(), shown);
+}
+
+// A link leaves the program for the system browser by its scheme, http or https with
+// a host, never because its text holds "http://" somewhere (a news item or a page can
+// carry any address).
+void TestLinks::onlyWebSchemesLeaveTheProgram_data()
+{
+  QTest::addColumn<QString>("link");
+  QTest::addColumn<bool>("leaves");
+  QTest::newRow("https") << "https://example.com/x" << true;
+  QTest::newRow("http") << "http://example.com/x?a=1#b" << true;
+  QTest::newRow("scheme in capitals") << "HTTPS://Example.com/x" << true;
+  QTest::newRow("spaces around") << "  https://example.com/x " << true;
+  QTest::newRow("desktop file") << "file:///usr/share/applications/x.desktop#http://" << false;
+  QTest::newRow("file share") << "smb://host/share/http://x" << false;
+  QTest::newRow("script") << "javascript:alert(1)//http://x" << false;
+  QTest::newRow("data") << "data:text/html,https://x" << false;
+  QTest::newRow("ftp") << "ftp://example.com/http://x" << false;
+  QTest::newRow("mail") << "mailto:a@example.com?body=https://x" << false;
+  QTest::newRow("no host") << "http:///etc/passwd" << false;
+  QTest::newRow("relative") << "pages/http://x.htm" << false;
+  QTest::newRow("command") << "$_IncExp#https://x" << false;
+  QTest::newRow("space in the host") << "https://exa mple.com/" << false;
+}
+
+void TestLinks::onlyWebSchemesLeaveTheProgram()
+{
+  QFETCH(QString, link);
+  QFETCH(bool, leaves);
+  QCOMPARE(KvHtml::IsWebAddress(link), leaves);
+  m_form = NewForm(true);
+  Mark();
+  const TLinkAction action = LinkCmd::FollowLink(m_form->CommandContext(), Origin(kOwn), link);
+  QCOMPARE(action == TLinkAction::OpenedExternally, leaves);
+  QCOMPARE(Did().startsWith(QLatin1String("url ")), leaves);
 }
 
 void TestLinks::pageClosedByItsOwnCommand()
