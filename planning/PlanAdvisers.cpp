@@ -4,9 +4,11 @@
 #include "Gbk.h"
 #include "Paths.h"
 #include "Refusal.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -88,10 +90,19 @@ QString TPlanModel::MakeReport(const QString &templateDir, const QString &outDir
       *error = why;
     return QString();
   };
-  QFile file(QDir(templateDir).filePath(TemplateName()));
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+  const QString templateFile = QDir(templateDir).filePath(TemplateName());
+  if (RegularFile::KindOf(templateFile) != RegularFile::Kind::Regular)
     return fail(QStringLiteral("澜衡系统文件丢失，该功能不能用！"));
-  QString text = QString::fromUtf8(file.readAll());
+  if (QFileInfo(templateFile).size() > MaxTemplateBytes)
+    return fail(QStringLiteral("模板文件“%1”超过 %2 MB，不是本程序的模板，该功能不能用！")
+                    .arg(TemplateName())
+                    .arg(MaxTemplateBytes >> 20));
+  QByteArray bytes;
+  if (!RegularFile::Read(templateFile, bytes, MaxTemplateBytes))
+    return fail(QStringLiteral("澜衡系统文件丢失，该功能不能用！"));
+  // Saved by an editor as UTF-8 or in GBK, the templates read the same.
+  QString text = Gbk::DecodeFile(bytes);
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   if (!FillTemplateMarkers(text, QStringLiteral("$"), Values(), false))
     return fail(QStringLiteral("模板文件“%1”有误：标记比数值多。").arg(TemplateName()));
   text.replace(u'^', u'$');

@@ -40,6 +40,9 @@ public:
   // path, or empty when the template is missing, has more markers than values, or the
   // page cannot be written (error tells which).
   QString MakeReport(const QString &templateDir, const QString &outDir, QString *error = nullptr);
+  // A template is a small page: a larger file is refused with a message rather than
+  // read while the window waits.
+  static constexpr qint64 MaxTemplateBytes = qint64(4) << 20;
 
 protected:
   // Runs before the page is filled (the house model draws its chart).

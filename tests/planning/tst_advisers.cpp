@@ -1,6 +1,7 @@
 // The planning advisers: the advice each one gives for a page's answers, worked out by
 // hand, and the result pages they write from the shipped templates, with what the user
 // typed kept harmless and a broken or missing template reported instead of a page.
+#include "Gbk.h"
 #include "PlanAdvisers.h"
 #include "Paths.h"
 #include "Refusal.h"
@@ -89,6 +90,8 @@ private slots:
   void pagesFromTheTemplates();
   void typedTextStaysText();
   void brokenTemplates();
+  void templatesInEitherEncoding_data();
+  void templatesInEitherEncoding();
   void notANumberKeepsTheLastAnswers();
 };
 
@@ -276,6 +279,40 @@ void TestAdvisers::brokenTemplates()
   QCOMPARE(model.MakeReport(templates.path(), out.path(), &error), QString());
   QVERIFY(error.contains(QStringLiteral("Exchange.dat")));
   QVERIFY(QDir(out.path()).isEmpty());
+}
+
+// A template saved by an editor in GBK reads as the same text as in UTF-8; a file far
+// larger than a template is refused with a message, not read while the window waits.
+void TestAdvisers::templatesInEitherEncoding_data()
+{
+  const QString text = QStringLiteral("<p>个人外汇理财建议：稳健</p>");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("error");  // empty: the page shows text
+  QTest::newRow("UTF-8") << text.toUtf8() << "";
+  QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << "";
+  QTest::newRow("GBK") << Gbk::Encode(text) << "";
+  QTest::newRow("50 MB") << QByteArray(50 << 20, ' ') + text.toUtf8()
+                         << "模板文件“Exchange.dat”超过 4 MB，不是本程序的模板，该功能不能用！";
+}
+
+void TestAdvisers::templatesInEitherEncoding()
+{
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, error);
+  TExchange model;
+  QTemporaryDir templates, out;
+  QFile file(QDir(templates.path()).filePath("Exchange.dat"));
+  QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+  file.close();
+  QString why;
+  const QString page = model.MakeReport(templates.path(), out.path(), &why);
+  QCOMPARE(why, error);
+  if (!error.isEmpty()) {
+    QCOMPARE(page, QString());
+    QVERIFY(QDir(out.path()).isEmpty());
+    return;
+  }
+  QCOMPARE(Read(page), QStringLiteral("<p>个人外汇理财建议：稳健</p>"));
 }
 
 void TestAdvisers::notANumberKeepsTheLastAnswers()
