@@ -1,5 +1,6 @@
 #include "DurableFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,6 +69,47 @@ bool SameFile(const QString &a, const QString &b)
   struct stat sb {};
   return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int RemoveLeftoverTemps(const QString &folder, const std::function<bool(const QString &target)> &ofTarget,
+                        qint64 minAgeSecs)
+{
+  const QDir dir(folder);
+  const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minAgeSecs);
+  int removed = 0;
+  for (const QFileInfo &fi : dir.entryInfoList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+    const QString target = TempTargetName(fi.fileName());
+    if (target.isEmpty() || !ofTarget(target))
+      continue;
+    if (minAgeSecs > 0 && !(fi.lastModified().toUTC() < before))
+      continue;
+    if (QFile::remove(fi.absoluteFilePath()))
+      ++removed;
+  }
+  return removed;
+}
+
+int RemoveLeftoverTempsUnder(const QString &root, const QStringList &skipped, qint64 minAgeSecs)
+{
+  QStringList skip;
+  for (const QString &s : skipped)
+    skip << QDir::cleanPath(QDir(root).absoluteFilePath(s));
+  int removed = 0;
+  QStringList folders{QDir::cleanPath(QDir(root).absolutePath())};
+  while (!folders.isEmpty()) {
+    const QString folder = folders.takeLast();
+    removed += RemoveLeftoverTemps(
+        folder, [](const QString &) { return true; }, minAgeSecs);
+    const QDir dir(folder);
+    // Folders only, never through a link: nothing outside the root is swept.
+    for (const QFileInfo &sub :
+         dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks)) {
+      const QString path = QDir::cleanPath(sub.absoluteFilePath());
+      if (!skip.contains(path))
+        folders << path;
+    }
+  }
+  return removed;
 }
 
 void RemoveWithJournal(const QString &path)

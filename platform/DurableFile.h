@@ -22,6 +22,17 @@ bool IsTempNameOf(const QString &fileName, const QString &targetName);
 // temporary name.
 QString TempTargetName(const QString &fileName);
 
+// Removes the temporary files (and their journals) that replacements cut short left in
+// folder: those whose target ofTarget accepts and, when minAgeSecs > 0, that nobody
+// has written for at least that long. Answers how many went. Only a caller that holds
+// the targets (a book's lock) may sweep without an age: a temporary file of a
+// replacement under way is otherwise left alone.
+int RemoveLeftoverTemps(const QString &folder, const std::function<bool(const QString &target)> &ofTarget,
+                        qint64 minAgeSecs = 0);
+// The same for every folder under root (root itself too), except the folders named in
+// skipped (relative to root) and what lies under them.
+int RemoveLeftoverTempsUnder(const QString &root, const QStringList &skipped, qint64 minAgeSecs);
+
 // Flushes a file's or a folder's contents to the disk. False when it could not.
 bool SyncFile(const QString &path);
 bool SyncDir(const QString &dir);

@@ -2,6 +2,7 @@
 
 #include "AcctNotify.h"
 #include "DateSettings.h"
+#include "DurableFile.h"
 #include "ErrProcess.h"
 #include "KVIniFile.h"
 #include "Paths.h"
@@ -83,6 +84,17 @@ bool ReadOnlyOneInstance()
 }
 
 TStartUp::TStartUp(Hooks hooks) : m_hooks(std::move(hooks)) {}
+
+// The temporary files of replacements cut short in the user's folder (a killed write of
+// the news picture, an upgrade package or a setting) go at start, as a book's go when
+// it opens. The books' folders are left to the books' own openings, which hold their
+// locks; elsewhere only files nobody has written for an hour, since another instance
+// may be replacing a file right now.
+void TStartUp::SweepLeftoverTemps(const TSettings &settings)
+{
+  const QStringList books{settings.DataDir(), settings.BackupPath, QStringLiteral("Data"), QStringLiteral("Backup")};
+  DurableFile::RemoveLeftoverTempsUnder(Paths::UserRoot(), books, LeftoverTempAgeSecs);
+}
 
 TStartUp::~TStartUp() { FinishUnit(); }
 
@@ -176,6 +188,7 @@ int TStartUp::Run(const Options &options)
   }
 
   m_settings = std::make_unique<TSettings>();
+  SweepLeftoverTemps(*m_settings);
   TakeArgument(argument);
   if (m_hooks.ShowSplash)
     m_hooks.ShowSplash();

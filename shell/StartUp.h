@@ -13,9 +13,9 @@
 //   6. the splash, the application title, the main window, the silent upgrade and
 //      plug-in update checks when their settings are on, the planning-pages window,
 //      the splash once more, and the run itself.
-// The windows belong to higher layers: the application fills the hooks. Online
-// updates and the planning pages are not built yet: the application leaves both
-// checks empty (skipped), and the planning registry answers no window.
+// The windows belong to higher layers: the application fills the hooks. A hook left
+// empty (as tests do) skips its step, and a planning registry without the
+// planning-pages window answers none.
 
 #include "SingleInstance.h"
 
@@ -86,6 +86,9 @@ public:
     QString Channel;        // the instance channel; DefaultInstanceChannel() when empty
   };
   enum ExitCode { ExitOk = 0, ExitWrongLocale = 1, ExitNoAnswer = 3 };
+  // A temporary file of the user's folder nobody has written for this long is a
+  // leftover of a write cut short, removed at start.
+  static constexpr qint64 LeftoverTempAgeSecs = 3600;
 
   explicit TStartUp(Hooks hooks);
   ~TStartUp();
@@ -106,6 +109,7 @@ private:
   void StartUnit();
   void FinishUnit();
   void TakeArgument(const QString &argument);
+  static void SweepLeftoverTemps(const TSettings &settings);
 
   Hooks m_hooks;
   TSingleInstance::Outcome m_outcome = TSingleInstance::Outcome::Independent;

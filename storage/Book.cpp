@@ -1391,13 +1391,9 @@ void TBook::RemoveLeftoverTempFiles(const QString &book) const
   const QString bookName = bi.fileName();
   const QString snapshotName = QFileInfo(TempBookName(book)).fileName();
   const QString plain = PlainBookName(book);
+  // The book's lock is held: no replacement of its files is under way.
   const auto sweep = [](const QString &folder, const std::function<bool(const QString &)> &ofThisBook) {
-    const QStringList names = QDir(folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
-    for (const QString &name : names) {
-      const QString target = DurableFile::TempTargetName(name);
-      if (!target.isEmpty() && ofThisBook(target))
-        QFile::remove(QDir(folder).filePath(name));
-    }
+    DurableFile::RemoveLeftoverTemps(folder, ofThisBook);
   };
   const QString asideName = QFileInfo(RestoreAsideName(book)).fileName();
   sweep(bi.absolutePath(), [&](const QString &target) {

@@ -58,6 +58,7 @@ private slots:
   void secondStartIsHandedOver();
   void navBarRelayPosts();
   void planningServicesAbsent();
+  void leftoverTempFilesGoAtStart();
 
 private:
   TStartUp::Options Options(const QStringList &args = {}) const
@@ -440,6 +441,41 @@ int SecondStart(int argc, char **argv)
   const int code = startUp.Run(options);
   std::puts(ran || Settings() ? "started" : "handed over");
   return code;
+}
+
+// A write of the news picture or an upgrade package killed halfway leaves its hidden
+// temporary file; the next start removes it, as a book's opening removes the book's.
+// A temporary file written just now may be another instance's write under way, and the
+// books' folders are their openings' to sweep.
+void TestStartUp::leftoverTempFilesGoAtStart()
+{
+  const QDateTime old = QDateTime::currentDateTime().addSecs(-2 * TStartUp::LeftoverTempAgeSecs);
+  const QStringList gone{Paths::UserPath(QStringLiteral("picture/.DownAd.gif.0123456789ab.tmp")),
+                         Paths::UserPath(QStringLiteral("Upgrade/.Korvane_5.16.kvu.0123456789ab.tmp")),
+                         Paths::UserPath(QStringLiteral("Program/.Korvane.ini.0123456789ab.tmp")),
+                         Paths::UserPath(QStringLiteral(".registry.ini.0123456789ab.tmp"))};
+  const QStringList kept{Paths::UserPath(QStringLiteral("picture/.DownAd.gif.abcdef012345.tmp")),  // written now
+                         Paths::UserPath(QStringLiteral("Data/.家.kv4.0123456789ab.tmp")),         // the book's
+                         Paths::UserPath(QStringLiteral("Backup/.家_2026-12-01.kv4k.0123456789ab.tmp")),
+                         Paths::UserPath(QStringLiteral("picture/DownAd.gif")),
+                         Paths::UserPath(QStringLiteral("Upgrade/.notes.tmp"))};
+  for (const QString &f : gone + kept) {
+    WriteText(f, "x");
+    QFile file(f);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(f.contains(QLatin1String("abcdef")) ? QDateTime::currentDateTime() : old,
+                             QFileDevice::FileModificationTime));
+  }
+  TStartUp::Hooks hooks;
+  hooks.Run = [] { return 0; };
+  TStartUp startUp(hooks);
+  QCOMPARE(startUp.Run(Options()), 0);
+  for (const QString &f : gone)
+    QVERIFY2(!QFileInfo::exists(f), qPrintable(f));
+  for (const QString &f : kept) {
+    QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+    QFile::remove(f);
+  }
 }
 
 int main(int argc, char **argv)
