@@ -672,7 +672,7 @@ void TFinanceCenterFm::BuildHomeList(const QList<TCenterAcct> &accts)
   QFile file(HomeListTemplate());
   if (!file.open(QIODevice::ReadOnly))
     return;  // the page keeps what it shows
-  // A link that cannot do anything now (a window or wizard not built yet) shows as grey text.
+  // A link that cannot do anything now (its window or wizard not registered) shows as grey text.
   m_homeList = LinkCmd::GreyUnavailableLinks(
       FinanceSummary::BuildHomeList(QString::fromUtf8(file.readAll()), accts, BookBaseCurrencyName()));
   // The section rows in the theme's panel colour.

@@ -76,7 +76,7 @@ void TReportsCenterFm::LoadPage(int panel, const QString &file)
     Viewers[panel]->ShowHtml(MissingPageText(), QString());
     return;
   }
-  // A report whose window is not built yet is offered as grey text, not as a link.
+  // A report whose window class is not registered is offered as grey text, not as a link.
   const QString html = Viewers[panel]->toHtml();
   const QString shown = LinkCmd::GreyUnavailableLinks(html);
   if (shown != html)

@@ -2,7 +2,7 @@
 // The reports center "统计分析": five panels of report links, each page read once from the
 // program's center folder; a link command opens its report window through the
 // controller, a link to another page of the folder loads it into the same panel. A link
-// to a report whose window is not built yet is shown as grey text.
+// whose command cannot run (its window class not registered) is shown as grey text.
 
 #include "CenterFm.h"
 

@@ -2,8 +2,8 @@
 // The month calendar of the financial calendar window: a weekday header and the day
 // cells of one month (with the neighbouring months' days greyed), each showing the day
 // number, its lunar day, lunar month or solar term, the schedule lines the window puts
-// there and the first line of the day's diary note beside a note glyph. That window is
-// not built yet, so nothing shows the control so far.
+// there and the first line of the day's diary note beside a note glyph. The financial
+// calendar window (planning/FinancialCalendarFm) shows it.
 
 #include <QColor>
 #include <QDate>

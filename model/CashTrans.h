@@ -65,7 +65,9 @@ public:
   // Takes the category and, for an income or expense category, its type.
   virtual void SetCategory(int id);
   virtual int GetCategory() const { return Category.CategoryID; }
-  // Positive for an income, negative for an expense.
+  // The amount as the user types it, for an income and an expense alike (a negative
+  // one is a refund or a reversal); an expense is stored negated, so the category
+  // (SetCategory) goes first. GetAmount gives the typed amount back.
   virtual void SetAmount(Money a);
   virtual Money GetAmount() const;
   void SetAccount(int acct);

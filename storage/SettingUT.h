@@ -17,8 +17,8 @@
 // The folders the program writes to are created when missing.
 //
 // SQLite and VACUUM INTO are always there, so HasADO and HasJRO are true; HasExcel is
-// true because the data export is to write its workbooks itself, without an office
-// program (the export is not built yet). There is no workgroup file or account.
+// true because the program writes its workbooks itself (libxlsxwriter), without an
+// office program. There is no workgroup file or account.
 
 #include "KVIniFile.h"
 #include "sdObject.h"

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
@@ -100,6 +101,8 @@ private slots:
   void knowledgeBaseNotReached_data();
   void knowledgeBaseNotReached();
   void knowledgeBaseStop();
+  void noTextSaysABuiltWindowIsMissing_data();
+  void noTextSaysABuiltWindowIsMissing();
 
 private:
   QList<QUrl> m_opened;
@@ -478,6 +481,45 @@ void TestHelp::knowledgeBaseStop()
   QVERIFY(page.Browser()->toPlainText().contains(QStringLiteral("首页")));
   QVERIFY(!page.StopButton()->isEnabled());
   QVERIFY(!page.BackButton()->isEnabled());
+}
+
+// The help pages and the other shipped pages describe the program as it is, and so do
+// the comments of its sources: none says that a window is still missing. (The one thing
+// the program does not do, switching input methods, is no window.)
+void TestHelp::noTextSaysABuiltWindowIsMissing_data()
+{
+  QTest::addColumn<QString>("phrase");
+  for (const char *phrase :
+       {"本版本尚未提供", "尚未提供这一窗口", "本版本不提供", "显示为灰色，不能点击", "not built yet", "not yet built",
+        "is not built", "are not built", "nothing shows the control"})
+    QTest::newRow(phrase) << QString::fromUtf8(phrase);
+}
+
+void TestHelp::noTextSaysABuiltWindowIsMissing()
+{
+  QFETCH(QString, phrase);
+  const QDir source(QStringLiteral(KV_SOURCE_DIR));
+  QStringList files;
+  const auto collect = [&files](const QString &folder, const QStringList &patterns) {
+    QDirIterator it(folder, patterns, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+      files << it.next();
+  };
+  collect(Paths::DataRoot(), {QStringLiteral("*.htm"), QStringLiteral("*.html")});
+  for (const QString &folder : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    if (folder != u"tests" && folder != u"data" && !folder.startsWith(QLatin1String("build")))
+      collect(source.filePath(folder), {QStringLiteral("*.h"), QStringLiteral("*.cpp")});
+  QVERIFY(files.size() > 100);
+  QStringList found;
+  for (const QString &path : files) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i)
+      if (lines[i].contains(phrase, Qt::CaseInsensitive))
+        found << QStringLiteral("%1:%2").arg(source.relativeFilePath(path)).arg(i + 1);
+  }
+  QCOMPARE(found, QStringList());
 }
 
 int main(int argc, char **argv)
