@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "Help.h"
 #include "Paths.h"
+#include "RegularFile.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -57,7 +58,10 @@ TNewsStrip::TNewsStrip(QObject *mainWindow, QWidget *pnlWeb, QWidget *panelParen
 QString TNewsStrip::PictureFile()
 {
   const QString downloaded = Paths::UserPath(QStringLiteral("picture/DownAd.gif"));
-  return QFileInfo::exists(downloaded) ? downloaded : Paths::DataPath(QStringLiteral("picture/DefaultDownAd.gif"));
+  // Only a regular file of ours: a link there is not followed, a FIFO not waited on.
+  return RegularFile::KindOf(downloaded) == RegularFile::Kind::Regular
+             ? downloaded
+             : Paths::DataPath(QStringLiteral("picture/DefaultDownAd.gif"));
 }
 
 void TNewsStrip::GetNews()
