@@ -155,6 +155,10 @@ void TestNews::linksLeaveForTheBrowser_data()
   QTest::newRow("the item's own link") << "#" << "https://news.example.org/7" << true;
   QTest::newRow("a web address") << "https://news.example.org/other" << "https://news.example.org/other" << true;
   QTest::newRow("a local file is not opened") << "file:///etc/passwd" << "" << true;
+  QTest::newRow("a desktop file naming a web address") << "file:///usr/share/applications/x.desktop#http://"
+                                                       << "" << true;
+  QTest::newRow("a file share naming a web address") << "smb://host/share/http://x"
+                                                     << "" << true;
   QTest::newRow("a blank page is let through") << "about:blank" << "" << false;
 }
 
