@@ -1,7 +1,11 @@
 #include "Refusal.h"
 
+#include "Book.h"
+#include "DbFailure.h"
 #include "ErrProcess.h"
 #include "sdUtils.h"
+
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -20,7 +24,25 @@ bool Refuse(const QString &text)
 
 QString Last() { return t_last; }
 
-void Clear() { t_last.clear(); }
+void Clear()
+{
+  t_last.clear();
+  DbFailure::Clear();
+}
+
+QString WriteFailure()
+{
+  const QString failure = DbFailure::Last();
+  if (failure.isEmpty())
+    return QString();
+  return TBook::WriteFailureText(QFileInfo(DbFailure::Database()).absolutePath(), failure);
+}
+
+QString Why()
+{
+  const QString last = Last();
+  return last.isEmpty() ? WriteFailure() : last;
+}
 
 namespace {
 // Whole numbers without decimals or exponent (1000000000000), others as they are.

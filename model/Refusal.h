@@ -29,7 +29,15 @@ namespace Refusal {
 bool Refuse(const QString &text);
 // The reason of the last refusal since Clear; empty when none.
 QString Last();
+// Also forgets the statement that failed last (WriteFailure).
 void Clear();
+// Why the book did not take a write since Clear, in the user's words (a full disk, a
+// read-only file named as such), from the statement that failed last; empty when
+// none failed.
+QString WriteFailure();
+// Last(), or else WriteFailure(): what a failed save tells the user; empty only when
+// neither the model nor the book said why.
+QString Why();
 
 // Checks that raise ERefusedValue with a text naming what (for example "单价").
 // A finite number within [low, high].

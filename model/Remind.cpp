@@ -643,10 +643,12 @@ bool TReminder::WriteSetting(TBaseQuery &q, TRemindSetting &row)
 }
 
 namespace {
-bool RefuseSettingWrite(TBaseQuery &q)
+bool RefuseSettingWrite(TBaseQuery &)
 {
-  return Refusal::Refuse(
-      QStringLiteral("提醒设置保存失败：%1").arg(q.Connection() ? q.Connection()->LastError() : QString()));
+  // The statement's own error is gone once its transaction has rolled back.
+  const QString why = Refusal::WriteFailure();
+  return Refusal::Refuse(QStringLiteral("提醒设置保存失败：%1")
+                             .arg(why.isEmpty() ? QStringLiteral("账本拒绝了这次修改（原因已记入错误日志）") : why));
 }
 }
 

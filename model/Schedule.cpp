@@ -189,7 +189,8 @@ bool TSchedule::Save()
     TErrProcess::LogException(QStringLiteral("TSchedule.Save"));
   }
   ID = oldID;
-  return false;
+  const QString why = Refusal::WriteFailure();
+  return Refusal::Refuse(why.isEmpty() ? QStringLiteral("账本拒绝了这次修改（原因已记入错误日志）") : why);
 }
 
 bool TSchedule::Delete()
@@ -395,7 +396,43 @@ bool TPlanTrans::Save()
   PlanTransId = oldPlanID;
   if (m_trans)
     m_trans->ID = oldTransID;
-  return false;
+  const QString why = Refusal::WriteFailure();
+  return Refusal::Refuse(why.isEmpty() ? QStringLiteral("账本拒绝了这次修改（原因已记入错误日志）") : why);
+}
+
+bool TPlanTrans::SaveAsReminder()
+{
+  if (const QString why = RefusalOfValues(); !why.isEmpty())
+    return Refusal::Refuse(why);
+  const int oldID = ID, oldPlanID = PlanTransId, oldType = Type;
+  try {
+    TDbTransaction tx(m_query->Connection());
+    bool removed = tx.Begun();
+    if (removed && PlanTransId > 0) {
+      const bool held = m_trans && !m_built && m_trans->IsPlanStore() && m_trans->ID == PlanTransId;
+      TStdTransaction stored(StorePlan);
+      if (held)
+        removed = m_trans->Delete();
+      else if (stored.Load(PlanTransId))  // one that is gone already needs no removing
+        removed = stored.Delete();
+    }
+    PlanTransId = 0;
+    Type = ScheduleRemind;
+    if (removed && WriteRow()) {
+      StampAfterCommit();
+      if (tx.Commit()) {
+        ReleaseTransaction();
+        return true;
+      }
+    }
+  } catch (...) {
+    TErrProcess::LogException(QStringLiteral("TPlanTrans.SaveAsReminder"));
+  }
+  ID = oldID;
+  PlanTransId = oldPlanID;
+  Type = oldType;
+  const QString why = Refusal::WriteFailure();
+  return Refusal::Refuse(why.isEmpty() ? QStringLiteral("账本拒绝了这次修改（原因已记入错误日志）") : why);
 }
 
 bool TPlanTrans::Delete()

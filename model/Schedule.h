@@ -154,6 +154,9 @@ public:
   // database transaction: when either is refused, nothing is written. A planned
   // transaction that replaced an earlier one removes that one.
   bool Save() override;
+  // Saves the schedule as a reminder only (no planned transaction): the planned
+  // transaction it had leaves the plan store in the same database transaction.
+  bool SaveAsReminder();
   // Removes the schedule with its planned transaction (all or nothing). A plan whose
   // planned transaction cannot be loaded still loses its row, and the answer is false.
   bool Delete() override;

@@ -559,13 +559,13 @@ int TPlanDlg::WritePlan()
 {
   Refusal::Clear();
   if (Kind() == pkNone) {
-    TSchedule plan;
+    // A plan whose transaction is set to "无" keeps no planned transaction.
+    TPlanTrans plan;
     if (m_planID > 0 && !plan.Load(m_planID))
       return 0;
-    plan.Type = ScheduleRemind;
     plan.AutoExecute = false;
     FillCommon(plan);
-    return plan.Save() ? plan.ID : 0;
+    return plan.SaveAsReminder() ? plan.ID : 0;
   }
   TPlanTrans plan;
   if (m_planID > 0 && !plan.Load(m_planID))
@@ -583,7 +583,7 @@ bool TPlanDlg::SavePlan()
     return false;
   const int id = WritePlan();
   if (id <= 0) {
-    const QString why = Refusal::Last();
+    const QString why = Refusal::Why();
     return Refuse(QStringLiteral("保存失败") + (why.isEmpty() ? QString() : QStringLiteral("：") + why));
   }
   m_saved = true;

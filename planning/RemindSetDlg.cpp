@@ -214,7 +214,7 @@ bool TRemindSetGrid::Post(QString &why)
     TReminder *reminder = Reminder();
     Refusal::Clear();
     if (!reminder || !reminder->SaveSetting(typed)) {
-      why = reminder ? Refusal::Last() : QStringLiteral("没有打开的账本");
+      why = reminder ? Refusal::Why() : QStringLiteral("没有打开的账本");
       return false;
     }
     m_rows[size_t(row)] = typed;

@@ -1,6 +1,8 @@
 #define SQLITE_ENABLE_COLUMN_METADATA 1
 #include "DBAccess.h"
+
 #include "DBAccessSupport.h"
+#include "DbFailure.h"
 
 #include "DurableFile.h"
 #include "Gbk.h"
@@ -431,6 +433,24 @@ void TDBConnect::Release(sqlite3_stmt *st)
   }
 }
 
+namespace DbFailure {
+namespace {
+thread_local QString t_message, t_database;
+}
+void Note(const QString &message, const QString &database)
+{
+  t_message = message;
+  t_database = database;
+}
+QString Last() { return t_message; }
+QString Database() { return t_database; }
+void Clear()
+{
+  t_message.clear();
+  t_database.clear();
+}
+}  // namespace DbFailure
+
 void TDBConnect::Failure(const QString &message, const QString &sql)
 {
   if (!OnOwnThread())
@@ -438,8 +458,16 @@ void TDBConnect::Failure(const QString &message, const QString &sql)
   // The statement that ends a transaction is logged; of the refusals that follow in
   // the same scope only the first.
   const bool refusal = TransactionLost();
-  if (!refusal || !m_lostReported)
+  if (!refusal || !m_lostReported) {
     LogDbError(message, sql);
+    // An I/O failure is told with the system's reason (a full disk, a file too large).
+    const int code = m_db ? sqlite3_errcode(m_db) & 0xFF : SQLITE_OK;
+    const int os = m_db ? sqlite3_system_errno(m_db) : 0;
+    const bool io = code == SQLITE_IOERR || code == SQLITE_FULL || code == SQLITE_CANTOPEN;
+    DbFailure::Note(io && os != 0 ? QStringLiteral("%1（%2）").arg(message, QString::fromLocal8Bit(std::strerror(os)))
+                                  : message,
+                    m_path);
+  }
   if (refusal)
     m_lostReported = true;
   MarkFailed();

@@ -2,6 +2,7 @@
 #include "Diary.h"
 #include "ModelFixture.h"
 #include "RemindNotify.h"
+#include "Refusal.h"
 #include "Schedule.h"
 #include "StdAcct.h"
 
@@ -256,7 +257,9 @@ void TestSchedules::saveLoadAndStamp()
   Trigger(QStringLiteral("TBSchedule"));
   TSchedule refused;
   refused.Describe = QStringLiteral("x");
+  Refusal::Clear();
   QVERIFY(!refused.Save());
+  QCOMPARE(Refusal::Last(), QStringLiteral("injected"));  // the refusal names its cause
   QCOMPARE(refused.ID, 0);
   QCOMPARE(DataVersion(), version + 1);
 }

@@ -101,6 +101,7 @@ private slots:
   void finishedPlanIsReadOnly();
   void unreadablePlanIsNotShown();
   void refusedSaveKeepsTheDialog();
+  void noTransactionLeavesNoPlannedRows();
   void automaticIncomeCatchesUp();
   void catchUpCounts_data();
   void catchUpCounts();
@@ -231,10 +232,34 @@ void TestPlanDlg::refusedSaveKeepsTheDialog()
   QVERIFY(dlg.isVisible());
   QVERIFY(!dlg.Saved());
   QCOMPARE(prompter.requests.size(), 1);
-  QVERIFY(prompter.requests[0].text.startsWith(QStringLiteral("保存失败")));
+  QCOMPARE(prompter.requests[0].text, QStringLiteral("保存失败：injected"));
   QCOMPARE(dlg.edName->text(), QStringLiteral("写不进去"));
   QCOMPARE(Schedules(), 0);
   QCOMPARE(Count(QStringLiteral("TBPlanTransaction")), 0);
+}
+
+// A plan whose transaction is switched to "无" keeps its schedule as a reminder and
+// no planned transaction behind it.
+void TestPlanDlg::noTransactionLeavesNoPlannedRows()
+{
+  Fixture book;
+  const int id = AddPlan(QStringLiteral("工资计划"), Today().addDays(3), CycMonth, 12, 0, false);
+  QCOMPARE(Count(QStringLiteral("TBPlanTransaction")), 1);
+  ScriptedPrompter prompter;
+  TPlanDlg dlg;
+  QVERIFY(dlg.LoadPlan(id));
+  dlg.show();
+  QTest::mouseClick(dlg.RdNo, Qt::LeftButton);
+  QTest::mouseClick(dlg.btnSave, Qt::LeftButton);
+  QCOMPARE(prompter.Texts(), QStringList());
+  QVERIFY(dlg.Saved());
+  QCOMPARE(Count(QStringLiteral("TBPlanTransaction")), 0);
+  QCOMPARE(Count(QStringLiteral("TBPlanStatement")), 0);
+  TSchedule plan;
+  QVERIFY(plan.Load(id));
+  QCOMPARE(plan.Type, int(ScheduleRemind));
+  QCOMPARE(plan.PlanTransId, 0);
+  QCOMPARE(plan.Describe, QStringLiteral("工资计划"));
 }
 
 void TestPlanDlg::automaticIncomeCatchesUp()
