@@ -1,12 +1,14 @@
 #include "Goal.h"
 
 #include "Clock.h"
+#include "DbFailure.h"
 #include "DicList.h"
 #include "ErrProcess.h"
 #include "PriceMemory.h"
 #include "Refusal.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 // Runs one write of the goal rows in its own transaction; the data version is raised
@@ -56,6 +58,8 @@ QString TGoal::GoalRefusal(TBaseQuery &q, const TGoalRow &goal, const QList<int>
 {
   if (goal.Name.trimmed().isEmpty())
     return QStringLiteral("目标名称不能为空，请重新进行输入！");
+  if (goal.Name.size() > NameLimit)
+    return QStringLiteral("目标名称不能超过%1个字符，请重新进行输入！").arg(NameLimit);
   if (NameExists(q, goal.Name, goal.ID))
     return QStringLiteral("目标名称重复，请重新进行输入！");
   if (goal.GoalValue <= Money())
@@ -75,10 +79,28 @@ bool TGoal::SaveGoal(TBaseQuery &q, TGoalRow &goal, const QList<int> &accounts)
   const QList<int> rows = goal.GoalType == gtAssetValue || accounts.contains(0) ? QList<int>{0} : accounts;
   int id = goal.ID;
   const QVariantList fields = {goal.Name, goal.BeginDate, goal.EndDate, goal.GoalValue, goal.GoalType};
+  QString why;
+  DbFailure::Clear();
   const bool written = WriteInTransaction(q, true, [&] {
     if (id > 0) {
-      if (!q.ExecSQL(QString::fromUtf8(SQL_UpdateGoal), fields + QVariantList{id}) || q.RowsAffected() != 1)
+      if (!q.ExecSQL(QString::fromUtf8(SQL_UpdateGoal), fields + QVariantList{id}))
         return false;
+      if (q.RowsAffected() != 1) {
+        why = QStringLiteral("这个目标已经不在账本中");
+        return false;
+      }
+    } else if (q.GetValue(QString::fromUtf8(SQL_MaxID), QStringLiteral("Mid")).toLongLong() >=
+               std::numeric_limits<int>::max()) {
+      // A goal brought in with the largest id leaves the key no larger id the program
+      // can hold: the new goal takes the lowest free one.
+      const qint64 free = q.GetValue(QString::fromUtf8(SQL_FreeID), QStringLiteral("Fid")).toLongLong();
+      if (free <= 0 || free >= std::numeric_limits<int>::max()) {
+        why = QStringLiteral("账本中的目标已经太多");
+        return false;
+      }
+      if (!q.ExecSQL(QString::fromUtf8(SQL_InsertGoalWithID), fields + QVariantList{free}))
+        return false;
+      id = int(free);
     } else {
       if (!q.ExecSQL(QString::fromUtf8(SQL_InsertGoal), fields))
         return false;
@@ -93,9 +115,12 @@ bool TGoal::SaveGoal(TBaseQuery &q, TGoalRow &goal, const QList<int> &accounts)
         return false;
     return true;
   });
-  if (!written)
-    return Refusal::Refuse(
-        QStringLiteral("理财目标保存失败：%1").arg(q.Connection() ? q.Connection()->LastError() : QString()));
+  if (!written) {
+    if (why.isEmpty())
+      why = Refusal::WriteFailure();
+    return Refusal::Refuse(QStringLiteral("理财目标保存失败：%1")
+                               .arg(why.isEmpty() ? QStringLiteral("账本拒绝了这次修改（原因已记入错误日志）") : why));
+  }
   goal.ID = id;
   return true;
 }

@@ -41,6 +41,14 @@ public:
   SQL_STATEMENT(SQL_UpdateGoal,
                 "update TBGoalSetting set Name=?, BeginDate=?, EndDate=?, GoalValue=?, GoalType=? where ID=?");
   SQL_STATEMENT(SQL_DeleteGoal, "delete from TBGoalSetting where ID=?");
+  // The lowest id above 0 no goal has.
+  SQL_STATEMENT(SQL_FreeID, "select case when not exists(select 1 from TBGoalSetting where ID=1) then 1 else "
+                            "(select min(a.ID)+1 from TBGoalSetting a where a.ID>=1 and "
+                            "not exists(select 1 from TBGoalSetting b where b.ID=a.ID+1)) end as Fid");
+  SQL_STATEMENT(SQL_InsertGoalWithID, "insert into TBGoalSetting (Name, BeginDate, EndDate, GoalValue, GoalType, ID) "
+                                      "values (?, ?, ?, ?, ?, ?)");
+  // Characters of a goal's name.
+  static constexpr int NameLimit = 100;
 
   // Goals carry no loaded fields: the dialog edits the rows through OpenGoals.
   bool Load(int) override { return true; }

@@ -12,9 +12,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -31,6 +33,19 @@ quint16 OfferedKinds(int goalType)
     return quint16(1u << 8);
   return quint16((1u << 1) | (1u << 2) | (1u << 3) | (1u << 5));
 }
+
+// The name column's editor takes no more characters than a goal's name keeps.
+class TGoalNameDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+  {
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+      edit->setMaxLength(TGoal::NameLimit);
+    return editor;
+  }
+};
 }  // namespace
 
 TGoalSetDlgFm::TGoalSetDlgFm(QWidget *parent) : TDialogForm(parent)
@@ -65,6 +80,7 @@ TGoalSetDlgFm::TGoalSetDlgFm(QWidget *parent) : TDialogForm(parent)
   GoalSetGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   GoalSetGrid->verticalHeader()->hide();
   GoalSetGrid->horizontalHeader()->setSectionResizeMode(colName, QHeaderView::Stretch);
+  GoalSetGrid->setItemDelegateForColumn(colName, new TGoalNameDelegate(GoalSetGrid));
   GoalSetGrid->setColumnWidth(colValue, 110);
   GoalSetGrid->setColumnWidth(colBegin, 90);
   GoalSetGrid->setColumnWidth(colEnd, 90);

@@ -5,6 +5,8 @@
 #include "Refusal.h"
 #include "Remind.h"
 
+#include <limits>
+
 using namespace ModelTest;
 
 namespace {
@@ -64,6 +66,8 @@ private slots:
   void goalRefused();
   void goalSaved();
   void goalWriteFailsWhole();
+  void goalAfterTheLargestID_data();
+  void goalAfterTheLargestID();
   void damagedGoalSkipped();
 };
 
@@ -312,6 +316,8 @@ void TestGoals::goalRefused_data()
   QTest::newRow("end on begin") << "新" << 0 << 10.0 << 0 << cash << "终止日期不能小于或等于起始日期，请重新进行输入！";
   QTest::newRow("savings without account") << "新" << 0 << 10.0 << 30 << none << "请选择账户！";
   QTest::newRow("securities without account") << "新" << 2 << 10.0 << 30 << none << "请选择账户！";
+  QTest::newRow("a name of 101 characters")
+      << QString(101, QChar(0x76EE)) << 1 << 10.0 << 30 << none << "目标名称不能超过100个字符，请重新进行输入！";
 }
 
 // A refused goal writes nothing and says why.
@@ -373,9 +379,36 @@ void TestGoals::goalWriteFailsWhole()
   Refusal::Clear();
   QVERIFY(!goal.SaveGoal(q, row, {Cash}));
   DropTrigger();
-  QVERIFY(Refusal::Last().startsWith(QStringLiteral("理财目标保存失败")));
+  QCOMPARE(Refusal::Last(), QStringLiteral("理财目标保存失败：injected"));  // the statement's own cause
   QCOMPARE(row.ID, 0);
   QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBGoalSetting")), 0);
+}
+
+void TestGoals::goalAfterTheLargestID_data()
+{
+  QTest::addColumn<qint64>("imported");
+  QTest::newRow("the largest id of the program") << qint64(std::numeric_limits<int>::max());
+  QTest::newRow("the largest id of the book") << std::numeric_limits<qint64>::max();
+}
+
+// A goal brought in with the largest id leaves room for new goals.
+void TestGoals::goalAfterTheLargestID()
+{
+  QFETCH(qint64, imported);
+  Book book;
+  Exec(QStringLiteral("insert into TBGoalSetting (ID, Name, BeginDate, EndDate, GoalValue, GoalType) "
+                      "values (?, '带来的', '2024-01-01', '2024-06-01', 10000, 1)"),
+       {imported});
+  TGoal goal;
+  TKvQuery q;
+  TGoalRow row{0, QStringLiteral("新目标"), QDate(2024, 1, 1), QDate(2024, 6, 1), M(100), gtAssetValue};
+  Refusal::Clear();
+  QVERIFY2(goal.SaveGoal(q, row, {}), qPrintable(Refusal::Last()));
+  QCOMPARE(row.ID, 1);
+  QCOMPARE(TGoal::GoalAccounts(row.ID), QList<int>{0});
+  TGoalRow next{0, QStringLiteral("再一个"), QDate(2024, 1, 1), QDate(2024, 6, 1), M(100), gtAssetValue};
+  QVERIFY(goal.SaveGoal(q, next, {}));
+  QCOMPARE(next.ID, 2);
 }
 
 void TestGoals::damagedGoalSkipped()
