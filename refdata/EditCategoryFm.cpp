@@ -31,8 +31,8 @@ TEditCategoryFm::TEditCategoryFm(QWidget *parent)
   , m_parent(std::make_unique<TCategory>())
 {
   setWindowTitle(QStringLiteral("收支项目"));
-  RzEditName = TextEdit(pnlDlgClient, "RzEditName", m_category->NameLimit);
-  RzEditDesc = TextEdit(pnlDlgClient, "RzEditDesc", m_category->DescriptionLimit);
+  RzEditName = GbkTextEdit(pnlDlgClient, "RzEditName", m_category->NameLimit);
+  RzEditDesc = GbkTextEdit(pnlDlgClient, "RzEditDesc", m_category->DescriptionLimit);
   auto *form = new QFormLayout;
   form->addRow(QStringLiteral("收支项目名称"), RzEditName);
   form->addRow(QStringLiteral("说明"), RzEditDesc);

@@ -50,12 +50,12 @@ QPixmap InstitutionLogo(int index)
 TPersonDlg::TPersonDlg(QWidget *parent) : TDialogForm(parent)
 {
   setWindowTitle(QStringLiteral("人员与机构"));
-  edName = TextEdit(pnlDlgClient, "edName", TPersonOrg::NameLimit);
+  edName = GbkTextEdit(pnlDlgClient, "edName", TPersonOrg::NameLimit);
   cbType = new QComboBox(pnlDlgClient);
   cbType->setObjectName(QStringLiteral("cbType"));
   cbType->addItems({QStringLiteral("家庭成员"), QStringLiteral("往来人员"), QStringLiteral("机构")});
-  edConnect = TextEdit(pnlDlgClient, "edConnect", TPersonOrg::ConnectLimit);
-  edAddress = TextEdit(pnlDlgClient, "edAddress", TPersonOrg::AddressLimit);
+  edConnect = GbkTextEdit(pnlDlgClient, "edConnect", TPersonOrg::ConnectLimit);
+  edAddress = GbkTextEdit(pnlDlgClient, "edAddress", TPersonOrg::AddressLimit);
   lblDate = new QLabel(QStringLiteral("出生日期"), pnlDlgClient);
   dpkDate = new TKVDatetimePicker(pnlDlgClient);
   dpkDate->setObjectName(QStringLiteral("dpkDate"));

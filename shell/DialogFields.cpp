@@ -1,6 +1,7 @@
 #include "DialogFields.h"
 
 #include "Calculator.h"
+#include "Gbk.h"
 #include "KeyDropDown.h"
 #include "NewItems.h"
 
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadialGradient>
+#include <QValidator>
 
 namespace DialogFields {
 
@@ -63,6 +65,32 @@ QLineEdit *TextEdit(QWidget *parent, const char *name, int maxLength)
   auto *edit = new QLineEdit(parent);
   edit->setObjectName(QLatin1String(name));
   edit->setMaxLength(maxLength);
+  return edit;
+}
+
+namespace {
+// Keeps the text to what the book keeps, counted in GBK bytes: what goes beyond is cut
+// at the end in whole characters, in sight, as it is typed or pasted.
+class TGbkLengthValidator : public QValidator {
+public:
+  TGbkLengthValidator(int maxBytes, QObject *parent) : QValidator(parent), m_maxBytes(maxBytes) {}
+  State validate(QString &input, int &pos) const override
+  {
+    while (!input.isEmpty() && Gbk::ByteLength(input) > m_maxBytes)
+      input.chop(input.size() > 1 && input.back().isLowSurrogate() ? 2 : 1);
+    pos = qMin(pos, int(input.size()));
+    return Acceptable;
+  }
+
+private:
+  int m_maxBytes;
+};
+}  // namespace
+
+QLineEdit *GbkTextEdit(QWidget *parent, const char *name, int maxBytes)
+{
+  QLineEdit *edit = TextEdit(parent, name, maxBytes);
+  edit->setValidator(new TGbkLengthValidator(maxBytes, edit));
   return edit;
 }
 

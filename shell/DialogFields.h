@@ -35,6 +35,9 @@ Money AmountOf(const TKVCalcuEdit &edit);
 TAddNewNotifyEvent NewAccountInto(TKeyListModel &list, int kindGroup);
 // A one-line text edit named name that takes at most maxLength characters.
 QLineEdit *TextEdit(QWidget *parent, const char *name, int maxLength);
+// A one-line text edit for a text the book keeps to maxBytes GBK bytes (a Chinese
+// character two): it takes no more than is kept, so that nothing typed is cut unseen.
+QLineEdit *GbkTextEdit(QWidget *parent, const char *name, int maxBytes);
 
 // A dialog button named name that Enter does not press unless it has the focus.
 QPushButton *Button(const QString &caption, const char *name, QWidget *parent);

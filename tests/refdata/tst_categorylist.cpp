@@ -111,6 +111,11 @@ void TestCategoryList::editorSave_data()
   QTest::newRow("own name, trailing blank") << Salary << "工资 " << "in" << "" << "" << "工资,0,1";
   QTest::newRow("child without a parent") << 0 << "夜宵" << "0" << "请选择所从属的一级项目！" << "SelCategory" << "";
   QTest::newRow("child takes the parent's type") << 0 << "夜宵" << "203" << "" << "" << "夜宵,203,1";
+  // The field keeps what the book keeps (20 GBK bytes), so that what is shown is stored.
+  QTest::newRow("pasted beyond 20 bytes") << 0 << QStringLiteral("类类别' or '1'='1 %_\"[;--\\\U0001F600") << "in"
+                                          << ""
+                                          << ""
+                                          << "类类别' or '1'='1 %_,0,1";
 }
 
 void TestCategoryList::editorSave()
@@ -124,12 +129,14 @@ void TestCategoryList::editorSave()
   Fixture f;
   const int before = Count(QStringLiteral("TBCategory"));
   ScriptedPrompter prompter;
-  QString focused;
+  QString focused, shown;
   bool stayedOpen = false;
   WhenModal<TEditCategoryFm>(
       [&](TEditCategoryFm &dlg) {
         dlg.activateWindow();
-        dlg.RzEditName->setText(name);
+        dlg.RzEditName->clear();
+        dlg.RzEditName->insert(name);  // as pasted
+        shown = dlg.RzEditName->text();
         if (kind == QLatin1String("in"))
           dlg.RdIncome->click();
         else if (kind == QLatin1String("out"))
@@ -148,6 +155,7 @@ void TestCategoryList::editorSave()
   if (message.isEmpty()) {
     QVERIFY(saved > 0);
     QCOMPARE(CategoryRow(saved), row);
+    QCOMPARE(CategoryRow(saved).section(u',', 0, 0), shown.trimmed());
     QCOMPARE(Count(QStringLiteral("TBCategory")), before + (id == 0 ? 1 : 0));
   } else {
     QCOMPARE(saved, 0);

@@ -79,6 +79,7 @@ private slots:
   void nameRules_data();
   void nameRules();
   void typeLayout();
+  void nameFieldHoldsWhatIsKept();
   void saveNewTwice();
   void deleteRules_data();
   void deleteRules();
@@ -154,6 +155,20 @@ void TestPersonList::typeLayout()
   dlg.ApplyTypeLayout();
   QVERIFY(!dlg.dpkDate->isVisible() && !dlg.lblSex->isVisible() && !dlg.RdMale->isVisible());
   QVERIFY(dlg.RzICBIcon->isVisible() && dlg.RzLabelIcon->isVisible());
+}
+
+// The name field takes what the book keeps of a name (40 GBK bytes), no more.
+void TestPersonList::nameFieldHoldsWhatIsKept()
+{
+  Fixture f;
+  TPersonDlg dlg;
+  dlg.show();
+  for (int i = 0; i < 25; ++i)  // 25 Chinese characters typed
+    dlg.edName->insert(QString(QChar(0x5F20)));
+  QCOMPARE(dlg.edName->text(), QString(20, QChar(0x5F20)));
+  dlg.edName->clear();
+  dlg.edName->insert(QStringLiteral("ab") + QString(25, QChar(0x674E)));  // pasted
+  QCOMPARE(dlg.edName->text(), QStringLiteral("ab") + QString(19, QChar(0x674E)));
 }
 
 void TestPersonList::saveNewTwice()
