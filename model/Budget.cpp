@@ -142,8 +142,9 @@ bool TBudget::Delete()
 bool TBudget::NameTaken(const QString &name, int exceptID)
 {
   TKvQuery q;
-  return q.OpenSQL(Text(SQL_NameTaken), {name.trimmed(), exceptID}) && !q.Eof()
-         && q.FieldByName(QStringLiteral("A")).AsInteger() > 0;
+  // Compared as it would be stored: names that differ only beyond the limit are one.
+  return q.OpenSQL(Text(SQL_NameTaken), {MBCopy(name.trimmed(), 1, NameLimit), exceptID}) && !q.Eof() &&
+         q.FieldByName(QStringLiteral("A")).AsInteger() > 0;
 }
 
 QList<int> TBudget::GetItemIDs()
@@ -269,6 +270,9 @@ bool SaveBudgetLines(int budgetID, const QList<TBudgetLine> &lines, QList<int> *
     TDbTransaction tx(q.Connection());
     if (!tx.Begun())
       return false;
+    // A budget deleted meanwhile (in another window) takes no lines.
+    if (!TBudget::Exists(budgetID))
+      return Refusal::Refuse(QStringLiteral("这个预算表已经不在账本中（可能已被删除）"));
     TBudgetItem item;
     for (const TBudgetLine &line : lines) {
       item.Clear();
@@ -307,7 +311,7 @@ std::array<qint64, 3> SpreadQuarter(qint64 amount)
 bool ReadWhole(const QString &text, qint64 &value)
 {
   const QString t = text.trimmed();
-  if (t.isEmpty() || t == QStringLiteral("-")) {
+  if (t.isEmpty()) {
     value = 0;
     return true;
   }

@@ -62,8 +62,8 @@ public:
   // when there is no such budget), in the book of connect.
   static QString NameOf(int id, TDBConnect *connect);
   static std::optional<int> IdOfName(const QString &name, TDBConnect *connect);
-  // Whether a budget other than exceptID is named name (trimmed); the name is bound,
-  // quotes and all.
+  // Whether a budget other than exceptID is named name (trimmed and cut to NameLimit
+  // as a save stores it); the name is bound, quotes and all.
   static bool NameTaken(const QString &name, int exceptID);
 
   quint8 GetBudgetWay() const { return BudgetWay; }
@@ -123,7 +123,7 @@ struct TBudgetLine {
 };
 // Saves the lines into budgetID together in one transaction (each updating the row of
 // its category, else inserted): all of them are written or none. ids, when given,
-// receives the row id of each line.
+// receives the row id of each line. Refused (Refusal) for a budget no longer in the book.
 bool SaveBudgetLines(int budgetID, const QList<TBudgetLine> &lines, QList<int> *ids = nullptr);
 
 // The whole-unit arithmetic of the budget editor's cells.
@@ -134,7 +134,7 @@ std::array<qint64, 12> SpreadYear(qint64 amount);
 // A quarter's amount over its three months: the first two amount / 3, the third the rest.
 std::array<qint64, 3> SpreadQuarter(qint64 amount);
 // A cell's text as a whole amount, cut toward zero ("12.9" is 12); false when the
-// text is no number (an empty text is 0).
+// text is no number, a lone "-" too (an empty text is 0).
 bool ReadWhole(const QString &text, qint64 &value);
 }  // namespace BudgetCells
 

@@ -25,8 +25,8 @@ TAddBudgetFm::TAddBudgetFm(TBudget &budget, bool isNew, QWidget *parent)
 {
   RzPanel1 = new QGroupBox(QStringLiteral(" 新建收支预算表 "), pnlDlgClient);
   RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
-  edtName = TextEdit(RzPanel1, "edtName", TBudget::NameLimit);
-  edDescription = TextEdit(RzPanel1, "edDescription", TBudget::DescriptionLimit);
+  edtName = GbkTextEdit(RzPanel1, "edtName", TBudget::NameLimit);
+  edDescription = GbkTextEdit(RzPanel1, "edDescription", TBudget::DescriptionLimit);
   CbCurrtype = KeyDropDown(RzPanel1, "CbCurrtype");
   CbCurrtype->AllowNone = false;
   for (const TTransObjRow &currency : TDicList::TransObjects(1))
@@ -112,7 +112,7 @@ bool TAddBudgetFm::SaveBudget()
     b.ID = 0;
   Refusal::Clear();
   if (!b.Save()) {
-    const QString why = Refusal::Last();
+    const QString why = Refusal::Why();
     std::tie(b.ID, b.Loaded, b.Name, b.Description, b.CurrTypeID, b.BudgetWay) = before;
     return Refuse(why.isEmpty() ? QStringLiteral("预算表没有保存：账本拒绝了这次修改（原因已记入错误日志）。")
                                 : QStringLiteral("预算表没有保存：%1。").arg(why),

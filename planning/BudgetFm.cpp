@@ -111,6 +111,7 @@ public:
     edit->setMaxLength(10);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), edit));
+    edit->installEventFilter(m_form);  // the month keys
     return edit;
   }
   void setEditorData(QWidget *editor, const QModelIndex &index) const override
@@ -227,7 +228,13 @@ TBudgetFM::TBudgetFM(QWidget *parent) : TChildForm(parent)
   connect(sbDelete, &QToolButton::clicked, this, [this] { DeleteBudget(); });
   connect(SBModify, &QToolButton::clicked, this, [this] { EditProperties(); });
   connect(sbGuid, &QToolButton::clicked, this, [this] { DebtWizard(); });
-  connect(SBrefurbish, &QToolButton::clicked, this, [this] { LoadBudget(m_budget.ID); });
+  connect(SBrefurbish, &QToolButton::clicked, this, [this] {
+    // A budget deleted elsewhere meanwhile: another one, as a refresh of the window finds.
+    if (TBudget::Exists(m_budget.ID))
+      LoadBudget(m_budget.ID);
+    else
+      RefreshData();
+  });
   connect(sbHowTo, &QToolButton::clicked, this, [this] { ShowWindowHelp(); });
   connect(SpPre, &QToolButton::clicked, this, [this] {
     const int m = BudgetTreeList->currentColumn() - FirstMonthColumn + 1;
@@ -498,7 +505,7 @@ bool TBudgetFM::CellEdited(QTreeWidgetItem *item, int column, const QString &tex
   const bool ownLine = KindOf(item) == ParentRow || KindOf(item) == RemainderRow;
   Refusal::Clear();
   if (m_budget.ID == 0 || !SaveBudgetLines(m_budget.ID, {LineOf(item->data(0, IdRole).toInt(), line)})) {
-    const QString why = Refusal::Last();
+    const QString why = Refusal::Why();
     ShowMsg(why.isEmpty() ? QStringLiteral("预算没有保存：账本拒绝了这次修改（原因已记入错误日志）。")
                           : QStringLiteral("预算没有保存：%1。").arg(why),
             QStringLiteral("提示"), MB::ICONWARNING);
@@ -585,17 +592,50 @@ void TBudgetFM::resizeEvent(QResizeEvent *event)
   QTimer::singleShot(0, this, [this] { ArrangeColumns(); });
 }
 
+bool TBudgetFM::MonthKey(int key)
+{
+  const bool monthView = m_budget.BudgetWay != 3 && m_budget.BudgetWay != 12;
+  const int column = BudgetTreeList->currentColumn();
+  const int month = column - FirstMonthColumn + 1;
+  switch (key) {
+  case Qt::Key_Home:
+    if (monthView)
+      ShowMonthsFrom(1);
+    return true;
+  case Qt::Key_End:
+    if (monthView)
+      ShowMonthsFrom(12);
+    return true;
+  case Qt::Key_Left:
+    if (column != ApplyViewFirstColumn())
+      return false;
+    if (monthView && month > 1)
+      ShowMonthsFrom(month - 1);
+    return true;
+  case Qt::Key_Right:
+    if (!monthView || month != m_firstMonth + 5)
+      return false;
+    if (month < 12) {
+      ShowMonthsFrom(month + 1 - 5);
+      if (BudgetTreeList->currentItem())
+        BudgetTreeList->setCurrentItem(BudgetTreeList->currentItem(), column + 1);
+    }
+    return true;
+  default: return false;
+  }
+}
+
 bool TBudgetFM::eventFilter(QObject *watched, QEvent *event)
 {
-  if (watched == BudgetTreeList && event->type() == QEvent::KeyPress) {
-    auto *key = static_cast<QKeyEvent *>(event);
-    const bool monthView = m_budget.BudgetWay != 3 && m_budget.BudgetWay != 12;
+  if (event->type() != QEvent::KeyPress)
+    return TChildForm::eventFilter(watched, event);
+  auto *key = static_cast<QKeyEvent *>(event);
+  if (watched == BudgetTreeList) {
     const int column = BudgetTreeList->currentColumn();
-    const int month = column - FirstMonthColumn + 1;
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
       // Enter moves on to the next amount cell; on the caption column it does nothing.
+      const bool monthView = m_budget.BudgetWay != 3 && m_budget.BudgetWay != 12;
+      const int month = column - FirstMonthColumn + 1;
       if (column != CategoryColumn && BudgetTreeList->currentItem()) {
         int next = column + 1;
         while (next < ColumnCount && BudgetTreeList->isColumnHidden(next))
@@ -606,32 +646,13 @@ bool TBudgetFM::eventFilter(QObject *watched, QEvent *event)
           BudgetTreeList->setCurrentItem(BudgetTreeList->currentItem(), next);
       }
       return true;
-    case Qt::Key_Home:
-      if (monthView)
-        ShowMonthsFrom(1);
-      return true;
-    case Qt::Key_End:
-      if (monthView)
-        ShowMonthsFrom(12);
-      return true;
-    case Qt::Key_Left:
-      if (column == ApplyViewFirstColumn()) {
-        if (monthView && month > 1)
-          ShowMonthsFrom(month - 1);
-        return true;
-      }
-      break;
-    case Qt::Key_Right:
-      if (monthView && month == m_firstMonth + 5) {
-        if (month < 12)
-          ShowMonthsFrom(month + 1 - 5);
-        if (BudgetTreeList->currentItem() && month < 12)
-          BudgetTreeList->setCurrentItem(BudgetTreeList->currentItem(), column + 1);
-        return true;
-      }
-      break;
-    default: break;
     }
+    if (MonthKey(key->key()))
+      return true;
+  } else if (watched->parent() == BudgetTreeList->viewport() && MonthKey(key->key())) {
+    // A cell's editor is open (it opens as the focus reaches a cell): the month keys
+    // keep their meaning in it.
+    return true;
   }
   return TChildForm::eventFilter(watched, event);
 }
@@ -683,13 +704,19 @@ void TBudgetFM::CopyLinesTo(int budgetID)
     walk(BudgetTreeList->topLevelItem(i));
   Refusal::Clear();
   if (!SaveBudgetLines(budgetID, lines)) {
-    ShowMsg(QStringLiteral("预算表已建立，但没有复制预算表项：账本拒绝了这次修改（原因已记入错误日志）。"),
+    const QString why = Refusal::Why();
+    ShowMsg(QStringLiteral("预算表已建立，但没有复制预算表项：%1。")
+                .arg(why.isEmpty() ? QStringLiteral("账本拒绝了这次修改（原因已记入错误日志）") : why),
             QStringLiteral("提示"), MB::ICONWARNING);
     LoadBudget(budgetID);
     return;
   }
-  // The tree keeps its amounts, now of the new budget; the current budget stays.
+  // The tree keeps its amounts, now of the new budget. The window shows the book's
+  // current budget at every refresh: the copy becomes it, or the next refresh would
+  // show the old budget again and take typed amounts into it.
   m_budget.Load(budgetID);
+  TBusiSetting setting;
+  setting.SetCurBudgetID(budgetID);
   lblName->setText(QStringLiteral("收支预算-") + m_budget.Name);
   sbDelete->setEnabled(TBudget::BudgetCount() > 1);
 }
@@ -711,9 +738,12 @@ void TBudgetFM::DeleteBudget()
     return;
   if (!AskOkCancel(QStringLiteral("你确定删除预算“%1”吗？").arg(m_budget.Name), QStringLiteral("询问")))
     return;
+  Refusal::Clear();
   if (!m_budget.Delete()) {
-    ShowMsg(QStringLiteral("预算表没有删除：账本拒绝了这次修改（原因已记入错误日志）。"), QStringLiteral("提示"),
-            MB::ICONWARNING);
+    const QString why = Refusal::Why();
+    ShowMsg(QStringLiteral("预算表没有删除：%1。")
+                .arg(why.isEmpty() ? QStringLiteral("账本拒绝了这次修改（原因已记入错误日志）") : why),
+            QStringLiteral("提示"), MB::ICONWARNING);
     return;
   }
   const QList<QPair<int, QString>> budgets = TDicList::Budgets();

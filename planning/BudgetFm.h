@@ -93,6 +93,9 @@ private:
   // The first amount column the view shows.
   int ApplyViewFirstColumn() const;
   void ApplyView();
+  // Home, End and the arrows at the edges of the months shown, in the tree or in a
+  // cell's editor: true when the key is taken.
+  bool MonthKey(int key);
   void RebuildBudgetMenu();
   void CopyLinesTo(int budgetID);
   using Months = std::array<qint64, 12>;

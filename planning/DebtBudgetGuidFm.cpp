@@ -5,13 +5,16 @@
 #include "DialogFields.h"
 #include "DicFill.h"
 #include "DicList.h"
+#include "CashTrans.h"
 #include "LoanAcct.h"
+#include "PriceMemory.h"
 #include "Refusal.h"
 #include "sdUtils.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -79,7 +82,14 @@ TDebtBudgetGuidfm::TDebtBudgetGuidfm(int budgetID, QWidget *parent) : TDialogFor
     }
   }
   dxTreeBudget->expandAll();
-  (new QVBoxLayout(amounts))->addWidget(dxTreeBudget);
+  lblMissing = new QLabel(amounts);
+  lblMissing->setObjectName(QStringLiteral("lblMissing"));
+  lblMissing->setWordWrap(true);
+  lblMissing->setStyleSheet(QStringLiteral("color: red"));
+  lblMissing->hide();
+  auto *amountsLayout = new QVBoxLayout(amounts);
+  amountsLayout->addWidget(dxTreeBudget);
+  amountsLayout->addWidget(lblMissing);
 
   RzBitBtn1 = DialogFields::Button(QStringLiteral("确定"), "RzBitBtn1", pnlDlgClient);
   RzBitBtn2 = DialogFields::Button(QStringLiteral("取消"), "RzBitBtn2", pnlDlgClient);
@@ -107,6 +117,9 @@ TDebtBudgetGuidfm::TDebtBudgetGuidfm(int budgetID, QWidget *parent) : TDialogFor
 
 void TDebtBudgetGuidfm::ReadPresent()
 {
+  TBudget budget;
+  if (budget.Load(m_budgetID))
+    m_currency = budget.CurrTypeID;
   for (const TBudgetItemRow &line : TDicList::BudgetItems(m_budgetID))
     for (int g = 0; g < 3; ++g)
       if (line.ID == Categories[g])
@@ -126,24 +139,38 @@ void TDebtBudgetGuidfm::Recompute()
   const int year = Clock::Today().year();
   for (auto &group : m_rows)
     group[1].fill(0);
+  QStringList missing;
   for (int i = 0; i < RZckAcct->count(); ++i) {
     if (RZckAcct->item(i)->checkState() != Qt::Checked)
       continue;
+    const int account = RZckAcct->item(i)->data(Qt::UserRole).toInt();
+    // A loan in another currency than the budget's counts at the rate the book knows;
+    // without one it is left out and named under the amounts.
+    int currency = m_currency;
+    double rate = 1;
+    if (m_currency > 0 && ReadAcctCurrency(account, currency) && currency != m_currency &&
+        !KnownRate(currency, m_currency, rate)) {
+      missing << RZckAcct->item(i)->text();
+      continue;
+    }
     QList<Money> principals, interests;
     for (int m = 0; m < 12; ++m) {
       principals << Money();
       interests << Money();
     }
-    TDebtAcct::RepaymentsOfYear(RZckAcct->item(i)->data(Qt::UserRole).toInt(), year, principals, interests);
+    TDebtAcct::RepaymentsOfYear(account, year, principals, interests);
     bool borrowed = false;
     for (const Money &interest : interests)
       borrowed = borrowed || interest.Raw() < 0;
     const size_t interestGroup = borrowed ? ExpenseGroup : IncomeGroup;
     for (int m = 0; m < 12 && m < principals.size() && m < interests.size(); ++m) {
-      m_rows[PrincipalGroup][1][size_t(m)] += Units(principals[m]);
-      m_rows[interestGroup][1][size_t(m)] += Units(interests[m]);
+      m_rows[PrincipalGroup][1][size_t(m)] += Units(principals[m].MulDouble(rate));
+      m_rows[interestGroup][1][size_t(m)] += Units(interests[m].MulDouble(rate));
     }
   }
+  lblMissing->setText(
+      missing.isEmpty() ? QString() : QStringLiteral("缺少汇率，未计入：%1").arg(missing.join(QStringLiteral("、"))));
+  lblMissing->setVisible(!missing.isEmpty());
   for (auto &group : m_rows)
     for (size_t m = 0; m < 12; ++m)
       group[2][m] = group[0][m] + group[1][m];
@@ -189,7 +216,7 @@ bool TDebtBudgetGuidfm::SaveLines()
   }
   Refusal::Clear();
   if (!SaveBudgetLines(m_budgetID, lines)) {
-    const QString why = Refusal::Last();
+    const QString why = Refusal::Why();
     return Refuse(why.isEmpty() ? QStringLiteral("预算没有保存：账本拒绝了这次修改（原因已记入错误日志）。")
                                 : QStringLiteral("预算没有保存：%1。").arg(why));
   }

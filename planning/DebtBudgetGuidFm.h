@@ -4,12 +4,15 @@
 // budget's present lines of interest income, interest expense and principal, what the
 // ticked accounts' repayment schedules put into this year, and their sums, which "确定"
 // writes as the three lines together. When the budget already holds the ticked
-// accounts' repayments, it asks before adding them again.
+// accounts' repayments, it asks before adding them again. A loan in another currency
+// counts at the book's exchange rate into the budget's currency; one without a known
+// rate is left out and named.
 
 #include "DialogForm.h"
 
 #include <array>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QTreeWidget;
@@ -41,12 +44,15 @@ public:
   QTreeWidget *dxTreeBudget;
   QPushButton *RzBitBtn1;
   QPushButton *RzBitBtn2;
+  // Under the amounts: the ticked loans left out for want of an exchange rate.
+  QLabel *lblMissing;
 
 private:
   void ReadPresent();
   void Recompute();
   void ShowRows();
   int m_budgetID;
+  int m_currency = 0;  // the budget's
   std::array<std::array<Months, 3>, 3> m_rows{};
 };
 

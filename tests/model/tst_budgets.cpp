@@ -707,7 +707,10 @@ void TestBudgets::cellTexts_data()
   QTest::newRow("a fraction is cut") << "12.9" << true << qint64(12);
   QTest::newRow("a negative fraction toward zero") << "-12.9" << true << qint64(-12);
   QTest::newRow("empty is 0") << "" << true << qint64(0);
-  QTest::newRow("a lone minus is 0") << "-" << true << qint64(0);
+  QTest::newRow("a lone minus") << "-" << false << qint64(0);
+  QTest::newRow("a lone point") << "." << false << qint64(0);
+  QTest::newRow("a minus and a point") << "-." << false << qint64(0);
+  QTest::newRow("a minus behind") << "5-" << false << qint64(0);
   QTest::newRow("two points") << "1.2.3" << false << qint64(0);
   QTest::newRow("letters") << "abc" << false << qint64(0);
   QTest::newRow("beyond any amount") << "1e30" << false << qint64(0);

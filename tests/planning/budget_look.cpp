@@ -1,7 +1,8 @@
 // Pictures of the budget windows on a household book of a few months (not a test):
 // budget_look <folder> [hold ms] writes budget-editor.png (the month view with a parent
 // category's remainder line and the totals), budget-new.png (the new budget dialog),
-// budget-wizard.png (the debt budget wizard) and budget-report.png (the budget report).
+// budget-copied.png (the editor after a new budget copied from it), budget-wizard.png
+// (the debt budget wizard) and budget-report.png (the budget report).
 // With a hold time each window stays on the screen that long.
 
 #include "AddBudgetFm.h"
@@ -9,6 +10,7 @@
 #include "BudgetFm.h"
 #include "DebtBudgetGuidFm.h"
 #include "IncExpFixture.h"
+#include "KvMessages.h"
 #include "LookShot.h"
 #include "LookStart.h"
 #include "ReportLook.h"
@@ -19,6 +21,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace IncExpTest;
@@ -60,6 +66,22 @@ int main(int argc, char *argv[])
   editor->BudgetTreeList->scrollToItem(editor->ItemOf(Meals, true), QAbstractItemView::PositionAtCenter);
   KvLook::RunLoop(300);
   KvLook::Save(editor.get(), out, QStringLiteral("budget-editor.png"));
+  if (hold > 0)
+    KvLook::RunLoop(hold);
+
+  // "新建" with "从当前预算表中复制", through the dialog; then the window refreshes, as
+  // it does when the book's data changed.
+  QTimer::singleShot(300, [] {
+    if (auto *dlg = qobject_cast<Planning::TAddBudgetFm *>(QApplication::activeModalWidget())) {
+      dlg->edtName->setText(QStringLiteral("明年预算"));
+      dlg->RzRadioButton2->setChecked(true);
+      dlg->btnSaveExit->click();
+    }
+  });
+  editor->sbAppend->click();
+  SendKvMessage(editor.get(), KvMsg::RefreshData);
+  KvLook::RunLoop(300);
+  KvLook::Save(editor.get(), out, QStringLiteral("budget-copied.png"));
   if (hold > 0)
     KvLook::RunLoop(hold);
 

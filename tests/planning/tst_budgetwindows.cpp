@@ -7,7 +7,9 @@
 #include "Commands.h"
 #include "DebtBudgetGuidFm.h"
 #include "KeyDropDown.h"
+#include "KvMessages.h"
 #include "LoanAcct.h"
+#include "PriceMemory.h"
 #include "Clock.h"
 #include "DicTableUT.h"
 #include "ModelFixture.h"
@@ -18,6 +20,7 @@
 #include "WindowClasses.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -69,11 +72,11 @@ int Lines(int budget)
 
 // A loan of principal (negative: borrowed) at 12 % a year, paid back in equal monthly
 // instalments from February 2024 on.
-int NewLoan(double principal, int payments)
+int NewLoan(double principal, int payments, int currency = Rmb)
 {
   TDebtAcct loan;
   loan.Name = principal < 0 ? QStringLiteral("借款") : QStringLiteral("借出");
-  loan.CurrType = Rmb;
+  loan.CurrType = currency;
   loan.CAcct = Cash;
   loan.BeginDate = QDate(2024, 1, 10);
   loan.SetPayMode(1);
@@ -125,21 +128,29 @@ private slots:
   void dialogChecks();
   void dialogStoresByMonth();
   void refusedSaveIsShown();
+  void namesAlikeWhereKept();
 
   void cellEdits_data();
   void cellEdits();
   void notANumberIsRefused();
   void typingIntoACell();
   void childAndParentTogether();
+  void fullDiskIsNamed();
   void remainderAndTotals();
   void singleBudgetCannotBeDeleted();
   void monthNavigation();
+  void monthKeysInAnOpenCell();
+  void refreshAfterDeletedElsewhere();
   void editorOpensFromItsCommand();
+  void copiedBudgetIsTheOneEdited();
 
   void wizardWithoutAccounts();
   void wizardLoans_data();
   void wizardLoans();
   void wizardAsksBeforeAddingAgain();
+  void wizardForeignLoan_data();
+  void wizardForeignLoan();
+  void wizardBudgetDeletedMeanwhile();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -223,6 +234,26 @@ void TestBudgetWindows::refusedSaveIsShown()
   QVERIFY(prompter.Texts().first().startsWith(QStringLiteral("预算表没有保存")));
   QCOMPARE(budget.ID, f.Budget);  // the budget as it was
   QCOMPARE(TBudget::BudgetCount(), 1);
+}
+
+// Names that differ only beyond what a budget's name keeps (50 GBK bytes) are one name;
+// the field takes no more than is kept.
+void TestBudgetWindows::namesAlikeWhereKept()
+{
+  Fixture f;
+  const QString kept(25, QChar(0x5BB6));
+  SaveBudget(kept + QStringLiteral("甲"));
+  TBudget budget;
+  QVERIFY(budget.Load(f.Budget));
+  TAddBudgetFm dlg(budget, true);
+  dlg.edtName->setText(kept + QStringLiteral("乙"));
+  ScriptedPrompter prompter;
+  QVERIFY(!dlg.SaveBudget());
+  QCOMPARE(prompter.Texts(), QStringList{QStringLiteral("该预算表已经存在，请重新输入预算表名！")});
+  dlg.edtName->clear();
+  for (QChar c : kept + QStringLiteral("乙"))  // typed one by one
+    dlg.edtName->insert(QString(c));
+  QCOMPARE(dlg.edtName->text(), kept);
 }
 
 // ---- the editor ------------------------------------------------------------------------
@@ -319,6 +350,25 @@ void TestBudgetWindows::childAndParentTogether()
   QCOMPARE(food->text(TBudgetFM::FirstMonthColumn), QStringLiteral("-30"));
 }
 
+// A cell the book cannot take for want of space says why, not only that it was refused.
+void TestBudgetWindows::fullDiskIsNamed()
+{
+  Fixture f;
+  TBudgetFM editor;
+  editor.RefreshData();
+  ScriptedPrompter prompter;
+  {
+    KvTest::FullDisk full;
+    QVERIFY(!editor.CellEdited(editor.ItemOf(Salary), TBudgetFM::FirstMonthColumn, QStringLiteral("30")));
+  }
+  QCOMPARE(prompter.Texts().size(), 1);
+  // Told as the book dialogs tell it (here the file may grow no more; a disk with no
+  // room left is "磁盘空间不足").
+  QVERIFY2(prompter.Texts().first().startsWith(QStringLiteral("预算没有保存：文件超出了允许的大小")),
+           qPrintable(prompter.Texts().first()));
+  QCOMPARE(Lines(f.Budget), 0);
+}
+
 void TestBudgetWindows::remainderAndTotals()
 {
   Fixture f;
@@ -395,6 +445,58 @@ void TestBudgetWindows::monthNavigation()
   QCOMPARE(editor.BudgetTreeList->currentColumn(), TBudgetFM::FirstMonthColumn + 1);
 }
 
+// The cell's editor opens as the focus reaches a cell: Home, End and Left keep
+// showing months from it, again and again.
+void TestBudgetWindows::monthKeysInAnOpenCell()
+{
+  Fixture f;
+  TBudgetFM editor;
+  editor.show();
+  editor.RefreshData();
+  editor.BudgetTreeList->setFocus();
+  editor.BudgetTreeList->setCurrentItem(editor.ItemOf(Salary),
+                                        TBudgetFM::FirstMonthColumn + editor.FirstShownMonth() - 1);
+  const auto key = [&](Qt::Key k) {
+    editor.BudgetTreeList->editItem(editor.BudgetTreeList->currentItem(), editor.BudgetTreeList->currentColumn());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // editors closed before
+    const QList<QLineEdit *> open = editor.BudgetTreeList->viewport()->findChildren<QLineEdit *>();
+    QVERIFY2(open.size() == 1, qPrintable(editor.BudgetTreeList->currentItem()->text(0)));
+    QLineEdit *edit = open.first();
+    QTest::keyClick(edit, k);
+    QCoreApplication::processEvents();
+  };
+  key(Qt::Key_Home);
+  QCOMPARE(editor.FirstShownMonth(), 1);
+  key(Qt::Key_End);
+  QCOMPARE(editor.FirstShownMonth(), 7);
+  QCOMPARE(editor.BudgetTreeList->currentColumn(), TBudgetFM::FirstMonthColumn + 6);
+  key(Qt::Key_Left);
+  QCOMPARE(editor.FirstShownMonth(), 6);
+  key(Qt::Key_Left);
+  QCOMPARE(editor.FirstShownMonth(), 5);
+  key(Qt::Key_Home);
+  QCOMPARE(editor.FirstShownMonth(), 1);
+}
+
+// "刷新" after the shown budget was deleted elsewhere shows another budget, as the
+// window's refresh does, and takes typed amounts into it.
+void TestBudgetWindows::refreshAfterDeletedElsewhere()
+{
+  Fixture f;
+  const int other = SaveBudget(QStringLiteral("旅行"));
+  TBudgetFM editor;
+  editor.RefreshData();
+  editor.LoadBudget(other);
+  TBudget gone;
+  QVERIFY(gone.Load(other));
+  QVERIFY(gone.Delete());
+  editor.SBrefurbish->click();
+  QCOMPARE(editor.ShownBudgetID(), f.Budget);
+  QCOMPARE(editor.lblName->text(), QStringLiteral("收支预算-家庭"));
+  QVERIFY(editor.CellEdited(editor.ItemOf(Salary), TBudgetFM::FirstMonthColumn, QStringLiteral("5")));
+  QCOMPARE(Stored(f.Budget, Salary), QStringLiteral("5 0 0 0 0 0 0 0 0 0 0 0"));
+}
+
 void TestBudgetWindows::editorOpensFromItsCommand()
 {
   Fixture f;
@@ -406,6 +508,38 @@ void TestBudgetWindows::editorOpensFromItsCommand()
   std::unique_ptr<TChildForm> form(ChildForms::Find(command.OpensClass)());
   QCOMPARE(form->GetTitle(), QStringLiteral("收支预算"));
   ChildForms::Unregister(command.OpensClass);
+}
+
+// "新建" with "从当前预算表中复制", through the dialog: the copy is shown, stays shown
+// when the window refreshes, and takes what is typed next.
+void TestBudgetWindows::copiedBudgetIsTheOneEdited()
+{
+  Fixture f;
+  TBudgetFM editor;
+  editor.show();
+  editor.RefreshData();
+  QVERIFY(editor.CellEdited(editor.ItemOf(Salary), TBudgetFM::FirstMonthColumn, QStringLiteral("800")));
+  bool answered = false;
+  QTimer::singleShot(0, [&] {
+    auto *dlg = qobject_cast<TAddBudgetFm *>(QApplication::activeModalWidget());
+    if (!dlg)
+      return;
+    dlg->edtName->setText(QStringLiteral("明年"));
+    dlg->RzRadioButton2->setChecked(true);
+    dlg->btnSaveExit->click();
+    answered = true;
+  });
+  editor.sbAppend->click();
+  QVERIFY(answered);
+  const int copy = editor.ShownBudgetID();
+  QVERIFY(copy != f.Budget);
+  QCOMPARE(Stored(copy, Salary), QStringLiteral("800 0 0 0 0 0 0 0 0 0 0 0"));
+  SendKvMessage(&editor, KvMsg::RefreshData);  // the data changed: the window refreshes
+  QCOMPARE(editor.lblName->text(), QStringLiteral("收支预算-明年"));
+  QCOMPARE(editor.ShownBudgetID(), copy);
+  QVERIFY(editor.CellEdited(editor.ItemOf(Salary), TBudgetFM::FirstMonthColumn + 1, QStringLiteral("900")));
+  QCOMPARE(Stored(copy, Salary), QStringLiteral("800 900 0 0 0 0 0 0 0 0 0 0"));
+  QCOMPARE(Stored(f.Budget, Salary), QStringLiteral("800 0 0 0 0 0 0 0 0 0 0 0"));
 }
 
 // ---- the debt budget wizard ---------------------------------------------------------------
@@ -485,6 +619,64 @@ void TestBudgetWindows::wizardAsksBeforeAddingAgain()
   QVERIFY(again.SaveLines());
   QCOMPARE(Stored(f.Budget, TDebtBudgetGuidfm::Principal), QStringLiteral("0 -9950 -10050 0 0 0 0 0 0 0 0 0"));
   Clock::SetFixed(QDateTime());
+}
+
+void TestBudgetWindows::wizardForeignLoan_data()
+{
+  QTest::addColumn<bool>("rate");
+  QTest::addColumn<QString>("expense");
+  QTest::addColumn<QString>("repaid");
+  QTest::addColumn<QString>("missing");
+  // 100.00 and 50.25 of interest, 4975.12 and 5024.88 of principal, at 7 yuan a dollar.
+  QTest::newRow("at the book's rate") << true << "0 -700 -352 0 0 0 0 0 0 0 0 0"
+                                      << "0 -34826 -35174 0 0 0 0 0 0 0 0 0"
+                                      << "";
+  QTest::newRow("no rate: left out and named") << false << "0 0 0 0 0 0 0 0 0 0 0 0"
+                                               << "0 0 0 0 0 0 0 0 0 0 0 0"
+                                               << "缺少汇率，未计入：借款";
+}
+
+// A loan in dollars ticked into a budget in yuan.
+void TestBudgetWindows::wizardForeignLoan()
+{
+  QFETCH(bool, rate);
+  QFETCH(QString, expense);
+  QFETCH(QString, repaid);
+  QFETCH(QString, missing);
+  Fixture f;
+  const int loan = NewLoan(-10000, 2, Usd);
+  BookContext::Ensure<TPriceMemory>().Clear();
+  if (rate)
+    BookContext::Ensure<TPriceMemory>().Put(Usd, Rmb, false, M(7), M(1), QDate(2024, 1, 1));
+  Clock::SetFixed(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
+  TDebtBudgetGuidfm wizard(f.Budget);
+  wizard.SetTicked(loan, true);
+  Clock::SetFixed(QDateTime());
+  BookContext::Ensure<TPriceMemory>().Clear();
+  QCOMPARE(RowText(wizard.Row(TDebtBudgetGuidfm::ExpenseGroup, 1)), expense);
+  QCOMPARE(RowText(wizard.Row(TDebtBudgetGuidfm::PrincipalGroup, 1)), repaid);
+  QCOMPARE(wizard.lblMissing->text(), missing);
+  QCOMPARE(wizard.lblMissing->isVisibleTo(&wizard), !missing.isEmpty());
+}
+
+// The budget deleted (in another window) while the wizard was open: nothing is written
+// and the user is told.
+void TestBudgetWindows::wizardBudgetDeletedMeanwhile()
+{
+  Fixture f;
+  const int other = SaveBudget(QStringLiteral("旅行"));
+  const int loan = NewLoan(-10000, 2);
+  Clock::SetFixed(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
+  TDebtBudgetGuidfm wizard(other);
+  wizard.SetTicked(loan, true);
+  Clock::SetFixed(QDateTime());
+  TBudget gone;
+  QVERIFY(gone.Load(other));
+  QVERIFY(gone.Delete());
+  ScriptedPrompter prompter;
+  QVERIFY(!wizard.SaveLines());
+  QCOMPARE(prompter.Texts(), QStringList{QStringLiteral("预算没有保存：这个预算表已经不在账本中（可能已被删除）。")});
+  QCOMPARE(Lines(other), 0);
 }
 
 int main(int argc, char **argv)
