@@ -140,17 +140,20 @@ public:
   // Family members with a known birthday (older books wrote the zero date for none).
   SQL_STATEMENT(SQL_Birthdays,
                 "select ID, Name, Birth from TBPerson where Type=0 and " KV_REMIND_DATE_SET("Birth") " order by ID");
-  // Open accounts that end in [?1, ?2]: fixed deposits without a maturity reminder of
-  // their own (those are listed with the due plans) and loans; with ?3 = 1 only loans
-  // that have a repayment mode.
+  // Open accounts that end in [?1, ?2], and loans. With ?3 = 0 (the calendar) the fixed
+  // deposits that asked for a maturity reminder; with ?3 = 1 (the reminder list) those
+  // without one (the others are listed with the due plans) and only loans that have a
+  // repayment mode.
+  // clang-format off
   SQL_STATEMENT(SQL_AcctsEnding,
                 "select * from (select a.ID, a.Name, a.AcctType, b.EndDate from TBStdAcct a, TBDepositAcct b "
-                "where a.WriteOff=0 and b.AcctID=a.ID and coalesce(b.RemindFlag,0)=0 and a.AcctType=5 "
+                "where a.WriteOff=0 and b.AcctID=a.ID and (coalesce(b.RemindFlag,0)<>0)=(?3=0) and a.AcctType=5 "
                 "and coalesce(a.Finished,0)=0 and " KV_REMIND_DATE_SET("b.EndDate") " union "
                 "select a.ID, a.Name, a.AcctType, b.EndDate from TBStdAcct a, TBDebtAcct b "
                 "where a.WriteOff=0 and b.AcctID=a.ID and a.AcctType=6 and coalesce(a.Finished,0)=0 "
                 "and (?3=0 or coalesce(b.PayMode,0)<>0) and " KV_REMIND_DATE_SET("b.EndDate") ") "
                 "where substr(EndDate,1,10)>=?1 and substr(EndDate,1,10)<=?2 order by substr(EndDate,1,10), ID");
+  // clang-format on
   SQL_STATEMENT(SQL_BudgetCurrency,
                 "select (select ChineseName from TBCurrency where TransObjID=b.CurrTypeID) as CurrName "
                 "from TBBudget b where b.ID=?");
@@ -239,7 +242,9 @@ public:
   static void ClearRemindList(TRemindList &list) { list.clear(); }
 
   // Calendar lines "yyyy-MM-dd|账户\"name\"到期" of the open accounts that end in
-  // [from, to]: fixed deposits without a maturity reminder of their own, and loans.
+  // [from, to]: fixed deposits that asked for a maturity reminder (到期提醒), and loans.
+  // (The reminder list takes the deposits that did not: the others are reminded by
+  // their maturity plans.)
   bool ListMaturingAccts(QStringList &lines, const QDate &from, const QDate &to);
 
   // The budget lines of this month for the current budget (every line, messages empty

@@ -550,7 +550,8 @@ void TestReminders::accountEnds()
   deposit(22, QStringLiteral("已注销"), QStringLiteral("2024-06-16"), 0, 0, 1);
   deposit(23, QStringLiteral("无日期"), QVariant(), 0);
   deposit(24, QStringLiteral("旧零日"), QStringLiteral("1899-12-30"), 0);
-  deposit(25, QStringLiteral("下月"), QStringLiteral("2024-07-16"), 0);
+  deposit(25, QStringLiteral("下月"), QStringLiteral("2024-07-16"), 1);
+  deposit(26, QStringLiteral("不要提醒"), QStringLiteral("2024-07-16"), 0);
   loan(Loan, QStringLiteral("房贷"), QStringLiteral("2024-06-18 00:00:00"), 1);
   loan(30, QStringLiteral("晚一天"), QStringLiteral("2024-06-19"), 1);
   loan(31, QStringLiteral("无还款方式"), QStringLiteral("2024-06-16"), 0);
@@ -567,7 +568,9 @@ void TestReminders::accountEnds()
   QVERIFY(f.reminder.ListMaturingAccts(lines, QDate(2024, 6, 1), QDate(2024, 7, 31)));
   QCOMPARE(
       lines,
-      (QStringList{QStringLiteral("2024-06-16|账户\"无还款方式\"到期"), QStringLiteral("2024-06-18|账户\"房贷\"到期"),
+      // The deposits that asked for a maturity reminder, and the loans.
+      (QStringList{QStringLiteral("2024-06-16|账户\"有提醒计划\"到期"),
+                   QStringLiteral("2024-06-16|账户\"无还款方式\"到期"), QStringLiteral("2024-06-18|账户\"房贷\"到期"),
                    QStringLiteral("2024-06-19|账户\"晚一天\"到期"), QStringLiteral("2024-07-16|账户\"下月\"到期")}));
   QVERIFY(f.reminder.ListMaturingAccts(lines, QDate(2024, 6, 17), QDate(2024, 6, 18)));
   QCOMPARE(lines, QStringList{QStringLiteral("2024-06-18|账户\"房贷\"到期")});
@@ -818,7 +821,7 @@ void TestReminders::settingWriteFails()
   Refusal::Clear();
   QVERIFY(!f.reminder.SaveSetting(row));
   DropTrigger();
-  QVERIFY(Refusal::Last().startsWith(QStringLiteral("提醒设置保存失败")));
+  QCOMPARE(Refusal::Last(), QStringLiteral("提醒设置保存失败：injected"));  // the statement's own cause
   QCOMPARE(row.ID, 0);
   QCOMPARE(KvTest::Count(QStringLiteral("select count(*) from TBRemindSetting")), 0);
   // An edited row keeps its id and takes the new limits.

@@ -142,7 +142,10 @@ void TestCalendar::maturingDepositIsListedOnly()
 {
   Book book;
   AddAcct(20, 5, Rmb, QStringLiteral("一年定期"));
-  Exec(QStringLiteral("insert into TBDepositAcct (AcctID, EndDate, RemindFlag) values (20, '2024-06-20', 0)"));
+  // 到期提醒 ticked: shown on its maturity day; a deposit that did not ask is not.
+  Exec(QStringLiteral("insert into TBDepositAcct (AcctID, EndDate, RemindFlag) values (20, '2024-06-20', 1)"));
+  AddAcct(21, 5, Rmb, QStringLiteral("不提醒"));
+  Exec(QStringLiteral("insert into TBDepositAcct (AcctID, EndDate, RemindFlag) values (21, '2024-06-20', 0)"));
   AddPlan(QStringLiteral("交费"), QDate(2024, 6, 20), CycOnce, 0, SchedulePlan);
   BookContext::Ensure<TReminder>();  // the open book's reminder object
   TFinancialCalendarFm calendar;
