@@ -1,5 +1,6 @@
 #include "EditDiaryFm.h"
 
+#include "ColorEdit.h"
 #include "DatetimePicker.h"
 #include "DialogFields.h"
 #include "KVIniFile.h"
@@ -7,12 +8,16 @@
 #include "Refusal.h"
 #include "SettingUT.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <climits>
 
 namespace {
 const QString kDiarySection = QStringLiteral("TEditDiaryFm");
@@ -48,6 +53,14 @@ TEditDiaryFm::TEditDiaryFm(QWidget *parent) : TDialogForm(parent)
   dateRow->addWidget(RzDTEDate);
   dateRow->addWidget(new QLabel(QStringLiteral("日的日记。"), pnlDlgClient));
   dateRow->addStretch(1);
+  // The memo's colour: kept in the settings, its chooser not shown.
+  lblColor = new QLabel(QStringLiteral("颜色:"), pnlDlgClient);
+  RzColorEdit = new TKVColorEdit(pnlDlgClient);
+  RzColorEdit->setObjectName(QStringLiteral("RzColorEdit"));
+  dateRow->addWidget(lblColor);
+  dateRow->addWidget(RzColorEdit);
+  lblColor->hide();
+  RzColorEdit->hide();
   body->addLayout(dateRow);
   RzMemo = new QPlainTextEdit(pnlDlgClient);
   RzMemo->setObjectName(QStringLiteral("RzMemo"));
@@ -84,19 +97,44 @@ TEditDiaryFm::TEditDiaryFm(QWidget *parent) : TDialogForm(parent)
   });
   connect(RzDTEDate, &QLineEdit::editingFinished, this, [this] { DateChanged(); });
 
+  connect(RzColorEdit, &TKVColorEdit::colorChanged, this, [this] { ShowMemoColor(); });
+  ShowMemoColor();
+
   SetResizable(true);
   setMinimumSize(401, 301);
-  if (TSettings *settings = Settings())
-    resize(qMax(401, settings->IniFile().ReadInteger(kDiarySection, QStringLiteral("Width"), kWidth)),
-           qMax(301, settings->IniFile().ReadInteger(kDiarySection, QStringLiteral("Height"), kHeight)));
-  else
+  TSettings *settings = Settings();
+  if (!settings) {
     resize(kWidth, kHeight);
+    return;
+  }
+  const TKVIniFile &ini = settings->IniFile();
+  RzColorEdit->SetColor(ini.ReadColor(kDiarySection, QStringLiteral("Color"), RzColorEdit->Color()));
+  // The size and place kept, within the screen: a size beyond it is the screen's, a
+  // place that would leave part of the dialog off the screen moves it back on.
+  const QRect screen =
+      QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  const int keptWidth = ini.ReadInteger(kDiarySection, QStringLiteral("Width"), kWidth);
+  const int keptHeight = ini.ReadInteger(kDiarySection, QStringLiteral("Height"), kHeight);
+  resize(qBound(401, keptWidth, qMax(401, screen.width())), qBound(301, keptHeight, qMax(301, screen.height())));
+  const int left = ini.ReadInteger(kDiarySection, QStringLiteral("Left"), INT_MIN);
+  const int top = ini.ReadInteger(kDiarySection, QStringLiteral("Top"), INT_MIN);
+  if (left != INT_MIN && top != INT_MIN)
+    move(qBound(screen.left(), left, qMax(screen.left(), screen.right() + 1 - width())),
+         qBound(screen.top(), top, qMax(screen.top(), screen.bottom() + 1 - height())));
+}
+
+void TEditDiaryFm::ShowMemoColor()
+{
+  QPalette palette = RzMemo->palette();
+  palette.setColor(QPalette::Base, RzColorEdit->QtColor());
+  RzMemo->setPalette(palette);
 }
 
 TEditDiaryFm::~TEditDiaryFm()
 {
   if (TSettings *settings = Settings()) {
     TKVIniFile &ini = settings->IniFile();
+    ini.WriteColor(kDiarySection, QStringLiteral("Color"), RzColorEdit->Color());
     ini.WriteInteger(kDiarySection, QStringLiteral("Width"), width());
     ini.WriteInteger(kDiarySection, QStringLiteral("Height"), height());
     ini.WriteInteger(kDiarySection, QStringLiteral("Top"), y());
@@ -135,7 +173,7 @@ bool TEditDiaryFm::SavePage()
   if (!text.trimmed().isEmpty()) {
     m_note.Content = text;
     if (!m_note.Save()) {
-      const QString why = Refusal::Last();
+      const QString why = Refusal::Why();
       return Refuse(QStringLiteral("日记没有保存到账本（写入失败）") + (why.isEmpty() ? QString() : u'：' + why), RzMemo);
     }
     m_noteID = m_note.ID;

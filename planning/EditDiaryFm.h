@@ -9,7 +9,9 @@
 
 #include <QDate>
 
+class QLabel;
 class QPlainTextEdit;
+class TKVColorEdit;
 class QPushButton;
 class TKVDatetimePicker;
 
@@ -30,6 +32,9 @@ public:
   QPushButton *RzBtnDeleteNote;
   QPushButton *RzBtnCancel;
   QPushButton *RzBtnHelp;
+  // The memo's background colour (setting "Color"); the chooser is not shown.
+  QLabel *lblColor;
+  TKVColorEdit *RzColorEdit;
 
   static constexpr int MemoMax = 16384;
 
@@ -44,6 +49,7 @@ private:
   // False when the shown page could not be written (it stays).
   bool DateChanged();
   void SaveClick();
+  void ShowMemoColor();
   void DeleteClick();
 
   TDiary m_note;

@@ -4,10 +4,12 @@
 // keeps each window up for a moment so that a screen shot can be taken too.
 #include "BookServices.h"
 #include "CashTrans.h"
+#include "DepositAcct.h"
 #include "Diary.h"
 #include "DicTableUT.h"
 #include "EditDiaryFm.h"
 #include "FinancialCalendarFm.h"
+#include "KVIniFile.h"
 #include "LookMeals.h"
 #include "LookStart.h"
 #include "ModelFixture.h"
@@ -15,6 +17,7 @@
 #include "PlanListFm.h"
 #include "Remind.h"
 #include "Schedule.h"
+#include "SettingUT.h"
 #include "TransDlgRegistry.h"
 
 #include <QApplication>
@@ -23,7 +26,7 @@
 using namespace ModelTest;
 
 namespace {
-constexpr int Food = 201, Salary = 202, Rent = 203, Deposit = 20;
+constexpr int Food = 201, Salary = 202, Rent = 203;
 
 int AddPlan(const QString &name, const QDate &begin, int cyc, int type, int category, double amount, bool automatic)
 {
@@ -64,8 +67,21 @@ void Fill()
     Exec(QStringLiteral("insert into TBCategory (ID, ID1, CName, CType, Freq, Mandatory, Description, HideFlag) "
                         "values (?, 0, ?, ?, 0, 0, '', 0)"),
          {id, QString::fromUtf8(name), type});
-  AddAcct(Deposit, 5, Rmb, QStringLiteral("一年定期存款"));
-  Exec(QStringLiteral("insert into TBDepositAcct (AcctID, EndDate, RemindFlag) values (?, '2024-06-20', 0)"), {Deposit});
+  // Two one-year deposits that mature on 2024-06-20: the one that asked for a reminder
+  // (到期提醒) shows on that day, the other does not.
+  for (const auto &[name, remind] : {std::pair{"一年定期存款", true}, std::pair{"不提醒的定期", false}}) {
+    TFixedDepositAcct deposit;
+    deposit.Name = QString::fromUtf8(name);
+    deposit.CurrType = Rmb;
+    deposit.BeginDate = deposit.PlanStart = QDate(2023, 6, 20);
+    deposit.Term = 12;
+    deposit.InitSum = Money::FromInt(20000);
+    deposit.SetYearRate(1.65);
+    deposit.SetRemind(remind);
+    deposit.EndAmount = TFixedDepositAcct::CalcEndAmount(0, deposit.TaxDeduct, deposit.BeginDate, 20000, 12, 1.65);
+    if (!deposit.Save())
+      qFatal("deposit not saved");
+  }
   RecreateDicTableList();
   BuildAcctObjBalance();
   AddLookMeals(Food);
@@ -98,6 +114,9 @@ int main(int argc, char **argv)
   TPlanDlg dlg;
   dlg.LoadPlan(2);
   KvLook::ShowAndSave(dlg, dlg.sizeHint(), folder + QStringLiteral("/plandlg.png"));
+  // The diary's own colour, as the settings keep it.
+  if (TSettings *settings = Settings())
+    settings->IniFile().WriteString(QStringLiteral("TEditDiaryFm"), QStringLiteral("Color"), QStringLiteral("#fff2cc"));
   TEditDiaryFm diary;
   diary.ShowNote(FindDiaryId(QDate(2024, 6, 15)), QDate(2024, 6, 15));
   KvLook::ShowAndSave(diary, diary.size(), folder + QStringLiteral("/diary.png"));

@@ -1,15 +1,18 @@
 // The diary dialog: what an empty, a blank or a cleared page does to the day's note,
 // pages saved by moving the date, and a note the book refuses.
 #include "BookServices.h"
+#include "ColorEdit.h"
 #include "DatetimePicker.h"
 #include "DicTableUT.h"
 #include "EditDiaryFm.h"
+#include "KVIniFile.h"
 #include "ModelFixture.h"
 #include "Prompt.h"
 #include "SettingUT.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 using namespace ModelTest;
@@ -55,6 +58,7 @@ private slots:
   void pageOnOk();
   void movingTheDateSavesThePage();
   void refusedNoteKeepsTheText();
+  void colourAndPlaceKept();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -128,6 +132,39 @@ void TestDiaryDlg::refusedNoteKeepsTheText()
   QVERIFY(prompter.requests[0].text.startsWith(QStringLiteral("日记没有保存到账本")));
   QCOMPARE(Notes(), 0);
   QVERIFY(!dlg.Changed());
+}
+
+// The memo's colour, the size and the place come from the settings and go back to
+// them; a size beyond the screen is held to it.
+void TestDiaryDlg::colourAndPlaceKept()
+{
+  Book book;
+  TKVIniFile &ini = m_settings->IniFile();
+  const QString section = QStringLiteral("TEditDiaryFm");
+  ini.WriteString(section, QStringLiteral("Color"), QStringLiteral("#ffe0c0"));
+  ini.WriteInteger(section, QStringLiteral("Width"), 99999);
+  ini.WriteInteger(section, QStringLiteral("Height"), 350);
+  ini.WriteInteger(section, QStringLiteral("Left"), 10);
+  ini.WriteInteger(section, QStringLiteral("Top"), 20);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  {
+    TEditDiaryFm dlg;
+    QCOMPARE(dlg.RzMemo->palette().color(QPalette::Base), QColor(0xff, 0xe0, 0xc0));
+    QVERIFY(!dlg.RzColorEdit->isVisibleTo(&dlg));  // the chooser is not shown
+    QCOMPARE(dlg.height(), 350);
+    QVERIFY(screen.contains(QRect(dlg.pos(), dlg.size())));  // on the screen, wholly
+    dlg.RzColorEdit->SetColor(TKVColorEdit::FromQColor(QColor(0xc0, 0xff, 0xe0)));
+    QCOMPARE(dlg.RzMemo->palette().color(QPalette::Base), QColor(0xc0, 0xff, 0xe0));
+    dlg.resize(450, 320);
+    dlg.move(30, 40);
+  }
+  QCOMPARE(ini.ReadString(section, QStringLiteral("Color"), QString()), QStringLiteral("#c0ffe0"));
+  QCOMPARE(ini.ReadInteger(section, QStringLiteral("Left"), 0), 30);
+  QCOMPARE(ini.ReadInteger(section, QStringLiteral("Top"), 0), 40);
+  TEditDiaryFm again;
+  QCOMPARE(again.size(), QSize(450, 320));
+  QCOMPARE(again.pos(), QPoint(30, 40));
+  QCOMPARE(again.RzMemo->palette().color(QPalette::Base), QColor(0xc0, 0xff, 0xe0));
 }
 
 QTEST_MAIN(TestDiaryDlg)
