@@ -17,14 +17,11 @@ TRemindListView::TRemindListView(bool compact, QWidget *parent) : QTableWidget(0
   setAlternatingRowColors(true);
   setShowGrid(false);
   verticalHeader()->hide();
-  setColumnHidden(colKind, true);
-  setColumnHidden(colID, true);
-  for (int c : {colName, colDate, colAmount})
-    setColumnHidden(c, compact);
+  // The window and the panel show the kind and the description; the other columns
+  // hold what the commands and the sorting read.
+  for (int c : {colKind, colID, colName, colDate, colAmount})
+    setColumnHidden(c, true);
   setColumnWidth(colKindName, 110);
-  setColumnWidth(colName, 130);
-  setColumnWidth(colDate, 90);
-  setColumnWidth(colAmount, 110);
   horizontalHeader()->setSectionResizeMode(colDescribe, QHeaderView::Stretch);
   setSortingEnabled(!compact);
 }

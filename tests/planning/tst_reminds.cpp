@@ -303,6 +303,14 @@ void TestReminds::emptyLists()
   TRecentRemindsFm window;
   window.RefreshData();
   QVERIFY(window.RemindTreeList->isHidden());
+  // The window shows the kind and the description of a reminder, as the panel does.
+  for (TRemindListView *list : {window.RemindTreeList, panel.RemindTreeList}) {
+    QStringList shown;
+    for (int c = 0; c < list->columnCount(); ++c)
+      if (!list->isColumnHidden(c))
+        shown << list->horizontalHeaderItem(c)->text();
+    QCOMPARE(shown, (QStringList{QStringLiteral("提醒类型"), QStringLiteral("说明")}));
+  }
   QVERIFY(!window.pnlNoRemind->isHidden());
   QCOMPARE(window.pnlNoRemind->text(), QStringLiteral("当前没有提醒"));
   QVERIFY(!window.GetCanPrint());
