@@ -292,7 +292,15 @@ bool TNavigateFm::Show(const QString &path, bool record)
     return false;
   }
   const QString html = Gbk::DecodeFile(file.readAll());
-  WebBrowserEx->NavigateTo(path);
+  // The form's fields are built under the page; the page shows none of them (the
+  // options of a list would read as one line of text).
+  static const QRegularExpression lists(QStringLiteral("<select\\b.*?</select\\s*>"),
+                                        QRegularExpression::CaseInsensitiveOption |
+                                            QRegularExpression::DotMatchesEverythingOption);
+  if (lists.match(html).hasMatch())
+    WebBrowserEx->ShowHtml(QString(html).remove(lists), QFileInfo(path).absolutePath());
+  else
+    WebBrowserEx->NavigateTo(path);
   BuildForm(html);
   if (record) {
     while (m_history.size() > m_index + 1)

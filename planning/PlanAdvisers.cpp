@@ -155,17 +155,22 @@ QStringList TCarInsurance::Values() const
   const QString low = QStringLiteral("低"), mid = QStringLiteral("中"), high = QStringLiteral("高");
   const QString bar = QStringLiteral("</td><td><table border=1 width=180 bordercolor='#ff9900' height=14 "
                                      "cellspacing='1' cellpadding='0'>");
+  // The bar is 180 pixels: a third, two thirds or all of it filled. Both parts carry
+  // their widths, so that the page's browser does not shrink an empty part away.
+  const auto riskBar = [&](const QString &level, int filled) {
+    const QString rest = filled < 180 ? QStringLiteral("<td width='%1'></td>").arg(180 - filled) : QString();
+    return level + bar +
+           QStringLiteral(" <tr><td bgcolor='#ff9900' width='%1'></td>%2</tr></table></td></tr></table></td>")
+               .arg(filled)
+               .arg(rest);
+  };
   QString overall;
   if (a == 12 && b == 12)
-    overall =
-        low + bar +
-        QStringLiteral(" <tr><td bgcolor='#ff9900' width='60'></td><td></td></tr></table></td></tr></table></td>");
+    overall = riskBar(low, 60);
   else if ((within(a, 12, 20) && within(b, 12, 20)) || (a > 20 && b == 12))
-    overall =
-        mid + bar +
-        QStringLiteral(" <tr><td bgcolor='#ff9900' width='120'></td><td></td></tr></table></td></tr></table></td>");
+    overall = riskBar(mid, 120);
   else
-    overall = high + bar + QStringLiteral("\t<tr><td bgcolor='#ff9900'></td> </tr></table> </td></tr></table></td>");
+    overall = riskBar(high, 180);
 
   const QString yes = QStringLiteral("√"), no = QStringLiteral("×");
   const QString theftLevel = within(p, 6, 8) ? low : within(p, 9, 12) ? mid : high;

@@ -72,6 +72,18 @@ TGridColumn Column(const char *field, const char *caption, TGridColumnKind kind,
   return c;
 }
 
+// A flow column: a row shows the money it moved in or out, the other cell (both on a
+// transfer) empty rather than 0.00.
+TGridColumn FlowColumn(const char *field, const char *caption)
+{
+  TGridColumn c = Column(field, caption, TGridColumnKind::Amount, 100);
+  c.DisplayText = [](const QVariant &stored) {
+    const Money m = stored.value<Money>();
+    return m.IsZero() ? QString() : m.Format(2, true);
+  };
+  return c;
+}
+
 // A column the window reads and the user never sees.
 TGridColumn Hidden(const char *field)
 {
@@ -143,10 +155,8 @@ TWasteBookFm::TWasteBookFm(QWidget *parent)
   Journal->SetColumns({Column("TransDate", "交易日期", TGridColumnKind::Text, 90),
                        Column("AcctName", "账户", TGridColumnKind::Text, 110),
                        Column("CategoryName", "收支项目", TGridColumnKind::Text, 110),
-                       Column("CurrName", "币种", TGridColumnKind::Text, 60),
-                       Column("Inc", "资金流入", TGridColumnKind::Amount, 100),
-                       Column("Exp", "资金流出", TGridColumnKind::Amount, 100),
-                       Column("SumAmount", "金额", TGridColumnKind::Amount, 100),
+                       Column("CurrName", "币种", TGridColumnKind::Text, 60), FlowColumn("Inc", "资金流入"),
+                       FlowColumn("Exp", "资金流出"), Column("SumAmount", "金额", TGridColumnKind::Amount, 100),
                        Column("Person", "人员", TGridColumnKind::Text, 70),
                        Column("Description", "说明", TGridColumnKind::Text, 200), Hidden("CurrType")});
   Grid = new TKVBrowseGrid(pnlChildClientArea);

@@ -8,7 +8,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QAbstractTextDocumentLayout>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
 #include <QtTest>
 
 namespace {
@@ -81,6 +86,8 @@ class TestAdvisers : public QObject {
 private slots:
   void car_data();
   void car();
+  void riskBars_data();
+  void riskBars();
   void life_data();
   void life();
   void exchange();
@@ -127,6 +134,46 @@ void TestAdvisers::car()
   const QStringList values = model.Values();
   QCOMPARE(values.size(), 23);
   QVERIFY2(values[index].startsWith(value), qPrintable(values[index]));
+}
+
+void TestAdvisers::riskBars_data()
+{
+  QTest::addColumn<QStringList>("checked");
+  QTest::addColumn<QString>("level");
+  QTest::addColumn<int>("filled");  // thirds of the bar
+  QTest::newRow("低") << QStringList{"Vehicle_rdoDriver1", "Vehicle_rdoParking1", "Vehicle_rdoPrevent3",
+                                     "Vehicle_rdoABS1",    "Vehicle_rdoCapsule1", "Vehicle_rdoAge3"}
+                      << "低" << 1;
+  QTest::newRow("高") << QStringList() << "高" << 3;
+}
+
+// The overall risk's bar, as the result page draws it: a third, two thirds or all of it
+// filled.
+void TestAdvisers::riskBars()
+{
+  QFETCH(QStringList, checked);
+  QFETCH(QString, level);
+  QFETCH(int, filled);
+  TCarInsurance model;
+  model.ReadPage(CarPage(100000, 0, checked));
+  const QString value = model.Values()[1];
+  QVERIFY(value.startsWith(level));
+  QTextDocument doc;
+  doc.setHtml(QStringLiteral("<table><tr><td width=120>总体风险等级：</td><td><table><tr><td width=30>") + value +
+              QStringLiteral("</tr></table>"));
+  doc.setTextWidth(800);
+  qreal bar = 0, fill = 0;
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    QTextCursor at(block);
+    QTextTable *table = at.currentTable();
+    if (!table || table->format().width().rawValue() != 180)
+      continue;
+    bar = doc.documentLayout()->frameBoundingRect(table).width();
+    if (table->cellAt(at).format().background().color() == QColor(0xff, 0x99, 0x00))
+      fill = doc.documentLayout()->blockBoundingRect(block).width();
+  }
+  QVERIFY(bar > 0);
+  QVERIFY2(qAbs(fill / bar - filled / 3.0) < 0.1, qPrintable(QStringLiteral("%1 of %2").arg(fill).arg(bar)));
 }
 
 void TestAdvisers::life_data()

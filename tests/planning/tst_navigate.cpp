@@ -3,14 +3,17 @@
 // leaves, and what happens to link commands and web addresses.
 #include "Browser.h"
 #include "Commands.h"
+#include "MainCtrl.h"
 #include "NavigateFm.h"
 #include "Paths.h"
 #include "PlanningForms.h"
 #include "PlanningServices.h"
 #include "Prompt.h"
 #include "SettingUT.h"
+#include "ShellFakes.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -63,6 +66,8 @@ private slots:
   void adviserResults_data();
   void adviserResults();
   void showingTheKindAgainLeavesTheResult();
+  void vehicleIsChosenFromAList();
+  void tourFromItsCommand();
   void notANumberWritesNoResult();
   void missingTemplate();
   void missingPage();
@@ -188,6 +193,48 @@ void TestNavigate::adviserResults()
   if (kind == 4)
     QVERIFY(QImage(QDir(TNavigateFm::ResultDir()).filePath("RealtyChart.bmp")).size() == QSize(640, 240));
   PlanningServices::Clear();
+}
+
+// The car adviser's vehicle: a list to choose from under the page, not a line of the
+// options' texts in the page; the one chosen reaches the result.
+void TestNavigate::vehicleIsChosenFromAList()
+{
+  TNavigateFm window;
+  RegisterPlanningForms();
+  ShowKind(window, 1);
+  QVERIFY(!window.WebBrowserEx->toPlainText().contains(QStringLiteral("家庭轿车")));
+  auto *list = window.findChild<QComboBox *>(QStringLiteral("Vehicle_lstVehicle"));
+  QVERIFY(list);
+  QCOMPARE(list->count(), 4);
+  list->setCurrentIndex(1);
+  ScriptedPrompter prompter;
+  QTest::mouseClick(window.SubmitButton(), Qt::LeftButton);
+  QVERIFY(window.WebBrowserEx->toPlainText().contains(QStringLiteral("您的车辆：越野车")));
+  PlanningServices::Clear();
+}
+
+// "快乐理财游" of the menu and the tool bar: the planning pages window with the tour.
+void TestNavigate::tourFromItsCommand()
+{
+  RegisterPlanningForms();
+  TFakeMainWindow main;
+  TFakeViewBar bar;
+  {
+    TMainCtrl ctrl(&main, &bar, main.Panel, &main);
+    TCommandContext context;
+    context.Ctrl = &ctrl;
+    const TCommand *tour = Commands::Find(QStringLiteral("FinanceTour"));
+    QVERIFY(tour && Commands::Available(*tour));
+    tour->Run(context);  // the menu's item and the tool bar's button
+    QVERIFY(ctrl.Current);
+    QCOMPARE(ctrl.Current->metaObject()->className(), "TNavigateFm");
+    QCOMPARE(ctrl.Current->ObjectID, 5);
+    auto *window = qobject_cast<TNavigateFm *>(ctrl.Current);
+    QVERIFY(Lower(window->CurrentAddress()).endsWith("/html/guide/guide.htm"));
+    QVERIFY(window->WebBrowserEx->toPlainText().contains(QStringLiteral("快乐理财游")));
+    QVERIFY(window->pnlChildToolBar->isHidden());
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestNavigate::showingTheKindAgainLeavesTheResult()
