@@ -14,7 +14,10 @@ TKVColorEdit::TKVColorEdit(QWidget *parent) : QPushButton(parent)
   });
 }
 
-QColor TKVColorEdit::ToQColor(TColor color) { return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)); }
+QColor TKVColorEdit::ToQColor(TColor color)
+{
+  return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
 
 TColor TKVColorEdit::FromQColor(const QColor &color)
 {
