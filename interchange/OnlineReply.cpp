@@ -5,6 +5,7 @@
 #include "XmlSafeReader.h"
 
 #include <QRegularExpression>
+#include <vector>
 
 namespace OnlineReply {
 namespace {
@@ -18,12 +19,34 @@ QString InnerFragment(QString text)
   return text.trimmed();
 }
 
+// The descendants of e in document order, with a stack rather than a call per level.
 void CollectElements(const TXmlElement &e, const QString &name, QList<const TXmlElement *> &out)
 {
-  for (const TXmlElement *child : e.Children()) {
-    if (child->Name().compare(name, Qt::CaseInsensitive) == 0)
-      out.append(child);
-    CollectElements(*child, name, out);
+  std::vector<const TXmlElement *> pending;
+  for (int i = e.ChildCount() - 1; i >= 0; --i)
+    pending.push_back(e.ChildAt(i));
+  while (!pending.empty()) {
+    const TXmlElement *next = pending.back();
+    pending.pop_back();
+    if (next->Name().compare(name, Qt::CaseInsensitive) == 0)
+      out.append(next);
+    for (int i = next->ChildCount() - 1; i >= 0; --i)
+      pending.push_back(next->ChildAt(i));
+  }
+}
+
+// Copies src's text, attributes and descendants into dst (elements are not copyable).
+void CopyInto(const TXmlElement &src, TXmlElement &dst)
+{
+  std::vector<std::pair<const TXmlElement *, TXmlElement *>> pending{{&src, &dst}};
+  while (!pending.empty()) {
+    const auto [from, to] = pending.back();
+    pending.pop_back();
+    to->AppendText(from->Text());
+    for (const auto &a : from->Attributes())
+      to->AddRead(a.first, a.second);
+    for (int i = 0; i < from->ChildCount(); ++i)
+      pending.emplace_back(from->ChildAt(i), to->Append(from->ChildAt(i)->Name()));
   }
 }
 
@@ -80,16 +103,7 @@ bool Read(const QByteArray &bytes, qint64 maxBytes, TXmlDocument &doc, QString &
   }
   doc.Clear();
   TXmlElement *root = doc.CreateRoot(kRoot);
-  TXmlElement *from = records.Root();
-  // Move the records over by rebuilding them (elements are not copyable).
-  std::function<void(const TXmlElement &, TXmlElement &)> copy = [&copy](const TXmlElement &src, TXmlElement &dst) {
-    dst.AppendText(src.Text());
-    for (const auto &a : src.Attributes())
-      dst.AddRead(a.first, a.second);
-    for (const TXmlElement *c : src.Children())
-      copy(*c, *dst.Append(c->Name()));
-  };
-  copy(*from, *root);
+  CopyInto(*records.Root(), *root);
   return true;
 }
 

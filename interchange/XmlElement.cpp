@@ -3,6 +3,19 @@
 #include "Gbk.h"
 #include "InOutValue.h"
 
+TXmlElement::~TXmlElement()
+{
+  // The descendants are taken apart one at a time, each freed without children.
+  std::vector<std::unique_ptr<TXmlElement>> pending = std::move(m_children);
+  while (!pending.empty()) {
+    std::unique_ptr<TXmlElement> e = std::move(pending.back());
+    pending.pop_back();
+    for (auto &child : e->m_children)
+      pending.push_back(std::move(child));
+    e->m_children.clear();
+  }
+}
+
 TXmlElement &TXmlElement::Set(const QString &name, const QString &value)
 {
   const QString v = InOutValue::FilterText(value);
@@ -70,6 +83,8 @@ void TXmlElement::Clear()
 {
   m_attributes.clear();
   m_text.clear();
+  TXmlElement gone(QString{});
+  gone.m_children = std::move(m_children);  // freed by its destructor, level by level
   m_children.clear();
 }
 
@@ -130,18 +145,36 @@ void TXmlElement::WriteOpenTag(QByteArray &out, int depth, bool &beyondGbk) cons
 
 void TXmlElement::Write(QByteArray &out, int depth, bool &beyondGbk) const
 {
-  if (m_children.empty()) {
-    QString line(depth * 2, u' ');
-    line += u'<' + m_name;
-    for (const auto &a : m_attributes)
-      line += u' ' + a.first + QLatin1String("=\"") + Escape(a.second) + u'"';
-    line += QLatin1String("/>\r\n");
-    out += Encode(line, beyondGbk);
-    return;
+  // Depth first with a stack of the open elements and the next child of each.
+  struct TOpen {
+    const TXmlElement *element;
+    size_t next;
+  };
+  std::vector<TOpen> open;
+  const auto enter = [&](const TXmlElement &e) {
+    const int level = depth + int(open.size());
+    if (e.m_children.empty()) {
+      QString line(level * 2, u' ');
+      line += u'<' + e.m_name;
+      for (const auto &a : e.m_attributes)
+        line += u' ' + a.first + QLatin1String("=\"") + Escape(a.second) + u'"';
+      line += QLatin1String("/>\r\n");
+      out += Encode(line, beyondGbk);
+      return;
+    }
+    e.WriteOpenTag(out, level, beyondGbk);
+    out += "\r\n";
+    open.push_back({&e, 0});
+  };
+  enter(*this);
+  while (!open.empty()) {
+    TOpen &top = open.back();
+    if (top.next < top.element->m_children.size()) {
+      enter(*top.element->m_children[top.next++]);
+      continue;
+    }
+    const int level = depth + int(open.size()) - 1;
+    out += QByteArray(level * 2, ' ') + "</" + top.element->m_name.toLatin1() + ">\r\n";
+    open.pop_back();
   }
-  WriteOpenTag(out, depth, beyondGbk);
-  out += "\r\n";
-  for (const auto &c : m_children)
-    c->Write(out, depth + 1, beyondGbk);
-  out += QByteArray(depth * 2, ' ') + "</" + m_name.toLatin1() + ">\r\n";
 }

@@ -10,6 +10,9 @@
 // Write serialises the element and its children, one element a line, indented by two
 // blanks a level, as GB18030 bytes (the same bytes as GBK for every character GBK
 // holds); BeyondGbk tells whether any text needed a character GBK lacks.
+//
+// Neither freeing nor writing an element recurses once per level, so a tree of any
+// depth is freed and written without running out of stack.
 
 #include <QByteArray>
 #include <QList>
@@ -21,6 +24,7 @@
 class TXmlElement {
 public:
   explicit TXmlElement(const QString &name) : m_name(name) {}
+  ~TXmlElement();
   TXmlElement(const TXmlElement &) = delete;
   TXmlElement &operator=(const TXmlElement &) = delete;
 
@@ -46,6 +50,7 @@ public:
   TXmlElement *Child(const QString &name) const;
   QList<TXmlElement *> Children(const QString &name = QString()) const;
   int ChildCount() const { return int(m_children.size()); }
+  TXmlElement *ChildAt(int index) const { return m_children[size_t(index)].get(); }
   void Clear();
 
   // Appends the element's lines at indentation level depth to out.

@@ -9,9 +9,14 @@
 //   - it is not well-formed;
 //   - its root element is not the one expected;
 //   - it declares an encoding other than GB2312, GBK, GB18030 (all read as GB18030,
-//     which holds the other two) and UTF-8 (the default of a document without one).
-// Control characters other than CR, LF (and tab between elements) are dropped from the
-// text before it is parsed, as the writer drops them.
+//     which holds the other two) and UTF-8 (the default of a document without one);
+//     a document that starts with a byte-order mark is read in the mark's encoding
+//     (UTF-8 or UTF-16), and its declaration, if any, must name that one;
+//   - its bytes are not text in that encoding, or it holds a control character other
+//     than tab, CR and LF (the writer never writes one): the message names the line;
+//   - its elements nest deeper than MaxDepth, or an element carries more than
+//     MaxAttributes attributes.
+// Nothing in reading, holding or freeing a document recurses once per level.
 //
 // Reading builds the document's tree; the records of one section can instead be
 // handed to a callback one at a time, so that a long list never sits in memory.
@@ -29,8 +34,23 @@
 
 class TXmlSafeReader {
 public:
-  enum TResult { Ok, TooLarge, CannotRead, BadEncoding, NotWellFormed, HasDtd, WrongRoot, Stopped };
+  enum TResult {
+    Ok,
+    TooLarge,
+    CannotRead,
+    BadEncoding,
+    NotWellFormed,
+    HasDtd,
+    WrongRoot,
+    Stopped,
+    TooDeep,
+    TooManyAttributes
+  };
   static constexpr qint64 DefaultMaxBytes = qint64(1) << 30;  // 1 GiB
+  // The deepest nesting of elements (the root is level 1) and the most attributes of
+  // one element that any document of the program needs many times over.
+  static constexpr int MaxDepth = 64;
+  static constexpr int MaxAttributes = 256;
   static constexpr char SettingSection[] = "InOut";
   static constexpr char SettingKey[] = "MaxXmlBytes";
 
@@ -75,6 +95,7 @@ private:
   TResult m_result = Ok;
   QString m_error;
   QString m_encoding;
+  QByteArray m_decoding;  // the name the decoder is made with
   ProgressHandler m_progress;
   int m_stepsDone = 0;
   int m_stepsPerPass = 1;

@@ -3,6 +3,9 @@
 
 #include "Gbk.h"
 #include "InOut.h"
+#include "NewsList.h"
+#include "OnlineReply.h"
+#include "Upgrade.h"
 #include "InOutValue.h"
 #include "KvMessages.h"
 #include "KvTest.h"
@@ -21,6 +24,13 @@ QByteArray OneValueDocument(const QString &value)
   TInOut io;
   io.FindSection(QStringLiteral("S"), true)->Append(QStringLiteral("R"))->Set(QStringLiteral("V"), value);
   return io.Document().ToBytes();
+}
+
+// levels elements named name, each inside the one before, made without recursion.
+QByteArray Nested(const QByteArray &name, int levels)
+{
+  QByteArray open = "<" + name + ">", close = "</" + name + ">";
+  return open.repeated(levels) + close.repeated(levels);
 }
 
 // Counts the progress messages it receives.
@@ -66,6 +76,14 @@ private slots:
   void fileRoundTrip();
   void passwordsNeverTravel();
   void limitFromSettings();
+  void deepDocumentsAreRefused_data();
+  void deepDocumentsAreRefused();
+  void deepTreesAreFreedAndWalked();
+  void textThatIsNotText_data();
+  void textThatIsNotText();
+  void byteOrderMarks_data();
+  void byteOrderMarks();
+  void manyAttributesAreRefused();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -550,6 +568,156 @@ void TestInOut::limitFromSettings()
   QVERIFY(error.contains(QStringLiteral("40")));
   QVERIFY(ini.DeleteKey(QStringLiteral("InOut"), QStringLiteral("MaxXmlBytes")));
   QCOMPARE(io.LoadFromFile(path, &error), int(TXmlSafeReader::Ok));
+}
+
+// Every reader of outside XML refuses a document nested 100,000 deep (without running
+// out of stack on the way) and says why.
+void TestInOut::deepDocumentsAreRefused_data()
+{
+  QTest::addColumn<QString>("reader");
+  for (const char *reader : {"exchange file", "reply records", "reply text", "news", "upgrade"})
+    QTest::newRow(reader) << QString::fromLatin1(reader);
+}
+
+void TestInOut::deepDocumentsAreRefused()
+{
+  QFETCH(QString, reader);
+  const int levels = 100000;
+  QString why;
+  if (reader == u"exchange file") {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deep.xml"));
+    KvTest::WriteFile(path, "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<INOUTDATA>" + Nested("PERSONS", levels) +
+                                "</INOUTDATA>");
+    TInOut io;
+    QCOMPARE(io.LoadFromFile(path, &why), int(TXmlSafeReader::TooDeep));
+    QVERIFY(io.Document().IsEmpty());
+  } else if (reader.startsWith(u"reply")) {
+    QByteArray records = Nested("SPJ", levels);
+    if (reader == u"reply text")
+      records.replace("<", "&lt;").replace(">", "&gt;");
+    TXmlDocument doc;
+    QVERIFY(!OnlineReply::Read("<?xml version=\"1.0\" encoding=\"utf-8\"?><string>" + records + "</string>",
+                               qint64(1) << 24, doc, why));
+  } else if (reader == u"news") {
+    TNewsList news;
+    int minutes = 0;
+    TAdPicture picture;
+    QVERIFY(!news.ReadReply("<COMMENDLIST INTERVAL=\"5\">" + Nested("COMMEND", levels) + "</COMMENDLIST>",
+                            qint64(1) << 24, minutes, picture));
+    QCOMPARE(news.Count(), 0);
+    return;  // the news reader tells only the log
+  } else {
+    Upgrade::TReply reply;
+    QVERIFY(!Upgrade::ReadReply("<ROOT>" + Nested("PACKAGEURL", levels) + "</ROOT>", qint64(1) << 24, reply, why));
+  }
+  QVERIFY2(why.contains(QStringLiteral("嵌套太深")), qPrintable(why));
+}
+
+// A tree the program builds may be deeper than any it reads: it is still freed,
+// searched and copied without a call per level.
+void TestInOut::deepTreesAreFreedAndWalked()
+{
+  const int levels = 200000;
+  auto doc = std::make_unique<TXmlDocument>();
+  TXmlElement *e = doc->CreateRoot(QStringLiteral("string"));
+  for (int i = 0; i < levels; ++i)
+    e = e->Append(QStringLiteral("SPJ"));
+  QCOMPARE(OnlineReply::Elements(*doc->Root(), QStringLiteral("spj")).size(), qsizetype(levels));
+  doc.reset();
+  TXmlElement chain(QStringLiteral("A"));
+  e = &chain;
+  for (int i = 0; i < levels; ++i)
+    e = e->Append(QStringLiteral("B"));
+  chain.Clear();
+  QCOMPARE(chain.ChildCount(), 0);
+}
+
+// Bytes that are not text in the document's encoding are refused, naming their line.
+void TestInOut::textThatIsNotText_data()
+{
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<int>("line");
+  const QByteArray gbk = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<INOUTDATA>\r\n  <S>\r\n";
+  QTest::newRow("invalid GBK") << gbk + "    <R V=\"\x81\x20\"/>\r\n  </S>\r\n</INOUTDATA>" << 4;
+  QTest::newRow("invalid UTF-8") << QByteArray(
+                                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<INOUTDATA>\n<S V=\"\xc3\x28\"/>\n"
+                                        "</INOUTDATA>")
+                                 << 3;
+  const QString utf16 = QStringLiteral("<?xml version=\"1.0\"?>\n<INOUTDATA><S><R V=\"汤姆\"/></S></INOUTDATA>");
+  QTest::newRow("UTF-16 without a mark") << QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2)
+                                         << 1;
+  QTest::newRow("NUL inside a tag") << gbk + "    <PERS" + QByteArray(1, '\0') + "ONS/>\r\n  </S>\r\n</INOUTDATA>" << 4;
+  QTest::newRow("control character in a value") << gbk + "  </S>\r\n  <T V=\"a\x01b\"/>\r\n</INOUTDATA>" << 5;
+  QTest::newRow("cut at the end") << QByteArray("<INOUTDATA>\n<S/>\n</INOUTDATA>\n\xe6\x88") << 4;
+}
+
+void TestInOut::textThatIsNotText()
+{
+  QFETCH(QByteArray, bytes);
+  QFETCH(int, line);
+  TXmlDocument doc;
+  TXmlSafeReader reader;
+  QCOMPARE(reader.Read(bytes, QStringLiteral("INOUTDATA"), doc), TXmlSafeReader::BadEncoding);
+  QVERIFY(doc.IsEmpty());
+  QVERIFY2(reader.ErrorText().contains(QStringLiteral("第%1行").arg(line)), qPrintable(reader.ErrorText()));
+}
+
+// A byte-order mark names the encoding: UTF-16 of either order is read as it is; a
+// declaration that says otherwise is refused.
+void TestInOut::byteOrderMarks_data()
+{
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<bool>("read");
+  const auto utf16 = [](const QString &text, bool little) {
+    QByteArray bytes = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar c : text) {
+      const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+      bytes.append(little ? low : high).append(little ? high : low);
+    }
+    return bytes;
+  };
+  const QString body = QStringLiteral("<INOUTDATA>\r\n  <S>\r\n    <R V=\"汤姆\"/>\r\n  </S>\r\n</INOUTDATA>\r\n");
+  const QString declared = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n");
+  QTest::newRow("UTF-16LE") << utf16(declared + body, true) << true;
+  QTest::newRow("UTF-16BE") << utf16(declared + body, false) << true;
+  QTest::newRow("UTF-16LE, no declaration") << utf16(body, true) << true;
+  QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF") + body.toUtf8() << true;
+  QTest::newRow("UTF-16 declared GB2312")
+      << utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n") + body, true) << false;
+}
+
+void TestInOut::byteOrderMarks()
+{
+  QFETCH(QByteArray, bytes);
+  QFETCH(bool, read);
+  TXmlDocument doc;
+  TXmlSafeReader reader;
+  QCOMPARE(reader.Read(bytes, QStringLiteral("INOUTDATA"), doc),
+           read ? TXmlSafeReader::Ok : TXmlSafeReader::BadEncoding);
+  if (read)
+    QCOMPARE(doc.Root()->Child(QStringLiteral("S"))->Child(QStringLiteral("R"))->Get(QStringLiteral("V")),
+             QStringLiteral("汤姆"));
+}
+
+// The parser compares each attribute's name with every earlier one of its element: an
+// element with more than the limit is refused before it reaches the parser.
+void TestInOut::manyAttributesAreRefused()
+{
+  const auto element = [](int attributes) {
+    QByteArray bytes = "<INOUTDATA><PERSONS><PERSON";
+    for (int i = 0; i < attributes; ++i)
+      bytes += " A" + QByteArray::number(i) + "=\"x>y\"";
+    return bytes + "/></PERSONS><!-- a=\"1\" --></INOUTDATA>";
+  };
+  TXmlDocument doc;
+  TXmlSafeReader reader;
+  QCOMPARE(reader.Read(element(TXmlSafeReader::MaxAttributes), QStringLiteral("INOUTDATA"), doc), TXmlSafeReader::Ok);
+  QCOMPARE(doc.Root()->Child(QStringLiteral("PERSONS"))->Child(QStringLiteral("PERSON"))->Attributes().size(),
+           qsizetype(TXmlSafeReader::MaxAttributes));
+  QCOMPARE(reader.Read(element(200000), QStringLiteral("INOUTDATA"), doc), TXmlSafeReader::TooManyAttributes);
+  QVERIFY(doc.IsEmpty());
+  QVERIFY2(reader.ErrorText().contains(QStringLiteral("第1行")), qPrintable(reader.ErrorText()));
 }
 
 KV_TEST_MAIN(TestInOut)
