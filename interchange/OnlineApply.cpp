@@ -3,6 +3,7 @@
 #include "BondCalc.h"
 #include "BusinessUT.h"
 #include "Clock.h"
+#include "Decimal.h"
 #include "DBAccess.h"
 #include "DicList.h"
 #include "Price.h"
@@ -11,7 +12,6 @@
 
 #include <QHash>
 #include <QVector>
-#include <cmath>
 
 namespace {
 struct TOnlineCurrency {
@@ -65,16 +65,37 @@ int FeeRowOfBondType(int bondType)
   return bondType >= 1 && bondType <= 10 ? rows[bondType] : 0;
 }
 
-double Round4(double v) { return std::round(v * 10000.0) / 10000.0; }
+// The largest price, and the largest fee in money, a reply may carry.
+const Money MaxPrice = Money::FromInt(qint64(TBondCalc::MaxPrice));
+const Money Hundred = Money::FromInt(100);
 
-// One fee value: stored when it parses, is 0 or more and (for rates) at most 100 %.
-void TakeFee(const QString &text, double divisor, double &target)
+// A figure of a reply, read as the exact decimal it writes and rounded to four decimals
+// with mode; false for what is no such number ("NaN", "inf", "1e3", empty) or lies
+// above high.
+bool Figure(const QString &text, RoundMode mode, Money high, Money &value)
 {
-  bool ok = false;
-  const double v = Round4(text.trimmed().toDouble(&ok));
-  if (!ok || v < 0 || (divisor > 1 && v > 100))
-    return;
-  target = v / divisor;
+  return Decimal::Parse(text, value, mode) && value <= high;
+}
+
+// A line left out for a figure that is no number of its range.
+void LogBadLine(TOnlineContext &ctx, const QString &line)
+{
+  ctx.Log(QStringLiteral("数值无效，已跳过：%1").arg(line.left(120)));
+}
+
+// One fee value, rounded to four decimals: stored when it is 0 or more, for rates at
+// most 100 %, for money at most MaxPrice; a negative one leaves the value as it was.
+// False for a value that is no number of its range (the value stays too).
+bool TakeFee(const QString &text, bool rate, double &target)
+{
+  Money v;
+  if (text.trimmed().isEmpty())
+    return true;
+  if (!Figure(text, RoundMode::HalfUp, rate ? Hundred : MaxPrice, v))
+    return false;
+  if (v >= Money())
+    target = rate ? v.ToDouble() / 100.0 : v.ToDouble();
+  return true;
 }
 
 struct TKnownObject {
@@ -227,15 +248,22 @@ int DepositRates(const QStringList &lines, TOnlineContext &ctx)
     if (currency == currencies.end())
       continue;
     bool ok = false;
-    const int kind = f[1].trimmed().toInt(&ok);
+    int kind = f[1].trimmed().toInt(&ok);
+    if (!ok)
+      kind = -1;
     int term = f[2].trimmed().toInt(&ok);
     if (!ok)
       term = -1;
-    const double percent = f[3].trimmed().toDouble(&ok);
-    const int rate = ok ? int(std::trunc(percent * 10000.0)) : 0;
-    if (term < 0 || rate < 1 || percent > 100)
+    // The rate in ten-thousandths of a percent, the decimal's further digits cut off.
+    Money percent;
+    if (!Figure(f[3], RoundMode::Truncate, Hundred, percent)) {
+      LogBadLine(ctx, lines[i]);
       continue;
-    const int type = DepositTypeOf(ok ? kind : -1, term);
+    }
+    const int rate = int(percent.Raw());
+    if (term < 0 || rate < 1)
+      continue;
+    const int type = DepositTypeOf(kind, term);
     if (type == 0)
       continue;
     if (!WriteDepositRate(currency->id, type, term, rate))
@@ -263,12 +291,14 @@ int ExchangeRates(const QStringList &lines, TOnlineContext &ctx)
       continue;
     const QString name = f[0].trimmed();
     const QString symbol = f[1].trimmed();
-    bool ok = false;
-    const double value = f[2].trimmed().toDouble(&ok);
-    if (!ok || value <= 0 || value > TBondCalc::MaxPrice || name.isEmpty() || symbol.isEmpty() ||
+    Money price;
+    if (!Figure(f[2], RoundMode::HalfUp, MaxPrice, price)) {
+      LogBadLine(ctx, lines[i]);
+      continue;
+    }
+    if (price <= Money() || name.isEmpty() || symbol.isEmpty() ||
         symbol.compare(QLatin1String("RMB"), Qt::CaseInsensitive) == 0)
       continue;
-    const Money price = Money::FromDouble(Round4(value));
     // a line counts once, however many currencies (cash and bill) it prices
     bool matched = false, took = false;
     for (const TOnlineCurrency &c : currencies) {
@@ -318,13 +348,15 @@ int TradingFees(const QStringList &lines, TOnlineContext &ctx)
     if (rowNo == 0)
       continue;
     TFeeRow row = calc.GetFeeRow(rowNo, 0);
-    TakeFee(f[1], 100, row.YJFL);
-    TakeFee(f[2], 100, row.YHSL);
-    TakeFee(f[3], 1, row.ZDYJ);
-    TakeFee(f[4], 1, row.GHF);
-    TakeFee(f[5], 1, row.FJF);
-    TakeFee(f[6], 100, row.JSFL);
-    TakeFee(f[7], 100, row.JYGF);
+    bool good = TakeFee(f[1], true, row.YJFL);
+    good = TakeFee(f[2], true, row.YHSL) && good;
+    good = TakeFee(f[3], false, row.ZDYJ) && good;
+    good = TakeFee(f[4], false, row.GHF) && good;
+    good = TakeFee(f[5], false, row.FJF) && good;
+    good = TakeFee(f[6], true, row.JSFL) && good;
+    good = TakeFee(f[7], true, row.JYGF) && good;
+    if (!good)
+      LogBadLine(ctx, lines[i]);
     calc.SetFeeRow(row);
     ++taken;
   }
@@ -411,11 +443,13 @@ TQuoteResult Quotes(bool funds, const QStringList &lines, const QDate &given, bo
         continue;
       ++result.Added;
     }
-    bool ok = false;
-    const double value = Round4(f[2].trimmed().toDouble(&ok));
-    if (!ok || value <= 0 || value > TBondCalc::MaxPrice)
+    Money price;
+    if (!Figure(f[2], RoundMode::HalfUp, MaxPrice, price)) {
+      LogBadLine(ctx, lines[i]);
       continue;
-    const Money price = Money::FromDouble(value);
+    }
+    if (price <= Money())
+      continue;
     const auto stored = existing.constFind(code.toUpper());
     if (stored != existing.constEnd() && stored.value() == price.Raw())
       continue;

@@ -1,5 +1,7 @@
 #include "Money.h"
 
+#include "Decimal.h"
+
 #include <cmath>
 #include <limits>
 
@@ -86,7 +88,7 @@ Money Money::FromDouble(double value, RoundMode mode)
   return FromRaw(ScaledDecimal(neg ? -digits : digits, exp - 14, mode));
 }
 
-bool Money::TryParse(const QString &input, Money &out)
+bool Decimal::Parse(const QString &input, Money &out, RoundMode mode)
 {
   QString text = input.trimmed();
   text.remove(u',');
@@ -97,15 +99,13 @@ bool Money::TryParse(const QString &input, Money &out)
     neg = text.front() == u'-';
     text.remove(0, 1);
   }
-  if (text.isEmpty())
-    return false;
-  __int128 whole = 0;
-  __int128 frac = 0;
-  int fracDigits = 0;
+  // The value is digits * 10^exp, exactly; digits beyond those kept only tell whether
+  // anything but zeros follows (sticky), enough for every rounding.
+  __int128 digits = 0;
+  int exp = 0;
+  int kept = 0;  // decimals kept in digits
   bool seenDot = false;
   bool anyDigit = false;
-  int extra = 0;     // digits beyond the fourth decimal, as a number
-  int extraLen = 0;
   bool sticky = false;
   for (QChar c : text) {
     if (c == u'.') {
@@ -117,31 +117,31 @@ bool Money::TryParse(const QString &input, Money &out)
     anyDigit = true;
     const int d = c.unicode() - '0';
     if (!seenDot) {
-      whole = whole * 10 + d;
-      if (whole > __int128(MaxRaw / Scale)) return false;
-    } else if (fracDigits < 4) {
-      frac = frac * 10 + d;
-      ++fracDigits;
-    } else if (extraLen < 9) {
-      extra = extra * 10 + d;
-      ++extraLen;
+      digits = digits * 10 + d;
+      if (digits > __int128(Money::MaxRaw / Money::Scale))
+        return false;
+    } else if (kept < 13) {
+      digits = digits * 10 + d;
+      ++kept;
     } else if (d != 0) {
-      sticky = true;  // beyond the digits kept: enough to break a tie
+      sticky = true;
     }
   }
   if (!anyDigit) return false;
-  while (fracDigits < 4) { frac *= 10; ++fracDigits; }
-  __int128 num = (whole * Scale + frac);
-  if (extraLen > 0) {
-    __int128 pow = 1;
-    for (int i = 0; i < extraLen; ++i) pow *= 10;
-    num = RoundedQuotient((num * pow + extra) * 10 + (sticky ? 1 : 0), pow * 10, RoundMode::HalfEven);
+  exp = -kept;
+  if (sticky) {
+    digits = digits * 10 + 1;
+    --exp;
   }
-  if (!InRange(num))
+  try {
+    out = Money::FromRaw(ScaledDecimal(neg ? -digits : digits, exp, mode));
+  } catch (const EMoneyOverflow &) {
     return false;
-  out = FromRaw(int64_t(neg ? -num : num));
+  }
   return true;
 }
+
+bool Money::TryParse(const QString &text, Money &out) { return Decimal::Parse(text, out, RoundMode::HalfEven); }
 
 Money Money::Parse(const QString &text, bool *ok)
 {

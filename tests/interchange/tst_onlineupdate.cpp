@@ -91,6 +91,9 @@ private slots:
   void exchangeLines();
   void exchangeLogCountsLines();
   void feeOfMinusOneKeepsTheRate();
+  void replyFigures_data();
+  void replyFigures();
+  void badFigureLeavesTheRestOfTheReply();
 
   void priceReplies_data();
   void priceReplies();
@@ -246,14 +249,15 @@ void TestOnlineUpdate::depositLines_data()
   QTest::addColumn<QString>("typeId");
   QTest::addColumn<QString>("rate");
   QTest::addColumn<int>("written");
+  QTest::addColumn<int>("stored");  // the rate in ten-thousandths of a percent
   QTest::newRow("a year's rate") << "1"
-                                 << "1.2345" << 1;
+                                 << "1.2345" << 1 << 12345;
   QTest::newRow("below 0.0001 %") << "1"
-                                  << "0.00009" << 0;
+                                  << "0.00009" << 0 << 0;
   QTest::newRow("above 100 %") << "1"
-                               << "150" << 0;
+                               << "150" << 0 << 1500000;
   QTest::newRow("unknown kind") << "9"
-                                << "1.3579" << 0;
+                                << "1.3579" << 0 << 13579;
 }
 
 void TestOnlineUpdate::depositLines()
@@ -261,6 +265,7 @@ void TestOnlineUpdate::depositLines()
   QFETCH(QString, typeId);
   QFETCH(QString, rate);
   QFETCH(int, written);
+  QFETCH(int, stored);
   const QString rmb =
       Rec("INFORMBSAVERATE", {{"TYPEID", typeId}, {"SAVEENDTERM", QStringLiteral("12")}, {"RATE", rate}});
   const QByteArray empty = ServiceXml(QStringLiteral("<X/>"));
@@ -274,7 +279,7 @@ void TestOnlineUpdate::depositLines()
   const QStringList log = Run(work, [&] { QCOMPARE(work.Update(TRateUpdate::DepositRates), written); });
   QCOMPARE(
       Count(QStringLiteral("select count(*) from HBRate where CurrType=1 and DepoType=2 and DepoTime=12 and ARate=?"),
-            {int(rate.toDouble() * 10000)}),
+            {stored}),
       written);
   QVERIFY(
       log.contains(written ? QStringLiteral("成功地更新了1条存款利率记录") : QStringLiteral("没有存款利率记录被更新")));
@@ -380,6 +385,105 @@ void TestOnlineUpdate::feeOfMinusOneKeepsTheRate()
   Run(work, [&] { QCOMPARE(work.Update(TRateUpdate::TradingFees), 1); });
   QCOMPARE(fee(1, "YJFL"), 0.0025);
   QCOMPARE(fee(1, "YHSL"), stamp);
+}
+
+// Figures of every reply kind are read as the decimals they write: the rate cut to
+// ten-thousandths of a percent, prices and fees rounded half away from zero to four
+// decimals. A figure that is no number of its range leaves its line out, with a log line.
+void TestOnlineUpdate::replyFigures_data()
+{
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<qint64>("stored");  // ten-thousandths; -1: what was stored stays
+  QTest::addColumn<bool>("bad");       // logged as a figure that is no number
+  QTest::newRow("rate 2.28") << "rate"
+                             << "2.28" << qint64(22800) << false;
+  QTest::newRow("rate 0.00005 cut to nothing") << "rate"
+                                               << "0.00005" << qint64(-1) << false;
+  QTest::newRow("rate NaN") << "rate"
+                            << "NaN" << qint64(-1) << true;
+  QTest::newRow("rate inf") << "rate"
+                            << "inf" << qint64(-1) << true;
+  QTest::newRow("price 12.34565") << "price"
+                                  << "12.34565" << qint64(123457) << false;
+  QTest::newRow("price -12.34565") << "price"
+                                   << "-12.34565" << qint64(-1) << false;
+  QTest::newRow("price 0.00005") << "price"
+                                 << "0.00005" << qint64(1) << false;
+  QTest::newRow("price NaN") << "price"
+                             << "NaN" << qint64(-1) << true;
+  QTest::newRow("price beyond any price") << "price"
+                                          << "99999999999999999999" << qint64(-1) << true;
+  QTest::newRow("fund value") << "fund"
+                              << "1.23456" << qint64(12346) << false;
+  QTest::newRow("fund value inf") << "fund"
+                                  << "inf" << qint64(-1) << true;
+  QTest::newRow("exchange rate 12.34565") << "exchange"
+                                          << "12.34565" << qint64(123457) << false;
+  QTest::newRow("exchange rate NaN") << "exchange"
+                                     << "NaN" << qint64(-1) << true;
+  QTest::newRow("minimum commission") << "fee"
+                                      << "5.5" << qint64(55000) << false;
+  QTest::newRow("minimum commission huge") << "fee"
+                                           << "99999999999999999999" << qint64(-1) << true;
+  QTest::newRow("minimum commission NaN") << "fee"
+                                          << "NaN" << qint64(-1) << true;
+}
+
+void TestOnlineUpdate::replyFigures()
+{
+  QFETCH(QString, kind);
+  QFETCH(QString, text);
+  QFETCH(qint64, stored);
+  QFETCH(bool, bad);
+  // The stored figure in ten-thousandths, -1 when there is none.
+  const auto value = [&kind]() -> qint64 {
+    const QString sql = kind == u"rate"
+                            ? QStringLiteral("select ARate from HBRate where CurrType=1 and DepoType=2 and DepoTime=12")
+                        : kind == u"exchange" ? QStringLiteral("select RMBPrice from TBCurrency where TransObjID=2")
+                        : kind == u"fee"      ? QStringLiteral("select ZDYJ * 10000 from link.TbTransFee where Type=1")
+                                         : QStringLiteral("select Price from TBSecuPrice where PriceDate='2024-06-13'");
+    TKvQuery q;
+    return q.OpenSQL(sql) && !q.Eof() ? qRound64(q.Field(0).AsFloat()) : -1;
+  };
+  const qint64 before = value();
+  TOnlineContext ctx;
+  QStringList log;
+  ctx.Log = [&log](const QString &line) { log << line; };
+  if (kind == u"rate")
+    OnlineApply::DepositRates({QStringLiteral("人民币,1,12,") + text}, ctx);
+  else if (kind == u"exchange")
+    OnlineApply::ExchangeRates({QStringLiteral("美元,USD,") + text}, ctx);
+  else if (kind == u"fee")
+    OnlineApply::TradingFees({QStringLiteral("6,-1,-1,%1,-1,-1,-1,-1").arg(text)}, ctx);
+  else
+    OnlineApply::Quotes(kind == u"fund",
+                        {QStringLiteral("date,2024-06-13,0"),
+                         kind == u"fund" ? QStringLiteral("110011,易方达,") + text
+                                         : QStringLiteral("8000001,平安银行,") + text + QStringLiteral(",1")},
+                        QDate(), false, ctx);
+  QCOMPARE(value(), stored < 0 ? before : stored);
+  const bool logged = std::any_of(log.cbegin(), log.cend(), [](const QString &l) { return l.startsWith(u"数值无效"); });
+  QVERIFY2(logged == bad, qPrintable(log.join(u'\n')));
+}
+
+// A price that is no number is one bad line: the securities the same reply added, and
+// the other prices, stay.
+void TestOnlineUpdate::badFigureLeavesTheRestOfTheReply()
+{
+  Serve({{QStringLiteral("LatestSecuritiesPrices"),
+          ServiceXml(PriceReply(QStringLiteral("2024-06-13"),
+                                {Spj(QStringLiteral("000002"), QStringLiteral("万科"), QStringLiteral("8.5")),
+                                 Spj(QStringLiteral("000001"), QStringLiteral("平安银行"), QStringLiteral("NaN")),
+                                 Spj(QStringLiteral("000004"), QStringLiteral("国华"), QStringLiteral("4"))}),
+                     9000)}});
+  TPriceUpdate work(false);
+  const QStringList log = Run(work, [&] { QCOMPARE(work.UpdateDay(QDate(), false), 3); });
+  QVERIFY2(log.contains(QStringLiteral("成功地更新了2条证券价格记录")), qPrintable(log.join(u'\n')));
+  QCOMPARE(Count(QStringLiteral("select count(*) from TBSecurities where SecuCode in ('000001','000002','000004')")),
+           3);
+  QCOMPARE(Count(QStringLiteral("select count(*) from TBSecuPrice where SecuCode='000002' and Price=85000")), 1);
+  QCOMPARE(Count(QStringLiteral("select count(*) from TBSecuPrice where SecuCode='000001'")), 0);
 }
 
 // ---- prices -----------------------------------------------------------------------
