@@ -84,6 +84,11 @@ bool TImportDataFm::CheckInput()
     edName->selectAll();
     return false;
   }
+  if (!QFileInfo(name).isFile()) {
+    Refuse(QStringLiteral("您输入的不是普通的数据文件（而是文件夹、管道或设备），不能导入！"), edName);
+    edName->selectAll();
+    return false;
+  }
   // the hidden exchange-rate choice does not count
   if (!m_sections.AnyChosen())
     return Refuse(QStringLiteral("请至少选择一种导入数据！"), m_sections.Box(TInOut::AcctInfo));

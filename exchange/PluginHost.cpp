@@ -7,6 +7,7 @@
 #include "Import.h"
 #include "KVIniFile.h"
 #include "ProgressForm.h"
+#include "RegularFile.h"
 #include "SettingUT.h"
 #include "Signature.h"
 #include "StdAcct.h"
@@ -28,10 +29,11 @@ using TVerExport = double (*)();
 using TNameExport = const char *(*)();
 using TOnlineExport = const char *(*)(void *, const TPluginAccount *, const char *, int);
 
+// A plug-in's file, when it is a regular file of its own (never a link, a pipe or a device).
 QByteArray ReadAll(const QString &path)
 {
   QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  return RegularFile::Open(file, QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The library's bytes when its signature file proves them the maker's; empty otherwise.

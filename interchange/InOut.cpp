@@ -3,10 +3,12 @@
 #include "DurableFile.h"
 #include "InOutValue.h"
 #include "KvMessages.h"
+#include "RegularFile.h"
 #include "SettingUT.h"
 #include "XmlSafeReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 const char *const SectionKeys[TInOut::SectionCount] = {
@@ -273,6 +275,20 @@ bool TInOut::SaveToFile(const QString &path, QString *error)
         return true;
       },
       error);
+}
+
+bool TInOut::OpenChosenFile(QFile &file, const QString &path, QString *error)
+{
+  const QString target = QFileInfo(path).canonicalFilePath();
+  file.setFileName(target.isEmpty() ? path : target);
+  QString why;
+  if (RegularFile::Open(file, QIODevice::ReadOnly, &why))
+    return true;
+  if (error)
+    *error = RegularFile::KindOf(file.fileName()) == RegularFile::Kind::Other
+                 ? QStringLiteral("%1不是普通文件（而是文件夹、管道或设备），不能读取").arg(path)
+                 : why;
+  return false;
 }
 
 int TInOut::LoadFromFile(const QString &path, QString *error, const QString &streamSection,

@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 
+class QFile;
+
 class TInOut : public TsdObject {
 public:
   SQL_STATEMENT(SQL_AccountNames, "select Name, ID from TBStdAcct order by ID");
@@ -147,6 +149,10 @@ public:
   // touches a file that was there). Online-banking passwords are dropped first
   // (DropPasswords). False with error set when it failed.
   bool SaveToFile(const QString &path, QString *error = nullptr);
+  // Opens a file the user chose for reading, a link followed to its target, only when
+  // that is a regular file: a named pipe would keep the program waiting for ever. False,
+  // with error set in words for the user, when refused or unreadable.
+  static bool OpenChosenFile(QFile &file, const QString &path, QString *error = nullptr);
   // Reads the exchange document in path through the safe reader (root INOUTDATA),
   // with the records of streamSection handed to onRecord one at a time when given,
   // then the root parameters; a password a file carries is dropped (DropPasswords).

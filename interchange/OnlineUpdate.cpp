@@ -1,6 +1,7 @@
 #include "OnlineUpdate.h"
 
 #include "Clock.h"
+#include "InOut.h"
 #include "KVIniFile.h"
 #include "OnlineReply.h"
 #include "Paths.h"
@@ -269,9 +270,15 @@ int TRateUpdate::RunKind(int kind)
   }
   Context.Log(QStringLiteral("开始解析数据(共%1条记录)").arg(records));
   Context.Log(QStringLiteral("解析数据完成"));
-  const int taken = kind == 0   ? OnlineApply::DepositRates(lines, Context)
-                    : kind == 1 ? OnlineApply::ExchangeRates(lines, Context)
-                                : OnlineApply::TradingFees(lines, Context);
+  int taken = 0;
+  try {
+    taken = kind == 0   ? OnlineApply::DepositRates(lines, Context)
+            : kind == 1 ? OnlineApply::ExchangeRates(lines, Context)
+                        : OnlineApply::TradingFees(lines, Context);
+  } catch (const std::exception &e) {
+    // Nothing of the kind was written (its transaction was rolled back).
+    Context.Log(QStringLiteral("操作失败：") + QString::fromLocal8Bit(e.what()));
+  }
   if (m_aborted)
     return taken;
   if (taken == 0) {
@@ -339,7 +346,12 @@ int TPriceUpdate::ApplyReply(const QByteArray &reply, const QDate &day, bool onl
     Context.Log(QStringLiteral("自动保存数据 - %1").arg(CacheFile(day)));
     RegularFile::Write(CacheFile(day), reply);
   }
-  const OnlineApply::TQuoteResult result = OnlineApply::Quotes(m_funds, lines, day, onlyHeld, Context);
+  OnlineApply::TQuoteResult result;
+  try {
+    result = OnlineApply::Quotes(m_funds, lines, day, onlyHeld, Context);
+  } catch (const std::exception &e) {
+    Context.Log(QStringLiteral("操作失败：") + QString::fromLocal8Bit(e.what()));
+  }
   if (!m_aborted) {
     const QString what = m_funds ? QStringLiteral("基金") : QStringLiteral("证券");
     if (result.Added > 0)
@@ -395,8 +407,13 @@ int TPriceUpdate::UpdateFile(const QString &fileName, bool onlyHeld)
   Begin();
   LogRule();
   Context.Log(QStringLiteral("读取指定证券价格文件：%1").arg(fileName));
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > TOnlineSettings::MaxReplyBytes()) {
+  QFile file;
+  QString why;
+  if (!TInOut::OpenChosenFile(file, fileName, &why)) {
+    Context.Log(QStringLiteral("操作终止：") + why);
+    return 0;
+  }
+  if (file.size() > TOnlineSettings::MaxReplyBytes()) {
     Context.Log(QStringLiteral("操作终止：文件") + fileName + QStringLiteral("不可识别"));
     return 0;
   }
@@ -407,7 +424,11 @@ int TPriceUpdate::UpdateFile(const QString &fileName, bool onlyHeld)
   } else if (bytes.left(5).toLower() == "date,") {
     const QStringList lines =
         QString::fromUtf8(bytes).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
-    added = OnlineApply::Quotes(m_funds, lines, QDate(), onlyHeld, Context).Added;
+    try {
+      added = OnlineApply::Quotes(m_funds, lines, QDate(), onlyHeld, Context).Added;
+    } catch (const std::exception &e) {
+      Context.Log(QStringLiteral("操作失败：") + QString::fromLocal8Bit(e.what()));
+    }
   } else {
     Context.Log(QStringLiteral("操作终止：文件") + fileName + QStringLiteral("不可识别"));
   }

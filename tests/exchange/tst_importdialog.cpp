@@ -20,6 +20,8 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using KvTest::Count;
 
 namespace {
@@ -108,6 +110,12 @@ void TestImportDialog::refusals_data()
   QTest::addColumn<QString>("message");
   QTest::newRow("empty file name") << "  " << false << "请输入导入文件路径和文件名！";
   QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("没有.xml")) << false << "您输入的数据文件不存在！";
+  // Neither is opened: a pipe would keep the dialog waiting for a writer for ever.
+  const QString pipe = m_dir.filePath(QStringLiteral("pipe.xml"));
+  QVERIFY(QFile::exists(pipe) || mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+  QTest::newRow("a named pipe") << pipe << false << "您输入的不是普通的数据文件（而是文件夹、管道或设备），不能导入！";
+  QTest::newRow("a folder") << m_dir.path() << false
+                            << "您输入的不是普通的数据文件（而是文件夹、管道或设备），不能导入！";
   QTest::newRow("only the hidden exchange-rate box")
       << m_dir.filePath(QStringLiteral("good.xml")) << true << "请至少选择一种导入数据！";
 }
