@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -68,11 +67,7 @@ bool LooksLikeList(const QByteArray &reply)
 QList<RUpdatePlugInfo> Read(const QByteArray &reply, const QDate &today)
 {
   QList<RUpdatePlugInfo> offers;
-  QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("update.ini"));
-  if (!dir.isValid() || !WriteOfferBytes(file, reply))
-    return offers;
-  const TKVIniFile ini(file);
+  const TKVIniFile ini = TKVIniFile::FromText(reply);
   for (const QString &section : ini.ReadSections()) {
     const RUpdatePlugInfo offer = ReadOffer(ini, section, today);
     if (offer.FileName.isEmpty())

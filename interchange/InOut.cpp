@@ -48,11 +48,24 @@ bool TInOut::SaveOptions()
 
 bool TInOut::LoadNames(TNameList list, const char *sql)
 {
-  TNames &names = m_names[list];
-  names.clear();
-  return m_query->ForEachRow(Sql(sql), {}, [&names](const TRowCursor &row) {
-    names.append({row.Field(0).AsString(), row.Field(1).AsInteger()});
+  m_names[list].clear();
+  m_firstOf[list].clear();
+  if (list == FundList)
+    m_fundExact.clear();
+  return m_query->ForEachRow(Sql(sql), {}, [this, list](const TRowCursor &row) {
+    AppendName(list, row.Field(0).AsString(), row.Field(1).AsInteger());
   });
+}
+
+void TInOut::AppendName(TNameList list, const QString &name, int id)
+{
+  m_names[list].append({name, id});
+  // A name listed twice answers its first entry.
+  const QString folded = name.toCaseFolded();
+  if (!m_firstOf[list].contains(folded))
+    m_firstOf[list].insert(folded, id);
+  if (list == FundList && !name.isEmpty() && !m_fundExact.contains(name))
+    m_fundExact.insert(name, id);
 }
 
 bool TInOut::LoadNameLists()
@@ -72,10 +85,7 @@ bool TInOut::LoadNameLists()
 
 int TInOut::IDOfName(TNameList list, const QString &name) const
 {
-  for (const auto &entry : m_names[list])
-    if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
-      return entry.second;
-  return 0;
+  return m_firstOf[list].value(name.toCaseFolded(), 0);
 }
 
 int TInOut::CurrencyIDOf(const QString &name, int cashOrBill) const
@@ -85,12 +95,7 @@ int TInOut::CurrencyIDOf(const QString &name, int cashOrBill) const
 
 int TInOut::FundIDOf(const QString &shortName) const
 {
-  if (shortName.isEmpty())
-    return 0;
-  for (const auto &entry : m_names[FundList])
-    if (entry.first == shortName)
-      return entry.second;
-  return 0;
+  return shortName.isEmpty() ? 0 : m_fundExact.value(shortName, 0);
 }
 
 TXmlElement *TInOut::FindSection(const QString &name, bool create)
@@ -112,10 +117,30 @@ TXmlElement *TInOut::FindRecord(const QString &section, const QString &element, 
   TXmlElement *s = FindSection(section, create);
   if (!s)
     return nullptr;
+  // The section's records by key (records are written with their key before the next
+  // look-up), brought up to date with the records appended since the last look-up and
+  // made again when the section or the document is another one, or lost records.
+  const auto fold = [match](const QString &text) { return match == TMatch::IgnoreCase ? text.toCaseFolded() : text; };
+  const QString indexKey = section + u'\n' + element + u'\n' + keyAttr + (match == TMatch::IgnoreCase ? u'i' : u'e');
+  TRecordIndex &index = m_records[indexKey];
+  if (index.document != m_document.Generation() || index.section != s || index.indexed > s->ChildCount())
+    index = TRecordIndex{m_document.Generation(), s, 0, {}};
+  for (; index.indexed < s->ChildCount(); ++index.indexed) {
+    TXmlElement *e = s->ChildAt(index.indexed);
+    const QString k = fold(e->Get(keyAttr));
+    if (e->Name() == element && !index.first.contains(k))
+      index.first.insert(k, e);
+  }
   const Qt::CaseSensitivity cs = match == TMatch::IgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
-  for (TXmlElement *e : s->Children(element))
+  if (TXmlElement *e = index.first.value(fold(key))) {
     if (e->Get(keyAttr).compare(key, cs) == 0)
       return e;
+    // A key changed after its record was indexed: the long way, and a new index next time.
+    index = TRecordIndex{};
+    for (TXmlElement *other : s->Children(element))
+      if (other->Get(keyAttr).compare(key, cs) == 0)
+        return other;
+  }
   if (!create)
     return nullptr;
   TXmlElement *e = s->Append(element);
@@ -294,12 +319,9 @@ bool TInOut::OpenChosenFile(QFile &file, const QString &path, QString *error)
 int TInOut::LoadFromFile(const QString &path, QString *error, const QString &streamSection,
                          const std::function<bool(const TXmlElement &)> &onRecord)
 {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (error)
-      *error = file.errorString();
+  QFile file;
+  if (!OpenChosenFile(file, path, error))
     return TXmlSafeReader::CannotRead;
-  }
   TXmlSafeReader reader;
   // The progress window moves while a long file is checked and read.
   reader.SetProgress([this](int done, int total) {

@@ -15,6 +15,7 @@
 #include "BusinessUT.h"
 #include "XmlDocument.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -80,7 +81,7 @@ public:
   bool LoadNameLists();
   const TNames &Names(TNameList list) const { return m_names[list]; }
   // A row just written: later look-ups of the name find it.
-  void AppendName(TNameList list, const QString &name, int id) { m_names[list].append({name, id}); }
+  void AppendName(TNameList list, const QString &name, int id);
 
   // Name -> ID of the open book, 0 when the name is not in its list.
   int AccountIDOf(const QString &name) const { return IDOfName(AccountList, name); }
@@ -186,4 +187,16 @@ private:
   std::unique_ptr<TKvQuery> m_query;
   TXmlDocument m_document;
   TNames m_names[NameListCount];
+  // The first entry of each name of a list (letter case folded; the funds' also as
+  // written), so that a look-up costs the same in a list of any length.
+  QHash<QString, int> m_firstOf[NameListCount];
+  QHash<QString, int> m_fundExact;
+  // The records of a section by key, made on the first look-up (see FindRecord).
+  struct TRecordIndex {
+    quint64 document = 0;
+    const TXmlElement *section = nullptr;
+    int indexed = 0;
+    QHash<QString, TXmlElement *> first;
+  };
+  QHash<QString, TRecordIndex> m_records;
 };

@@ -9,12 +9,14 @@ TXmlDocument::~TXmlDocument() = default;
 TXmlElement *TXmlDocument::CreateRoot(const QString &name)
 {
   Clear();
+  ++m_generation;
   m_root = std::make_unique<TXmlElement>(name);
   return m_root.get();
 }
 
 void TXmlDocument::Clear()
 {
+  ++m_generation;
   m_root.reset();
   m_streamSection = nullptr;
   m_spool.reset();

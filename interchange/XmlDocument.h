@@ -29,6 +29,8 @@ public:
   TXmlElement *CreateRoot(const QString &name);
   void Clear();
   bool IsEmpty() const { return !m_root; }
+  // A number that changes whenever the root is replaced or dropped.
+  quint64 Generation() const { return m_generation; }
 
   // From now on the children of section (a child of the root) are streamed: each
   // record passed to StreamRecord is serialised at once and not kept. False when the
@@ -56,4 +58,5 @@ private:
   bool m_spoolBeyondGbk = false;
   bool m_spoolFailed = false;
   qint64 m_streamed = 0;
+  quint64 m_generation = 0;
 };

@@ -5,8 +5,16 @@
 #include "Gbk.h"
 
 namespace {
-void ReloadPersonDictionary()
+// Every save asks for a reload after its commit; the first one that runs reloads every
+// save committed so far, so that a work of many saves (an import) reloads once.
+quint64 g_reloadsAsked = 0;
+quint64 g_reloadedUpTo = 0;
+
+void ReloadPersonDictionary(quint64 asked)
 {
+  if (asked <= g_reloadedUpTo)
+    return;
+  g_reloadedUpTo = g_reloadsAsked;
   if (TDicTableList *list = DicTableList())
     list->PersonTable().Reload();
 }
@@ -77,8 +85,8 @@ bool TPersonOrg::Save()
     return false;
   }
   Loaded = true;
-  TDbTransaction::AfterCommit(q.Connection(), [] {
-    ReloadPersonDictionary();
+  TDbTransaction::AfterCommit(q.Connection(), [asked = ++g_reloadsAsked] {
+    ReloadPersonDictionary(asked);
     IncDataVersion();
   });
   return true;

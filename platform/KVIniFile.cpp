@@ -198,8 +198,19 @@ bool TKVIniFile::TBatch::Commit()
   return ok;
 }
 
+TKVIniFile TKVIniFile::FromText(const QByteArray &text)
+{
+  TKVIniFile ini;
+  ini.m_fromText = true;
+  ini.Parse(text);
+  ini.m_loaded = true;
+  return ini;
+}
+
 void TKVIniFile::Refresh() const
 {
+  if (m_fromText)
+    return;
   const bool sameFile = m_loaded && m_loadedName == FileName;
   const auto batched = OpenBatch().pending.constFind(FileName);
   if (batched != OpenBatch().pending.cend()) {
@@ -246,6 +257,31 @@ void TKVIniFile::Parse(const QByteArray &bytes) const
   m_lines.reserve(rows.size());
   for (const QString &row : rows)
     m_lines.append(ParseLine(row));
+  m_indexed = false;
+}
+
+void TKVIniFile::Index() const
+{
+  if (m_indexed)
+    return;
+  m_headers.clear();
+  m_firstKeys.clear();
+  QString section;  // folded, followed by a line break (never part of a name)
+  bool inSection = false;
+  for (int i = 0; i < m_lines.size(); ++i) {
+    const Line &line = m_lines[i];
+    if (line.kind == Kind::Section) {
+      const QString folded = Folded(line.name);
+      m_headers[folded].append(i);
+      section = folded + u'\n';
+      inSection = true;
+    } else if (line.kind == Kind::Key && inSection) {
+      const QString key = section + Folded(line.name);
+      if (!m_firstKeys.contains(key))
+        m_firstKeys.insert(key, i);
+    }
+  }
+  m_indexed = true;
 }
 
 int TKVIniFile::ByteLength(const QString &text) const
@@ -282,25 +318,16 @@ int TKVIniFile::SectionEnd(int header) const
 // The first line of the key in the sections of that name, in file order; -1 when none.
 int TKVIniFile::FindKey(const QString &section, const QString &key) const
 {
-  for (int h = 0; h < m_lines.size(); ++h) {
-    if (m_lines[h].kind != Kind::Section || !SameName(m_lines[h].name, section))
-      continue;
-    const int end = SectionEnd(h);
-    for (int i = h + 1; i < end; ++i)
-      if (m_lines[i].kind == Kind::Key && SameName(m_lines[i].name, key))
-        return i;
-  }
-  return -1;
+  Index();
+  return m_firstKeys.value(Folded(section) + u'\n' + Folded(key), -1);
 }
 
 QStringList TKVIniFile::SectionLines(const QString &section) const
 {
   Refresh();
-  const QString name = section.trimmed();
+  Index();
   QStringList out;
-  for (int h = 0; h < m_lines.size(); ++h) {
-    if (m_lines[h].kind != Kind::Section || !SameName(m_lines[h].name, name))
-      continue;
+  for (const int h : m_headers.value(Folded(section.trimmed()))) {
     const int end = SectionEnd(h);
     for (int i = h + 1; i < end; ++i)
       if (m_lines[i].kind == Kind::Key)
@@ -393,15 +420,19 @@ bool TKVIniFile::ValueExists(const QString &section, const QString &key)
 
 bool TKVIniFile::SectionExists(const QString &section) const
 {
-  return ReadSections().contains(section.trimmed(), Qt::CaseInsensitive);
+  Refresh();
+  Index();
+  return m_headers.contains(Folded(section.trimmed()));
 }
 
 QStringList TKVIniFile::ReadSections() const
 {
   Refresh();
+  Index();
   QStringList out;
   for (const Line &line : std::as_const(m_lines))
-    if (line.kind == Kind::Section && !out.contains(line.name, Qt::CaseInsensitive))
+    if (line.kind == Kind::Section &&
+        m_headers.value(Folded(line.name)).constFirst() == int(&line - m_lines.constData()))
       out.append(line.name);
   return out;
 }
@@ -456,12 +487,15 @@ bool TKVIniFile::WriteFile(const QString &fileName, const QByteArray &bytes)
 // Makes lines the content of the file; a content that did not change is not written.
 bool TKVIniFile::Replace(const QVector<Line> &lines)
 {
+  if (m_fromText)
+    return false;
   bool same = lines.size() == m_lines.size();
   for (int i = 0; same && i < lines.size(); ++i)
     same = lines[i].text == m_lines[i].text;
   if (same)
     return true;
   m_lines = lines;
+  m_indexed = false;
   m_generation = NextGeneration();
   return Save();
 }

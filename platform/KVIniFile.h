@@ -16,7 +16,11 @@
 // in UTF-8; a file that is not valid UTF-8 is read as GBK.
 //
 // A parsed copy is kept and read again when the file changed on disk (another object
-// or process may write the same file).
+// or process may write the same file). It is indexed by section and key name, so that
+// reading a key or a section costs the same in a file of any length.
+//
+// A text that comes from elsewhere (a reply) is read with FromText: nothing is then
+// read from or written to a file.
 //
 // One operation that changes many keys (the program's exit saves its windows) opens a
 // TKVIniFile::TBatch: until it ends, writes of every object go to a copy in memory that
@@ -27,6 +31,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -57,6 +62,8 @@ public:
 
   TKVIniFile() = default;
   explicit TKVIniFile(const QString &fileName) : FileName(fileName) {}
+  // An object that reads text (bytes of an ini file) and never a file; writes fail.
+  static TKVIniFile FromText(const QByteArray &text);
 
   QString FileName;   // the full path; set before any use
   QStringList Lines;  // filled by ReadSection
@@ -133,6 +140,10 @@ private:
   static bool WriteFile(const QString &fileName, const QByteArray &bytes);
   bool Replace(const QVector<Line> &lines);
   int FindKey(const QString &section, const QString &key) const;
+  // The section headers by folded name, and the first line of each key by folded
+  // section and key name; made again after each change of the lines.
+  void Index() const;
+  static QString Folded(const QString &name) { return name.toCaseFolded(); }
   int SectionEnd(int header) const;
   QStringList SectionLines(const QString &section) const;
 
@@ -147,4 +158,8 @@ private:
   mutable bool m_bom = false;
   mutable bool m_crlf = false;
   mutable quint64 m_generation = 0;
+  bool m_fromText = false;
+  mutable bool m_indexed = false;
+  mutable QHash<QString, QVector<int>> m_headers;
+  mutable QHash<QString, int> m_firstKeys;
 };

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -70,6 +71,7 @@ private slots:
   void initTestCase();
   void init();
   void cleanup();
+  void longOfferListReadInTime();
   void offers_data();
   void offers();
   void unusableLists_data();
@@ -200,6 +202,31 @@ void TestUpdatePlugin::offers()
   QCOMPARE(dlg.lbInfo->text(), info);
   QVERIFY(m_prompter->requests.isEmpty());
   QVERIFY(m_server->Paths().first().contains(QLatin1String("ProductID=0003&Version=5.15.")));
+}
+
+// An offer list of 40,000 empty sections under the size limit is read in a time that
+// grows with it; each section is looked at once and left out.
+void TestUpdatePlugin::longOfferListReadInTime()
+{
+  QByteArray reply;
+  for (int i = 0; reply.size() < PluginOffers::MaxListBytes - 100; ++i)
+    reply += "[" + QByteArray::number(i) + ".so]\n";
+  reply += "[bank.so]\nname=x\nid=3\nurl=https://127.0.0.1/p/bank.so\n";
+  static int leftOut = 0;
+  leftOut = 0;
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+    leftOut += m.contains(QLatin1String("left out")) ? 1 : 0;
+  });
+  QElapsedTimer clock;
+  clock.start();
+  const QList<RUpdatePlugInfo> offers = PluginOffers::Read(reply, QDate(2024, 6, 1));
+  const qint64 elapsed = clock.elapsed();
+  qInstallMessageHandler(previous);
+  QCOMPARE(offers.size(), qsizetype(1));
+  QCOMPARE(offers[0].ID, 3);
+  QCOMPARE(leftOut, int(reply.count('[')) - 1);
+  QVERIFY(leftOut > 20000);
+  QVERIFY2(elapsed < 20000, qPrintable(QString::number(elapsed)));
 }
 
 // ---- lists that cannot be used ---------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include "BookFixture.h"
 
@@ -84,6 +85,7 @@ private slots:
   void byteOrderMarks_data();
   void byteOrderMarks();
   void manyAttributesAreRefused();
+  void manyNamesAndRecordsInTime();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -718,6 +720,30 @@ void TestInOut::manyAttributesAreRefused()
   QCOMPARE(reader.Read(element(200000), QStringLiteral("INOUTDATA"), doc), TXmlSafeReader::TooManyAttributes);
   QVERIFY(doc.IsEmpty());
   QVERIFY2(reader.ErrorText().contains(QStringLiteral("第1行")), qPrintable(reader.ErrorText()));
+}
+
+// The name lists and the record finders answer in the same time however many names and
+// records came before: 100,000 of each are written and looked up well within the
+// budget (a look-up through every earlier entry needs many times that).
+void TestInOut::manyNamesAndRecordsInTime()
+{
+  const int count = 100000;
+  QElapsedTimer clock;
+  clock.start();
+  TInOut io;
+  for (int i = 0; i < count; ++i) {
+    io.AppendName(TInOut::AccountList, QStringLiteral("Card %1").arg(i), i + 1);
+    io.FindPersonNode(QStringLiteral("P%1").arg(i), true);
+  }
+  io.AppendName(TInOut::AccountList, QStringLiteral("CARD 7"), -1);
+  for (int i = 0; i < count; ++i) {
+    QCOMPARE(io.AccountIDOf(QStringLiteral("CARD %1").arg(i)), i + 1);
+    QCOMPARE(io.FindPersonNode(QStringLiteral("P%1").arg(i), false)->Get(QStringLiteral("NAME")),
+             QStringLiteral("P%1").arg(i));
+  }
+  QVERIFY(!io.FindPersonNode(QStringLiteral("p7"), false));
+  QCOMPARE(io.FindSection(QStringLiteral("PERSONS"), false)->ChildCount(), count);
+  QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
 }
 
 KV_TEST_MAIN(TestInOut)

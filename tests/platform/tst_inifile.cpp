@@ -4,6 +4,7 @@
 #include "KvTest.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <unistd.h>
 #include <QTemporaryDir>
@@ -59,6 +60,7 @@ private slots:
   void reformat_data();
   void reformat();
   void reformatLeavesMissingFileAlone();
+  void largeFileReadInTime();
 
 private:
   QString m_path;
@@ -488,6 +490,35 @@ void TestIniFile::reformatLeavesMissingFileAlone()
   TKVIniFile ini(m_path);
   QVERIFY(ini.Reformat());
   QVERIFY(!QFile::exists(m_path));
+}
+
+// A file of 40,000 sections (one named twice, in another letter case) is read in a
+// time that grows with it: each section and key is found the same way however many
+// come before it. (A file fresh from the disk is compared with the disk at every read,
+// so the text read from a reply is read from memory.)
+void TestIniFile::largeFileReadInTime()
+{
+  const int sections = 40000;
+  QByteArray text;
+  for (int i = 0; i < sections; ++i)
+    text += "[Sec" + QByteArray::number(i) + "]\nk=" + QByteArray::number(i) + "\n";
+  text += "[SEC7]\nk=late\nother=x\n";
+  WriteBytes(m_path, text);
+  QElapsedTimer clock;
+  clock.start();
+  TKVIniFile file(m_path);
+  const QStringList names = file.ReadSections();
+  QCOMPARE(names.size(), qsizetype(sections));
+  QCOMPARE(names[7], QStringLiteral("Sec7"));
+  const TKVIniFile reply = TKVIniFile::FromText(text);
+  QCOMPARE(reply.ReadSections(), names);
+  for (int i = 0; i < sections; ++i)
+    QCOMPARE(reply.ReadInteger(names[i], K, -1), i);
+  QCOMPARE(reply.ReadString(QStringLiteral("sec7"), QStringLiteral("OTHER"), QString()), QStringLiteral("x"));
+  QCOMPARE(file.ReadString(QStringLiteral("sec7"), QStringLiteral("OTHER"), QString()), QStringLiteral("x"));
+  QCOMPARE(file.ReadSection(QStringLiteral("SEC39999")), 1);
+  QVERIFY(!reply.SectionExists(QStringLiteral("Sec40000")));
+  QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
 }
 
 KV_TEST_MAIN(TestIniFile)
