@@ -22,6 +22,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <sodium.h>
+#include <sys/stat.h>
 
 using SamplePlugins::Library;
 using SamplePlugins::ReadFile;
@@ -64,6 +65,12 @@ private:
     WriteFile(path, bytes);
     if (signing == u"swapped")
       WriteFile(path + QStringLiteral(".sig"), m_keys.Sign(ReadFile(Library(QStringLiteral("twin")))).toBase64());
+    if (signing == u"pipe")
+      QCOMPARE(mkfifo(QFile::encodeName(path + QStringLiteral(".sig")).constData(), 0600), 0);
+    if (signing == u"link") {
+      WriteFile(path + QStringLiteral(".good"), m_keys.Sign(bytes).toBase64());
+      QVERIFY(QFile::link(path + QStringLiteral(".good"), path + QStringLiteral(".sig")));
+    }
   }
 
   // Runs the sample bank (id 3) from a signed copy, with reply as its answer, for the
@@ -98,6 +105,8 @@ void TestPlugins::scan_data()
   QTest::newRow("unsigned") << QStringList{"bank:bank.so:none"} << QStringList{};
   QTest::newRow("signed by another key") << QStringList{"bank:bank.so:other"} << QStringList{};
   QTest::newRow("signature of other bytes") << QStringList{"bank:bank.so:swapped"} << QStringList{};
+  QTest::newRow("signature a named pipe") << QStringList{"bank:bank.so:pipe"} << QStringList{};
+  QTest::newRow("signature through a link") << QStringList{"bank:bank.so:link"} << QStringList{};
   QTest::newRow("three identity exports")
       << QStringList{"partial:partial.so:key", "bank:bank.so:key"} << QStringList{"Sample Bank"};
   QTest::newRow("one id twice: first file")
