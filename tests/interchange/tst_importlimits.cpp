@@ -28,6 +28,7 @@ private slots:
   void cleanupTestCase();
   void refusedFiles_data();
   void refusedFiles();
+  void deepPluginReply();
   void manyPersonsInTime();
 
 private:
@@ -94,6 +95,19 @@ void TestImportLimits::refusedFiles()
   importer.SelectAllSections();
   QCOMPARE(importer.ImportFromFile(path, nullptr), int(TImport::Failed));
   QVERIFY2(importer.ErrorText().contains(reason), qPrintable(importer.ErrorText()));
+  QCOMPARE(BookContent(), before);
+}
+
+// A plug-in's reply is read by the same reader: one nested 100,000 deep is refused.
+void TestImportLimits::deepPluginReply()
+{
+  const QString before = BookContent();
+  TImport importer;
+  importer.SelectAllSections();
+  const QString text = QStringLiteral("<INOUTDATA VERSION=\"1.1\">") + QStringLiteral("<PERSONS>").repeated(100000) +
+                       QStringLiteral("</PERSONS>").repeated(100000) + QStringLiteral("</INOUTDATA>");
+  QCOMPARE(importer.ImportXmlText(text, nullptr), int(TImport::Failed));
+  QVERIFY2(importer.ErrorText().contains(QStringLiteral("嵌套太深")), qPrintable(importer.ErrorText()));
   QCOMPARE(BookContent(), before);
 }
 
