@@ -83,7 +83,8 @@ case "${1:-}" in
     mkdir -p "$fuzz_build/fuzz-corpus" "$fuzz_build/fuzz-crashes"
     ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       exec "$fuzz_build/tests/fuzz/korvane_fuzz" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 \
-      -max_len=65536 -print_final_stats=1 -artifact_prefix="$fuzz_build/fuzz-crashes/" "$@" \
+      -max_len=65536 -print_final_stats=1 -artifact_prefix="$fuzz_build/fuzz-crashes/" \
+      -dict="$here/tests/fuzz/readers.dict" "$@" \
       "$fuzz_build/fuzz-corpus" "$here/tests/fuzz/seeds"
     ;;
   build)
