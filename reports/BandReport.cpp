@@ -198,6 +198,9 @@ bool TBandWalker::Next(TBandLine &line)
       break;
     case 1:
       m_stage = 2;
+      if (m_r.MadeOn.isValid())
+        m_pending << TextLine(QStringLiteral("制表日期：") + m_r.MadeOn.toString(QStringLiteral("yyyy-MM-dd")),
+                              QStringLiteral("2"), m_r.RowHeight, LeftMiddle);
       if (!m_r.PageHead.isEmpty())
         m_pending << TextLine(m_r.PageHead, QStringLiteral("2"), m_r.RowHeight, LeftMiddle);
       break;

@@ -12,6 +12,7 @@
 
 #include "Money.h"
 
+#include <QDate>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -78,6 +79,8 @@ struct TBandRowLook {
 struct TBandReport {
   QString Title;
   QString PageHead;  // one line under the title, on the first page
+  // The day the report was made: the line "制表日期：<day>" under the title; none when invalid.
+  QDate MadeOn;
   QVector<TBandColumn> Columns;
   QVector<TBandGroup> Groups;  // outermost first
   QVector<TBandRow> Rows;

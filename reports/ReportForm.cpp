@@ -494,6 +494,7 @@ std::shared_ptr<TBandReport> TReportFormFm::NewReport()
 {
   auto report = std::make_shared<TBandReport>();
   report->Title = m_set->GetReportTitle();
+  report->MadeOn = Clock::Today();
   report->PageHead = QStringLiteral("统计日期：%1 至 %2")
                          .arg(m_set->BeginDate().toString(QStringLiteral("yyyy-MM-dd")),
                               m_set->EndDate().toString(QStringLiteral("yyyy-MM-dd")));
@@ -780,13 +781,14 @@ void TReportFormFm::PrintView()
     ShowErrorMsg(QStringLiteral("打印失败！"), QString());
 }
 
-bool TReportFormFm::PrintToPdf(const QString &fileName)
+bool TReportFormFm::PrintToPdf(const QString &fileName, int dpi)
 {
   std::shared_ptr<TBandLayout> layout = ReportView->Layout();
   if (!layout)
     return false;
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setResolution(dpi);
   printer.setOutputFileName(fileName);
   printer.setPageSize(QPageSize(QPageSize::A4));
   printer.setPageMargins(QMarginsF(0, 0, 0, 0));

@@ -95,8 +95,8 @@ public:
   // Writes the shown report as an HTML table to fileName; false (after an error box)
   // when it could not be written.
   bool ExportTo(const QString &fileName);
-  // Prints every page of the shown report as a PDF file.
-  bool PrintToPdf(const QString &fileName);
+  // Prints every page of the shown report as an A4 PDF file, at the printer resolution dpi.
+  bool PrintToPdf(const QString &fileName, int dpi = 1200);
 
   // Begin and end of a date preset on today; any index but 0-10 and 12 gives this month.
   static TDateRange GetDateRangePreset(int index);

@@ -10,14 +10,21 @@
 namespace {
 constexpr double PointsPerInch = 72.0;
 constexpr int PageGap = 12;  // pixels around and between the pages on screen
+constexpr double TitlePoints = 14, TextPoints = 9;
 }
 
 void PaintBandPage(QPainter &painter, const TBandPage &page, double scale, const TCellStyler &styler)
 {
   painter.save();
   painter.scale(scale, scale);
+  // Sizes are points of the page, as the cells' rectangles. A device turns a font's point
+  // size into its own pixels (a printer of 1200 dpi into 150 for 9 points) before the
+  // painter's scale applies; the size given to the font is therefore one that the device
+  // turns into that many page points.
+  QPaintDevice *device = painter.device();
+  const double dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : PointsPerInch;
+  const auto pageSize = [dpi](double points) { return points * PointsPerInch / dpi; };
   QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-  font.setPointSizeF(9);
   const QPen frame(QColor(0x80, 0x80, 0x80), 0.5);
   for (const TBandCell &cell : page.Cells) {
     TCellLook look;
@@ -29,11 +36,12 @@ void PaintBandPage(QPainter &painter, const TBandPage &page, double scale, const
       painter.fillRect(cell.Rect, look.Back);
     font.setBold(look.Bold);
     const QRectF box = cell.Rect.adjusted(3 + ((cell.Align & Qt::AlignLeft) ? cell.Indent : 0), 0, -3, 0);
-    font.setPointSizeF(cell.Tag == u"1" ? 14 : 9);
+    const double points = cell.Tag == u"1" ? TitlePoints : TextPoints;
+    font.setPointSizeF(pageSize(points));
     // A text wider than its cell is drawn smaller rather than cut (a narrow amount column).
-    const double width = QFontMetricsF(font).horizontalAdvance(cell.Text);
+    const double width = QFontMetricsF(font, device).horizontalAdvance(cell.Text);
     if (width > box.width() && box.width() > 0)
-      font.setPointSizeF(std::max(font.pointSizeF() * box.width() / width, 5.0));
+      font.setPointSizeF(pageSize(std::max(points * box.width() / width, 5.0)));
     painter.setFont(font);
     painter.setPen(look.Font);
     painter.drawText(box, int(cell.Align) | Qt::TextSingleLine, cell.Text);

@@ -9,7 +9,7 @@ build="${KORVANE_BUILD_DIR:-$here/build}"
 
 packages=(build-essential cmake ninja-build pkg-config ccache mold qt6-base-dev qt6-charts-dev
   libqt6opengl6-dev libsqlite3-dev libzip-dev libxlsxwriter-dev libsodium-dev libcanberra-dev
-  fonts-wqy-microhei qt6-translations-l10n)
+  fonts-wqy-microhei qt6-translations-l10n poppler-utils)
 # The compiler, without what its package recommends (LLVM's own development files); the
 # run-time library of the sanitizers comes with it for the tree CI builds with them.
 toolchain=(clang-14 libclang-rt-14-dev)

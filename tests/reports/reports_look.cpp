@@ -1,6 +1,7 @@
 // Pictures of the report framework on a household book with a few months of data (not
 // a test): reports_look <folder> writes options-<n>.png for every page of the options
-// dialog, report-preview.png and report-chart.png. With a second argument it keeps the
+// dialog, report-preview.png, report-chart.png and the report printed to PDF files at 1200
+// and 300 dpi (report-1200dpi.pdf, report-300dpi.pdf). With a second argument it keeps the
 // report window open for that many milliseconds (for a picture of the whole screen).
 
 #include "CenterFixture.h"
@@ -72,6 +73,9 @@ int main(int argc, char *argv[])
   form->RefreshData();
   KvLook::RunLoop(200);
   KvLook::Save(form.get(), out, QStringLiteral("report-preview.png"));
+  // The same report printed, as a printer of 1200 and one of 300 dpi print it.
+  for (const int dpi : {1200, 300})
+    form->PrintToPdf(out.filePath(QStringLiteral("report-%1dpi.pdf").arg(dpi)), dpi);
   form->SetPage(1);
   KvLook::RunLoop(300);
   KvLook::Save(form.get(), out, QStringLiteral("report-chart.png"));

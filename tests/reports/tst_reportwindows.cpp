@@ -18,6 +18,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -87,6 +90,7 @@ private slots:
   void chartTabs();
   void negativeCellsAreRed_data();
   void negativeCellsAreRed();
+  void pdfOutput_data();
   void pdfOutput();
 
 private:
@@ -601,19 +605,79 @@ void TestReportWindows::negativeCellsAreRed()
   QCOMPARE(look.Bold, styles.StyleOfTag(tag)->Bolded);
 }
 
+void TestReportWindows::pdfOutput_data()
+{
+  QTest::addColumn<int>("dpi");
+  QTest::newRow("printer of 1200 dpi") << 1200;
+  QTest::newRow("printer of 300 dpi") << 300;
+}
+
+// Printed to a PDF file, the first page holds every text of the preview's first page
+// inside its cell, at the preview's size, whatever the printer's resolution; the page
+// head names the day the report was made.
 void TestReportWindows::pdfOutput()
 {
+  QFETCH(int, dpi);
+  SetToday(QDate(2024, 7, 3));
   std::unique_ptr<TTestReportFm> form(MakeTestReport());
   form->ReportSet().DateSectIndex = DateSectCustom;
   form->ReportSet().SetBeginDate(QDate(2024, 4, 1));
   form->ReportSet().SetEndDate(QDate(2024, 6, 30));
   form->RefreshData();
   const QString path = QDir(m_book->Folder()).filePath(QStringLiteral("report.pdf"));
-  QVERIFY(form->PrintToPdf(path));
+  QVERIFY(form->PrintToPdf(path, dpi));
   QFile f(path);
   QVERIFY(f.open(QIODevice::ReadOnly));
   QVERIFY(f.read(5) == "%PDF-");
-  QVERIFY(f.size() > 1000);
+
+  // The words of page 1 with their boxes, in points from the page's top-left corner.
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                           QStringLiteral("1"), QStringLiteral("-bbox"), path, QStringLiteral("-")});
+  QVERIFY2(text.waitForFinished(30000) && text.exitCode() == 0,
+           "pdftotext (poppler-utils, installed by tools/dev.sh) could not read the PDF");
+  const QString out = QString::fromUtf8(text.readAllStandardOutput());
+  static const QRegularExpression word(
+      QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+  struct TWord {
+    QRectF Box;
+    QString Text;
+  };
+  QList<TWord> words;
+  for (auto it = word.globalMatch(out); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    QTextDocument unescape;
+    unescape.setHtml(m.captured(5));
+    words << TWord{QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                          QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                   unescape.toPlainText()};
+  }
+  QVERIFY(!words.isEmpty());
+
+  const TBandPage &page = form->ReportView->Layout()->Page(0);
+  QStringList texts;
+  for (const TBandCell &cell : page.Cells) {
+    if (cell.Text.trimmed().isEmpty())
+      continue;
+    texts << cell.Text;
+    // The cell's words, left to right, are its text; each lies inside the cell and is
+    // no taller than the cell's font (14 points for the title, 9 for the rest).
+    const QRectF room = cell.Rect.adjusted(-1, -1, 1, 1);
+    const double points = cell.Tag == u"1" ? 14 : 9;
+    QList<TWord> inside;
+    for (const TWord &w : std::as_const(words))
+      if (room.contains(w.Box.center()))
+        inside << w;
+    std::sort(inside.begin(), inside.end(), [](const TWord &a, const TWord &b) { return a.Box.x() < b.Box.x(); });
+    QString joined;
+    for (const TWord &w : std::as_const(inside)) {
+      joined += w.Text;
+      QVERIFY2(room.contains(w.Box), qPrintable(cell.Text));
+      QVERIFY2(w.Box.height() <= points * 1.4 && w.Box.height() >= points * 0.7, qPrintable(cell.Text));
+    }
+    QCOMPARE(joined, QString(cell.Text).remove(u' '));
+  }
+  QVERIFY(texts.contains(QStringLiteral("制表日期：2024-07-03")));
 }
 
 int main(int argc, char **argv)
