@@ -18,14 +18,25 @@ QString DicDisplayText(const QString &text)
   return out;
 }
 
-QString CleanDicName(const QString &text, bool squeeze)
+namespace {
+// The trimmed text without its colour suffix and, where the entries have one, its second
+// column, which follows the last comma (a name may hold commas of its own).
+QString WithoutMarkup(const QString &text, bool secondColumn)
 {
   QString out = text.trimmed();
-  for (QChar stop : {QChar(u'`'), QChar(u',')}) {
-    const qsizetype at = out.indexOf(stop);
-    if (at >= 0)
-      out.truncate(at);
-  }
+  const qsizetype colour = out.indexOf(u'`');
+  if (colour >= 0)
+    out.truncate(colour);
+  const qsizetype comma = secondColumn ? out.lastIndexOf(u',') : -1;
+  if (comma >= 0)
+    out.truncate(comma);
+  return out;
+}
+}  // namespace
+
+QString CleanDicName(const QString &text, bool squeeze, bool secondColumn)
+{
+  QString out = WithoutMarkup(text, secondColumn);
   if (squeeze) {
     out.remove(u' ');
     out.remove(DicCodeSeparator);
@@ -35,6 +46,13 @@ QString CleanDicName(const QString &text, bool squeeze)
       out.truncate(at);
   }
   return out;
+}
+
+QString ShownDicName(const QString &text, bool secondColumn)
+{
+  const QString out = WithoutMarkup(text, secondColumn);
+  const qsizetype at = out.indexOf(DicCodeSeparator);
+  return at >= 0 ? out.mid(at + 1).trimmed() : out;
 }
 
 QString ZeroPadInt(int n, int width) { return QStringLiteral("%1").arg(n, width, 10, QChar(u'0')); }
@@ -75,7 +93,13 @@ const ADicRec *TDicTable::FindID(int id) const
 QString TDicTable::NameOf(int id, bool squeeze) const
 {
   const ADicRec *rec = FindID(id);
-  return rec ? CleanDicName(rec->Text, squeeze) : QString();
+  return rec ? CleanDicName(rec->Text, squeeze, m_secondColumn) : QString();
+}
+
+QString TDicTable::ShownNameOf(int id) const
+{
+  const ADicRec *rec = FindID(id);
+  return rec ? ShownDicName(rec->Text, m_secondColumn) : QString();
 }
 
 int TDicTable::IDOfName(const QString &name) const
@@ -93,7 +117,7 @@ void TDicTable::Append(std::unique_ptr<ADicRec> rec)
   const ADicRec &added = *m_items.back();
   if (!m_first.contains(added.ID))
     m_first.insert(added.ID, at);
-  const QString name = CleanDicName(added.Text);
+  const QString name = CleanDicName(added.Text, false, m_secondColumn);
   if (!m_firstByName.contains(name))
     m_firstByName.insert(name, at);
 }
@@ -114,7 +138,7 @@ void TDicTable::Refresh() const
     const ADicRec &rec = *m_items[size_t(i)];
     if (!m_first.contains(rec.ID))
       m_first.insert(rec.ID, i);
-    const QString name = CleanDicName(rec.Text);
+    const QString name = CleanDicName(rec.Text, false, m_secondColumn);
     if (!m_firstByName.contains(name))
       m_firstByName.insert(name, i);
   }

@@ -65,9 +65,13 @@ struct ADicRec {
 
 // The text without its colour suffix, its first "," replaced by " | ".
 QString DicDisplayText(const QString &text);
-// Trimmed, cut at the first grave accent and at the first ","; then with squeeze every
-// blank and character 4 removed, else cut at the first character 4.
-QString CleanDicName(const QString &text, bool squeeze = false);
+// Trimmed, cut at the first grave accent and, for the entries of a table with a second
+// column (categories), at the last ","; then with squeeze every blank and character 4
+// removed, else cut at the first character 4 (the code of a code and name).
+QString CleanDicName(const QString &text, bool squeeze = false, bool secondColumn = false);
+// The name a report shows: as CleanDicName, but of a code and name the name (the part
+// after character 4, the second display column).
+QString ShownDicName(const QString &text, bool secondColumn = false);
 QString ZeroPadInt(int n, int width);
 // A category's entry text: name (after two blanks for a child), "," and "收  入" with
 // the income colour for type 1, else "支  出" with the expense colour.
@@ -87,6 +91,8 @@ public:
   const ADicRec *FindID(int id) const;
   // The clean name of an ID (CleanDicName); empty when the ID is unknown.
   QString NameOf(int id, bool squeeze = false) const;
+  // The name of an ID as reports show it (ShownDicName); empty when the ID is unknown.
+  QString ShownNameOf(int id) const;
   // Position and ID of the first entry whose clean name (CleanDicName without squeeze)
   // is name; -1 and 0 when none.
   int IndexOfName(const QString &name) const;
@@ -109,6 +115,8 @@ public:
   bool Loading = false;
 
 protected:
+  // Whether the entries' texts end with a second column after a comma.
+  bool m_secondColumn = false;
   void Append(std::unique_ptr<ADicRec> rec);
   void RemoveAllOf(int id);
   // Whether the table holds rec already, as the only entry of its ID.
@@ -137,6 +145,7 @@ private:
 
 class TCategoryDicTable : public TDicTable {
 public:
+  TCategoryDicTable() { m_secondColumn = true; }
   // (Re)fills from the book: every income and expense category with a name; sorted.
   bool Load();
   bool Loaded() const { return m_loaded; }

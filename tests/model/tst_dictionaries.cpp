@@ -95,37 +95,54 @@ private slots:
 void TestDictionaries::displayText_data()
 {
   QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("secondColumn");  // a category's entry
   QTest::addColumn<QString>("display");
   QTest::addColumn<QString>("clean");
   QTest::addColumn<QString>("squeezed");
-  QTest::newRow("category") << CategoryDicText(QStringLiteral("工资"), false, 1) << QStringLiteral("工资 | 收  入")
-                            << QStringLiteral("工资") << QStringLiteral("工资");
-  QTest::newRow("child category") << CategoryDicText(QStringLiteral("早餐"), true, 2) << QStringLiteral("  早餐 | 支  出")
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("category") << CategoryDicText(QStringLiteral("工资"), false, 1) << true
+                            << QStringLiteral("工资 | 收  入") << QStringLiteral("工资") << QStringLiteral("工资")
+                            << QStringLiteral("工资");
+  QTest::newRow("child category") << CategoryDicText(QStringLiteral("早餐"), true, 2) << true
+                                  << QStringLiteral("  早餐 | 支  出") << QStringLiteral("早餐")
                                   << QStringLiteral("早餐") << QStringLiteral("早餐");
-  QTest::newRow("code and name") << QStringLiteral("600000") + Sep + QStringLiteral("浦发 银行")
+  // A name keeps its own commas: only the last one starts a category's second column.
+  QTest::newRow("category with a comma") << CategoryDicText(QStringLiteral("外卖,快餐"), true, 2) << true
+                                         << QStringLiteral("  外卖 | 快餐,支  出") << QStringLiteral("外卖,快餐")
+                                         << QStringLiteral("外卖,快餐") << QStringLiteral("外卖,快餐");
+  QTest::newRow("account with a comma") << QStringLiteral("外汇,美元") << false << QStringLiteral("外汇 | 美元")
+                                        << QStringLiteral("外汇,美元") << QStringLiteral("外汇,美元")
+                                        << QStringLiteral("外汇,美元");
+  QTest::newRow("code and name") << QStringLiteral("600000") + Sep + QStringLiteral("浦发 银行") << false
                                  << QStringLiteral("600000") + Sep + QStringLiteral("浦发 银行")
-                                 << QStringLiteral("600000") << QStringLiteral("600000浦发银行");
-  QTest::newRow("code, second column and colour")
-      << QStringLiteral("A") + Sep + QStringLiteral("B,第二列`$00CA3C6A") << QStringLiteral("A") + Sep + QStringLiteral("B | 第二列")
-      << QStringLiteral("A") << QStringLiteral("AB");
-  QTest::newRow("institution colour") << TPersonDicTable::PersonText(QStringLiteral("工商银行"), 2)
-                                      << QStringLiteral("工商银行") << QStringLiteral("工商银行") << QStringLiteral("工商银行");
-  QTest::newRow("family member has no colour") << TPersonDicTable::PersonText(QStringLiteral("张三"), 0)
-                                               << QStringLiteral("张三") << QStringLiteral("张三") << QStringLiteral("张三");
-  QTest::newRow("colour before comma") << QStringLiteral("x`$00,y") << QStringLiteral("x") << QStringLiteral("x")
-                                       << QStringLiteral("x");
-  QTest::newRow("empty") << QString() << QString() << QString() << QString();
+                                 << QStringLiteral("600000") << QStringLiteral("600000浦发银行")
+                                 << QStringLiteral("浦发 银行");
+  QTest::newRow("code, second column and colour") << QStringLiteral("A") + Sep + QStringLiteral("B,第二列`$00CA3C6A")
+                                                  << true << QStringLiteral("A") + Sep + QStringLiteral("B | 第二列")
+                                                  << QStringLiteral("A") << QStringLiteral("AB") << QStringLiteral("B");
+  QTest::newRow("institution colour") << TPersonDicTable::PersonText(QStringLiteral("工商银行"), 2) << false
+                                      << QStringLiteral("工商银行") << QStringLiteral("工商银行")
+                                      << QStringLiteral("工商银行") << QStringLiteral("工商银行");
+  QTest::newRow("family member has no colour")
+      << TPersonDicTable::PersonText(QStringLiteral("张三"), 0) << false << QStringLiteral("张三")
+      << QStringLiteral("张三") << QStringLiteral("张三") << QStringLiteral("张三");
+  QTest::newRow("colour before comma") << QStringLiteral("x`$00,y") << true << QStringLiteral("x")
+                                       << QStringLiteral("x") << QStringLiteral("x") << QStringLiteral("x");
+  QTest::newRow("empty") << QString() << false << QString() << QString() << QString() << QString();
 }
 
 void TestDictionaries::displayText()
 {
   QFETCH(QString, text);
+  QFETCH(bool, secondColumn);
   QFETCH(QString, display);
   QFETCH(QString, clean);
   QFETCH(QString, squeezed);
+  QFETCH(QString, shown);
   QCOMPARE(DicDisplayText(text), display);
-  QCOMPARE(CleanDicName(text, false), clean);
-  QCOMPARE(CleanDicName(text, true), squeezed);
+  QCOMPARE(CleanDicName(text, false, secondColumn), clean);
+  QCOMPARE(CleanDicName(text, true, secondColumn), squeezed);
+  QCOMPARE(ShownDicName(text, secondColumn), shown);
 }
 
 void TestDictionaries::filter_data()

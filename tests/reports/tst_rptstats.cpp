@@ -577,8 +577,8 @@ void TestRptStats::unratedCurrencyIsNamed()
 
 void TestRptStats::commaInANameShiftsNothing()
 {
-  // Lines are kept by ids: a comma in a category's name shifts no amount (the name shows
-  // as the dictionaries show it, up to the comma).
+  // Lines are kept by ids: a comma in a category's name shifts no amount, and the name
+  // shows whole.
   IncExpBook book;
   AddRows(book, QStringLiteral("comma"));
   auto form = Make<TRptCompareIncExpFm>(WindowClass::RptCompareIncExp, QDate(2024, 6, 1), QDate(2024, 6, 30));
@@ -587,7 +587,7 @@ void TestRptStats::commaInANameShiftsNothing()
   form->ReportSet().SetEndDate2(QDate(2024, 5, 31));
   form->ReportSet().CategorySetStr = QString::number(Commuting);
   form->RefreshData();
-  QCOMPARE(PageLines(*form), (QStringList{"5 支出", "4 通勤|-30.00|-45.00|15.00", "5 小计|-30.00|-45.00|15.00",
+  QCOMPARE(PageLines(*form), (QStringList{"5 支出", "4 通勤,出行|-30.00|-45.00|15.00", "5 小计|-30.00|-45.00|15.00",
                                           "6 总计|-30.00|-45.00|15.00"}));
 }
 
