@@ -13,7 +13,7 @@ struct TPracItem {
   int Kind = 0;
   QString KindName;
   QString CurrName;
-  Money Value;
+  int Currency = 0;
 };
 
 // The stored item, read once per item.
@@ -29,7 +29,6 @@ bool ReadPracItem(TDBConnect &connect, int object, QHash<int, TPracItem> &items,
         item.Kind = row.FieldByName(QStringLiteral("Type")).AsInteger();
         item.KindName = row.FieldByName(QStringLiteral("TypeName")).AsString();
         currency = row.FieldByName(QStringLiteral("MessureObjID")).AsInteger();
-        item.Value = row.FieldByName(QStringLiteral("Value")).AsCurrency();
       });
   if (!read) {
     *error = connect.LastError();
@@ -37,6 +36,7 @@ bool ReadPracItem(TDBConnect &connect, int object, QHash<int, TPracItem> &items,
   }
   if (item.Name.isEmpty())
     item.Name = TransObjectNames({object}).constFirst();
+  item.Currency = currency;
   item.CurrName = currency > 0 ? TransObjectNames({currency}).constFirst() : QString();
   items.insert(object, item);
   return true;
@@ -79,7 +79,11 @@ bool ReadGoodsInventory(const TReportSet &options, QList<TGoodsHolding> &rows, Q
     h.PracKindName = item.KindName;
     h.CurrName = item.CurrName;
     h.Quantity = b.Bala;
-    h.EstimateQuant = b.Bala.Mul(item.Value, RoundMode::HalfUp);
+    // The row shows the value its subtotals add up: the current price (in the item's own
+    // currency); nothing for an item without a price, which the note names.
+    double price = 0;
+    if (KnownRate(b.TransObjectID, item.Currency, price))
+      h.EstimateQuant = b.Bala.MulDouble(price, RoundMode::HalfUp);
     h.Known = b.Known;
     if (b.Known) {
       h.SumQuant = b.AcctQuant;

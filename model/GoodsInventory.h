@@ -1,7 +1,7 @@
 #pragma once
 // The household items held at a report's end date (家居物品清单): per household-goods
-// account and item the quantity above 0, the estimate at the item's stored value and the
-// current value from the price cache in the account's and in the base currency.
+// account and item the quantity above 0 and its current value from the price cache, in
+// the item's, the account's and the base currency.
 
 #include "Money.h"
 #include "SqlCatalog.h"
@@ -22,7 +22,8 @@ struct TGoodsHolding {
   QString PracKindName;
   QString CurrName;  // the item's valuation currency
   Money Quantity;
-  Money EstimateQuant;  // the stored value x the quantity, in the item's currency
+  // The current price x the quantity, in the item's currency; 0 without a price.
+  Money EstimateQuant;
   Money SumQuant;       // the current value in the account's currency; 0 when not Known
   Money BaseQuant;      // the same in the base currency; 0 when not Known
   bool Known = true;    // false: no price of the item or no rate of the account's currency
@@ -30,7 +31,7 @@ struct TGoodsHolding {
 
 class TGoodsInventory {
 public:
-  SQL_STATEMENT(SQL_PracItem, "select a.PracName,a.Type,coalesce(c.TypeName,'') as TypeName,a.MessureObjID,a.Value "
+  SQL_STATEMENT(SQL_PracItem, "select a.PracName,a.Type,coalesce(c.TypeName,'') as TypeName,a.MessureObjID "
                               "from TBPracObj as a left join TBPracType as c on c.ID=a.Type where a.TransObjID=?");
 };
 

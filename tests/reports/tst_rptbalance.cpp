@@ -505,28 +505,30 @@ void TestRptBalance::inventory_data()
   QTest::addColumn<bool>("byAcct");
   QTest::addColumn<bool>("byKind");
   QTest::addColumn<QStringList>("lines");
+  // A row shows what its subtotal adds up: the quantity at the current price (沙发 1,500,
+  // 电视 3,000), not at the value stored with the item (2,000 and 4,000).
   QTest::newRow("one item per account: no account subtotal")
       << "10,97,2;11,99,1" << true << false
-      << QStringList{"5 家具", "4 沙发|2.00|人民币|4,000.00", "5 电器", "4 电视|1.00|人民币|4,000.00",
+      << QStringList{"5 家具", "4 沙发|2.00|人民币|3,000.00", "5 电器", "4 电视|1.00|人民币|3,000.00",
                      "6 总计|人民币|6,000.00"};
   QTest::newRow("two items in an account: its current value")
       << "10,97,2;10,99,1;11,99,1" << true << false
       << QStringList{
-             "5 家具", "4 沙发|2.00|人民币|4,000.00", "4 电视|1.00|人民币|4,000.00", "5 家具小计|人民币|6,000.00",
-             "5 电器", "4 电视|1.00|人民币|4,000.00", "6 总计|人民币|9,000.00"};
+             "5 家具", "4 沙发|2.00|人民币|3,000.00", "4 电视|1.00|人民币|3,000.00", "5 家具小计|人民币|6,000.00",
+             "5 电器", "4 电视|1.00|人民币|3,000.00", "6 总计|人民币|9,000.00"};
   QTest::newRow("not grouped: an item of two accounts is one line, nothing given away or at 0")
       << "10,99,1;11,99,2;10,97,3;10,97,-3" << false << false
-      << QStringList{"4 电视|3.00|人民币|12,000.00", "6 总计|人民币|9,000.00"};
+      << QStringList{"4 电视|3.00|人民币|9,000.00", "6 总计|人民币|9,000.00"};
   QTest::newRow("an item without a price adds no value and is named") << "10,97,2;10,98,4" << true << false
                                                                       << QStringList{"5 家具",
-                                                                                     "4 沙发|2.00|人民币|4,000.00",
-                                                                                     "4 椅子|4.00|人民币|400.00",
+                                                                                     "4 沙发|2.00|人民币|3,000.00",
+                                                                                     "4 椅子|4.00|人民币|0",
                                                                                      "5 家具小计|人民币|3,000.00",
                                                                                      "6 总计|人民币|3,000.00",
                                                                                      "5 未计入（无汇率或价格）：椅子"};
   QTest::newRow("by kind") << "10,97,2;11,99,1;11,97,1" << false << true
-                           << QStringList{"5 家具类", "4 沙发|3.00|人民币|6,000.00", "5 电器类",
-                                          "4 电视|1.00|人民币|4,000.00", "6 总计|人民币|7,500.00"};
+                           << QStringList{"5 家具类", "4 沙发|3.00|人民币|4,500.00", "5 电器类",
+                                          "4 电视|1.00|人民币|3,000.00", "6 总计|人民币|7,500.00"};
 }
 
 // The inventory at the end date: a line per item, subtotals only for groups of more
