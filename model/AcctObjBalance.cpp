@@ -362,8 +362,21 @@ void TAcctObjBalance::ValueByInvestKind(TNamedValues &result, int currency, QLis
     double toAcct = 1, toBase = 1, toCurrency = 1;
     const bool known = KnownRate(obj, acctCurrency, toAcct) && KnownRate(acctCurrency, currency, toBase);
     const bool moneyKnown = KnownRate(obj, currency, toCurrency);
-    if (missing && (!known || !moneyKnown) && !item->CurrentSum.IsZero() && !missing->contains(obj))
-      missing->append(obj);
+    if (missing && !item->CurrentSum.IsZero()) {
+      // The currency whose rate is missing is named, never the one the values are in.
+      const auto note = [missing, currency](int from, int to) {
+        const int unknown = from == currency ? to : from;
+        if (!missing->contains(unknown))
+          missing->append(unknown);
+      };
+      double unused = 0;
+      if (!KnownRate(obj, acctCurrency, unused))
+        note(obj, acctCurrency);
+      else if (!KnownRate(acctCurrency, currency, unused))
+        note(acctCurrency, currency);
+      if (!moneyKnown)
+        note(obj, currency);
+    }
     const double value = known ? toBase * toAcct * item->CurrentSum.ToDouble() : 0;
     if (securities.contains(obj))
       totals[securities.value(obj)] += value;

@@ -11,17 +11,24 @@
 bool TDatedPrices::Load()
 {
   m_prices.clear();
-  TRowCursor rows(CurrentConnection(), QString::fromUtf8(SQL_Prices));
-  const auto field = [&rows](const char *name) { return rows.FieldByName(QString::fromLatin1(name)); };
-  while (rows.Next()) {
-    const Money objectQuant = field("ObjectQuant").AsCurrency();
-    if (objectQuant.IsZero())
-      continue;
-    const QDate day = QDate::fromString(field("PriceDate").AsString().left(10), Qt::ISODate);
-    const double price = field("MessureQuant").AsCurrency().ToDouble() / objectQuant.ToDouble();
-    m_prices[PairKey(field("ObjectID").AsInteger(), field("MessureObjectID").AsInteger())].append({day, price});
+  for (const char *sql : {SQL_Prices, SQL_Quotes}) {
+    TRowCursor rows(CurrentConnection(), QString::fromUtf8(sql));
+    const auto field = [&rows](const char *name) { return rows.FieldByName(QString::fromLatin1(name)); };
+    while (rows.Next()) {
+      const Money objectQuant = field("ObjectQuant").AsCurrency();
+      if (objectQuant.IsZero())
+        continue;
+      const QDate day = QDate::fromString(field("PriceDate").AsString().left(10), Qt::ISODate);
+      const double price = field("MessureQuant").AsCurrency().ToDouble() / objectQuant.ToDouble();
+      m_prices[PairKey(field("ObjectID").AsInteger(), field("MessureObjectID").AsInteger())].append({day, price});
+    }
+    if (rows.Failed())
+      return false;
   }
-  return !rows.Failed();
+  // Oldest first; of one day the quote, read after the book's price, is the one taken.
+  for (QVector<TDated> &list : m_prices)
+    std::stable_sort(list.begin(), list.end(), [](const TDated &a, const TDated &b) { return a.Day < b.Day; });
+  return true;
 }
 
 bool TDatedPrices::PriceOn(int object, int measure, const QDate &day, double &price) const

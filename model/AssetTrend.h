@@ -15,12 +15,21 @@
 class TReportSet;
 class TStatistic;
 
-// The stored prices of every pair of objects by date.
+// The stored prices of every pair of objects by date: the book's prices and the quote
+// history of its securities and funds.
 class TDatedPrices {
 public:
   SQL_STATEMENT(SQL_Prices, "select ObjectID,MessureObjectID,MessureQuant,ObjectQuant,PriceDate from TBStdPrice "
                             "where ObjectQuant<>0 order by PriceDate,ID");
-  // Reads every stored price; false when the query failed.
+  // The quote history of the book's securities and open-end funds, found by their codes.
+  SQL_STATEMENT(SQL_Quotes,
+                "select s.TransObjID as ObjectID,p.CurrType as MessureObjectID,p.Price as MessureQuant,p.ObjectQuant,"
+                "p.PriceDate from TBSecuPrice as p join TBSecurities as s on s.SecuCode=p.SecuCode "
+                "where p.ObjType=3 and p.ObjectQuant<>0 "
+                "union all select f.TransObjID,p.CurrType,p.Price,p.ObjectQuant,p.PriceDate "
+                "from TBSecuPrice as p join TBOpenFund as f on f.Code=p.SecuCode "
+                "where p.ObjType=4 and p.ObjectQuant<>0");
+  // Reads every stored price and quote; false when a query failed.
   bool Load();
   // The factor that converts one unit of a into units of b on day: the newest price of
   // either direction stored on or before day; false when there is none (1 for a = b).
