@@ -297,7 +297,6 @@ TXmlElement *TRefWriter::WritePrac(int id)
       .Set(QStringLiteral("DESCRIPTION"), q.FieldByName(QStringLiteral("Description")).AsString());
   SetCurrency(*e, currency, false);
   e->Set(QStringLiteral("PRICE"), MoneyText(q.FieldByName(QStringLiteral("Value")).AsCurrency()))
-      .Set(QStringLiteral("INITPRICE"),
-           MoneyText(Money::FromDouble(q.FieldByName(QStringLiteral("InitValue")).AsFloat())));
+      .Set(QStringLiteral("INITPRICE"), MoneyText(q.FieldByName(QStringLiteral("InitValue")).AsCurrency()));
   return e;
 }

@@ -17,6 +17,15 @@ double Amount(TBaseQuery &q, const char *field)
   return q.FieldByName(QString::fromLatin1(field)).AsCurrency().ToDouble();
 }
 
+// A trade's price as the transaction stores it (a plain number per unit, per 100 for
+// bonds), to four decimals from its decimal text, a half away from zero as the price
+// formats round; a value no price can have reads as 0.
+Money TradePrice(const TField &field)
+{
+  const double price = field.AsFloat();
+  return std::isfinite(price) && std::fabs(price) < 1e12 ? Money::FromDouble(price, RoundMode::HalfUp) : Money();
+}
+
 // A whole-number option value as a bound integer; null (matching nothing) otherwise.
 QVariant OptionInteger(const QString &text)
 {
@@ -83,6 +92,21 @@ int KindOf(int investKind)
   return investKind == 4 || investKind == 5 ? investKind : 3;
 }
 } // namespace
+
+bool BondInvestRecord::Change(Money &percent) const
+{
+  if (AvgCost == 0 || !HasPrice || HoldQuant == 0)
+    return false;
+  // (price - cost / quantity * unit) / (cost / quantity * unit) in hundredths of a percent
+  // is (price * quantity - cost * unit) * 10,000 / (cost * unit), all in ten-thousandths.
+  const __int128 price = Money::FromDouble(Price).Raw(), quantity = Money::FromDouble(HoldQuant).Raw();
+  const __int128 cost = __int128(Money::FromDouble(HoldCost).Raw()) * (PerHundred(*this) ? 100 : 1);
+  if (cost == 0)
+    return false;
+  const __int128 hundredths = RoundedDivide(price * quantity - cost * Money::Scale, cost, RoundMode::Truncate);
+  percent = Money::FromRaw(int64_t(hundredths * 100));
+  return true;
+}
 
 QString TBondInvestSurvey::SecuTypeCaption(int secuType)
 {
@@ -254,8 +278,8 @@ void TBondInvestSurvey::SurveyLines(const TReportSet &options, QStringList &line
       f << DateOrEmpty(r.NextPayDate) << Num(r.Interest) << DateOrEmpty(r.MatureDate);
     } else {
       f << Num(r.Price) << Num(r.HoldCost);
-      f << (r.AvgCost == 0 || !r.HasPrice ? QString()
-                                          : Num(std::trunc((r.Price - r.AvgCost) / r.AvgCost * 10000) / 100));
+      Money change;
+      f << (r.Change(change) ? change.ShortText() : QString());
     }
     f << Num(std::abs(r.InvestSum) - r.WithdrawSum) << Num(r.WithdrawSum) << Num(std::abs(r.InvestSum))
       << QString::number(r.AcctCurrency);
@@ -312,7 +336,7 @@ bool TBondInvestSurvey::GetTransactions(const TReportSet &options, QList<InvestT
     r.Quantity = q.FieldByName(QStringLiteral("Quantity")).AsCurrency();
     r.Amount = q.FieldByName(QStringLiteral("AMT")).AsCurrency();
     r.Cost = q.FieldByName(QStringLiteral("DCost")).AsCurrency();
-    r.Price = q.FieldByName(QStringLiteral("Price")).AsCurrency();
+    r.Price = TradePrice(q.FieldByName(QStringLiteral("Price")));
     r.Commission = q.FieldByName(QStringLiteral("Commission")).AsCurrency();
     r.TotalFee = q.FieldByName(QStringLiteral("TotalFee")).AsCurrency();
     list << r;
@@ -354,7 +378,7 @@ bool TCurrencyInvest::GetTransactions(const TReportSet &options, QList<ExchangeT
     r.Date = q.FieldByName(QStringLiteral("TDate")).AsDate();
     r.InSum = q.FieldByName(QStringLiteral("InSum")).AsCurrency();
     r.OutSum = q.FieldByName(QStringLiteral("OutSum")).AsCurrency();
-    r.Price = q.FieldByName(QStringLiteral("Price")).AsCurrency().Abs();
+    r.Price = TradePrice(q.FieldByName(QStringLiteral("Price"))).Abs();
     list << r;
   }
   std::stable_sort(list.begin(), list.end(),

@@ -41,6 +41,10 @@ struct BondInvestRecord {
   QDate NextPayDate, MatureDate;           // treasury bonds
   double Fee = 0, Interest = 0;            // of the period, when the holding moved
   bool operator==(const BondInvestRecord &) const = default;
+  // 涨幅: the price against the average cost in percent, cut toward zero to two decimals,
+  // worked out in exact decimals from the price, the held quantity and its cost; false
+  // without a cost or a price.
+  bool Change(Money &percent) const;
 };
 
 // One currency held in one foreign-exchange account.

@@ -162,13 +162,7 @@ void TRptBondInvestDetailFm::WritePage(TBandReport &report, const QList<InvestTr
 {
   const TReportSet &s = ReportSet();
   const int kind = InvestKind();
-  TDicTableList *dics = DicTableList();
-  const auto objectName = [&](int id) {
-    if (!dics)
-      return QString::number(id);
-    TTransObjectDicTable &objects = dics->TransObjectTable();
-    return (kind == 4 ? objects.Funds() : kind == 5 ? objects.Bonds() : objects.Securities()).NameOf(id);
-  };
+  const auto objectName = [kind](int id) { return InvestCells::ObjectName(kind, id); };
   const auto put = [&report](const TBandRow &row, const QString &tag, double indent = 0, bool span = false) {
     report.Rows << row;
     report.Looks << TBandRowLook{tag, indent, span};
@@ -214,8 +208,8 @@ void TRptBondInvestDetailFm::WritePage(TBandReport &report, const QList<InvestTr
         s.GroupByAcct ? (trade ? objectName(r.ObjID) : CurrencyName(r.ObjID)) : InvestCells::AccountName(r.AcctID);
     if (trade) {
       row[DQty] = InvestCells::Quantity(r.Quantity.Abs().ToDouble());
-      row[DPrice] = InvestCells::Price(r.Price.ToDouble());
-      row[DFullPrice] = InvestCells::Price((r.Price + r.Commission).ToDouble());
+      row[DPrice] = InvestCells::Price(r.Price);
+      row[DFullPrice] = InvestCells::Price(r.Price + r.Commission);
     }
     row[DAmount] = DetailAmount(r.Amount);
     row[DCommission] = DetailAmount(r.Commission);

@@ -92,11 +92,14 @@ QString InvestCells::Quantity(double value)
 
 QString InvestCells::Price(double value) { return TReportFormFm::FormatNumber(4, true, value); }
 
+QString InvestCells::Price(Money value) { return value.IsZero() ? QStringLiteral("0") : value.Format(4, true); }
+
 QString InvestCells::Change(const BondInvestRecord &r)
 {
-  if (r.AvgCost == 0 || !r.HasPrice)
+  Money percent;
+  if (!r.Change(percent))
     return QString();
-  return TReportFormFm::FormatNumber(2, true, std::trunc((r.Price - r.AvgCost) / r.AvgCost * 10000) / 100);
+  return percent.IsZero() ? QStringLiteral("0") : percent.Format(2, true);
 }
 
 QString InvestCells::SecuAcctTypeName(int type)
@@ -199,6 +202,15 @@ QString InvestCells::AccountName(int acct)
 {
   TDicTableList *dics = DicTableList();
   return dics ? dics->AcctTable().NameOf(acct) : QString();
+}
+
+QString InvestCells::ObjectName(int kind, int id)
+{
+  TDicTableList *dics = DicTableList();
+  if (!dics)
+    return QString::number(id);
+  TTransObjectDicTable &objects = dics->TransObjectTable();
+  return (kind == 4 ? objects.Funds() : kind == 5 ? objects.Bonds() : objects.Securities()).ShownNameOf(id);
 }
 
 QString InvestCells::ChosenType(const QComboBox *box)
@@ -362,7 +374,7 @@ void TRptBondInvestFM::BuildChart()
   for (const BondInvestRecord &r : list) {
     double rate = 0;
     if (r.HasPrice && KnownRate(r.AcctCurrency, base, rate))
-      values << qMakePair(r.Name, Money::FromDouble(r.MarketValue * rate));
+      values << qMakePair(InvestCells::ObjectName(r.InvestKind, r.ObjID), Money::FromDouble(r.MarketValue * rate));
   }
   FillTopSlices(m_pie, values, PieSlices);
   ApplyChartFonts(chart);

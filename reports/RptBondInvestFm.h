@@ -22,6 +22,7 @@ namespace InvestCells {
 QString Quantity(double value);
 // A price with four decimals.
 QString Price(double value);
+QString Price(Money value);
 // The price change against the average cost in percent, cut toward zero to two
 // decimals; empty without an average cost or a price.
 QString Change(const BondInvestRecord &r);
@@ -36,6 +37,9 @@ void FillSecuAcctTypes(QComboBox *box, bool all);
 void FillTypeBox(QComboBox *box, QLabel *label, int investKind, bool allSecuTypes);
 // The account's name from the account dictionary.
 QString AccountName(int acct);
+// The name of a security (kind 3), open-end fund (4) or treasury bond (5) as the lists
+// show it: its name without its code; the id itself without a book.
+QString ObjectName(int kind, int id);
 // The default options of the investment reports: grouped by object (and by account
 // when byAcct), the object page shown, ordered by date and sum.
 void Defaults(TReportSet &s, bool byAcct);

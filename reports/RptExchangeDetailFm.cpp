@@ -51,7 +51,7 @@ void TRptExchangeDetailFm::BuildReport()
     row[EInSum] = InvestCells::Quantity(r.InSum.ToDouble());
     row[EOutCurr] = CurrencyName(r.OutCurr);
     row[EOutSum] = InvestCells::Quantity(r.OutSum.ToDouble());
-    row[EPrice] = TReportFormFm::FormatNumber(4, true, r.Price.ToDouble());
+    row[EPrice] = r.Price.IsZero() ? QStringLiteral("0") : r.Price.Format(4, true);
     report->Rows << row;
     report->Looks << TBandRowLook{};
   }

@@ -78,7 +78,7 @@ void ReferenceData()
        {Bond});
   Exec(QStringLiteral("insert into TBPracType (ID, TypeName) values (40, '家电')"));
   Exec(QStringLiteral("insert into TBPracObj (TransObjID, PracName, Type, Description, Value, InitValue, "
-                      "MessureObjID) values (?, '电视机', 40, '客厅', 35000000, 4000, 1)"),
+                      "MessureObjID) values (?, '电视机', 40, '客厅', 35000000, 40000000, 1)"),
        {Tv});
 }
 

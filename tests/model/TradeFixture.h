@@ -32,11 +32,12 @@ inline int AddTrans(int type, const QDate &date, const QList<TRow> &rows, double
 }
 
 // Makes a transaction a trade of quantity units of obj in acct at price (the header's
-// fields the transaction reports read).
+// fields the transaction reports read); the price is stored as the trades store it, a
+// plain number.
 inline void SetTrade(int transID, int acct, int obj, double quantity, double price)
 {
   Exec(QStringLiteral("update TBTransaction set AcctNo1=?, AcctNo2=?, AssetID1=?, Sum1=?, Price=? where ID=?"),
-       {acct, acct, obj, M(quantity), M(price), transID});
+       {acct, acct, obj, M(quantity), price, transID});
 }
 
 inline void AddObject(int id, int kind, const QString &name)

@@ -97,7 +97,7 @@ struct ExchangeBook : Book {
     const int id = AddTrans(5, D(6, 5), {{Forex, Usd, 100}, {Forex, Rmb, -450}});
     Exec(QStringLiteral("update TBTransaction set AcctNo1=?, AcctNo2=?, AssetID1=?, Sum1=?, AssetID2=?, Sum2=?, "
                         "Price=? where ID=?"),
-         {Forex, Forex, Rmb, M(450), Usd, M(100), M(4.5), id});
+         {Forex, Forex, Rmb, M(450), Usd, M(100), 4.5, id});
     if (!t.Commit())
       qFatal("cannot write the fixture exchanges");
     BuildAcctObjBalance();
