@@ -2,6 +2,7 @@
 
 #include "DurableFile.h"
 #include "ErrProcess.h"
+#include "RegularFile.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -97,7 +98,8 @@ QList<TDBConnect::THeldWrite> THeldWrites::LeftBy(const QString &book)
 {
   const QString file = FileOf(book);
   QFile f(file);
-  if (!f.open(QIODevice::ReadOnly))
+  // Only a regular file of ours: a link there is not followed, a FIFO not waited on.
+  if (!RegularFile::Open(f, QIODevice::ReadOnly))
     return {};
   QDataStream in(&f);
   QByteArray magic, stamp;

@@ -10,6 +10,7 @@
 #include "DurableFile.h"
 #include "ErrProcess.h"
 #include "FakeHttpsServer.h"
+#include "HeldWrites.h"
 #include "KVIniFile.h"
 #include "KvTest.h"
 #include "OnlineUpdate.h"
@@ -176,6 +177,9 @@ const QHash<QString, TProgramFile> &ProgramFiles()
           // Protected with the outside file as the key, it opens with it.
           return ok ? Secrets::Unprotect(stored) : QString();
         }}},
+      {QStringLiteral("writes held beside a book"),
+       {[] { return THeldWrites::FileOf(BookPath()); },
+        [] { return QString::number(THeldWrites::LeftBy(BookPath()).size()); }}},
       {QStringLiteral("~$ marker of a book left open"),
        {[] { return KvTest::DataDir() + QStringLiteral("~$家"); },
         [] {
