@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -1203,7 +1204,30 @@ QString TBook::RestoreAsideName(const QString &book)
   return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".恢复前");
 }
 
+QString TBook::RestoredCopyMarkName(const QString &book)
+{
+  const QFileInfo fi(book);
+  return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".恢复后");
+}
+
 namespace {
+
+// Which file a name stands for: its device and inode ("" when it is no regular file).
+QByteArray FileIdentity(const QString &path)
+{
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    return {};
+  return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+}
+
+// Whether book is still the restored copy whose file the restore marked.
+bool IsMarkedRestoredCopy(const QString &book)
+{
+  QByteArray marked;
+  const QByteArray now = FileIdentity(book);
+  return RegularFile::Read(TBook::RestoredCopyMarkName(book), marked, 64) && !now.isEmpty() && marked == now;
+}
 
 // Keeps the book's file under aside as well: a second name of the same file where
 // the file system has them, else a copy. The book itself stays where it is.
@@ -1239,6 +1263,7 @@ bool TBook::PutBookBack(const QString &aside, const QString &book)
   QFile::remove(book + QStringLiteral("-journal"));
   if (std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(book).constData()) != 0)
     return false;
+  QFile::remove(RestoredCopyMarkName(book));
   DurableFile::SyncDir(QFileInfo(book).absolutePath());
   return true;
 }
@@ -1254,6 +1279,27 @@ bool TBook::PutBackCutRestore(const QString &book)
     return false;
   // The snapshot there was taken of the restored copy while it opened.
   QFile::remove(TempBookName(book));
+  if (!DurableFile::SameFile(aside, book) && !IsMarkedRestoredCopy(book)) {
+    // The book has a file the restore did not make (a compaction since, a copy): the
+    // book as it was before the restore is older than it and never goes back over it.
+    // It is kept among the backups.
+    QString backup = DatedBackupName(book);
+    for (int n = 2; QFileInfo::exists(backup); ++n)
+      backup = BackupBaseName(book) + u'_' + Clock::Today().toString(QStringLiteral("yyyy-MM-dd")) + u'_' +
+               QString::number(n) + QStringLiteral(".kv4k");
+    Paths::EnsureDir(QFileInfo(backup).absolutePath());
+    if (std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(backup).constData()) != 0 &&
+        !(DurableFile::CopyFile(aside, backup) && QFile::remove(aside))) {
+      TErrProcess::LogText(QStringLiteral("恢复前的账簿 %1 没有能移入备份目录").arg(aside));
+      return false;
+    }
+    QFile::remove(RestoredCopyMarkName(book));
+    const QString text = QStringLiteral("账簿 %1 上次的恢复没有完成，但账簿此后已有改动，没有放回恢复前的账簿；"
+                                        "恢复前的账簿已保存为备份 %2 。")
+                             .arg(FileNameOnly(book), QFileInfo(backup).fileName());
+    ShowErrorMsg(text, QStringLiteral("E_01322"));
+    return true;
+  }
   if (!PutBookBack(aside, book)) {
     ShowErrorMsg(QStringLiteral("账簿 %1 上次的恢复没有完成，但恢复前的账簿 %2 不能放回原处，请将它改名为 %1。")
                      .arg(FileNameOnly(book), aside),
@@ -1321,13 +1367,16 @@ bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool
   struct TAside {
     TBook &book;
     QString path;
+    QString bookFile;
     ~TAside()
     {
-      if (!path.isEmpty())
+      if (!path.isEmpty()) {
         QFile::remove(path);
+        QFile::remove(RestoredCopyMarkName(bookFile));
+      }
       book.m_restoreAside.clear();
     }
-  } keptAside{*this, replacing ? aside : QString()};
+  } keptAside{*this, replacing ? aside : QString(), bookFile};
   m_restoreAside = keptAside.path;
   // Written beside the book and renamed over it: the current book stays whole until
   // the restored copy is complete. The checked backup is read through a read-only
@@ -1348,6 +1397,10 @@ bool TBook::RestoreBook(const QString &backupFile, const QString &bookFile, bool
       PutBookBack(aside, bookFile);
     return failed(WriteFailureText(QFileInfo(bookFile).absolutePath(), error));
   }
+  // Until the restored copy has opened, a next opening puts the book back over this
+  // file only (a book with a file of its own since keeps it).
+  if (replacing)
+    RegularFile::Write(RestoredCopyMarkName(bookFile), FileIdentity(bookFile));
   if (!openRestored || openRestored())
     return true;
   // The restored copy did not open (the opening told why): the book goes back.

@@ -172,11 +172,15 @@ public:
   // password, upgrade...). Until it answers true, the book as it was is kept aside
   // (RestoreAsideName); when it answers false the book is put back as it was, and the
   // answer is false. Killed meanwhile, the next opening of bookFile puts it back and
-  // says so.
+  // says so, but only over the restored copy (RestoredCopyMarkName names its file): a
+  // book that has a file of its own since is left as it is, and the book as it was goes
+  // into the backups.
   bool RestoreBook(const QString &backupFile, const QString &bookFile, bool askOverwrite = true,
                    const std::function<bool()> &openRestored = {});
-  // Where a book replaced by a restore waits until the restored copy has opened.
+  // Where a book replaced by a restore waits until the restored copy has opened, and
+  // the mark naming the file of the restored copy (device and inode) meanwhile.
   static QString RestoreAsideName(const QString &book);
+  static QString RestoredCopyMarkName(const QString &book);
   QString BackupBaseName(const QString &fileName, bool inUpgradeFolder = false) const;
   QString DatedBackupName(const QString &fileName, bool inUpgradeFolder = false) const;
   void GetBackupFiles(const QString &fileName, QString &oldestFile, QString &newestFile, int &count,

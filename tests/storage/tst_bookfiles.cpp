@@ -114,6 +114,7 @@ private slots:
   void leftoverTempFilesGoAtTheNextOpening();
   void aKilledRestoreIsUndoneAtTheNextOpening();
   void aRestoreKilledMidCopyLeavesTheBookAsItIs();
+  void aBookSetAsideNeverGoesBackOverALaterFile();
   void aKilledSettlementIsToldAtTheNextOpening();
   void aFullDiskLeavesNoTempFiles_data();
   void aFullDiskLeavesNoTempFiles();
@@ -538,6 +539,41 @@ void TestBookFiles::aRestoreKilledMidCopyLeavesTheBookAsItIs()
   m_book->CloseBook();
   QCOMPARE(StateOf(path), QStringLiteral("ok saved after the compaction"));
   QVERIFY(!QFileInfo::exists(aside));
+}
+
+// The book set aside by a restore goes back only over the restored copy. When the book
+// has a file of its own since (here a compaction made before any opening, as a version
+// that left the second name behind allowed), the work saved into it stays and the book
+// as it was before the restore is kept among the backups.
+void TestBookFiles::aBookSetAsideNeverGoesBackOverALaterFile()
+{
+  const QString path = NewBook(QStringLiteral("家.kv4"));
+  SetMarker(path, QStringLiteral("mine"));
+  Paths::EnsureDir(BackupDir());
+  const QString backup = BackupDir() + QStringLiteral("/家_2026-12-01.kv4k");
+  DurableFile::CopyFile(KvTest::TemplateBook::TemplatePath(), backup);
+  AddFiller(backup);
+  {
+    Child restoring(QStringLiteral("--die-copying-restore"), path);
+    QVERIFY(restoring.Ready());
+    QVERIFY(restoring.Kill());
+  }
+  const QString aside = TBook::RestoreAsideName(path);
+  QVERIFY(m_book->CompactBook(path));
+  QVERIFY(QFileInfo::exists(aside));
+  QVERIFY(!DurableFile::SameFile(aside, path));
+  SetMarker(path, QStringLiteral("saved after the compaction"));
+  ScriptedPrompter p;
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  QCOMPARE(p.requests.size(), 1);
+  QVERIFY2(p.requests[0].text.contains(QStringLiteral("没有放回恢复前的账簿")), qPrintable(p.requests[0].text));
+  m_book->CloseBook();
+  QCOMPARE(StateOf(path), QStringLiteral("ok saved after the compaction"));
+  QVERIFY(!QFileInfo::exists(aside));
+  const QString kept = m_book->DatedBackupName(path);
+  QCOMPARE(StateOf(kept), QStringLiteral("ok mine"));
+  QCOMPARE(m_book->OpenBook(path, QString()), 0);
+  QCOMPARE(p.requests.size(), 1);  // told once
 }
 
 // Killed while it settles, the settlement's transaction is rolled back at the next
