@@ -187,9 +187,12 @@ int TExportDataFm::DoExport()
     return -1;
   }
   const QString target = WithSlash(folder) + file;
-  if (!QFileInfo::exists(target)) {
+  const QFileInfo existing(target);
+  // only a regular file is replaced: a folder, link or pipe of that name is not one
+  const bool other = existing.isSymLink() || (existing.exists() && !existing.isFile());
+  if (other || !existing.exists()) {
     QFile probe(target);
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (other || !probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
       RzPageControl1->setCurrentIndex(0);
       edName->setFocus();
       ShowErrorMsg(QStringLiteral("创建导出文件出现错误，请重新输入导出文件名！"), QStringLiteral("E_00901"));

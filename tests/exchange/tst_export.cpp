@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -393,6 +394,10 @@ void TestExport::dialogRefusals_data()
   QTest::newRow("only the hidden exchange-rate box") << target << QDate(2024, 1, 1) << true << "请至少选择一种导出数据！" << 1;
   QTest::newRow("a folder that cannot be made") << "/proc/kv-no/refused.xml" << QDate(2024, 1, 1) << false
                                                 << "不能创建输入的路径，请重新输入！" << 0;
+  const QString folder = m_dir.filePath(QStringLiteral("folder.xml"));
+  QVERIFY(QDir().mkpath(folder));
+  QTest::newRow("a folder of that name") << folder << QDate(2024, 1, 1) << false
+                                         << "错误编号：00901\r\r创建导出文件出现错误，请重新输入导出文件名！" << 0;
 }
 
 void TestExport::dialogRefusals()
