@@ -93,15 +93,26 @@ void TExportRefs::AccountDetails(int id, int kind, TXmlElement &account)
     return;
   const bool replaced = m_io.AddTransType == 2 && (m_accountFilter == 0 || m_accountFilter == id);
   if (replaced || !m_io.KeepAcctOnlineBala)
-    account.Append(QStringLiteral("TRANS"))
-        ->Set(QStringLiteral("BEGINDATE"), DateText(m_begin))
-        .Set(QStringLiteral("ENDDATE"), DateText(m_end));
+    WritePeriod(account);
   for (const QString &group : acct->GroupIDs)
     if (TXmlElement *g = WriteGroup(group.toInt()))
       account.Append(QStringLiteral("ACCTGROUP"))->Set(QStringLiteral("NAME"), g->Get(QStringLiteral("NAME")));
   if (HasDetail(kind))
     WriteDetail(acct->Detail, account);
   WriteKindChild(*acct, account);
+}
+
+void TExportRefs::PlaceholderPeriod(TXmlElement &account)
+{
+  if (m_io.AddTransType == 2 && m_accountFilter == 0)
+    WritePeriod(account);
+}
+
+void TExportRefs::WritePeriod(TXmlElement &account)
+{
+  account.Append(QStringLiteral("TRANS"))
+      ->Set(QStringLiteral("BEGINDATE"), DateText(m_begin))
+      .Set(QStringLiteral("ENDDATE"), DateText(m_end));
 }
 
 void TExportRefs::WriteKindChild(TStdAcct &acct, TXmlElement &account)
@@ -121,12 +132,16 @@ void TExportRefs::WriteKindChild(TStdAcct &acct, TXmlElement &account)
         .Set(QStringLiteral("YRATE"), NumberText(d->GetYearRate()))
         .Set(QStringLiteral("ISMATURE"), BoolText(d->Finished));
   } else if (auto *l = dynamic_cast<TDebtAcct *>(&acct)) {
+    QDate end = l->EndDate;
+    if (TKvQuery q; q.OpenSQL(Sql(SQL_LoanEndDate), {l->ID}) && q.RecordCount() > 0)
+      if (const QDate stored = q.FieldByName(QStringLiteral("EndDate")).AsDate(); stored.isValid())
+        end = stored;
     TXmlElement *e = account.Append(QStringLiteral("DEBTACCT"));
     e->Set(QStringLiteral("CREDITOR"), PersonRef(l->Creditor))
         .Set(QStringLiteral("REMAINTIMES"), IntText(l->RemainTimes))
         .Set(QStringLiteral("CAUTIONERN"), PersonRef(l->Cautionern))
         .Set(QStringLiteral("BEGINDATE"), DateText(l->BeginDate))
-        .Set(QStringLiteral("ENDDATE"), DateText(l->EndDate))
+        .Set(QStringLiteral("ENDDATE"), DateText(end))
         .Set(QStringLiteral("CORPUSSUM"), Number(l->CorpusSum))
         .Set(QStringLiteral("TIMES"), IntText(l->Times))
         .Set(QStringLiteral("ANNUALRATE"), NumberText(l->AnnualRate / 1e6))

@@ -15,6 +15,10 @@ class TAcctDetail;
 
 class TExportRefs : public TRefWriter {
 public:
+  // The end of a loan as stored: loading a loan counts its end from its payments, which
+  // a loan without a repayment plan has none of.
+  SQL_STATEMENT(SQL_LoanEndDate, "select EndDate from TBDebtAcct where AcctID=?");
+
   // accountFilter, begin and end: the account and the transaction dates of the export.
   TExportRefs(TInOut &io, int accountFilter, const QDate &begin, const QDate &end);
 
@@ -38,8 +42,17 @@ public:
 
 protected:
   void AccountDetails(int id, int kind, TXmlElement &account) override;
+  // An export limited to one account writes every other account its records name (the
+  // other side of a transfer, a trade or a sale), without a period of transactions:
+  // the book that reads it finds the account by its name, or makes it, so that the
+  // exported account comes back whole.
+  bool AlwaysWritten(int id) const override { return m_accountFilter != 0 && id != m_accountFilter; }
+  // A whole book's file that replaces periods replaces the placeholder's too, so that
+  // reading it again does not add the transactions of deleted accounts once more.
+  void PlaceholderPeriod(TXmlElement &account) override;
 
 private:
+  void WritePeriod(TXmlElement &account);
   void WriteDetail(const TAcctDetail &detail, TXmlElement &owner);
   // The kind's own child of a loaded account.
   void WriteKindChild(class TStdAcct &acct, TXmlElement &account);

@@ -50,6 +50,7 @@ TXmlElement *TRefWriter::WritePlaceholder(int kind)
       .Set(QStringLiteral("CURRTYPE"), QStringLiteral("0"))
       .Set(QStringLiteral("HIDEFLAG"), BoolText(true))
       .Set(QStringLiteral("WRITEOFF"), BoolText(true));
+  PlaceholderPeriod(*e);
   static const char *const kindChild[14] = {nullptr, nullptr, nullptr, "CREDITCARDACCT", nullptr, "DEPOSITEACCT",
                                            "DEBTACCT", "ASSETACCT", "SECUACCT", nullptr, nullptr, nullptr, nullptr,
                                            "INSUREACCT"};
@@ -66,7 +67,7 @@ QString TRefWriter::AccountRef(int id, int placeholderKind, bool onDemand)
     WritePlaceholder(placeholderKind);
     return PlaceholderName(placeholderKind);
   }
-  if (onDemand && OnDemand(TInOut::AcctInfo))
+  if ((onDemand && OnDemand(TInOut::AcctInfo)) || AlwaysWritten(id))
     WriteAccount(id);
   return m_names[TInOut::AccountList].value(id);
 }

@@ -65,6 +65,12 @@ protected:
   // through AccountDetails. nullptr when the account does not exist.
   TXmlElement *WriteAccount(int id);
   virtual void AccountDetails(int /*id*/, int /*kind*/, TXmlElement & /*account*/) {}
+  // Whether the account is written whatever the section choices (the other side of a
+  // transaction of an export limited to one account).
+  virtual bool AlwaysWritten(int /*id*/) const { return false; }
+  // The period of the transactions a placeholder account carries (its TRANS child),
+  // added before its kind child.
+  virtual void PlaceholderPeriod(TXmlElement & /*account*/) {}
   TXmlElement *WritePerson(int id);
   TXmlElement *WriteCurrency(int id);
   // The category, then its parent right after it.
