@@ -116,7 +116,12 @@ int TImportDataFm::DoImport()
   importer.OptionSection = objectName();
   importer.AskConfirm = true;
   importer.Sections = ReadSections();
+  // the question is asked with the progress window off the screen; the next progress
+  // message brings it back
+  importer.BeforeQuestion = [] { CloseProgress(); };
   const int result = importer.ImportFromFile(edName->text().trimmed(), this);
+  m_skipped = importer.SkippedRecords;
+  m_failure = importer.ErrorText();
   if (result >= 0)
     importer.SaveOptions();
   return result;
@@ -127,6 +132,8 @@ bool TImportDataFm::BtnOkClick()
   if (!CheckInput())
     return false;
   EnableInputs(false);
+  m_skipped = 0;
+  m_failure.clear();
   int result = TImport::Failed;
   try {
     result = DoImport();
@@ -136,11 +143,15 @@ bool TImportDataFm::BtnOkClick()
   EnableInputs(true);
   if (result == TImport::Imported) {
     BookDialogHost().RebuildAcctNav();
-    ShowMsg(QStringLiteral("导入成功"), QString(), MB::ICONWARNING);
+    ShowMsg(m_skipped == 0
+                ? QStringLiteral("导入成功")
+                : QStringLiteral("导入成功\n有%1条记录无法读取或保存，没有导入（原因见日志）").arg(m_skipped),
+            QString(), MB::ICONWARNING);
     accept();
   } else {
     if (result == TImport::Failed)
-      ShowErrorMsg(QStringLiteral("导入失败！"), QStringLiteral("E_01001"));
+      ShowErrorMsg(m_failure.isEmpty() ? QStringLiteral("导入失败！") : QStringLiteral("导入失败！\n") + m_failure,
+                   QStringLiteral("E_01001"));
     EnableControls(true);
     QDialog::reject();
   }
@@ -173,5 +184,8 @@ int ImportBookFromFile(const TImportRequest &request)
   const int result = importer.ImportFromFile(request.file, TProgressForm::Instance());
   if (result != TImport::Imported)
     TErrProcess::LogText(QStringLiteral("导入失败：") + importer.ErrorText());
+  else if (importer.SkippedRecords > 0)
+    ShowMsg(QStringLiteral("有%1条记录无法读取或保存，没有导入（原因见日志）").arg(importer.SkippedRecords), QString(),
+            MB::ICONWARNING);
   return result;
 }

@@ -48,6 +48,8 @@ private:
 
   TSectionBoxes m_sections;
   TProgressParts m_progress;
+  int m_skipped = 0;  // records the last import left out
+  QString m_failure;  // why the last import failed
 };
 
 // Shows the import dialog modally over parent; after a good import the current window

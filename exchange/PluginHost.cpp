@@ -241,6 +241,10 @@ bool Execute(const QList<TPlugin> &plugins, const QByteArray &key, int id, const
     TReplyProgress progress;
     if (importer.ImportXmlText(*reply, &progress) != TImport::Imported)
       return false;
+    if (importer.SkippedRecords > 0)
+      ShowMsg(
+          QStringLiteral("下载的数据中有%1条记录无法读取或保存，没有导入（原因见日志）").arg(importer.SkippedRecords),
+          QString(), MB::ICONWARNING);
     BookDialogHost().RebuildAcctNav();
     return true;
   } catch (const std::exception &) {

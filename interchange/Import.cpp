@@ -4,8 +4,10 @@
 #include "BondCalc.h"
 #include "BookContext.h"
 #include "ErrProcess.h"
+#include "Gbk.h"
 #include "InOutValue.h"
 #include "PriceMemory.h"
+#include "Refusal.h"
 #include "StdAcct.h"
 #include "TransRecordReader.h"
 #include "XmlSafeReader.h"
@@ -86,8 +88,12 @@ int TImport::Run()
   }
   if (AskConfirm) {
     const QString question = ConfirmationText();
-    if (!question.isEmpty() && ShowMsg(question, QString(), MB::YESNO | MB::ICONQUESTION) != ID::YES)
-      return Declined;
+    if (!question.isEmpty()) {
+      if (BeforeQuestion)
+        BeforeQuestion();
+      if (ShowMsg(question, QString(), MB::YESNO | MB::ICONQUESTION) != ID::YES)
+        return Declined;
+    }
   }
   TDBConnect *connection = Query().Connection();
   bool done = false;
@@ -224,27 +230,26 @@ QString TImport::ConfirmationText()
     return QString();
   QString text = QStringLiteral("您导入的数据将会") + parts.join(QStringLiteral("并且")) + u'!';
   if (replacing) {
-    // transfers whose other side lies in an account the file leaves alone are kept
-    QMap<QString, int> kept;
+    // transfers and trades whose other side lies in an account the file leaves alone
+    // are kept: the question names those other accounts
+    QList<int> others;
     const TXmlElement *list = FindSection(QStringLiteral("ACCTLIST"), false);
     for (const TXmlElement *acct : list ? list->Children(QStringLiteral("ACCOUNT")) : QList<TXmlElement *>()) {
       const int id = AccountIDOf(acct->Get(QStringLiteral("NAME")).trimmed());
       TRange range;
-      if (id <= 0 || !RangeOf(*acct, range))
-        continue;
-      QList<qint64> transfers;
-      TransactionsIn(id, range, &transfers);
-      if (!transfers.isEmpty())
-        kept[acct->Get(QStringLiteral("NAME")).trimmed()] += int(transfers.size());
+      if (id > 0 && RangeOf(*acct, range))
+        TransactionsIn(id, range, nullptr, &others);
     }
-    if (!kept.isEmpty()) {
+    if (!others.isEmpty()) {
       QStringList where;
-      int count = 0;
-      for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
-        where << it.key();
-        count += it.value();
-      }
-      text += QStringLiteral("\r其中%1笔与其他账户之间的转账（%2）将保留。").arg(count).arg(where.join(u'、'));
+      for (int other : std::as_const(others))
+        for (const auto &entry : Names(AccountList))
+          if (entry.second == other) {
+            if (!where.contains(entry.first))
+              where << entry.first;
+            break;
+          }
+      text += QStringLiteral("\r其中%1笔与其他账户之间的转账（%2）将保留。").arg(others.size()).arg(where.join(u'、'));
     }
   }
   return text + QStringLiteral("\r您是否确定导入？");
@@ -264,13 +269,46 @@ bool TImport::Contained(const std::function<bool()> &work)
   return scope.Begun() && work() && scope.Commit();
 }
 
+namespace {
+// The record as the log shows it: its name and attributes, each cut to a readable length.
+QString RecordText(const TXmlElement &e)
+{
+  QString attrs;
+  for (const auto &a : e.Attributes()) {
+    const QString value = a.second.size() > 60 ? a.second.left(60) + QStringLiteral("…") : a.second;
+    attrs += QStringLiteral(" %1=\"%2\"").arg(a.first, value);
+  }
+  return QStringLiteral("<%1%2>").arg(e.Name(), attrs);
+}
+}
+
 void TImport::Skip(const TXmlElement &e, const QString &why)
 {
   ++SkippedRecords;
-  QString attrs;
-  for (const auto &a : e.Attributes())
-    attrs += QStringLiteral(" %1=\"%2\"").arg(a.first, a.second);
-  TErrProcess::LogText(QStringLiteral("导入时跳过记录 <%1%2>：%3").arg(e.Name(), attrs, why));
+  TErrProcess::LogText(QStringLiteral("导入时跳过记录 %1：%2").arg(RecordText(e), why));
+}
+
+bool TImport::Saved(TBaseObject &object, const TXmlElement &e)
+{
+  Refusal::Clear();
+  if (Saved(object))
+    return true;
+  Skip(e, Refusal::Last().isEmpty() ? QStringLiteral("账簿未能保存此记录") : Refusal::Last());
+  return false;
+}
+
+bool TImport::NameFits(const TXmlElement &e, const char *attr, int bytes)
+{
+  if (Gbk::ByteLength(AttrText(e, attr).trimmed()) <= bytes)
+    return true;
+  Skip(e, QStringLiteral("%1 超过 %2 字节").arg(QString::fromLatin1(attr)).arg(bytes));
+  return false;
+}
+
+void TImport::FailRecord(const TXmlElement &e, const QString &why)
+{
+  if (m_error.isEmpty())
+    m_error = QStringLiteral("记录 %1 %2").arg(RecordText(e), why);
 }
 
 // ---- attribute readers

@@ -42,9 +42,11 @@ public:
                 "and TDate>=? and TDate<=?");
   SQL_STATEMENT(SQL_OnlineAdjustments,
                 "select ID from TBTransaction where (AcctNo1=? or AcctNo2=?) and FIID='OnlineBalaAdjust'");
+  // The holdings whose cost a deleted transaction touched: securities, bonds and funds
+  // (household items keep no average cost; their sales have no result rows).
   SQL_STATEMENT(SQL_HoldingsOf,
                 "select distinct s.AcctID, s.TransObjectID from TBStatement s join TBStdAcct a on a.ID=s.AcctID "
-                "where s.TransID=? and a.AcctType in (8, 9, 10, 11)");
+                "where s.TransID=? and a.AcctType in (8, 9, 10)");
   SQL_STATEMENT(SQL_DeleteStatementsOf, "delete from TBStatement where TransID=?");
   SQL_STATEMENT(SQL_DeleteTransactionOf, "delete from TBTransaction where ID=?");
   SQL_STATEMENT(SQL_BalanceAt,
@@ -110,8 +112,12 @@ public:
   bool AskConfirm = false;
   bool UpdateAccounts = false;
   bool MarketObjectsAdded = false;
-  // How many records were skipped because they could not be read (logged).
+  // How many records were left out because they could not be read or stored (each
+  // logged with its reason); the caller tells the user the count.
   int SkippedRecords = 0;
+  // Called right before the question is asked (the caller takes its progress window
+  // off the screen, so that the question is not under it).
+  std::function<void()> BeforeQuestion;
 
 private:
   int Run();
@@ -174,7 +180,11 @@ private:
   // The ACCOUNT records whose name the book has, with its ID; the progress total
   // becomes their count.
   QList<QPair<const TXmlElement *, int>> BookAccounts();
-  QList<int> TransactionsIn(int account, const TRange &range, QList<qint64> *keptTransfers);
+  // The transactions of account in range that the import replaces; the transfers it
+  // keeps (their other side is an account the file leaves alone) go to keptTransfers
+  // by their key and, when asked, their other sides to otherSides.
+  QList<int> TransactionsIn(int account, const TRange &range, QList<qint64> *keptTransfers,
+                            QList<int> *otherSides = nullptr);
   // Deletes the transactions straight from the tables; the holdings they touched are
   // remembered from the earliest date, for their costs to be computed again.
   void DeleteTransactions(const QList<int> &ids, const QDate &from);
@@ -200,8 +210,17 @@ private:
   {
     return Contained([&object] { return object.Save(); });
   }
+  // Saved, and a record the model refuses is counted as left out, with its reason.
+  bool Saved(TBaseObject &object, const TXmlElement &e);
   // A record that could not be read: logged and counted, never stored.
   void Skip(const TXmlElement &e, const QString &why);
+  // Whether the text of attr fits the bytes its column keeps; a longer one would be
+  // cut, and the cut name no longer matches the file's: the record is skipped.
+  bool NameFits(const TXmlElement &e, const char *attr, int bytes);
+  // A record whose form the file must keep (a PERSON without TYPE, a CURRENCY without
+  // CASHORBILL, an ACCOUNT without TYPE, a TRANSTYPE that is not a number) fails the
+  // whole import.
+  void FailRecord(const TXmlElement &e, const QString &why);
 
   QString m_error;
   QHash<int, QHash<int, Money>> m_endBalances;  // account -> object -> balance at the statement's end

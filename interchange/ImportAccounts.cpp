@@ -51,7 +51,7 @@ void TImport::ImportAccounts()
 int TImport::ImportAccountGroup(const TXmlElement &e, int existingID)
 {
   const QString name = TrimmedAttr(e, "NAME");
-  if (name.isEmpty())
+  if (name.isEmpty() || !NameFits(e, "NAME", TStdGroup::NameMaxLen))
     return 0;
   TStdGroup group;
   // a group the book has by this name is updated, never added a second time
@@ -59,7 +59,7 @@ int TImport::ImportAccountGroup(const TXmlElement &e, int existingID)
     return 0;
   group.Name = name;
   ApplyDetail(e, group.Detail);
-  if (!Saved(group))
+  if (!Saved(group, e))
     return 0;
   if (existingID == 0)
     AppendName(AcctGroupList, name, group.ID);
@@ -97,6 +97,25 @@ void TImport::ApplyDetail(const TXmlElement &owner, TAcctDetail &d)
 
 int TImport::LinkedCash(const TXmlElement &e)
 {
+  // the linked cash account belongs to a deposit, a loan and the investment accounts
+  // only, and to a stock account only with its SECUACCT's TYPE
+  switch (AttrInt(e, "TYPE")) {
+  case akFixedDeposit:
+    if (!e.Child(QStringLiteral("DEPOSITEACCT")))
+      return 0;
+    break;
+  case akDebt:
+    if (!e.Child(QStringLiteral("DEBTACCT")))
+      return 0;
+    break;
+  case akSecurity:
+    if (const TXmlElement *s = e.Child(QStringLiteral("SECUACCT")); !s || !Present(*s, "TYPE"))
+      return 0;
+    break;
+  case akNMarketDebt:
+  case akOpenFund: break;
+  default: return 0;
+  }
   const QString cash = TrimmedAttr(e, "CACCT");
   if (cash.isEmpty() || cash.compare(TrimmedAttr(e, "NAME"), Qt::CaseInsensitive) == 0)
     return 0;
@@ -107,6 +126,10 @@ int TImport::ImportAccount(const TXmlElement &e, int id)
 {
   const QString name = TrimmedAttr(e, "NAME");
   const int kind = AttrInt(e, "TYPE");
+  if (!name.isEmpty() && !Present(e, "TYPE")) {
+    FailRecord(e, QStringLiteral("没有类型"));
+    return 0;
+  }
   if (name.isEmpty() || AttrText(e, "CURRNAME").isEmpty() || AttrInt(e, "CURRTYPE") < 0 || kind < akCash ||
       kind > akInsure) {
     Skip(e, QStringLiteral("账户的名称、货币或类型无效"));
@@ -116,6 +139,8 @@ int TImport::ImportAccount(const TXmlElement &e, int id)
     Skip(e, QStringLiteral("账户的类型与账簿中的不同"));
     return 0;
   }
+  if (!NameFits(e, "NAME", TStdAcct::NameMaxLen))
+    return 0;
   const int currency = CurrencyByName(AttrText(e, "CURRNAME"), AttrInt(e, "CURRTYPE"));
   if (currency == 0) {
     Skip(e, QStringLiteral("账户的货币不存在"));
@@ -145,7 +170,7 @@ int TImport::ImportAccount(const TXmlElement &e, int id)
       if (const int group = GroupByName(AttrText(*g, "NAME")); group > 0)
         acct->GroupIDs << QString::number(group);
   }
-  if (!Saved(*acct))
+  if (!Saved(*acct, e))
     return 0;
   AppendName(AccountList, name, acct->ID);
   ApplyKindAfter(e, *acct);

@@ -90,7 +90,7 @@ int TImport::ImportReminderPlan(const TXmlElement &e)
   ScheduleValues(e, schedule);
   schedule.Type = ScheduleRemind;
   schedule.AcctID = AccountByName(AttrText(e, "ACCTNAME"));
-  return Saved(schedule) ? schedule.ID : 0;
+  return Saved(schedule, e) ? schedule.ID : 0;
 }
 
 int TImport::ImportPlannedTransaction(const TXmlElement &e)
@@ -150,5 +150,5 @@ int TImport::ImportPlannedTransaction(const TXmlElement &e)
   if (plan.RepeatTimes <= 0)
     plan.RepeatTimes = 1;
   plan.AutoExecute = AttrBool(e, "AutoExecute");
-  return Saved(plan) ? plan.ID : 0;
+  return Saved(plan, e) ? plan.ID : 0;
 }

@@ -36,10 +36,20 @@ int TImport::ImportPerson(const TXmlElement &e)
 {
   const int type = AttrInt(e, "TYPE");
   const QString name = AttrText(e, "NAME");
-  if (type < 0 || type > 2 || name.trimmed().isEmpty()) {
-    Skip(e, QStringLiteral("人员机构的名称或类型无效"));
+  if (name.trimmed().isEmpty()) {
+    Skip(e, QStringLiteral("人员机构的名称为空"));
     return 0;
   }
+  if (!Present(e, "TYPE")) {
+    FailRecord(e, QStringLiteral("没有类型"));
+    return 0;
+  }
+  if (type < 0 || type > 2) {
+    Skip(e, QStringLiteral("人员机构的类型无效"));
+    return 0;
+  }
+  if (!NameFits(e, "NAME", TPersonOrg::NameLimit))
+    return 0;
   std::unique_ptr<TPersonOrg> person;
   if (type == TPersonOrg::Family)
     person = std::make_unique<TFamilies>();
@@ -60,7 +70,7 @@ int TImport::ImportPerson(const TXmlElement &e)
     person->Address = AttrText(e, "ADDRESS");
   if (Present(e, "THEICON"))
     person->Icon = AttrInt(e, "THEICON");
-  if (!Saved(*person))
+  if (!Saved(*person, e))
     return 0;
   AppendName(PersonList, name, person->ID);
   return person->ID;
@@ -79,18 +89,27 @@ int TImport::ImportCurrency(const TXmlElement &e)
 {
   const QString name = AttrText(e, "CNNAME");
   const int cashOrBill = AttrInt(e, "CASHORBILL");
+  bool flagRead = false;
+  AttrText(e, "CASHORBILL").trimmed().toInt(&flagRead);
+  if (!flagRead) {
+    FailRecord(e, QStringLiteral("没有可以识别的现钞现汇标志"));
+    return 0;
+  }
   if (name.isEmpty() || AttrText(e, "ENABBR").isEmpty() || cashOrBill < 0) {
     Skip(e, QStringLiteral("货币的名称、缩写或现汇标志无效"));
     return 0;
   }
+  if (!NameFits(e, "CNNAME", TCurrencyObj::ChineseNameMaxLen))
+    return 0;
   TCurrencyObj currency;
   currency.ChineseName = name;
   currency.EnglishAbbr = AttrText(e, "ENABBR");
   currency.RMBPrice = AttrMoney(e, "RMBPRICE");
   currency.CashOrBill = cashOrBill;
-  if (!Saved(currency))
+  if (!Saved(currency, e))
     return 0;
-  AppendName(CurrencyList, name + u'|' + QString::number(cashOrBill), currency.ID);
+  AppendName(CurrencyList, TCurrencyObj::StoredName(name, cashOrBill) + u'|' + QString::number(cashOrBill),
+             currency.ID);
   return currency.ID;
 }
 
@@ -109,11 +128,13 @@ int TImport::ImportSecurity(const TXmlElement &e)
     Skip(e, QStringLiteral("证券的类型、名称或代码无效"));
     return 0;
   }
+  if (!NameFits(e, "CODE", 8) || !NameFits(e, "NAME", 20))
+    return 0;
   TSecuritiesObj security;
   security.SecuType = AttrInt(e, "TYPE");
   security.SecuName = AttrText(e, "NAME");
   security.SecuCode = AttrText(e, "CODE");
-  if (!Saved(security))
+  if (!Saved(security, e))
     return 0;
   MarketObjectsAdded = true;
   AppendName(SecurityList, security.SecuCode, security.ID);
@@ -135,6 +156,8 @@ int TImport::ImportFund(const TXmlElement &e)
     Skip(e, QStringLiteral("基金的名称无效"));
     return 0;
   }
+  if (!NameFits(e, "SHORTNAME", 20) || !NameFits(e, "FULLNAME", 50))
+    return 0;
   TOpenFundObj fund;
   fund.FullName = AttrText(e, "FULLNAME");
   fund.ShortName = AttrText(e, "SHORTNAME");
@@ -142,7 +165,7 @@ int TImport::ImportFund(const TXmlElement &e)
   fund.SHRate = AttrFloat(e, "SHRATE");
   fund.Code = AttrText(e, "CODE").isEmpty() ? fund.ShortName : AttrText(e, "CODE");
   fund.CurrType = CurrencyByName(AttrText(e, "CURRNAME"), AttrInt(e, "CURRTYPE"));
-  if (!Saved(fund))
+  if (!Saved(fund, e))
     return 0;
   MarketObjectsAdded = true;
   AppendName(FundList, fund.ShortName, fund.ID);
@@ -164,6 +187,8 @@ int TImport::ImportBond(const TXmlElement &e)
     Skip(e, QStringLiteral("债券的名称为空"));
     return 0;
   }
+  if (!NameFits(e, "NAME", 50))
+    return 0;
   TNMarketBondObject bond;
   bond.PubDate = AttrDate(e, "PUBDATE");
   bond.EndDate = AttrDate(e, "ENDDATE");
@@ -177,7 +202,7 @@ int TImport::ImportBond(const TXmlElement &e)
   bond.TaxFlag = AttrBool(e, "TAXFLAG");
   bond.DebtName = AttrText(e, "NAME");
   bond.CurrType = CurrencyByName(AttrText(e, "CURRNAME"), AttrInt(e, "CURRTYPE"));
-  if (!Saved(bond))
+  if (!Saved(bond, e))
     return 0;
   MarketObjectsAdded = true;
   AppendName(DebtObjectList, bond.DebtName, bond.ID);
@@ -211,6 +236,8 @@ int TImport::ImportItem(const TXmlElement &e)
     Skip(e, QStringLiteral("物品的类别、货币或名称无效"));
     return 0;
   }
+  if (!NameFits(e, "NAME", 50) || !NameFits(e, "TYPE", TPracType::NameMaxLen))
+    return 0;
   int kind = PracTypeIDOf(kindName);
   if (kind == 0 && (kind = AddItemKind(kindName)) == 0)
     return 0;
@@ -226,7 +253,7 @@ int TImport::ImportItem(const TXmlElement &e)
   item.InitValue = Present(e, "INITPRICE") ? AttrMoney(e, "INITPRICE") : item.Value;
   item.MessureObjID = currency;
   item.Type = kind;
-  if (!Saved(item))
+  if (!Saved(item, e))
     return 0;
   AppendName(PracObjList, item.PracName, item.ID);
   return item.ID;
@@ -252,6 +279,8 @@ int TImport::ImportCategory(const TXmlElement &e)
     Skip(e, QStringLiteral("收支项目的名称或类型无效"));
     return 0;
   }
+  if (!NameFits(e, "NAME", TCategory().NameLimit))
+    return 0;
   const QString parentName = Trimmed(e, "FNAME");
   const int parent = parentName.isEmpty() ? 0 : CategoryByName(parentName);
   if (!m_error.isEmpty())
@@ -266,7 +295,7 @@ int TImport::ImportCategory(const TXmlElement &e)
     category.Description = AttrText(e, "DESCRIPITON");
   if (Present(e, "FREQ"))
     category.Freq = AttrInt(e, "FREQ");
-  if (!Saved(category))
+  if (!Saved(category, e))
     return 0;
   AppendName(CategoryList, name, category.ID);
   return category.ID;
@@ -288,6 +317,8 @@ void TImport::ImportBudget(const TXmlElement &e)
     Skip(e, QStringLiteral("预算的名称、货币或方式无效"));
     return;
   }
+  if (!NameFits(e, "NAME", TBudget::NameLimit))
+    return;
   const int currency = CurrencyByName(AttrText(e, "CURRNAME"), AttrInt(e, "CURRTYPE"));
   if (currency == 0) {
     Skip(e, QStringLiteral("预算的货币不存在"));
@@ -303,7 +334,7 @@ void TImport::ImportBudget(const TXmlElement &e)
   budget.EndDate = AttrDate(e, "ENDDATE");
   budget.CurrTypeID = currency;
   budget.SetBudgetWay(quint8(way));
-  if (!Saved(budget))
+  if (!Saved(budget, e))
     return;
   if (existing == 0)
     AppendName(BudgetList, name, budget.ID);
@@ -316,6 +347,6 @@ void TImport::ImportBudget(const TXmlElement &e)
     item.categoryID = category;
     for (int month = 1; month <= 12; ++month)
       item.Sum(month) = AttrMoney(*line, QStringLiteral("SUM%1").arg(month).toLatin1().constData());
-    Saved(item);
+    Saved(item, *line);
   }
 }

@@ -66,7 +66,8 @@ QSet<int> TImport::ReplacedAccounts()
   return ids;
 }
 
-QList<int> TImport::TransactionsIn(int account, const TRange &range, QList<qint64> *keptTransfers)
+QList<int> TImport::TransactionsIn(int account, const TRange &range, QList<qint64> *keptTransfers,
+                                   QList<int> *otherSides)
 {
   const QSet<int> replaced = ReplacedAccounts();
   QList<int> ids;
@@ -81,6 +82,8 @@ QList<int> TImport::TransactionsIn(int account, const TRange &range, QList<qint6
       if (keptTransfers)
         keptTransfers->append(KeptKey(row.FieldByName(QStringLiteral("TransType")).AsInteger(),
                                       row.FieldByName(QStringLiteral("TDate")).AsDateTime().date(), a1, a2));
+      if (otherSides)
+        otherSides->append(other);
     } else {
       ids.append(id);
     }
@@ -226,6 +229,12 @@ void TImport::ImportTransactionRecord(const TXmlElement &trans)
 {
   if (!trans.Has(QStringLiteral("TRANSTYPE")))
     return;
+  bool typeRead = false;
+  trans.Get(QStringLiteral("TRANSTYPE")).trimmed().toInt(&typeRead);
+  if (!typeRead) {
+    FailRecord(trans, QStringLiteral("的交易类型不是数字"));
+    return;
+  }
   TTransRecord rec;
   if (!TTransRecordReader::Read(trans, rec) || rec.Empty) {
     Skip(trans, QStringLiteral("交易类型或交易内容无效"));
@@ -286,7 +295,7 @@ void TImport::ImportTransactionRecord(const TXmlElement &trans)
   t->TotalFee = rec.TotalFee;
   t->Commission = rec.Commission;
   if (FillTransaction(*t, rec))
-    Saved(*t);
+    Saved(*t, trans);
 }
 
 namespace {
@@ -366,7 +375,11 @@ bool TImport::FillTransaction(TStdTransaction &t, const TTransRecord &r)
   if (auto *reconcile = dynamic_cast<TReconcile *>(&t)) {
     reconcile->AcctID = r.AcctID[0];
     reconcile->TransObjectID = r.CurrID[0];
-    reconcile->Amount = r.Amount[0];
+    // the adjustment as the file gives it, else what brings the balance to NEWBALA
+    if (r.AmountGiven)
+      reconcile->Amount = r.Amount[0];
+    else
+      reconcile->SetNewBalance(r.NewBalance);
   } else if (auto *adjust = dynamic_cast<TAcctBalaAdjust *>(&t)) {
     FillAdjust(*adjust, r);
   } else if (auto *fee = dynamic_cast<TInvestFee *>(&t)) {

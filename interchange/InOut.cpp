@@ -5,6 +5,7 @@
 #include "KvMessages.h"
 #include "RegularFile.h"
 #include "SettingUT.h"
+#include "TransObject.h"
 #include "XmlSafeReader.h"
 
 #include <QFile>
@@ -90,7 +91,12 @@ int TInOut::IDOfName(TNameList list, const QString &name) const
 
 int TInOut::CurrencyIDOf(const QString &name, int cashOrBill) const
 {
-  return IDOfName(CurrencyList, name + u'|' + QString::number(cashOrBill));
+  // the book keeps an exchange variant's name with its mark ("美元(汇)"); a file may
+  // give it with or without
+  const QString flag = u'|' + QString::number(cashOrBill);
+  if (const int id = IDOfName(CurrencyList, TCurrencyObj::StoredName(name, cashOrBill) + flag))
+    return id;
+  return IDOfName(CurrencyList, name + flag);
 }
 
 int TInOut::FundIDOf(const QString &shortName) const

@@ -42,6 +42,10 @@ struct TTransRecord {
   double Price = 0.0;
   bool Flag = false;  // ISFEE, CONTINUE, ISCOST or NOTAFFECTBALA
   int Sign = 1;       // INCDEC
+  // A reconciliation: the balance it sets (NEWBALA), used when its adjustment
+  // (QUANTITY) is not given.
+  Money NewBalance;
+  bool AmountGiven = true;
   QList<TLine> Lines;
 };
 

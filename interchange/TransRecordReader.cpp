@@ -1,6 +1,7 @@
 #include "TransRecordReader.h"
 
 #include "InOutValue.h"
+#include "sdObject.h"
 
 using namespace InOutValue;
 
@@ -59,12 +60,17 @@ bool TTransRecordReader::Read(const TXmlElement &trans, TTransRecord &rec)
     case TTransLayout::Commission: rec.Commission = RecordMoneyOf(*child, a.Name); break;
     case TTransLayout::Price: ParseNumber(child->Get(name), rec.Price); break;
     case TTransLayout::Flag: rec.Flag = ParseBool(child->Get(name), false); break;
-    case TTransLayout::Sign: rec.Sign = ParseInt(child->Get(name), 1) < 0 ? -1 : 1; break;
+    // 1 increases; any other value, or none, decreases
+    case TTransLayout::Sign: rec.Sign = ParseInt(child->Get(name).trimmed(), -1) == 1 ? 1 : -1; break;
     case TTransLayout::Lines:
       for (const TXmlElement *line : child->Children(name))
         rec.Lines.append({0, line->Get(QStringLiteral("CATEGORY")), RecordMoneyOf(*line, "AMOUNT")});
       break;
     }
+  }
+  if (rec.TransType == TTT_Reconcile) {
+    rec.AmountGiven = !child->Get(QStringLiteral("QUANTITY")).trimmed().isEmpty();
+    rec.NewBalance = RecordMoneyOf(*child, "NEWBALA");
   }
   return true;
 }

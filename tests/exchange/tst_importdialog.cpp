@@ -10,6 +10,7 @@
 #include "Import.h"
 #include "ImportDataFm.h"
 #include "KvTest.h"
+#include "ProgressForm.h"
 #include "Prompt.h"
 #include "SettingUT.h"
 
@@ -39,6 +40,18 @@ const QByteArray GoodFile =
     QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<INOUTDATA VERSION=\"1.1\"><PERSONS>"
                    "<PERSON NAME=\"Tom\" TYPE=\"1\"/></PERSONS></INOUTDATA>")
         .toUtf8();
+
+// Answers as queued and notes, for each question, whether a progress window was on the
+// screen when it was asked.
+class WatchingPrompter : public ScriptedPrompter {
+public:
+  int Ask(const PromptRequest &request) override
+  {
+    ProgressShown << (TProgressForm::Instance() && TProgressForm::Instance()->isVisible());
+    return ScriptedPrompter::Ask(request);
+  }
+  QList<bool> ProgressShown;
+};
 }
 
 class TestImportDialog : public QObject {
@@ -54,6 +67,7 @@ private slots:
   void failedImportKeepsBookAndChoices();
   void declinedQuestion();
   void goodImportRefreshes();
+  void skippedRecordsAreCounted();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -170,13 +184,15 @@ void TestImportDialog::declinedQuestion()
   Write(file, QStringLiteral("<INOUTDATA ADDTRANSTYPE=\"2\"><PERSONS><PERSON NAME=\"Tom\" TYPE=\"1\"/></PERSONS>"
                              "</INOUTDATA>")
                   .toUtf8());
-  ScriptedPrompter answers;
+  WatchingPrompter answers;
   answers.Queue(ID::NO);
   TImportDataFm form;
   form.edName->setText(file);
   QVERIFY(form.BtnOkClick());
   QCOMPARE(answers.Texts(),
            QStringList{QStringLiteral("您导入的数据将会删除指定时间段内的交易数据!\r您是否确定导入？")});
+  // the question is not under the progress window
+  QCOMPARE(answers.ProgressShown, QList<bool>{false});
   QCOMPARE(form.result(), int(QDialog::Rejected));
   QCOMPARE(Count(QStringLiteral("select count(*) from TBPerson where Name='Tom'")), 0);
 }
@@ -211,6 +227,22 @@ void TestImportDialog::goodImportRefreshes()
   QVERIFY(!again.SectionBox(TInOut::Fund)->isChecked());
   host.RefreshCurrent = [] {};
   host.RebuildAcctNav = [] {};
+}
+
+// The records an import leaves out are counted in its closing message, not only in the
+// log.
+void TestImportDialog::skippedRecordsAreCounted()
+{
+  const QString file = m_dir.filePath(QStringLiteral("skips.xml"));
+  Write(file, QStringLiteral("<INOUTDATA VERSION=\"1.1\"><PERSONS><PERSON NAME=\"Anna\" TYPE=\"1\"/>"
+                             "<PERSON NAME=\" \" TYPE=\"1\"/><PERSON NAME=\"Bob\" TYPE=\"7\"/></PERSONS></INOUTDATA>")
+                  .toUtf8());
+  ScriptedPrompter answers;
+  TImportDataFm form;
+  form.edName->setText(file);
+  QVERIFY(form.BtnOkClick());
+  QCOMPARE(answers.Texts(), QStringList{QStringLiteral("导入成功\n有2条记录无法读取或保存，没有导入（原因见日志）")});
+  QCOMPARE(Count(QStringLiteral("select count(*) from TBPerson where Name='Anna'")), 1);
 }
 
 int main(int argc, char **argv)

@@ -4,7 +4,9 @@
 
 #include "AcctObjBalance.h"
 #include "BookContext.h"
+#include "AcctKinds.h"
 #include "CashTrans.h"
+#include "GoodsTrans.h"
 #include "Clock.h"
 #include "Export.h"
 #include "Import.h"
@@ -12,6 +14,7 @@
 #include "KvTest.h"
 #include "Prompt.h"
 #include "Schedule.h"
+#include "TransObject.h"
 #include "SettingUT.h"
 
 #include <QFile>
@@ -78,12 +81,18 @@ private slots:
   void secondImportAddsNothing();
   void referenceData_data();
   void referenceData();
+  void leftOutRecordsCounted_data();
+  void leftOutRecordsCounted();
   void groupUpdatedInPlace();
   void transactions_data();
   void transactions();
   void statementReplacesPeriod();
   void loanKeepsFileCounters();
   void keptTransfers();
+  void keptTradeNamesItsCashAccount();
+  void billCurrencyOnce_data();
+  void billCurrencyOnce();
+  void replaceModeReadTwice();
   void laterSaleCostAfterReplacement();
   void diaryAndPlans_data();
   void diaryAndPlans();
@@ -127,9 +136,27 @@ void TestImport::refusedDocuments_data()
                      "</CATEGORYLIST>"));
   QTest::newRow("a cycle of linked cash accounts, after rows were written")
       << Doc(QStringLiteral("<PERSONS><PERSON NAME=\"Tom\" TYPE=\"1\"/></PERSONS><ACCTLIST>"
-                            "<ACCOUNT NAME=\"甲\" TYPE=\"8\" CURRNAME=\"人民币\" CURRTYPE=\"0\" CACCT=\"乙\"/>"
+                            "<ACCOUNT NAME=\"甲\" TYPE=\"10\" CURRNAME=\"人民币\" CURRTYPE=\"0\" CACCT=\"乙\"/>"
                             "<ACCOUNT NAME=\"乙\" TYPE=\"9\" CURRNAME=\"人民币\" CURRTYPE=\"0\" CACCT=\"甲\"/>"
                             "</ACCTLIST>"));
+  const auto adjust = [](const char *day, const char *type) {
+    return QStringLiteral("<TRANS TRANSDATE=\"%1\" TRANSTYPE=\"%2\"><CASHADJUST ACCTNAME=\"现金\" QUANTITY=\"50\" "
+                          "INCDEC=\"1\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS>")
+        .arg(QLatin1String(day), QLatin1String(type));
+  };
+  QTest::newRow("a statement whose last record's type is not a number") << Doc(
+      QStringLiteral("<ACCTLIST><ACCOUNT NAME=\"现金\" TYPE=\"1\" CURRNAME=\"人民币\" CURRTYPE=\"0\">"
+                     "<TRANS BEGINDATE=\"2024-06-01\" ENDDATE=\"2024-06-30\"/></ACCOUNT></ACCTLIST><TRANSLIST>") +
+          adjust("2024-06-05", "0") + adjust("2024-06-20", "abc") + QStringLiteral("</TRANSLIST>"),
+      QStringLiteral("<INOUTDATA ADDTRANSTYPE=\"2\">"));
+  QTest::newRow("a person without TYPE") << Doc(
+      QStringLiteral("<PERSONS><PERSON NAME=\"Tom\" TYPE=\"1\"/><PERSON NAME=\"Jerry\"/></PERSONS>"));
+  QTest::newRow("a currency without CASHORBILL")
+      << Doc(QStringLiteral("<PERSONS><PERSON NAME=\"Tom\" TYPE=\"1\"/></PERSONS>"
+                            "<CURRENCYS><CURRENCY CNNAME=\"泰铢\" ENABBR=\"THB\" RMBPRICE=\"0.2\"/></CURRENCYS>"));
+  QTest::newRow("an account without TYPE")
+      << Doc(QStringLiteral("<PERSONS><PERSON NAME=\"Tom\" TYPE=\"1\"/></PERSONS><ACCTLIST>"
+                            "<ACCOUNT NAME=\"现金\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></ACCTLIST>"));
 }
 
 void TestImport::refusedDocuments()
@@ -281,11 +308,50 @@ void TestImport::referenceData_data()
       << "select YJFL||'/'||ZDYJ from TBAcctTransFee where Type=1 and AcctID=(select ID from TBStdAcct where "
          "Name='股票')"
       << "0.0003/5.0";
+  QTest::newRow("a stock account whose SECUACCT has no TYPE links no cash account")
+      << "<ACCTLIST>" + CashAcct +
+             "<ACCOUNT NAME=\"股票\" TYPE=\"8\" CURRNAME=\"人民币\" CURRTYPE=\"0\" CACCT=\"现金\">"
+             "<SECUACCT CODE1=\"A1\"/></ACCOUNT></ACCTLIST>"
+      << "select CAcct from TBStdAcct where Name='股票'"
+      << "0";
   QTest::newRow("a password in a file is not stored")
       << "<ACCTLIST><ACCOUNT NAME=\"网银\" TYPE=\"2\" CURRNAME=\"人民币\" CURRTYPE=\"0\"><ACCTDETAIL ISONLINE=\"True\" "
          "PASSWORD=\"123456\"/></ACCOUNT></ACCTLIST>"
       << "select count(*) from TBAcctDetail where coalesce(Password, '')<>''"
       << "0";
+}
+
+// Records the book cannot take as the file gives them are left out and counted, the rest
+// imported.
+void TestImport::leftOutRecordsCounted_data()
+{
+  QTest::addColumn<QString>("body");
+  QTest::addColumn<QString>("query");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("a bond without a currency, which cannot be priced")
+      << "<DEBTOBJECTS><DEBTOBJECT NAME=\"24国债02\" PUBDATE=\"2024-03-01\" ENDDATE=\"2027-03-01\" RATE=\"2\" "
+         "PARVALUE=\"100\"/><DEBTOBJECT NAME=\"24国债03\" PUBDATE=\"2024-03-01\" ENDDATE=\"2027-03-01\" "
+         "RATE=\"2\" PARVALUE=\"100\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></DEBTOBJECTS>"
+      << "select group_concat(DebtName) from TBDebtObject where DebtName like '24国债%'"
+      << "24国债03";
+  QTest::newRow("a name of a million characters, not cut to what the book keeps")
+      << "<PERSONS><PERSON NAME=\"" + QString(1000000, QChar(0x5F20)) +
+             "\" TYPE=\"1\"/><PERSON NAME=\"Tom\" "
+             "TYPE=\"1\"/></PERSONS>"
+      << "select group_concat(Name) from TBPerson where Name like '张张%' or Name='Tom'"
+      << "Tom";
+}
+
+void TestImport::leftOutRecordsCounted()
+{
+  QFETCH(QString, body);
+  QFETCH(QString, query);
+  QFETCH(QString, expected);
+  TImport importer;
+  importer.SelectAllSections();
+  QCOMPARE(importer.ImportXmlText(Doc(body), nullptr), 0);
+  QCOMPARE(importer.SkippedRecords, 1);
+  QCOMPARE(Value(query), expected);
 }
 
 // Accounts re-read (balances updated): a group the book has is updated in place.
@@ -330,6 +396,22 @@ void TestImport::transactions_data()
          "CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS>"
       << "现金"
       << "50.0000";
+  QTest::newRow("an adjustment without INCDEC lowers the balance")
+      << "<TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"0\"><CASHADJUST ACCTNAME=\"现金\" QUANTITY=\"50\" "
+         "CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS>"
+      << "现金"
+      << "-50.0000";
+  QTest::newRow("an adjustment with INCDEC 0 lowers the balance")
+      << "<TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"0\"><CASHADJUST ACCTNAME=\"现金\" QUANTITY=\"50\" INCDEC=\"0\" "
+         "CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS>"
+      << "现金"
+      << "-50.0000";
+  QTest::newRow("a reconciliation with NEWBALA and no QUANTITY sets the balance")
+      << "<TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"1\"><INCEXP ACCTNAME=\"现金\" CATEGORY=\"工资\" "
+         "AMOUNT=\"30\"/></TRANS><TRANS TRANSDATE=\"2024-07-02\" TRANSTYPE=\"7\"><RECONCILE ACCTNAME=\"现金\" "
+         "NEWBALA=\"500\" CURRNAME=\"人民币\" CURRTYPE=\"0\"/></TRANS>"
+      << "现金"
+      << "500.0000";
   QTest::newRow("an expense whose category is an income category still takes the money")
       << "<TRANS TRANSDATE=\"2024-07-01\" TRANSTYPE=\"2\"><INCEXP ACCTNAME=\"现金\" CATEGORY=\"工资\" AMOUNT=\"30\"/>"
          "</TRANS>"
@@ -444,10 +526,135 @@ void TestImport::keptTransfers()
   ScriptedPrompter prompter;
   prompter.Queue(ID::YES);
   QCOMPARE(ImportText(Doc(statement, QStringLiteral("<INOUTDATA ADDTRANSTYPE=\"2\">")), TInOut::AllSections, true), 0);
-  QVERIFY2(prompter.Texts().value(0).contains(QStringLiteral("1笔与其他账户之间的转账（现金）将保留")),
+  QVERIFY2(prompter.Texts().value(0).contains(QStringLiteral("1笔与其他账户之间的转账（银行）将保留")),
            qPrintable(prompter.Texts().value(0)));
   QCOMPARE(BalanceOf(QStringLiteral("银行")).ToString4(), QStringLiteral("-300.0000"));
   QCOMPARE(BalanceOf(QStringLiteral("现金")).ToString4(), QStringLiteral("300.0000"));
+}
+
+// A trade kept in a replaced period of the securities account is named by its cash
+// account, the side the file leaves alone.
+void TestImport::keptTradeNamesItsCashAccount()
+{
+  const QString accounts =
+      QStringLiteral("<ACCTLIST>%1<ACCOUNT NAME=\"股票\" TYPE=\"8\" CURRNAME=\"人民币\" CURRTYPE=\"0\">%2</ACCOUNT>"
+                     "</ACCTLIST><SECURITIES><SECURITY TYPE=\"0\" NAME=\"招商银行\" CODE=\"600036\"/></SECURITIES>");
+  QCOMPARE(ImportText(Doc(accounts.arg(CashAcct, QString()) +
+                          QStringLiteral("<TRANSLIST><TRANS TRANSDATE=\"2024-06-10\" TRANSTYPE=\"13\"><STOCKBUY "
+                                         "INVESTACCTNAME=\"股票\" BONDNAME=\"600036\" PRICE=\"20\" QUANTITY=\"100\" "
+                                         "CASHSUM=\"2000\" FUNDACCTNAME=\"现金\"/></TRANS></TRANSLIST>"))),
+           0);
+  ScriptedPrompter prompter;
+  prompter.Queue(ID::YES);
+  const QString june = QStringLiteral("<TRANS BEGINDATE=\"2024-06-01\" ENDDATE=\"2024-06-30\"/>");
+  QCOMPARE(ImportText(Doc(accounts.arg(QString(), june), QStringLiteral("<INOUTDATA ADDTRANSTYPE=\"2\">")),
+                      TInOut::AllSections, true),
+           0);
+  QVERIFY2(prompter.Texts().value(0).contains(QStringLiteral("1笔与其他账户之间的转账（现金）将保留")),
+           qPrintable(prompter.Texts().value(0)));
+  QCOMPARE(BalanceOf(QStringLiteral("现金")).ToString4(), QStringLiteral("-2000.0000"));
+}
+
+// An exchange (bill) currency is found again whether the file names it as the book does
+// ("澳元(汇)") or plainly: a second import adds no second currency.
+void TestImport::billCurrencyOnce_data()
+{
+  QTest::addColumn<QString>("name");
+  QTest::newRow("named plainly") << "澳元";
+  QTest::newRow("named as the book names it") << "澳元(汇)";
+}
+
+void TestImport::billCurrencyOnce()
+{
+  QFETCH(QString, name);
+  const QString text = Doc(QStringLiteral("<CURRENCYS><CURRENCY CNNAME=\"%1\" ENABBR=\"AUD\" CASHORBILL=\"1\" "
+                                          "RMBPRICE=\"4.7\"/></CURRENCYS><ACCTLIST><ACCOUNT NAME=\"澳元现金\" "
+                                          "TYPE=\"1\" CURRNAME=\"%1\" CURRTYPE=\"1\"/></ACCTLIST>")
+                               .arg(name));
+  QCOMPARE(ImportText(text), 0);
+  QCOMPARE(ImportText(text), 0);
+  QCOMPARE(Value(QStringLiteral("select count(*)||'/'||max(ChineseName) from TBCurrency where EnglishAbbr='AUD' "
+                                "and CashOrBill=1")),
+           QStringLiteral("1/澳元(汇)"));
+  QCOMPARE(Value(QStringLiteral("select c.ChineseName from TBStdAcct a join TBCurrency c on c.TransObjID=a.CurrType "
+                                "where a.Name='澳元现金'")),
+           QStringLiteral("澳元(汇)"));
+}
+
+// The book's own "删除并覆盖" export read back into it, twice: a household item's sale
+// keeps its money and category rows, and the adjustment of a deleted account (written on
+// its placeholder account) is entered once, not once more each time.
+void TestImport::replaceModeReadTwice()
+{
+  const auto account = [](TStdAcct &acct, const QString &name) {
+    acct.Name = name;
+    acct.CurrType = 1;
+    QVERIFY(acct.Save());
+  };
+  TCashAcct cash, old;
+  TPracAcct goods;
+  account(cash, QStringLiteral("现金"));
+  account(goods, QStringLiteral("家庭物品"));
+  account(old, QStringLiteral("旧钱包"));
+  TPracType kind;
+  kind.TypeName = QStringLiteral("家具");
+  QVERIFY(kind.Save());
+  TPracObject chair;
+  chair.PracName = QStringLiteral("椅子");
+  chair.SetPracType(kind.ID);
+  chair.SetMeasureCurrency(1);
+  chair.Value = chair.InitValue = M("5000");
+  QVERIFY(chair.Save());
+  const auto trade = [&](TPracAssetBuy &t, const QDate &day, const char *money) {
+    t.SetTransDate(day);
+    t.GoodsAcct = goods.ID;
+    t.CashAcct = cash.ID;
+    t.ItemObjectID = chair.ID;
+    t.SetQuantity(M("1"));
+    t.SetMoney(M(money));
+    QVERIFY(t.Save());
+  };
+  TPracAssetBuy buy;
+  TPracAssetSell sale;
+  trade(buy, QDate(2024, 3, 1), "5000");
+  trade(sale, QDate(2024, 6, 1), "3500");
+  TCashAdjust adjust;
+  adjust.SetTransDate(QDate(2024, 4, 1));
+  adjust.SetAccount(old.ID);
+  adjust.TransObjectID = 1;
+  adjust.SetAmount(M("200"));
+  QVERIFY(adjust.Save());
+  // the account is gone; its adjustment stays on account 0, as older books keep it
+  Exec(QStringLiteral("update TBStatement set AcctID=0 where AcctID=?"), {old.ID});
+  Exec(QStringLiteral("update TBTransaction set AcctNo1=0 where AcctNo1=?"), {old.ID});
+  Exec(QStringLiteral("delete from TBStdAcct where ID=?"), {old.ID});
+  BuildAcctObjBalance();
+
+  const QString saleRows =
+      QStringLiteral("select group_concat(x) from (select coalesce(a.Name, '-')||'/'||s.CategoryID||'/'||s.Amount as x "
+                     "from TBStatement s join TBTransaction t on t.ID=s.TransID left join TBStdAcct a on a.ID=s.AcctID "
+                     "where t.TransType=40 order by s.AcctID, s.ID)");
+  const QString before = Value(saleRows);
+  QVERIFY2(before.contains(QStringLiteral("现金/")) && before.contains(QStringLiteral("/35000000")),
+           qPrintable(before));
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("replace.xml"));
+  TExport exporter;
+  exporter.SelectAllSections();
+  exporter.AddTransType = 2;
+  exporter.BeginDate = QDate(2024, 1, 1);
+  exporter.EndDate = QDate(2024, 12, 31);
+  QCOMPARE(exporter.ExportToFile(file, nullptr), 0);
+  const QString placeholder = QStringLiteral(
+      "select count(*) from TBTransaction t join TBStdAcct a on a.ID=t.AcctNo1 where a.Name='已注销1类型'");
+  for (int round = 1; round <= 2; ++round) {
+    TImport importer;
+    importer.SelectAllSections();
+    QCOMPARE(importer.ImportFromFile(file, nullptr), 0);
+    QCOMPARE(Value(saleRows), before);
+    QCOMPARE(BalanceOf(QStringLiteral("现金")).ToString4(), QStringLiteral("-1500.0000"));
+    QCOMPARE(Value(placeholder), QStringLiteral("1"));
+  }
 }
 
 // A replaced period that drops a purchase (paid from the account itself) changes the
