@@ -128,7 +128,7 @@ int TImport::ImportSecurity(const TXmlElement &e)
     Skip(e, QStringLiteral("证券的类型、名称或代码无效"));
     return 0;
   }
-  if (!NameFits(e, "CODE", 8) || !NameFits(e, "NAME", 20))
+  if (!NameFits(e, "CODE", 8))
     return 0;
   TSecuritiesObj security;
   security.SecuType = AttrInt(e, "TYPE");
@@ -156,7 +156,7 @@ int TImport::ImportFund(const TXmlElement &e)
     Skip(e, QStringLiteral("基金的名称无效"));
     return 0;
   }
-  if (!NameFits(e, "SHORTNAME", 20) || !NameFits(e, "FULLNAME", 50))
+  if (!NameFits(e, "SHORTNAME", 20))
     return 0;
   TOpenFundObj fund;
   fund.FullName = AttrText(e, "FULLNAME");
