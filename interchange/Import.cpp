@@ -241,14 +241,14 @@ QString TImport::ConfirmationText()
         TransactionsIn(id, range, nullptr, &others);
     }
     if (!others.isEmpty()) {
+      QHash<int, QString> names;
+      for (const auto &entry : Names(AccountList))
+        if (!names.contains(entry.second))
+          names.insert(entry.second, entry.first);
       QStringList where;
       for (int other : std::as_const(others))
-        for (const auto &entry : Names(AccountList))
-          if (entry.second == other) {
-            if (!where.contains(entry.first))
-              where << entry.first;
-            break;
-          }
+        if (const QString name = names.value(other); !name.isEmpty() && !where.contains(name))
+          where << name;
       text += QStringLiteral("\r其中%1笔与其他账户之间的转账（%2）将保留。").arg(others.size()).arg(where.join(u'、'));
     }
   }
