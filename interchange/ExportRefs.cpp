@@ -91,8 +91,11 @@ void TExportRefs::AccountDetails(int id, int kind, TXmlElement &account)
   std::unique_ptr<TStdAcct> acct = TStdAcct::CreateByID(id);
   if (!acct)
     return;
-  const bool replaced = m_io.AddTransType == 2 && (m_accountFilter == 0 || m_accountFilter == id);
-  if (replaced || !m_io.KeepAcctOnlineBala)
+  // only the accounts whose transactions the file carries whole have a period: the
+  // other sides of an export of one account carry only what they share with it, and a
+  // book that reads the file must not replace their periods
+  const bool whole = m_accountFilter == 0 || m_accountFilter == id;
+  if (whole && (m_io.AddTransType == 2 || !m_io.KeepAcctOnlineBala))
     WritePeriod(account);
   for (const QString &group : acct->GroupIDs)
     if (TXmlElement *g = WriteGroup(group.toInt()))

@@ -14,6 +14,8 @@
 #include "StockTrans.h"
 #include "TransRecordReader.h"
 
+#include <algorithm>
+
 namespace {
 const char *const BalaAdjust = "BalaAdjust";
 const char *const OnlineBalaAdjust = "OnlineBalaAdjust";
@@ -28,6 +30,17 @@ QList<TXmlElement *> AccountsOf(TInOut &io)
 qint64 KeptKey(int type, const QDate &date, int a, int b)
 {
   return (qint64(date.toJulianDay()) << 24) ^ (qint64(type) << 48) ^ (qint64(qMin(a, b)) << 12) ^ qMax(a, b);
+}
+
+// The key of a transaction of the book as its record in a file gives it: a type whose
+// record names one account (a dividend in shares names no cash account, though the
+// book notes the holding's linked one) is keyed by that account alone.
+qint64 KeptKeyOfBook(int type, const QDate &date, int first, int second)
+{
+  const TTransLayout *layout = TTransLayout::Of(type);
+  const bool named = layout && std::any_of(layout->Attrs.cbegin(), layout->Attrs.cend(),
+                                           [](const auto &a) { return a.Slot == TTransLayout::Acct1; });
+  return KeptKey(type, date, first, named ? second : 0);
 }
 }
 
@@ -80,8 +93,8 @@ QList<int> TImport::TransactionsIn(int account, const TRange &range, QList<qint6
     const int other = a1 == account ? a2 : a1;
     if (other > 0 && other != account && !replaced.contains(other)) {
       if (keptTransfers)
-        keptTransfers->append(KeptKey(row.FieldByName(QStringLiteral("TransType")).AsInteger(),
-                                      row.FieldByName(QStringLiteral("TDate")).AsDateTime().date(), a1, a2));
+        keptTransfers->append(KeptKeyOfBook(row.FieldByName(QStringLiteral("TransType")).AsInteger(),
+                                            row.FieldByName(QStringLiteral("TDate")).AsDateTime().date(), a1, a2));
       if (otherSides)
         otherSides->append(other);
     } else {

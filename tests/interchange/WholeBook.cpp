@@ -283,14 +283,14 @@ void FillInvestment(const TIds &ids, TStdTransaction &t, int type)
     HoldingOf(ids, type, acct, object);
     s->SetAccount(acct);
     s->SecurityID = object;
-    s->CashAcct = ids.Bank;
-    // a dividend or interest has no price, and a kind of trade whose record has no place
-    // for fees is entered without them
+    // a dividend in shares has no cash account, a dividend or interest no price, and a
+    // kind of trade whose record has no place for fees is entered without them
     const TTransLayout *layout = TTransLayout::Of(type);
     const auto carries = [layout](TTransLayout::TSlot slot) {
       return std::any_of(layout->Attrs.cbegin(), layout->Attrs.cend(),
                          [slot](const auto &a) { return a.Slot == slot; });
     };
+    s->CashAcct = carries(TTransLayout::Acct1) ? ids.Bank : 0;
     s->Price = carries(TTransLayout::Price) ? 12.34 : 0.0;
     s->SetQuantity(M("100"));
     s->SetMoney(M("1239.4"));

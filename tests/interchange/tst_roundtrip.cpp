@@ -17,7 +17,8 @@
 namespace {
 // Exports the open book into file: every section, or the account of filter only, over
 // begin to end, in the given mode.
-void Export(const QString &file, int filter, const QDate &begin, const QDate &end, int mode = 1)
+void Export(const QString &file, int filter, const QDate &begin, const QDate &end, int mode = 1,
+            bool keepBalances = true)
 {
   TExport exporter;
   exporter.SelectAllSections();
@@ -25,6 +26,7 @@ void Export(const QString &file, int filter, const QDate &begin, const QDate &en
   exporter.BeginDate = begin;
   exporter.EndDate = end;
   exporter.AddTransType = mode;
+  exporter.KeepAcctOnlineBala = keepBalances;
   QCOMPARE(exporter.ExportToFile(file, nullptr), 0);
 }
 
@@ -49,16 +51,19 @@ QString AccountBalance(const QString &name, const QDate &begin = QDate(), const 
   return q.FieldByName(QStringLiteral("B")).AsCurrency().ToString4();
 }
 
-// The lines only one of two lists holds, for the failure message.
+// The lines one of two lists holds more often than the other, for the failure message.
 QString Differences(const QStringList &before, const QStringList &after)
 {
-  QStringList out;
+  QMap<QString, int> count;
   for (const QString &line : before)
-    if (!after.contains(line))
-      out << QStringLiteral("  lost: ") + line;
+    ++count[line];
   for (const QString &line : after)
-    if (!before.contains(line))
-      out << QStringLiteral("  new:  ") + line;
+    --count[line];
+  QStringList out;
+  for (auto it = count.cbegin(); it != count.cend(); ++it)
+    if (it.value() != 0)
+      out << QStringLiteral("  %1 %2").arg(it.value() > 0 ? QStringLiteral("lost:") : QStringLiteral("new: "),
+                                           it.key());
   return out.join(u'\n');
 }
 }
@@ -72,6 +77,7 @@ private slots:
   void wholeBook();
   void oneAccountOverAPeriod_data();
   void oneAccountOverAPeriod();
+  void oneAccountReadBackChangesNothing();
 
 private:
   void NewBook();
@@ -151,6 +157,23 @@ void TestRoundTrip::oneAccountOverAPeriod()
   NewBook();
   QCOMPARE(Import(file), 0);
   QCOMPARE(AccountBalance(account), balance);
+}
+
+// An account's own export that replaces its period, read back into its book, replaces
+// only that account's period: the other accounts' transactions all stay.
+void TestRoundTrip::oneAccountReadBackChangesNothing()
+{
+  const QStringList rows = WholeBook::Rows(), balances = WholeBook::Balances();
+  TKvQuery q;
+  QVERIFY(q.OpenSQL(QStringLiteral("select ID from TBStdAcct where Name='工资卡'")) && q.RecordCount() == 1);
+  const QString file = m_dir.filePath(QStringLiteral("back.xml"));
+  Export(file, q.FieldByName(QStringLiteral("ID")).AsInteger(), QDate(2024, 1, 1), QDate(2024, 12, 31), 2, false);
+  QCOMPARE(Import(file), 0);
+  const QStringList rowsAfter = WholeBook::Rows();
+  if (rowsAfter != rows)
+    qWarning("%s", qPrintable(Differences(rows, rowsAfter)));
+  QVERIFY(rowsAfter == rows);
+  QCOMPARE(WholeBook::Balances(), balances);
 }
 
 KV_TEST_MAIN(TestRoundTrip)
