@@ -293,7 +293,8 @@ bool TImport::Saved(TBaseObject &object, const TXmlElement &e)
   Refusal::Clear();
   if (Saved(object))
     return true;
-  Skip(e, Refusal::Last().isEmpty() ? QStringLiteral("账簿未能保存此记录") : Refusal::Last());
+  const QString why = Refusal::Why();
+  Skip(e, why.isEmpty() ? QStringLiteral("账簿未能保存此记录") : why);
   return false;
 }
 
