@@ -6,6 +6,7 @@
 #include "ErrProcess.h"
 #include "Gbk.h"
 #include "InOutValue.h"
+#include "LargeCache.h"
 #include "PriceMemory.h"
 #include "Refusal.h"
 #include "StdAcct.h"
@@ -98,6 +99,9 @@ int TImport::Run()
   TDBConnect *connection = Query().Connection();
   bool done = false;
   try {
+    // The records change the same index pages again and again: a page cache that holds
+    // them keeps the import from writing them out half way.
+    TLargeCache cache(Query());
     TDbTransaction work(connection);
     if (work.Begun()) {
       RunSections();

@@ -244,6 +244,11 @@ int TDBConnect::Authorize(void *self, int action, const char *, const char *, co
 
 void TDBConnect::Configure()
 {
+  // Statement journals, savepoints and the work of sorts and TEMP tables stay in memory:
+  // an import or catch-up of thousands of records otherwise writes and removes a file for
+  // each of them. Set before any TEMP table exists (a change drops them) and before any
+  // transaction (the journals of one follow the setting at its start).
+  sqlite3_exec(m_db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
   RegisterGbkCollation(m_db);
   sqlite3_set_authorizer(m_db, &TDBConnect::Authorize, this);
   sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
