@@ -414,6 +414,15 @@ struct Sql {
                 "order by TDate,ID,AcctID");
 
 #define KV_IS_TRADE "e.TransType between 11 and 32"
+// The statement rows of the period that can count: those of accounts of the investment
+// kind (through the account index) and those of trades (through the transaction-type
+// index), found before any row is joined to its account and transaction.
+#define KV_S_IN_PERIOD "s.TransDate>=:begin and s.TransDate" KV_BEFORE_END_DAY
+#define KV_INVEST_CANDIDATES                                                                                  \
+  "(select s.ID from TBStdAcct x cross join TBStatement s on s.AcctID=x.ID where x.AcctType=:investKind "     \
+  "and " KV_S_IN_PERIOD " union select s.ID from TBTransaction y cross join TBStatement s on s.TransID=y.ID " \
+  "where y.TransType between 11 and 32 and " KV_S_IN_PERIOD ") r "
+  // clang-format off
   SQL_STATEMENT(InvestTrans,
                 "select i.*,k.CurrType as MessureID from ("
                 "select case when " KV_IS_TRADE " then e.AcctNo1 else a.AcctID end as AcctID,"
@@ -426,8 +435,8 @@ struct Sql {
                 "sum(case when a.TransObjectID=c.CurrType then a.Amount else 0 end) as AMT,"
                 "sum(a.Cost) as DCost,max(a.CategoryID) as CategoryID,e.TransType,t.Name as TransName,e.Price,"
                 "e.Description,e.PersonID,e.Commission,e.TotalFee "
-                "from TBStdAcct c join TBStatement a on a.AcctID=c.ID join TBTransaction e on e.ID=a.TransID "
-                "left join TBTransType t on t.ID=e.TransType "
+                "from " KV_INVEST_CANDIDATES "cross join TBStatement a on a.ID=r.ID join TBStdAcct c on c.ID=a.AcctID "
+                "join TBTransaction e on e.ID=a.TransID left join TBTransType t on t.ID=e.TransType "
                 "where c.HideFlag=0 and " KV_FILTER("c.ID", "acct") " and c.AcctType in (1,2,3,5,6,7,12,:investKind) "
                 "and (c.AcctType=:investKind or " KV_IS_TRADE ") and " KV_FILTER("e.PersonID", "person") " and "
                 "(:investKind=8 or :secuAll=1 or c.CurrType in (select value from json_each(:secu))) and "
@@ -437,6 +446,7 @@ struct Sql {
                 "(:investKind<>8 or :secuAll=1 or i.AcctID in (select AcctID from TBSecurityAcct "
                 "where SecuAcctType in (select value from json_each(:secu)))) "
                 "order by i.TransDate,i.TransID,i.AcctID");
+  // clang-format on
 };
 } // namespace
 
