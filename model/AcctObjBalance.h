@@ -96,14 +96,16 @@ public:
                 "select f.TransObjID, "
                 "(select Price from TBSecuPrice where ObjType=4 and SecuCode=f.Code and PriceDate<=? "
                 "order by PriceDate desc limit 1) as Price "
-                "from TBOpenFund as f where f.TransObjID in (select TransObjectID from TBStatement) "
+                "from TBOpenFund as f where exists (select 1 from TBStatement s where s.TransObjectID=f.TransObjID) "
                 "order by f.TransObjID");
-  SQL_STATEMENT(SQL_BondsUsed,
-                "select TransObjID, DebtName from TBDebtObject "
-                "where TransObjID in (select TransObjectID from TBStatement) order by DebtName");
-  SQL_STATEMENT(SQL_SecuritiesUsed,
-                "select a.ObjectTypeID, b.TransObjID, b.SecuType from TBStdTransObject as a, TBSecurities as b "
-                "where a.TransObjID=b.TransObjID and b.TransObjID in (select TransObjectID from TBStatement)");
+  SQL_STATEMENT(
+      SQL_BondsUsed,
+      "select TransObjID, DebtName from TBDebtObject "
+      "where exists (select 1 from TBStatement s where s.TransObjectID=TBDebtObject.TransObjID) order by DebtName");
+  SQL_STATEMENT(
+      SQL_SecuritiesUsed,
+      "select a.ObjectTypeID, b.TransObjID, b.SecuType from TBStdTransObject as a, TBSecurities as b "
+      "where a.TransObjID=b.TransObjID and exists (select 1 from TBStatement s where s.TransObjectID=b.TransObjID)");
   SQL_STATEMENT(SQL_SecuritiesOfGroup,
                 "select b.SecuType, a.TransObjID, b.SecuCode, b.SecuName, b.CurrType, "
                 "(select Price from TBSecuPrice where ObjType=3 and SecuCode=b.SecuCode and PriceDate<=? "
