@@ -26,6 +26,8 @@ struct TCashFlowRow {
   Money Amount;  // in TransObjectID; at or above 0 an inflow
   bool Inflow() const { return Amount.Raw() >= 0; }
 };
+// A period's rows are many: a list of them grows by moving its memory.
+Q_DECLARE_TYPEINFO(TCashFlowRow, Q_RELOCATABLE_TYPE);
 
 // The rows of options' first period; false with the reason when the query failed.
 bool ReadCashFlow(const TReportSet &options, QList<TCashFlowRow> &rows, QString *error);

@@ -357,13 +357,15 @@ struct Sql {
 
 // A transaction's rows on an account are named by a category of a row that moved money
 // (an instalment's interest of 0 does not name its principal).
+// The rows are read in the order of the transaction index, which groups them; the unary
+// plus keeps the planner from walking every row of each currency (or account) instead.
 #define KV_CAPITAL_DETAIL                                                                                          \
   "select a.AcctID,a.TransObjectID,a.TransDate,a.TransID,sum(a.Amount) as Amount,"                                 \
   "coalesce(max(case when a.Amount<>0 then a.CategoryID end),max(a.CategoryID)) as "                               \
   "CategoryID,e.Description," KV_OTHER_ACCT " as CAcct,e.TransType,"                                               \
   "t.Name as TransName,c.CurrType as LocalCurr,c.AcctType,k.Name as AcctTypeName "                                 \
-  "from TBStdAcct c join TBStatement a on a.AcctID=c.ID "                                                          \
-  "join TBStdTransObject d on d.TransObjID=a.TransObjectID join TBTransaction e on e.ID=a.TransID "                \
+  "from TBStdAcct c join TBStatement a on +a.AcctID=c.ID "                                                         \
+  "join TBStdTransObject d on d.TransObjID=+a.TransObjectID join TBTransaction e on e.ID=a.TransID "               \
   "left join TBTransType t on t.ID=e.TransType left join TBAcctType k on k.ID=c.AcctType "                         \
   "where " KV_VISIBLE_ACCTS " and coalesce(c.CAcct,0)=0 and c.AcctType in (1,2,3,4,8,9,10,12) "                    \
   "and d.ObjectTypeID=1 and " KV_FILTER("a.TransObjectID", "obj") " and " KV_FILTER(                               \

@@ -116,7 +116,7 @@ void TRptAcctCapitalDetailFm::BuildReport()
                      {QStringLiteral("流出金额"), 90, true},
                      {QStringLiteral("币种"), 60, false}};
   StretchColumns(report->Columns, 523);
-  const QList<TCashFlowRow> rows = PageRows(read, byAcct, detail);
+  const QList<TCashFlowRow> rows = PageRows(std::move(read), byAcct, detail);
   const int base = BookBaseCurrency();
   QList<int> unrated;
   Money inAll, outAll;
