@@ -39,14 +39,15 @@ TIncExpGraphItem &TIncExpGraphList::FindOrAddByKeyName(int key, const QString &n
   return *m_items.back();
 }
 
-TIncExpGraphItem &TIncExpGraphList::FindOrAddByName(const QString &name)
+TIncExpGraphItem &TIncExpGraphList::FindOrAddByMonth(const QDate &date)
 {
-  if (TIncExpGraphItem *item = FindIf(m_items, [&name](const TIncExpGraphItem &i) {
-        return i.Name.compare(name, Qt::CaseInsensitive) == 0;
-      }))
-    return *item;
-  m_items.push_back(std::make_unique<TIncExpGraphItem>());
-  return *m_items.back();
+  TIncExpGraphItem *&item = m_months[date.year() * 100 + date.month()];
+  if (!item) {
+    m_items.push_back(std::make_unique<TIncExpGraphItem>());
+    item = m_items.back().get();
+    item->Name = date.toString(QStringLiteral("yyyy-MM"));
+  }
+  return *item;
 }
 
 void TIncExpGraphList::SortByName()

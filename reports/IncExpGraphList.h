@@ -5,6 +5,8 @@
 
 #include "Money.h"
 
+#include <QDate>
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -25,14 +27,18 @@ public:
   int Count() const { return int(m_items.size()); }
   TIncExpGraphItem &Items(int index) { return *m_items[size_t(index)]; }
   const TIncExpGraphItem &Items(int index) const { return *m_items[size_t(index)]; }
-  void Clear() { m_items.clear(); }
+  void Clear()
+  {
+    m_items.clear();
+    m_months.clear();
+  }
 
-  // The first item of the key, the key and name, or the name (letter case ignored);
-  // a new empty item at the end when there is none (FindOrAddByKeyName fills key and
-  // name, the others leave that to the caller).
+  // The first item of the key, the key and name, or the month of date (named
+  // "yyyy-MM"); a new empty item at the end when there is none (FindOrAddByKeyName fills
+  // key and name, FindOrAddByMonth the name, FindOrAddByKey leaves that to the caller).
   TIncExpGraphItem &FindOrAddByKey(int key);
   TIncExpGraphItem &FindOrAddByKeyName(int key, const QString &name);
-  TIncExpGraphItem &FindOrAddByName(const QString &name);
+  TIncExpGraphItem &FindOrAddByMonth(const QDate &date);
 
   // Ascending by name (the bytes of the text), by income, by expense.
   void SortByName();
@@ -41,4 +47,5 @@ public:
 
 private:
   std::vector<std::unique_ptr<TIncExpGraphItem>> m_items;
+  QHash<int, TIncExpGraphItem *> m_months;  // the items of FindOrAddByMonth by year * 100 + month
 };

@@ -349,10 +349,7 @@ void TRptIncExpFm::BuildChart()
     if (byPerson) {
       bars.FindOrAddByKeyName(it.PersonID, it.Person).Add(it.LocalQuant);
     } else {
-      const QString month = it.TransDate.toString(QStringLiteral("yyyy-MM"));
-      TIncExpGraphItem &item = bars.FindOrAddByName(month);
-      item.Name = month;
-      item.Add(it.LocalQuant);
+      bars.FindOrAddByMonth(it.TransDate).Add(it.LocalQuant);
     }
   }
   bars.SortByName();

@@ -106,10 +106,7 @@ QVector<TIncExpTidePoint> TRptIncExpTideFm::PointsOf(const QVector<RIncExpItem> 
   for (const RIncExpItem &it : items) {
     if (!it.Rated)
       continue;
-    const QString month = it.TransDate.toString(QStringLiteral("yyyy-MM"));
-    TIncExpGraphItem &item = months.FindOrAddByName(month);
-    item.Name = month;
-    item.Add(it.LocalQuant);
+    months.FindOrAddByMonth(it.TransDate).Add(it.LocalQuant);
   }
   months.SortByName();
   QVector<TIncExpTidePoint> points;
