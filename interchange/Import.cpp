@@ -3,6 +3,7 @@
 #include "AcctObjBalance.h"
 #include "BondCalc.h"
 #include "BookContext.h"
+#include "BookSchema.h"
 #include "ErrProcess.h"
 #include "Gbk.h"
 #include "InOutValue.h"
@@ -103,7 +104,15 @@ int TImport::Run()
     // them keeps the import from writing them out half way.
     TLargeCache cache(Query());
     TDbTransaction work(connection);
-    if (work.Begun()) {
+    // The shared database's write lock is taken first: while another import (or program)
+    // writes into it, this one is told so after the usual wait instead of failing record
+    // by record.
+    bool busy = false;
+    if (work.Begun() && !connection->ClaimWriteLock(QString::fromLatin1(BookSchema::SharedSchema), &busy)) {
+      if (busy)
+        m_error = SharedBusyText();
+      work.Rollback();
+    } else if (work.Begun()) {
       RunSections();
       if (m_error.isEmpty())
         done = work.Commit();

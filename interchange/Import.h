@@ -76,6 +76,12 @@ public:
   QString ConfirmationText();
   // Why the last import failed (for the log); empty after a good one.
   QString ErrorText() const { return m_error; }
+  // Why an import did not start: another program was writing into the shared database
+  // (the one an import writes rates, fees and quotes into) for longer than a write waits.
+  static QString SharedBusyText()
+  {
+    return QStringLiteral("另一个程序正在写入共享数据库（汇率、手续费和行情），请等它完成后再导入。");
+  }
 
   // Attribute readers: absent or unreadable values give the defaults.
   static QString AttrText(const TXmlElement &e, const char *name);

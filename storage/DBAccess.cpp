@@ -637,19 +637,28 @@ bool TDBConnect::EndHold(bool commit, QString *error)
   return true;
 }
 
+QString TDBConnect::ClaimStatement(const QString &schema)
+{
+  // Any table of the database serves: "DELETE ... WHERE 0" takes its write lock without
+  // touching a row (and fires no trigger).
+  const QByteArray find =
+      QStringLiteral("SELECT name FROM %1.sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite%' LIMIT 1")
+          .arg(QuoteIdent(schema))
+          .toUtf8();
+  QString claim;
+  sqlite3_stmt *st = nullptr;
+  if (sqlite3_prepare_v2(m_db, find.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    claim = QStringLiteral("DELETE FROM %1.%2 WHERE 0")
+                .arg(QuoteIdent(schema),
+                     QuoteIdent(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))));
+  sqlite3_finalize(st);
+  return claim;
+}
+
 bool TDBConnect::BeginOnMain()
 {
-  if (m_claimMain.isEmpty()) {
-    // Any table of the main database serves: "DELETE ... WHERE 0" takes its write lock
-    // without touching a row (and fires no trigger).
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(m_db, "SELECT name FROM main.sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite%' LIMIT 1",
-                           -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-      m_claimMain = QStringLiteral("DELETE FROM main.%1 WHERE 0")
-                        .arg(QuoteIdent(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))));
-    sqlite3_finalize(st);
-  }
+  if (m_claimMain.isEmpty())
+    m_claimMain = ClaimStatement(QStringLiteral("main"));
   // A database without tables has nothing to lock apart: the old way serves.
   if (m_claimMain.isEmpty())
     return ExecSimple("BEGIN IMMEDIATE");
@@ -660,6 +669,26 @@ bool TDBConnect::BeginOnMain()
     return true;
   m_claimMain.clear();  // the table may have gone: looked up again next time
   sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
+}
+
+bool TDBConnect::ClaimWriteLock(const QString &schema, bool *busy)
+{
+  if (busy)
+    *busy = false;
+  QString error;
+  if (Refuse(&error) || m_levels.isEmpty())
+    return false;
+  if (!sqlite3_db_filename(m_db, schema.toUtf8().constData()))
+    return true;  // not attached: nothing to wait for
+  const QString claim = ClaimStatement(schema);
+  if (claim.isEmpty())
+    return true;
+  if (sqlite3_exec(m_db, claim.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+    return true;
+  if (busy)
+    *busy = (sqlite3_extended_errcode(m_db) & 0xFF) == SQLITE_BUSY;
+  Failure(LastError(), claim);
   return false;
 }
 

@@ -145,6 +145,12 @@ public:
   };
   bool WritesRedone() const { return m_redone > 0; }
 
+  // Takes the write lock of the attached database schema for the transaction under way,
+  // waiting for another connection as a write waits (BusyTimeout): true when it is taken
+  // or no such database is attached; false (logged) when it could not be, busy (when
+  // given) then telling whether another connection holds it. False outside a transaction.
+  bool ClaimWriteLock(const QString &schema, bool *busy = nullptr);
+
   // How long a write waits for another process that holds the book (then it fails).
   void SetBusyTimeout(int ms);
   int BusyTimeout() const { return m_busyTimeoutMs; }
@@ -203,6 +209,9 @@ private:
   // only: an attached database is locked only when the transaction writes to it, so
   // that a save into the book neither waits for nor journals the shared database.
   bool BeginOnMain();
+  // A statement that takes the write lock of database schema and changes nothing; empty
+  // when the database has no table.
+  QString ClaimStatement(const QString &schema);
   void Configure();
   // A prepared statement of sql for the caller's sole use until Release (the kept one,
   // or a private one when the kept one is in use), or nullptr with the error text.

@@ -17,8 +17,10 @@
 #include "TransObject.h"
 #include "SettingUT.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 using KvTest::BookContent;
 using KvTest::Count;
@@ -97,6 +99,7 @@ private slots:
   void diaryAndPlans_data();
   void diaryAndPlans();
   void roundTrip();
+  void sharedDatabaseBusy();
 
 private:
   std::unique_ptr<TSettings> m_settings;
@@ -804,4 +807,38 @@ void TestImport::roundTrip()
 }
 
 KV_TEST_MAIN(TestImport)
+// While another program writes into the shared database (another import), an import does
+// not start: after the wait of a write it fails with the reason, the book as it was; once
+// the other program is done, the same import goes through.
+void TestImport::sharedDatabaseBusy()
+{
+  TDBConnect *connect = CurrentConnection();
+  const char *shared = sqlite3_db_filename(connect->Handle(), "link");
+  QVERIFY(shared && *shared);
+  sqlite3 *other = nullptr;
+  QCOMPARE(sqlite3_open(shared, &other), SQLITE_OK);
+  QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const int wait = connect->BusyTimeout();
+  connect->SetBusyTimeout(300);
+  const QString text =
+      Doc(QStringLiteral(
+              "<CURRENCYS><CURRENCY CNNAME=\"泰铢\" ENABBR=\"THB\" CASHORBILL=\"0\" RMBPRICE=\"0.2\"/></CURRENCYS>"
+              "<ACCTLIST>%1</ACCTLIST>")
+              .arg(CashAcct));
+  const QString before = BookContent();
+  TImport importer;
+  importer.Sections = TInOut::AllSections;
+  QElapsedTimer took;
+  took.start();
+  QCOMPARE(importer.ImportXmlText(text, nullptr), int(TImport::Failed));
+  QVERIFY2(took.elapsed() < 3000, qPrintable(QString::number(took.elapsed())));
+  QCOMPARE(importer.ErrorText(), TImport::SharedBusyText());
+  QCOMPARE(BookContent(), before);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  QCOMPARE(importer.ImportXmlText(text, nullptr), int(TImport::Imported));
+  QVERIFY(AccountIDOf(QStringLiteral("现金")) > 0);
+  connect->SetBusyTimeout(wait);
+}
+
 #include "tst_import.moc"
