@@ -7,7 +7,8 @@
 // Then the whole book through the exporter (every section) with the progress window,
 // which must move throughout: the longest wait between two of its steps is printed.
 // Last that file imported into a new book through the importer (every section, one
-// database transaction), the progress window watched the same way.
+// database transaction), the progress window watched the same way, with its peak memory
+// and the bytes it wrote beside its time.
 // The floor: one plain walk of the transactions' statement rows.
 //
 //   kv_bench_exchange [--dir <folder>] [<transactions>]
@@ -50,6 +51,18 @@ void ResetPeak()
     refs.write("5");
 }
 QString MiB(long kib) { return QString::number(double(kib) / 1024.0, 'f', 1); }
+// The bytes this process has handed to write calls so far (Linux; journals and temporary
+// files that never reach the disk count too), -1 unknown.
+qint64 WrittenBytes()
+{
+  QFile io(QStringLiteral("/proc/self/io"));
+  if (!io.open(QIODevice::ReadOnly))
+    return -1;
+  for (const QByteArray &line : io.readAll().split('\n'))
+    if (line.startsWith("wchar:"))
+      return line.mid(6).trimmed().toLongLong();
+  return -1;
+}
 
 // Stands between the exporter and the progress window: hands each message on and keeps
 // how often the window moved and the longest wait between two moves.
@@ -173,9 +186,11 @@ int main(int argc, char **argv)
   qint64 importedTrans = 0;
   double importTailMs = 0;
   const long beforeImport = StatusKiB("VmRSS:");
+  qint64 importWritten = -1;
   ResetPeak();
   TProgressWatch importWatch;
   if (book.Book().CreateBook(newBook) && book.Book().OpenBook(newBook, QString()) == 0) {
+    importWritten = WrittenBytes();
     t.restart();
     importWatch.Start();
     TImport importer;
@@ -184,6 +199,7 @@ int main(int argc, char **argv)
     if (TImport::ClearBookBaseLists())
       imported = importer.ImportFromFile(exportFile, &importWatch);
     importTailMs = importWatch.SinceLastStepMs();
+    importWritten = importWritten < 0 ? -1 : WrittenBytes() - importWritten;
     importError = importer.ErrorText();
     CloseProgress();
     book.Book().Connection().ForEachRow(
@@ -223,6 +239,10 @@ int main(int argc, char **argv)
                                 importWatch.LongestMs)
       << Qt::endl
       << BenchOpen::PlainFigure(QStringLiteral("exchange file import, wait after the last progress step"), importTailMs)
-      << Qt::endl;
+      << Qt::endl
+      << "figure: exchange file import, peak memory above the process before it, " << n << " rows: " << MiB(importPeak)
+      << " MiB" << Qt::endl
+      << "figure: exchange file import, bytes written, " << n << " rows: " << MiB(long(importWritten / 1024))
+      << " MiB (the new book " << MiB(QFileInfo(newBook).size() / 1024) << " MiB)" << Qt::endl;
   return ok && result == TXmlSafeReader::Ok && read == written && exported == 0 && imported == 0 ? 0 : 1;
 }
