@@ -5,7 +5,8 @@
 //     editor enters it after the user agreed;
 //   - the financial calendar's month with 500 monthly plans: the notes, occurrences and
 //     maturities of the 42 cells reloaded and the calendar painted.
-// Each prints its floor too: one plain SQLite query over the rows the step reads.
+// Each prints its floor too: for the catch-up the rows it entered written again by plain
+// set-wise statements (a write floor), for the month one plain SQLite query over the rows it reads.
 //
 //   kv_bench_plans [--dir <folder>] [N]
 //
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QTextStream>
+#include <sqlite3.h>
 
 namespace {
 using BenchOpen::Ms;
@@ -46,6 +48,50 @@ TPlanTrans *NewIncomePlan(const QString &name, const QDate &begin, int cyc, bool
   return plan;
 }
 
+// The floor of the catch-up: the transactions it entered and their statement rows written
+// once more by two plain set-wise statements (copies of them, with the book's triggers and
+// indexes) in one transaction committed, as the catch-up commits; the fastest of three, in
+// wall ms (the commit waits for the disk). The copies are removed again after each.
+// Negative when the book could not be written.
+double CatchUpWriteFloorMs(TDBConnect &connect, int entered)
+{
+  sqlite3 *db = connect.Handle();
+  const auto exec = [db](const QString &sql) {
+    return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  };
+  qint64 last = 0;
+  connect.ForEachRow(QStringLiteral("select max(ID) from TBTransaction"), {},
+                     [&last](const TRowCursor &row) { last = row.Field(0).AsLargeInt(); });
+  const QString columns = QStringLiteral("TransType,Price,PersonID,Description,FIID,Commission,TotalFee,TDate,"
+                                         "UpdateTime,ItemID,CategoryID,AcctNo1,AcctNo2,Sum1,Sum2,AssetID1,AssetID2");
+  const QString rows = QStringLiteral("AcctID,CategoryID,TransObjectID,Amount,Cost,ESum,TransDate,Description");
+  double fastest = -1;
+  for (int i = 0; i < 3; ++i) {
+    QElapsedTimer t;
+    t.start();
+    // the copies' keys follow the last one's: a copy's transaction is its original's + entered
+    const bool ok = exec(
+        QStringLiteral("begin; insert into TBTransaction (%1) select %1 from TBTransaction where ID>%2 order by ID; "
+                       "insert into TBStatement (TransID,%3) select TransID+%4,%3 from TBStatement "
+                       "where TransID>%2 and TransID<=%5 order by ID; commit")
+            .arg(columns)
+            .arg(last - entered)
+            .arg(rows)
+            .arg(entered)
+            .arg(last));
+    const double ms = Ms(t);
+    if (!ok) {
+      exec(QStringLiteral("rollback"));
+      return -1;
+    }
+    if (!exec(QStringLiteral("begin; delete from TBStatement where TransID>%1; delete from TBTransaction where ID>%1; "
+                             "update sqlite_sequence set seq=%1 where name='TBTransaction'; commit")
+                  .arg(last)))
+      return -1;
+    fastest = fastest < 0 ? ms : std::min(fastest, ms);
+  }
+  return fastest;
+}
 }  // namespace
 
 int main(int argc, char **argv)
@@ -79,13 +125,12 @@ int main(int argc, char **argv)
   t.start();
   const bool ok = EnterWithProgress(*daily, due);
   const double catchUp = Ms(t);
-  const double catchUpFloor =
-      BenchOpen::FloorMs(QStringLiteral("select * from TBTransaction order by ID desc limit %1").arg(due), {});
+  const double catchUpFloor = CatchUpWriteFloorMs(*CurrentConnection(), due);
   out << QStringLiteral("book %1 transactions; daily plan from %2: %3 due, entered %4")
            .arg(n).arg(daily->BeginDate.toString(Qt::ISODate)).arg(due).arg(ok ? daily->ExcutedTimes : 0)
       << Qt::endl;
   out << "catch-up ms:                    " << QString::number(catchUp, 'f', 1) << Qt::endl;
-  out << "floor (read back the rows) ms:  " << QString::number(catchUpFloor, 'f', 1) << Qt::endl;
+  out << "floor (the rows written again set-wise) ms: " << QString::number(catchUpFloor, 'f', 1) << Qt::endl;
 
   // A calendar month with 500 plans.
   for (int i = 0; i < CalendarPlans; ++i) {
