@@ -22,7 +22,8 @@
 # benchmark (kv_bench) and the money register run at 10,000, 100,000 and 1,000,000, the
 # income and expense report (kv_bench_incexp) at 10,000, SIZE and 1,000,000, the
 # journal (kv_bench_journal, a year of the book) at SIZE and 1,000,000 (its year has
-# about 100,000 rows; two runs a process there, only the first opening is a figure).
+# about 100,000 rows; two runs a process there, only the first opening is a figure), the
+# report windows of kv_bench_reportwindows (a year and all years) at 1,000,000.
 #
 # A benchmark reports a result as a line that names its floor and ratio, e.g.
 #   "money register, first opening: 48.2 ms  floor 21.0 ms  ratio 2.3x"
@@ -70,6 +71,7 @@ benchmarks=(
   "kv_bench_incexp 10000"
   "kv_bench_incexp $size"
   "kv_bench_incexp 1000000"
+  "kv_bench_reportwindows 1000000"
   "kv_bench_statreports $size"
   "kv_bench_acctlist $size"
   "kv_bench_homepage $size"
