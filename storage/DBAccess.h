@@ -506,7 +506,7 @@ private:
   bool Run(const QString &sql, const QVariantList &params, bool keepRows);
   void Fail(const QString &sql, const QString &message);
   void RebuildView();
-  int CurrentRow() const;  // index into m_rows, or -1
+  int CurrentRow() const;  // index of a row of m_cells, or -1
   int ColumnIndex(const QString &name) const;
   void SetCurrentValue(int col, const QVariant &value);
 
@@ -516,7 +516,16 @@ private:
   QHash<QString, int> m_columnIndex;       // lower-cased name -> column
   QStringList m_originTable;               // per column: table the value came from
   QStringList m_originColumn;              // per column: its column in that table
-  QVector<QVector<QVariant>> m_rows;
+  // The rows' values one after another, m_columns.size() of them a row: one allocation
+  // for a whole result instead of one a row.
+  QVector<QVariant> m_cells;
+  int m_rowCount = 0;
+  QVariant &Cell(int row, int col) { return m_cells[qsizetype(row) * m_columns.size() + col]; }
+  const QVariant &Cell(int row, int col) const { return m_cells[qsizetype(row) * m_columns.size() + col]; }
+  QVector<QVariant> RowValues(int row) const
+  {
+    return m_cells.mid(qsizetype(row) * m_columns.size(), m_columns.size());
+  }
   QVector<int> m_view;                     // rows shown, after filter and sort
   int m_pos = 0;
   bool m_eof = true;

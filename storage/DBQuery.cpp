@@ -371,7 +371,8 @@ void TBaseQuery::Close()
   m_columnIndex.clear();
   m_originTable.clear();
   m_originColumn.clear();
-  m_rows.clear();
+  m_cells.clear();
+  m_rowCount = 0;
   m_view.clear();
   m_pos = 0;
   m_eof = m_bof = true;
@@ -394,15 +395,15 @@ bool TBaseQuery::Run(const QString &sql, const QVariantList &params, bool keepRo
   Close();
   m_rowsAffected = 0;
   TRowCursor cursor(m_connect, sql, params);
-  QVector<QVector<QVariant>> rows;
+  QVector<QVariant> cells;
+  int rows = 0;
   while (cursor.Next()) {
     if (!keepRows)
       continue;
     const int cols = cursor.FieldCount();
-    QVector<QVariant> row(cols);
     for (int i = 0; i < cols; ++i)
-      row[i] = ColumnValue(cursor.m_st, i);
-    rows.append(std::move(row));
+      cells.append(ColumnValue(cursor.m_st, i));
+    ++rows;
   }
   if (cursor.Failed())
     return false;
@@ -416,7 +417,8 @@ bool TBaseQuery::Run(const QString &sql, const QVariantList &params, bool keepRo
       if (!m_columnIndex.contains(key))
         m_columnIndex.insert(key, i);
     }
-    m_rows = std::move(rows);
+    m_cells = std::move(cells);
+    m_rowCount = rows;
     m_state = State::Browse;
     RebuildView();
   }
@@ -426,7 +428,7 @@ bool TBaseQuery::Run(const QString &sql, const QVariantList &params, bool keepRo
 QVariant TBaseQuery::FieldValue(int col) const
 {
   const int row = CurrentRow();
-  return row < 0 ? QVariant() : m_rows[row][col];
+  return row < 0 ? QVariant() : Cell(row, col);
 }
 
 bool TBaseQuery::ForEachRow(const QString &sql, const QVariantList &params,
@@ -509,7 +511,7 @@ QVariant TBaseQuery::ValueAt(int row, int col) const
 {
   if (row < 0 || row >= m_view.size() || col < 0 || col >= m_columns.size())
     return QVariant();
-  return m_rows[m_view[row]][col];
+  return Cell(m_view[row], col);
 }
 
 void TBaseQuery::First()
@@ -577,8 +579,8 @@ void TBaseQuery::RebuildView()
     if (!filter)
       LogDbError(error, m_filter);
   }
-  for (int r = 0; r < m_rows.size(); ++r) {
-    if (filter && !filter->Matches([&](int col) { return m_rows[r][col]; }))
+  for (int r = 0; r < m_rowCount; ++r) {
+    if (filter && !filter->Matches([&](int col) { return Cell(r, col); }))
       continue;
     m_view.append(r);
   }
@@ -590,7 +592,7 @@ void TBaseQuery::RebuildView()
     } else {
       std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
         for (const TSortKey &k : keys) {
-          const int c = CompareSqlValues(m_rows[a][k.col], m_rows[b][k.col]);
+          const int c = CompareSqlValues(Cell(a, k.col), Cell(b, k.col));
           if (c != 0) return k.descending ? c > 0 : c < 0;
         }
         return false;
@@ -635,7 +637,7 @@ bool TBaseQuery::Locate(const QString &fields, const QVariantList &values, int o
   for (int i = 0; i < m_view.size(); ++i) {
     bool all = true;
     for (int k = 0; k < cols.size() && all; ++k) {
-      const QVariant have = m_rows[m_view[i]][cols[k]];
+      const QVariant have = Cell(m_view[i], cols[k]);
       const QVariant want = SqlValueOf(values[k]);
       if (want.typeId() == QMetaType::QString && have.isValid()) {
         const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
@@ -658,7 +660,7 @@ void TBaseQuery::Edit()
 {
   if (m_state != State::Browse || CurrentRow() < 0) return;
   m_editRow = CurrentRow();
-  m_editOriginal = m_rows[m_editRow];
+  m_editOriginal = RowValues(m_editRow);
   m_editChanged = QVector<bool>(m_columns.size(), false);
   m_state = State::Edit;
 }
@@ -666,12 +668,12 @@ void TBaseQuery::Edit()
 void TBaseQuery::Append()
 {
   if (m_state != State::Browse) return;
-  m_rows.append(QVector<QVariant>(m_columns.size()));
-  m_editRow = int(m_rows.size()) - 1;
+  m_cells.resize(m_cells.size() + m_columns.size());
+  m_editRow = m_rowCount++;
   m_view.append(m_editRow);
   m_pos = int(m_view.size()) - 1;
   m_bof = m_eof = false;
-  m_editOriginal = m_rows[m_editRow];
+  m_editOriginal = RowValues(m_editRow);
   m_editChanged = QVector<bool>(m_columns.size(), false);
   m_state = State::Insert;
 }
@@ -680,16 +682,18 @@ void TBaseQuery::SetCurrentValue(int col, const QVariant &value)
 {
   if (m_state != State::Edit && m_state != State::Insert)
     throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
-  m_rows[m_editRow][col] = value;
+  Cell(m_editRow, col) = value;
   m_editChanged[col] = true;
 }
 
 void TBaseQuery::Cancel()
 {
   if (m_state == State::Edit) {
-    m_rows[m_editRow] = m_editOriginal;
+    std::copy(m_editOriginal.cbegin(), m_editOriginal.cend(),
+              m_cells.begin() + qsizetype(m_editRow) * m_columns.size());
   } else if (m_state == State::Insert) {
-    m_rows.removeAt(m_editRow);
+    m_cells.remove(qsizetype(m_editRow) * m_columns.size(), m_columns.size());
+    --m_rowCount;
     m_view.removeAll(m_editRow);
     m_pos = qMax(0, qMin(m_pos, int(m_view.size()) - 1));
     m_eof = m_view.isEmpty();
@@ -745,14 +749,14 @@ bool TBaseQuery::Post()
     for (int c : changed) {
       cols.append(QuoteIdent(m_originColumn[c]));
       marks.append(QStringLiteral("?"));
-      params.append(m_rows[m_editRow][c]);
+      params.append(Cell(m_editRow, c));
     }
     sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(qualified, cols.join(u','), marks.join(u','));
   } else {
     QStringList sets;
     for (int c : changed) {
       sets.append(QuoteIdent(m_originColumn[c]) + QStringLiteral("=?"));
-      params.append(m_rows[m_editRow][c]);
+      params.append(Cell(m_editRow, c));
     }
     QStringList where;
     if (keyKnown) {
@@ -776,7 +780,7 @@ bool TBaseQuery::Post()
   if (!writer.ExecSQL(sql, params))
     return false;
   if (m_state == State::Insert && keyCols.size() == 1 && keyInResult[0] >= 0 && !m_editChanged[keyInResult[0]])
-    m_rows[m_editRow][keyInResult[0]] = QVariant(qlonglong(writer.LastInsertId()));
+    Cell(m_editRow, keyInResult[0]) = QVariant(qlonglong(writer.LastInsertId()));
   m_state = State::Browse;
   m_editRow = -1;
   return true;
