@@ -18,6 +18,8 @@
 
 QUrl KnowledgeBaseHome(const QString &host)
 {
+  if (host.isEmpty())
+    return QUrl();
   QUrl url(host);
   url.setPath(QStringLiteral("/Default.aspx"));
   QUrlQuery query;
@@ -37,7 +39,7 @@ QString KnowledgeBaseHost()
     if (TBrowserPage::IsWebPage(url) && !url.host().isEmpty())
       return host;
   }
-  return QLatin1String(DefaultKnowledgeBaseHost);
+  return QString();
 }
 
 QString TKnowLedgeBaseFm::NotConnectedPage()
@@ -144,7 +146,14 @@ bool TKnowLedgeBaseFm::LoadEntry(int index)
   return true;
 }
 
-void TKnowLedgeBaseFm::GoHome() { Navigate(m_home); }
+void TKnowLedgeBaseFm::GoHome()
+{
+  if (m_home.isEmpty()) {
+    Browser()->setHtml(QStringLiteral("<p>%1</p>").arg(QString::fromUtf8(NoHostText).toHtmlEscaped()));
+    return;
+  }
+  Navigate(m_home);
+}
 void TKnowLedgeBaseFm::GoBack() { LoadEntry(m_index - 1); }
 void TKnowLedgeBaseFm::GoForward() { LoadEntry(m_index + 1); }
 

@@ -15,11 +15,12 @@
 class QToolButton;
 
 // The knowledge base's home address on host ("https://name", no path):
-// host + "/Default.aspx?productid=1&ver=5.15&from=software".
+// host + "/Default.aspx?productid=1&ver=5.15&from=software"; empty without a host.
 QUrl KnowledgeBaseHome(const QString &host);
 // The host: the setting "KnowledgeBaseHost" of the program's ini file (section "Korvane")
-// when it is an http(s) address, else DefaultKnowledgeBaseHost.
-inline constexpr char DefaultKnowledgeBaseHost[] = "https://kb.korvane.org";
+// when it is an http(s) address with a host, else empty. There is no built-in host: a
+// name nobody here owns would answer for the knowledge base, so without the setting the
+// page requests nothing and says why.
 QString KnowledgeBaseHost();
 
 class TKnowLedgeBaseFm : public TBrowserPage {
@@ -30,6 +31,8 @@ public:
   static constexpr char PageMark[] = "ruvi";
   static constexpr char NotConnectedTitle[] = "未能连接到dare知识库";
   static QString NotConnectedPage();
+  static constexpr char NoHostText[] =
+      "没有设置知识库的地址，不能联网。请在Korvane.ini的[Korvane]一节中用KnowledgeBaseHost设置知识库的https地址。";
 
   TKnowLedgeBaseFm();
   QUrl Home() const { return m_home; }

@@ -331,9 +331,9 @@ void TestHelp::guidePageFound()
 void TestHelp::knowledgeBaseHome_data()
 {
   QTest::addColumn<QString>("setting");  // the ini value "KnowledgeBaseHost", "-" for none
-  QTest::addColumn<QString>("home");
-  const QString defaultHome = QStringLiteral("https://kb.korvane.org/Default.aspx?productid=1&ver=5.15&from=software");
-  QTest::newRow("default host") << "-" << defaultHome;
+  QTest::addColumn<QString>("home");     // empty: no host, nothing is requested
+  const QString defaultHome;
+  QTest::newRow("no host set") << "-" << defaultHome;
   QTest::newRow("host from the settings") << "https://kb.example.net"
                                           << "https://kb.example.net/Default.aspx?productid=1&ver=5.15&from=software";
   QTest::newRow("a script is no host") << "javascript:alert(1)" << defaultHome;
@@ -355,6 +355,13 @@ void TestHelp::knowledgeBaseHome()
   QVERIFY(m_opened.isEmpty());
   QVERIFY(!page.RefreshButton()->isEnabled());
   QCOMPARE(page.Browser()->contextMenuPolicy(), Qt::NoContextMenu);
+  if (home.isEmpty()) {
+    // Without a host "主页" says why it reads nothing, and the page stays where it was.
+    page.GoHome();
+    QCOMPARE(page.Browser()->toPlainText(), QString::fromUtf8(TKnowLedgeBaseFm::NoHostText));
+    QVERIFY(page.Current().isEmpty());
+    QVERIFY(!page.Loading());
+  }
 }
 
 namespace {
