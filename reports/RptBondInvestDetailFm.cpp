@@ -76,17 +76,7 @@ QVariant DetailAmount(Money m) { return TBandReport::AmountValue(m); }
 
 // A sum in words as "#,##0.##": thousands separated, at most two decimals, no
 // trailing zeros.
-QString SumText(Money m)
-{
-  QString text = m.Format(2, true);
-  if (text.contains(u'.')) {
-    while (text.endsWith(u'0'))
-      text.chop(1);
-    if (text.endsWith(u'.'))
-      text.chop(1);
-  }
-  return text;
-}
+QString SumText(Money m) { return InvestCells::WithoutTrailingZeros(m.Format(2, true)); }
 }  // namespace
 
 TRptBondInvestDetailFm::TRptBondInvestDetailFm() : TRptBondInvestDetailFm(WindowClass::RptBondInvestDetail) {}

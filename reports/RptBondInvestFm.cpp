@@ -80,7 +80,11 @@ struct TInvestSums {
 
 QString InvestCells::Quantity(double value)
 {
-  QString text = TReportFormFm::FormatNumber(2, true, value);
+  return WithoutTrailingZeros(TReportFormFm::FormatNumber(2, true, value));
+}
+
+QString InvestCells::WithoutTrailingZeros(QString text)
+{
   if (text.contains(u'.')) {
     while (text.endsWith(u'0'))
       text.chop(1);

@@ -20,6 +20,9 @@ struct BondInvestRecord;
 namespace InvestCells {
 // A quantity with at most two decimals and thousands separators, "0" for zero.
 QString Quantity(double value);
+// A number's text without the zeros that end its decimals, nor a point left bare:
+// "1,200.50" gives "1,200.5", "16,500.00" gives "16,500"; a text without a point as it is.
+QString WithoutTrailingZeros(QString text);
 // A price with four decimals.
 QString Price(double value);
 QString Price(Money value);
