@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Prompt.h"
 #include "ReportForm.h"
+#include "ReportSet.h"
 #include "SettingUT.h"
 
 #include <QDir>
@@ -12,6 +13,23 @@
 #include <memory>
 
 namespace ReportTest {
+// A report window of class T made as its menu line makes it, over the days begin to end,
+// grouped by account when byAcct; the investment reports fill their type box as well.
+template <class T> std::unique_ptr<T> MakeReport(const char *className, bool byAcct, QDate begin, QDate end)
+{
+  auto form = std::make_unique<T>();
+  form->ClassName = QString::fromLatin1(className);
+  form->FormCreate();
+  TReportSet &s = form->ReportSet();
+  s.DateSectIndex = DateSectCustom;
+  s.SetBeginDate(begin);
+  s.SetEndDate(end);
+  s.GroupByAcct = byAcct;
+  if constexpr (requires { form->FillTypes(); })
+    form->FillTypes();
+  return form;
+}
+
 // The page's rows: the style tag, then the trimmed texts of the cells that have one,
 // joined by "|"; an amount printed red has "-" before it. "<no page>" without a page.
 inline QStringList PageLines(const TReportFormFm &form)

@@ -185,17 +185,7 @@ const QStringList ExchangeSummary{"5 外汇,美元",
 
 template <class T> std::unique_ptr<T> MakeReport(const char *className, bool byAcct)
 {
-  auto form = std::make_unique<T>();
-  form->ClassName = QString::fromLatin1(className);
-  form->FormCreate();
-  TReportSet &s = form->ReportSet();
-  s.DateSectIndex = DateSectCustom;
-  s.SetBeginDate(D(5, 1));
-  s.SetEndDate(D(6, 30));
-  s.GroupByAcct = byAcct;
-  if constexpr (requires { form->FillTypes(); })
-    form->FillTypes();
-  return form;
+  return ReportTest::MakeReport<T>(className, byAcct, D(5, 1), D(6, 30));
 }
 
 // The page of a report window, built.

@@ -143,17 +143,7 @@ struct FundBondBook : Book {
 
 template <class T> std::unique_ptr<T> MakeReport(const char *className, bool byAcct)
 {
-  auto form = std::make_unique<T>();
-  form->ClassName = QString::fromLatin1(className);
-  form->FormCreate();
-  TReportSet &s = form->ReportSet();
-  s.DateSectIndex = DateSectCustom;
-  s.SetBeginDate(D(6, 1));
-  s.SetEndDate(D(6, 30));
-  s.GroupByAcct = byAcct;
-  if constexpr (requires { form->FillTypes(); })
-    form->FillTypes();
-  return form;
+  return ReportTest::MakeReport<T>(className, byAcct, D(6, 1), D(6, 30));
 }
 }  // namespace
 
